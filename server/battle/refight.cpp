@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <map>
 #include <ranges>
 #include <stdexcept>
 
@@ -218,7 +219,14 @@ std::optional<Refought> fightFrom(const battleData& battle, const std::vector<Ra
       std::ssize(theirs)) {
     return std::nullopt;
   }
-  return Refought{.summary = kept.result.value_or(BattleSummary{}),
+  // The server's own entries, as many as the client's: the replay of the battle, whatever else the client's carried.
+  std::vector<replayAction> own;
+  for (const replayAction& entry : mine) {
+    if (own.size() == theirs.size()) break;
+    if (entry.type != C2S_BATTLE_END) own.push_back(entry);
+  }
+  return Refought{.log = std::make_shared<const std::vector<replayAction>>(std::move(own)),
+                  .summary = kept.result.value_or(BattleSummary{}),
                   .outcome = raid.avatar().GetBattleRecorder().outcome(),
                   .firstDropFrame = start};
 }
@@ -243,6 +251,11 @@ Refought fight(const battleData& battle, const std::vector<replayAction>& log, s
   });
   check(found, "no fight of its drops logs what it logs");
   fought->framesFought = budget.spent();
+  std::vector<replayAction> replay = *fought->log;
+  replayAction& last = replay.emplace_back(*end);
+  last.path.clear();
+  last.targetsEffect.clear();
+  fought->log = std::make_shared<const std::vector<replayAction>>(std::move(replay));
   return *fought;
 }
 
@@ -287,8 +300,39 @@ Refought refight(RefightWork& work) {
     fought = {.fault = error.what()};
   }
   fought.sign = work.sign;
-  if (!fought.fault) fought.log = std::make_shared<const std::vector<replayAction>>(std::move(work.log));
   return fought;
+}
+
+std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& handed, const std::vector<replayAction>& log) {
+  const battleData battle = battleOf(handed);
+  std::map<int, int> troopsLeft;
+  for (const auto& [type, entry] : battle.army) troopsLeft[type] = entry.count;
+  std::vector<bool> heroTaken(battle.attHero.size());
+  std::vector<replayAction> drops;
+  for (const replayAction& action : log) {
+    if (action.type == C2S_SEND_ARMY && action.id > 0) {
+      const auto entry = battle.army.find(action.armyType);
+      if (entry == battle.army.end() || entry->second.lv != action.armyLevel || troopsLeft[action.armyType] == 0) {
+        continue;
+      }
+      --troopsLeft[action.armyType];
+      drops.push_back(action);
+    } else if (action.type == C2S_SEND_HERO && action.id > 0) {
+      for (std::size_t hero = 0; hero < heroTaken.size(); ++hero) {
+        if (heroTaken[hero] || battle.attHero[hero].BelongType != action.nBelongType ||
+            battle.attHero[hero].HeroConfigId != action.HeroConfigId) {
+          continue;
+        }
+        heroTaken[hero] = true;
+        drops.push_back(action);
+        break;
+      }
+    }
+  }
+  const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
+  const int longest = battle.battleMode == BATTLE_MODE_PVE ? kLongestCampaignFight : kLongestTimedFight;
+  if (end != log.rend()) drops.push_back({.type = C2S_BATTLE_END, .time = std::clamp(end->time, 0, longest)});
+  return drops;
 }
 
 Refought refight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames) {

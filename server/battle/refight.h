@@ -46,7 +46,10 @@ struct LogStanding {
 struct Refought {
   std::optional<std::string> fault;
   bool isUnreadable = false;  // The log that its work carried does not unpack, or holds no whole check.
-  // That was fought, where the fight went through; shared, as the request that it settles is tried more than once.
+  // Where the fight went through, what it logged: the server's own entries, as many as the log's and agreeing with
+  // them, and the log's end; whatever more the log carried, ends or paths or damage that nothing compares, it leaves
+  // out, so that a replay is never larger than such a battle's fight makes it. Shared, as the request that it settles
+  // is tried more than once.
   std::shared_ptr<const std::vector<replayAction>> log;
   BattleSummary summary;  // As the client's recorder reports it at the end.
   BattleOutcome outcome;
@@ -64,6 +67,10 @@ Refought refight(RefightWork& work);
 // so many frames: by default a few fights of the log's length, each after the longest wait for a first drop.
 Refought refight(const battleData& battle, const std::vector<replayAction>& log,
                  std::optional<int> mostFrames = std::nullopt);
+
+// Of a log that no fight went through: the drops of what the battle handed out, each unit at most as often as it was
+// handed out, and the end, in the tables in force. A battle that counts only for what it cost keeps no more of it.
+std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& battle, const std::vector<replayAction>& log);
 
 // What of a claimed result differs from the one fought; nothing when they agree.
 std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought);

@@ -14,6 +14,7 @@
 #include "foundation/random.h"
 #include "foundation/text/file_names.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/features.h"
@@ -188,6 +189,7 @@ bool mayMakeQuickAccount(Exchange& exchange) {
 
 void onRegister(Exchange& exchange, const RegisterRequest& request) {
   refuseUnless(mayRegister(exchange), "too many new accounts");
+  refuseUnless(isTypedAccountName(request.name), "an account's name that the registration form refuses");
   registerAccount(exchange, request.name, request.password, request.email);
   countNewAccount(exchange, exchange.login().tries->registrations);
   exchange.send(RegisterReply{FLAG_ACC_CREATE_SUCC});

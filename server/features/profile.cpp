@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "config/tables/tutorial_steps.h"
-#include "foundation/text/shown_names.h"
-#include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/friends/other_player_packets.h"
@@ -23,28 +22,15 @@
 namespace stockade::server {
 namespace {
 
-constexpr int kShortestName = 2;
-constexpr std::size_t kLongestName = 32;  // In bytes, as is the next.
-constexpr std::size_t kLongestText = 512;
 constexpr std::size_t kMostTips = 255;
 constexpr int kTagOfNewUpload = 99;
-
-// Whether it is UTF-8 without control characters.
-bool isPrintable(std::string_view text) {
-  static constexpr auto isContinuation = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
-  return tools::utfstrlen(text) && std::ranges::all_of(tools::utf8Characters(text), [](std::string_view character) {
-           const unsigned char lead = character.front();
-           return lead >= ' ' && (lead < 0x7F || (lead >= 0xC2 && lead < 0xEF)) &&
-                  std::ranges::all_of(character.substr(1), isContinuation);
-         });
-}
 
 void onGiveName(Exchange& exchange, const GiveNameRequest& request) {
   Profile& profile = exchange.player().profile;
   refuseUnless(profile.name.empty(), "the player has a name");
-  refuseUnless(request.name.size() <= kLongestName && isPrintable(request.name) && isShowableName(request.name) &&
-                   tools::utfstrlen(request.name)->characters >= kShortestName,
-               "no name for a player", GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
+  const NameFault fault = playerNameFault(request.name);
+  refuseUnless(fault == NameFault::kNone, describe(fault), GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
+  refuseUnless(isPlayerSex(request.sex), "neither a man nor a woman", GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
   // A robot's too: a name that shows in a list is one player. The client cannot know which names are taken, and its
   // dice draw from the same names as the robots', so it asks and tells the player.
   declineUnless(!exchange.store().playerNamed(request.name) && !isResidentName(request.name), "the name is taken",
@@ -62,7 +48,8 @@ void onPhoto(Exchange& exchange, const PhotoInfoRequest& request) {
 }
 
 void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
-  refuseUnless(std::max(request.signature.size(), request.zone.size()) <= kLongestText, "a text is too long");
+  refuseUnless(couldBeSent(kSignatureBox, request.signature), "a signature that its box could not have sent");
+  refuseUnless(couldBeSent(kZoneBox, request.zone), "a zone that its box could not have sent");
   exchange.player().profile.signature = request.signature;
   exchange.player().profile.zone = request.zone;
 }

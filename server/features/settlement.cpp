@@ -416,6 +416,7 @@ void endRaidWith(Exchange& exchange, Fault fault) {
     } else {
       if (fought && fault == Fault::kToBeLogged)
         cclog("server: the last log of the battle of player {} is not fought: {}", raid->attackerId(), *fought->fault);
+      if (raid->handedOut) raid->battle.actions = handedOutDropsOf(*raid->handedOut, raid->battle.actions);
       raid->report = BattleSummary{.attackerUnits = unitsDroppedIn(raid->battle.actions)};
     }
     settle(exchange, *raid);

@@ -215,8 +215,8 @@ class HttpServices::Site {
   }
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner entered. That
-  // process was looked for at the entry, and only it is looked into here, so that an upload costs what one process's
-  // descriptors cost to read whoever sends it; an upload that comes before the look is done waits for it.
+  // process was looked for at the entry, and only it is looked into here, so that an upload costs the same whoever
+  // sends it; an upload that comes before the look is done waits for it.
   bool isFromOwner(const Request& request, int owner) {
     std::optional<ClientProcess> process;
     {
@@ -229,14 +229,40 @@ class HttpServices::Site {
       const auto found = presences_.find(owner);
       if (found == presences_.end()) return false;
       process = found->second.client;
+      if (const auto read = process ? places_.find(process->process) : places_.end(); read != places_.end()) {
+        process->places = read->second.places;
+      }
     }
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
-    return process && client && server && holdsClientEnd(*process, {*client, *server});
+    if (!process || !client || !server) return false;
+    // A process that holds thousands of descriptors is looked into at its places alone; one that holds no more than a
+    // client does is read whole, as a connection that it made since may lie where it let go of a file.
+    if (process->places.held > kMostReadWhole) return holdsClientEnd(*process, {*client, *server});
+    const std::optional<unsigned long> upload = clientSocketOf({*client, *server});
+    const std::optional<WholeLook> look = lookWholly(process->process);
+    if (!upload || !look) return false;
+    {
+      const std::scoped_lock lock(mutex_);
+      keepPlaces(process->process, look->places);
+    }
+    return look->sockets.contains(process->socket) && look->sockets.contains(*upload);
+  }
+
+  // The newest places of each process found, from its last look. Those of processes looked at long ago, whose players
+  // have likely gone, are let go.
+  void keepPlaces(pid_t process, const DescriptorPlaces& places) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(places_, [&](const auto& entry) { return now - entry.second.readAt > kPlacesForgotten; });
+    Places& kept = places_[process];
+    kept.places = places;
+    kept.readAt = now;
   }
 
   // One entry after another, each looked for first among the processes that the last entries came from, as a player
   // comes back from the same one, and a client that holds many accounts' connections makes one walk of every process.
+  // The places of the process found are read in the same look, as the entry is the one step of a login that costs
+  // what the process's descriptors cost to read.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
@@ -253,6 +279,7 @@ class HttpServices::Site {
         std::erase(lastClients_, client->process);
         lastClients_.push_front(client->process);
         if (lastClients_.size() > kLastClients) lastClients_.pop_back();
+        keepPlaces(client->process, client->places);
       }
       if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
         again->second.client = client;
@@ -349,6 +376,17 @@ class HttpServices::Site {
     std::optional<ClientProcess> client;
   };
 
+  // Where a client process would hold a connection made since, as read at that time, and when an upload last had all
+  // of its descriptors read.
+  struct Places {
+    DescriptorPlaces places;
+    std::chrono::steady_clock::time_point readAt;
+  };
+
+  // What a client's process holds, with room: one that holds more is looked into at its places alone
+  // (`DescriptorPlaces`), so that no upload costs more than so many descriptors' reads however many the owner holds.
+  static constexpr std::size_t kMostReadWhole = 256;
+  static constexpr std::chrono::minutes kPlacesForgotten{10};
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
@@ -363,6 +401,7 @@ class HttpServices::Site {
   std::map<int, Presence> presences_;                          // Of each online player.
   std::deque<int> toLookFor_;                                  // Players whose entries' processes are to be found.
   std::deque<pid_t> lastClients_;                              // The processes found last, the latest first.
+  std::map<pid_t, Places> places_;                             // Of the client processes found.
   std::condition_variable_any toLook_;
   std::condition_variable looked_;
   UploadQuota quota_;

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,11 +31,10 @@
 namespace stockade::server {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::size_t kWordDigits = 8;
 
 std::atomic<std::uint64_t> walks = 0;
+std::atomic<std::uint64_t> checked = 0;
 
 SocketEnd endOf(const sockaddr_storage& address) {
   SocketEnd end;
@@ -165,33 +163,94 @@ std::optional<unsigned long> socketOf(const LoopbackEnds& ends) {
   return clientSocketInTables(ends);
 }
 
-std::string linkTo(unsigned long socket) { return fmt::format("socket:[{}]", socket); }
-
-// Whether the descriptors in this folder of a process name all of the links. Each is read by its name in the folder
-// that is open, not by a path from the root, which an upload's check would otherwise spend most of its time walking.
-bool holdsAll(const fs::path& descriptors, std::span<const std::string> links) {
-  // Another user's process, or one that has just ended, cannot be opened.
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(descriptors.c_str()), ::closedir);
-  if (!folder) return false;
-  std::vector<bool> holds(links.size());
-  while (const dirent* file = ::readdir(folder.get())) {
-    if (file->d_name[0] == '.') continue;
-    std::array<char, 64> target{};
-    const ssize_t length = ::readlinkat(::dirfd(folder.get()), file->d_name, target.data(), target.size());
-    if (length <= 0) continue;
-    const std::string_view link(target.data(), static_cast<std::size_t>(length));
-    for (std::size_t index = 0; index < links.size(); ++index) holds[index] = holds[index] || link == links[index];
-    if (std::ranges::all_of(holds, std::identity())) return true;
-  }
-  return false;
-}
-
-std::optional<pid_t> processNamed(const fs::path& folder) {
-  const std::string name = folder.filename().string();
+std::optional<pid_t> processNamed(std::string_view name) {
   pid_t process = 0;
   const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
   if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
   return process;
+}
+
+std::string linkTo(unsigned long socket) { return fmt::format("socket:[{}]", socket); }
+
+// The descriptors of a process, read by their names in the folder that is open rather than by paths from the root,
+// which an upload's check would otherwise spend most of its time walking. Another user's process, or one that has just
+// ended, cannot be opened.
+class DescriptorFolder {
+ public:
+  explicit DescriptorFolder(pid_t process)
+      : folder_(::opendir(fmt::format("/proc/{}/fd", process).c_str()), ::closedir) {}
+
+  bool isOpen() const { return folder_ != nullptr; }
+  int number() const { return ::dirfd(folder_.get()); }
+
+  // The link of the descriptor of that number; empty where it holds none.
+  std::string_view linkOf(const char* number) {
+    const ssize_t length = ::readlinkat(::dirfd(folder_.get()), number, target_.data(), target_.size());
+    return length <= 0 ? std::string_view() : std::string_view(target_.data(), static_cast<std::size_t>(length));
+  }
+  std::string_view linkOf(int number) {
+    std::array<char, 16> name{};
+    std::to_chars(name.data(), name.data() + name.size() - 1, number);
+    return linkOf(name.data());
+  }
+
+  // The number and link of each descriptor in turn.
+  void forEach(const std::function<void(int, std::string_view)>& each) {
+    while (const dirent* file = ::readdir(folder_.get())) {
+      int number = 0;
+      const std::string_view name(file->d_name);
+      if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size()) continue;
+      const std::string_view link = linkOf(file->d_name);
+      if (!link.empty()) each(number, link);
+    }
+  }
+
+ private:
+  std::unique_ptr<DIR, int (*)(DIR*)> folder_;
+  std::array<char, 64> target_{};
+};
+
+// The numbers that a process's descriptors hold, and whether a socket is at each.
+using HeldNumbers = std::vector<std::pair<int, bool>>;
+
+DescriptorPlaces placesIn(HeldNumbers held) {
+  std::ranges::sort(held);
+  DescriptorPlaces places{.held = held.size()};
+  std::size_t free = 0, sockets = 0;
+  for (const auto& [number, isSocket] : held) {
+    if (isSocket && sockets < DescriptorPlaces::kMostSockets) {
+      places.numbers.push_back(number);
+      ++sockets;
+    }
+  }
+  int next = 0;
+  for (auto at = held.begin(); free < DescriptorPlaces::kMostFree; ++next) {
+    while (at != held.end() && at->first < next) ++at;
+    if (at == held.end() || at->first != next) {
+      places.numbers.push_back(next);
+      ++free;
+    }
+  }
+  std::ranges::sort(places.numbers);
+  return places;
+}
+
+// Where the process holds the link, with its places; every descriptor of it is read once. Where it is this process,
+// as in tests, the folders that the look holds open are free places, as they are once it is done.
+std::optional<ClientProcess> holderAmong(pid_t process, unsigned long socket, std::optional<int> walking = {}) {
+  DescriptorFolder folder(process);
+  if (!folder.isOpen()) return std::nullopt;
+  const std::string wanted = linkTo(socket);
+  const bool isThis = process == ::getpid();
+  std::optional<int> found;
+  HeldNumbers held;
+  folder.forEach([&](int number, std::string_view link) {
+    if (link == wanted) found = number;
+    if (isThis && (number == folder.number() || number == walking)) return;
+    held.emplace_back(number, link.starts_with("socket:"));
+  });
+  if (!found) return std::nullopt;
+  return ClientProcess{process, socket, *found, placesIn(std::move(held))};
 }
 
 }  // namespace
@@ -223,28 +282,57 @@ std::uint64_t processWalks() { return walks; }
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
   const std::optional<unsigned long> socket = socketOf(ends);
   if (!socket) return std::nullopt;
-  const std::array wanted{linkTo(*socket)};
   for (const pid_t process : likely) {
-    if (holdsAll(fs::path("/proc") / std::to_string(process) / "fd", wanted)) return ClientProcess{process, *socket};
+    if (std::optional<ClientProcess> found = holderAmong(process, *socket)) return found;
   }
   ++walks;
-  std::error_code error;
-  for (auto entry = fs::directory_iterator("/proc", error); !error && entry != fs::directory_iterator();
-       entry.increment(error)) {
-    const std::optional<pid_t> process = processNamed(entry->path());
-    if (process && std::ranges::find(likely, *process) == likely.end() && holdsAll(entry->path() / "fd", wanted)) {
-      return ClientProcess{*process, *socket};
-    }
+  const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
+  if (!processes) return std::nullopt;
+  while (const dirent* entry = ::readdir(processes.get())) {
+    const std::optional<pid_t> process = processNamed(entry->d_name);
+    if (!process || std::ranges::find(likely, *process) != likely.end()) continue;
+    if (std::optional<ClientProcess> found = holderAmong(*process, *socket, ::dirfd(processes.get()))) return found;
   }
   return std::nullopt;
 }
 
+std::optional<WholeLook> lookWholly(pid_t process) {
+  DescriptorFolder folder(process);
+  if (!folder.isOpen()) return std::nullopt;
+  const bool isThis = process == ::getpid();
+  WholeLook look;
+  HeldNumbers held;
+  folder.forEach([&](int number, std::string_view link) {
+    if (isThis && number == folder.number()) return;
+    held.emplace_back(number, link.starts_with("socket:["));
+    unsigned long socket = 0;
+    if (link.starts_with("socket:[") &&
+        std::from_chars(link.data() + 8, link.data() + link.size(), socket).ec == std::errc()) {
+      look.sockets.insert(socket);
+    }
+  });
+  look.places = placesIn(std::move(held));
+  return look;
+}
+
+std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends) { return socketOf(ends); }
+
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other) {
   const std::optional<unsigned long> socket = socketOf(other);
   if (!socket) return false;
-  const std::array wanted{linkTo(client.socket), linkTo(*socket)};
-  return holdsAll(fs::path("/proc") / std::to_string(client.process) / "fd", wanted);
+  DescriptorFolder folder(client.process);
+  if (!folder.isOpen()) return false;
+  checked += 1;
+  if (folder.linkOf(client.descriptor) != linkTo(client.socket)) return false;
+  const std::string wanted = linkTo(*socket);
+  for (const int number : client.places.numbers) {
+    checked += 1;
+    if (folder.linkOf(number) == wanted) return true;
+  }
+  return false;
 }
+
+std::uint64_t descriptorsChecked() { return checked; }
 
 std::optional<SocketEnd> socketEnd(std::string_view address, int port) {
   const std::string text(address);

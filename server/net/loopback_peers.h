@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace stockade::server {
 
@@ -39,22 +41,53 @@ LoopbackEnds endsOf(int socket);
 // of sockets look a connection up at once, and these are read only where those cannot be asked.
 std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends);
 
+// Where a process would hold a connection that it makes after its descriptors were read. The system gives a new
+// descriptor the lowest number free at that moment, so such a connection lies at one of the lowest numbers that were
+// free then (past the highest then held too), or at one that a socket held and has let go since, as a client's
+// earlier connection to the services is closed after each answer; its files and pipes stay where they are. The lowest
+// of each are its places, so that a process that holds thousands of descriptors is looked into at so many alone.
+struct DescriptorPlaces {
+  static constexpr std::size_t kMostFree = 24;
+  static constexpr std::size_t kMostSockets = 8;
+  std::vector<int> numbers;  // Ascending: so many free ones and sockets at most.
+  std::size_t held = 0;      // The descriptors that the process held.
+};
+
 // The process that holds the client's end of a connection, and the socket of that end, by which it is known again.
 struct ClientProcess {
   pid_t process = 0;
   unsigned long socket = 0;  // The system's number of the socket, as its descriptors name it.
+  int descriptor = -1;       // The process's number of its descriptor of that socket.
+  DescriptorPlaces places;   // As they were when it was found.
 };
 
 // Absent while the connection is not there, and where no process that this one may look into holds its client's end.
 // The likely processes are looked into first, each alone; where none of them holds it, the descriptors of every
-// process of the machine are walked, some milliseconds' work, so a connection's client is looked for once.
+// process of the machine are walked, some milliseconds' work, so a connection's client is looked for once. The places
+// of the process found are read in the same look.
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely = {});
 
 // How often the descriptors of every process have been walked since the start, as tests and benchmarks bound it.
 std::uint64_t processWalks();
 
-// Whether that process still holds the end by which it was found, and the client's end of the other connection too.
-// It reads the descriptors of that one process alone. False where the system does not tell.
+// All of the process's descriptors read again, some milliseconds where it holds thousands: its places as they are now,
+// and the sockets that it holds.
+struct WholeLook {
+  DescriptorPlaces places;
+  std::set<unsigned long> sockets;
+};
+// Absent where the process cannot be read.
+std::optional<WholeLook> lookWholly(pid_t process);
+
+// The system's number of the socket of the client's end; absent where the connection is not there.
+std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends);
+
+// Whether that process still holds the end by which it was found, at its number, and the client's end of the other
+// connection at one of its places. It reads at most one descriptor more than there are places, however many the
+// process holds. False where the system does not tell.
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other);
+
+// How many descriptors the checks of uploads have read since the start, as tests bound it.
+std::uint64_t descriptorsChecked();
 
 }  // namespace stockade::server

@@ -369,7 +369,7 @@ TEST(MadeUpNames, AVeteranWhoseOwnNameWillNotDoGetsAFreeOne) {
   LocalServer world(ServerOptions::quick(folder.path(), Preset::kVeteran));
   world.addAccount("starter", "secret", Preset::kStarter, "Wren");
   std::set<std::string> names{"Wren"};
-  for (const std::string account : {"Wren", "Wren_two", "Wrenfield9"}) {
+  for (const std::string account : {"Wren", "Wren2", "Wrenfield9"}) {
     RawClient client(world.port(), [&world] { world.poll(); });
     ASSERT_GT(client.enter(account), 0);
     const std::string name = world.player(account).profile.name;

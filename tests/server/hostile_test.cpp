@@ -10,12 +10,14 @@
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "platform/net/http.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
@@ -233,8 +235,8 @@ TEST_F(Hostile, NoRequestThatHasAReplyGoesUnansweredEvenWhenItNamesNothing) {
 // What a peer writes reaches others as valid text no longer than a real client sends, or not at all; a name must show
 // itself and leave the texts around it as they are.
 TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
-  constexpr std::size_t kLongestChat = 400, kLongestSignature = 512, kLongestDescription = 60;
-  const std::set<std::string_view> kNamesThatShow{"format directives", "a relative path"};
+  constexpr std::size_t kLongestChat = 400, kLongestDescription = 60;
+  // No hostile text is short enough for a name or a zone.
   RawClient listener = stranger();
   const int listenerId = listener.enter("listener");
   for (std::size_t line = 0; line < kFirstWorldChatLines; ++line) listener.await<ChatPush>();
@@ -259,9 +261,8 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
     const std::string valid = tools::validUtf8(text);
     RawClient peer = stranger();
     peer.enter(account);
-    peer.send(GiveNameRequest{text, 0});
-    EXPECT_EQ(peer.await<GiveNameReply>()->result,
-              kNamesThatShow.contains(what) ? FLAG_GIVE_NAME_SUCC : FLAG_GIVE_NAME_INVALID_NAME);
+    peer.send(GiveNameRequest{text, SEX_MALE});
+    EXPECT_EQ(peer.await<GiveNameReply>()->result, FLAG_GIVE_NAME_INVALID_NAME);
 
     const std::vector<std::string> texts = heard(peer, text);
     if (valid.size() <= kLongestChat) {
@@ -274,7 +275,7 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
     peer.send(CreateClanRequest{"Peers", {.clanIcon = 1, .description = text}});
     const int clanResult = peer.await<CreateClanReply>()->result;
     EXPECT_EQ(clanResult == FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID, valid.size() > kLongestDescription);
-    EXPECT_EQ(server->player(account).profile.signature, valid.size() <= kLongestSignature ? valid : "");
+    EXPECT_THAT(server->player(account).profile.signature, testing::IsEmpty());
   }
 
   // A clan's name keeps to the rules of a player's.
@@ -294,10 +295,90 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
                                      std::pair{"Nguye\u0302\u0303n", true}}) {
     RawClient peer = stranger();
     peer.enter(fmt::format("peer{}", index++));
-    peer.send(GiveNameRequest{name, 0});
+    peer.send(GiveNameRequest{name, SEX_MALE});
     EXPECT_EQ(peer.await<GiveNameReply>()->result, isName ? FLAG_GIVE_NAME_SUCC : FLAG_GIVE_NAME_INVALID_NAME);
     peer.send(CreateClanRequest{name, {.clanIcon = 1}});
     EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, !isName) << name;
+  }
+  server->takeRefusals();
+}
+
+// An account's name, a chief's name and sex, and the profile's two texts keep to what the client's forms and boxes
+// let through, each on a connection of its own, whatever a program of its own sends instead.
+TEST_F(Hostile, NamesAndTextsKeepToTheClientsRules) {
+  begin(Preset::kStarter);
+  struct Account {
+    std::string name;
+    bool made;
+  };
+  for (const auto& [name, made] :
+       {Account{"rider0042", true}, Account{"sixteenletters16", true}, Account{"seventeenletters7", false},
+        Account{"rider\u202E", false}, Account{"rider\xFF\xFE", false}, Account{"rider one", false},
+        Account{std::string("rider\0x", 7), false}}) {
+    RawClient client = stranger();
+    client.send(RegisterRequest{name, "secret"});
+    EXPECT_EQ(client.await<RegisterReply>()->result, made ? FLAG_ACC_CREATE_SUCC : FLAG_ACC_CREATE_FAIL) << name;
+    bool exists = false;
+    server->editWorld([&](Exchange& world) { exists = world.store().account(name).has_value(); });
+    EXPECT_EQ(exists, made) << name;
+  }
+
+  struct Naming {
+    std::string name;
+    int sex;
+    int result;
+  };
+  int index = 0;
+  for (const auto& [name, sex, result] :
+       {Naming{"Kestrel", SEX_MALE, FLAG_GIVE_NAME_SUCC}, Naming{"Wren", SEX_FEMALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"Osprey", 0, FLAG_GIVE_NAME_INVALID_NAME}, Naming{"Merlin", 3, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"L\u00FD H\u1EA3i Nam", SEX_MALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"A B C D", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME}, Naming{"Harrier9", SEX_MALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"Harrier99", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"\u5C71\u6CB3\u65E5\u6708\u661F\u8FB0\u4E91\u96E8", SEX_MALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"Kite\u202E", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kite\xC0\xAF", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kite\U0001F600", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"K", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME}}) {
+    RawClient peer = stranger();
+    const std::string account = fmt::format("namer{}", index++);
+    peer.enter(account);
+    peer.send(GiveNameRequest{name, sex});
+    EXPECT_EQ(peer.await<GiveNameReply>()->result, result) << name << " " << sex;
+    const Profile profile = server->player(account).profile;
+    EXPECT_EQ(profile.name, result == FLAG_GIVE_NAME_SUCC ? name : "") << name;
+    if (result == FLAG_GIVE_NAME_SUCC) {
+      EXPECT_EQ(profile.sex, sex);
+    }
+  }
+
+  // The zone takes 15 characters, and past 10 it is sent cut to 30 bytes; the signature 30, and past 15 cut to 45.
+  const std::string wide = "\u5C71";  // Three bytes.
+  const auto times = [](const std::string& part, int count) {
+    std::string text;
+    for (int time = 0; time < count; ++time) text += part;
+    return text;
+  };
+  struct Texts {
+    std::string signature, zone;
+    bool kept;
+  };
+  for (const auto& [signature, zone, kept] :
+       {Texts{"", "", true}, Texts{times("s", 30), times("z", 15), true}, Texts{times("s", 31), "", false},
+        Texts{"", times("z", 16), false}, Texts{times(wide, 15), times(wide, 10), true},
+        Texts{times(wide, 16), "", false}, Texts{"", times(wide, 11), false},
+        Texts{"", times(wide, 5) + times("z", 10), true}, Texts{"Hello\u200F", "", false},
+        Texts{"", "Home\nland", false}, Texts{"Hi\xED\xA0\x80", "", false}}) {
+    RawClient peer = stranger();
+    const std::string account = fmt::format("writer{}", index++);
+    peer.enter(account);
+    peer.send(SignatureInfoRequest{"before", "before"});
+    peer.send(SignatureInfoRequest{signature, zone});
+    peer.send(SendAskRequest{account});
+    peer.await<SendAskReply>();
+    const Profile profile = server->player(account).profile;
+    EXPECT_EQ(profile.signature, kept ? signature : "before") << signature;
+    EXPECT_EQ(profile.zone, kept ? zone : "before") << zone;
   }
   server->takeRefusals();
 }

@@ -25,6 +25,8 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "server/game/exchange.h"
 #include "server/player/raid.h"
+#include "server/store/store.h"
+#include "server/world/presets.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
 
@@ -221,7 +223,68 @@ TEST_F(LongFrames, AnHonestRaidWithALongLogIsSettledByItsFightOnTheWorkers) {
     const std::optional<Raid> raid = exchange.store().raidOf(raiderId);
     ASSERT_TRUE(raid);
     EXPECT_TRUE(raid->isSettled);
-    EXPECT_EQ(raid->battle.actions.size(), reports.log.size());
+    // The server's own fight logged what the client's did, so its replay plays as the client's log: the same entries
+    // at the same frames, and the same drops.
+    const auto played = [](const std::vector<replayAction>& log) {
+      std::vector<std::tuple<PacketId, int, int, double, double, int>> entries;
+      for (const replayAction& entry : log) {
+        const bool isDrop = entry.type == C2S_SEND_ARMY || entry.type == C2S_SEND_HERO;
+        entries.emplace_back(entry.type, entry.time, entry.id, isDrop ? entry.x : 0, isDrop ? entry.y : 0,
+                             isDrop ? entry.armyType : 0);
+      }
+      return entries;
+    };
+    EXPECT_EQ(played(raid->battle.actions), played(reports.log));
+  });
+}
+
+// A rogue's longest interim report, signed rightly, settles its battle when the next search begins; what the store
+// keeps of it, on the raider's and on the defender's rows, is no more than such an army's fight logs, whatever the
+// report carried, and a log padded with ends or with paths is kept without them.
+TEST_F(LongFrames, AKeptReplayIsNoLargerThanTheFightOfItsArmy) {
+  constexpr int kRogues = 6;
+  constexpr int kTroops = 20;
+  for (int index = 0; index < kRogues; ++index) {
+    server->addAccount(fmt::format("victim{:02}", index), "secret", Preset::kLate, fmt::format("Victim{}", index));
+  }
+  std::vector<replayAction> longest = decode<BattleCheckRequest>(longestCheck().body).value().actions;
+  longest.pop_back();
+  std::vector<std::pair<int, std::unique_ptr<RawClient>>> rogues;
+  for (int index = 0; index < kRogues; ++index) {
+    const std::string account = fmt::format("rogue{}", index);
+    const int rogueId = server->addAccount(account, "secret", Preset::kLate, fmt::format("Rogue{}", index));
+    server->edit(account, [=](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops}}; });
+    rogues.emplace_back(rogueId, reentered(account));
+  }
+  for (auto& [rogueId, rogue] : rogues) {
+    rogue->send(MultiBattleRequest{});
+    const std::string sign = rogue->await<BattleSignPush>().value().sign;
+    ASSERT_EQ(rogue->await<MultiBattleReply>().value().result, FLAG_REQUEST_BATTLE_SUCC);
+    write(*rogue, frameOf(toPayload(encode(signerOf(sign).interim({.percent = 10}, longest)))));
+  }
+  for (auto& [rogueId, rogue] : rogues) {
+    rogue->send(MultiBattleRequest{});  // Settles the battle by its last report.
+    ASSERT_TRUE(rogue->await<MultiBattleReply>());
+  }
+  ASSERT_THAT(refusalsWith("the code is wrong"), IsEmpty());
+  server->editWorld([&](Exchange& exchange) {
+    int kept = 0;
+    for (const auto& [rogueId, rogue] : rogues) {
+      for (const battleRecord& entry : exchange.store().log(rogueId, LogKind::kAttack)) {
+        const std::optional<BattleReportReply> replay = exchange.store().replay(rogueId, entry.time);
+        ASSERT_TRUE(replay);
+        ++kept;
+        // A drop of each troop handed out at most, and the end.
+        EXPECT_LE(replay->battle.actions.size(), static_cast<std::size_t>(kTroops + 1));
+        EXPECT_LT(toPayload(encode(*replay)).size(), 64u * 1024);
+        const int defenderId = replay->battle.defender.playerId;
+        if (defenderId != 0 && !isRobot(defenderId)) {
+          EXPECT_EQ(exchange.store().replay(defenderId, entry.time).value_or(BattleReportReply{}).battle.actions,
+                    replay->battle.actions);
+        }
+      }
+    }
+    EXPECT_EQ(kept, kRogues);
   });
 }
 

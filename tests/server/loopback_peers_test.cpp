@@ -2,9 +2,13 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <vector>
 
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
@@ -55,6 +59,52 @@ TEST(LoopbackPeers, TheClientsProcessIsFoundOnceAndKnowsItsOtherConnections) {
   EXPECT_FALSE(holdsClientEnd(*found, otherEnds));
   EXPECT_FALSE(clientProcessOf(game.ends()));
   EXPECT_FALSE(clientProcessOf({}));
+}
+
+// A client can hold as many descriptors as it likes; an upload's check reads a few of its owner's process however many
+// that holds, and finds there the owner's own connections, made since or in the place of one that has gone.
+TEST(LoopbackPeers, AnUploadIsLookedForAtAFewPlacesHoweverManyDescriptorsItsOwnerHolds) {
+  constexpr rlim_t kCrowd = 2000;
+  rlimit descriptors{};
+  ::getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = std::max(descriptors.rlim_cur, std::min(descriptors.rlim_max, kCrowd + 200));
+  ::setrlimit(RLIMIT_NOFILE, &descriptors);
+  std::vector<Descriptor> crowd;
+  for (rlim_t index = 0; index + 200 < descriptors.rlim_cur && index < kCrowd; ++index) {
+    crowd.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  }
+  ASSERT_GE(crowd.size(), 1000u);
+  Connected game;
+  const std::optional<ClientProcess> owner = clientProcessOf(game.ends());
+  ASSERT_TRUE(owner);
+  constexpr std::uint64_t kMostRead = 1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets;
+  const auto checked = [&](const LoopbackEnds& upload) {
+    const std::uint64_t before = descriptorsChecked();
+    const bool held = holdsClientEnd(*owner, upload);
+    EXPECT_LE(descriptorsChecked() - before, kMostRead);
+    return held;
+  };
+
+  // Each held by another process alone, as its own connection.
+  for (int upload = 0; upload < 10; ++upload) {
+    Connected foreign;
+    const LoopbackEnds ends = foreign.ends();
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      ::pause();
+      _exit(0);
+    }
+    foreign.client = Descriptor();
+    EXPECT_FALSE(checked(ends)) << upload;
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  }
+
+  Connected own;
+  EXPECT_TRUE(checked(own.ends()));
+  crowd.front() = Descriptor();  // An earlier connection goes, and the next takes its place.
+  Connected again;
+  EXPECT_TRUE(checked(again.ends()));
 }
 
 }  // namespace

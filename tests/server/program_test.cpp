@@ -356,7 +356,7 @@ const ShopRow& wallOffer() {
   return *std::ranges::find(config::shop(), config::getBuildingConfigID(WALL_TYPE, 1), &ShopRow::building_id);
 }
 
-std::string accountName(int round, int turn) { return fmt::format("guest{}-{}", round, turn); }
+std::string accountName(int round, int turn) { return fmt::format("guest{}x{}", round, turn); }
 
 // Each turn registers an account, builds a wall, trains a swordhand, sells goods, and loses a swordhand in a raid for
 // one elixir. Building and training get no answer, so the sale's stands for them.

@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -28,10 +30,13 @@
 #include "platform/net/frames.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/store.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -470,6 +475,144 @@ BENCHMARK(BM_RoundTripsBesideUnendingFrames)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// What the store holds, its log of changes with it.
+std::uintmax_t storeSize(const std::filesystem::path& home) {
+  return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
+}
+
+// A search's answer, and the sign of the battle that it found, which comes before it where it found one.
+struct Search {
+  bool found = false;
+  std::optional<std::string> sign;
+};
+
+std::optional<Search> searched(RawClient& rogue) {
+  constexpr int kLookMs = 100;
+  Search search;
+  for (const auto deadline = Clock::now() + kLongestWait; Clock::now() < deadline;) {
+    while (const std::optional<Packet> packet = rogue.nextArrived()) {
+      if (packet->id == BattleSignPush::kId) search.sign = decode<BattleSignPush>(packet->body).value().sign;
+      if (packet->id != MultiBattleReply::kId) continue;
+      search.found = decode<MultiBattleReply>(packet->body).value().result == FLAG_REQUEST_BATTLE_SUCC;
+      return search;
+    }
+    pollfd readable{rogue.descriptor(), POLLIN, 0};
+    if (::poll(&readable, 1, kLookMs) > 0 && !rogue.readArrived()) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Rogues in a process of their own, one after another: each searches, which settles its last battle by its last
+// report, and reports the battle found with the longest interim report, signed rightly, until `stop` has something
+// to read or is closed; then it writes to `report` how many battles were settled so. Run in a child of a process
+// without threads.
+[[noreturn]] void reportingRogues(int port, int rogues, int stop, int report) {
+  const Settings keys = loadSettings();
+  const auto enter = [port](int index) {
+    RawClient rogue(port);
+    return rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0
+               ? std::nullopt
+               : std::optional(std::move(rogue));
+  };
+  std::vector<std::optional<RawClient>> clients(static_cast<std::size_t>(rogues));
+  std::vector<bool> inBattle(clients.size());
+  int settled = 0;
+  for (bool going = true; going;) {
+    for (std::size_t index = 0; index < clients.size() && going; ++index) {
+      pollfd stopped{stop, POLLIN, 0};
+      going = ::poll(&stopped, 1, 0) == 0;
+      std::optional<RawClient>& rogue = clients[index];
+      if (!rogue) rogue = enter(static_cast<int>(index));
+      if (!rogue) continue;
+      rogue->send(MultiBattleRequest{});
+      const std::optional<Search> search = searched(*rogue);
+      // A connection that the server ended, at a report past what the account may send in a minute: the rogue comes
+      // back, and its battle is settled at its entry or its next search.
+      if (!search) {
+        rogue.reset();
+        continue;
+      }
+      settled += inBattle[index];
+      inBattle[index] = search->found && search->sign;
+      if (inBattle[index]) rogue->write(longestInterimFrame(*search->sign, keys));
+    }
+  }
+  _exit(::write(report, &settled, sizeof settled) == sizeof settled ? 0 : 1);
+}
+
+// How much the store grows while 50 rogues, in a process of their own, report each battle that they find with the
+// longest interim report, signed rightly, and have it settled by the next search: a kept replay is no larger than the
+// fight of the army that was handed out, whatever the report carried. Each rogue is handed out 20 troops.
+void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
+  constexpr int kRogues = 50;
+  constexpr int kRogueTroops = 20;
+  constexpr auto kReporting = std::chrono::seconds(60);
+  raiseDescriptorLimit();
+  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int village = 0; village < kOtherVillages + kRogues; ++village)
+      made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
+                      fmt::format("Home {}", village));
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      const std::string account = fmt::format("rogue{:02}", rogue);
+      made.addAccount(account, "secret", server::Preset::kLate, "");
+      made.edit(account, [=](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRogueTroops}}; });
+    }
+  });
+  std::array<int, 2> stop{}, report{};
+  if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
+  const std::uintmax_t before = storeSize(server.home());
+  const pid_t crowd = ::fork();
+  if (crowd == 0) {
+    ::close(stop[1]);
+    ::close(report[0]);
+    reportingRogues(server.port(), kRogues, stop[0], report[1]);
+  }
+  ::close(stop[0]);
+  ::close(report[1]);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(kReporting);
+    seconds = secondsSince(start);
+    state.SetIterationTime(seconds);
+  }
+  ::close(stop[1]);
+  int settled = 0;
+  const bool reported = ::read(report[0], &settled, sizeof settled) == sizeof settled;
+  ::close(report[0]);
+  ::waitpid(crowd, nullptr, 0);
+  const double grownMiB = static_cast<double>(storeSize(server.home()) - before) / (1024 * 1024);
+  state.counters["battles_settled"] = settled;
+  state.counters["store_grown_MiB"] = grownMiB;
+  state.counters["store_MiB_per_minute"] = grownMiB / (seconds / 60);
+  state.counters["kB_per_battle"] = settled > 0 ? grownMiB * 1024 / settled : 0;
+  state.counters["wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
+  // What the kept replays hold, each of them on the raider's row and on the defender's.
+  server.process().stop();
+  std::size_t replays = 0, largest = 0, bytes = 0;
+  {
+    server::LocalServer kept(server::ServerOptions::quick(server.home()));
+    kept.editWorld([&](server::Exchange& exchange) {
+      for (int rogue = 0; rogue < kRogues; ++rogue) {
+        const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
+        for (const battleRecord& entry : exchange.store().log(id, server::LogKind::kAttack)) {
+          const BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
+          ++replays;
+          bytes += encode(replay).body.size();
+          largest = std::max(largest, replay.battle.actions.size());
+        }
+      }
+    });
+  }
+  state.counters["replays_kept"] = static_cast<double>(replays);
+  state.counters["replay_kB"] = replays > 0 ? static_cast<double>(bytes) / 1024 / static_cast<double>(replays) : 0;
+  state.counters["most_entries_kept"] = static_cast<double>(largest);
+  if (!reported || settled == 0 || replays == 0) state.SkipWithError("no rogue's battle was settled by its report");
+}
+
+BENCHMARK(BM_StoreBesideLongestInterimReports)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace stockade

@@ -5,6 +5,7 @@
 // process makes in the names of a hundred online players, and finding that process once at the entry.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -355,10 +356,20 @@ std::string signedUpload(const Settings& shared, const std::string& name, std::s
       time, util::MD5String(shared.HTTPREQUEST_MD5 + time), name, body.size(), body);
 }
 
-// A process of its own uploads a photo for each of a hundred players who have just entered from this one: what the
-// server spends on each, all its threads together, to find that the upload is not its owner's. Each round the players
-// enter again on new connections, whose processes are to be found afresh. The owner's own upload is taken after it.
+// A process of its own uploads a photo for each of a hundred players who have just entered from this one, which holds
+// so many more sockets besides: what the server spends on each, all its threads together, to find that the upload is
+// not its owner's. Each round the players enter again on new connections, whose processes are to be found afresh. The
+// owner's own upload is taken after it.
 void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  std::vector<server::Descriptor> held;
+  for (std::int64_t index = 0; index < state.range(0); ++index) {
+    held.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!held.back()) return state.SkipWithError("the owner's process cannot hold so many descriptors");
+  }
   std::vector<OnlinePlayer> players;
   ServerProcess server({}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -415,6 +426,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["server_idle_ms_per_s"] = idle * 1000;
   state.counters["refused"] = refused;
   state.counters["processes"] = static_cast<double>(processesRunning());
+  state.counters["owners_descriptors"] = static_cast<double>(held.size());
   // Uploads refused for any other reason, or players who were not online, measured no check of an owner.
   if (entered < rounds * kOnlinePlayers) {
     state.SkipWithError(fmt::format("only {} of the entries got in", entered).c_str());
@@ -425,7 +437,13 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)
+    ->ArgName("owners_descriptors")
+    ->Arg(0)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // A listening socket on loopback and a connection to it from this process, both of whose ends stay open.
 struct LoopbackPair {
@@ -463,22 +481,48 @@ void BM_FindingTheOwnersProcess(benchmark::State& state) {
 
 BENCHMARK(BM_FindingTheOwnersProcess)->Unit(benchmark::kMicrosecond);
 
-// Each upload: only the process found at the entry is looked into.
+// Each upload, its owner's own and one that another process holds: only the process found at the entry is looked
+// into, at the few places where a connection made since would lie, however many sockets it holds besides.
 void BM_UploadOwnershipCheck(benchmark::State& state) {
-  const LoopbackPair game, upload;
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  std::vector<Descriptor> held;
+  for (std::int64_t index = 0; index < state.range(0); ++index) {
+    held.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!held.back()) return state.SkipWithError("the owner's process cannot hold so many descriptors");
+  }
+  const LoopbackPair game;
   const std::optional<server::ClientProcess> owner = server::clientProcessOf(game.ends());
+  const LoopbackPair upload;
+  LoopbackPair foreign;
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::pause();
+    _exit(0);
+  }
+  foreign.client = Descriptor();
+  const std::uint64_t checkedBefore = server::descriptorsChecked();
   for (auto _ : state) {
     const bool isOwners = owner && server::holdsClientEnd(*owner, upload.ends());
-    if (!isOwners) {
-      state.SkipWithError("the upload was not taken for its owner's");
+    const bool isForeignOwners = owner && server::holdsClientEnd(*owner, foreign.ends());
+    if (!isOwners || isForeignOwners) {
+      state.SkipWithError(isOwners ? "another process's upload was taken for the owner's"
+                                   : "the upload was not taken for its owner's");
       break;
     }
     benchmark::DoNotOptimize(isOwners);
   }
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
   state.counters["processes"] = static_cast<double>(processesRunning());
+  state.counters["owners_descriptors"] = static_cast<double>(held.size());
+  state.counters["descriptors_read_per_check"] = static_cast<double>(server::descriptorsChecked() - checkedBefore) /
+                                                 (2.0 * static_cast<double>(state.iterations()));
 }
 
-BENCHMARK(BM_UploadOwnershipCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadOwnershipCheck)->ArgName("owners_descriptors")->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stockade

@@ -55,6 +55,14 @@ std::optional<char32_t> nextCharacter(std::string_view& text) {
 
 bool isHiddenCharacter(char32_t character) { return isIn(kHidden, character); }
 
+bool isCleanText(std::string_view text) {
+  while (!text.empty()) {
+    const std::optional<char32_t> character = nextCharacter(text);
+    if (!character || isHiddenCharacter(*character) || *character == kReplacement) return false;
+  }
+  return true;
+}
+
 bool isShowableName(std::string_view name) {
   bool showsSomething = false;
   int marks = 0;  // On the letter before.

@@ -13,6 +13,10 @@ namespace stockade {
 // apart carries its hat and its tone; more would stack up over the names and lines around it.
 bool isShowableName(std::string_view name);
 
+// Whether a text is well-formed UTF-8 with no character that hides itself or turns the text around, and no replacement
+// character: what any text typed in a box may hold. The empty text is one.
+bool isCleanText(std::string_view text);
+
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or
 // bidirectional control, a filler. Text from elsewhere is laid out without them.
 bool isHiddenCharacter(char32_t character);

@@ -3,8 +3,8 @@
 
 #include "foundation/platform_facts.h"
 #include "foundation/text/keyword_filter.h"
-#include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "platform/settings.h"
 #include "session/account/account.h"
 #include "session/account/photo_store.h"
@@ -39,18 +39,13 @@ std::string spacedAsWritten(std::string_view typed) {
   return name;
 }
 
-// Room for the spaces between three words.
-int kLongestTypedName() { return kLongestPlayerName + (g_version_vietnam ? 2 : 0); }
+// Room for the spaces between the words.
+int kLongestTypedName() { return kLongestPlayerName + (g_version_vietnam ? kMostPlayerNameParts - 1 : 0); }
 
 constexpr Size kSize{634, 432};
 constexpr double kMiddle = 378;  // Of the room beside the adjutant.
 constexpr int kManPortrait = 3;
 constexpr int kWomanPortrait = 2;
-
-// Emoji, and the block with the full-width letters. Such a byte can only begin a character.
-bool checkNameChar(std::string_view name) {
-  return std::ranges::any_of(name, [](unsigned char byte) { return byte >= 0xEF; });
-}
 
 void renameHero(const std::string& name) {
   CGameHero* hero = land_t::current() ? land_t::current()->control().GetMyHero() : nullptr;
@@ -104,11 +99,11 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
 
   void confirm() {
     const std::string name = spacedAsWritten(name_->text());
-    if (tools::utfstrlen(name).value_or(tools::Utf8Length{}).characters < 2)
-      return showColorTips(text("ui_givename_editPlaceHolderStr"));
+    const NameFault fault = playerNameFault(name);
+    if (fault == NameFault::kTooShort) return showColorTips(text("ui_givename_editPlaceHolderStr"));
     if (tools::compareAndfilte(name).masked) return showColorTips(text("ui_givename_editFilteName"));
-    if (checkNameChar(name)) return showColorTips(text("ui_givename_specil_char"));
-    if (!isShowableName(name)) return showColorTips(text("ui_givename_editInvalidName"));
+    if (fault == NameFault::kSpecialCharacter) return showColorTips(text("ui_givename_specil_char"));
+    if (fault != NameFault::kNone) return showColorTips(text("ui_givename_editInvalidName"));
     resmng::sendGsData(gamesvr::packGsGiveName(name, sex_));
     sentName_ = name;
     choosePortrait(sex_ == SEX_MALE ? kManPortrait : kWomanPortrait);

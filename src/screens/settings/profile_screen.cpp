@@ -4,6 +4,7 @@
 #include "foundation/text/file_names.h"
 #include "foundation/text/keyword_filter.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "session/account/photo_store.h"
 #include "session/account/profile.h"
 #include "session/listeners/hud.h"
@@ -37,11 +38,6 @@ std::string heroName() {
   return hero ? hero->GetServerData().armyConfig->name : "";
 }
 
-// A text of more characters is cut to the bytes that so many wide ones take.
-std::string limited(const std::string& typed, std::size_t characters) {
-  return tools::utf8Characters(typed).size() > characters ? std::string(tools::utf8cut(typed, 3 * characters)) : typed;
-}
-
 class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener {
  public:
   ui_photo_layer_t() : ui_layer_base_t({.actionBar = true}) {
@@ -51,8 +47,10 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
     addCaption("ui_photo_figure", kSlotsY);
     add(nineSlice("photo/frame_image.png", {kContentWidth, 112}), {kContentX, kSlotsY}, anchor::kLeft);
     portraits_ = &add<Node>();
-    zone_ = &addTextBox("ui_photo_zone_title", "ui_photo_zone", global::playerZone, 15, 168);
-    signature_ = &addTextBox("ui_photo_signature_title", "ui_photo_signature", global::signature, 30, 92);
+    zone_ = &addTextBox("ui_photo_zone_title", "ui_photo_zone", global::playerZone,
+                        static_cast<int>(kZoneBox.characters), 168);
+    signature_ = &addTextBox("ui_photo_signature_title", "ui_photo_signature", global::signature,
+                             static_cast<int>(kSignatureBox.characters), 92);
 
     lookUpOwnPhoto();
     showPortraits();
@@ -168,8 +166,8 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
   void onCloseButton() override {
     if (tools::compareAndfilte(zone_->text()).masked || tools::compareAndfilte(signature_->text()).masked)
       return showColorTips(text("chat_msg_filte"));
-    global::playerZone = limited(zone_->text(), 10);
-    global::signature = limited(signature_->text(), 15);
+    global::playerZone = sentFrom(kZoneBox, zone_->text());
+    global::signature = sentFrom(kSignatureBox, signature_->text());
     resmng::sendGsData(gamesvr::gsUpdateSignatureZone(global::signature, global::playerZone));
     close();
   }

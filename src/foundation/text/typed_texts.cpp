@@ -1,0 +1,62 @@
+#include "foundation/text/typed_texts.h"
+
+#include <algorithm>
+
+#include "foundation/text/shown_names.h"
+#include "foundation/text/text_tools.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::size_t kBytesOfAWideCharacter = 3;
+// Emoji and the block of the full-width letters begin with such a byte.
+constexpr unsigned char kFirstSpecialLead = 0xEF;
+
+}  // namespace
+
+bool isPlayerSex(int sex) { return sex == SEX_MALE || sex == SEX_FEMALE; }
+
+NameFault playerNameFault(std::string_view name) {
+  const std::optional<tools::Utf8Length> length = tools::utfstrlen(name);
+  if (!length || length->characters < kShortestPlayerName) return NameFault::kTooShort;
+  if (std::ranges::any_of(name, [](unsigned char byte) { return byte >= kFirstSpecialLead; }))
+    return NameFault::kSpecialCharacter;
+  if (!isShowableName(name)) return NameFault::kUnshowable;
+  const auto spaces = std::ranges::count(name, ' ');
+  if (length->characters - spaces > kLongestPlayerName || spaces >= kMostPlayerNameParts) return NameFault::kTooLong;
+  return NameFault::kNone;
+}
+
+const char* describe(NameFault fault) {
+  switch (fault) {
+    case NameFault::kNone:
+      return "a name";
+    case NameFault::kTooShort:
+      return "a name too short, or cut short";
+    case NameFault::kSpecialCharacter:
+      return "a name with a character that the naming screen refuses";
+    case NameFault::kUnshowable:
+      return "a name that shows nothing, or hides or turns characters";
+    case NameFault::kTooLong:
+      return "a name longer than the naming screen takes";
+  }
+  return "";
+}
+
+bool isTypedAccountName(std::string_view name) {
+  return !name.empty() && name.size() <= kLongestAccountName && tools::checkAccPwdValid(name);
+}
+
+std::string sentFrom(const TextBox& box, std::string_view typed) {
+  const bool cut = tools::utf8Characters(typed).size() > box.cutPast;
+  return std::string(cut ? tools::utf8cut(typed, kBytesOfAWideCharacter * box.cutPast) : typed);
+}
+
+bool couldBeSent(const TextBox& box, std::string_view text) {
+  if (!isCleanText(text)) return false;
+  const std::size_t characters = tools::utf8Characters(text).size();
+  return characters <= box.characters &&
+         (characters <= box.cutPast || text.size() <= kBytesOfAWideCharacter * box.cutPast);
+}
+
+}  // namespace stockade

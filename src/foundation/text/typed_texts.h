@@ -1,0 +1,44 @@
+// The rules of the texts that a player types for the server to keep and for others to see, as the client's boxes and
+// checks hold them. The server holds every request to the same rules, since any program can send it anything.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace stockade {
+
+enum PlayerSex : int { SEX_MALE = 1, SEX_FEMALE = 2 };
+bool isPlayerSex(int sex);
+
+inline constexpr int kShortestPlayerName = 2;  // In characters.
+inline constexpr int kLongestPlayerName = 8;   // In characters, not counting the spaces between parts.
+// The regional edition spaces a name's parts, as its made-up names are spaced.
+inline constexpr int kMostPlayerNameParts = 3;
+
+// What is wrong with a player's name, in the order in which the naming screen tells it.
+enum class NameFault { kNone, kTooShort, kSpecialCharacter, kUnshowable, kTooLong };
+NameFault playerNameFault(std::string_view name);
+// The words of the server's log for each.
+const char* describe(NameFault fault);
+
+// The registration form's account name: ASCII letters and digits, at most so many.
+inline constexpr std::size_t kLongestAccountName = 16;
+bool isTypedAccountName(std::string_view name);
+
+// A box of the profile: it takes so many characters, and a text of more than `cutPast` characters is sent cut to the
+// bytes that so many wide ones take.
+struct TextBox {
+  std::size_t characters;
+  std::size_t cutPast;
+};
+inline constexpr TextBox kZoneBox{15, 10};
+inline constexpr TextBox kSignatureBox{30, 15};
+
+// What the box sends of what was typed in it.
+std::string sentFrom(const TextBox& box, std::string_view typed);
+// Whether the text is one that the box could have sent: clean (`isCleanText`), within its characters, and cut as it
+// cuts.
+bool couldBeSent(const TextBox& box, std::string_view text);
+
+}  // namespace stockade

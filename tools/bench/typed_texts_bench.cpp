@@ -1,0 +1,163 @@
+// How long an honest chief's naming takes on stockade-server while a crowd, in a process of its own, sends names and
+// profile texts that no client's form or box lets through, again and again, each answered before the next.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "foundation/text/typed_texts.h"
+#include "protocol/account/account_packets.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
+#include "server/local_server.h"
+#include "server/player/player.h"
+#include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade {
+namespace {
+
+using server::RawClient;
+using Clock = RawClient::Clock;
+
+constexpr int kRogues = 50;
+constexpr int kNamings = 20;
+constexpr std::string_view kPassword = "secret";
+constexpr auto kLongestWait = std::chrono::seconds(30);
+constexpr auto kCrowdGathers = std::chrono::seconds(1);
+const std::string kSignature = "Builds walls";
+const std::string kZone = "North";
+
+// A name and a sex, a signature and a zone, none of which the client would send.
+struct RogueText {
+  std::string name;
+  int sex;
+  std::string signature, zone;
+};
+
+std::vector<RogueText> rogueTexts() {
+  return {{"Rogue\u202E", SEX_MALE, "\u202Eevil", "z"}, {"Rogue\xFF\xFE", SEX_MALE, "bad\xC0\xAF", "z"},
+          {"Rogue", 0, std::string(31, 's'), "z"},      {"Rogue", 7, "s", std::string(16, 'z')},
+          {"Roguelong", SEX_FEMALE, "line\nend", "z"},  {std::string("Ro\0gue", 6), SEX_MALE, "s", "zone\u200F"}};
+}
+
+// What the crowd heard: the namings refused, and those taken, which no rogue's should be.
+struct Heard {
+  int refused = 0;
+  int taken = 0;
+};
+
+// The rogues enter and send their texts, each naming answered before the next, until `stop` has something to read or
+// is closed; then they write what they heard to `report`. Run in a child of a process without threads.
+[[noreturn]] void rogueCrowd(int port, int stop, int report) {
+  std::vector<RawClient> rogues;
+  for (int index = 0; index < kRogues; ++index) {
+    RawClient& rogue = rogues.emplace_back(port);
+    if (rogue.enterExisting(fmt::format("rogue{:02}", index), std::string(kPassword), Clock::now() + kLongestWait) == 0)
+      _exit(1);
+  }
+  const std::vector<RogueText> texts = rogueTexts();
+  Heard heard;
+  for (std::size_t turn = 0;; ++turn) {
+    pollfd stopped{stop, POLLIN, 0};
+    if (::poll(&stopped, 1, 0) != 0) break;
+    for (RawClient& rogue : rogues) {
+      const RogueText& text = texts[turn % texts.size()];
+      rogue.send(SignatureInfoRequest{text.signature, text.zone});
+      rogue.send(GiveNameRequest{text.name, text.sex});
+    }
+    for (RawClient& rogue : rogues) {
+      const std::optional<GiveNameReply> reply = rogue.awaitUntil<GiveNameReply>(Clock::now() + kLongestWait);
+      if (!reply) _exit(1);
+      ++(reply->result == FLAG_GIVE_NAME_SUCC ? heard.taken : heard.refused);
+    }
+  }
+  _exit(::write(report, &heard, sizeof heard) == sizeof heard ? 0 : 1);
+}
+
+void BM_NamingBesideRogueTexts(benchmark::State& state) {
+  ServerProcess server({}, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < kRogues; ++index) {
+      made.addAccount(fmt::format("rogue{:02}", index), std::string(kPassword), server::Preset::kStarter, "");
+    }
+    for (int index = 0; index < kNamings; ++index) {
+      made.addAccount(fmt::format("honest{:02}", index), std::string(kPassword), server::Preset::kStarter, "");
+    }
+  });
+  const int port = server.port();
+  std::array<int, 2> stop{}, report{};
+  if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
+  const pid_t crowd = ::fork();
+  if (crowd == 0) {
+    ::close(stop[1]);
+    ::close(report[0]);
+    rogueCrowd(port, stop[0], report[1]);
+  }
+  ::close(stop[0]);
+  ::close(report[1]);
+  std::this_thread::sleep_for(kCrowdGathers);
+
+  int named = 0;
+  double slowest = 0;
+  for (auto _ : state) {
+    const std::string account = fmt::format("honest{:02}", named);
+    RawClient honest(port);
+    if (honest.enterExisting(account, std::string(kPassword), Clock::now() + kLongestWait) == 0) {
+      state.SkipWithError(fmt::format("{} did not get in", account).c_str());
+      break;
+    }
+    const auto start = Clock::now();
+    honest.send(SignatureInfoRequest{kSignature, kZone});
+    honest.send(GiveNameRequest{fmt::format("Chief{:02}", named), SEX_FEMALE});
+    const std::optional<GiveNameReply> reply = honest.awaitUntil<GiveNameReply>(start + kLongestWait);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    slowest = std::max(slowest, took);
+    named += reply && reply->result == FLAG_GIVE_NAME_SUCC;
+  }
+  ::close(stop[1]);
+  Heard heard;
+  const bool reported = ::read(report[0], &heard, sizeof heard) == sizeof heard;
+  ::close(report[0]);
+  ::waitpid(crowd, nullptr, 0);
+  state.counters["slowest_ms"] = slowest * 1000;
+  state.counters["rogue_namings_refused"] = heard.refused;
+
+  // What the server kept: the honest chiefs' names and texts, and none of the rogues'.
+  server.process().stop();
+  server::LocalServer kept(server::ServerOptions::quick(server.home()));
+  int honestKept = 0, roguesKept = 0;
+  for (int index = 0; index < named; ++index) {
+    const server::Profile profile = kept.player(fmt::format("honest{:02}", index)).profile;
+    honestKept += profile.name == fmt::format("Chief{:02}", index) && profile.sex == SEX_FEMALE &&
+                  profile.signature == kSignature && profile.zone == kZone;
+  }
+  for (int index = 0; index < kRogues; ++index) {
+    const server::Profile profile = kept.player(fmt::format("rogue{:02}", index)).profile;
+    roguesKept += !profile.name.empty() || !profile.signature.empty() || !profile.zone.empty();
+  }
+  if (named < state.iterations() || honestKept < named) {
+    state.SkipWithError(fmt::format("{} honest namings taken and {} kept", named, honestKept).c_str());
+  } else if (!reported || heard.refused == 0) {
+    state.SkipWithError("the crowd did not reach the server");
+  } else if (heard.taken > 0 || roguesKept > 0) {
+    state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept", heard.taken, roguesKept).c_str());
+  }
+}
+
+BENCHMARK(BM_NamingBesideRogueTexts)->UseManualTime()->Iterations(kNamings)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
