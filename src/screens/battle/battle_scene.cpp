@@ -101,10 +101,13 @@ void ui_battle_t::addFindNextBtn() {
 // The battle that is left behind has not begun, and reports nothing.
 void ui_battle_t::findNext() {
   if (std::exchange(FirstFindNext, true)) return;
+  friends::g_is_visit_friend = false;
   const int price = searchPrice(global::townHallLevel_);
   if (global::g_mainPlayer.GetResource(COST_GOLD).stored < price)
     return showColorTips(text("ui_attack_homePage_pvpSearchLackCost"));
 
+  // The closing curtain cancels the fingers that are down, and a finger on the map ends as a tap does: it would drop a
+  // unit into the battle that is left behind.
   isEnd_ = true;
   cleanTimerIfExist();
   global::g_mainPlayer.AddResource(COST_GOLD, -price);
