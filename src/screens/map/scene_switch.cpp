@@ -78,7 +78,12 @@ void scene_switch_land_t::startClosing() {
 
 void scene_switch_land_t::closeEnd() {
   phase_ = Phase::Closed;
-  for (const auto& send : std::exchange(sends_, {})) send();
+  for (const auto& send : std::exchange(sends_, {})) {
+    send();
+    // A send may give the switch up and show a scene of its own, as the way home does to the login when no one has
+    // logged in: the switch scene must not take that one's place.
+    if (phase_ != Phase::Closed) return;
+  }
   army_buildings::armyBuildingId.clear();
   army_buildings::soldiersBuildingId.clear();
   LandSwitchSizeFunc.cancel();
