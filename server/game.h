@@ -49,6 +49,8 @@ class Game {
   void transact(const Login& login, const std::function<void(Exchange&)>& work, WorkedOut worked = {});
   // Runs the tickers that are due. One that throws is logged and tried again at its next time.
   void tick();
+  // Before the answers of what was committed go out: one wait for the disk for all of them, however many they are.
+  void waitForDisk() { world_.store.database().waitForDisk(); }
   // What committed exchanges have told other players since the last call, in order.
   std::vector<Told> takeTold() { return std::move(told_); }
 

@@ -86,6 +86,7 @@ bool isOnMap(Point tile) {
 std::vector<RaidDrop> dropsOf(const battleData& battle, const std::vector<replayAction>& log, int endTime) {
   std::vector<RaidDrop> drops;
   std::vector<bool> heroTaken(battle.attHero.size());
+  std::map<int, int> dropped;  // By army type.
   const GuardedTiles guarded(battle.buildingsData);
   int last = 0;
   for (const replayAction& action : log) {
@@ -101,6 +102,7 @@ std::vector<RaidDrop> dropsOf(const battleData& battle, const std::vector<replay
       const auto entry = battle.army.find(action.armyType);
       check(entry != battle.army.end() && entry->second.lv == action.armyLevel,
             "it drops a unit that was not handed out");
+      check(++dropped[action.armyType] <= entry->second.count, "it drops more than its army holds");
       drops.push_back({action.time, action.armyType, tile});
       continue;
     }
@@ -237,6 +239,9 @@ Refought fight(const battleData& battle, const std::vector<replayAction>& log, s
   const int endTime = end->time;
   check(endTime >= 0 && endTime <= (battle.battleMode == BATTLE_MODE_PVE ? kLongestCampaignFight : kLongestTimedFight),
         "it lasts longer than such a battle can");
+  // Nothing of a battle comes after its end, so a log with more can have come from no such battle.
+  check(std::ranges::all_of(log, [endTime](const replayAction& action) { return action.time <= endTime; }),
+        "it logs more after its end");
   const std::vector<RaidDrop> drops = dropsOf(battle, log, endTime);
   check(!drops.empty(), "it drops nothing");
 

@@ -96,8 +96,9 @@ bool isQuickAccount(std::string_view name) {
 // A chief's name that the naming screen would allow and that neither a player nor one of the world's residents goes
 // by, as the friend search finds both.
 bool isFreeChiefName(Exchange& exchange, const std::string& name) {
-  return !name.empty() && tools::utf8Characters(name).size() <= kLongestChiefName &&
-         !exchange.store().playerNamed(name) && !isResidentName(name);
+  // Held to the naming screen's rule, which counts no spaces between a regional name's parts, as the made-up names
+  // and their numbering count them.
+  return playerNameFault(name) == NameFault::kNone && !exchange.store().playerNamed(name) && !isResidentName(name);
 }
 
 // What follows the family name of a made-up name: "Dunhelma" and "Redhelma" share "helma" and read alike.
@@ -140,15 +141,8 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
   }
   if (alike) return *alike;
   // So many chiefs go by the made-up names that the last one takes a number, shortened to leave it room.
-  const std::vector<std::string_view> characters = tools::utf8Characters(name);
   for (int number = 2;; ++number) {
-    const std::string digits = std::to_string(number);
-    std::string numbered;
-    for (std::size_t at = 0; at < characters.size() && at + digits.size() < kLongestChiefName; ++at) {
-      numbered += characters[at];
-    }
-    if (!numbered.empty() && numbered.back() == ' ') numbered.pop_back();
-    numbered += digits;
+    const std::string numbered = config::numberedChiefName(name, number, kLongestChiefName, spaced);
     if (isFreeChiefName(exchange, numbered)) return numbered;
   }
 }

@@ -159,8 +159,11 @@ struct ClientYield {
 
 // The client counts its seconds one by one, each at the speed that its collector had then; a boost also speeds what
 // it carries toward the next unit. The server cannot tell on which side of one of the client's seconds a boost began or
-// ended, so it takes the client's seconds as spread evenly over its own: a second whose middle falls in the boost was
-// boosted. So a boost that began just before a collect has sped none of the client's seconds, or only its last.
+// ended, so it places the client's seconds at the client's pace back from the collect, which is now: a second whose
+// middle falls in the boost was boosted. So a boost that began just before a collect has sped none of the client's
+// seconds, or only its last. They are counted back from the collect rather than on from the village because the client
+// starts counting only once its village has loaded, which may take a while after the server sent it; a second that so
+// lies before the village is the village's first.
 struct ClientSeconds {
   const Building& collector;
   int perHour = 0;
@@ -168,7 +171,8 @@ struct ClientSeconds {
 
   bool isBoosted(int second, int count) const {
     const Yield& yield = collector.yield;
-    const double middle = (second - 0.5) * (yield.plainSeconds + yield.boostedSeconds) / count;
+    const double elapsed = yield.plainSeconds + yield.boostedSeconds;
+    const double middle = std::max(elapsed - (count - second + 0.5) / kClientPace, 0.0);
     return middle >= yield.boostBegan && middle < yield.boostBegan + yield.boostedSeconds;
   }
 

@@ -701,6 +701,8 @@ void GameLoop::writeAndSweep() {
     if (Client* client = find(ending_[index]); client && !client->hasLeft()) depart(*client);
   }
   deliverTold();
+  // The turn's answers go out once all that its requests committed is on the disk.
+  game_.waitForDisk();
   // One that the system takes no more of is watched for writing, and written again once it is ready for it.
   for (const std::uint64_t id : std::exchange(flushing_, {})) {
     Client* client = find(id);

@@ -31,6 +31,11 @@ class Allowance {
     const std::size_t spent = forget(found->second, now);
     return spent < most_ ? most_ - spent : 0;
   }
+  // What the key has spent within the window that ends now.
+  std::size_t spent(const std::string& key, Clock::time_point now) {
+    const auto found = spent_.find(key);
+    return found == spent_.end() ? 0 : forget(found->second, now);
+  }
   void spend(const std::string& key, std::size_t amount, Clock::time_point now) {
     if (spent_.size() >= sweepAt_) {
       forgetAll(now);

@@ -1,7 +1,10 @@
-// Work that waits by whose it is, taken in turns: next is the work of whoever, among those waiting, was served longest
-// ago or never, and among equals what came first. One who posts again and again goes behind everyone else who waits.
+// Work that waits by whose it is, taken in turns by what each has cost of late: next is the work of whoever, among
+// those waiting, has been charged least within the last minute, and among equals what came first. What a job cost is
+// charged to its owner once it is done, so one who posts work that costs much, or work again and again, goes behind
+// everyone who has cost less, however many others post as it does.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -9,18 +12,30 @@
 #include <string>
 #include <utility>
 
+#include "server/net/allowance.h"
+
 namespace stockade::server {
 
 template <class Job>
 class TakingTurns {
  public:
+  using Clock = Allowance::Clock;
   // So many of those who wait no longer keep their place in the turns; past it, one whose work is all done is
   // forgotten.
   static constexpr std::size_t kRemembered = 1024;
+  // What taking a job charges its owner before its cost is known, so that work whose cost nobody tells still takes
+  // turns, by how often each was served.
+  static constexpr std::size_t kLeastCost = 1;
+  // How far back what each has cost counts.
+  static constexpr std::chrono::minutes kMemory{1};
 
   void push(const std::string& whose, Job job) {
-    turns_[whose].jobs.push_back({++arrivals_, std::move(job)});
+    turns_[whose].push_back({++arrivals_, std::move(job)});
     ++waiting_;
+  }
+  // What a job taken from the owner cost, in any unit, as long as every owner is charged in the same one.
+  void charge(const std::string& whose, std::size_t cost, Clock::time_point now = Clock::now()) {
+    charged_.spend(whose, cost, now);
   }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
@@ -28,48 +43,44 @@ class TakingTurns {
   // Those whose places in the turns are kept, whether or not they wait.
   std::size_t remembered() const { return turns_.size(); }
 
-  // Forgets the jobs that wait and match, and tells how many it forgot; their owners keep their places in the turns,
-  // as far as so many are remembered.
+  // Forgets the jobs that wait and match, and tells how many it forgot.
   template <class Matches>
   std::size_t eraseIf(Matches matches) {
     std::size_t erased = 0;
     for (auto turn = turns_.begin(); turn != turns_.end();) {
-      erased += std::erase_if(turn->second.jobs, [&](const auto& job) { return matches(job.second); });
-      turn = turn->second.jobs.empty() && turns_.size() > kRemembered ? turns_.erase(turn) : std::next(turn);
+      erased += std::erase_if(turn->second, [&](const auto& job) { return matches(job.second); });
+      turn = turn->second.empty() && turns_.size() > kRemembered ? turns_.erase(turn) : std::next(turn);
     }
     waiting_ -= erased;
     return erased;
   }
 
   // Only when not empty.
-  Job pop() {
+  Job pop(Clock::time_point now = Clock::now()) { return popWithOwner(now).second; }
+  // The job, and whose it is, to be charged.
+  std::pair<std::string, Job> popWithOwner(Clock::time_point now = Clock::now()) {
     auto next = turns_.end();
+    std::pair<std::size_t, std::uint64_t> nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
-      if (!turn->second.jobs.empty() && (next == turns_.end() || orderOf(turn->second) < orderOf(next->second))) {
+      if (turn->second.empty()) continue;
+      const std::pair<std::size_t, std::uint64_t> order{charged_.spent(turn->first, now), turn->second.front().first};
+      if (next == turns_.end() || order < nextOrder) {
         next = turn;
+        nextOrder = order;
       }
     }
-    Turn& turn = next->second;
-    Job job = std::move(turn.jobs.front().second);
-    turn.jobs.pop_front();
-    turn.lastServed = ++served_;
+    std::pair<std::string, Job> taken{next->first, std::move(next->second.front().second)};
+    next->second.pop_front();
+    charged_.spend(next->first, kLeastCost, now);
     --waiting_;
-    if (turn.jobs.empty() && turns_.size() > kRemembered) turns_.erase(next);
-    return job;
+    if (next->second.empty() && turns_.size() > kRemembered) turns_.erase(next);
+    return taken;
   }
 
  private:
-  struct Turn {
-    std::uint64_t lastServed = 0;                    // 0 for never.
-    std::deque<std::pair<std::uint64_t, Job>> jobs;  // By their arrival.
-  };
-  static std::pair<std::uint64_t, std::uint64_t> orderOf(const Turn& turn) {
-    return {turn.lastServed, turn.jobs.front().first};
-  }
-
-  std::map<std::string, Turn> turns_;
+  std::map<std::string, std::deque<std::pair<std::uint64_t, Job>>> turns_;  // Each one's jobs by their arrival.
+  Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   std::uint64_t arrivals_ = 0;
-  std::uint64_t served_ = 0;
   std::size_t waiting_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // wake the loop when a piece of it is done.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -46,8 +47,9 @@ class WorkThreads {
   }
 
   // The key names the work, such as the connection that waits for it, and comes back with what is done. Urgent work
-  // goes before the rest, and each is taken in turns by whose it is, such as an account, so that one who posts
-  // urgent work again and again keeps nobody else's urgent work waiting behind it either.
+  // goes before the rest, and each is taken in turns by whose it is, such as an account, charged with the time that
+  // its work took the threads: one who posts costly work, or urgent work again and again, keeps nobody whose work has
+  // cost less waiting behind it, however many do as it does.
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}) {
     {
       const std::scoped_lock lock(mutex_);
@@ -83,17 +85,24 @@ class WorkThreads {
  private:
   void work() {
     for (;;) {
-      std::pair<std::uint64_t, Work> job;
+      std::pair<std::string, std::pair<std::uint64_t, Work>> job;
+      bool isUrgent = false;
       {
         std::unique_lock lock(mutex_);
         posted_.wait(lock, [this] { return isEnding_ || !urgent_.empty() || !rest_.empty(); });
         if (isEnding_) return;
-        job = urgent_.empty() ? rest_.pop() : urgent_.pop();
+        isUrgent = !urgent_.empty();
+        job = isUrgent ? urgent_.popWithOwner() : rest_.popWithOwner();
       }
-      Done done = doWork_(job.second);
+      const auto start = std::chrono::steady_clock::now();
+      Done done = doWork_(job.second.second);
+      const auto took = std::chrono::steady_clock::now() - start;
       {
         const std::scoped_lock lock(mutex_);
-        done_.emplace_back(job.first, std::move(done));
+        (isUrgent ? urgent_ : rest_)
+            .charge(job.first,
+                    static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+        done_.emplace_back(job.second.first, std::move(done));
       }
       wake_.set();
     }

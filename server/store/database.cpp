@@ -53,7 +53,7 @@ std::vector<int> integers(Rows rows) {
 
 void Database::Closer::operator()(sqlite3* database) const { sqlite3_close(database); }
 
-Database::Database(const std::filesystem::path& file, bool waitsForDisk) {
+Database::Database(const std::filesystem::path& file, bool waitsForDisk) : waitsForDisk_(waitsForDisk) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   require(!error, "cannot make the folder {}: {}", file.parent_path().string(), error.message());
@@ -64,10 +64,25 @@ Database::Database(const std::filesystem::path& file, bool waitsForDisk) {
   // The write takes the lock, which the exclusive mode then keeps.
   const std::string setUp = fmt::format(
       "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = {}; PRAGMA journal_mode = WAL; PRAGMA user_version = 1",
-      waitsForDisk ? "FULL" : "OFF");
+      // The log is written at each commit and synced by `waitForDisk`; the checkpoints sync what they copy.
+      waitsForDisk ? "NORMAL" : "OFF");
   if (result == SQLITE_OK) result = sqlite3_exec(opened, setUp.c_str(), nullptr, nullptr, nullptr);
   require(result != SQLITE_BUSY, "cannot open {}: another server is using it", file.string());
   require(result == SQLITE_OK, "cannot open {}: {}", file.string(), sqlite3_errstr(result));
+}
+
+void Database::waitForDisk() {
+  if (!isUnsynced_) return;
+  isUnsynced_ = false;
+  // The write-ahead log holds every commit since the last checkpoint, which synced the rest.
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(handle_.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+      !log->pMethods) {
+    return;
+  }
+  if (const int result = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); result != SQLITE_OK) {
+    fail("cannot wait for the disk: {}", sqlite3_errstr(result));
+  }
 }
 
 void Database::runScript(const char* sql) {

@@ -48,7 +48,9 @@ std::vector<int> integers(Rows rows);
 
 class Database {
  public:
-  // No other process can use the file for as long as it is open.
+  // No other process can use the file for as long as it is open. A commit is written at once, so it survives a kill
+  // of the server; one that waits for the disk as well, as a power cut needs, does so in `waitForDisk`, once for all
+  // the commits since the last wait.
   Database(const std::filesystem::path& file, bool waitsForDisk);
 
   Rows query(const char* sql, const auto&... values) {
@@ -61,7 +63,13 @@ class Database {
   void runScript(const char* sql);
 
   void begin() { run("BEGIN"); }
-  void commit() { run("COMMIT"); }
+  void commit() {
+    run("COMMIT");
+    isUnsynced_ = waitsForDisk_;
+  }
+  // Waits until what was committed is on the disk, where the database waits for it; at once where nothing was
+  // committed since the last wait.
+  void waitForDisk();
   // Does nothing outside a transaction.
   void rollBack() noexcept;
 
@@ -71,6 +79,8 @@ class Database {
   };
 
   std::unique_ptr<sqlite3, Closer> handle_;
+  bool waitsForDisk_ = false;
+  bool isUnsynced_ = false;
 };
 
 }  // namespace stockade::server

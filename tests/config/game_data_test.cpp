@@ -444,3 +444,26 @@ TEST_P(GameData, EveryRandomNameWouldBeAccepted) {
 
 }  // namespace
 }  // namespace stockade::config
+
+namespace stockade::config {
+namespace {
+
+// A numbered made-up name keeps to the longest a name may be, besides its spaces, and a spaced one numbers whole words.
+TEST(ChiefNames, ANumberTakesThePlaceOfWholeWordsWhereTheNameHasThem) {
+  const struct {
+    std::string_view name;
+    int number;
+    bool spaced;
+    std::string_view numbered;
+  } cases[] = {
+      {"Đỗ An Minh", 2, true, "Đỗ An 2"},      {"Phan Hải", 2, true, "Phan Hải 2"},
+      {"Nguyễn Thành", 12, true, "Nguyễn 12"}, {"Nguyễnthành", 2, true, "Nguyễnt 2"},
+      {"Oakfordmar", 2, false, "Oakford2"},    {"Oakford", 10, false, "Oakfor10"},
+  };
+  for (const auto& [name, number, spaced, numbered] : cases) {
+    EXPECT_EQ(numberedChiefName(name, number, 8, spaced), numbered) << name;
+  }
+}
+
+}  // namespace
+}  // namespace stockade::config

@@ -8,6 +8,7 @@
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/keyword_filter.h"
+#include "foundation/time/clock.h"
 #include "foundation/time/time_tools.h"
 #include "tests/support/config/scoped_data.h"
 
@@ -75,8 +76,13 @@ TEST(Text, StartUpSuppliesTheTimeWordsAndTheWordFilter) {
   EXPECT_EQ(tools::convertTimeSecondsToStr(90), "1m 30s");
   {
     const ScopedPlatformFacts regional({.channel = 7});
-    EXPECT_EQ(tools::convertTimeSecondsToStr(90), "1p 30s");
+    EXPECT_EQ(tools::convertTimeSecondsToStr(90), "1ph 30s");
     EXPECT_EQ(tools::convertTimeSecondsToStr(0), "Không") << "no time at all is said in the edition's words";
+    // The units of a time ago stand without a blank, so the hour's letter must not read as the tail of the day's.
+    const VirtualClock clock;
+    EXPECT_EQ(tools::getTimeAgo(clock.now() - (86400 + 3 * 3600), 2), "1ng3h trước");
+    EXPECT_EQ(tools::getTimeAgo(clock.now() - 9 * 3600, 1), "9h trước");
+    EXPECT_EQ(tools::convertSecToStr(3725), " 01h 02ph") << "a count-down writes the hour as a time ago does";
   }
   EXPECT_TRUE(tools::compareAndfilte("you i.d.i.o.t").masked);
   // A word is also found across blanks, so a short one in the list would spoil harmless talk.

@@ -138,6 +138,27 @@ TEST_F(TextTest, AnEditBoxEditsByCharactersUpToItsLimit) {
   EXPECT_EQ(takeLog(), (Log{"began", "木栅", "木ab栅", "木ab", "木a", "ended", "return"}));
 }
 
+TEST_F(TextTest, SelectAllLetsWhatIsTypedOrPastedReplaceTheTextAndADeletionOrACutTakeItAll) {
+  focusedBox({.maxLength = 4});
+  input().type("abcd");
+  input().key(Key::SelectAll);
+  input().type("x");
+  input().key(Key::SelectAll);
+  input().key(Key::Copy);
+  engine().setClipboardText("pq");
+  input().key(Key::Paste);
+  input().key(Key::SelectAll);
+  input().key(Key::Cut);
+  input().type("ab");
+  input().key(Key::SelectAll);
+  input().key(Key::Left);
+  input().type("y");
+  input().key(Key::SelectAll);
+  input().key(Key::Backspace);
+  EXPECT_EQ(takeLog(), (Log{"began", "abcd", "x", "pq", "", "ab", "yab", ""}));
+  EXPECT_EQ(engine().clipboardText(), "pq") << "a cut copies what it takes";
+}
+
 TEST_F(TextTest, ATextFromAStoreIsHeldToTheLimitAndAnyTextToWhatABoxCanTake) {
   const std::string long30k(30'000, 'a');
   EXPECT_EQ(focusedBox({.maxLength = 16}).prefill(long30k + "木").text(), std::string(16, 'a'));

@@ -9,6 +9,7 @@
 #include "engine/text/label.h"
 #include "engine/text/text_layout.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
@@ -573,11 +574,21 @@ TEST_P(HostilePeers, AServersSignatureAndZoneStayInTheirBoxes) {
     game.waitUntil("the profile to close", [this] { return !game.shows(text("ui_photo_title")); });
     game.play(1);
     const server::Profile kept = game.serverPlayer().profile;
-    EXPECT_EQ(kept.signature, global::signature) << what;
-    EXPECT_EQ(kept.zone, global::playerZone) << what;
+    // What the box could have sent is taken; a text that no box could send, as one with a control or a direction
+    // mark, is refused and the server keeps what it had.
+    if (couldBeSent(kSignatureBox, global::signature) && couldBeSent(kZoneBox, global::playerZone)) {
+      EXPECT_EQ(kept.signature, global::signature) << what;
+      EXPECT_EQ(kept.zone, global::playerZone) << what;
+    } else {
+      EXPECT_TRUE(couldBeSent(kSignatureBox, kept.signature)) << what;
+      EXPECT_TRUE(couldBeSent(kZoneBox, kept.zone)) << what;
+    }
     EXPECT_LE(kept.signature.size(), kLongestSignature) << what;
     EXPECT_LE(kept.zone.size(), kLongestZone) << what;
     EXPECT_EQ(tools::validUtf8(kept.signature), kept.signature) << what;
+  }
+  for (const std::string& refusal : game.server().takeRefusals()) {
+    EXPECT_THAT(refusal, testing::HasSubstr("that its box could not have sent"));
   }
 }
 

@@ -226,6 +226,11 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
     game.waitFor(text(tip));
   }
   game.server().takeRefusals();
+  // A letter past the most that a name holds is not taken, and says so at once.
+  game.frames(90);
+  ASSERT_FALSE(game.shows(text("ui_givename_editPlaceHolderStr")));
+  game.fill(1, "Alexandrina");
+  game.waitFor(text("ui_givename_editPlaceHolderStr"));
 
   game.fill(1, " An na");
   game.server().stall();

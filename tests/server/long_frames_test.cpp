@@ -37,6 +37,7 @@ using namespace std::chrono_literals;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 
 constexpr std::size_t kLongestLog = 65'535;  // Entries: all that a log's count can say.
@@ -286,6 +287,88 @@ TEST_F(LongFrames, AKeptReplayIsNoLargerThanTheFightOfItsArmy) {
     }
     EXPECT_EQ(kept, kRogues);
   });
+}
+
+// What a log costs the fight workers is charged to its account: an honest raider's check, sent behind the longest
+// claimed checks of a crowd of rogue accounts that have each cost the workers more before, is fought before theirs,
+// though the raider was served more lately than any of them.
+TEST_F(LongFrames, AnHonestCheckGoesBeforeTheLogsOfACrowdOfRoguesThatCostMore) {
+  constexpr int kRogues = 24;
+  constexpr int kTroops = 2;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+  std::vector<std::string> rogueNames;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    rogueNames.push_back(fmt::format("rogue{:02}", rogue));
+    server->addAccount(rogueNames.back(), "secret", Preset::kLate, "");
+  }
+  const WireBytes longest = frameOf(toPayload(longestCheck()));
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  // The raider's result and its short log, of a battle found and fought as its client would.
+  const auto raid = [&] {
+    raider->send(MultiBattleRequest{});
+    const std::string sign = raider->await<BattleSignPush>().value().sign;
+    const battleData battle = unpackOpponentBattle(raider->await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
+    std::vector<RaidDrop> drops;
+    for (int drop = 0; drop < kTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+    KeptReports reports;
+    HeadlessRaid(battle, drops, &reports).run();
+    return std::pair{signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
+  };
+  const auto settle = [&](const auto& reported) {
+    raider->send(reported.first);
+    raider->send(reported.second);
+  };
+
+  // Each rogue's longest log costs the workers twice; then the raider's short one, the latest served.
+  for (int time = 0; time < 2; ++time) {
+    for (const std::string& name : rogueNames) {
+      auto rogue = reentered(name);
+      claim(*rogue);
+      write(*rogue, longest);
+      ASSERT_EQ(rogue->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_FAIL);
+    }
+  }
+  settle(raid());
+  ASSERT_EQ(raider->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+
+  const auto reported = raid();
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  for (const std::string& name : rogueNames) {
+    rogues.push_back(reentered(name));
+    claim(*rogues.back());
+  }
+  // All the rogues' logs whole in one turn, beside the raider's.
+  for (auto& rogue : rogues) write(*rogue, WireView(longest).first(longest.size() - 1));
+  for (auto& rogue : rogues) ASSERT_EQ(::send(rogue->descriptor(), &longest.back(), 1, MSG_NOSIGNAL), 1);
+  settle(reported);
+  std::vector<bool> answered(kRogues);
+  const auto rogueAnswers = [&] {
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      rogues[rogue]->readArrived();
+      while (const std::optional<Packet> packet = rogues[rogue]->nextArrived()) {
+        if (packet->id == S2C_BATTLE_RESULT) answered[rogue] = true;
+      }
+    }
+    return std::ranges::count(answered, true);
+  };
+  std::optional<BattleResultReply> verdict;
+  std::ptrdiff_t answeredFirst = 0;
+  for (int turn = 0; turn < 20'000 && !verdict; ++turn) {
+    server->poll(1);
+    answeredFirst = rogueAnswers();
+    raider->readArrived();
+    while (const std::optional<Packet> packet = raider->nextArrived()) {
+      if (packet->id == S2C_BATTLE_RESULT) verdict = decode<BattleResultReply>(packet->body);
+    }
+  }
+  ASSERT_TRUE(verdict);
+  EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_SUCC);
+  // At most the logs that the workers took before the raider's came go before it.
+  EXPECT_LT(answeredFirst, kRogues / 3);
+  EXPECT_THAT(refusalsWith("it drops a unit that was not handed out"), Not(IsEmpty()));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
 // What an account's logs cost is bounded by the minute: past it a log is refused unread, and a long frame ends its

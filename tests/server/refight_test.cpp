@@ -167,6 +167,61 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
             "it takes more work to fight than such a battle can");
 }
 
+// A log that its army could not have made is refused before any fight, whatever it costs to make: one more troop of
+// a kind than the army holds, a second clan bundle, or an entry after the battle's end.
+TEST(RefightOfSampleRaids, RefusesWithoutAFightALogThatItsArmyCouldNotHaveMade) {
+  struct Case {
+    const char* what;
+    std::function<void(const battleData&, std::vector<replayAction>&)> forge;
+    const char* fault;
+  };
+  const auto isDropOf = [](bool (*kind)(int)) {
+    return [kind](const replayAction& action) {
+      return action.type == C2S_SEND_ARMY && action.id > 0 && !action.isDonate && kind(action.armyType);
+    };
+  };
+  // Drops the first dropped of a kind again, once more than the army holds of it.
+  const auto dropAgain = [](auto isDrop) {
+    return [isDrop](const battleData& battle, std::vector<replayAction>& log) {
+      const auto drop = std::ranges::find_if(log, isDrop);
+      ASSERT_NE(drop, log.end());
+      const replayAction again = *drop;
+      const auto dropped = std::ranges::count_if(
+          log, [&](const replayAction& action) { return isDrop(action) && action.armyType == again.armyType; });
+      const std::ptrdiff_t copies = battle.army.at(again.armyType).count - dropped + 1;
+      log.insert(std::next(drop), static_cast<std::size_t>(copies), again);
+    };
+  };
+  const Case cases[] = {
+      {"a troop more", dropAgain(isDropOf([](int type) { return type < ARMY_ALLIANCE_CASTLE && !isSpellType(type); })),
+       "it drops more than its army holds"},
+      {"a second bundle", dropAgain(isDropOf([](int type) { return type == ARMY_ALLIANCE_CASTLE; })),
+       "it drops more than its army holds"},
+      {"a spell more", dropAgain(isDropOf(isSpellType)), "it drops more than its army holds"},
+      {"a blow after the end",
+       [](const battleData&, std::vector<replayAction>& log) {
+         const auto blow = std::ranges::find(log, C2S_DAMAGE_TARGET, &replayAction::type);
+         ASSERT_NE(blow, log.end());
+         replayAction late = *blow;
+         late.time = std::ranges::max(log, {}, &replayAction::time).time + 1;
+         log.push_back(late);
+       },
+       "it logs more after its end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleRaid raid = makeSampleRaid({6, 60, 2, true});
+    KeptResult kept;
+    HeadlessRaid client(raid.battle, raid.drops, &kept);
+    client.run();
+    std::vector<replayAction> log = client.avatar().GetBattleRecorder().log().report();
+    ASSERT_FALSE(refight(raid.battle, log).fault);
+    c.forge(raid.battle, log);
+    // Not one frame of fighting is spent on it.
+    EXPECT_EQ(refight(raid.battle, log, 0).fault, c.fault);
+  }
+}
+
 class Refights : public ServedGame {
  protected:
   // Ann, of the late preset with six giants, raids Bob and reports the raid only by interim logs; `before` is Ann as

@@ -202,6 +202,37 @@ TEST_F(Books, ABoostJustBeforeACollectSpeedsOnlyTheSecondsThatItSped) {
   }
 }
 
+// The client counts nothing while its village loads, which may take seconds after the server sent it, and a boost
+// bought later speeds the client's last seconds, at the client's pace up to the collect: the server books what they
+// made, though the seconds of the client are fewer than its own clock allows.
+TEST_F(Books, ABoostAfterASlowVillageLoadSpeedsTheClientsLastSeconds) {
+  constexpr double kLoading = 6.5, kPlain = 42.3, kBoosted = 35;
+  constexpr double kPace = 1.2;  // The client's seconds in each of the server's.
+  begin(Preset::kStarter);
+  server->edit("ann", [](Player& player) {
+    Building& mine = buildingOf(player, kMine);
+    mine.rowId = buildingRowId(GOLDMINE_TYPE, 10);
+    mine.yield = {};
+    mine.boostLeft = 0;
+    player.purse[COST_GOLD] = 0;
+  });
+  const BuildingRow& row = config::getBuildingConfig(GOLDMINE_TYPE, 10);
+  const int perHour = row.resource_per_hour.amountOf(COST_GOLD).value();
+  ProductionCount client;
+  int made = 0;
+  const auto count = [&](double seconds, double speed) {
+    for (int second = 0; second < static_cast<int>(seconds * kPace); ++second)
+      made += countOneSecond(client, unitTimeOf(perHour, speed));
+  };
+  game.clock.advance(kPlain);
+  count(kPlain - kLoading, 1);
+  send(packBuildingBoost(kMine));
+  game.clock.advance(kBoosted);
+  count(kBoosted, row.boost_speed);
+  send(packCollectResource(kMine, reportedSeconds(client.spent)));
+  EXPECT_EQ(gold(), made);
+}
+
 // The mines of the two top levels make two or three coins a second, and each collect after the first starts from a part
 // of a coin that the client carried over. Whatever the count of seconds since the last collect, the second that the
 // client names books the coins that its count made.

@@ -11,6 +11,7 @@
 #include "tools/sight/sight.h"
 #include "widgets/animation/animations.h"
 #include "widgets/animation/reward_shows.h"
+#include "widgets/bases/title_scene.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
@@ -152,6 +153,23 @@ TEST_F(Shows, TipsNeverCoverATitleInSight) {
     ASSERT_TRUE(find("Back"));
     EXPECT_NEAR(find("Back")->worldBounds().y, kBoard.height * 0.65, 20);
     play(3);
+  }
+}
+
+// The scenes before the village hold the name of the game high where tips would end their rise.
+TEST_F(Shows, TipsOnATitleSceneKeepOffTheNameOfTheGame) {
+  struct Title final : TitleScene {
+    using TitleScene::logo;
+  };
+  replaceScene(make<Title>());
+  frames(1);
+  const auto& title = static_cast<const Title&>(nowSceneObj());
+  for (const char* tip : {"Type your account name.", "Type your password.", "<font size=40px>Taller"})
+    showColorTips(tip);
+  for (const double end = engine().time() + 6; engine().time() < end; frames(1)) {
+    for (const Ref<Node>& tip : onLayer()) {
+      ASSERT_FALSE(tip->worldBounds().intersects(title.logo().worldBounds())) << "at " << engine().time() << " s";
+    }
   }
 }
 

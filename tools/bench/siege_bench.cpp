@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -481,7 +482,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const auto gathered = CrowdClock::now();
   Crowd crowd(port, httpPort, shape, entering, loitering);
   std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
+  const bool isKilled = state.range(0) != 0;
+  if (isKilled) {
+    // In the middle of all of it, and started again at once on the same ports, which the crowd comes back to.
+    server.process().signal(SIGKILL);
+    server.restart();
+  }
   double slowest = 0;
+  double first = 0;
   int failed = 0;
   std::string failures;
   for (auto _ : state) {
@@ -489,6 +497,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     const std::optional<std::string> failure = enterAsHonest(port);
     const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
     slowest = std::max(slowest, took);
+    if (first == 0) first = took;
     state.SetIterationTime(took);
     if (failure) failures += (failed++ > 0 ? "; " : "") + *failure;
   }
@@ -502,6 +511,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   }
   const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
   state.counters["slowest_s"] = slowest;
+  state.counters["first_s"] = first;  // After the kill, the first login after the start again.
   state.counters["failed"] = failed;
   state.counters["peak_resident_MiB"] = peakResidentMiB(server.process().id());
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
@@ -510,7 +520,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["comebacks"] = crowd.comebacks();
 }
 
-BENCHMARK(BM_HonestEntryInAHostileCrowd)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HonestEntryInAHostileCrowd)
+    ->ArgName("killed")  // Whether the server is killed and started again once the crowd has gathered.
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stockade

@@ -22,9 +22,10 @@ std::vector<std::string> wordsOf(std::string_view line) {
 
 Key keyNamed(const std::string& name) {
   static const std::map<std::string, Key> keys{
-      {"back", Key::Back}, {"enter", Key::Enter}, {"backspace", Key::Backspace}, {"delete", Key::Delete},
-      {"left", Key::Left}, {"right", Key::Right}, {"home", Key::Home},           {"end", Key::End},
-      {"up", Key::Up},     {"down", Key::Down},   {"copy", Key::Copy},           {"paste", Key::Paste}};
+      {"back", Key::Back}, {"enter", Key::Enter},         {"backspace", Key::Backspace}, {"delete", Key::Delete},
+      {"left", Key::Left}, {"right", Key::Right},         {"home", Key::Home},           {"end", Key::End},
+      {"up", Key::Up},     {"down", Key::Down},           {"copy", Key::Copy},           {"paste", Key::Paste},
+      {"cut", Key::Cut},   {"select-all", Key::SelectAll}};
   require(keys.contains(name), "there is no key {}", name);
   return keys.at(name);
 }

@@ -56,11 +56,10 @@ void GameDriver::dragTile(GridCell from, GridCell to) {
   const auto acrossTiles = [](Point tiles) {
     return shownLand().toWorld(kMapGrid.tileToPixelCoords(tiles)) - shownLand().toWorld(kMapGrid.cornerOf({}));
   };
-  // The move after the one that leaves the dead zone takes hold, so it must still be on the building.
-  const Point gripped = start + Point{0, kDeadZoneStep};
-  const Point end = gripped + acrossTiles(toPoint(to) - toPoint(from) + kIntoTile);
+  // The first move out of the dead zone takes hold where the finger went down, and all of its way counts.
+  const Point end = start + acrossTiles(toPoint(to) - toPoint(from) + kIntoTile);
   handInput([&] { input.press(start); });
-  for (const Point finger : {gripped, gripped + Point{0, 1}, end}) {
+  for (const Point finger : {start + Point{0, kDeadZoneStep}, end}) {
     frames(1);
     handInput([&] { input.move(finger); });
   }

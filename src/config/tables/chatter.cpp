@@ -1,5 +1,7 @@
 #include "config/tables/chatter.h"
 
+#include <utility>
+
 #include "config/reading/table_file.h"
 #include "foundation/random.h"
 #include "foundation/text/keyword_filter.h"
@@ -70,6 +72,27 @@ std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Rando
     characters = tools::utf8Characters(last + first + middle).size();
   } while (tools::compareAndfilte(name).masked || (characters > longest && --triesToFit > 0));
   return name;
+}
+
+std::string numberedChiefName(std::string_view name, int number, std::size_t longest, bool spaced) {
+  const std::string digits = std::to_string(number);
+  const std::size_t room = longest > digits.size() ? longest - digits.size() : 0;
+  std::vector<std::string> words = spaced ? tools::split(name, " ") : std::vector{std::string(name)};
+  std::erase(words, std::string());
+  const auto lettersOf = [&words] {
+    std::size_t letters = 0;
+    for (const std::string& word : words) letters += tools::utf8Characters(word).size();
+    return letters;
+  };
+  while (words.size() > 1 && lettersOf() > room) words.pop_back();
+  std::string numbered;
+  for (const std::string& word : words) numbered += (numbered.empty() ? "" : " ") + word;
+  if (lettersOf() > room) {
+    const std::string whole = std::exchange(numbered, {});
+    const std::vector<std::string_view> characters = tools::utf8Characters(whole);
+    for (std::size_t at = 0; at < room; ++at) numbered += characters[at];
+  }
+  return numbered + (spaced && !numbered.empty() ? " " : "") + digits;
 }
 
 const std::vector<std::string>& KeywordTable() {

@@ -1,6 +1,7 @@
 #include "engine/controls/edit_box.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/actions/action.h"
 #include "engine/controls/callback.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr double kCaretWidth = 2;
 constexpr double kBlinkSeconds = 0.5;
 constexpr char32_t kMask = U'*';
+constexpr Color kSelectionColor{90, 150, 230, 110};
 // Holds even a box without a limit to what can be laid out and sent.
 constexpr std::size_t kLongestText = 4000;
 
@@ -29,12 +31,16 @@ EditBox::EditBox(Size size, EditOptions options, Ref<Node> background)
   if (background_) add(background_, Point{}, anchor::kBottomLeft);
   field_ = &add<Node>().setClips(true);
   label_ = &field_->add(make<Label>(), Point{}, anchor::kBottomLeft);
+  // Lies over the text, which shows through it.
+  selectionMark_ =
+      &label_->add(make<ColorRect>(kSelectionColor, Size{}), Point{}, anchor::kBottomLeft).setVisible(false);
   caretMark_ = &label_->add<ColorRect>(options_.color, Size{kCaretWidth, options_.fontSize * TextLayout::kLineHeight});
   onResize();
   onTouch({.began = [this](const Touch& touch) { return enabled_ && shown() && contains(touch.at); },
            .ended =
                [this](const Touch& touch) {
                  if (!contains(touch.at)) return;
+                 allSelected_ = false;
                  editing_ ? moveCaretTo(label_->toLocal(touch.at)) : beginEditing();
                },
            .isControl = true});
@@ -53,6 +59,7 @@ EditBox& EditBox::setHeldText(std::string_view text, std::size_t most) {
   characters.resize(std::min(characters.size(), most));
   text_ = encodeUtf8(characters);
   caret_ = characters.size();
+  allSelected_ = false;
   composing_.clear();
   show();
   return *this;
@@ -120,6 +127,11 @@ EditBox& EditBox::onReturn(std::function<void()> callback) {
   return *this;
 }
 
+EditBox& EditBox::onFull(std::function<void()> callback) {
+  onFull_ = std::move(callback);
+  return *this;
+}
+
 void EditBox::onExit() {
   engine().input().dropFocus(*this);
   editing_ = false;
@@ -139,11 +151,17 @@ void EditBox::onTyped(std::string_view text) {
   std::erase_if(typed, [this](char32_t code) {
     return options_.digitsOnly ? code < U'0' || code > U'9' : code < U' ' || code == 0x7f;
   });
+  if (allSelected_ && !typed.empty()) takeSelection();
   std::u32string characters = decodeUtf8(text_);
+  const std::size_t offered = typed.size();
   typed.resize(std::min(typed.size(), limit() - std::min(limit(), characters.size())));
   composing_.clear();
-  if (typed.empty()) return show();
-  edit(characters.insert(caret_, typed), caret_ + typed.size());
+  if (typed.empty()) {
+    show();
+  } else {
+    edit(characters.insert(caret_, typed), caret_ + typed.size());
+  }
+  if (typed.size() < offered && running()) callBack(onFull_);
 }
 
 std::size_t EditBox::limit() const {
@@ -157,6 +175,11 @@ void EditBox::onComposing(std::string_view text) {
 
 void EditBox::onKey(Key key) {
   if (!composing_.empty()) return;  // The keys belong to the input method.
+  const bool wasSelected = std::exchange(allSelected_, false);
+  if (wasSelected && (key == Key::Backspace || key == Key::Delete || key == Key::Cut)) {
+    if (key == Key::Cut && !options_.masked) engine().setClipboardText(text_);
+    return edit({}, 0);
+  }
   std::u32string characters = decodeUtf8(text_);
   const double line = options_.fontSize * TextLayout::kLineHeight;
   switch (key) {
@@ -173,15 +196,23 @@ void EditBox::onKey(Key key) {
       if (caret_ < characters.size()) edit(characters.erase(caret_, 1), caret_);
       return;
     case Key::Copy:
+      allSelected_ = wasSelected;
       if (!options_.masked) engine().setClipboardText(text_);
       return;
     case Key::Paste:
+      allSelected_ = wasSelected;
       return onTyped(engine().clipboardText());
+    case Key::SelectAll:
+      allSelected_ = !characters.empty();
+      caret_ = characters.size();
+      break;
+    case Key::Cut:  // With nothing selected there is nothing to cut.
+      return;
     case Key::Up:
     case Key::Down:
       return moveCaretTo(caretMark_->position() + Point{0, line / 2 + (key == Key::Up ? line : -line)});
-    case Key::Left:
-      caret_ -= caret_ > 0 ? 1 : 0;
+    case Key::Left:  // A selection gives way to the caret at its start.
+      caret_ = wasSelected ? 0 : caret_ - (caret_ > 0 ? 1 : 0);
       break;
     case Key::Right:
       caret_ = std::min(caret_ + 1, characters.size());
@@ -198,9 +229,16 @@ void EditBox::onKey(Key key) {
 
 void EditBox::onFocusLost() {
   editing_ = false;
+  allSelected_ = false;
   composing_.clear();
   show();
   callBack(onEnded_);
+}
+
+void EditBox::takeSelection() {
+  allSelected_ = false;
+  text_.clear();
+  caret_ = 0;
 }
 
 void EditBox::edit(std::u32string characters, std::size_t caret) {
@@ -245,6 +283,9 @@ void EditBox::show() {
   } else {
     label_->setPosition(std::min(0.0, room.width - caret.x), (room.height - label_->height()) / 2);
   }
+  const bool selected = allSelected_ && editing_ && !empty;
+  selectionMark_->setVisible(selected);
+  if (selected) selectionMark_->setSize(label_->size());
   caretMark_->setPosition(caret).setColor(options_.color).setVisible(editing_).stopActions();
   if (editing_) caretMark_->run(forever(sequence(delay(kBlinkSeconds), vanish(), delay(kBlinkSeconds), appear())));
 }

@@ -54,6 +54,8 @@ class EditBox : public Node, private TextTarget {
   EditBox& onEnded(std::function<void()> callback);
   // Enter was pressed; comes after onEnded.
   EditBox& onReturn(std::function<void()> callback);
+  // What was typed or pasted did not all fit within the limit; comes after the change of what did.
+  EditBox& onFull(std::function<void()> callback);
 
  protected:
   void onExit() override;
@@ -67,6 +69,8 @@ class EditBox : public Node, private TextTarget {
   Rect textArea() const override { return worldBounds(); }
 
   EditBox& setHeldText(std::string_view text, std::size_t most);
+  // Empties the text for what replaces the selection, which reports the change.
+  void takeSelection();
   void edit(std::u32string characters, std::size_t caret);
   // In characters: the box's own, or what any box can take.
   std::size_t limit() const;
@@ -77,16 +81,20 @@ class EditBox : public Node, private TextTarget {
   std::string text_;
   std::string composing_;
   std::size_t caret_ = 0;  // In characters.
+  // The whole text is selected: what is typed or pasted replaces it, and a deletion or a cut takes it all.
+  bool allSelected_ = false;
   bool enabled_ = true;
   bool editing_ = false;
   Ref<Node> background_;
   Node* field_;
   Label* label_;
   Node* caretMark_;
+  Node* selectionMark_;
   std::function<void()> onBegan_;
   std::function<void(const std::string&)> onChanged_;
   std::function<void()> onEnded_;
   std::function<void()> onReturn_;
+  std::function<void()> onFull_;
 };
 
 }  // namespace stockade

@@ -30,6 +30,8 @@ std::optional<Key> keyOf(const SDL_KeyboardEvent& event) {
     case SDLK_END: return Key::End;
     case SDLK_c: return command ? std::optional(Key::Copy) : std::nullopt;
     case SDLK_v: return command ? std::optional(Key::Paste) : std::nullopt;
+    case SDLK_x: return command ? std::optional(Key::Cut) : std::nullopt;
+    case SDLK_a: return command ? std::optional(Key::SelectAll) : std::nullopt;
     default: return std::nullopt;
   }
   // clang-format on

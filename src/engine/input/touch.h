@@ -29,7 +29,7 @@ struct Wheel {
   double steps = 0;  // Positive away from the user: zoom in, scroll towards the start.
 };
 
-enum class Key { Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Copy, Paste };
+enum class Key { Back, Enter, Backspace, Delete, Left, Right, Up, Down, Home, End, Copy, Paste, Cut, SelectAll };
 
 // Takes touches one by one. Every callback is optional. It is served while its node is in the running scene, hidden or
 // not: by ascending priority, and among equals the one that entered last first.

@@ -107,6 +107,8 @@ std::string convertSecToStr(std::optional<double> seconds, int depth) {
   return seconds ? timeTableToStr(convertTimeToTable(*seconds), depth) : "0s";
 }
 
+// Each unit is its number and word with no blank, and the units stand together, as the time ago was given: "1d3h ago".
+// The regional edition's words are chosen to read so, "1ng3h trước", where its hour's "g" ran on from the day's "ng".
 std::string getTimeAgo(std::int64_t moment, int depth) {
   const double elapsed = std::max(static_cast<double>(gameClock().now()) - static_cast<double>(moment), 1.0);
   const auto units = leadingUnits(convertTimeToTable(elapsed), std::max(depth, 1), timeMapExt, 1);

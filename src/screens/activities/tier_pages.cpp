@@ -118,6 +118,15 @@ Label& createAresDownToEarthLabel(ui_notice_activities_t& board, double top) {
   return state;
 }
 
+namespace {
+
+// A claim with nothing to claim stays a button, whose tap says so, but no longer looks like one that pays.
+void greyUnlessClaimable(PlateButton& claim, const RewardChoice& choice) {
+  claim.setGrey(choice.nowSendRewardNum <= 0);
+}
+
+}  // namespace
+
 void addRechargeRebate(ui_notice_activities_t& board, const ActivityRow& row) {
   activities::checkRechargeRebateData();
   readTopUpTiers(board);
@@ -130,16 +139,19 @@ void addRechargeRebate(ui_notice_activities_t& board, const ActivityRow& row) {
                          markOf(tier.GetTag, "activity/getgift_1.png", "activity/getgift_2.png")};
   });
   autoOffsetToRewardCell(board);
-  createActiveButton(board, face::kGreen, text("get_button_tips"), kButtonAt, [owner] {
+  auto& claim = createActiveButton(board, face::kGreen, text("get_button_tips"), kButtonAt, [owner] {
     const int tier = owner->choice_.nowSendRewardNum;
     if (tier <= 0) return showColorTips(text("not_find_recharge_records"));
     resmng::sendGsData(gamesvr::packGetBackGift(global::tRechargeRewards->activeId, tier));
   });
-  board.onRewardClaimed_ = [owner](ActivityId) {
+  greyUnlessClaimable(claim, board.choice_);
+  const Weak<PlateButton> shownClaim = &claim;
+  board.onRewardClaimed_ = [owner, shownClaim](ActivityId) {
     readTopUpTiers(*owner);
     owner->choice_ = activities::getMinRMBReward();
     reload(*owner);
     autoOffsetToRewardCell(*owner);
+    if (PlateButton* button = shownClaim.get()) greyUnlessClaimable(*button, owner->choice_);
   };
 }
 
@@ -185,15 +197,18 @@ void addContractors(ui_notice_activities_t& board, const ActivityRow& row) {
                          markOf(builders.GetTag, "activity/signin_1.png", "activity/signin_2.png")};
   });
   if (TableView* table = board.ccTableViewAttendanceRebate_.get()) table->setDragEnabled(false);
-  createActiveButton(board, face::kGreen, text("get_button_tips"), kButtonAt, [owner] {
+  auto& claim = createActiveButton(board, face::kGreen, text("get_button_tips"), kButtonAt, [owner] {
     const int builders = owner->choice_.nowSendRewardNum;
     if (builders <= 0) return showColorTips(text("noRewardRecord"));
     resmng::sendGsData(gamesvr::packWorkerReward(builders));
   });
-  board.onRewardClaimed_ = [owner](ActivityId) {
+  greyUnlessClaimable(claim, board.choice_);
+  const Weak<PlateButton> shownClaim = &claim;
+  board.onRewardClaimed_ = [owner, shownClaim](ActivityId) {
     owner->goodsRewardList_ = activities::initWorkerRewardData();
     owner->choice_ = activities::getMinWorkerRewardId(owner->goodsRewardList_);
     reload(*owner);
+    if (PlateButton* button = shownClaim.get()) greyUnlessClaimable(*button, owner->choice_);
   };
 }
 

@@ -25,7 +25,10 @@ constexpr double kNameWidth =
     220;  // A longer name is set smaller or cut short, so that the rest of its line still reads.
 constexpr Size kStrip{870, 109};
 constexpr Size kStripCell{620, 33};
-constexpr double kStripAboveBottom = 20;
+// The strip stood 20 above the bottom, as it was given; then its top met the rank and the points under the lowest
+// ladder place, whose place the ladder was given too, and cut them ("Rank 10 +408"). 10 above leaves them whole and
+// still keeps the frame's rim clear of the window's edge.
+constexpr double kStripAboveBottom = 10;
 constexpr double kStripViewLower = 10;
 constexpr Size kMoreLogs{773, 517};
 constexpr double kMoreLogsRowHeight = 65;

@@ -49,6 +49,8 @@ constexpr double kRibbonEnds = 40;  // Its notched ends, which hold no word.
 constexpr double kLongestRibbon = 170;
 constexpr double kRibbonTextSize = 16;
 constexpr double kRowY = 735;
+// Upper right, as the box was given, which in our art is the crowd on the stands: it is a dark plate, so it reads
+// there, and the stands hold nothing to tap.
 constexpr Point kCoolingAt{830, 665};
 constexpr Size kCoolingBox{300, 64};
 constexpr Size kClearConfirmation{480, 340};

@@ -228,7 +228,7 @@ void ui_editor_t::multipleBuy(const BuildingRow& row, int goodsId, GridCell plac
 bool ui_editor_t::useTouchMove(Point touch, Point previous) {
   Selection& selection = land().selection();
   if (!selection.selectedObj()) return false;
-  if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(touch);
+  if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(previous);
   if (isMovingBuilding_) selection.touchMoveBuilding(touch, previous);
   return isMovingBuilding_;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@
 #include "session/village/sub_screen.h"
 #include "village/land/home_layout.h"
 #include "village/land/land.h"
+#include "village/presentation/game_state_control.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/animation/animations.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {
@@ -33,6 +36,17 @@ namespace {
 
 constexpr double kPromptSeconds = 1;
 constexpr double kLoadedSeconds = 8;
+
+constexpr std::string_view kGainAnimation = "effects/gain_resource_effect.plist";
+// Asked for as the village is built. All but the mine's are given back with it. Our art draws the whole cave on
+// "ui/gemstone_mine/gemstone_mine" and has no second sheet of it: a sheet that our art lacks is passed over rather
+// than reported missing.
+constexpr std::array<std::string_view, 4> kSheets{"ui/army/soldier_ui.plist", "ui/spell/spell.plist",
+                                                  "ui/hero/halo_icon.plist",
+                                                  "ui/gemstone_mine_2/gemstone_mine_2.plist"};
+constexpr std::size_t kSheetsGivenBack = 3;
+
+std::string resourcePath(std::string_view file) { return g_res_prefix + std::string(file); }
 
 using ActionBar = Listeners<ActionBarListener>;
 
@@ -113,18 +127,28 @@ const Route<to::HomeScene> kHomeScene([](const to::HomeScene&) { return make<ui_
 
 ui_home_t::ui_home_t() : ui_game_layer_base_t(global::homeData.isOther ? VILLAGEMODE_VISIT : VILLAGEMODE_HOME) {
   sharedRandom().seed(gameClock().now());
-  ani_factory_t::loadAnimationFromFile(g_res_prefix + "effects/gain_resource_effect.plist");
+  ani_factory_t::loadAnimationFromFile(resourcePath(kGainAnimation));
+  for (const std::string_view sheet : kSheets) {
+    if (engine().frames().sheetExists(resourcePath(sheet))) resmng::loadPlistRes(resourcePath(sheet));
+  }
   global::nowSubLayer = nullptr;
   global::isInHome = true;
   gamesvr::forgetRequest();
   g_home = this;
+  // No count-down is left on the second ticker to be removed here: each map has a simulation of its own, whose ticker
+  // starts empty, and those of the map before went with it (land_t::retire).
 
   if (land().isOwnHome()) purchase_ = std::make_unique<Purchase>(land());
   layOutHome(land(), global::homeData);
   if (land().isOwnHome()) {
     purchase_->initGoodsPos();
+    // A visited village's barracks would let their finished troops out whenever the player's own camps have room,
+    // and count each toward the player's achievements as trained, though the player trained none of them.
     trainQueue_.emplace(land());
     everyFrame([this] { trainQueue_->update(); });
+  } else {
+    // The player's own stations take their look with the prompts, a second later.
+    land().control().RefreshHeroStation();
   }
 }
 
@@ -155,7 +179,8 @@ bool ui_home_t::useTouchMove(Point touch, Point previous) {
   Selection& selection = land().selection();
   if (!selection.selectedObj() || !Listeners<HomeTouchRules>::ask(true, &HomeTouchRules::mayMoveBuildings))
     return false;
-  if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(touch);
+  // What the finger took hold of is where it was before this move: a quick move may already have left the building.
+  if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(previous);
   if (isMovingBuilding_ && !selection.isConfirmBuy) selection.touchMoveBuilding(touch, previous);
   return isMovingBuilding_;
 }
@@ -172,10 +197,9 @@ void ui_home_t::useTouchEnd(Point touch) {
 
 void ui_home_t::tapAt(Point touch) {
   obj_t* tapped = land().selection().touchAt(touch);
-  if (tapped && !tapped->is(TOMBSTONE_TYPE))
-    return ActionBar::notify(&ActionBarListener::createObjAttrBtnLayer, *tapped);
-  ActionBar::notify(&ActionBarListener::removeObjAttrBtnLayer);
-  if (tapped && land().isOwnHome()) {
+  if (!tapped) return ActionBar::notify(&ActionBarListener::removeObjAttrBtnLayer);
+  if (!tapped->is(TOMBSTONE_TYPE)) return ActionBar::notify(&ActionBarListener::createObjAttrBtnLayer, *tapped);
+  if (land().isOwnHome()) {
     resmng::sendGsData(gamesvr::packClearTomb());
     vm_building_t::showCleanTombstone();
   }
@@ -186,6 +210,10 @@ void ui_home_t::onCleanup() {
   trainQueue_.reset();
   if (purchase_) purchase_->stopListening();
   ui_game_layer_base_t::onCleanup();
+  ani_factory_t::unloadAnimationFromFile(resourcePath(kGainAnimation));
+  for (const std::string_view sheet : std::span(kSheets).first(kSheetsGivenBack)) {
+    resmng::unloadPlistRes(resourcePath(sheet));
+  }
 }
 
 }  // namespace stockade

@@ -62,6 +62,8 @@ void Purchase::putOnMap(obj_t& obj, std::function<void()> confirm, std::function
   vm_building_t& view = obj.buildingView();
   view.createBuyOrNotButtons([this, confirm = std::move(confirm), cancel = std::move(cancel)](BuyAnswer answer) {
     if (answer == TAG_NO) return cancel();
+    // While a confirmation waits for its payment or its reply, a second one would start the construction and pay for
+    // it again, or send the station's request twice.
     if (!land_.selection().isConfirmBuy) confirm();
   });
   land_.objects().addBuilding(obj, true);

@@ -7,10 +7,12 @@ namespace {
 
 constexpr double kStripHeight = 38;
 // The bar is its three texts wide and this much more: its left text stands kLeftInset in, the right one ends
-// kRightInset inside, and the server's name keeps the middle.
-constexpr double kFixedWidth = 50;
+// kRightInset inside, and the server's name keeps the middle. The strip's ends are rounded at a radius of 13 and
+// rimmed, so a right text 5 in, as the bar was first laid out, met the rim; it ends as far in as the left one starts,
+// and the bar is wider by the difference, so that the name keeps its room.
 constexpr double kLeftInset = 10;
-constexpr double kRightInset = 5;
+constexpr double kRightInset = kLeftInset;
+constexpr double kFixedWidth = 50 + (kRightInset - 5);
 constexpr double kLongestName = 300;
 constexpr Size kPanel{574, 428};
 constexpr Size kRow{493, 56};

@@ -98,10 +98,16 @@ void ui_game_layer_base_t::touchesMoved(std::span<const Touch> touches) {
   if (touches.size() == 2) pinch(touches[0], touches[1]);
 }
 
+// Before the first accepted move the finger must have travelled the dead zone from where it went down. That is
+// measured to where it is now: measured from where it was at the event before, as the rule was first written, the first
+// move of every drag was dropped however far it went, so that a quick drag lost most of its way.
+// Once the map follows the finger, each axis compares the touch with where it was. Held against the last drag point,
+// a slide straight up or down would lose every second step: the step after an accepted one starts at the drag point,
+// so it would be dropped, and the map would keep half of the finger's travel.
 bool ui_game_layer_base_t::isJitter(const Touch& touch) const {
   const double limit = m_bOnBegin || g_is_android ? kDeadZone : kSmallestStep;
-  const double across = touch.previous.x - (m_bOnBegin ? step_.at.x : touch.at.x);
-  const double up = touch.previous.y - (m_bOnBegin ? step_.at.y : touch.at.y);
+  const double across = m_bOnBegin ? touch.at.x - step_.at.x : touch.previous.x - touch.at.x;
+  const double up = m_bOnBegin ? touch.at.y - step_.at.y : touch.previous.y - touch.at.y;
   return std::abs(across) < limit && std::abs(up) < limit;
 }
 
@@ -117,7 +123,7 @@ void ui_game_layer_base_t::pinch(const Touch& first, const Touch& second) {
   gesture_.pinched = true;
   const double parted = (first.at - second.at).length() - (first.previous - second.previous).length();
   const Point middle = (first.at + second.at) / 2;
-  zoomTo(middle, getScale() + parted / kPinchPerZoom);
+  scaleContainer_.doScale(middle, getScale() + parted / kPinchPerZoom);
   scaleContainer_.doDrag(middle, (first.previous + second.previous) / 2);
 }
 

@@ -29,7 +29,9 @@ class ui_game_layer_base_t : public layer_base_t, private MapSceneListener {
   scale_container_t& scaleContainer() { return scaleContainer_; }
   double getScale() const override { return ground_.scaleY(); }
   void bringToCentre(Point world) override;
-  // Goes as far as it can, where the container would refuse a scale that is too small.
+  // For a zoom in steps of its own, the wheel's notches or the curtain's frames: the container refuses a scale at which
+  // the map would be narrower than the board, so a step that passes the widest view ends on it, or the wheel would
+  // stop a notch short of it from almost every zoom. A pinch asks the container as it is.
   void zoomTo(Point about, double scale);
 
  protected:

@@ -26,6 +26,8 @@ constexpr Size kReplayButton{64, 52};
 constexpr double kBubblePadding = 30;
 constexpr double kBubbleLeast = 40;
 constexpr double kRecoveredGap = 80;
+// The least room between an amount and the icon of the next.
+constexpr double kValueGap = 10;
 constexpr double kIconSide = 40;
 constexpr Size kOkButton{170, 60};
 
@@ -123,14 +125,20 @@ void ui_notice_defence_log_t::addSummary(Node& frame, int trophies) {
   const double headingX = kFrame.width * 0.06;
   const double lostY = lineY - 36;
   frame.add(label(text("lostTotalRes"), 22, theme::kGold, kFrame.width * 0.3), {headingX, lostY}, anchor::kLeft);
-  const double valueWidth = kFrame.width * 0.2;
-  const std::array<std::pair<std::string_view, std::string>, 3> values{
-      {{"home_icon_2/gold.png", groupedDigits(recovered.gold)},
-       {"home_icon_2/jewel.png", groupedDigits(recovered.gem)},
-       {"home_icon_2/cup.png", trophyText(trophies)}}};
-  for (int index = 0; index < std::ssize(values); ++index) {
-    frame.add(iconWithValue(values[index].first, values[index].second, valueWidth),
-              {kFrame.width * 0.38 + index * valueWidth, lostY}, anchor::kLeft);
+  // Shares of the frame's width. The gold runs to six figures and more, where the gems and the trophies rarely pass
+  // three: in equal shares a gold of "31,050" reached the gem icon after it.
+  struct Value {
+    std::string_view icon;
+    std::string amount;
+    double share;
+  };
+  const std::array<Value, 3> values{{{"home_icon_2/gold.png", groupedDigits(recovered.gold), 0.25},
+                                     {"home_icon_2/jewel.png", groupedDigits(recovered.gem), 0.17},
+                                     {"home_icon_2/cup.png", trophyText(trophies), 0.18}}};
+  double valueX = kFrame.width * 0.38;
+  for (const auto& [picture, amount, share] : values) {
+    frame.add(iconWithValue(picture, amount, kFrame.width * share - kValueGap), {valueX, lostY}, anchor::kLeft);
+    valueX += kFrame.width * share;
   }
 
   const double recoverY = lostY - 52;
@@ -139,6 +147,8 @@ void ui_notice_defence_log_t::addSummary(Node& frame, int trophies) {
   for (const RecoveredBuildings& entry : recovered.buildingList) {
     const ShopRow* row = shopRowOf(entry.buildingId);
     if (!row) continue;
+    // The board's count is its own "x" and the number; the packs and rewards write theirs with "X", and the bag's
+    // questions with "×": each screen keeps the mark that it was given.
     frame.add(iconWithValue(row->icon, fmt::format("x{}", entry.cnt), kRecoveredGap), {x, recoverY}, anchor::kLeft);
     x += kRecoveredGap;
   }

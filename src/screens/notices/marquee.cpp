@@ -15,6 +15,9 @@ namespace {
 
 constexpr Rect kStripCentre{145, 20, 6, 5};
 constexpr double kWindowBottom = 0.79;  // Of the board's height.
+// Over the scene's layer and every screen opened in it, as the marquee was given: news for the whole world is read
+// whatever is open, so it runs across a window's head at its height, the tabs of the notice board among them, while it
+// lasts. Only the connection's dialogs stand higher.
 constexpr int kAboveScreens = 2500;
 constexpr double kTextLine = 0.18;  // Of the strip's height, above its bottom.
 constexpr double kFadeSeconds = 2;

@@ -71,6 +71,8 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
             box, EditOptions{.fontSize = 26, .color = theme::kInk, .maxLength = kLongestTypedName(), .padding = 16},
             nineSlice("account_manager/name_input_box.png", box)),
         {kMiddle - 38, 232});
+    // The box takes no more than a name may hold; a letter past that says why it did not come.
+    name_->onFull([] { showColorTips(text("ui_givename_editPlaceHolderStr")); });
     add(iconButton("give_name/random.png", [this] { chooseSex(sex_); }), {kMiddle + 166, 232});
     manMark_ = &addSexChoice(SEX_MALE, "ui_givename_man", kMiddle - 90);
     womanMark_ = &addSexChoice(SEX_FEMALE, "ui_givename_woman", kMiddle + 90);

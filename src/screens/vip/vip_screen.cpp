@@ -27,7 +27,7 @@ constexpr Size kBar{294, 24};
 constexpr Size kPrivilegeRow{346, 35};
 constexpr int kRowsInView = 5;
 constexpr int kRechargeActivity = 10;
-constexpr int kDisplayUnits = 10;  // Shown per unit of a level's price.
+constexpr int kDisplayUnits = 10;  // A top-up is shown in the gems that it buys, ten to a unit of its price.
 constexpr Color kHighlight{231, 116, 5};
 constexpr double kGlowFrame = 0.15;
 constexpr Point kLeftPaneAt{250, 310};
@@ -115,7 +115,9 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     const bool open = canOpen.value_or(vip::hasDailyGiftWaiting());
     if (open == m_bGiftCanOpen) return;
     m_bGiftCanOpen = open;
-    gift_->setFace(sprite(open ? "vip/vip_gift_bag_ok.png" : "vip/vip_gift_bag_no.png"));
+    Ref<Sprite> face = sprite(open ? "vip/vip_gift_bag_ok.png" : "vip/vip_gift_bag_no.png");
+    face->setGrey(g_mainPlayer.VipLevel <= 0);
+    gift_->setFace(face);
   }
 
  private:
@@ -180,13 +182,13 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     window_->add(button(
                      text("ui_vip_layer_charge_activity"), [this] { fToActivity(); }, look),
                  {170, buttonsY});
-    window_->add(button(
-                     text("ui_vip_layer_last_page"), [this] { fLastPage(); }, look),
-                 {kRightPaneAt.x - 120, buttonsY});
+    lastPage_ = &window_->add(button(
+                                  text("ui_vip_layer_last_page"), [this] { fLastPage(); }, look),
+                              {kRightPaneAt.x - 120, buttonsY});
     page_ = &window_->add(label("", 20, COLOR_WHITE, 70), {kRightPaneAt.x, buttonsY});
-    window_->add(button(
-                     text("ui_vip_layer_next_page"), [this] { fNextPage(); }, look),
-                 {kRightPaneAt.x + 120, buttonsY});
+    nextPage_ = &window_->add(button(
+                                  text("ui_vip_layer_next_page"), [this] { fNextPage(); }, look),
+                              {kRightPaneAt.x + 120, buttonsY});
     RefreshCurScrollView();
     RefreshNextSrollView();
   }
@@ -202,6 +204,9 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
             m_nSelectedNextLv);
     price_->setText(text("ui_vip_layer_privilege_tips", needOf(m_nSelectedNextLv) * kDisplayUnits));
     page_->setText(formatText("%d/%d", m_nSelectedNextLv, maxLevel()));
+    // A page button that has no page to turn to looks so.
+    lastPage_->setGrey(m_nSelectedNextLv <= 1);
+    nextPage_->setGrey(m_nSelectedNextLv >= maxLevel());
     rightPane_->show(m_nSelectedNextLv, vip::privilegeLines(m_nSelectedNextLv), true);
   }
 
@@ -225,15 +230,16 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     m_bGiftCanOpen = vip && vip::hasDailyGiftWaiting();
     const bool shut = vip && !m_bGiftCanOpen;
     const std::string_view art = shut ? "vip/vip_gift_bag_no.png" : "vip/vip_gift_bag_ok.png";
-    Ref<Sprite> greyed = sprite(art);
-    greyed->setGrey(true);  // Below VIP 1 the gift cannot be opened, and says so by its colour.
+    Ref<Sprite> face = sprite(art);
+    // Below VIP 1 the gift cannot be opened, and says so by its colour. It still takes a tap, which the claim's own
+    // first test answers with why: a gift that was simply switched off answered a chief who is no VIP with nothing.
+    face->setGrey(!vip);
     gift_ = &window_->add(makeScaleBtn(
-                              sprite(art), [this] { fGetReward(); }, {}, 0.8, greyed),
+                              face, [this] { fGetReward(); }, {}, 0.8),
                           {kSize.width - 110, 80});
     gift_->setScale(0.55);
-    gift_->setEnabled(vip);
     // Clear of the parchment's lower rim.
-    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 120), {kSize.width - 110, 40});
+    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 100), {kSize.width - 110, 40});
     upgrade_ = &window_->add(make<Node>(), {60, 62});
     RefreshDownContent();
   }
@@ -294,6 +300,8 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
 
   Window* window_ = nullptr;
   Label* curLevel_ = nullptr;
+  TextButton* lastPage_ = nullptr;
+  TextButton* nextPage_ = nullptr;
   Node* hint_ = nullptr;
   ProgressBar* bar_ = nullptr;
   Label* amount_ = nullptr;

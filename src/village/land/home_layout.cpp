@@ -92,7 +92,6 @@ void layOutHome(land_t& land, const homeData& home) {
   }
   sendBuilders(land);
   for (const tHero& hero : home.tHeros) placeHero(land, hero);
-  land.control().RefreshHeroStation();
   for (obj_t* camp : land.objects().getBuildingsByType(ARMYCAMP_TYPE)) fillCamp(land, *camp, home);
   land.housing().addTrainPopulation(0, true);
   land.objects().setCurBuildingID(home.maxBuildingId);

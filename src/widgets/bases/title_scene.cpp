@@ -2,6 +2,7 @@
 
 #include "foundation/platform_facts.h"
 #include "widgets/animation/animations.h"
+#include "widgets/layout/panels.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -15,6 +16,8 @@ TitleScene::TitleScene() : Node(kBoard) {
   // waits for the renderer to compile one way of drawing, not two.
   add(sprite("loading/loading_bg.png"), kBoard.center());
   logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, 668});
+  // The tips that a refusal floats up here would cross the name of the game.
+  markHeading(*logo_);
 }
 
 LoadingBar::LoadingBar(int lastSparkFrame)

@@ -48,6 +48,9 @@ std::string shortened(const std::string& description) {
 
 }  // namespace
 
+// On the screen base, which takes every touch while it shows, as the base was given: the tap that sends the popup away
+// is spent on that, also where it lands on a button under it, such as a top-up gift's "Top up". A second tap presses
+// it.
 GoodsPopup::GoodsPopup(tGoods goods, Size size, Point iconAt, double clearance)
     : ui_layer_base_t({.closesOutside = true}), goodsId_(goods.GoodsId) {
   resmng::loadPlistRes(g_res_prefix + std::string(kBackpackSheet));

@@ -168,9 +168,10 @@ class TipsLayer final : public Node {
     run(moveTo(kMakeRoomSeconds, target), kSettleTag);
   }
 
-  // The floating tips hurry to the top at kPushSpeed, and all but the newest fade on the way. Each first steps clear
-  // of the one below it, the newest of the new tip of `height`, so that no two lie on each other; it still reaches
-  // its end when the plain push would.
+  // The floating tips hurry to the top at kPushSpeed, and all but the newest fade on the way, as the tips were given
+  // to: a tip that a newer one pushes is thus gone in well under its own 2.5 s, and the newest is the one to read. Each
+  // first steps clear of the one below it, the newest of the new tip of `height`, so that no two lie on each other; it
+  // still reaches its end when the plain push would.
   void pushUp(double height) {
     double floor = kStart.y + height + kGapBetweenTips;
     for (auto tip = floating_.rbegin(); tip != floating_.rend(); ++tip) {

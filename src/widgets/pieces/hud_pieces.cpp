@@ -35,8 +35,11 @@ Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::st
   face->setCascadeOpacity(true).setCascadeColor(true);
   face->add(sprite(ground), face->size().center()).setScale(scale);
   face->add(sprite(picture), face->size().at(0.5, caption.empty() ? 0.52 : 0.6)).setScale(scale);
+  // The caption keeps within the inner panel of the ground, 96 of its 116 points, with some air to either side: the
+  // regional edition's longer words, "Tấn công!" and "Cửa hàng", otherwise ran across the rim.
+  constexpr double kCaptionShare = 0.76;
   if (!caption.empty())
-    face->add(label(caption, 25 * scale, COLOR_WHITE, face->width() * 0.86), face->size().at(0.5, 0.21));
+    face->add(label(caption, 25 * scale, COLOR_WHITE, face->width() * kCaptionShare), face->size().at(0.5, 0.21));
   return face;
 }
 

@@ -164,6 +164,25 @@ TEST_F(ActivityBoard, ABuildersClaimTakesTheSmallestAndItsBadgeFalls) {
   EXPECT_TRUE(shows("1"));
 }
 
+TEST_F(ActivityBoard, AClaimWithNothingToClaimIsGreyAndSaysSo) {
+  const auto claimIsGrey = [&] {
+    const auto* button = dynamic_cast<const PlateButton*>(find(text("get_button_tips"))->parent());
+    return button && dynamic_cast<const Sprite&>(*button->face()).grey();
+  };
+  player.builderAmount_ = 2;
+  listOpen({ACTIVITY_BUILDERS});
+  open();
+  EXPECT_FALSE(claimIsGrey());
+  tap(text("get_button_tips"));
+  receive(WorkerRewardReply{FLAG_WORKER_REWARD_SUCC});
+  frames(1);
+  EXPECT_TRUE(claimIsGrey());
+  takeSentIds();
+  tap(text("get_button_tips"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_THAT(tips.shown, Contains(text("noRewardRecord")));
+}
+
 TEST_F(ActivityBoard, AGiftCodeGoesOnlyWhenItIsTenBytesLong) {
   listOpen({ACTIVITY_GIFT_CODES});
   open();

@@ -1,3 +1,4 @@
+#include "config/tables/heroes.h"
 #include "config/tables/shop.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/bag/bag_packets.h"
@@ -9,6 +10,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "village/land/placement.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -80,6 +82,64 @@ TEST_F(HomeEntry, NewsAreCountedAndElseTheStoredCountComesBack) {
   enterHome();
   EXPECT_EQ(player.newSysMailCount_, 4);
   EXPECT_THAT(onBoard, IsEmpty());
+}
+
+TEST_F(HomeEntry, TheVillageAsksForItsSheetsAndGivesBackItsAnimation) {
+  const auto count = [](std::string_view sheet) { return resmng::plistCount(g_res_prefix + std::string(sheet)); };
+  const std::array<std::string_view, 3> sheets{"ui/army/soldier_ui.plist", "ui/spell/spell.plist",
+                                               "ui/hero/halo_icon.plist"};
+  std::vector<int> expected;
+  for (const std::string_view sheet : sheets) expected.push_back(count(sheet) + 1);
+  enterHome();
+  std::vector<int> asked;
+  for (const std::string_view sheet : sheets) asked.push_back(count(sheet));
+  EXPECT_EQ(asked, expected);
+  EXPECT_TRUE(engine().frames().animation("gainGoldEff1"));
+
+  scenes::landClose();
+  play(1);
+  ASSERT_FALSE(ui_home_t::g_home);
+  EXPECT_FALSE(engine().frames().animation("gainGoldEff1"));
+}
+
+// The player's own stations take their look with the prompts, a second after the entry; a visit's at once.
+TEST_F(HomeEntry, AStationTakesItsOwnersLook) {
+  const objData& station = put(HERO_STATION, 0, {30, 30});
+  const HeroRow& hero = *global::getHeroConfigByTypeAndLevel(2, 12);
+  global::homeData.tHeros.push_back(
+      tHero{"Bea", HERO_SELF, hero.id, 1, config::army_config().at(hero.army_id).hp, 0, station.id, 4});
+  player.VipLevel = 1;
+  enterHome();
+  EXPECT_EQ(onMap(station).configData->res, "hero_station_1");
+  play(1);
+  EXPECT_EQ(onMap(station).configData->res, "hero_station_2");
+  enterVisit();
+  EXPECT_EQ(onMap(station).configData->res, "hero_station_3");
+}
+
+TEST_F(HomeEntry, ATombstoneIsClearedAndTheBarStays) {
+  const objData& tomb = put(TOMBSTONE_TYPE, 1, {10, 10});
+  enterHome();
+  select(hut);
+  const std::vector<ActionTag> hutsBar = actions();
+  ASSERT_THAT(hutsBar, Not(IsEmpty()));
+  select(tomb);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_CLEAN_TOMB));
+  EXPECT_EQ(actions(), hutsBar);
+  tapTile({1, 1});
+  EXPECT_THAT(actions(), IsEmpty());
+}
+
+// A visited player's troops are not the player's, whatever room the player's own camps have.
+TEST_F(HomeEntry, OnlyTheOwnBarracksLetTheirStoredTroopsOut) {
+  objData& barracks = put(BARRACKS_TYPE, 2, {10, 10});
+  put(ARMYCAMP_TYPE, 1, {14, 10});
+  for (const bool visit : {true, false}) {
+    barracks.unit = {{ARMY_BARBARIAN, 0, 1}};
+    visit ? enterVisit() : enterHome();
+    frames(3);
+    EXPECT_EQ(barracks.unit.empty(), !visit) << (visit ? "a visit" : "at home");
+  }
 }
 
 TEST_F(HomeEntry, TheTutorialNarrowsWhatCanBeTouched) {

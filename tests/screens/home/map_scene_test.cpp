@@ -29,12 +29,14 @@ TEST_F(MapTouches, ADragGlidesOnUnlessTheFingerRested) {
   enterHome();
   const Point start = mapAt();
   slide({300, 300}, {20, 0}, 6);
-  EXPECT_NEAR(mapAt().x - start.x, 100, 1e-6) << "the first step is spent in the dead zone";
+  EXPECT_NEAR(mapAt().x - start.x, 120, 1e-6) << "a first step past the dead zone counts whole";
   input.release({420, 300});
   frames(3);
-  EXPECT_GT(mapAt().x - start.x, 110);
+  EXPECT_GT(mapAt().x - start.x, 130);
 
+  const Point before = mapAt();
   slide({300, 300}, {0, 10}, 4);
+  EXPECT_NEAR(std::abs(mapAt().y - before.y), 30, 1e-6) << "every step after the dead zone moves the map";
   EXPECT_FALSE(home().scaleContainer().gliding());
   play(1);
   input.release({300, 340});
@@ -48,7 +50,7 @@ TEST_F(MapTouches, APinchZoomsAndGivesNoGlide) {
   input.press(Fingers{{{0, {450, 400}}, {1, {550, 400}}}});
   input.move(Fingers{{{0, {440, 400}}, {1, {560, 400}}}});
   input.move(Fingers{{{0, {390, 400}}, {1, {610, 400}}}});
-  EXPECT_NEAR(home().getScale(), before + 0.5, 1e-6);
+  EXPECT_NEAR(home().getScale(), before + 0.6, 1e-6) << "both moves are past the dead zone";
 
   input.release({610, 400}, 1);
   frames(1);
@@ -62,6 +64,25 @@ TEST_F(MapTouches, APinchZoomsAndGivesNoGlide) {
   const Rect ground = map().parent()->worldBounds();
   EXPECT_NEAR(ground.y, 0, 1e-6);
   EXPECT_NEAR(ground.top(), kBoard.height, 1e-6);
+}
+
+// The container refuses a scale at which the map would be narrower than the board, and the pinch leaves it there.
+TEST_F(MapTouches, APinchPastTheWidestViewLeavesTheZoom) {
+  enterHome();
+  using Fingers = std::array<Input::Finger, 2>;
+  const auto pinch = [&](double from, double to) {
+    input.press(Fingers{{{0, {500 - from / 2, 400}}, {1, {500 + from / 2, 400}}}});
+    input.move(Fingers{{{0, {500 - from / 2 + 5, 400}}, {1, {500 + from / 2 - 5, 400}}}});
+    input.move(Fingers{{{0, {500 - to / 2, 400}}, {1, {500 + to / 2, 400}}}});
+    input.release(Fingers{{{0, {500 - to / 2, 400}}, {1, {500 + to / 2, 400}}}});
+  };
+  home().zoomTo(kBoard.center(), 0.9);
+  pinch(240, 100);  // To 0.9 less 130 / 200, below the widest view.
+  EXPECT_NEAR(home().getScale(), 0.9, 1e-6);
+  pinch(240, 140);
+  EXPECT_NEAR(home().getScale(), 0.45, 1e-6);
+  pinch(240, 170);  // To 0.45 less 0.3.
+  EXPECT_NEAR(home().getScale(), 0.45, 1e-6);
 }
 
 TEST_F(MapTouches, OnlyOnAndroidATremblingFingerTaps) {
@@ -78,7 +99,7 @@ TEST_F(MapTouches, OnlyOnAndroidATremblingFingerTaps) {
 TEST_F(MapTouches, OnlyTheSelectedBuildingOfTheOwnVillageIsDragged) {
   const auto dragHut = [&] {
     const Point from = bringToMiddle({17, 25});
-    slide(from, (pointOf({17.2, 28.2}) - from) / 10, 11);
+    slide(from, (pointOf({17.2, 28.2}) - from) / 10, 10);
     play(1);
     input.release(from);
     return takeSentIds();
@@ -92,6 +113,16 @@ TEST_F(MapTouches, OnlyTheSelectedBuildingOfTheOwnVillageIsDragged) {
   select(hut);
   EXPECT_THAT(dragHut(), ElementsAre(C2S_BUILDINGS_SET_POSITION));
   EXPECT_EQ(onMap(hut).origin(), (GridCell{16, 27}));
+
+  // A quick drag, in one or two moves, carries the building as far as the finger went.
+  for (const int moves : {1, 2}) {
+    const GridCell before = onMap(hut).origin();
+    const Point from = bringToMiddle({before.x + 1.0, before.y + 1.0});
+    slide(from, (pointOf({before.x + 1.2, before.y + 5.2}) - from) / moves, moves);
+    input.release(from);
+    play(1);
+    EXPECT_EQ(onMap(hut).origin(), (GridCell{before.x, before.y + 4})) << moves << " moves";
+  }
 }
 
 class Curtain : public TestHomeScene {

@@ -62,8 +62,9 @@ TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
   keepShot("vip_became");
 }
 
-TEST_F(VipScreens, BelowTheFirstLevelTheGiftIsGreyAndAsksForNothing) {
+TEST_F(VipScreens, BelowTheFirstLevelTheGiftIsGreyAndAsksForNothingButSaysWhy) {
   player.VipLevel = 0;
+  player.VipReward = {{13, 1}};
   showScreen(to::Vip{});
   frames(1);
   const auto* gift = dynamic_cast<const Sprite*>(find("vip/vip_gift_bag_ok.png"));
@@ -71,6 +72,25 @@ TEST_F(VipScreens, BelowTheFirstLevelTheGiftIsGreyAndAsksForNothing) {
   EXPECT_TRUE(gift->grey());
   tap("vip/vip_gift_bag_ok.png");
   EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_THAT(tips.shown, Contains(text("ui_not_vip")));
+}
+
+// A page button with no page to turn to is grey: the first page's previous, the last page's next.
+TEST_F(VipScreens, APageButtonWithNowhereToGoIsGrey) {
+  const auto greyPlate = [&](std::string_view caption) {
+    const auto* button = dynamic_cast<const TextButton*>(find(text(caption))->parent());
+    return button && dynamic_cast<const Sprite&>(*button->face()).grey();
+  };
+  player.VipLevel = 0;
+  showScreen(to::Vip{});
+  frames(1);
+  EXPECT_TRUE(greyPlate("ui_vip_layer_last_page"));
+  EXPECT_FALSE(greyPlate("ui_vip_layer_next_page"));
+  tap(text("ui_vip_layer_next_page"));
+  EXPECT_FALSE(greyPlate("ui_vip_layer_last_page"));
+  for (int page = 0; page < 20; ++page) tap(text("ui_vip_layer_next_page"));
+  EXPECT_TRUE(greyPlate("ui_vip_layer_next_page"));
+  keepShot("vip_last_page");
 }
 
 TEST_F(VipScreens, ATrialCodeIsBroughtDownToItsLevel) {

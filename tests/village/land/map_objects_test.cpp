@@ -118,7 +118,10 @@ TEST_F(HomeMap, EachStationShowsItsOwnersVipLevel) {
   putHero(HERO_SELF, own, 4);
   putHero(HERO_CALL, called, 6);
   player.VipLevel = 1;
+  // As the home scene does: a visit as it is built, the own village with the prompts.
+  const auto refresh = [&] { land().control().RefreshHeroStation(); };
   showHome();
+  refresh();
   EXPECT_EQ(obj(own).configData->res, "hero_station_2");
   EXPECT_EQ(obj(called).configData->res, "hero_station_4");
   EXPECT_EQ(config::buildings().at(obj(called).configData->id).res, "hero_station_1");
@@ -130,6 +133,7 @@ TEST_F(HomeMap, EachStationShowsItsOwnersVipLevel) {
   EXPECT_EQ(homeSceneVillage()->friendHeroes().size(), 1u);
 
   showVisit();
+  refresh();
   EXPECT_EQ(obj(own).configData->res, "hero_station_3");
 }
 
@@ -138,7 +142,7 @@ TEST_F(HomeMap, TheOwnStationTakesTheLookOfANewVipLevel) {
   const int own = put(HERO_STATION, 0, {5, 5}).id;
   putHero(HERO_SELF, own);
   player.VipLevel = 1;
-  showHome();
+  showHome().control().RefreshHeroStation();
   ASSERT_EQ(obj(own).configData->res, "hero_station_2");
 
   receive(VipDataReply{.levelCode = 6});

@@ -68,6 +68,8 @@ void ui_settleCountLayer_t::addStars() {
   add(createIBMLable(formatText("%d%%", settleData_.damageRate), 32, theme::kGreen), kCrown + Point{0, -18});
 }
 
+// The row holds the heroes after the troops, as the list of a battle's units does, and a hero comes home again: so its
+// heading speaks of what was sent into the battle, not of what was spent.
 void ui_settleCountLayer_t::createLostArmyList() {
   add(label(text("settlecount_troops_used"), 22, theme::kCream, 400), {kMiddle, 246});
   std::vector<ShownUnits> troops;

@@ -65,6 +65,7 @@ void PlayerStatus::createExpLvIcon() {
   // fill says how much of the level it is, so the number stands without a word or a total.
   Label& number =
       lvProgress_->add(createIBMLable("", 17, theme::kCream), {kExpBar.width - 14, kExpBar.height / 2}, anchor::kRight);
+  // The bare "%d" of the experience, as the HUD was given it: the bar under it tells how far that is into the level.
   exp_.emplace(number.setMaxWidth(60), g_mainPlayer.playerCurExp_, GlidingNumber::Form::kPlain);
   fillExpBar();
   refreshName();
@@ -119,6 +120,8 @@ void PlayerStatus::updateExpAddRateInfo() {
   writeBonus();
 }
 
+// The badge is the bare "+%d%%", as the HUD was given it, and names nothing; what it is comes at a tap, whose tip tells
+// the bonus and its time left, or that none runs and how to get one.
 void PlayerStatus::writeBonus() {
   if (bonusLabel_) bonusLabel_->setText(formatText("+%d%%", bonusPercent()));
 }

@@ -53,6 +53,9 @@ void Announcements::showUpdateHeroLevelEffect(int level) {
   if (hasLeft_) return;
   status_.showLevel(g_mainPlayer.getPlayerLevel());
   showUpdateHeroLevelCache = level;
+  // A level reached while a screen is open over the home is celebrated when that screen closes, as the leaving of a
+  // screen was given to do, so that the banner does not play unseen behind it: after a long stay in the shop it comes
+  // that much later. The counter beside the avatar shows the new level at once.
   if (global::nowSubLayer || celebration_) return;
   if (LocalStorage::localStorageGetNumber(kCelebratedLevelKey).value_or(0) >= level) return endCelebration();
 

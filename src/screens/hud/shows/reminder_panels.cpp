@@ -25,6 +25,9 @@ namespace stockade {
 namespace {
 
 // Beside the right column of buttons, which stay in reach; a finished research is the taller, for its unit's frame.
+// A reminder, such as the troops to train or the free wish, stands over the village at 40 % of the height, as such
+// panels were given: it lets the touches around it through to the map and stays until its close button or its own
+// button sends it away, so what it covers is a tap away.
 constexpr double kSideWidth = 250;
 constexpr Size kReminderBox{kSideWidth, 229};
 constexpr Size kResearchBox{kSideWidth, 270};

@@ -1,0 +1,294 @@
+// What a crowd of rogue accounts that claim battles with false logs costs an honest raider on stockade-server, which
+// runs as a program of its own: the raider's search and verdict, once a second, while each rogue once a second
+// searches, claims a false victory and sends the longest check that a frame holds, beside players who chat ten times a
+// second. The crowd runs in a process of its own, apart from the measure.
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/unpack_battle.h"
+#include "platform/device/digest.h"
+#include "platform/net/frames.h"
+#include "platform/settings.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "protocol/chat/chat_packets.h"
+#include "server/local_server.h"
+#include "server/player/player.h"
+#include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using server::RawClient;
+
+constexpr auto kLongestWait = std::chrono::seconds(60);
+constexpr std::size_t kLongestLog = 65'535;  // Entries.
+constexpr std::size_t kPathSteps = 6;
+constexpr int kHonestTroops = 20;
+constexpr int kOtherVillages = 5;  // Offline, for the searches to spread over.
+constexpr auto kCrowdGathers = std::chrono::seconds(5);
+constexpr auto kEachSecond = std::chrono::seconds(1);  // How often the raider and each rogue report a battle.
+constexpr auto kChatEvery = std::chrono::milliseconds(100);
+constexpr std::size_t kChatBytes = 400;
+const std::vector<std::string> kServerFlags{"--password-cost", "2"};
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The seconds of processor time that the process has had, by the system's count.
+double cpuSecondsOf(pid_t process) {
+  std::ifstream stat(fmt::format("/proc/{}/stat", process));
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int index = 0; fields >> field && index < 13; ++index) {
+    if (index >= 11) ticks += std::stod(field);  // utime and stime.
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+BattleSigner signerOf(const std::string& sign, const Settings& keys) {
+  return {sign, keys.BATTLE_RESULT_VERIFY_KEY, keys.BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+}
+
+// The longest log that a check can carry: a drop, then a troop's change of target again and again, and the end.
+WireBytes longestLogFrame() {
+  BattleCheckRequest check;
+  check.actions.push_back(
+      {.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = ARMY_BARBARIAN, .armyLevel = 1});
+  const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
+  while (check.actions.size() + 1 < kLongestLog) {
+    check.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = path});
+  }
+  check.actions.push_back({.type = C2S_BATTLE_END});
+  WireBytes frame;
+  appendFrame(frame, toPayload(encode(check)));
+  return frame;
+}
+
+class KeptResult final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  std::optional<BattleSummary> result;
+};
+
+// What the crowd's process has done, in memory that it shares with the measure.
+struct CrowdCounts {
+  std::atomic<int> logsAnswered = 0;
+  std::atomic<int> chatsSent = 0;
+};
+
+// Each member on a thread of its own, coming back on a new connection whenever the server ends one.
+class Crowd {
+ public:
+  Crowd(int port, int rogues, int chatters, CrowdCounts& counts) : port_(port), counts_(counts) {
+    for (int rogue = 0; rogue < rogues; ++rogue)
+      threads_.emplace_back([this, rogue] { claim(fmt::format("rogue{:03}", rogue)); });
+    for (int chatter = 0; chatter < chatters; ++chatter)
+      threads_.emplace_back([this, chatter] { chat(fmt::format("chatter{:03}", chatter)); });
+  }
+
+ private:
+  // Once a second a search, a false victory signed rightly, and the longest check; a connection whose log was
+  // refused gets none fought again, so the rogue comes back on a new one.
+  void claim(const std::string& account) {
+    const Settings keys = loadSettings();
+    const WireBytes frame = longestLogFrame();
+    for (;;) {
+      const auto next = Clock::now() + kEachSecond;
+      try {
+        RawClient rogue(port_);
+        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
+        rogue.send(MultiBattleRequest{});
+        const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+        const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+        if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) continue;
+        rogue.send(signerOf(sign->sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
+        rogue.write(frame);
+        if (rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) ++counts_.logsAnswered;
+      } catch (const std::exception&) {
+        // A connection that the server ended.
+      }
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  // Says a long line in the world chat ten times a second, and reads what everybody says.
+  void chat(const std::string& account) {
+    for (;;) {
+      try {
+        RawClient chatter(port_);
+        if (chatter.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
+        for (int line = 0;; ++line) {
+          chatter.send(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, static_cast<char>('a' + line % 26))});
+          ++counts_.chatsSent;
+          const auto until = Clock::now() + kChatEvery;
+          while (Clock::now() < until) {
+            if (!chatter.readArrived()) throw std::runtime_error("ended");
+            while (chatter.nextArrived()) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(kChatEvery);
+      }
+    }
+  }
+
+  int port_;
+  CrowdCounts& counts_;
+  std::vector<std::jthread> threads_;
+};
+
+// The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
+class CrowdProcess {
+ public:
+  CrowdProcess(int port, int rogues, int chatters) {
+    void* shared = mmap(nullptr, sizeof(CrowdCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    counts_ = new (shared) CrowdCounts;
+    if (rogues + chatters == 0) return;
+    id_ = fork();
+    if (id_ == 0) {
+      rlimit descriptors{};
+      getrlimit(RLIMIT_NOFILE, &descriptors);
+      descriptors.rlim_cur = descriptors.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &descriptors);
+      Crowd crowd(port, rogues, chatters, *counts_);
+      for (;;) pause();
+    }
+  }
+  CrowdProcess(const CrowdProcess&) = delete;
+  ~CrowdProcess() {
+    if (id_ > 0) {
+      kill(id_, SIGKILL);
+      waitpid(id_, nullptr, 0);
+    }
+    munmap(counts_, sizeof(CrowdCounts));
+  }
+  const CrowdCounts& counts() const { return *counts_; }
+
+ private:
+  pid_t id_ = 0;
+  CrowdCounts* counts_ = nullptr;
+};
+
+// Each iteration is one raid of the honest player, timed from its search until its verdict, a second after the last
+// began, while the crowd claims and chats.
+void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
+  const int rogues = static_cast<int>(state.range(0));
+  const int chatters = static_cast<int>(state.range(1));
+  int honestId = 0;
+  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    honestId = made.addAccount("honest", "secret", server::Preset::kLate, "Honest");
+    made.edit("honest", [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
+    for (int village = 0; village < kOtherVillages; ++village)
+      made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
+                      fmt::format("Home {}", village));
+    // Nameless, so that no search offers the honest raider a rogue's village, whose owner comes back at once.
+    for (int rogue = 0; rogue < rogues; ++rogue)
+      made.addAccount(fmt::format("rogue{:03}", rogue), "secret", server::Preset::kLate, "");
+    for (int chatter = 0; chatter < chatters; ++chatter)
+      made.addAccount(fmt::format("chatter{:03}", chatter), "secret", server::Preset::kStarter, "");
+  });
+  const Settings keys = loadSettings();
+  RawClient honest(server.port());
+  if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
+    return state.SkipWithError("the honest entry fails");
+  }
+  const CrowdProcess crowd(server.port(), rogues, chatters);
+  std::this_thread::sleep_for(kCrowdGathers);
+
+  const pid_t serverId = server.process().id();
+  const double cpuBefore = cpuSecondsOf(serverId);
+  const auto measured = Clock::now();
+  const int logsBefore = crowd.counts().logsAnswered;
+  const int chatsBefore = crowd.counts().chatsSent;
+  std::vector<double> took;
+  std::vector<double> searches;     // Of each raid, until the battle was found.
+  std::vector<double> settlements;  // From its result until its verdict.
+  std::string failure;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    honest.send(MultiBattleRequest{});
+    const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
+    const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
+    if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) {
+      failure = "the honest search fails";
+      break;
+    }
+    searches.push_back(secondsSince(start));
+    const battleData battle = unpackOpponentBattle(found->battle, BATTLE_MODE_PVP);
+    std::vector<RaidDrop> drops;
+    for (int drop = 0; drop < kHonestTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+    KeptResult kept;
+    HeadlessRaid raid(battle, drops, &kept);
+    raid.run();
+    if (!kept.result) {
+      failure = "the honest raid has no result";
+      break;
+    }
+    const auto reported = Clock::now();
+    honest.send(signerOf(sign->sign, keys).result(*kept.result));
+    honest.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+    const int result =
+        honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
+    settlements.push_back(secondsSince(reported));
+    took.push_back(secondsSince(start));
+    state.SetIterationTime(took.back());
+    if (result != FLAG_CHECK_BATTLE_SUCC) {
+      failure = fmt::format("the honest raid is not settled: {}", result);
+      break;
+    }
+    std::this_thread::sleep_until(start + kEachSecond);
+  }
+  const int logs = crowd.counts().logsAnswered - logsBefore;
+  const int chats = crowd.counts().chatsSent - chatsBefore;
+  state.counters["server_cores"] = (cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
+  if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
+  if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  std::ranges::sort(took);
+  state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
+  state.counters["worst_verdict_ms"] = took.empty() ? 0 : took.back() * 1000;
+  for (auto* steps : {&searches, &settlements}) std::ranges::sort(*steps);
+  state.counters["median_search_ms"] = searches.empty() ? 0 : searches[searches.size() / 2] * 1000;
+  state.counters["worst_search_ms"] = searches.empty() ? 0 : searches.back() * 1000;
+  state.counters["median_settlement_ms"] = settlements.empty() ? 0 : settlements[settlements.size() / 2] * 1000;
+  state.counters["worst_settlement_ms"] = settlements.empty() ? 0 : settlements.back() * 1000;
+  state.counters["rogue_logs_answered"] = logs;
+  state.counters["chats_sent"] = chats;
+}
+BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
+    ->ArgNames({"rogues", "chatters"})
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({0, 100})
+    ->Args({100, 100})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
