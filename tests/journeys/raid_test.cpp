@@ -323,7 +323,7 @@ TEST_F(RaidEnd, ASearchOffersTheNextOpponentWhateverAVisitLeftBehind) {
 TEST_F(RaidEnd, ASurrenderBeforeAnyDropGoesHomeWithoutAResult) {
   const std::vector<std::string> sheets{"ui/battle/battle.plist",        "ui/army/soldier_ui.plist",
                                         "ui/spell/spell.plist",          "ui/building/battle_dead.plist",
-                                        "ui/building/tombstone_1.plist", "ui/hero/hero_info.plist",
+                                        "ui/building/tombstone_1.plist", "ui/hero/halo_icon.plist",
                                         "ui/clanIcon/clanIcon.plist"};
   const auto asked = [&] {
     std::vector<int> counts;

@@ -39,10 +39,9 @@ constexpr double kGuardFlashSeconds = 0.2;
 constexpr double kGuardStaySeconds = 1;  // After the first drop.
 constexpr double kSecondsBeforeResult = 2;
 
-// Our art draws the halo icons over the attacking heroes in the sheet of the hero window, "ui/hero/hero_info".
 constexpr std::string_view kSheets[]{"ui/battle/battle.plist",        "ui/army/soldier_ui.plist",
                                      "ui/spell/spell.plist",          "ui/building/battle_dead.plist",
-                                     "ui/building/tombstone_1.plist", "ui/hero/hero_info.plist",
+                                     "ui/building/tombstone_1.plist", "ui/hero/halo_icon.plist",
                                      "ui/clanIcon/clanIcon.plist"};
 
 const Route<to::BattleScene> kRoute([](const to::BattleScene& to) { return make<ui_battle_t>(to.battle); });
