@@ -101,6 +101,22 @@ TEST_F(Controls, ACostButtonEndsItsPriceWhereItsIconStarts) {
   }
 }
 
+TEST_F(Controls, ACostButtonsIconTakesItsScaleWhateverTheButtonsSize) {
+  const struct {
+    Size size;
+    std::optional<double> iconScale;
+  } cases[] = {{{200, 60}, {}}, {{110, 50}, {}}, {{100, 40}, {}}, {{124, 36}, {}}, {{124, 36}, 0.5}, {{150, 60}, 1.2}};
+  for (const auto& [size, iconScale] : cases) {
+    ButtonLook look{.size = size};
+    if (iconScale) look.iconScale = *iconScale;
+    auto& priced = scene().add(costButton({COST_GEMS, 20}, {}, look), {300, 300});
+    ASSERT_TRUE(priced.icon());
+    EXPECT_NEAR(priced.icon()->scaleX(), iconScale.value_or(0.8), 1e-9) << size.width << "x" << size.height;
+    EXPECT_NEAR(priced.icon()->worldBounds().x, priced.worldBounds().x + size.width * CostButton::kPriceEnd, 0.01);
+    priced.remove();
+  }
+}
+
 TEST_F(Controls, ACostButtonTakesItsPriceAsTextAndItsSizeFromItsArt) {
   auto& priced = scene().add(costButton({COST_GOLD, 5}, {}), {300, 300});
   EXPECT_EQ(priced.size(), getArtOriginalSize(face::kGreen));
@@ -197,6 +213,29 @@ TEST_F(Controls, AButtonMadeWithItsMenuStandsAtTheMenusOriginAndShrinksOnlyAPres
   const Node* pressed = dynamic_cast<Button&>(*scaled.children().at(0)).pressedFace();
   ASSERT_TRUE(pressed);
   EXPECT_NEAR(pressed->children().at(0)->scaleX(), 0.8, 1e-9);
+}
+
+TEST_F(Controls, BothRepeatingMenusRepeatAHeldButtonButOnlyTheScrollViewsLetsADragGo) {
+  for (const bool inScrollView : {false, true}) {
+    int taps = 0;
+    Ref<Menu> made = inScrollView ? createMenuInScrollView() : createRepeatPressMenu();
+    Menu& menu = scene().add(std::move(made), {0, 0});
+    menu.add(make<Button>(Size{100, 100}, [&] { ++taps; }), {200, 200});
+    input().press({200, 200});
+    play(0.45);
+    EXPECT_EQ(taps, 0) << inScrollView;
+    play(0.2);
+    input().release({200, 200});
+    EXPECT_EQ(taps, 2) << inScrollView;  // At half a second, and a tenth after.
+
+    // A short drag over the button is still a tap in the plain menu; in a scroll view the drag is the view's.
+    taps = 0;
+    input().press({200, 200});
+    input().move({220, 200});
+    input().release({220, 200});
+    EXPECT_EQ(taps, inScrollView ? 0 : 1) << inScrollView;
+    menu.remove();
+  }
 }
 
 TEST_F(Controls, AStandWindowStandsByItsLowerLeftCornerAndMayHideItsCloseButton) {

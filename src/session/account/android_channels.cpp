@@ -52,9 +52,8 @@ void theSameAccRelogin() {
 std::optional<std::string> qihooLoginCode(const std::string& answer) {
   const auto json = nlohmann::json::parse(answer, nullptr, false);
   if (!json.contains("data") || !json["data"].contains("code")) return std::nullopt;
-  const auto& code = json["data"]["code"];
-  if (!code.is_string() && !code.is_number()) return std::nullopt;
-  std::string codeText = code.is_string() ? code.get<std::string>() : code.dump();
+  // Whatever kind the code is, its text is the session; a string's own quotes go with the rest.
+  std::string codeText = json["data"]["code"].dump();
   std::erase(codeText, '"');
   return codeText;
 }

@@ -67,6 +67,10 @@ void PlateButton::setPlate(std::string_view face) {
     area->add(std::move(plate), plate_.origin(), anchor::kBottomLeft);
     return area;
   };
+  // Our faces are drawn 150 by 60 with round corners of radius 13 and a rim of 2.6. Scaled to fill a plate, the price
+  // button of 260 by 60 would get corners 22.5 wide and 13 high, and side rims of 4.5 against 2.6 at the top and
+  // bottom; kept as a 9-slice, the corners stay round and the rim even (on a plate lower than the art, alike on both
+  // axes).
   const Ref<Sprite> normal = nineSlice(face, plate_.size());
   plateFace_ = normal.get();
   setFace(onButton(normal));
@@ -106,8 +110,6 @@ CostButton::CostButton(Cost price, OnTap onTap, const ButtonLook& look, std::str
 void CostButton::setPrice(Cost price) { setPrice(price.type, std::to_string(price.amount)); }
 
 void CostButton::setPrice(CostType type, std::optional<std::string_view> price) {
-  // The icon keeps to the plate's face, which a small button's height or the room right of the price may not give it.
-  constexpr double kIconHeightShare = 0.7;
   // The word of the ten-thousand form ends where the price does, and the number where the word starts.
   constexpr double kWordGap = 0;
   const Ref<AmountLabel> shown =
@@ -119,16 +121,16 @@ void CostButton::setPrice(CostType type, std::optional<std::string_view> price) 
   Ref<Sprite> mark;
   if (const std::string_view frame = config::imagesForCost(type); !frame.empty()) {
     mark = sprite(frame);
-    const double room = std::min(face.height * kIconHeightShare / mark->height(),
-                                 (face.width * (1 - kPriceEnd) - kSideMargin) / mark->width());
-    mark->setScale(std::min(iconScale_, room));
+    mark->setScale(iconScale_);
   }
   icon_ = mark.get();
   shown_.remove();
   if (!caption_.empty()) {
     return setContent(row({label(caption_, fontSize(), COLOR_WHITE), shown, mark}, fontSize() / 2));
   }
-  // The price ends where the icon starts, and shrinks rather than run past the plate's left side.
+  // The price ends where the icon starts, and shrinks rather than run past the plate's left side: our word of
+  // ten-thousands is wide ("×10k"), and "143×10k" at 30 points measures 142 against the 116 left of the icon on the
+  // upgrade panels' plate of 193.
   const Point end = face.origin() + face.size().at(kPriceEnd, kFaceMiddle);
   shown->setMaxWidth(end.x - face.x - kSideMargin);
   setContent(shown, end, anchor::kRight);

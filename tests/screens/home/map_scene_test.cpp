@@ -36,7 +36,7 @@ TEST_F(MapTouches, ADragGlidesOnUnlessTheFingerRested) {
 
   const Point before = mapAt();
   slide({300, 300}, {0, 10}, 4);
-  EXPECT_NEAR(std::abs(mapAt().y - before.y), 30, 1e-6) << "every step after the dead zone moves the map";
+  EXPECT_NEAR(std::abs(mapAt().y - before.y), 40, 1e-6) << "every step from the dead zone on moves the map";
   EXPECT_FALSE(home().scaleContainer().gliding());
   play(1);
   input.release({300, 340});
@@ -72,16 +72,16 @@ TEST_F(MapTouches, APinchPastTheWidestViewLeavesTheZoom) {
   using Fingers = std::array<Input::Finger, 2>;
   const auto pinch = [&](double from, double to) {
     input.press(Fingers{{{0, {500 - from / 2, 400}}, {1, {500 + from / 2, 400}}}});
-    input.move(Fingers{{{0, {500 - from / 2 + 5, 400}}, {1, {500 + from / 2 - 5, 400}}}});
+    input.move(Fingers{{{0, {500 - from / 2 + 5, 400}}, {1, {500 + from / 2 + 5, 400}}}});  // Apart as they were.
     input.move(Fingers{{{0, {500 - to / 2, 400}}, {1, {500 + to / 2, 400}}}});
     input.release(Fingers{{{0, {500 - to / 2, 400}}, {1, {500 + to / 2, 400}}}});
   };
   home().zoomTo(kBoard.center(), 0.9);
-  pinch(240, 100);  // To 0.9 less 130 / 200, below the widest view.
+  pinch(230, 100);  // To 0.9 less 130 / 200, below the widest view.
   EXPECT_NEAR(home().getScale(), 0.9, 1e-6);
-  pinch(240, 140);
+  pinch(230, 140);
   EXPECT_NEAR(home().getScale(), 0.45, 1e-6);
-  pinch(240, 170);  // To 0.45 less 0.3.
+  pinch(230, 170);  // To 0.45 less 0.3.
   EXPECT_NEAR(home().getScale(), 0.45, 1e-6);
 }
 

@@ -81,6 +81,27 @@ TEST(ChannelLogin, EachAndroidSdkHasItsOwnWayToNameUserAndSession) {
   }
 }
 
+TEST(ChannelLogin, AQihooCodeOfAnyKindIsTheSessionWithoutItsQuotes) {
+  const std::vector<std::pair<const char*, const char*>> answers{{R"({"data": {"code": "abc"}})", "abc"},
+                                                                 {R"({"data": {"code": 12345}})", "12345"},
+                                                                 {R"({"data": {"code": true}})", "true"},
+                                                                 {R"({"data": {"code": null}})", "null"},
+                                                                 {R"({"data": {"code": {"a": "b"}}})", "{a:b}"},
+                                                                 {R"({"data": {"code": ["x", 1]}})", "[x,1]"},
+                                                                 {R"({"data": {"other": "abc"}})", "FIRST"},
+                                                                 {R"({"data": "code"})", "FIRST"},
+                                                                 {R"(["data"])", "FIRST"},
+                                                                 {"not json", "FIRST"}};
+  for (const auto& [answer, session] : answers) {
+    TestSession game({channel(12), "android=true"});
+    CapturedLog log;
+    initAndroidPlatformSDK();
+    bridge().callbacks.qihoo(0, "FIRST", "", answer);
+    login_game_platform_later();
+    EXPECT_EQ(sentLogin(game), std::string("Qihoo360||") + session) << answer;
+  }
+}
+
 TEST(ChannelLogin, ANewLoginDuringAGameClosesSilentlyAndFollowsHalfASecondLater) {
   TestSession game({channel(27), "android=true"});
   CapturedLog log;
