@@ -158,8 +158,9 @@ void scene_switch_land_t::startOpening(ui_game_layer_base_t& scene) {
 void scene_switch_land_t::zoom(ui_game_layer_base_t& scene, Point about, double from, double by, double seconds) {
   LandSwitchSizeFunc = scene.everyFrame([=, this, &scene, elapsed = 0.0](double step) mutable {
     elapsed += step;
-    // The last step may go a little past the target.
-    scene.zoomTo(about, from + by * elapsed / seconds);
+    // Held at the target: a step past it would be as long as the last frame, and the frames right after a switch may
+    // stall while the new map draws its first pictures, which would leave the map far from its zoom, by chance.
+    scene.zoomTo(about, from + by * std::min(elapsed / seconds, 1.0));
     if (elapsed > seconds) LandSwitchSizeFunc.cancel();
   });
 }

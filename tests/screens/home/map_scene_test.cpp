@@ -137,8 +137,7 @@ class Curtain : public TestHomeScene {
   int built = 0;
 };
 
-// The zooms stop at the first frame past their time, whose step goes a little beyond: 10 frames of 1/30 s for the
-// closing's 0.3 s, 19 for the opening's 0.6 s. The send goes out while the old scene still stands.
+// The zooms stop at their targets. The send goes out while the old scene still stands.
 TEST_F(Curtain, ClosesWaitsForTheAchievementsAndOpens) {
   const double zoom = home().getScale();
   bool sent = false;
@@ -150,7 +149,7 @@ TEST_F(Curtain, ClosesWaitsForTheAchievementsAndOpens) {
   EXPECT_FALSE(touchesAreOn());
   frames(13);
   EXPECT_FALSE(sent);
-  EXPECT_NEAR(home().getScale(), zoom - 0.7 * 10 / 9, 1e-6);
+  EXPECT_NEAR(home().getScale(), zoom - 0.7, 1e-6);
   frames(1);
   EXPECT_TRUE(sent);
   EXPECT_TRUE(sentFromTheVillage);
@@ -166,7 +165,7 @@ TEST_F(Curtain, ClosesWaitsForTheAchievementsAndOpens) {
   frames(1);
   EXPECT_TRUE(touchesAreOn());
   EXPECT_FALSE(shows("cloud/cloud1.png"));
-  EXPECT_NEAR(home().getScale(), zoom - 1.2 + 1.2 * 19 / 18, 1e-6);
+  EXPECT_NEAR(home().getScale(), zoom, 1e-6);
 }
 
 // The switch scene asks for the duck's, the loading's and the clouds' sheets as the curtain starts to close, and the
