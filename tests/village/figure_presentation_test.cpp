@@ -18,8 +18,10 @@
 namespace stockade {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 class FigurePresentation : public ::testing::Test, public TestVillage {
@@ -250,5 +252,50 @@ TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
   EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
 }
 
+TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagAndWordsOffTheCaptionAndCountDown) {
+  const int hallId = put(TOWNHALL_TYPE, 1, {21, 21}).id;
+  tHero record = heroOf(config::hero_config().front());
+  record.HeroBuildingId = put(HERO_STATION, 0, {14, 28}).id;
+  global::homeData.tHeros = {record};
+  showHome();
+  CGameHero& hero = *land().control().GetMyHero();
+  vm_building_t& hall = obj(hallId).buildingView();
+  ASSERT_TRUE(hall.createProgressAndTime(45, 0));
+  hall.setSelected(true);
+  play(0.1);
+  ASSERT_THAT(texts(), Contains("Ann"));
+
+  // The figure is brought so that its tag, and then the line it says, stands on each of the hall's signs in turn.
+  const Node& figure = hero.view().getSpriteNode();
+  Node& figures = *const_cast<Node*>(figure.parent());
+  const Point home = figures.position();
+  const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
+  const auto bringTo = [&](Point onBoard, Point from) {
+    const Point by = onBoard - from;
+    figures.setPosition(figures.position() + Point{by.x / scale.x, by.y / scale.y});
+    play(0.1);
+  };
+  ASSERT_EQ(hall.shownSigns().size(), 3u);
+  for (const Node* sign : hall.shownSigns()) {
+    figures.setPosition(home);
+    bringTo(sign->worldBounds().center(), figure.toWorld(figure.size().at(0.5, 0.73)));
+    EXPECT_THAT(texts(), Not(Contains("Ann")));
+  }
+  figures.setPosition(home);
+  play(0.1);
+  EXPECT_THAT(texts(), Contains("Ann"));
+
+  // What the hero says at a tap waits while it would lie on the caption, and shows once the hero has walked off.
+  hero.view().createNpcDlg("Onward");
+  ASSERT_THAT(texts(), Contains("Onward"));
+  const Node& caption = *hall.shownSigns().front();
+  const Node* said = find("Onward");
+  ASSERT_TRUE(said);
+  bringTo(caption.worldBounds().center(), said->worldBounds().center());
+  EXPECT_THAT(texts(), Not(Contains("Onward")));
+  figures.setPosition(home);
+  play(0.1);
+  EXPECT_THAT(texts(), Contains("Onward"));
+}
 }  // namespace
 }  // namespace stockade

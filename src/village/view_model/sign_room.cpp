@@ -66,6 +66,28 @@ void markHeroName(Node& name) {
   names.emplace_back(&name);
 }
 
+namespace {
+
+std::vector<Weak<Node>>& buildingSigns() {
+  static std::vector<Weak<Node>> signs;
+  return signs;
+}
+
+}  // namespace
+
+void markBuildingSign(Node& sign) {
+  std::vector<Weak<Node>>& signs = buildingSigns();
+  std::erase_if(signs, [](const Weak<Node>& each) { return !each; });
+  signs.emplace_back(&sign);
+}
+
+bool coversBuildingSign(const Rect& box) {
+  return std::ranges::any_of(buildingSigns(), [&](const Weak<Node>& marked) {
+    const Node* sign = marked.get();
+    return sign && isShown(*sign) && sign->worldBounds().intersects(box);
+  });
+}
+
 bool coversHeroName(const Rect& box, const Node& layer) {
   return std::ranges::any_of(heroNames(), [&](const Weak<Node>& name) {
     const Node* sign = name.get();

@@ -47,4 +47,11 @@ void markHeroName(Node& name);
 // Whether a box on the board covers the name of a hero in the layer of figures and buildings.
 bool coversHeroName(const Rect& box, const Node& layer);
 
+// Marks a building's caption or its work's count-down, for as long as it lives: a hero who walks by keeps its name tag
+// and its words off it, as they tell of the hero alone and the building's of what the player chose or waits for.
+void markBuildingSign(Node& sign);
+
+// Whether a box on the board covers a building's caption or count-down in sight.
+bool coversBuildingSign(const Rect& box);
+
 }  // namespace stockade

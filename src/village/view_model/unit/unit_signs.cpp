@@ -121,10 +121,16 @@ void UnitSigns::RemoveNameAndLevel() {
 }
 
 // A hero who walks under the counters at the top of the board would leave a scrap of its name tag showing between
-// them, which reads as part of the HUD; the tag comes back as it walks out.
+// them, which reads as part of the HUD; one who walks past a building would lay its tag over the building's caption or
+// count-down. The tag comes back as it walks out.
 void UnitSigns::keepClearOfHud() {
   if (!m_oNameLabel || !badge_) return;
-  const bool clear = !isUnderHud(m_oNameLabel->worldBounds()) && !isUnderHud(badge_->worldBounds());
+  const auto isClearAt = [](const Node* sign) {
+    if (!sign) return true;
+    const Rect box = sign->worldBounds();
+    return !isUnderHud(box) && !coversBuildingSign(box);
+  };
+  const bool clear = isClearAt(m_oNameLabel.get()) && isClearAt(badge_.get()) && isClearAt(bloodProgress_.get());
   m_oNameLabel->setVisible(clear);
   badge_->setVisible(clear);
   if (bloodProgress_) bloodProgress_->setVisible(clear);
@@ -163,12 +169,13 @@ void UnitSigns::createNpcDlg(std::string_view line) {
   watchLines();
 }
 
-// A line half under the HUD's buttons reads as a caption of theirs, and one that runs off the board cannot be read.
+// A line half under the HUD's buttons reads as a caption of theirs, one that runs off the board cannot be read, and one
+// over a building's caption or count-down hides what the player chose or waits for.
 bool UnitSigns::isClear(const Node& line) const {
   const Rect box = line.worldBounds();
   const Rect board{0, 0, kArtBoard.width, kArtBoard.height};
   const bool onBoard = board.contains(box.origin()) && board.contains({box.right(), box.top()});
-  return onBoard && !coversAnotherLine(line, figure_) && !isUnderHud(box);
+  return onBoard && !coversAnotherLine(line, figure_) && !isUnderHud(box) && !coversBuildingSign(box);
 }
 
 // Figures walk, so a line that was clear when it was said may run into another, or under the HUD: it steps aside
