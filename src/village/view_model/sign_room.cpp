@@ -1,6 +1,7 @@
 #include "village/view_model/sign_room.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/engine.h"
@@ -68,23 +69,39 @@ void markHeroName(Node& name) {
 
 namespace {
 
-std::vector<Weak<Node>>& buildingSigns() {
-  static std::vector<Weak<Node>> signs;
+struct MarkedSign {
+  Weak<Node> sign;
+  const Node* building;  // Only told apart from another: the sign goes with its building, so it is never read.
+  BuildingSign kind;
+};
+
+std::vector<MarkedSign>& buildingSigns() {
+  static std::vector<MarkedSign> signs;
   return signs;
+}
+
+bool coversSign(const Rect& box, const std::function<bool(const MarkedSign&)>& counts) {
+  return std::ranges::any_of(buildingSigns(), [&](const MarkedSign& marked) {
+    const Node* sign = marked.sign.get();
+    return sign && counts(marked) && isShown(*sign) && sign->worldBounds().intersects(box);
+  });
 }
 
 }  // namespace
 
-void markBuildingSign(Node& sign) {
-  std::vector<Weak<Node>>& signs = buildingSigns();
-  std::erase_if(signs, [](const Weak<Node>& each) { return !each; });
-  signs.emplace_back(&sign);
+void markBuildingSign(Node& sign, const Node& building, BuildingSign kind) {
+  std::vector<MarkedSign>& signs = buildingSigns();
+  std::erase_if(signs, [](const MarkedSign& each) { return !each.sign; });
+  signs.push_back({Weak<Node>(&sign), &building, kind});
 }
 
 bool coversBuildingSign(const Rect& box) {
-  return std::ranges::any_of(buildingSigns(), [&](const Weak<Node>& marked) {
-    const Node* sign = marked.get();
-    return sign && isShown(*sign) && sign->worldBounds().intersects(box);
+  return coversSign(box, [](const MarkedSign&) { return true; });
+}
+
+bool coversOtherCaption(const Rect& box, const Node& building) {
+  return coversSign(box, [&](const MarkedSign& marked) {
+    return marked.kind == BuildingSign::kCaption && marked.building != &building;
   });
 }
 
