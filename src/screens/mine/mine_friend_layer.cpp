@@ -91,9 +91,9 @@ void ui_mine_friend_layer_t::createFriendList() {
       add(nineSlice("gemstone_mine/friends.png", kListPanel, 24), {kBoard.width, kPanelBottom}, anchor::kBottomLeft, 2);
   friendListBg_ = &panel;
   panel.add(sprite("gemstone_mine/give.png"), {kListPanel.width / 2, kListPanel.height - 30}, anchor::kCenter);
-  // The tab and the one-key gift hang out of the panel's left side, so that they show whether it is open or closed;
-  // open at the right edge, that side stands at 721, and the heaps keep the cave's table of places, whose right ones
-  // reach past 760. The tab and the gift thus stand over those heaps, where both places put them.
+  // The tab and the one-key gift hang out of the panel's left side, so that they show whether it is open or closed.
+  // Open at the right edge, that side stands at 721, and they reach some 40 and 135 points left of it: there the
+  // cave's table of places puts its right heaps, so the tab and the gift stand over them, where both places put them.
   auto& tab = panel.add(make<Menu>(), 1);
   tab.setTouchPriority(kTabPriority);
   tab.add(make<Button>(sprite("gemstone_mine/friends2.png"), [this] { popupFriendList(); }),
