@@ -1,8 +1,10 @@
 // Looking after an own account: its details, a lost password and a new one.
 #include <gmock/gmock.h>
 
+#include "foundation/platform_facts.h"
 #include "platform/storage/credentials.h"
 #include "tests/support/drive/journey.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -57,6 +59,8 @@ TEST_F(Account, ANewPasswordMustBeOneThatCanLogInAndTheOldOneIsCheckedByItself) 
   game.fill(4, "abc_123");
   confirm("pwd_only_contain_letters_numbers");
 
+  // An old password too short to pass is not made good by a valid new pair after it: the remembered one that the box
+  // showed before is not sent in its place.
   game.fill(2, "abc");
   game.fill(3, "fresh123");
   EXPECT_TRUE(game.shows(text("ui_modifypwd_ccLabelPrompt_pwdError")));
@@ -68,6 +72,19 @@ TEST_F(Account, ANewPasswordMustBeOneThatCanLogInAndTheOldOneIsCheckedByItself) 
   confirm("ui_modifypwd_ccLabelPrompt_modifyFail");
   EXPECT_EQ(game.server().takeRefusals().size(), 1);
   EXPECT_EQ(credentials().password(), Journey::kPassword);
+
+  // Going back gives the screen's sheets back.
+  const auto returns = [] {
+    std::vector<int> counts;
+    for (const char* sheet : {"ui/login/account_manager.plist", "ui/loading/loading.plist"})
+      counts.push_back(resmng::plistReturns(g_res_prefix + sheet));
+    return counts;
+  };
+  std::vector<int> expected = returns();
+  for (int& count : expected) ++count;
+  game.tap(text("ui_userlogin_ccLabelLostpwdBackStr"));
+  game.waitFor(text("ui_userlogin_ccLabelEnterStr"));
+  EXPECT_EQ(returns(), expected);
 }
 
 TEST_F(Account, TheOptionalRowsAreMarkedAsTheyAreTyped) {

@@ -94,6 +94,11 @@ bool FrameCache::loadSheet(std::string_view name) {
 
 bool FrameCache::sheetExists(std::string_view sheet) const { return roots_.find(sheet, ".json").has_value(); }
 
+bool FrameCache::isLoaded(std::string_view sheet) const {
+  const auto found = sheets_.find(roots_.stem(sheet));
+  return found != sheets_.end() && found->second.exists && found->second.loaded;
+}
+
 const std::vector<FrameRef>& FrameCache::framesOf(std::string_view sheet) { return read(sheet).frames; }
 
 bool FrameCache::has(std::string_view name) const { return frames_.contains(name); }

@@ -28,6 +28,8 @@ class FrameCache {
   // Returns false, and reports it as missing, when there is no such sheet. A second call does nothing.
   bool loadSheet(std::string_view sheet);
   bool sheetExists(std::string_view sheet) const;
+  // Whether a sheet has been loaded and read, so that its textures are at hand: by its own name or its texture's.
+  bool isLoaded(std::string_view sheet) const;
   // The frames of a sheet, without entering their names into the cache.
   const std::vector<FrameRef>& framesOf(std::string_view sheet);
 

@@ -31,8 +31,10 @@ ui_modify_pwd_t::ui_modify_pwd_t(BackType back, const std::optional<Credentials>
   old_.setValid(true);
   if (reset) prompt_.setText(text("ui_userlogin_ccLabel_GetPwdSucc"));
 
-  // The old password keeps a mark of its own, apart from the new pair's: a new pair typed after an old password that
-  // fails would otherwise send an earlier old password, one that the box no longer shows.
+  // The old password keeps a validity of its own, apart from the new pair's. With one flag for both, a valid new pair
+  // typed after an old password too short to pass would set it again, and confirm would send the last old password
+  // that passed, or the remembered one: a secret that the box no longer shows, in place of what the player typed. So
+  // confirm waits, with the incomplete tip, until the old password in the box passes.
   promptOnFailure(name_, "ui_modifypwd_ccLabelPrompt_userNameError");
   promptOnFailure(old_, "ui_modifypwd_ccLabelPrompt_oldPwdError");
   new_.onChecked([this] { checkPair(false); });

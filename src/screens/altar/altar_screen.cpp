@@ -28,6 +28,7 @@ constexpr Size kCell{296, 108};
 constexpr Size kRow{296, 98};
 constexpr Point kGoddessAt{270, 300};
 constexpr Size kGoddess{380, 532};
+constexpr double kPedestalFoot = 30;  // Above the bottom of the goddess picture.
 constexpr Size kChoice{335, 432};
 constexpr double kChoiceWordsTop = 72;  // Below the top of the choice's body.
 constexpr double kChoiceWordsHeight = 160;
@@ -42,6 +43,13 @@ constexpr std::string_view kSheets[] = {"ui/arena/arena_points_exchange.plist",
                                         "ui/notice/notice.plist", "ui/settings/settings.plist"};
 
 std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
+
+// The seal pictures are drawn together, from the texture of the altar's sheet that the screen asked for as it opened.
+Ref<SpriteBatch> createCoverBatchNode() {
+  const std::string key = sheetPath("ui/redemption_of_the_altar/redemption_of_the_altar.pvr");
+  require(resmng::isPlistLoaded(key), "createCoverBatchNode, error not found texture, key:{}", key);
+  return make<SpriteBatch>(key);
+}
 
 int sealCount() { return std::min(kMostSeals, static_cast<int>(config::seal_config().size()) - 1); }
 
@@ -193,13 +201,17 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
   void buildGoddess() {
     auto& goddess = window_->add(fitted("goddess_00.png", kGoddess), kGoddessAt);
     const Point middle = goddess.size().center();
+    auto& batch = goddess.add(createCoverBatchNode());
     for (int seal = 1; seal <= kMostSeals; ++seal) {
-      pictures_[seal - 1] = &goddess.add(sprite(formatText("goddess_%02d.png", seal)), middle);
+      pictures_[seal - 1] = &batch.add(sprite(formatText("goddess_%02d.png", seal)), middle);
     }
     window_->add(paragraph(text("ui_redemption_t_goddess_description"), {kGoddess.width + 40, 56}, {.size = 19}),
                  {kGoddessAt.x, kGoddessAt.y + kGoddess.height / 2 + 36});
-    chain_ = &goddess.add(sprite("chain01.png"), {middle.x, 30});
-    openAll_ = &goddess.add(makeScaleBtn(sprite("chain02.png"), [this] { showChoice(kAllSeals); }), {middle.x, 70});
+    // Our goddess picture ends in her pedestal's shadow: the pedestal's foot, her bottom edge proper, lies about 30
+    // above the picture's edge, so the chain lies across it there and the lock stands on the pedestal.
+    chain_ = &goddess.add(sprite("chain01.png"), {middle.x, kPedestalFoot});
+    openAll_ = &goddess.add(makeScaleBtn(sprite("chain02.png"), [this] { showChoice(kAllSeals); }),
+                            {middle.x, kPedestalFoot + 40});
     expose("openAll", *openAll_);
   }
 

@@ -21,10 +21,12 @@ constexpr double kNameY = 262;
 constexpr double kPasswordY = 192;
 constexpr Size kSubmit{172, 128};
 
+constexpr std::string_view kTickSheet = "ui/blessing/blessing.plist";  // The show-password switch's tick.
+
 }  // namespace
 
 EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password) : back_(back) {
-  resmng::loadPlistRes(g_res_prefix + "ui/blessing/blessing.plist");  // The show-password switch's tick.
+  resmng::loadPlistRes(g_res_prefix + std::string(kTickSheet));
   form_ = &add(make<Window>(
                    kSize, "", [this] { onBack(); }, WindowLook{.border = 68}),
                kFormAt);
@@ -69,6 +71,11 @@ void EntryForm::addShowPasswordSwitch(Point left) {
   form_->add(make<Button>(row({box, inkLabel(text("showPwd"), 20, theme::kInk, 240)}, 10), flip), left, anchor::kLeft)
       .setPressScale(1)
       .setHitScale(1.1, 1.4);
+}
+
+void EntryForm::onCleanup() {
+  resmng::unloadPlistRes(g_res_prefix + std::string(kTickSheet));
+  TitleScene::onCleanup();
 }
 
 void EntryForm::onBack() {

@@ -33,6 +33,7 @@ class EntryForm : public TitleScene, protected AccountScreenListener, private Lo
   bool goback_ = false;
 
  private:
+  void onCleanup() override;
   void onBack();
   void setGsLoginResult(int result, int queuePlace) override;
   void setGetRoleResult(const std::optional<GetRoleReply>& role) override;

@@ -32,6 +32,8 @@ void replay_data_orgnizer_t::changeActionsC2S(std::vector<replayAction>& actions
   convertPositions(actions, [](double tiles) { return std::trunc(tiles * kWireUnitsPerTile); });
 }
 
+// Stamped with the map's seconds, cut to a whole number: the action record that this log shares with the live
+// recorder, the packets and the replay keeps its time as a whole number (of frames there), as the wire carries it.
 replayAction& replay_data_orgnizer_t::record(PacketId type, int id) {
   return actionsData_.emplace_back(replayAction{.type = type, .time = static_cast<int>(getTime()), .id = id});
 }
@@ -67,6 +69,8 @@ void replay_data_orgnizer_t::battleEnded(bool won) {
   if (actionsData_.empty()) return;
   replayAction& end = record(C2S_BATTLE_END, 0);
   end.isWin = won;
+  // A whole percentage, cut as the live recorder cuts its own: the shared record and the packet's byte hold no
+  // fraction, so a third of the buildings is 33.
   end.destroyedRate = static_cast<int>(global::battleDamagePercent_);
   end.starNum = global::battleStarCount_;
   end.robbedGold = global::g_mainPlayer.robbedGold_;

@@ -6,18 +6,26 @@
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
+namespace {
+
+constexpr std::string_view kSheets[] = {"ui/login/account_manager.plist", "ui/loading/loading.plist",
+                                        "ui/loading/title.plist"};
+
+}  // namespace
 
 TitleScene::TitleScene() : Node(kBoard) {
   setOpaque(true);
-  resmng::loadPlistRes(g_res_prefix + "ui/login/account_manager.plist");
-  resmng::loadPlistRes(g_res_prefix + "ui/loading/loading.plist");
-  resmng::loadPlistRes(g_res_prefix + "ui/loading/title.plist");
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   // Drawn as the pictures over it are, though it hides what lies beneath: so the process's first picture, which it is,
   // waits for the renderer to compile one way of drawing, not two.
   add(sprite("loading/loading_bg.png"), kBoard.center());
   logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, 668});
   // The tips that a refusal floats up here would cross the name of the game.
   markHeading(*logo_);
+}
+
+void TitleScene::onCleanup() {
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
 }
 
 LoadingBar::LoadingBar(int lastSparkFrame)

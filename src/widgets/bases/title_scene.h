@@ -9,6 +9,8 @@ class TitleScene : public Node {
  protected:
   TitleScene();
   Sprite& logo() const { return *logo_; }
+  // Gives back the sheets that it asked for.
+  void onCleanup() override;
 
  private:
   Sprite* logo_;

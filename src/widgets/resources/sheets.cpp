@@ -13,9 +13,21 @@
 namespace stockade::resmng {
 namespace {
 
-std::map<std::string, int, std::less<>>& requestCounts() {
-  static std::map<std::string, int, std::less<>> counts;
+using Counts = std::map<std::string, int, std::less<>>;
+
+Counts& requestCounts() {
+  static Counts counts;
   return counts;
+}
+
+Counts& returnCounts() {
+  static Counts counts;
+  return counts;
+}
+
+int countOf(const Counts& counts, std::string_view sheet) {
+  const auto found = counts.find(sheet);
+  return found == counts.end() ? 0 : found->second;
 }
 
 // Loads the sheets of an effect's nodes and lists the pictures that their steps show.
@@ -37,6 +49,11 @@ void loadPlistRes(std::string_view sheet) {
   ++requestCounts()[std::string(sheet)];
 }
 
+// The sheet stays for the run all the same.
+void unloadPlistRes(std::string_view sheet) { ++returnCounts()[std::string(sheet)]; }
+
+bool isPlistLoaded(std::string_view sheetOrTexture) { return engine().frames().isLoaded(sheetOrTexture); }
+
 void loadImageRes(std::string_view image) { engine().frames().preloadTextures(image); }
 
 FrameCache::PagesAhead readModelAhead(const ModelDescriptor& model) {
@@ -55,12 +72,14 @@ FrameCache::PagesAhead readEffectAhead(const EffectNode& effect) {
   return engine().frames().readAheadPagesOf(pictures);
 }
 
-int plistCount(std::string_view sheet) {
-  const auto found = requestCounts().find(sheet);
-  return found == requestCounts().end() ? 0 : found->second;
-}
+int plistCount(std::string_view sheet) { return countOf(requestCounts(), sheet); }
 
-void resetPlistCounts() { requestCounts().clear(); }
+int plistReturns(std::string_view sheet) { return countOf(returnCounts(), sheet); }
+
+void resetPlistCounts() {
+  requestCounts().clear();
+  returnCounts().clear();
+}
 
 std::vector<std::string> g_preloadRes() {
   std::vector<std::string> list;

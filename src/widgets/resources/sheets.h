@@ -18,7 +18,9 @@ namespace stockade::resmng {
 // Names are whole paths, such as `g_res_prefix + "ui/shop/shop.plist"`. A sheet is read on its first request and stays
 // for the run, so that a screen opens at no cost the second time: giving one back releases nothing.
 void loadPlistRes(std::string_view sheet);
-inline void unloadPlistRes(std::string_view) {}
+void unloadPlistRes(std::string_view sheet);
+// Whether a sheet that was asked for is there, by its own name or by its texture's, as "ui/shop/shop.pvr".
+bool isPlistLoaded(std::string_view sheetOrTexture);
 void loadImageRes(std::string_view image);
 inline void unLoadImageRes(std::string_view) {}
 
@@ -28,8 +30,9 @@ FrameCache::PagesAhead readModelAhead(const ModelDescriptor& model);
 // The same for every picture of an effect and of the nodes under it, whose sheets it loads.
 FrameCache::PagesAhead readEffectAhead(const EffectNode& effect);
 
-// How often a sheet has been requested.
+// How often a sheet has been requested, and how often given back.
 int plistCount(std::string_view sheet);
+int plistReturns(std::string_view sheet);
 void resetPlistCounts();
 
 // The large textures that the loading scene brings in, one a frame, for this edition and device. It is worked out from

@@ -1,8 +1,11 @@
 #include "config/tables/vip.h"
+#include "engine/engine.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/village/seal_packets.h"
 #include "session/village/heroes.h"
 #include "session/village/seals.h"
+#include "tests/support/foundation/temp_folder.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
@@ -10,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace stockade {
 namespace {
@@ -128,6 +132,22 @@ TEST_F(Altar, AsksForItsFourSheetsWhenItOpens) {
   for (int& count : expected) ++count;
   open();
   EXPECT_EQ(counts(), expected);
+}
+
+// A sheet that cannot be read brings no texture for the seal pictures: a fault of the game's files, which stops the
+// screen rather than showing a goddess without them.
+TEST_F(Altar, AnAltarSheetThatCannotBeReadStopsTheScreen) {
+  TempFolder broken;
+  std::filesystem::create_directories(broken.path() / "ui/redemption_of_the_altar");
+  std::ofstream(broken.path() / "ui/redemption_of_the_altar/redemption_of_the_altar.json") << "{}";
+  std::vector<std::filesystem::path> roots = engine().resources().folders();
+  roots.insert(roots.begin(), broken.path());
+  engine().setResourceRoots(roots);
+
+  const std::string key = g_res_prefix + "ui/redemption_of_the_altar/redemption_of_the_altar.pvr";
+  EXPECT_THAT([&] { open(); },
+              ThrowsMessage<ScriptError>(HasSubstr("createCoverBatchNode, error not found texture, key:" + key)));
+  EXPECT_THAT(takeMissing(), Contains(HasSubstr("redemption_of_the_altar")));
 }
 
 TEST_F(Altar, ReckoningTheFreeRevivalsMakesNoUseLineBeforeTheServerTellsTheUses) {
