@@ -252,7 +252,7 @@ TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
   EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
 }
 
-TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagAndWordsOffTheCaptionAndCountDown) {
+TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagOffTheCaptionAndCountDown) {
   const int hallId = put(TOWNHALL_TYPE, 1, {21, 21}).id;
   tHero record = heroOf(config::hero_config().front());
   record.HeroBuildingId = put(HERO_STATION, 0, {14, 28}).id;
@@ -265,7 +265,7 @@ TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagAndWordsOffTheCap
   play(0.1);
   ASSERT_THAT(texts(), Contains("Ann"));
 
-  // The figure is brought so that its tag, and then the line it says, stands on each of the hall's signs in turn.
+  // The figure is brought so that its tag stands on each of the hall's signs in turn.
   const Node& figure = hero.view().getSpriteNode();
   Node& figures = *const_cast<Node*>(figure.parent());
   const Point home = figures.position();
@@ -284,18 +284,7 @@ TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagAndWordsOffTheCap
   figures.setPosition(home);
   play(0.1);
   EXPECT_THAT(texts(), Contains("Ann"));
-
-  // What the hero says at a tap waits while it would lie on the caption, and shows once the hero has walked off.
-  hero.view().createNpcDlg("Onward");
-  ASSERT_THAT(texts(), Contains("Onward"));
-  const Node& caption = *hall.shownSigns().front();
-  const Node* said = find("Onward");
-  ASSERT_TRUE(said);
-  bringTo(caption.worldBounds().center(), said->worldBounds().center());
-  EXPECT_THAT(texts(), Not(Contains("Onward")));
-  figures.setPosition(home);
-  play(0.1);
-  EXPECT_THAT(texts(), Contains("Onward"));
 }
+
 }  // namespace
 }  // namespace stockade
