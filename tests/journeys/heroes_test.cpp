@@ -20,6 +20,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "widgets/pieces/badges.h"
 
@@ -115,6 +116,22 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->GetServerData().Name, called.Name);
   game.keepShot("hero_called");
+
+  // The list marks the called hero's card with its tag, which leaves the card's count of calls in sight.
+  game.selectBuilding(BARRACKS_TYPE);
+  game.tap("home_icon_2/trainTroops.png");
+  game.tap(text("ui_hero_callHero_Title"));
+  game.waitFor("hero_exchange_heroItem_calledTag.png");
+  game.keepShot("hero_exchange_called");
+  const std::optional<Sighting> tag = lookFor("hero_exchange_heroItem_calledTag.png");
+  ASSERT_TRUE(tag);
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == text("ui_hero_exchange_heroCalledCount")) {
+      EXPECT_FALSE(seen.area.intersects(tag->area));
+    }
+  }
+  game.tap("home_icon_2/close.png");
+  game.play(0.5);
 
   // The called hero's station shows it as the clan mate's: its halo is told of, not offered for an upgrade.
   game.selectBuilding(HERO_STATION, kCalledStation);

@@ -92,6 +92,27 @@ bool speakersCoverAButton() {
   return false;
 }
 
+int currentStep();
+
+// The building that a step's line speaks of, where the step after it points.
+const std::map<int, int> kTalkedOf{{1002, GOLDMINE_TYPE}, {1004, BARRACKS_TYPE}, {1070, TOWNHALL_TYPE}};
+
+// Whether the building that the steward speaks of stands whole on the board, clear of her speech box and picture.
+bool talkedOfIsInSight() {
+  const auto talked = kTalkedOf.find(currentStep());
+  if (talked == kTalkedOf.end() || !DialogueScene::g_layer) return true;
+  const std::vector<obj_t*> buildings = land_t::current()->objects().getBuildingsByType(talked->second);
+  if (buildings.empty()) return false;
+  const Rect body = buildings.front()->vm().getSpriteNode().worldBounds();
+  const Rect board{0, 0, kBoard.width, kBoard.height};
+  if (!board.contains(body.origin()) || !board.contains({body.right(), body.top()})) return false;
+  for (const Sighting& seen : lookAround()) {
+    const bool speaking = seen.name == kSteward || seen.name == "guide_dialogue_frame.png";
+    if (speaking && seen.node->isInside(*DialogueScene::g_layer) && seen.area.intersects(body)) return false;
+  }
+  return true;
+}
+
 // The line that a step shows when the player did something else than its arrow asks.
 constexpr int kWrongMoveTip = 1;
 // The drop step's line.
@@ -164,6 +185,7 @@ class Tutorial : public testing::TestWithParam<bool> {
         game.waitUntil("a written line",
                        [] { return !DialogueScene::g_layer || DialogueScene::g_layer->isLineComplete(); });
         EXPECT_FALSE(speakersCoverAButton()) << "at " << *name;
+        EXPECT_TRUE(talkedOfIsInSight()) << "at " << *name;
         shot(game, *name++);
       }
       game.tap(kMiddle);
@@ -188,7 +210,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.play(2);
   shot(game, "story");
   game.play(StoryScene::kScrollTime + StoryScene::kReadTime - 1);
-  readDialogue(game, {"welcome"});
+  readDialogue(game, {"welcome", "gold_mine_talk"});
   shot(game, "gold_mine");
 
   // A tap elsewhere does nothing; the mine's gives its gold.

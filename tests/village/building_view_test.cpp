@@ -422,6 +422,42 @@ TEST_F(BuildingView, TheCollectBubbleIsRedWhileTheStoresAreFullAndATapCollects) 
   EXPECT_TRUE(shows(std::to_string(hall.gold_stored)));
 }
 
+// A chosen building's name and level stand clear of the bubbles of the buildings in front: while one would lie on them
+// it steps aside, and it comes back with the choice's end. A building's own bubble is held back by its own choice.
+TEST_F(BuildingView, BubblesStepAsideFromTheCaptionOfAChosenBuildingBehind) {
+  objData& hall = put(TOWNHALL_TYPE, 1, {10, 10});
+  hall.gold_stored = goldRoom(TOWNHALL_TYPE);
+  objData& record = put(GOLDMINE_TYPE, 1, {24, 24});
+  record.producted_resource = 100;
+  const int daisId = put(HERO_STATION, 1, {20, 20}).id;
+  const int mortarId = put(MORTAR_TYPE, 1, {26, 20}).id;
+  showHome();
+  auto& mine = dynamic_cast<vm_res_maker_t&>(obj(record.id).buildingView());
+  vm_building_t& mortar = obj(mortarId).buildingView();
+  mortar.addFullTips("Full");
+  play(4);
+  ASSERT_TRUE(mine.collectIcon());
+  ASSERT_TRUE(find("Full"));
+  Node& full = *find("Full")->parent();
+
+  vm_building_t& dais = obj(daisId).buildingView();
+  dais.setSelected(true);
+  play(0.1);
+  ASSERT_FALSE(dais.shownSigns().empty());
+  for (const Node* caption : dais.shownSigns()) {
+    for (Node* bubble : {mine.collectIcon(), &full}) {
+      bubble->setPosition(bubble->parent()->toLocal(caption->worldBounds().center()));
+    }
+    play(0.1);
+    EXPECT_FALSE(shows("home_icon_2/bubble1.png"));
+    EXPECT_FALSE(shows("Full"));
+  }
+  dais.setSelected(false);
+  play(0.7);
+  EXPECT_TRUE(shows("home_icon_2/bubble1.png"));
+  EXPECT_TRUE(shows("Full"));
+}
+
 // Allowing the bubble does not bring it; being full does, and only where the player may collect.
 TEST_F(BuildingView, ACollectorsBubbleComesWithTheNextShowOrWhenItIsFull) {
   const int mineId = put(GOLDMINE_TYPE, 1, {21, 21}).id;

@@ -18,8 +18,10 @@
 namespace stockade {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 class FigurePresentation : public ::testing::Test, public TestVillage {
@@ -248,6 +250,40 @@ TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
   figures.setPosition(home);
   play(0.1);
   EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
+}
+
+TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagOffTheCaptionAndCountDown) {
+  const int hallId = put(TOWNHALL_TYPE, 1, {21, 21}).id;
+  tHero record = heroOf(config::hero_config().front());
+  record.HeroBuildingId = put(HERO_STATION, 0, {14, 28}).id;
+  global::homeData.tHeros = {record};
+  showHome();
+  CGameHero& hero = *land().control().GetMyHero();
+  vm_building_t& hall = obj(hallId).buildingView();
+  ASSERT_TRUE(hall.createProgressAndTime(45, 0));
+  hall.setSelected(true);
+  play(0.1);
+  ASSERT_THAT(texts(), Contains("Ann"));
+
+  // The figure is brought so that its tag stands on each of the hall's signs in turn.
+  const Node& figure = hero.view().getSpriteNode();
+  Node& figures = *const_cast<Node*>(figure.parent());
+  const Point home = figures.position();
+  const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
+  const auto bringTo = [&](Point onBoard, Point from) {
+    const Point by = onBoard - from;
+    figures.setPosition(figures.position() + Point{by.x / scale.x, by.y / scale.y});
+    play(0.1);
+  };
+  ASSERT_EQ(hall.shownSigns().size(), 3u);
+  for (const Node* sign : hall.shownSigns()) {
+    figures.setPosition(home);
+    bringTo(sign->worldBounds().center(), figure.toWorld(figure.size().at(0.5, 0.73)));
+    EXPECT_THAT(texts(), Not(Contains("Ann")));
+  }
+  figures.setPosition(home);
+  play(0.1);
+  EXPECT_THAT(texts(), Contains("Ann"));
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ void ui_mine_friend_layer_t::createFriendList() {
       add(nineSlice("gemstone_mine/friends.png", kListPanel, 24), {kBoard.width, kPanelBottom}, anchor::kBottomLeft, 2);
   friendListBg_ = &panel;
   panel.add(sprite("gemstone_mine/give.png"), {kListPanel.width / 2, kListPanel.height - 30}, anchor::kCenter);
+  // The tab and the one-key gift hang out of the panel's left side, so that they show whether it is open or closed.
+  // Open at the right edge, that side stands at 721, and they reach some 40 and 135 points left of it: there the
+  // cave's table of places puts its right heaps, so the tab and the gift stand over them, where both places put them.
   auto& tab = panel.add(make<Menu>(), 1);
   tab.setTouchPriority(kTabPriority);
   tab.add(make<Button>(sprite("gemstone_mine/friends2.png"), [this] { popupFriendList(); }),
@@ -321,7 +324,8 @@ void ui_mine_friend_layer_t::createMsgRecord() {
                                                      cell.add(std::move(line), {8, kRecordRow / 2}, anchor::kLeft);
                                                    }}),
             {15, 5});
-  // A new mine has no record yet, and says what will stand here.
+  // The strip notes gifts of bread and digs, and nothing else: a meal the miner ate, or the hot bread, leaves no
+  // record. A new mine has no record yet, and says what will stand here.
   if (tenLatestRecords_.empty()) {
     panel.add(paragraph(text("ui_mine_no_records"), {view.width - 40, view.height - 20},
                         {.size = kRecordSize, .color = COLOR_WHITE, .outlined = true}),

@@ -43,6 +43,9 @@ GridCell getDeployPoint(const land_t& land, int width, int height) {
       if (!isCollisoin(land.pather(), tile, width, height)) return tile;
     }
   }
+  // Nothing free on the rings: the new building, or a called hero's station, starts under the middle of the screen on
+  // ground that is taken, shown red, for the player to drag it away. The rings try eight points each and no more, as
+  // the deploy point is defined, so a free spot between those points is not found either.
   return middle;
 }
 

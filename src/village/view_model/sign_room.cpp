@@ -1,6 +1,7 @@
 #include "village/view_model/sign_room.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/engine.h"
@@ -64,6 +65,44 @@ void markHeroName(Node& name) {
   std::vector<Weak<Node>>& names = heroNames();
   std::erase_if(names, [](const Weak<Node>& each) { return !each; });
   names.emplace_back(&name);
+}
+
+namespace {
+
+struct MarkedSign {
+  Weak<Node> sign;
+  const Node* building;  // Only told apart from another: the sign goes with its building, so it is never read.
+  BuildingSign kind;
+};
+
+std::vector<MarkedSign>& buildingSigns() {
+  static std::vector<MarkedSign> signs;
+  return signs;
+}
+
+bool coversSign(const Rect& box, const std::function<bool(const MarkedSign&)>& counts) {
+  return std::ranges::any_of(buildingSigns(), [&](const MarkedSign& marked) {
+    const Node* sign = marked.sign.get();
+    return sign && counts(marked) && isShown(*sign) && sign->worldBounds().intersects(box);
+  });
+}
+
+}  // namespace
+
+void markBuildingSign(Node& sign, const Node& building, BuildingSign kind) {
+  std::vector<MarkedSign>& signs = buildingSigns();
+  std::erase_if(signs, [](const MarkedSign& each) { return !each.sign; });
+  signs.push_back({Weak<Node>(&sign), &building, kind});
+}
+
+bool coversBuildingSign(const Rect& box) {
+  return coversSign(box, [](const MarkedSign&) { return true; });
+}
+
+bool coversOtherCaption(const Rect& box, const Node& building) {
+  return coversSign(box, [&](const MarkedSign& marked) {
+    return marked.kind == BuildingSign::kCaption && marked.building != &building;
+  });
 }
 
 bool coversHeroName(const Rect& box, const Node& layer) {

@@ -47,4 +47,18 @@ void markHeroName(Node& name);
 // Whether a box on the board covers the name of a hero in the layer of figures and buildings.
 bool coversHeroName(const Rect& box, const Node& layer);
 
+// A building's caption, its name and level while it is chosen, or its work's count-down, which stays as long as the
+// work. A hero who walks by keeps its name tag and its words off either, as they tell of the hero alone; another
+// building's bubble keeps off a caption, which the player has just asked for and which goes with the choice.
+enum class BuildingSign { kCaption, kCountDown };
+
+// Marks one, over `building`'s node, for as long as it lives.
+void markBuildingSign(Node& sign, const Node& building, BuildingSign kind);
+
+// Whether a box on the board covers a building's caption or count-down in sight.
+bool coversBuildingSign(const Rect& box);
+
+// Whether a box on the board covers the caption in sight of a building other than `building`.
+bool coversOtherCaption(const Rect& box, const Node& building);
+
 }  // namespace stockade

@@ -14,6 +14,7 @@
 #include "village/presentation/building/game_building.h"
 #include "village/presentation/game_state_control.h"
 #include "village/view_model/shown_village.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/animation/animations.h"
 
 namespace stockade {
@@ -90,6 +91,8 @@ void vm_res_maker_t::createResIcon() {
   auto& button = building.add(make<Button>(Ref<Node>(bubble), [this] { collect(); }), at, kFrontZ);
   // It may appear at any time, and must not then take the touches of the HUD or a screen that lies over it.
   button.setTouchPriority(kMenuPriority + 1);
+  // While it would lie on the caption of a chosen building behind, it steps aside, as the full bubble does.
+  button.everyFrame([&button, &building] { button.setVisible(!coversOtherCaption(button.worldBounds(), building)); });
   collectIcon_ = button;
   showResIcon();
 }

@@ -18,6 +18,9 @@ LabelPair joined(Ref<Label> first, Ref<Label> second) {
 }
 
 // `gap` stands between a number and its unit, and between the minutes and the seconds.
+// Minutes always bring their seconds, a zero among them ("25m0s"): the hero screens' duration text is defined with
+// both parts from 60 seconds up, 60 itself reading "1m0s", and the halo and rest count-downs keep one width as they
+// tick through a whole minute.
 std::string durationText(int seconds, std::string_view gap) {
   constexpr int kMinute = 60, kHour = 3600, kDay = 86400;
   const auto counted = [gap](int count, std::string_view unit) {

@@ -1,8 +1,12 @@
+#include "config/pictures.h"
 #include "foundation/platform_facts.h"
 #include "protocol/village/building_packets.h"
 #include "session/account/login.h"
 #include "session/net/connection_events.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "village/land/placer.h"
+#include "village/view_model/vm_building.h"
+#include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -123,6 +127,29 @@ TEST_F(MapTouches, OnlyTheSelectedBuildingOfTheOwnVillageIsDragged) {
     play(1);
     EXPECT_EQ(onMap(hut).origin(), (GridCell{before.x, before.y + 4})) << moves << " moves";
   }
+}
+
+// A hero station on its way to a place carries the hero's figure, which stands over the dais: a quick drag that starts
+// on the figure carries them both.
+TEST_F(MapTouches, AQuickDragFromTheHeroOnANewStationCarriesIt) {
+  enterHome();
+  Placer* places = placer();
+  ASSERT_TRUE(places);
+  places->createHeroStation(0, sprite(global::hero_model_res(1)), GridCell{20, 12}, [](GridCell, obj_t&) {});
+  play(0.1);
+  obj_t* station = land_t::current()->selection().selectedObj();
+  ASSERT_TRUE(station && station->is(HERO_STATION));
+  const GridCell before = station->origin();
+  bringToMiddle(toPoint(before));
+  const Node& site = station->vm().getSpriteNode();
+  const auto carried = std::ranges::find_if(site.children(), [](const Ref<Node>& child) { return child->z() == 100; });
+  ASSERT_NE(carried, site.children().end());
+  const Node& figure = **carried;
+  const Point head = figure.toWorld(figure.size().at(0.5, 0.9));
+  slide(head, pointOf({before.x + 0.2, before.y + 4.2}) - pointOf(toPoint(before)), 1);
+  input.release(head);
+  play(1);
+  EXPECT_EQ(station->origin(), (GridCell{before.x, before.y + 4}));
 }
 
 class Curtain : public TestHomeScene {

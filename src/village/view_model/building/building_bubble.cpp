@@ -40,14 +40,15 @@ void BuildingBubble::makeBubble(const std::string& text) {
   bubble.setCascadeOpacity(true).setOpacity(0).setLifted(true);
   fullLabelBack_ = bubble;
   // A hero who passes behind the building keeps its name readable: the bubble steps aside until the hero has gone by.
-  // Under the HUD a scrap of it would read as part of the HUD, so there it steps aside too. Beneath a window that
-  // covers the board nothing of it shows, so it waits.
+  // So it does while it would lie on the caption of a chosen building behind. Under the HUD a scrap of it would read as
+  // part of the HUD, so there it steps aside too. Beneath a window that covers the board nothing of it shows, so it
+  // waits.
   bubble.everyFrame([&bubble] {
     if (bubble.isCovered()) return;
     const Node* site = bubble.parent();
     if (const Node* layer = site ? site->parent() : nullptr) {
       const Rect box = bubble.worldBounds();
-      bubble.setVisible(!coversHeroName(box, *layer) && !isUnderHud(box));
+      bubble.setVisible(!coversHeroName(box, *layer) && !isUnderHud(box) && !coversOtherCaption(box, *site));
     }
   });
   // Outlined, as every text on the map is.

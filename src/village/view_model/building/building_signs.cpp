@@ -62,6 +62,7 @@ bool BuildingSigns::ensureProgress(bool ofRepair) {
   const BarLook look{.fill = "pg_green.png", .background = "pg_gray.png", .nextFill = "pg_green.png", .inset = {4, 4}};
   progress_ = &progressNode_->add(stockade::progressBar(bar, look), Point{}, anchor::kBottomLeft);
   progressLabel_ = progressNode_->add(label("", kTimeSize, COLOR_WHITE, bar.width - 8), bar.center());
+  markBuildingSign(*progressNode_, building_.site, BuildingSign::kCountDown);
   followBuilding();
   return true;
 }
@@ -116,9 +117,11 @@ void BuildingSigns::createTips() {
   const BuildingRow& row = building_.row;
   const std::string prefix = building_.record->isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") : "";
   ccLabelName_ = infoNode_->add(label(prefix + row.name, kTipSize, kTipColor));
+  markBuildingSign(*ccLabelName_, building_.site, BuildingSign::kCaption);
   // Obstacles, decorations and huts have only one level, which is not worth a word.
   if ((row.level > 0 && row.max_level > 1) || row.sub_type == ALLIANCE_CASTLE_TYPE) {
     ccLabelLevel_ = infoNode_->add(label(levelText(row), kTipSize, kTipColor), Point{}, anchor::kBottom);
+    markBuildingSign(*ccLabelLevel_, building_.site, BuildingSign::kCaption);
   }
   followBuilding();
 }

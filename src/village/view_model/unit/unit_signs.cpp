@@ -121,10 +121,16 @@ void UnitSigns::RemoveNameAndLevel() {
 }
 
 // A hero who walks under the counters at the top of the board would leave a scrap of its name tag showing between
-// them, which reads as part of the HUD; the tag comes back as it walks out.
+// them, which reads as part of the HUD; one who walks past a building would lay its tag over the building's caption or
+// count-down. The tag comes back as it walks out.
 void UnitSigns::keepClearOfHud() {
   if (!m_oNameLabel || !badge_) return;
-  const bool clear = !isUnderHud(m_oNameLabel->worldBounds()) && !isUnderHud(badge_->worldBounds());
+  const auto isClearAt = [](const Node* sign) {
+    if (!sign) return true;
+    const Rect box = sign->worldBounds();
+    return !isUnderHud(box) && !coversBuildingSign(box);
+  };
+  const bool clear = isClearAt(m_oNameLabel.get()) && isClearAt(badge_.get()) && isClearAt(bloodProgress_.get());
   m_oNameLabel->setVisible(clear);
   badge_->setVisible(clear);
   if (bloodProgress_) bloodProgress_->setVisible(clear);
