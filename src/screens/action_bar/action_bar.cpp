@@ -172,10 +172,13 @@ void ui_obj_attr_layer_t::addRepairNow() {
 void ui_obj_attr_layer_t::addRevival() {
   const Revivals left = revivalsLeft();
   const int free = left.bySeal + left.free;
+  isFreeRecoveryStatus_ = free > 0;
   showsRevivalPrice_ = free == 0 && left.paid > 0;
+  // With no revive left the face names it in the player's own edition, from the texts as every other face does: a
+  // fixed Chinese literal would stand untranslated in both the English and the Vietnamese edition.
   const char* name = free > 0 ? "freeRecovery" : showsRevivalPrice_ ? "ui_hero_resetNow" : "ui_hero_noRevivalLeft";
   ActionButton& revive = addButton(TAG_RESET_NOW, "building_command/revive.png", text(name));
-  if (free > 0) revive.setCorner(fmt::format("{}{}", free, text("number_of_times")));
+  if (free > 0) revive.setCorner(fmt::format("{}{} ", free, text("number_of_times")));
 }
 
 void ui_obj_attr_layer_t::followFinishNowPrice() {
@@ -209,11 +212,14 @@ void ui_obj_attr_layer_t::updateFaces() {
     request->setDimmed(castle.isRequest());
     request->setTime(castle.isRequest() ? tools::convertTimeSecondsToStr(castle.requestTimeLeft()) : "");
   }
-  if (ActionButton* revive = button(TAG_RESET_NOW)) {
+  // Free revives do not follow the rest: that button stays until the bar is made again.
+  if (ActionButton* revive = button(TAG_RESET_NOW); revive && !isFreeRecoveryStatus_) {
     if (!restingHero()) return removeButton(TAG_RESET_NOW);
     if (showsRevivalPrice_) revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()});
   }
 }
+
+void ui_obj_attr_layer_t::setRemoveHeroRestNow() { removeButton(TAG_RESET_NOW); }
 
 void ui_obj_attr_layer_t::reportGone() const {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_BUILDING_ATTR, subType_);

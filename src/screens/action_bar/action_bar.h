@@ -31,6 +31,9 @@ class ui_obj_attr_layer_t final : public ActionRow {
   // Brings prices, count-downs and dimmed looks up to date. Of the buttons, only the hero's revival may go.
   void updateFaces();
 
+  // After the hero's rest was ended, for gems or for free.
+  void setRemoveHeroRestNow();
+
   // Tell the target guide that the bar has slid away, and that it is back.
   void reportGone() const;
   void reportBack();
@@ -63,6 +66,7 @@ class ui_obj_attr_layer_t final : public ActionRow {
   int subType_;
   State remembered_;
   bool showsRevivalPrice_ = false;
+  bool isFreeRecoveryStatus_ = false;
 };
 
 }  // namespace stockade

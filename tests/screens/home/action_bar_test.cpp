@@ -2,6 +2,7 @@
 #include "config/tables/vip.h"
 #include "protocol/village/repair_packets.h"
 #include "screens/action_bar/action_handlers.h"
+#include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tutorial.h"
 #include "session/village/repairs.h"
 #include "session/village/seals.h"
@@ -265,14 +266,29 @@ TEST_F(ActionBar, OnlyARestingHeroIsRevived) {
   EXPECT_EQ(player.DailyHeroFreeCount + player.DailyHeroGemCount, 1);
 }
 
-TEST_F(ActionBar, TheFreeRevivalGoesWhenTheRestEnds) {
+// Free revives do not follow the rest: that button stays until the bar is made again. A priced one goes in place.
+class RevivalWhenTheRestEnds : public ActionBar, public WithParamInterface<bool> {};
+
+TEST_P(RevivalWhenTheRestEnds, StaysOnlyWhileFree) {
+  const bool free = GetParam();
   player.VipLevel = 4;
   const objData& station = putHero(0.98);
+  if (!free) player.DailyHeroFreeCount += revivalsLeft().free;
   enterHome();
   select(station);
-  EXPECT_TRUE(shows(text("freeRecovery")));
-  EXPECT_TRUE(playUntil([&] { return !shows(text("freeRecovery")); }));
+  if (free) {
+    EXPECT_THAT(textsOn(TAG_RESET_NOW), Contains(EndsWith(text("number_of_times") + " ")));
+  }
+  EXPECT_TRUE(shows(text(free ? "freeRecovery" : "ui_hero_resetNow")));
+  ASSERT_TRUE(playUntil([&] { return !restingHero(); }));
+  play(1);
+  EXPECT_EQ(ui_obj_attr_layer_t::g_layer->button(TAG_RESET_NOW) != nullptr, free);
+  select(station);
+  play(1);
+  EXPECT_FALSE(ui_obj_attr_layer_t::g_layer->button(TAG_RESET_NOW));
 }
+
+INSTANTIATE_TEST_SUITE_P(ActionBar, RevivalWhenTheRestEnds, Bool());
 
 TEST_F(ActionBar, TheTutorialCanRefuseAPress) {
   struct Refuser : Listening<TutorialListener> {
