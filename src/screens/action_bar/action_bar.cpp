@@ -8,6 +8,7 @@
 #include "config/pictures.h"
 #include "config/text.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_format.h"
 #include "foundation/time/time_tools.h"
 #include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tips.h"
@@ -21,12 +22,16 @@
 #include "village/presentation/game_hero.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/guides/guide_reports.h"
-#include "widgets/text/level_title.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
+
+constexpr std::string_view kSheets[] = {"ui/building_command/building_command.plist", "ui/tips/tips.plist"};
+
+std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
 constexpr double kFinishNowPriceSeconds = 1;
 // The last hour of work, which an open seal makes free to finish.
@@ -109,7 +114,8 @@ std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
 std::string titleOf(const obj_t& obj) {
   const BuildingRow& row = *obj.configData;
   std::string title = obj.data().isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") + row.name : row.name;
-  return levelTitle(title, row.level);
+  // The bar sets its level apart with blanks inside the brackets, unlike the windows' "Barracks (Level 3)".
+  return row.level > 0 ? formatText("%s ( %s %d )", title, text("ui_building_level_info"), row.level) : title;
 }
 
 }  // namespace
@@ -120,6 +126,7 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
       id_(building.id()),
       subType_(building.configData->sub_type),
       remembered_(currentState()) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheetPath(sheet));
   g_layer = this;
   for (const ActionTag tag : offeredActions(building)) addAction(tag);
   updateFaces();
@@ -158,12 +165,16 @@ void ui_obj_attr_layer_t::addRepairNow() {
   ActionButton& repair =
       addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
   repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem});
+  // The bar keeps its one button, bare, until it is made again; a bare face sends nothing more.
   repair.onTap([this] {
     gamesvr::repairBuildingNow();
-    removeButton(TAG_INFO);
+    if (ActionButton* sent = button(TAG_INFO)) {
+      sent->clearFace();
+      sent->setEnabled(false);
+    }
   });
   every(kFinishNowPriceSeconds, [this] {
-    if (ActionButton* shown = button(TAG_INFO); shown && remembered_.isUnderRepair) {
+    if (ActionButton* shown = button(TAG_INFO); shown && shown->enabled() && remembered_.isUnderRepair) {
       shown->setPrice({COST_GEMS, global::g_repairBuildNeedGem});
     }
   });
@@ -234,6 +245,7 @@ void ui_obj_attr_layer_t::reportBack() {
 void ui_obj_attr_layer_t::onCleanup() {
   reportGone();
   if (g_is_android && g_mainPlayer.tDoneTargetList == std::set{1, 2, 3}) global::oTargetGuideSprite.remove();
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(sheetPath(sheet));
 }
 
 }  // namespace stockade

@@ -59,6 +59,11 @@ void ActionButton::setTime(std::string_view text) { time_->setText(text); }
 // The ground stays opaque, and the time bright: it is what a dimmed button has to say.
 void ActionButton::setDimmed(bool dimmed) { face()->setOpacity(dimmed ? kDimmedOpacity : 255); }
 
+void ActionButton::clearFace() {
+  face()->removeChildren();
+  time_->setText("");
+}
+
 ActionRow::ActionRow(std::string_view title, OnAction onAction)
     : Node(kBoard), menu_(add<Menu>()), callBack_(std::move(onAction)) {
   setY(kLoweredY);

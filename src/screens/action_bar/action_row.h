@@ -25,6 +25,8 @@ class ActionButton final : public Button {
   void setTime(std::string_view text);
   // It still takes taps.
   void setDimmed(bool dimmed);
+  // Leaves the bare ground, in its place in the row.
+  void clearFace();
 
  private:
   void showCorner(Ref<Node> corner);

@@ -9,7 +9,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/navigation/to_village.h"
-#include "widgets/text/level_title.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -86,6 +86,11 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
   takeSent();
   press(TAG_INFO);
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_FIX_DESTORYED_BUILDING));
+  // Its face is cleared, and the bar keeps its button.
+  EXPECT_THAT(actions(), ElementsAre(TAG_INFO));
+  EXPECT_THAT(textsOn(TAG_INFO), IsEmpty());
+  play(2);
+  EXPECT_THAT(textsOn(TAG_INFO), IsEmpty());
 
   // The own repairs wait through a visit, and the host's buildings keep their Info.
   enterVisit();
@@ -119,7 +124,7 @@ TEST_F(ActionBar, NamesTheLevelOfAnythingAboveLevelZero) {
   const objData& castle = put(ALLIANCE_CASTLE_TYPE, 0, {22, 4});
   enterHome();
   select(flag);
-  EXPECT_TRUE(shows(levelTitle(onMap(flag).configData->name, 1)));
+  EXPECT_TRUE(shows(onMap(flag).configData->name + " ( " + text("ui_building_level_info") + " 1 )"));
   select(castle);
   EXPECT_TRUE(shows(onMap(castle).configData->name));
 }
@@ -289,6 +294,23 @@ TEST_P(RevivalWhenTheRestEnds, StaysOnlyWhileFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ActionBar, RevivalWhenTheRestEnds, Bool());
+
+TEST_F(ActionBar, AsksForItsSheetsAndGivesThemBack) {
+  const objData& flag = put(WHITE_FLAG, 1, {30, 22});
+  enterHome();
+  resmng::resetPlistCounts();
+  select(flag);
+  ASSERT_TRUE(isBarUp());
+  const std::string sheets[] = {g_res_prefix + "ui/building_command/building_command.plist",
+                                g_res_prefix + "ui/tips/tips.plist"};
+  for (const std::string& sheet : sheets) {
+    EXPECT_EQ(resmng::plistCount(sheet), 1) << sheet;
+    EXPECT_EQ(resmng::plistReturns(sheet), 0) << sheet;
+  }
+  tapTile({2, 2});
+  play(1);
+  for (const std::string& sheet : sheets) EXPECT_EQ(resmng::plistReturns(sheet), 1) << sheet;
+}
 
 TEST_F(ActionBar, TheTutorialCanRefuseAPress) {
   struct Refuser : Listening<TutorialListener> {
