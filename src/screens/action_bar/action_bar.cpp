@@ -226,7 +226,9 @@ void ui_obj_attr_layer_t::updateFaces() {
   // Free revives do not follow the rest: that button stays until the bar is made again.
   if (ActionButton* revive = button(TAG_RESET_NOW); revive && !isFreeRecoveryStatus_) {
     if (!restingHero()) return removeButton(TAG_RESET_NOW);
-    if (showsRevivalPrice_) revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()});
+    if (showsRevivalPrice_) {
+      revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, false, ActionButton::PriceColour::kStays);
+    }
   }
 }
 

@@ -35,15 +35,16 @@ ActionButton::ActionButton(std::string_view icon, std::string_view name, std::fu
   add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), kGroundZ);
 }
 
-void ActionButton::setPrice(Cost price, bool exact) {
-  if (!price_ || std::exchange(shownPrice_, price) != price) {
-    const Ref<AmountLabel> amount = priceLabel(price, kPriceSize);
-    if (exact) amount->setAmount({std::to_string(price.amount), {}});
-    shownPrice_ = price;
-    price_ = amount;
-    showCorner(amount);
-  }
-  price_->setTextColor(global::getColor3ByCost(price.type, price.amount));
+void ActionButton::setPrice(Cost price, bool exact, PriceColour colour) {
+  // An amount that stays keeps its label and its colour: the bar asks three times a second.
+  if (price_ && shownPrice_ == price) return;
+  if (!price_ || colour == PriceColour::kFollows) priceColour_ = global::getColor3ByCost(price.type, price.amount);
+  const Ref<AmountLabel> amount = priceLabel(price, kPriceSize);
+  if (exact) amount->setAmount({std::to_string(price.amount), {}});
+  amount->setTextColor(priceColour_);
+  shownPrice_ = price;
+  price_ = amount;
+  showCorner(amount);
 }
 
 void ActionButton::setCorner(std::string_view text) { showCorner(label(text, 18)); }

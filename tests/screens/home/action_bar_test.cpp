@@ -283,6 +283,24 @@ TEST_P(RevivalWhenTheRestEnds, StaysOnlyWhileFree) {
   select(station);
   if (free) {
     EXPECT_THAT(textsOn(TAG_RESET_NOW), Contains(EndsWith(text("number_of_times") + " ")));
+  } else {
+    // The price keeps the colour that it was given, whatever the gems do.
+    const auto priceColour = [] {
+      std::optional<Color> found;
+      const std::function<void(const Node&)> look = [&](const Node& node) {
+        if (const auto* label = dynamic_cast<const Label*>(&node);
+            label && !label->text().empty() && std::isdigit(static_cast<unsigned char>(label->text()[0])))
+          found = label->color();
+        for (const Ref<Node>& child : node.children()) look(*child);
+      };
+      look(*ui_obj_attr_layer_t::g_layer->button(TAG_RESET_NOW));
+      return found;
+    };
+    const std::optional<Color> given = priceColour();
+    ASSERT_TRUE(given);
+    player.gem_ = player.gem_ > 0 ? 0 : 10'000;
+    play(0.7);
+    EXPECT_EQ(priceColour(), given);
   }
   EXPECT_TRUE(shows(text(free ? "freeRecovery" : "ui_hero_resetNow")));
   ASSERT_TRUE(playUntil([&] { return !restingHero(); }));
