@@ -48,6 +48,8 @@ struct PlainFace {
   std::string_view key;
 };
 
+// Finish now and Repair now show our gem, "building_command/gems.png", and Reset now our revival heart,
+// "building_command/revive.png": our art draws no "home_icon_2/jewel.png" nor "home_icon_2/HP.png" frame.
 // The buttons whose icon and name depend on nothing but the action.
 constexpr PlainFace kPlainFaces[] = {
     {TAG_ROW_SELECT, "home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton"},
@@ -140,6 +142,12 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
 }
 
 obj_t* ui_obj_attr_layer_t::obj() const { return obj_.get(); }
+
+bool ui_obj_attr_layer_t::fitsObject() const {
+  State now = currentState();
+  now.isUnderRepair = remembered_.isUnderRepair;
+  return now == remembered_;
+}
 
 ui_obj_attr_layer_t::State ui_obj_attr_layer_t::currentState() const {
   const obj_t& obj = *obj_;

@@ -27,7 +27,7 @@ class ui_obj_attr_layer_t final : public ActionRow {
   obj_t* obj() const;
 
   // False once the building has changed so that it needs a new bar.
-  bool fitsObject() const { return remembered_ == currentState(); }
+  bool fitsObject() const;
   // Brings prices, count-downs and dimmed looks up to date. Of the buttons, only the hero's revival may go.
   void updateFaces();
 
@@ -41,7 +41,7 @@ class ui_obj_attr_layer_t final : public ActionRow {
   Weak<Node> oTargetArrow;  // The target guide's, on one of the buttons.
 
  private:
-  // What decides the set of buttons.
+  // What decides the set of buttons. The repairs only choose the bar's mode as it is made: their start or end keeps it.
   struct State {
     int rowId = 0;
     std::optional<int> is_building;

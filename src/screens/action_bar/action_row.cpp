@@ -32,6 +32,8 @@ ActionButton::ActionButton(std::string_view icon, std::string_view name, std::fu
     : Button(faceOf(icon, name), std::move(onTap)),
       time_(
           &add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide - kMargin - 3, kCornerY}, anchor::kRight, 1)) {
+  // Our ground's corners are rounded by 19 of its 96 points, with a highlight that runs to 27: a cap of 8 would stretch
+  // the curve, so the caps take 28.
   add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), kGroundZ);
 }
 

@@ -79,9 +79,10 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
     EXPECT_EQ(actions(), offered) << record->buildingId;
   }
 
+  // Repairs that start keep the bar that is up as it was made; the next one is made for them.
   global::g_repairBuildingData.push_back({hall.id, 100});
   play(0.7);
-  EXPECT_THAT(actions(), IsEmpty());
+  EXPECT_THAT(actions(), ElementsAre(TAG_REMOVE));
   select(hall);
   takeSent();
   press(TAG_INFO);
@@ -91,6 +92,8 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
   EXPECT_THAT(textsOn(TAG_INFO), IsEmpty());
   play(2);
   EXPECT_THAT(textsOn(TAG_INFO), IsEmpty());
+  select(*cases.back().first);
+  EXPECT_THAT(actions(), IsEmpty());
 
   // The own repairs wait through a visit, and the host's buildings keep their Info.
   enterVisit();
