@@ -8,6 +8,7 @@
 #include "config/pictures.h"
 #include "config/text.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_format.h"
 #include "foundation/time/time_tools.h"
 #include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tips.h"
@@ -21,12 +22,16 @@
 #include "village/presentation/game_hero.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/guides/guide_reports.h"
-#include "widgets/text/level_title.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
+
+constexpr std::string_view kSheets[] = {"ui/building_command/building_command.plist", "ui/tips/tips.plist"};
+
+std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
 constexpr double kFinishNowPriceSeconds = 1;
 // The last hour of work, which an open seal makes free to finish.
@@ -43,6 +48,8 @@ struct PlainFace {
   std::string_view key;
 };
 
+// Finish now and Repair now show our gem, "building_command/gems.png", and Reset now our revival heart,
+// "building_command/revive.png": our art draws no "home_icon_2/jewel.png" nor "home_icon_2/HP.png" frame.
 // The buttons whose icon and name depend on nothing but the action.
 constexpr PlainFace kPlainFaces[] = {
     {TAG_ROW_SELECT, "home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton"},
@@ -109,7 +116,8 @@ std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
 std::string titleOf(const obj_t& obj) {
   const BuildingRow& row = *obj.configData;
   std::string title = obj.data().isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") + row.name : row.name;
-  return levelTitle(title, row.level);
+  // The bar sets its level apart with blanks inside the brackets, unlike the windows' "Barracks (Level 3)".
+  return row.level > 0 ? formatText("%s ( %s %d )", title, text("ui_building_level_info"), row.level) : title;
 }
 
 }  // namespace
@@ -120,6 +128,7 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
       id_(building.id()),
       subType_(building.configData->sub_type),
       remembered_(currentState()) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheetPath(sheet));
   g_layer = this;
   for (const ActionTag tag : offeredActions(building)) addAction(tag);
   updateFaces();
@@ -133,6 +142,12 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
 }
 
 obj_t* ui_obj_attr_layer_t::obj() const { return obj_.get(); }
+
+bool ui_obj_attr_layer_t::fitsObject() const {
+  State now = currentState();
+  now.isUnderRepair = remembered_.isUnderRepair;
+  return now == remembered_;
+}
 
 ui_obj_attr_layer_t::State ui_obj_attr_layer_t::currentState() const {
   const obj_t& obj = *obj_;
@@ -158,12 +173,16 @@ void ui_obj_attr_layer_t::addRepairNow() {
   ActionButton& repair =
       addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
   repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem});
+  // The bar keeps its one button, bare, until it is made again; a bare face sends nothing more.
   repair.onTap([this] {
     gamesvr::repairBuildingNow();
-    removeButton(TAG_INFO);
+    if (ActionButton* sent = button(TAG_INFO)) {
+      sent->clearFace();
+      sent->setEnabled(false);
+    }
   });
   every(kFinishNowPriceSeconds, [this] {
-    if (ActionButton* shown = button(TAG_INFO); shown && remembered_.isUnderRepair) {
+    if (ActionButton* shown = button(TAG_INFO); shown && shown->enabled() && remembered_.isUnderRepair) {
       shown->setPrice({COST_GEMS, global::g_repairBuildNeedGem});
     }
   });
@@ -172,10 +191,13 @@ void ui_obj_attr_layer_t::addRepairNow() {
 void ui_obj_attr_layer_t::addRevival() {
   const Revivals left = revivalsLeft();
   const int free = left.bySeal + left.free;
+  isFreeRecoveryStatus_ = free > 0;
   showsRevivalPrice_ = free == 0 && left.paid > 0;
+  // With no revive left the face names it in the player's own edition, from the texts as every other face does: a
+  // fixed Chinese literal would stand untranslated in both the English and the Vietnamese edition.
   const char* name = free > 0 ? "freeRecovery" : showsRevivalPrice_ ? "ui_hero_resetNow" : "ui_hero_noRevivalLeft";
   ActionButton& revive = addButton(TAG_RESET_NOW, "building_command/revive.png", text(name));
-  if (free > 0) revive.setCorner(fmt::format("{}{}", free, text("number_of_times")));
+  if (free > 0) revive.setCorner(fmt::format("{}{} ", free, text("number_of_times")));
 }
 
 void ui_obj_attr_layer_t::followFinishNowPrice() {
@@ -209,11 +231,16 @@ void ui_obj_attr_layer_t::updateFaces() {
     request->setDimmed(castle.isRequest());
     request->setTime(castle.isRequest() ? tools::convertTimeSecondsToStr(castle.requestTimeLeft()) : "");
   }
-  if (ActionButton* revive = button(TAG_RESET_NOW)) {
+  // Free revives do not follow the rest: that button stays until the bar is made again.
+  if (ActionButton* revive = button(TAG_RESET_NOW); revive && !isFreeRecoveryStatus_) {
     if (!restingHero()) return removeButton(TAG_RESET_NOW);
-    if (showsRevivalPrice_) revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()});
+    if (showsRevivalPrice_) {
+      revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, false, ActionButton::PriceColour::kStays);
+    }
   }
 }
+
+void ui_obj_attr_layer_t::setRemoveHeroRestNow() { removeButton(TAG_RESET_NOW); }
 
 void ui_obj_attr_layer_t::reportGone() const {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_BUILDING_ATTR, subType_);
@@ -228,6 +255,7 @@ void ui_obj_attr_layer_t::reportBack() {
 void ui_obj_attr_layer_t::onCleanup() {
   reportGone();
   if (g_is_android && g_mainPlayer.tDoneTargetList == std::set{1, 2, 3}) global::oTargetGuideSprite.remove();
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(sheetPath(sheet));
 }
 
 }  // namespace stockade

@@ -27,9 +27,12 @@ class ui_obj_attr_layer_t final : public ActionRow {
   obj_t* obj() const;
 
   // False once the building has changed so that it needs a new bar.
-  bool fitsObject() const { return remembered_ == currentState(); }
+  bool fitsObject() const;
   // Brings prices, count-downs and dimmed looks up to date. Of the buttons, only the hero's revival may go.
   void updateFaces();
+
+  // After the hero's rest was ended, for gems or for free.
+  void setRemoveHeroRestNow();
 
   // Tell the target guide that the bar has slid away, and that it is back.
   void reportGone() const;
@@ -38,7 +41,7 @@ class ui_obj_attr_layer_t final : public ActionRow {
   Weak<Node> oTargetArrow;  // The target guide's, on one of the buttons.
 
  private:
-  // What decides the set of buttons.
+  // What decides the set of buttons. The repairs only choose the bar's mode as it is made: their start or end keeps it.
   struct State {
     int rowId = 0;
     std::optional<int> is_building;
@@ -63,6 +66,7 @@ class ui_obj_attr_layer_t final : public ActionRow {
   int subType_;
   State remembered_;
   bool showsRevivalPrice_ = false;
+  bool isFreeRecoveryStatus_ = false;
 };
 
 }  // namespace stockade

@@ -5,6 +5,7 @@
 #include "config/tables/heroes.h"
 #include "foundation/text/text_format.h"
 #include "foundation/time/time_tools.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
@@ -161,14 +162,19 @@ void objResetNow(obj_t&) {
   if (const Revivals left = revivalsLeft(); left.bySeal == 0 && !left.anyByVipLevel()) {
     return showColorTips(text("updateVip"));
   }
-  if (restingHero() && canPayForRevival()) restingHero()->ResetNow();
+  if (!restingHero() || !canPayForRevival()) return;
+  restingHero()->ResetNow();
+  if (ui_obj_attr_layer_t::g_layer) ui_obj_attr_layer_t::g_layer->setRemoveHeroRestNow();
 }
 
 void HeroAutoReviveCallBack(obj_t&) {
   if (!revivalsLeft().anyByVipLevel()) return showColorTips(text("updateVip"));
   if (!canPayForRevival()) return;
   resmng::sendGsData(gamesvr::packageAutoResumeHp(AUTO_RESUME_ON));
-  if (OwnHeroListener* hero = restingHero()) hero->ResetNow();
+  if (OwnHeroListener* hero = restingHero()) {
+    hero->ResetNow();
+    if (ui_obj_attr_layer_t::g_layer) ui_obj_attr_layer_t::g_layer->setRemoveHeroRestNow();
+  }
 }
 
 // A trap that was armed again ahead of the server's answer. It lies on the map until that comes. A refusal gives the

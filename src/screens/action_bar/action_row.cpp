@@ -32,18 +32,21 @@ ActionButton::ActionButton(std::string_view icon, std::string_view name, std::fu
     : Button(faceOf(icon, name), std::move(onTap)),
       time_(
           &add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide - kMargin - 3, kCornerY}, anchor::kRight, 1)) {
+  // Our ground's corners are rounded by 19 of its 96 points, with a highlight that runs to 27: a cap of 8 would stretch
+  // the curve, so the caps take 28.
   add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), kGroundZ);
 }
 
-void ActionButton::setPrice(Cost price, bool exact) {
-  if (!price_ || std::exchange(shownPrice_, price) != price) {
-    const Ref<AmountLabel> amount = priceLabel(price, kPriceSize);
-    if (exact) amount->setAmount({std::to_string(price.amount), {}});
-    shownPrice_ = price;
-    price_ = amount;
-    showCorner(amount);
-  }
-  price_->setTextColor(global::getColor3ByCost(price.type, price.amount));
+void ActionButton::setPrice(Cost price, bool exact, PriceColour colour) {
+  // An amount that stays keeps its label and its colour: the bar asks three times a second.
+  if (price_ && shownPrice_ == price) return;
+  if (!price_ || colour == PriceColour::kFollows) priceColour_ = global::getColor3ByCost(price.type, price.amount);
+  const Ref<AmountLabel> amount = priceLabel(price, kPriceSize);
+  if (exact) amount->setAmount({std::to_string(price.amount), {}});
+  amount->setTextColor(priceColour_);
+  shownPrice_ = price;
+  price_ = amount;
+  showCorner(amount);
 }
 
 void ActionButton::setCorner(std::string_view text) { showCorner(label(text, 18)); }
@@ -58,6 +61,11 @@ void ActionButton::setTime(std::string_view text) { time_->setText(text); }
 
 // The ground stays opaque, and the time bright: it is what a dimmed button has to say.
 void ActionButton::setDimmed(bool dimmed) { face()->setOpacity(dimmed ? kDimmedOpacity : 255); }
+
+void ActionButton::clearFace() {
+  face()->removeChildren();
+  time_->setText("");
+}
 
 ActionRow::ActionRow(std::string_view title, OnAction onAction)
     : Node(kBoard), menu_(add<Menu>()), callBack_(std::move(onAction)) {

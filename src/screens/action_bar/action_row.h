@@ -18,13 +18,17 @@ class ActionButton final : public Button {
 
   ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap);
 
-  // Red when the player cannot pay it. Only `exact` keeps an amount of six digits whole.
-  void setPrice(Cost price, bool exact = false);
+  enum class PriceColour { kFollows, kStays };
+  // Red when the player cannot pay it, as it stood when the amount was last written; with kStays, as it stood when it
+  // was first written. Only `exact` keeps an amount of six digits whole.
+  void setPrice(Cost price, bool exact = false, PriceColour colour = PriceColour::kFollows);
   void setCorner(std::string_view text);
   // An empty text hides it.
   void setTime(std::string_view text);
   // It still takes taps.
   void setDimmed(bool dimmed);
+  // Leaves the bare ground, in its place in the row.
+  void clearFace();
 
  private:
   void showCorner(Ref<Node> corner);
@@ -33,6 +37,7 @@ class ActionButton final : public Button {
   Weak<Node> corner_;
   Weak<AmountLabel> price_;
   Cost shownPrice_;
+  Color priceColour_;
 };
 
 // As large as the board. It starts below it, for its parent to slide it up to the origin.

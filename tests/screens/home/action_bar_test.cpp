@@ -2,13 +2,14 @@
 #include "config/tables/vip.h"
 #include "protocol/village/repair_packets.h"
 #include "screens/action_bar/action_handlers.h"
+#include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tutorial.h"
 #include "session/village/repairs.h"
 #include "session/village/seals.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/navigation/to_village.h"
-#include "widgets/text/level_title.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -78,13 +79,21 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
     EXPECT_EQ(actions(), offered) << record->buildingId;
   }
 
+  // Repairs that start keep the bar that is up as it was made; the next one is made for them.
   global::g_repairBuildingData.push_back({hall.id, 100});
   play(0.7);
-  EXPECT_THAT(actions(), IsEmpty());
+  EXPECT_THAT(actions(), ElementsAre(TAG_REMOVE));
   select(hall);
   takeSent();
   press(TAG_INFO);
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_FIX_DESTORYED_BUILDING));
+  // Its face is cleared, and the bar keeps its button.
+  EXPECT_THAT(actions(), ElementsAre(TAG_INFO));
+  EXPECT_THAT(textsOn(TAG_INFO), IsEmpty());
+  play(2);
+  EXPECT_THAT(textsOn(TAG_INFO), IsEmpty());
+  select(*cases.back().first);
+  EXPECT_THAT(actions(), IsEmpty());
 
   // The own repairs wait through a visit, and the host's buildings keep their Info.
   enterVisit();
@@ -118,7 +127,7 @@ TEST_F(ActionBar, NamesTheLevelOfAnythingAboveLevelZero) {
   const objData& castle = put(ALLIANCE_CASTLE_TYPE, 0, {22, 4});
   enterHome();
   select(flag);
-  EXPECT_TRUE(shows(levelTitle(onMap(flag).configData->name, 1)));
+  EXPECT_TRUE(shows(onMap(flag).configData->name + " ( " + text("ui_building_level_info") + " 1 )"));
   select(castle);
   EXPECT_TRUE(shows(onMap(castle).configData->name));
 }
@@ -265,13 +274,63 @@ TEST_F(ActionBar, OnlyARestingHeroIsRevived) {
   EXPECT_EQ(player.DailyHeroFreeCount + player.DailyHeroGemCount, 1);
 }
 
-TEST_F(ActionBar, TheFreeRevivalGoesWhenTheRestEnds) {
+// Free revives do not follow the rest: that button stays until the bar is made again. A priced one goes in place.
+class RevivalWhenTheRestEnds : public ActionBar, public WithParamInterface<bool> {};
+
+TEST_P(RevivalWhenTheRestEnds, StaysOnlyWhileFree) {
+  const bool free = GetParam();
   player.VipLevel = 4;
   const objData& station = putHero(0.98);
+  if (!free) player.DailyHeroFreeCount += revivalsLeft().free;
   enterHome();
   select(station);
-  EXPECT_TRUE(shows(text("freeRecovery")));
-  EXPECT_TRUE(playUntil([&] { return !shows(text("freeRecovery")); }));
+  if (free) {
+    EXPECT_THAT(textsOn(TAG_RESET_NOW), Contains(EndsWith(text("number_of_times") + " ")));
+  } else {
+    // The price keeps the colour that it was given, whatever the gems do.
+    const auto priceColour = [] {
+      std::optional<Color> found;
+      const std::function<void(const Node&)> look = [&](const Node& node) {
+        if (const auto* label = dynamic_cast<const Label*>(&node);
+            label && !label->text().empty() && std::isdigit(static_cast<unsigned char>(label->text()[0])))
+          found = label->color();
+        for (const Ref<Node>& child : node.children()) look(*child);
+      };
+      look(*ui_obj_attr_layer_t::g_layer->button(TAG_RESET_NOW));
+      return found;
+    };
+    const std::optional<Color> given = priceColour();
+    ASSERT_TRUE(given);
+    player.gem_ = player.gem_ > 0 ? 0 : 10'000;
+    play(0.7);
+    EXPECT_EQ(priceColour(), given);
+  }
+  EXPECT_TRUE(shows(text(free ? "freeRecovery" : "ui_hero_resetNow")));
+  ASSERT_TRUE(playUntil([&] { return !restingHero(); }));
+  play(1);
+  EXPECT_EQ(ui_obj_attr_layer_t::g_layer->button(TAG_RESET_NOW) != nullptr, free);
+  select(station);
+  play(1);
+  EXPECT_FALSE(ui_obj_attr_layer_t::g_layer->button(TAG_RESET_NOW));
+}
+
+INSTANTIATE_TEST_SUITE_P(ActionBar, RevivalWhenTheRestEnds, Bool());
+
+TEST_F(ActionBar, AsksForItsSheetsAndGivesThemBack) {
+  const objData& flag = put(WHITE_FLAG, 1, {30, 22});
+  enterHome();
+  resmng::resetPlistCounts();
+  select(flag);
+  ASSERT_TRUE(isBarUp());
+  const std::string sheets[] = {g_res_prefix + "ui/building_command/building_command.plist",
+                                g_res_prefix + "ui/tips/tips.plist"};
+  for (const std::string& sheet : sheets) {
+    EXPECT_EQ(resmng::plistCount(sheet), 1) << sheet;
+    EXPECT_EQ(resmng::plistReturns(sheet), 0) << sheet;
+  }
+  tapTile({2, 2});
+  play(1);
+  for (const std::string& sheet : sheets) EXPECT_EQ(resmng::plistReturns(sheet), 1) << sheet;
 }
 
 TEST_F(ActionBar, TheTutorialCanRefuseAPress) {
