@@ -112,6 +112,33 @@ TEST(Announcements, APowerWaitsForThePanelsAndALevelForThePower) {
   EXPECT_TRUE(game.shows("777") && celebrates(game));
 }
 
+// The player record takes a new power when the counter starts counting to it, and not before: what reads it meanwhile
+// sees what the home shows.
+TEST(Announcements, ThePowerReachesThePlayerWhenTheCounterCountsToIt) {
+  TestHud game;
+  game.enter();
+  game.receive(PlayerPowerPush{500});
+  EXPECT_EQ(game.player.playerPower_, 500);
+
+  game.receive(PlayerPowerPush{800});
+  game.play(1);
+  EXPECT_EQ(game.player.playerPower_, 500);
+  int frames = 0;
+  for (; frames < 200 && game.player.playerPower_ == 500; ++frames) game.frames(1);
+  EXPECT_GT(frames, 30) << "the effect and the stars come first";
+  EXPECT_EQ(game.player.playerPower_, 800);
+  EXPECT_FALSE(game.shows("800"));
+  game.play(2);
+  EXPECT_TRUE(game.shows("800"));
+
+  // One that is still being shown when the home goes is kept all the same.
+  game.receive(PlayerPowerPush{900});
+  game.play(1);
+  EXPECT_EQ(game.player.playerPower_, 800);
+  game.leave();
+  EXPECT_EQ(game.player.playerPower_, 900);
+}
+
 TEST(Announcements, AWidePanelIgnoresEarlyTouchesAndTheQueueOutlastsTheScene) {
   TestHud game;
   game.enter();
