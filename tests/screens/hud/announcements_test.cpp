@@ -16,6 +16,7 @@
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -87,6 +88,29 @@ TEST(Announcements, ALevelIsCelebratedWithThreeWavesOfTwoFireworksOfTheThreeKind
                                    std::pair{std::string("effect_fireworks1_001.png"), c + Point{gx, 2 * gy}},
                                    std::pair{std::string("effect_fireworks2_001.png"), c + Point{0, 2.5 * gy}},
                                    std::pair{std::string("effect_fireworks3_001.png"), c + Point{0, 1.5 * gy}}));
+}
+
+// The banner asks for its sheet and gives it back when it goes; its digits stand edge to edge and stay to the end.
+TEST(Announcements, TheBannerHoldsItsSheetAndItsDigitsStandSideBySideToTheEnd) {
+  TestHud game;
+  game.enter();
+  const std::string sheet = g_res_prefix + "effects/effect_upgrade_words.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
+  bool done = false;
+  Node& banner = playLevelUp(nowSceneObj(), 18, [&done] { done = true; });
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  ASSERT_THAT(banner.children(), testing::SizeIs(1));
+  const Node& digits = *banner.children()[0];
+  game.play(1.2);
+  ASSERT_THAT(digits.children(), testing::SizeIs(2));
+  EXPECT_NEAR(digits.children()[0]->worldBounds().right(), digits.children()[1]->worldBounds().x, 1e-6);
+  for (int frame = 0; frame < 90 && !done; ++frame) {
+    EXPECT_EQ(digits.opacity(), 255);
+    game.frames(1);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 TEST(Announcements, APowerWaitsForThePanelsAndALevelForThePower) {
