@@ -343,10 +343,11 @@ TEST(HudBadges, ShowAndKeepTheirCounts) {
   EXPECT_TRUE(game.shows("!"));
   EXPECT_FALSE(LocalStorage::localStorageGetItem("updateNewSysMailCountLabel"));
 
-  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, 23);
+  // A count of three digits is written whole, drawn narrower to keep inside the dot.
+  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, 123);
   game.enter(4);
   inbox::countNewEntry();
-  EXPECT_TRUE(game.shows("18") && game.shows("23"));
+  EXPECT_TRUE(game.shows("18") && game.shows("123"));
   EXPECT_EQ(LocalStorage::localStorageGetNumber("updateNewSysMailCountLabel"), 18);
 }
 
