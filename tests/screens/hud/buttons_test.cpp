@@ -335,6 +335,30 @@ TEST(HudOffers, AGiftThatOverflowsIsAskedAboutAndOneReminderServesAllChallenges)
   EXPECT_FALSE(game.shows("home_icon_2/Remind.png") || game.player.isOffLineAttacked);
 }
 
+// The gift's box comes from the VIP sheet: the button asks for it, and gives it back when it goes, unless the join-gift
+// screen, which draws from the same sheet, is open.
+TEST(HudOffers, TheGiftHoldsTheVipSheetAndLeavesItToAnOpenJoinScreen) {
+  TestHud game;
+  const std::string sheet = g_res_prefix + "ui/vip/vip.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
+  const auto giftsChange = [&game](std::map<int, int> gifts) {
+    game.player.VipReward = std::move(gifts);
+    Listeners<VipListener>::notify(&VipListener::onVipGiftsChanged);
+  };
+  game.player.VipReward = {{2, 1}};
+  game.enter();
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  giftsChange({});
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+
+  giftsChange({{2, 1}});
+  openScreen(to::VipJoinGift{.level = 2, .giftId = 2});
+  game.frames(1);
+  giftsChange({});
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+}
+
 TEST(HudBadges, ShowAndKeepTheirCounts) {
   TestHud game;
   global::emphasizeAnnouncements = true;

@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "config/tables/vip.h"
+#include "engine/engine.h"
 #include "foundation/platform_facts.h"
 #include "foundation/saturating.h"
 #include "screens/hud/buttons/button_badges.h"
 #include "session/account/profile.h"
+#include "session/listeners/any_listener.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
@@ -32,6 +34,7 @@ constexpr Point kGiftCorner = kBoard.at(0.78, 0.9);
 constexpr double kGiftScale = 0.7;
 constexpr int kLastGiftId = 2 * kMaxVipLevel;
 constexpr std::string_view kActivityIconSheet = "effects/activity_icon.plist";
+constexpr std::string_view kVipSheet = "ui/vip/vip.plist";
 
 // The boxes of the first VIP levels; every other gift comes in the plain one.
 constexpr std::array<std::string_view, 5> s_tHomeIconGiftRes{"vip/vip_Copper_box.png", "vip/vip_silver_box.png",
@@ -160,12 +163,17 @@ void OfferButtons::checkNewDailyGiftBag() {
     first = giftId;
   }
   if (total == 0) return;
+  const std::string sheet = g_res_prefix + std::string(kVipSheet);
+  if (!engine().frames().has(s_tHomeIconGiftRes[0])) resmng::loadPlistRes(sheet);
   const Ref<Sprite> box = sprite(giftFrame(first));
   const Ref<Node> face = make<Node>(Size{box->width() * kGiftScale, box->height() * kGiftScale});
   face->add(box, face->size().center()).setScale(kGiftScale);
   dailyGiftMenu_ = frame_.addButton(
       face, [first] { onGetGift(first); }, kGiftCorner);
   dailyGiftMenu_->setAnchor(anchor::kTopRight);
+  dailyGiftMenu_->on(NodeEvent::Cleanup, [sheet] {
+    if (!anyListener(&VipListener::drawsFromVipSheet)) resmng::unloadPlistRes(sheet);
+  });
   badgeOn(*dailyGiftMenu_, {.at = {0.85, 0.85}, .cornerOnLargerScreens = false}).setCount(total);
 }
 
