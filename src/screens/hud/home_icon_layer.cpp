@@ -209,7 +209,7 @@ class ui_homeIconLayer_t final : public Node,
   HudFrame frame_{*this};
   PlayerStatus status_{frame_};
   PurseCounters purse_{frame_};
-  FeatureButtons buttons_{frame_};
+  FeatureButtons buttons_{frame_, status_};
   std::optional<OwnHomePieces> own_;
   VillageCalls villageCalls_{*this};
 

@@ -3,6 +3,8 @@
 #include "protocol/activities/offer_packets.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/hud/buttons/extra_buttons.h"
+#include "screens/hud/buttons/feature_buttons.h"
+#include "screens/hud/counters/player_status.h"
 #include "screens/hud/buttons/offer_buttons.h"
 #include "screens/targets/target_window.h"
 #include "session/account/profile.h"
@@ -53,6 +55,21 @@ TEST(HudButtons, AppearAtTheirLevels) {
   }
   EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
   EXPECT_TRUE(standsAt(game.buttonOf("REWARD"), kRightColumn, 5));
+}
+
+// The practice follows the level that the HUD shows, which lags the record's while a power is being shown.
+TEST(HudButtons, ThePracticeOpensAtTheShownLevel) {
+  TestHud game;
+  game.enter(11);
+  Node& hud = nowSceneObj().add<Node>(kBoard);
+  HudFrame frame(hud);
+  PlayerStatus status(frame);
+  game.player.playerLv_ = 12;
+  FeatureButtons buttons(frame, status);
+  EXPECT_FALSE(buttons.find(Feature::kPractice));
+  status.showLevel(12);
+  buttons.create(Feature::kPractice);
+  EXPECT_TRUE(buttons.find(Feature::kPractice));
 }
 
 TEST(HudButtons, AskTheTutorialAndOnlyTheShopOpensDuringAPlacement) {

@@ -21,6 +21,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/pieces/hud_pieces.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -29,6 +30,7 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Point kReminderAt = kBoard.at(0.5, 0.3);
+constexpr std::string_view kReminderFace = "home_icon_2/Remind.png";
 // Where the gift's upper right corner lies, and how large its box is drawn.
 constexpr Point kGiftCorner = kBoard.at(0.78, 0.9);
 constexpr double kGiftScale = 0.7;
@@ -116,6 +118,8 @@ void OfferButtons::updateActivityIcon() {
 }
 
 void OfferButtons::createDailyBuyIcon() {
+  // Before the counts come, none bought today reads the same as not known: the button would offer a pack the player may
+  // have bought already, and nothing takes it away when the counts then say so (their push only adds it).
   const bool isKnown = daily_buy::curTime != 0;
   if (DailyBuyItem_ || !isKnown || daily_buy::todayBuyTimes != 0) return;
   DailyBuyItem_ = addOffer("home_icon_2/Preferential.png", SlotGrid::kQueue, [] { openOverBar(to::DailyPack{}); });
@@ -147,8 +151,8 @@ void OfferButtons::createOffLineAttactedIcon() {
     offLineAttacted_.remove();
     openOverBar(to::Arena{.actionBar = true});
   };
-  offLineAttacted_ =
-      frame_.file("OFFLINEATTACTED", frame_.addButton(sprite("home_icon_2/Remind.png"), onAttack, kReminderAt));
+  offLineAttacted_ = frame_.file(
+      "OFFLINEATTACTED", frame_.addButton(getInsideButton(kReminderFace, kReminderFace, {}), onAttack, kReminderAt));
   offLineAttacted_->add(label(text("ui_arena_attacked_warmming"), 22), offLineAttacted_->size().at(0.5, 0),
                         anchor::kTop);
 }
