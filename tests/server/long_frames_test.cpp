@@ -4,9 +4,11 @@
 // win the same again at once.
 #include <gmock/gmock.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -87,6 +89,15 @@ WireBytes headOfLongest(PacketId id) {
   return {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
           static_cast<std::uint8_t>(length >> 8),  static_cast<std::uint8_t>(length),
           static_cast<std::uint8_t>(id >> 8),      static_cast<std::uint8_t>(id & 0xFF)};
+}
+
+// The memory that the system holds for this process, as it counts it.
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 class LongFrames : public ServedGame {
@@ -443,6 +454,49 @@ TEST_F(LongFrames, AConnectionEndedAtTheBoundWinsNoLongFrameAgainAtOnce) {
   auto again = reentered(ended.front());
   write(*again, headOfLongest(C2S_BATTLE_CHECK));
   EXPECT_TRUE(isEnded(*again));
+}
+
+// What the allocator may keep of a round's small buffers and logins. A checked build keeps what is freed a while
+// before it is used again, and a round's small buffers with it; the large ones, which are the system's, go back all the
+// same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kKeptByTheAllocator = 40 * 1024 * 1024;
+#else
+constexpr std::size_t kKeptByTheAllocator = 4 * 1024 * 1024;
+#endif
+
+// Players in the game that send the opening of the longest check and then dribble all but its end, side by side, more
+// of them than the bound of what all connections hold lets through, hold the memory of what they sent within that
+// bound; and when they close, it goes back to the system: round after round, as they come back, the process holds no
+// more than it did before the first.
+TEST_F(LongFrames, UnendedLongFramesGiveTheirMemoryBackWhenTheirConnectionsEnd) {
+  constexpr int kHoarders = 40;
+  constexpr std::size_t kDribble = 48 * 1024;
+  WireBytes unended = headOfLongest(C2S_BATTLE_CHECK);
+  unended.resize(kMaxFramePayload - 100, 0);
+  const auto nameOf = [](int hoarder) { return fmt::format("hoarder{:02}", hoarder); };
+  std::vector<std::unique_ptr<RawClient>> hoarders;
+  for (int hoarder = 0; hoarder < kHoarders; ++hoarder) hoarders.push_back(entered(nameOf(hoarder)));
+  const std::size_t before = residentBytes();
+  for (int round = 0; round < 4; ++round) {
+    if (round > 0) {
+      for (int hoarder = 0; hoarder < kHoarders; ++hoarder) hoarders.push_back(reentered(nameOf(hoarder)));
+    }
+    for (std::size_t sent = 0; sent < unended.size(); sent += kDribble) {
+      const WireView piece = WireView(unended).subspan(sent, std::min(kDribble, unended.size() - sent));
+      for (auto& hoarder : hoarders) write(*hoarder, piece);
+    }
+    for (int turn = 0; turn < 20; ++turn) server->poll(1);
+    EXPECT_GE(server->bytesHeld(), LocalServer::kMostHeldByAll / 2) << round;
+    EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload) << round;
+    EXPECT_LE(residentBytes(), before + LocalServer::kMostHeldByAll + kKeptByTheAllocator) << round;
+
+    hoarders.clear();
+    for (int turn = 0; turn < 1000 && server->bytesHeld() > 0; ++turn) server->poll(1);
+    ASSERT_EQ(server->bytesHeld(), 0u) << round;
+    EXPECT_LE(residentBytes(), before + kKeptByTheAllocator) << round;
+    netNow += 61s;  // So that those ended at the bound may send long frames again.
+  }
 }
 
 // The longest interim reports of players in their battles are read on the loop one at a time, in turns by account,

@@ -4,11 +4,13 @@
 #include "config/tables/heroes.h"
 #include "config/text.h"
 #include "foundation/constants/units.h"
+#include "foundation/platform_facts.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/pieces/attribute_bar.h"
 #include "widgets/pieces/badges.h"
 #include "widgets/pieces/unit_grid.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/stars/star_labels.h"
 
 namespace stockade {
@@ -90,6 +92,17 @@ TEST(UnitGrid, SortsFillsUpWithHeroesAndRedrawsOnlyWhatChanges) {
   EXPECT_TRUE(archers);
   EXPECT_THAT(stage.texts(), ElementsAre("x7", "1", "x4", "3"));
   EXPECT_EQ(grid.children().size(), 3);
+}
+
+TEST(UnitGrid, GivesItsSheetBackWhenItGoes) {
+  TestStage stage;
+  const std::string sheet = g_res_prefix + "ui/settleCount/unit_bg.plist";
+  const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+  auto& grid = stage.scene().add<ui_soldier_list_layer_t>(std::vector<ShownUnits>{{ARMY_ARCHER, 7}}, UnitGridOptions{});
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned);
+  grid.remove();
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 }  // namespace

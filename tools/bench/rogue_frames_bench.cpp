@@ -2,8 +2,10 @@
 // own: an honest raider's result while 50 rogues send the longest log that a frame holds, again and again, in no
 // battle, in one that they have claimed a result of, or as the interim report of a battle under way; and an entered
 // player's round trips while 60 connections each send all but the end of a frame of the largest size, and come back as
-// soon as they are ended.
+// soon as they are ended; and the server's memory while 200 players in the game each send all but the end of the
+// longest check, and come back as soon as they are ended.
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -475,6 +477,162 @@ BENCHMARK(BM_RoundTripsBesideUnendingFrames)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+struct HoarderCounts {
+  std::atomic<int> entries = 0;
+  std::atomic<std::uint64_t> sent = 0;  // Bytes of the frames, that the system took.
+};
+
+// Players in the game, each on a thread of its own, that send the opening of the longest check and dribble all but
+// its end, then wait; each comes back on a new connection, and enters again, as soon as the server ends the old one.
+class Hoarders {
+ public:
+  static constexpr std::size_t kDribble = 64 * 1024;
+  static constexpr auto kBetweenDribbles = std::chrono::milliseconds(5);
+
+  Hoarders(int port, int hoarders, HoarderCounts& counts) : port_(port), counts_(counts) {
+    for (int hoarder = 0; hoarder < hoarders; ++hoarder) {
+      threads_.emplace_back([this, hoarder] { hoard(fmt::format("hoarder{:03}", hoarder)); });
+    }
+  }
+
+ private:
+  void hoard(const std::string& account) {
+    WireBytes frame{0, 0, 0, 0};
+    const std::size_t length = kMaxFramePayload;
+    for (int byte = 0; byte < 4; ++byte) frame[byte] = static_cast<std::uint8_t>(length >> (24 - 8 * byte));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK >> 8));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK & 0xFF));
+    frame.resize(4 + length - UnendingFrames::kLeftUnsent, 0);
+    for (;;) {
+      try {
+        RawClient hoarder(port_);
+        if (hoarder.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          continue;
+        }
+        ++counts_.entries;
+        bool holds = true;
+        for (std::size_t sent = 0; holds && sent < frame.size();) {
+          const std::size_t piece = std::min(kDribble, frame.size() - sent);
+          const ssize_t count = ::send(hoarder.descriptor(), frame.data() + sent, piece, MSG_NOSIGNAL);
+          holds = count > 0;
+          if (holds) {
+            sent += static_cast<std::size_t>(count);
+            counts_.sent += static_cast<std::uint64_t>(count);
+          }
+          std::this_thread::sleep_for(kBetweenDribbles);
+        }
+        while (holds && hoarder.readArrived()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      } catch (const std::exception&) {
+        // A connection that the server ended.
+      }
+    }
+  }
+
+  int port_;
+  HoarderCounts& counts_;
+  std::vector<std::jthread> threads_;
+};
+
+// The hoarders in a process of their own, so that the measure shares no threads or memory with them; killed when this
+// goes.
+class HoarderProcess {
+ public:
+  HoarderProcess(int port, int hoarders) {
+    void* shared = mmap(nullptr, sizeof(HoarderCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    counts_ = new (shared) HoarderCounts;
+    id_ = fork();
+    if (id_ == 0) {
+      raiseDescriptorLimit();
+      Hoarders crowd(port, hoarders, *counts_);
+      for (;;) pause();
+    }
+  }
+  HoarderProcess(const HoarderProcess&) = delete;
+  ~HoarderProcess() {
+    stop();
+    munmap(counts_, sizeof(HoarderCounts));
+  }
+  void stop() {
+    if (id_ > 0) {
+      kill(id_, SIGKILL);
+      waitpid(id_, nullptr, 0);
+      id_ = 0;
+    }
+  }
+  const HoarderCounts& counts() const { return *counts_; }
+
+ private:
+  pid_t id_ = 0;
+  HoarderCounts* counts_ = nullptr;
+};
+
+// A line of the system's account of the process's memory, in MiB: VmRSS what it holds now, VmHWM the most it held.
+double memoryMiBOf(pid_t process, std::string_view line) {
+  std::ifstream status(fmt::format("/proc/{}/status", process));
+  for (std::string text; std::getline(status, text);) {
+    if (text.starts_with(line)) return std::stod(text.substr(line.size())) / 1024;
+  }
+  return 0;
+}
+
+constexpr auto kHoardFor = std::chrono::seconds(30);
+constexpr auto kSampleEvery = std::chrono::milliseconds(50);
+constexpr auto kSettleFor = std::chrono::seconds(3);
+
+// The server's resident memory before the hoarders come, the most it held among them (sampled, and the system's own
+// high-water mark), and once they have gone; with the entries that they made and the bytes of frames that they sent.
+void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
+  raiseDescriptorLimit();
+  const int hoarders = static_cast<int>(state.range(0));
+  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int hoarder = 0; hoarder < hoarders; ++hoarder) {
+      made.addAccount(fmt::format("hoarder{:03}", hoarder), "secret", server::Preset::kStarter, "");
+    }
+  });
+  const pid_t serverId = server.process().id();
+  double before = 0;
+  double most = 0;
+  double after = 0;
+  double cores = 0;
+  int entries = 0;
+  std::uint64_t sent = 0;
+  for (auto _ : state) {
+    before = memoryMiBOf(serverId, "VmRSS:");
+    const ServerCosts costs(server);
+    HoarderProcess crowd(server.port(), hoarders);
+    const auto start = Clock::now();
+    while (Clock::now() - start < kHoardFor) {
+      most = std::max(most, memoryMiBOf(serverId, "VmRSS:"));
+      std::this_thread::sleep_for(kSampleEvery);
+    }
+    cores = costs.cores();
+    entries = crowd.counts().entries;
+    sent = crowd.counts().sent;
+    crowd.stop();
+    std::this_thread::sleep_for(kSettleFor);
+    after = memoryMiBOf(serverId, "VmRSS:");
+    state.SetIterationTime(secondsSince(start));
+  }
+  // Hoarders that never entered or whose frames never reached the server measure nothing.
+  if (entries == 0) return state.SkipWithError("no hoarder entered the game");
+  if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
+  state.counters["before_MiB"] = before;
+  state.counters["most_MiB"] = most;
+  state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
+  state.counters["after_MiB"] = after;
+  state.counters["server_cores"] = cores;
+  state.counters["entries"] = entries;
+  state.counters["MiB_sent"] = static_cast<double>(sent) / (1024 * 1024);
+}
+BENCHMARK(BM_MemoryBesideEnteredUnendingFrames)
+    ->ArgName("hoarders")
+    ->Arg(200)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // What the store holds, its log of changes with it.
 std::uintmax_t storeSize(const std::filesystem::path& home) {

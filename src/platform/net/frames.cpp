@@ -1,6 +1,10 @@
 #include "platform/net/frames.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "foundation/diagnostics/script_error.h"
 
@@ -10,10 +14,49 @@ namespace {
 constexpr std::size_t kLengthBytes = 4;
 // Once a large frame has been read, the room that it took is given back.
 constexpr std::size_t kKeptRoom = 64 * 1024;
+// From this size on a block is the system's.
+constexpr std::size_t kFromSystem = 128 * 1024;
 
 bool withinLimits(std::size_t length) { return length >= kMinFramePayload && length <= kMaxFramePayload; }
 
+std::uint8_t* takeBlock(std::size_t size) {
+  if (size < kFromSystem) return static_cast<std::uint8_t*>(::operator new(size));
+  void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<std::uint8_t*>(block);
+}
+
+void giveBack(std::uint8_t* block, std::size_t size) {
+  if (!block) return;
+  if (size < kFromSystem) return ::operator delete(block);
+  munmap(block, size);
+}
+
 }  // namespace
+
+PageBuffer::PageBuffer(const PageBuffer& other) { append(other.bytes()); }
+
+PageBuffer::~PageBuffer() { giveBack(data_, capacity_); }
+
+void PageBuffer::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  std::uint8_t* const block = takeBlock(capacity);
+  if (size_ > 0) std::memcpy(block, data_, size_);
+  giveBack(std::exchange(data_, block), std::exchange(capacity_, capacity));
+}
+
+void PageBuffer::append(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  reserve(size_ + bytes.size());
+  std::memcpy(data_ + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+void PageBuffer::dropFront(std::size_t count) {
+  if (count == 0) return;
+  std::memmove(data_, data_ + count, size_ - count);
+  size_ -= count;
+}
 
 void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t> payload) {
   require(withinLimits(payload.size()), "a packet of {} bytes does not fit a frame", payload.size());
@@ -23,20 +66,25 @@ void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t
 
 void FrameSplitter::feed(std::span<const std::uint8_t> bytes, std::size_t growth) {
   if (broken_) return;
-  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(std::exchange(consumed_, 0)));
+  buffer_.dropFront(std::exchange(consumed_, 0));
   const std::size_t capacity = buffer_.capacity();
   if (buffer_.size() + bytes.size() > capacity) {
     // Doubling, as the buffer would by itself, so that a large frame is not copied at every piece; but no further
     // than it is let.
-    const std::size_t wanted = std::max(buffer_.size() + bytes.size(), 2 * capacity);
+    const std::size_t needed = buffer_.size() + bytes.size();
+    std::size_t wanted = std::max(needed, 2 * capacity);
+    // Nor past the end of the frame that it reads: what it holds grows with what has come of the frame, and its
+    // claimed length reserves nothing by itself.
+    if (const std::optional<Head> reading = head())
+      wanted = std::min(wanted, std::max(needed, kLengthBytes + reading->length));
     buffer_.reserve(capacity + std::min(wanted - capacity, growth));
   }
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  buffer_.append(bytes);
 }
 
 std::optional<FrameSplitter::Head> FrameSplitter::head() const {
   constexpr std::size_t kIdBytes = 2;
-  const auto unread = std::span(buffer_).subspan(consumed_);
+  const auto unread = buffer_.bytes().subspan(consumed_);
   if (unread.size() < kLengthBytes + kIdBytes) return std::nullopt;
   Head head;
   for (const std::uint8_t byte : unread.first(kLengthBytes)) head.length = head.length << 8 | byte;
@@ -46,7 +94,7 @@ std::optional<FrameSplitter::Head> FrameSplitter::head() const {
 }
 
 std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
-  const auto unread = std::span(buffer_).subspan(consumed_);
+  const auto unread = buffer_.bytes().subspan(consumed_);
   if (unread.size() < kLengthBytes) return std::nullopt;
   std::size_t length = 0;
   for (const std::uint8_t byte : unread.first(kLengthBytes)) length = length << 8 | byte;
@@ -57,7 +105,7 @@ std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
   const auto payload = unread.subspan(kLengthBytes, length);
   std::vector<std::uint8_t> whole(payload.begin(), payload.end());
   if (consumed_ == buffer_.size() && buffer_.capacity() > kKeptRoom) {
-    release(buffer_);
+    buffer_ = {};
     consumed_ = 0;
   }
   return whole;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace stockade {
@@ -17,6 +18,42 @@ inline void release(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t
 
 // Appends the frame of `payload` to `stream`. A payload outside the limits is a ScriptError.
 void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t> payload);
+
+// Bytes in one block, which from a size on is taken straight from the system and given straight back when let go, so
+// that a buffer grown to a long frame and let go leaves nothing behind with the allocator, however often it happens; a
+// small one is the allocator's as usual. The system hands pages out as they are first written, so a block holds the
+// memory of the bytes written to it, not of its whole size.
+class PageBuffer {
+ public:
+  PageBuffer() = default;
+  PageBuffer(const PageBuffer& other);
+  PageBuffer(PageBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  PageBuffer& operator=(PageBuffer other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+  }
+  ~PageBuffer();
+
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+  // Moves what it holds to a block of at least this size.
+  void reserve(std::size_t capacity);
+  // Grows to fit, as far as it must.
+  void append(std::span<const std::uint8_t> bytes);
+  void dropFront(std::size_t count);
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // Cuts a stream, fed in pieces of any size, into payloads.
 class FrameSplitter {
@@ -43,7 +80,7 @@ class FrameSplitter {
   std::size_t spare() const { return buffer_.capacity() - (buffer_.size() - consumed_); }
 
  private:
-  std::vector<std::uint8_t> buffer_;
+  PageBuffer buffer_;
   std::size_t consumed_ = 0;
   bool broken_ = false;
 };

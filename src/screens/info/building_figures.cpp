@@ -171,6 +171,9 @@ int fillLevel(const obj_t& building, const BuildingRow& shown) {
   const double stored = holdsGold ? building.data().gold_stored : building.data().elixir_stored;
   const int capacity = (holdsGold ? shown.max_stored.gold : shown.max_stored.elixir).value_or(0);
   if (capacity <= 0) return 0;
+  // A store can lie beyond its room, after a downgrade or a raid's loot. Our storages are painted full at most, in
+  // "<res>/wait/layerN_capacity0_0_0001.png" to "..._capacity100_0_0001.png" in steps of 25: a share over 1 would ask
+  // for "capacity125" or more, which no storage has, and the picture would lose its hoard altogether.
   return static_cast<int>(std::floor((std::min(stored / capacity, 1.0) * 100 + kStep / 2.0) / kStep)) * kStep;
 }
 

@@ -1,5 +1,8 @@
 // The panels of a troop and of a spell: what it is at its level, or what the next level brings and costs.
+#include <span>
+
 #include "config/pictures.h"
+#include "foundation/platform_facts.h"
 #include "screens/info/unit_figures.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
@@ -8,6 +11,7 @@
 #include "widgets/bases/building_screen.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/level_title.h"
 
 namespace stockade {
@@ -27,6 +31,10 @@ constexpr ButtonLook kTroopPrice{.size = {0.2 * kBuildingScreenSize.width, 0.12 
                                  .fontSize = 24};
 constexpr ButtonLook kSpellPrice{.size = {150, 60}, .fontSize = 30};  // The face's own size.
 constexpr Color kSpellDescription{100, 100, 100};
+// What each panel brings while it is open. A spell's hosts have brought the interface's sheet, where its backdrop is.
+constexpr std::string_view kTroopSheets[] = {"ui/building_command/building_info.plist", "ui/interface/interface.plist",
+                                             "ui/friends/friends.plist"};
+constexpr std::string_view kSpellSheets[] = {"ui/building_command/building_info.plist", "ui/hero/hero_info.plist"};
 
 // It covers its host's window, and is built once: only its button's state changes later.
 class UnitPanel : public layer_base_t {
@@ -44,11 +52,13 @@ class UnitPanel : public layer_base_t {
   }
 
  protected:
-  explicit UnitPanel(const to::UnitInfo& info)
+  UnitPanel(const to::UnitInfo& info, std::span<const std::string_view> sheets)
       : unit_(config::getArmyConfig(info.unitType, info.level)),
+        sheets_(sheets),
         next_(info.onUpgrade ? &config::getArmyConfig(info.unitType, info.level + 1) : nullptr),
         onUpgrade_(info.onUpgrade),
         closeCallback_(info.onClose) {
+    for (const std::string_view sheet : sheets_) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
     setSize(kBuildingScreenSize);
     expose("backButton_", add(createBackBtn([this] { onBack(); }), {44, kHeadline}));
     add(label(levelTitle(unit_.name, shownRow().lv), 30, theme::kCream, 600), {kBuildingScreenMiddle, kHeadline});
@@ -60,12 +70,13 @@ class UnitPanel : public layer_base_t {
   // `stars` show beside the bars only where these do not show gains.
   struct Look {
     std::string_view backdrop;
+    double backdropScale;
     Color description;
     ButtonLook price;
   };
 
   void fill(const Look& look, Ref<Node> facts, StarEffects stars, double VipRow::*vipSaving) {
-    add(sprite(look.backdrop), kPortraitAt);
+    add(sprite(look.backdrop), kPortraitAt).setScale(look.backdropScale);
     add(fitted(global::army_info_png(unit_.type_id), kPortrait), kPortraitAt);
     add(column({make<AttributeBars>(unitAttributes(unit_, next_), next_ ? StarEffects() : stars), std::move(facts)}),
         kFiguresAt);
@@ -74,6 +85,11 @@ class UnitPanel : public layer_base_t {
         .add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20},
                        {.size = kDescriptionSize, .color = look.description}),
              kFoot.center());
+  }
+
+  void onCleanup() override {
+    for (const std::string_view sheet : sheets_) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
+    layer_base_t::onCleanup();
   }
 
   virtual void onBack() { close(); }
@@ -104,6 +120,7 @@ class UnitPanel : public layer_base_t {
     remove();
   }
 
+  std::span<const std::string_view> sheets_;
   const ArmyRow* next_;
   std::function<void(Cost)> onUpgrade_;
   std::function<void()> closeCallback_;
@@ -116,10 +133,10 @@ class UnitPanel : public layer_base_t {
 
 class ui_army_info_layer_t final : public UnitPanel {
  public:
-  explicit ui_army_info_layer_t(const to::UnitInfo& info) : UnitPanel(info) {
+  explicit ui_army_info_layer_t(const to::UnitInfo& info) : UnitPanel(info, kTroopSheets) {
     const auto stars = player_t::addLuckyStarAttr(global::g_mainPlayer.star_equip_army);
-    fill({"friends/bg_light.png", theme::kInk, kTroopPrice}, factTable(troopFacts(shownRow(), stars), 2, kTroopFactRow),
-         stars, &VipRow::army_reduce_upgrade_rate);
+    fill({"friends/bg_light.png", 2, theme::kInk, kTroopPrice},
+         factTable(troopFacts(shownRow(), stars), 2, kTroopFactRow), stars, &VipRow::army_reduce_upgrade_rate);
     guide::Achieve(GUIDE_ADDSCENE, "UI_ARMY_INFO", {}, this);
     guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARMY_INFO, {}, this);
   }
@@ -140,11 +157,11 @@ class ui_army_info_layer_t final : public UnitPanel {
 // Stars do not raise spells, and the guides do not know this panel. Its facts are always those of the present level.
 class ui_magic_info_layer_t final : public UnitPanel {
  public:
-  explicit ui_magic_info_layer_t(const to::UnitInfo& info) : UnitPanel(info) {
+  explicit ui_magic_info_layer_t(const to::UnitInfo& info) : UnitPanel(info, kSpellSheets) {
     Nodes rows;
     for (const FactRow& fact : spellFacts(unit_))
       rows.emplace_back(getAttackItem(kSpellFactRow, fact[0].name, fact[0].value));
-    fill({"interface/spell_bg.png", kSpellDescription, kSpellPrice}, column(rows, 0), {}, nullptr);
+    fill({"interface/spell_bg.png", 1, kSpellDescription, kSpellPrice}, column(rows, 0), {}, nullptr);
   }
 };
 

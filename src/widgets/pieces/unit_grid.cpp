@@ -20,6 +20,7 @@ constexpr double kPictureTop = 8;    // Below the slot's top edge.
 constexpr double kStripShare = 0.2;  // Of the slot's height.
 constexpr double kStripInset = 2;    // From the edge that it lies along.
 constexpr double kStripCap = 5;
+constexpr std::string_view kSheet = "ui/settleCount/unit_bg.plist";
 
 Ref<LevelBadge> badgeOf(const ShownUnits& stack) {
   if (isHeroType(stack.unit_type)) return getHeroLevelNode(stack.unit_level.value_or(1));
@@ -69,10 +70,12 @@ Ref<Node> unitSlot(const ShownUnits* stack, const UnitSlotLook& look) {
 
 ui_soldier_list_layer_t::ui_soldier_list_layer_t(std::vector<ShownUnits> units, UnitGridOptions options)
     : look_(options.look), sorted_(options.sorted), slots_(options.columns) {
-  resmng::loadPlistRes(g_res_prefix + "ui/settleCount/unit_bg.plist");
+  resmng::loadPlistRes(g_res_prefix + std::string(kSheet));
   setSize({options.columns * (look_.size.width + look_.gap) - look_.gap, look_.size.height});
   fill(std::move(units), options.lostHeroes);
 }
+
+void ui_soldier_list_layer_t::onCleanup() { resmng::unloadPlistRes(g_res_prefix + std::string(kSheet)); }
 
 void ui_soldier_list_layer_t::resetList(std::vector<ShownUnits> units) { fill(std::move(units), {}); }
 

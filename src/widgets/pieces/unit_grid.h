@@ -64,6 +64,7 @@ class ui_soldier_list_layer_t final : public Node {
     Weak<Node> icon;
   };
 
+  void onCleanup() override;
   void fill(std::vector<ShownUnits> units, const std::vector<ShownUnits>& heroes);
 
   UnitSlotLook look_;

@@ -3,6 +3,7 @@
 #include "screens/info/unit_figures.h"
 #include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/level_title.h"
 
 namespace stockade {
@@ -152,6 +153,11 @@ TEST_F(InfoPanels, AStoragesPictureFillsInQuarters) {
     storage.gold_stored = stored;
     EXPECT_EQ(fillLevel(obj(storage), shown), level) << stored;
   }
+
+  // A store beyond its room shows the full picture, the fullest that there is.
+  storage.gold_stored = 2 * obj(storage).configData->max_stored.gold.value_or(0);
+  open(to::BuildingInfo{storage.id});
+  EXPECT_TRUE(shows(fmt::format("{}/wait/layer2_capacity100_0_0001.png", obj(storage).configData->res)));
 }
 
 TEST_F(InfoPanels, AOneTileBuildingShowsItsFinerPictureLargerThanTheMapsArtCouldBe) {
@@ -193,6 +199,34 @@ TEST_F(InfoPanels, AUnitsUpgradeHandsOverThePriceThatItShowed) {
   seals::g_tOpenSealTime[SEAL_RESEARCH_PRICE] = 100;
   press("upgradeButton_");
   EXPECT_THAT(handed, ElementsAre(config::getCostTypeAndVal(config::getArmyConfig(ARMY_BARBARIAN, 2).upgrade_cost)));
+}
+
+TEST_F(InfoPanels, AUnitsPanelGivesBackTheSheetsThatItBrought) {
+  showHome();
+  const struct {
+    int unit;
+    std::vector<std::string> sheets;
+  } cases[]{{ARMY_BARBARIAN,
+             {"ui/building_command/building_info.plist", "ui/interface/interface.plist", "ui/friends/friends.plist"}},
+            {ARMY_SPELL_LIGHTNING, {"ui/building_command/building_info.plist", "ui/hero/hero_info.plist"}}};
+  for (const auto& [unit, sheets] : cases) {
+    const auto counts = [&](int (*count)(std::string_view)) {
+      std::vector<int> found;
+      for (const std::string& sheet : sheets) found.push_back(count(g_res_prefix + sheet));
+      return found;
+    };
+    const auto plusOne = [](std::vector<int> found) {
+      for (int& count : found) ++count;
+      return found;
+    };
+    const std::vector<int> asked = counts(resmng::plistCount), returned = counts(resmng::plistReturns);
+    open(to::UnitInfo{.unitType = unit, .level = 1});
+    EXPECT_EQ(counts(resmng::plistCount), plusOne(asked)) << unit;
+    EXPECT_EQ(counts(resmng::plistReturns), returned) << unit;
+    press("backButton_");
+    EXPECT_FALSE(screen) << unit;
+    EXPECT_EQ(counts(resmng::plistReturns), plusOne(returned)) << unit;
+  }
 }
 
 TEST_F(InfoPanels, EachSpellHasTheBarsOfItsEffect) {
