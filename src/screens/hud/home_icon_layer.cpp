@@ -156,7 +156,10 @@ class ui_homeIconLayer_t final : public Node,
     if (own_) own_->announcements.playHeldLevelUpEffect();
   }
   bool isAnimatingPower() const override { return own_ && own_->announcements.isAnimatingPower(); }
-  void updatePowerProgress(int, int power) override { own_->announcements.updatePowerProgress(power); }
+  bool updatePowerProgress(int power) override {
+    own_->announcements.updatePowerProgress(power);
+    return true;
+  }
   void createOffLineAttactedIcon() override { own_->offers.createOffLineAttactedIcon(); }
   void checkClanObjSpace(bool resumeCoolDown) override { tools::checkClanObjSpace(resumeCoolDown); }
 
@@ -206,7 +209,7 @@ class ui_homeIconLayer_t final : public Node,
   HudFrame frame_{*this};
   PlayerStatus status_{frame_};
   PurseCounters purse_{frame_};
-  FeatureButtons buttons_{frame_};
+  FeatureButtons buttons_{frame_, status_};
   std::optional<OwnHomePieces> own_;
   VillageCalls villageCalls_{*this};
 

@@ -11,9 +11,10 @@ namespace {
 constexpr int kMenuZ = 1;
 constexpr double kPressedScale = 0.85;
 
-// The round ground is drawn a little smaller than its frame, so that enlarged neighbours still keep apart.
-constexpr double kSmallScale = 0.92;
-constexpr double kLargerScale = 1.2;
+// Where the screen is large the small buttons are drawn larger, but not the whole 1.2 times: their 72-point ground
+// would become 86.4 points, wider than the 86 points between the slots of a row, and neighbours would run into each
+// other. At 1.104 it is 79.5 points, and 6.5 stay between them.
+constexpr double kLargerScale = 1.2 * 0.92;
 
 Ref<Node> shaded(Ref<Node> face, const Picture& shade) {
   // A soft shadow beyond the button's edge, not a part of the HUD that takes the map's touches.
@@ -75,7 +76,7 @@ Button& HudFrame::addButton(Ref<Node> face, std::function<void()> onTap, Point a
 bool reportClick(std::string_view name) { return guide::Achieve(GUIDE_CLICKBUTTON, std::string(name)); }
 
 Ref<Node> smallFace(const Picture& picture) {
-  const double scale = kSmallScale * (IsNeedLarger() ? kLargerScale : 1);
+  const double scale = IsNeedLarger() ? kLargerScale : 1;
   return shaded(getInsideButton("home_icon_2/smallItemGround.png", picture, {}, scale), "home_icon_2/round_shade.png");
 }
 

@@ -25,12 +25,13 @@ std::string_view boxOf(int giftId) {
   return giftId <= std::ssize(tBoxResMap) ? tBoxResMap[giftId - 1] : "vip/vip_gift_bag_ok.png";
 }
 
-class ui_vip_join_layer_t final : public ui_layer_base_t {
+class ui_vip_join_layer_t final : public ui_layer_base_t, public VipListener {
  public:
   static inline Weak<ui_vip_join_layer_t> g_layer;
 
   explicit ui_vip_join_layer_t(const to::VipJoinGift& gift) : giftId_(std::max(gift.giftId, 1)) {
     g_layer = this;
+    keep(Listeners<VipListener>::add(*this));
     Window& window = addWindow(kSize, text("vip_tittle"));
     const Rect body = window.body();
     window.add(stretched("shop/bg_light.png", {body.width * 0.95, body.height * 0.95}), body.center());
@@ -59,6 +60,8 @@ class ui_vip_join_layer_t final : public ui_layer_base_t {
       if (self) self->close();
     });
   }
+
+  bool drawsFromVipSheet() override { return true; }
 
   void onCleanup() override {
     ui_layer_base_t::onCleanup();

@@ -62,8 +62,9 @@ class ArenaListener {
 
   // For the HUD: the player was challenged while away.
   virtual void createOffLineAttactedIcon() {}
-  // For the HUD: animates a change of power. The player record has the new value.
-  virtual void updatePowerProgress(int /*from*/, int /*to*/) {}
+  // For the HUD: animates a change of power, and answers whether it took it. The HUD writes the value into the player
+  // record when its show has counted to it; one that nobody shows goes into the record at once.
+  virtual bool updatePowerProgress(int /*power*/) { return false; }
 };
 
 namespace arena {

@@ -6,6 +6,7 @@
 #include "foundation/saturating.h"
 #include "foundation/text/text_tools.h"
 #include "session/arena/arena.h"
+#include "session/listeners/any_listener.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
@@ -142,8 +143,7 @@ void onOffLineArenaAttacked(const ArenaAttackedOfflinePush&) {
 void onChangePlayerPower(const PlayerPowerPush& push) {
   if (push.power == 0 || push.power == g_mainPlayer.playerPower_) return;
   ++g_mainPlayer.iGetPowerValCnt_;
-  const int before = std::exchange(g_mainPlayer.playerPower_, push.power);
-  Arena::notify(&ArenaListener::updatePowerProgress, before, push.power);
+  if (!anyListener(&ArenaListener::updatePowerProgress, push.power)) g_mainPlayer.playerPower_ = push.power;
 }
 
 }  // namespace

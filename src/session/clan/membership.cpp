@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "config/text.h"
-#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/analytics.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
@@ -20,6 +20,9 @@
 #include "session/ranking/rankings.h"
 #include "session/village/home.h"
 
+// These replies and pushes are applied whether or not the home screen stands (during a raid, a replay or a loading as
+// well): the server tells each change once, so one dropped for want of a screen would leave the player in a clan that
+// has kicked or lost them, with no mail of the kick, until the next login.
 namespace stockade::gamesvr {
 namespace {
 
@@ -61,8 +64,11 @@ constexpr ResultTip kInviteRefusals[] = {
     {FLAG_INVITE_JOIN_CLAN_FULL, "theClanFull"},
 };
 
+// An invitation or a plea lapses while its mail waits (the clan is gone, the pleader joined another), so an answer to
+// it can find nobody: that is ordinary play, told as the invite tells it, not a broken reply that ends the session.
 constexpr ResultTip kAgreeResults[] = {
     {FLAG_INVITE_JOIN_CLAN_AGREE_INVITE, "agreeInviteJoinClan"},
+    {FLAG_INVITE_JOIN_CLAN_NOT_EXIST, "roleIsNotExist"},
     {FLAG_INVITE_JOIN_CLAN_AGREE_REQUIRE, "agreeRequireJoinClan"},
     {FLAG_INVITE_JOIN_CLAN_HAS_CLAN, "alreadlyHasClan"},
     {FLAG_INVITE_JOIN_CLAN_FULL, "theClanFull"},
@@ -140,12 +146,10 @@ void onModifyClan(const ModifyClanReply& reply) {
 
 void onLeaveClan(const LeaveClanReply& reply) {
   close(ClanScreen::kMyClan);
-  if (reply.result == FLAG_LEAVE_CLAN_SUCC) {
-    quitClan();
-    Chat::notify(&ChatListener::onLeaveClan);
-  }
-  showResultTip(reply.result, kLeaveRefusals);
   global::stat_out_alliance(g_mainPlayer.playerLv_);
+  if (reply.result != FLAG_LEAVE_CLAN_SUCC) return requireResultTip(reply.result, kLeaveRefusals, "the leave");
+  quitClan();
+  Chat::notify(&ChatListener::onLeaveClan);
 }
 
 void onClanKickOut(const ClanKickOutPush& push) {
@@ -180,9 +184,8 @@ void applyOwnChange(const ClanChange& change) {
 
 void applyChange(const ClanChange& change) {
   constexpr std::string_view kChatLines[] = {"joinClanContent", "leaveClanDescription", "kickOutDescription"};
-  if (change.flag < CLAN_CHANGE_JOINED || change.flag > CLAN_CHANGE_KICKED) {
-    return cclog("unknown change {} in the clan", change.flag);
-  }
+  require(change.flag >= CLAN_CHANGE_JOINED && change.flag <= CLAN_CHANGE_KICKED, "unknown change {} in the clan",
+          change.flag);
   if (change.playerId == g_mainPlayer.playerId_) {
     applyOwnChange(change);
   } else if (change.flag == CLAN_CHANGE_JOINED) {
@@ -225,7 +228,7 @@ void onJoinClan(const ClanChangesPush& push) {
 }
 
 void onClanInvite(const ClanInviteReply& reply) {
-  showResultTip(reply.result, kInviteRefusals);
+  if (reply.result != FLAG_INVITE_JOIN_CLAN_MSG) return requireResultTip(reply.result, kInviteRefusals, "the invite");
   for (const auto& [kind, sender, msgTime] : reply.messages) {
     if (kind == FLAG_INVITE_JOIN_CLAN_INVITE) {
       inbox::handleJoinClanInviteMsg(sender, msgTime);
@@ -237,15 +240,17 @@ void onClanInvite(const ClanInviteReply& reply) {
                                                         .playerName = sender.playerName,
                                                         .playerLevel = sender.playerLevel});
     } else {
-      showResultTip(kind, kInviteRefusals);
+      requireResultTip(kind, kInviteRefusals, "the invite");
     }
   }
 }
 
-void onClanAgreeInvite(const ClanAgreeInviteReply& reply) { showResultTip(reply.result, kAgreeResults); }
+void onClanAgreeInvite(const ClanAgreeInviteReply& reply) {
+  requireResultTip(reply.result, kAgreeResults, "the agreement");
+}
 
 void onClanTransfer(const ClanTransferReply& reply) {
-  if (reply.result != FLAG_TRANSFER_CLAN_SUCC) return showResultTip(reply.result, kTransferRefusals);
+  if (reply.result != FLAG_TRANSFER_CLAN_SUCC) return requireResultTip(reply.result, kTransferRefusals, "the transfer");
   Chat::notify(&ChatListener::recvChatMsg, chatData{.channel = CLAN_CHAT,
                                                     .msgTime = reply.msgTime,
                                                     .content = text("newLeaderDeclaration"),

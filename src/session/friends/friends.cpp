@@ -91,6 +91,8 @@ void befriend(friendData player, int isCanHelp) {
   progress::recordTarget(TARGET_TYPE_ADD_FRIENDS, 0, 1);
 }
 
+// Both results are applied whether or not the home screen stands: the server answers once, so one dropped during a raid
+// or a loading would leave the friend list without a friend the server has added, or with one it has deleted.
 void onAddFriend(const AddFriendReply& reply) {
   const auto asked = g_mainPlayer.handleFriend_.find(reply.playerId);
   if (asked == g_mainPlayer.handleFriend_.end()) return;
@@ -99,13 +101,13 @@ void onAddFriend(const AddFriendReply& reply) {
     global::tRecommendFriends.erase(reply.playerId);
   }
   if (result == ADD_FRIEND_DONE) befriend(asked->second, reply.isCanHelp);
-  showResultTip(result, kAddResults);
+  requireResultTip(result, kAddResults, "adding a friend");
   friends::refillRecommendations();
   Friends::notify(&FriendListener::updateRecommendFriends);
 }
 
 void onDelFriend(const DelFriendReply& reply) {
-  showResultTip(reply.result, kDeleteResults);
+  requireResultTip(reply.result, kDeleteResults, "deleting a friend");
   if (reply.result != DEL_FRIEND_DONE) return;
   const auto former = g_mainPlayer.isMyFriend_.extract(reply.playerId);
   FriendListCache& cache = global::playerFriendsData;

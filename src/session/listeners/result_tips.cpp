@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/text.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/listeners/tips.h"
 
 namespace stockade {
@@ -15,6 +16,12 @@ std::optional<std::string_view> resultTipKey(int result, std::span<const ResultT
 
 void showResultTip(int result, std::span<const ResultTip> tips) {
   if (const std::optional<std::string_view> key = resultTipKey(result, tips)) showColorTips(text(*key));
+}
+
+void requireResultTip(int result, std::span<const ResultTip> tips, std::string_view reply) {
+  const std::optional<std::string_view> key = resultTipKey(result, tips);
+  require(key, "unknown result {} of {}", result, reply);
+  showColorTips(text(*key));
 }
 
 void showListedTip(int result, std::string_view listKey) {

@@ -18,6 +18,10 @@ std::optional<std::string_view> resultTipKey(int result, std::span<const ResultT
 // A result that is not listed shows nothing.
 void showResultTip(int result, std::span<const ResultTip> tips);
 
+// For replies whose every result is listed: one that is not breaks the protocol, and is a ScriptError naming the reply
+// and the result.
+void requireResultTip(int result, std::span<const ResultTip> tips, std::string_view reply);
+
 // For results that are positions in a list of texts, from 1. One outside the list shows nothing.
 void showListedTip(int result, std::string_view listKey);
 

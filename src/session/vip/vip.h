@@ -24,6 +24,8 @@ class VipListener {
   virtual void RefreshHeroStation() {}
   // A level has been bought: shows the popup that says so.
   virtual void showBecomeVip() {}
+  // The join-gift screen, while it is open: it draws from the VIP sheet, which must not be given back under it.
+  virtual bool drawsFromVipSheet() { return false; }
 
   // The experience bonus has changed.
   virtual void updateExpAddRateInfo() {}

@@ -1,5 +1,6 @@
 #include "widgets/clan/member_list.h"
 
+#include "foundation/diagnostics/script_error.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/kit.h"
@@ -130,9 +131,9 @@ void ui_top_clans_players_t::onMemberJoined(const ClanMember& member) {
 
 void ui_top_clans_players_t::onMemberLeft(int playerId) {
   if (!ownClan_ || !isMyClan_) return;
-  if (const auto found = kickOutList.find(playerId); found != kickOutList.end()) {
-    updataTableByIndex(false, found->second, {});
-  }
+  const auto found = kickOutList.find(playerId);
+  require(found != kickOutList.end(), "no row for the member {} who left", playerId);
+  updataTableByIndex(false, found->second, {});
 }
 
 void ui_top_clans_players_t::SetShow(bool shown) {

@@ -15,7 +15,6 @@ constexpr std::string_view kLevelStar = "home_icon_2/level.png";
 constexpr double kSquareShare = 0.8;
 constexpr double kStarShare = 0.55;
 constexpr double kCountDotSide = 28;
-constexpr int kMostCounted = 99;
 
 }  // namespace
 
@@ -61,7 +60,7 @@ CountBadge::CountBadge(int count, double fontSize, double dotScale)
 }
 
 void CountBadge::setCount(int count) {
-  number_->setText(count > kMostCounted ? std::to_string(kMostCounted) + "+" : std::to_string(count));
+  number_->setText(std::to_string(count));
   setVisible(count > 0);
 }
 

@@ -230,6 +230,10 @@ TEST_F(ClanScreens, TheClanScreenAsksForItsClanOnceAndFollowsItsMembers) {
   EXPECT_EQ(rows(), 7);
   EXPECT_THAT(ui_top_clans_players_t::kickOutList, Not(Contains(testing::Key(102))));
   EXPECT_EQ(ui_top_clans_players_t::kickOutList.at(103), 3);
+  // One the list has no row for means the list and the server disagree.
+  receive(ClanChangesPush{{{CLAN_CHANGE_LEFT, 9, "Clan9", 555}}});
+  EXPECT_THAT(takeErrors(), ElementsAre("no row for the member 555 who left"));
+  EXPECT_EQ(rows(), 7);
 
   screen.close();
   EXPECT_FALSE(ui_top_clans_players_t::g_layer);

@@ -16,6 +16,7 @@
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -89,6 +90,29 @@ TEST(Announcements, ALevelIsCelebratedWithThreeWavesOfTwoFireworksOfTheThreeKind
                                    std::pair{std::string("effect_fireworks3_001.png"), c + Point{0, 1.5 * gy}}));
 }
 
+// The banner asks for its sheet and gives it back when it goes; its digits stand edge to edge and stay to the end.
+TEST(Announcements, TheBannerHoldsItsSheetAndItsDigitsStandSideBySideToTheEnd) {
+  TestHud game;
+  game.enter();
+  const std::string sheet = g_res_prefix + "effects/effect_upgrade_words.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
+  bool done = false;
+  Node& banner = playLevelUp(nowSceneObj(), 18, [&done] { done = true; });
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  ASSERT_THAT(banner.children(), testing::SizeIs(1));
+  const Node& digits = *banner.children()[0];
+  game.play(1.2);
+  ASSERT_THAT(digits.children(), testing::SizeIs(2));
+  EXPECT_NEAR(digits.children()[0]->worldBounds().right(), digits.children()[1]->worldBounds().x, 1e-6);
+  for (int frame = 0; frame < 90 && !done; ++frame) {
+    EXPECT_EQ(digits.opacity(), 255);
+    game.frames(1);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+}
+
 TEST(Announcements, APowerWaitsForThePanelsAndALevelForThePower) {
   TestHud game;
   game.enter();
@@ -110,6 +134,33 @@ TEST(Announcements, APowerWaitsForThePanelsAndALevelForThePower) {
   EXPECT_TRUE(game.shows("500") && !celebrates(game));
   for (int frame = 0; frame < 150 && !celebrates(game); ++frame) game.frames(1);
   EXPECT_TRUE(game.shows("777") && celebrates(game));
+}
+
+// The player record takes a new power when the counter starts counting to it, and not before: what reads it meanwhile
+// sees what the home shows.
+TEST(Announcements, ThePowerReachesThePlayerWhenTheCounterCountsToIt) {
+  TestHud game;
+  game.enter();
+  game.receive(PlayerPowerPush{500});
+  EXPECT_EQ(game.player.playerPower_, 500);
+
+  game.receive(PlayerPowerPush{800});
+  game.play(1);
+  EXPECT_EQ(game.player.playerPower_, 500);
+  int frames = 0;
+  for (; frames < 200 && game.player.playerPower_ == 500; ++frames) game.frames(1);
+  EXPECT_GT(frames, 30) << "the effect and the stars come first";
+  EXPECT_EQ(game.player.playerPower_, 800);
+  EXPECT_FALSE(game.shows("800"));
+  game.play(2);
+  EXPECT_TRUE(game.shows("800"));
+
+  // One that is still being shown when the home goes is kept all the same.
+  game.receive(PlayerPowerPush{900});
+  game.play(1);
+  EXPECT_EQ(game.player.playerPower_, 800);
+  game.leave();
+  EXPECT_EQ(game.player.playerPower_, 900);
 }
 
 TEST(Announcements, AWidePanelIgnoresEarlyTouchesAndTheQueueOutlastsTheScene) {

@@ -3,7 +3,9 @@
 #include "protocol/activities/offer_packets.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/hud/buttons/extra_buttons.h"
+#include "screens/hud/buttons/feature_buttons.h"
 #include "screens/hud/buttons/offer_buttons.h"
+#include "screens/hud/counters/player_status.h"
 #include "screens/targets/target_window.h"
 #include "session/account/profile.h"
 #include "session/activities/activities.h"
@@ -53,6 +55,21 @@ TEST(HudButtons, AppearAtTheirLevels) {
   }
   EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
   EXPECT_TRUE(standsAt(game.buttonOf("REWARD"), kRightColumn, 5));
+}
+
+// The practice follows the level that the HUD shows, which lags the record's while a power is being shown.
+TEST(HudButtons, ThePracticeOpensAtTheShownLevel) {
+  TestHud game;
+  game.enter(11);
+  Node& hud = nowSceneObj().add<Node>(kBoard);
+  HudFrame frame(hud);
+  PlayerStatus status(frame);
+  game.player.playerLv_ = 12;
+  FeatureButtons buttons(frame, status);
+  EXPECT_FALSE(buttons.find(Feature::kPractice));
+  status.showLevel(12);
+  buttons.create(Feature::kPractice);
+  EXPECT_TRUE(buttons.find(Feature::kPractice));
 }
 
 TEST(HudButtons, AskTheTutorialAndOnlyTheShopOpensDuringAPlacement) {
@@ -335,6 +352,30 @@ TEST(HudOffers, AGiftThatOverflowsIsAskedAboutAndOneReminderServesAllChallenges)
   EXPECT_FALSE(game.shows("home_icon_2/Remind.png") || game.player.isOffLineAttacked);
 }
 
+// The gift's box comes from the VIP sheet: the button asks for it, and gives it back when it goes, unless the join-gift
+// screen, which draws from the same sheet, is open.
+TEST(HudOffers, TheGiftHoldsTheVipSheetAndLeavesItToAnOpenJoinScreen) {
+  TestHud game;
+  const std::string sheet = g_res_prefix + "ui/vip/vip.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
+  const auto giftsChange = [&game](std::map<int, int> gifts) {
+    game.player.VipReward = std::move(gifts);
+    Listeners<VipListener>::notify(&VipListener::onVipGiftsChanged);
+  };
+  game.player.VipReward = {{2, 1}};
+  game.enter();
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  giftsChange({});
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+
+  giftsChange({{2, 1}});
+  openScreen(to::VipJoinGift{.level = 2, .giftId = 2});
+  game.frames(1);
+  giftsChange({});
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+}
+
 TEST(HudBadges, ShowAndKeepTheirCounts) {
   TestHud game;
   global::emphasizeAnnouncements = true;
@@ -343,10 +384,11 @@ TEST(HudBadges, ShowAndKeepTheirCounts) {
   EXPECT_TRUE(game.shows("!"));
   EXPECT_FALSE(LocalStorage::localStorageGetItem("updateNewSysMailCountLabel"));
 
-  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, 23);
+  // A count of three digits is written whole, drawn narrower to keep inside the dot.
+  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, 123);
   game.enter(4);
   inbox::countNewEntry();
-  EXPECT_TRUE(game.shows("18") && game.shows("23"));
+  EXPECT_TRUE(game.shows("18") && game.shows("123"));
   EXPECT_EQ(LocalStorage::localStorageGetNumber("updateNewSysMailCountLabel"), 18);
 }
 

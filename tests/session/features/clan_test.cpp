@@ -1,6 +1,7 @@
 #include "session/clan/clan.h"
 #include "config/tables/army.h"
 #include "protocol/clan/donation_packets.h"
+#include "protocol/friends/friend_packets.h"
 #include "session/mail/inbox.h"
 #include "tests/session/features/at_home.h"
 #include "tests/support/foundation/captured_log.h"
@@ -61,12 +62,42 @@ TEST_F(Clan, ASearchThatFindsNothingIsLoggedAndEmptiesTheShownResults) {
   EXPECT_THAT(log.lines, ElementsAre("the clan search found nothing"));
 }
 
-TEST_F(Clan, ChangesGoToTheChatAndAnUnknownOneIsPassedOver) {
-  game.receive(
-      ClanChangesPush{{{CLAN_CHANGE_JOINED, 5, "Oaks", kAnn}, {7, 5, "Oaks", 9}, {CLAN_CHANGE_LEFT, 5, "Oaks", 9}}});
+TEST_F(Clan, ChangesGoToTheChatAndAnUnknownOneIsAnError) {
+  game.receive(ClanChangesPush{{{CLAN_CHANGE_JOINED, 5, "Oaks", kAnn}, {CLAN_CHANGE_LEFT, 5, "Oaks", 9}}});
   EXPECT_EQ(g_mainPlayer.clanId_, 5);
   EXPECT_THAT(column(chat.stored, &chatData::content),
               ElementsAre(text("joinClanContent"), text("leaveClanDescription")));
+
+  chat.stored.clear();
+  game.receive(ClanChangesPush{{{7, 5, "Oaks", 9}}});
+  EXPECT_THAT(game.takeErrors(), ElementsAre(testing::HasSubstr("unknown change 7")));
+  EXPECT_THAT(chat.stored, IsEmpty());
+}
+
+// Each of these replies lists every result it can bring, so another one breaks the protocol: the error handler hears of
+// it, no tip shows, and nothing after it runs.
+TEST_F(Clan, AResultOutsideItsListIsAnErrorThatNamesIt) {
+  constexpr int kUnknown = 9;
+  g_mainPlayer.clanId_ = 5;
+  g_mainPlayer.handleFriend_[8] = friendData{8};
+  const std::pair<Packet, std::string_view> replies[] = {
+      {encode(LeaveClanReply{kUnknown}), "the leave"},
+      {encode(ClanInviteReply{kUnknown}), "the invite"},
+      {encode(ClanInviteReply{.messages = {{kUnknown, {9}}}}), "the invite"},
+      {encode(ClanAgreeInviteReply{kUnknown}), "the agreement"},
+      {encode(ClanTransferReply{.result = kUnknown}), "the transfer"},
+      {encode(AddFriendReply{kUnknown, 8}), "adding a friend"},
+      {encode(DelFriendReply{kUnknown, 8}), "deleting a friend"},
+  };
+  for (const auto& [reply, name] : replies) {
+    SCOPED_TRACE(name);
+    game.receive(reply);
+    EXPECT_THAT(game.takeErrors(), ElementsAre(fmt::format("unknown result {} of {}", kUnknown, name)));
+    EXPECT_THAT(game.takeTips(), IsEmpty());
+  }
+  EXPECT_EQ(g_mainPlayer.clanId_, 5);
+  // Nor are recommended players asked for after the broken add.
+  EXPECT_THAT(game.takeSentIds(), IsEmpty());
 }
 
 TEST_F(Clan, AKickDuringARaidReachesTheInbox) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "screens/hud/counters/player_status.h"
 #include "session/activities/activities.h"
 #include "session/activities/daily_tasks.h"
 #include "session/activities/notices.h"
@@ -103,8 +104,9 @@ constexpr FeatureRow kFeatures[] = {
 
 const FeatureRow& rowOf(Feature feature) { return *std::ranges::find(kFeatures, feature, &FeatureRow::feature); }
 
-bool isOpen(const FeatureRow& row) {
+bool isOpen(const FeatureRow& row, int shownLevel) {
   if (row.feature == kBag) return guide::IsGuideOver();
+  if (row.feature == kPractice) return shownLevel >= row.level;
   // On a visit the record has the host's level, and either of the two will do.
   const int ownLevel = global::tVisitFriendsCacheSelfData.value_or(OwnStanding{}).playerLv;
   return std::max(global::g_mainPlayer.getPlayerLevel(), ownLevel) >= row.level;
@@ -112,7 +114,7 @@ bool isOpen(const FeatureRow& row) {
 
 }  // namespace
 
-FeatureButtons::FeatureButtons(HudFrame& frame) : frame_(frame) {
+FeatureButtons::FeatureButtons(HudFrame& frame, const PlayerStatus& status) : frame_(frame), status_(status) {
   for (const FeatureRow& row : kFeatures) {
     if (!frame.isVisit || row.feature == kSettings || row.feature == kFriends) create(row.feature);
   }
@@ -120,7 +122,7 @@ FeatureButtons::FeatureButtons(HudFrame& frame) : frame_(frame) {
 
 void FeatureButtons::create(Feature feature, int slot) {
   const FeatureRow& row = rowOf(feature);
-  if (find(feature) || !isOpen(row)) return;
+  if (find(feature) || !isOpen(row, status_.shownLevel())) return;
   Button& made =
       frame_.addButton(row.caption.empty() ? smallFace(row.icon) : bigFace(row.icon, text(row.caption)), row.press);
   buttons_[feature] = &frame_.file(row.key, made);

@@ -26,10 +26,13 @@ enum class Feature {
   kArena,
 };
 
+class PlayerStatus;
+
 class FeatureButtons {
  public:
   // Makes those that the player has opened; on a visit only the settings and the friends.
-  explicit FeatureButtons(HudFrame& frame);
+  // The practice opens by the level that the HUD shows, which waits while a power is being shown.
+  FeatureButtons(HudFrame& frame, const PlayerStatus& status);
 
   // Does nothing when the button is there already, or its feature is not open yet.
   void create(Feature feature, int slot = SlotGrid::kQueue);
@@ -42,6 +45,7 @@ class FeatureButtons {
 
  private:
   HudFrame& frame_;
+  const PlayerStatus& status_;
   std::map<Feature, Button*> buttons_;
 };
 

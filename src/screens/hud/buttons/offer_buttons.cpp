@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "config/tables/vip.h"
+#include "engine/engine.h"
 #include "foundation/platform_facts.h"
 #include "foundation/saturating.h"
 #include "screens/hud/buttons/button_badges.h"
 #include "session/account/profile.h"
+#include "session/listeners/any_listener.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
@@ -19,6 +21,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/pieces/hud_pieces.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -27,11 +30,13 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Point kReminderAt = kBoard.at(0.5, 0.3);
+constexpr std::string_view kReminderFace = "home_icon_2/Remind.png";
 // Where the gift's upper right corner lies, and how large its box is drawn.
 constexpr Point kGiftCorner = kBoard.at(0.78, 0.9);
 constexpr double kGiftScale = 0.7;
 constexpr int kLastGiftId = 2 * kMaxVipLevel;
 constexpr std::string_view kActivityIconSheet = "effects/activity_icon.plist";
+constexpr std::string_view kVipSheet = "ui/vip/vip.plist";
 
 // The boxes of the first VIP levels; every other gift comes in the plain one.
 constexpr std::array<std::string_view, 5> s_tHomeIconGiftRes{"vip/vip_Copper_box.png", "vip/vip_silver_box.png",
@@ -113,6 +118,8 @@ void OfferButtons::updateActivityIcon() {
 }
 
 void OfferButtons::createDailyBuyIcon() {
+  // Before the counts come, none bought today reads the same as not known: the button would offer a pack the player may
+  // have bought already, and nothing takes it away when the counts then say so (their push only adds it).
   const bool isKnown = daily_buy::curTime != 0;
   if (DailyBuyItem_ || !isKnown || daily_buy::todayBuyTimes != 0) return;
   DailyBuyItem_ = addOffer("home_icon_2/Preferential.png", SlotGrid::kQueue, [] { openOverBar(to::DailyPack{}); });
@@ -144,8 +151,8 @@ void OfferButtons::createOffLineAttactedIcon() {
     offLineAttacted_.remove();
     openOverBar(to::Arena{.actionBar = true});
   };
-  offLineAttacted_ =
-      frame_.file("OFFLINEATTACTED", frame_.addButton(sprite("home_icon_2/Remind.png"), onAttack, kReminderAt));
+  offLineAttacted_ = frame_.file(
+      "OFFLINEATTACTED", frame_.addButton(getInsideButton(kReminderFace, kReminderFace, {}), onAttack, kReminderAt));
   offLineAttacted_->add(label(text("ui_arena_attacked_warmming"), 22), offLineAttacted_->size().at(0.5, 0),
                         anchor::kTop);
 }
@@ -160,12 +167,17 @@ void OfferButtons::checkNewDailyGiftBag() {
     first = giftId;
   }
   if (total == 0) return;
+  const std::string sheet = g_res_prefix + std::string(kVipSheet);
+  if (!engine().frames().has(s_tHomeIconGiftRes[0])) resmng::loadPlistRes(sheet);
   const Ref<Sprite> box = sprite(giftFrame(first));
   const Ref<Node> face = make<Node>(Size{box->width() * kGiftScale, box->height() * kGiftScale});
   face->add(box, face->size().center()).setScale(kGiftScale);
   dailyGiftMenu_ = frame_.addButton(
       face, [first] { onGetGift(first); }, kGiftCorner);
   dailyGiftMenu_->setAnchor(anchor::kTopRight);
+  dailyGiftMenu_->on(NodeEvent::Cleanup, [sheet] {
+    if (!anyListener(&VipListener::drawsFromVipSheet)) resmng::unloadPlistRes(sheet);
+  });
   badgeOn(*dailyGiftMenu_, {.at = {0.85, 0.85}, .cornerOnLargerScreens = false}).setCount(total);
 }
 

@@ -26,7 +26,12 @@ Announcements::Announcements(HudFrame& frame, PlayerStatus& status, FeatureButto
         showUpdateHeroLevelEffect(g_mainPlayer.getPlayerLevel());
       }) {
   frame.layer.keep(Listeners<PromptListener>::add(*this));
-  frame.layer.on(NodeEvent::Exit, [this] { hasLeft_ = true; });
+  frame.layer.on(NodeEvent::Exit, [this] {
+    hasLeft_ = true;
+    // A power that waits or is being shown is the player's all the same: the next home must not show the old one, and
+    // the server tells a power only when it changes.
+    g_mainPlayer.playerPower_ = lastPowerVal_.value_or(power_.target());
+  });
 }
 
 void Announcements::follow() {
@@ -39,6 +44,7 @@ void Announcements::updatePowerProgress(std::optional<int> power) {
   if (power) lastPowerVal_ = power;
   if (!lastPowerVal_ || panel_ || holdsLevelUpEffect()) return;
   const int value = *std::exchange(lastPowerVal_, {});
+  if (value == g_mainPlayer.playerPower_) return;
   // The first report only says how things stand.
   g_mainPlayer.iGetPowerValCnt_ == 1 ? power_.set(value) : power_.present(value);
 }

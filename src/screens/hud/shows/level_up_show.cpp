@@ -2,17 +2,20 @@
 
 #include <fmt/format.h>
 
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "widgets/animation/animations.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 constexpr int kFireworksZ = 1000;
 constexpr int kFireworkKinds = 3;
+constexpr std::string_view kBannerSheet = "effects/effect_upgrade_words.plist";
 
 struct Rocket {
   double delay;
@@ -31,7 +34,7 @@ Ref<Node> largeDigits(int number) {
   Nodes digits;
   for (const int digit : tools::splitNumToTable(number))
     digits.push_back(sprite(fmt::format("tips_num/num_{}.png", digit)));
-  return row(digits, -10);
+  return row(digits, 0);
 }
 
 }  // namespace
@@ -41,12 +44,15 @@ void showFire(Node& scene, int number, Point at) {
 }
 
 Node& playLevelUp(Node& scene, int level, std::function<void()> done) {
+  const std::string sheet = g_res_prefix + std::string(kBannerSheet);
+  resmng::loadPlistRes(sheet);
   Sprite& banner = scene.add(sprite("effect_upgrade_words_0000.png"), kBoard.center());
+  banner.on(NodeEvent::Cleanup, [sheet] { resmng::unloadPlistRes(sheet); });
   banner.run(sequence(bannerFrames(0, 8), delay(0.38), bannerFrames(9, 10), removeSelf(), call(std::move(done))));
   ui_tips_layer_t::holdTipsWhile(banner);
   banner.add(largeDigits(level), banner.size().center())
       .setScale(2)
-      .run(sequence(together(moveTo(1, banner.size().at(0.65, 0.55)), scaleTo(1, 1)), delay(1.18), fadeOut(0.4)));
+      .run(together(moveTo(1, banner.size().at(0.65, 0.55)), scaleTo(1, 1)));
 
   int number = 0;
   for (const Rocket& rocket : kRockets) {

@@ -2,6 +2,7 @@
 
 #include "foundation/text/text_format.h"
 #include "foundation/time/clock.h"
+#include "session/player/player.h"
 #include "widgets/animation/animations.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/bases/scenes.h"
@@ -9,6 +10,8 @@
 
 namespace stockade {
 namespace {
+
+using global::g_mainPlayer;
 
 constexpr int kEffectSeconds = 2;
 constexpr int kStarSeconds = 1;
@@ -18,13 +21,13 @@ constexpr int kMostCountSteps = 20;
 }  // namespace
 
 PowerShow::PowerShow(Label& label, int power, std::function<void()> onEnd)
-    : label_(label), onEnd_(std::move(onEnd)), from_(power), newPowerVal_(power) {}
+    : label_(label), onEnd_(std::move(onEnd)), newPowerVal_(power) {}
 
 void PowerShow::set(int power) {
   oEffectNode_.remove();
   label_.stopActions();
   label_.setText(groupedDigits(power));
-  from_ = newPowerVal_ = power;
+  g_mainPlayer.playerPower_ = newPowerVal_ = power;
   stage_ = Stage::kIdle;
 }
 
@@ -35,7 +38,7 @@ void PowerShow::present(int power) {
   enter(Stage::kEffect);
   oEffectNode_ = nowSceneObj().add<Node>(kBoard);
   playEffect("Numerical_strength", oEffectNode_.get(), kBoard.center());
-  ani_factory_t::createAnimation(kRollSeconds, power, from_, *oEffectNode_);
+  ani_factory_t::createAnimation(kRollSeconds, power, g_mainPlayer.playerPower_, *oEffectNode_);
 }
 
 void PowerShow::advance() {
@@ -43,10 +46,13 @@ void PowerShow::advance() {
   if (stage_ == Stage::kEffect && passed > kEffectSeconds) {
     enter(Stage::kStars);
     oEffectNode_.remove();
+    // The stars land on the number that then counts. On our plate it stands right-aligned from 208 to 274 of the board
+    // (at most 66 wide); the board's x 132 would bring them down on the plate's sword icon (centred at 127, 26 wide).
     ani_factory_t::createStarEffect(nowSceneObj(), label_.worldBounds().center().x);
   } else if (stage_ == Stage::kStars && passed > kStarSeconds) {
     enter(Stage::kCounting);
-    ani_factory_t::autoStepsChangeLabelToEnd(label_, from_, newPowerVal_, kMostCountSteps, "%'d", [this] {
+    const int from = std::exchange(g_mainPlayer.playerPower_, newPowerVal_);
+    ani_factory_t::autoStepsChangeLabelToEnd(label_, from, newPowerVal_, kMostCountSteps, "%'d", [this] {
       enter(Stage::kIdle);
       onEnd_();
     });
