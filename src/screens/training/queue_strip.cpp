@@ -25,6 +25,7 @@ constexpr double kFinishX = 646;
 QueueStrip::QueueStrip(const QueueStripOptions& options) : Node(kSize) {
   add(well(kSize), kSize.center());
   addSlots(options);
+  // Our art has no frames of a training bar of its own: the head's progress is the common bar of every progress.
   progress_ = &add(progressBar({kProgressWidth, 24}), {kQueue.right() - kSlotPitch / 2, 20});
   addTimeBlock(options);
 }
@@ -40,7 +41,6 @@ void QueueStrip::addSlots(const QueueStripOptions& options) {
     slot.setRepeat(options.hold);
     Sprite& portrait = slot.add(make<Sprite>(), slot.size().center());
     Node& badge = slot.add(nineSlice("interface/train_num_bg.png", {46, 24}), {-3, kSlotSide + 2}, anchor::kTopLeft);
-    slot.add(icon("backpack_sub.png", 26), {kSlotSide - 9, 11});
     slots_.push_back({&slot, &portrait, &badge.add(createIBMLable("", 18), badge.size().center()).setMaxWidth(42)});
   }
 }
@@ -59,9 +59,9 @@ void QueueStrip::addTimeBlock(const QueueStripOptions& options) {
   finishButton_ = price_ = &timeBlock_->add(costButton({COST_GEMS, 0}, options.onFinish, look), {kFinishX, 48});
 }
 
-void QueueStrip::showEntries(const std::vector<ShownUnits>& entries) {
+void QueueStrip::showEntries(const std::vector<ShownUnits>& entries, bool justFirst) {
   const int shown = static_cast<int>(std::min(entries.size(), slots_.size()));
-  for (int position = 0; position < std::ssize(slots_); ++position) {
+  for (int position = 0; position < (justFirst ? 1 : std::ssize(slots_)); ++position) {
     const Slot& slot = slots_[position];
     slot.button->setVisible(position < shown);
     if (position >= shown) continue;

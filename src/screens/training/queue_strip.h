@@ -31,8 +31,9 @@ class QueueStrip final : public Node {
 
   explicit QueueStrip(const QueueStripOptions& options);
 
-  // The head first. A slot keeps its position, so one that is held goes on with the entry that moves into it.
-  void showEntries(const std::vector<ShownUnits>& entries);
+  // The head first. A slot keeps its position, so one that is held goes on with the entry that moves into it. With
+  // `justFirst` the other slots keep what they show.
+  void showEntries(const std::vector<ShownUnits>& entries, bool justFirst = false);
   void showTimes(const ProductionQueue& queue);
   void setProgressShown(bool shown) { progress_->setVisible(shown); }
   void setTimeBlockShown(bool shown) { timeBlock_->setVisible(shown); }

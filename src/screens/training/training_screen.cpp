@@ -116,11 +116,14 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
   }
   bool hasRoomFor(const ArmyRow& row) const override { return row.housing_space <= ai_.capacity() - ai_.useSpace(); }
 
+  // The tick does nothing more while the head's progress stands.
+  bool stopsWhileStill() const override { return true; }
   void onRefresh() override {
-    ProductionScreen::onRefresh();
-    if (std::exchange(ai_.m_bNeedRefresh, false)) redraw();
     checkSpaceIsChange();
+    ProductionScreen::onRefresh();
   }
+  bool asksForRedraw() override { return std::exchange(ai_.m_bNeedRefresh, false); }
+  void afterFinish() override { redraw(); }
 
   void refreshIsShow() override {
     ProductionScreen::refreshIsShow();
@@ -146,9 +149,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     const std::pair housing{g_mainPlayer.trainPopulation_ + g_mainPlayer.usedPopulation_, g_mainPlayer.maxPopulation_};
     if (std::exchange(shownHousing_, housing) == housing) return;
     housing_->setText(text("ui_trainTroopsLayer_t_place_format", housing.first, housing.second));
-    const bool overflows = housing.first > housing.second;
-    housing_->setColor(overflows ? theme::kRedInk : theme::kGreenInk);
-    showFull(overflows);
+    showFull(housing.first > housing.second);
   }
 
   ai_soldier_producer_t& ai_;
