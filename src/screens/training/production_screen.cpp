@@ -52,14 +52,11 @@ ProductionScreen::ProductionScreen(obj_t& building, ProductionQueue& queue, cons
   setArrowState(true);
 }
 
-void ProductionScreen::addQueue(int slots, RepeatPress hold, bool finishesFree) {
-  const QueueStripOptions options{.slots = slots,
-                                  .hold = std::move(hold),
-                                  .onTakeBack = [this](int position) { onSlot(position); },
-                                  .onFinish = [this] { immediaFinish(); },
-                                  .totalTimeCaption = text(words_.totalTime),
-                                  .finishCaption = text(words_.finish),
-                                  .finishesFree = finishesFree};
+void ProductionScreen::addQueue(QueueStripOptions options) {
+  options.onTakeBack = [this](int position) { onSlot(position); };
+  options.onFinish = [this] { immediaFinish(); };
+  options.totalTimeCaption = text(words_.totalTime);
+  options.finishCaption = text(words_.finish);
   strip_ = &page_->add(make<QueueStrip>(options), kStripAt);
   expose("finishButton_", strip_->finishButton());
 }

@@ -29,7 +29,7 @@ class ProductionScreen : public BuildingScreen {
                    std::optional<TargetObject> guideObject);
 
   // The pieces, which a screen adds from its constructor before it calls `start`.
-  void addQueue(int slots, RepeatPress hold, bool finishesFree = false);
+  void addQueue(QueueStripOptions options);
   // Centres the tiles of these types in a row. Prices are multiplied by `priceRatio` and shown rounded up.
   void addTiles(int firstType, int lastType, double y, const RepeatPress& hold, double priceRatio = 1);
   void addWarningBar(double y);

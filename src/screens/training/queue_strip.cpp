@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kSlotsInSight = 4;
 constexpr double kSlotSide = 80;
-constexpr double kSlotPitch = kSlotSide + 0.005 * kBoard.width;
 constexpr double kProgressWidth = 0.9 * kSlotSide;
 constexpr Rect kQueue{14, 34, 368, 86};  // A part of a fifth slot shows that the row goes on.
 constexpr Size kFinishButton{150, 58};
@@ -22,11 +21,12 @@ constexpr double kFinishX = 646;
 
 }  // namespace
 
-QueueStrip::QueueStrip(const QueueStripOptions& options) : Node(kSize) {
+QueueStrip::QueueStrip(const QueueStripOptions& options)
+    : Node(kSize), slotPitch_(options.slotScale * kSlotSide + options.slotGap.value_or(0.01 * kQueue.width)) {
   add(well(kSize), kSize.center());
   addSlots(options);
   // Our art has no frames of a training bar of its own: the head's progress is the common bar of every progress.
-  progress_ = &add(progressBar({kProgressWidth, 24}), {kQueue.right() - kSlotPitch / 2, 20});
+  progress_ = &add(progressBar({kProgressWidth, 24}), {kQueue.right() - slotPitch_ / 2, 20});
   addTimeBlock(options);
 }
 
@@ -37,8 +37,9 @@ void QueueStrip::addSlots(const QueueStripOptions& options) {
   for (int position = 0; position < options.slots; ++position) {
     const auto takeBack = [position, tell = options.onTakeBack] { tell(position); };
     Button& slot =
-        rightEnd_->add(make<Button>(Size{kSlotSide, kSlotSide}, takeBack), {-(position + 0.5) * kSlotPitch, 0});
+        rightEnd_->add(make<Button>(Size{kSlotSide, kSlotSide}, takeBack), {-(position + 0.5) * slotPitch_, 0});
     slot.setRepeat(options.hold);
+    slot.setScale(options.slotScale);
     Sprite& portrait = slot.add(make<Sprite>(), slot.size().center());
     Node& badge = slot.add(nineSlice("interface/train_num_bg.png", {46, 24}), {-3, kSlotSide + 2}, anchor::kTopLeft);
     slots_.push_back({&slot, &portrait, &badge.add(createIBMLable("", 18), badge.size().center()).setMaxWidth(42)});
@@ -70,7 +71,7 @@ void QueueStrip::showEntries(const std::vector<ShownUnits>& entries, bool justFi
   }
 
   scroll_->setDragEnabled(shown > kSlotsInSight);
-  const double width = std::max(shown * kSlotPitch, kQueue.width);
+  const double width = std::max(shown * slotPitch_, kQueue.width);
   if (width == scroll_->content().width()) return;
   scroll_->setContentSize({width, kQueue.height});
   rightEnd_->setX(width);

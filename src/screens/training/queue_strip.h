@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct QueueStripOptions {
   std::string totalTimeCaption;
   std::string finishCaption;
   bool finishesFree = false;  // Then there is no time, and OK in place of a price.
+  double slotScale = 1;
+  std::optional<double> slotGap;  // Between two slots; without one, 1 % of the row's width.
 };
 
 // Anchored at its lower left.
@@ -51,6 +54,7 @@ class QueueStrip final : public Node {
   void addSlots(const QueueStripOptions& options);
   void addTimeBlock(const QueueStripOptions& options);
 
+  double slotPitch_;
   ScrollView* scroll_ = nullptr;
   Node* rightEnd_ = nullptr;  // Of the content; the slots run left from it.
   std::vector<Slot> slots_;

@@ -27,6 +27,7 @@ constexpr int kTroopTypes = ARMY_IRONCLAD - ARMY_BARBARIAN + 1;
 constexpr int kFinishPriceFactor = 2;
 constexpr double kTileRepeatSeconds = 0.05;
 constexpr double kSlotRepeatSeconds = 0.1;
+constexpr double kSlotGap = 0.005 * kBoard.width;
 constexpr double kLowTitle = 0.08;  // Of the frame's height, where the tabs take the top.
 
 bool trainsAtOnce() { return g_mainPlayer.VipLevel >= s_nFastTrainSoldierLv; }
@@ -39,7 +40,10 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     // A clan member's tabs take the title's place, and the rest moves up to make room for it at the foot.
     const bool inClan = g_mainPlayer.clanId_ != 0;
     const double priceRatio = ai_soldier_producer_t::getSealCostEffectRatio();
-    addQueue(kTroopTypes, growingHold(kSlotRepeatSeconds), trainsAtOnce());
+    addQueue({.slots = kTroopTypes,
+              .hold = growingHold(kSlotRepeatSeconds),
+              .finishesFree = trainsAtOnce(),
+              .slotGap = kSlotGap});
     addTiles(ARMY_BARBARIAN, ARMY_WALLBREAKER, inClan ? 324 : 316, growingHold(kTileRepeatSeconds), priceRatio);
     addTiles(ARMY_BALLOON, ARMY_IRONCLAD, inClan ? 183 : 168, growingHold(kTileRepeatSeconds), priceRatio);
     addWarningBar(inClan ? 87 : 62);
