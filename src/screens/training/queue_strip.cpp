@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kSlotsInSight = 4;
 constexpr double kSlotSide = 80;
-constexpr double kProgressWidth = 0.9 * kSlotSide;
+constexpr double kProgressWidth = 0.9;   // Of a slot.
 constexpr Rect kQueue{14, 34, 368, 86};  // A part of a fifth slot shows that the row goes on.
 constexpr Size kFinishButton{150, 58};
 constexpr double kTimeX = 496;
@@ -25,8 +25,10 @@ QueueStrip::QueueStrip(const QueueStripOptions& options)
     : Node(kSize), slotPitch_(options.slotScale * kSlotSide + options.slotGap.value_or(0.01 * kQueue.width)) {
   add(well(kSize), kSize.center());
   addSlots(options);
-  // Our art has no frames of a training bar of its own: the head's progress is the common bar of every progress.
-  progress_ = &add(progressBar({kProgressWidth, 24}), {kQueue.right() - slotPitch_ / 2, 20});
+  // Our art draws no "army/train_bar.png" nor "army/train_bar_ground.png": the head's progress is the bar that every
+  // progress of ours is, a green fill on "progress_bg.png", 0.9 of a slot wide.
+  progress_ =
+      &add(progressBar({kProgressWidth * options.slotScale * kSlotSide, 24}), {kQueue.right() - slotPitch_ / 2, 20});
   addTimeBlock(options);
 }
 
