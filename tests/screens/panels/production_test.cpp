@@ -118,12 +118,13 @@ TEST_F(Production, TheTickWaitsForTheHeadToMoveAndThenRewritesOnlyItsSlot) {
   EXPECT_FALSE(shows(housing()));
   EXPECT_TRUE(playUntil([&] { return shows(housing()); }));
 
-  // A change of the head's count leaves the other slots as they were.
+  // A change of the head's count leaves the other slots as they were; the tiles' counts follow.
   std::vector<UnitEntry>& entries = obj(barracks).data().unit;
   entries[1].unit_count = 4;
-  entries[0].unit_count = 1;
-  ASSERT_TRUE(playUntil([&] { return shows("1x"); }));
-  EXPECT_FALSE(shows("4x"));
+  entries[0].unit_count = 3;
+  ASSERT_TRUE(playUntil([&] { return shows("3x"); }));
+  EXPECT_TRUE(shows("4x"));
+  EXPECT_TRUE(shows("1x"));
 }
 
 TEST_F(Production, ASealedPriceShowsRoundedUpAndIsRedFromTheStart) {
