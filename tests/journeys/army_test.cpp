@@ -17,6 +17,16 @@ std::array<int, 4> books() {
           player.usedPopulation_};
 }
 
+// The queue's head slot, which stands above the tile of the same troop.
+void tapQueueHead(Journey& game, std::string_view portrait) {
+  std::optional<Point> head;
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == portrait && (!head || seen.area.center().y > head->y)) head = seen.area.center();
+  }
+  ASSERT_TRUE(head);
+  game.tap(flipped(*head));
+}
+
 // The button under its caption.
 void tapFinish(Journey& game, std::string_view captionKey) {
   game.waitFor(text(captionKey));
@@ -34,7 +44,7 @@ TEST(Army, IsTrainedBrewedAndResearchedOnBothSidesAlike) {
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   game.waitFor("unit_icon/troop_2.png");
   game.hold(flipped(lookFor("unit_icon/troop_2.png")->area.center()), 1.2);
-  game.tap("backpack_sub.png");
+  tapQueueHead(game, "unit_icon/troop_2.png");
   game.play(30);
   tapFinish(game, "ui_trainTroopsLayer_t_ccLabelFinishTraining");
   game.waitFor(text("immediaFinishAllSoldier"));
@@ -81,7 +91,7 @@ TEST(Army, UnderTheSealOfTrainingBothSidesCountTheSameGold) {
   game.selectBuilding(BARRACKS_TYPE);
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   for (int troop = 0; troop < 3; ++troop) game.tap("unit_icon/troop_1.png");
-  game.tap("backpack_sub.png");
+  tapQueueHead(game, "unit_icon/troop_1.png");
   game.play(1);
   const int held = global::g_mainPlayer.GetResource(COST_GOLD).stored;
   EXPECT_EQ(game.serverPlayer().purse.at(COST_GOLD), held);

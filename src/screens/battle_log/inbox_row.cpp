@@ -118,7 +118,7 @@ void ui_inbox_node_t::addSender() {
   const double nameX = 5 + badge.scaledSize().width + 8;
   Label& name =
       add(label(tools::fixPlayerName(data_.sender.playerName), 22, COLOR_WHITE, 220), {nameX, nameY}, anchor::kLeft);
-  ccSprVisit_ = add(icon("chat/tips_icon.png", 24), {nameX + name.scaledSize().width + 6, nameY}, anchor::kLeft);
+  ccSprVisit_ = add(sprite("chat/tips_icon.png"), {nameX + name.scaledSize().width + 6, nameY}, anchor::kLeft);
   const double clanY = nameY - 36;
   Node& clan = add(sprite(Picture(clanIconFrame(data_.sender.clanIcon))), {nameX, clanY}, anchor::kLeft);
   clan.setScale(kClanIconScale);
@@ -126,7 +126,8 @@ void ui_inbox_node_t::addSender() {
       anchor::kLeft);
 }
 
-// Light, where the rows are dark.
+// Light cream, not dark grey: the row's ground, "battlelog/unit_bg.png", is slate #4c5a6b, on which dark grey text
+// cannot be read.
 void ui_inbox_node_t::addMsgTime(double right) {
   add(label(tools::getTimeAgo(data_.msgTime, 2), 17, Color::hex(0xd8d0c0), 220), {right, kTimeBottom},
       anchor::kBottomRight);
@@ -191,7 +192,9 @@ void ui_inbox_node_t::addSystemHead(double wrapWidth) {
   const Node& head = add(sprite("email/system_head.png"), at, anchor::kTopLeft);
   const Size side = head.scaledSize();
   add(label(text("ui_inbox_node_t_system"), 20, COLOR_WHITE, 160), {at.x + side.width + 6, at.y - 10}, anchor::kLeft);
-  // A mail's text is the server's, shown as it stands. It grows down to the time's line, and shrinks to stay above it.
+  // A mail's text is the server's, shown as it stands. The row has a fixed height (881 by 149, or 207), and the time
+  // and the claim button stand at its foot: a text that grew down past them would run over both and into the next row.
+  // So it grows down to the time's line, and shrinks to stay above it.
   const double textTop = at.y - side.height / 2;
   add(paragraph(data_.info, {wrapWidth, textTop - kTimeBottom - 24},
                 {.size = 18, .color = COLOR_WHITE, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),

@@ -33,11 +33,6 @@ std::vector<ArmyBuilding> workingBuildings() {
   return buildings;
 }
 
-std::optional<UnitEntry> getCurTypeAndCount(const ProductionQueue& queue) {
-  if (queue.queue().empty()) return std::nullopt;
-  return queue.queue().front();
-}
-
 const ArmyRow& researchedRow(int type) { return config::getArmyConfig(type, researchedLevel(type).value_or(1)); }
 
 }  // namespace
@@ -57,14 +52,11 @@ ProductionScreen::ProductionScreen(obj_t& building, ProductionQueue& queue, cons
   setArrowState(true);
 }
 
-void ProductionScreen::addQueue(int slots, RepeatPress hold, bool finishesFree) {
-  const QueueStripOptions options{.slots = slots,
-                                  .hold = std::move(hold),
-                                  .onTakeBack = [this](int position) { onSlot(position); },
-                                  .onFinish = [this] { immediaFinish(); },
-                                  .totalTimeCaption = text(words_.totalTime),
-                                  .finishCaption = text(words_.finish),
-                                  .finishesFree = finishesFree};
+void ProductionScreen::addQueue(QueueStripOptions options) {
+  options.onTakeBack = [this](int position) { onSlot(position); };
+  options.onFinish = [this] { immediaFinish(); };
+  options.totalTimeCaption = text(words_.totalTime);
+  options.finishCaption = text(words_.finish);
   strip_ = &page_->add(make<QueueStrip>(options), kStripAt);
   expose("finishButton_", strip_->finishButton());
 }
@@ -106,24 +98,47 @@ void ProductionScreen::addArrow(int direction) {
 void ProductionScreen::start() {
   redraw();
   onRefresh();
-  every(kRefreshSeconds, [this] { obj_ ? onRefresh() : remove(); });
+  every(kRefreshSeconds, [this] { obj_ ? tick() : remove(); });
+}
+
+void ProductionScreen::tick() {
+  if (stopsWhileStill() && shownHead_ && queue_.percent() == pgPercent_) return;
+  onRefresh();
 }
 
 void ProductionScreen::onRefresh() {
+  pgPercent_ = queue_.percent();
   strip_->showTimes(queue_);
   const std::pair stock{g_mainPlayer.GetResource(COST_GOLD).stored, g_mainPlayer.GetResource(COST_ELIXIR).stored};
   if (std::exchange(shownStock_, stock) != stock) checkResourceIsEnought();
-  if (getCurTypeAndCount(queue_) != shownHead_) redraw();
+  const std::optional<ShownUnits> head = getCurTypeAndCount();
+  const auto typeOf = [](const std::optional<ShownUnits>& units) { return units ? units->unit_type : 0; };
+  if (typeOf(head) != typeOf(shownHead_)) {
+    redraw();
+  } else if (head != shownHead_) {
+    redraw(true);
+  } else if (asksForRedraw() || queue_.state_ != shownState_) {
+    // A unit that waits for room, or leaves for the camps, changes the state and neither the head's type nor its
+    // count: without this the time block and the price would stay as they were while training stopped or went on.
+    redraw();
+  }
+}
+
+std::optional<ShownUnits> ProductionScreen::getCurTypeAndCount() const {
+  if (queue_.queue().empty() || queuedCount(queue_.queue().front()) <= 0) return std::nullopt;
+  const UnitEntry& head = queue_.queue().front();
+  return ShownUnits{head.unit_type, queuedCount(head)};
 }
 
 void ProductionScreen::checkResourceIsEnought() {
   for (const auto& [type, tile] : tiles_) tile->recolorPrice();
 }
 
-void ProductionScreen::redraw() {
-  shownHead_ = getCurTypeAndCount(queue_);
+void ProductionScreen::redraw(bool justFirst) {
+  shownHead_ = getCurTypeAndCount();
+  shownState_ = queue_.state_;
   refreshIsShow();
-  refreshTranningIcons();
+  refreshTranningIcons(justFirst);
   refreshSoldierIcons();
   refreshTitle();
 }
@@ -147,7 +162,7 @@ std::vector<ShownUnits> ProductionScreen::queuedUnits() const {
   return queued;
 }
 
-void ProductionScreen::refreshTranningIcons() { strip_->showEntries(queuedUnits()); }
+void ProductionScreen::refreshTranningIcons(bool justFirst) { strip_->showEntries(queuedUnits(), justFirst); }
 
 void ProductionScreen::refreshSoldierIcons() {
   const std::vector<ShownUnits> queued = queuedUnits();
@@ -203,7 +218,7 @@ void ProductionScreen::immediaFinish() {
   }
   queue_.finishAllSoldier();
   showColorTips(text(words_.finished));
-  redraw();
+  afterFinish();
 }
 
 void ProductionScreen::showInfo(int type) {

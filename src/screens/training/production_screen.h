@@ -29,7 +29,7 @@ class ProductionScreen : public BuildingScreen {
                    std::optional<TargetObject> guideObject);
 
   // The pieces, which a screen adds from its constructor before it calls `start`.
-  void addQueue(int slots, RepeatPress hold, bool finishesFree = false);
+  void addQueue(QueueStripOptions options);
   // Centres the tiles of these types in a row. Prices are multiplied by `priceRatio` and shown rounded up.
   void addTiles(int firstType, int lastType, double y, const RepeatPress& hold, double priceRatio = 1);
   void addWarningBar(double y);
@@ -47,13 +47,22 @@ class ProductionScreen : public BuildingScreen {
   virtual int finishPrice() const = 0;
   virtual bool hasRoomFor(const ArmyRow& row) const = 0;
 
-  // Ten times a second; it redraws when the queue's head has changed.
+  // Ten times a second: the times and the progress, and a redraw when the queue's head has changed. A screen that
+  // `stopsWhileStill` does nothing while the head's progress has not moved.
+  void tick();
+  virtual bool stopsWhileStill() const { return false; }
+  // The tick without its stop.
   virtual void onRefresh();
-  // The queue, the counts, the price of finishing, the title and which tiles are enabled.
-  void redraw();
+  // Whether the queue asks for a redraw, where the head has not changed.
+  virtual bool asksForRedraw() { return false; }
+  // What follows finishing everything; the next tick redraws unless it does so itself.
+  virtual void afterFinish() {}
+  // The queue, the counts, the price of finishing, the title and which tiles are enabled. With `justFirst` only the
+  // head's slot of the queue is rewritten.
+  void redraw(bool justFirst = false);
   // The pieces of a redraw, in its order. The time block and the price of finishing show while units are made.
   virtual void refreshIsShow();
-  void refreshTranningIcons();
+  void refreshTranningIcons(bool justFirst = false);
   void refreshSoldierIcons();
   // The title, then which tiles are enabled.
   virtual void refreshTitle();
@@ -78,6 +87,8 @@ class ProductionScreen : public BuildingScreen {
   void showInfo(int type);
   void addArrow(int direction);
   std::vector<ShownUnits> queuedUnits() const;
+  // The first entry and its count, when that count is above 0.
+  std::optional<ShownUnits> getCurTypeAndCount() const;
   void turnTo(int direction);
 
   Weak<obj_t> obj_;
@@ -92,7 +103,9 @@ class ProductionScreen : public BuildingScreen {
   NineSlice* warningBar_ = nullptr;
   Label* warningText_ = nullptr;
 
-  std::optional<UnitEntry> shownHead_;
+  std::optional<ShownUnits> shownHead_;
+  ObjectState shownState_ = STATE_NORMAL;
+  double pgPercent_ = 0;            // Of the head, at the last tick.
   std::pair<int, int> shownStock_;  // Gold and elixir, when the prices were coloured.
   bool isWarningFrame_ = false;
   int finishAllGem_ = 0;  // The price last shown is the one paid.

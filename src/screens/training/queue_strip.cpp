@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kSlotsInSight = 4;
 constexpr double kSlotSide = 80;
-constexpr double kSlotPitch = kSlotSide + 0.005 * kBoard.width;
-constexpr double kProgressWidth = 0.9 * kSlotSide;
+constexpr double kProgressWidth = 0.9;   // Of a slot.
 constexpr Rect kQueue{14, 34, 368, 86};  // A part of a fifth slot shows that the row goes on.
 constexpr Size kFinishButton{150, 58};
 constexpr double kTimeX = 496;
@@ -22,10 +21,14 @@ constexpr double kFinishX = 646;
 
 }  // namespace
 
-QueueStrip::QueueStrip(const QueueStripOptions& options) : Node(kSize) {
+QueueStrip::QueueStrip(const QueueStripOptions& options)
+    : Node(kSize), slotPitch_(options.slotScale * kSlotSide + options.slotGap.value_or(0.01 * kQueue.width)) {
   add(well(kSize), kSize.center());
   addSlots(options);
-  progress_ = &add(progressBar({kProgressWidth, 24}), {kQueue.right() - kSlotPitch / 2, 20});
+  // Our art draws no "army/train_bar.png" nor "army/train_bar_ground.png": the head's progress is the bar that every
+  // progress of ours is, a green fill on "progress_bg.png", 0.9 of a slot wide.
+  progress_ =
+      &add(progressBar({kProgressWidth * options.slotScale * kSlotSide, 24}), {kQueue.right() - slotPitch_ / 2, 20});
   addTimeBlock(options);
 }
 
@@ -36,11 +39,11 @@ void QueueStrip::addSlots(const QueueStripOptions& options) {
   for (int position = 0; position < options.slots; ++position) {
     const auto takeBack = [position, tell = options.onTakeBack] { tell(position); };
     Button& slot =
-        rightEnd_->add(make<Button>(Size{kSlotSide, kSlotSide}, takeBack), {-(position + 0.5) * kSlotPitch, 0});
+        rightEnd_->add(make<Button>(Size{kSlotSide, kSlotSide}, takeBack), {-(position + 0.5) * slotPitch_, 0});
     slot.setRepeat(options.hold);
+    slot.setScale(options.slotScale);
     Sprite& portrait = slot.add(make<Sprite>(), slot.size().center());
     Node& badge = slot.add(nineSlice("interface/train_num_bg.png", {46, 24}), {-3, kSlotSide + 2}, anchor::kTopLeft);
-    slot.add(icon("backpack_sub.png", 26), {kSlotSide - 9, 11});
     slots_.push_back({&slot, &portrait, &badge.add(createIBMLable("", 18), badge.size().center()).setMaxWidth(42)});
   }
 }
@@ -59,9 +62,9 @@ void QueueStrip::addTimeBlock(const QueueStripOptions& options) {
   finishButton_ = price_ = &timeBlock_->add(costButton({COST_GEMS, 0}, options.onFinish, look), {kFinishX, 48});
 }
 
-void QueueStrip::showEntries(const std::vector<ShownUnits>& entries) {
+void QueueStrip::showEntries(const std::vector<ShownUnits>& entries, bool justFirst) {
   const int shown = static_cast<int>(std::min(entries.size(), slots_.size()));
-  for (int position = 0; position < std::ssize(slots_); ++position) {
+  for (int position = 0; position < (justFirst ? 1 : std::ssize(slots_)); ++position) {
     const Slot& slot = slots_[position];
     slot.button->setVisible(position < shown);
     if (position >= shown) continue;
@@ -70,7 +73,7 @@ void QueueStrip::showEntries(const std::vector<ShownUnits>& entries) {
   }
 
   scroll_->setDragEnabled(shown > kSlotsInSight);
-  const double width = std::max(shown * kSlotPitch, kQueue.width);
+  const double width = std::max(shown * slotPitch_, kQueue.width);
   if (width == scroll_->content().width()) return;
   scroll_->setContentSize({width, kQueue.height});
   rightEnd_->setX(width);

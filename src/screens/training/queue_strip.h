@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct QueueStripOptions {
   std::string totalTimeCaption;
   std::string finishCaption;
   bool finishesFree = false;  // Then there is no time, and OK in place of a price.
+  double slotScale = 1;
+  std::optional<double> slotGap;  // Between two slots; without one, 1 % of the row's width.
 };
 
 // Anchored at its lower left.
@@ -31,8 +34,9 @@ class QueueStrip final : public Node {
 
   explicit QueueStrip(const QueueStripOptions& options);
 
-  // The head first. A slot keeps its position, so one that is held goes on with the entry that moves into it.
-  void showEntries(const std::vector<ShownUnits>& entries);
+  // The head first. A slot keeps its position, so one that is held goes on with the entry that moves into it. With
+  // `justFirst` the other slots keep what they show.
+  void showEntries(const std::vector<ShownUnits>& entries, bool justFirst = false);
   void showTimes(const ProductionQueue& queue);
   void setProgressShown(bool shown) { progress_->setVisible(shown); }
   void setTimeBlockShown(bool shown) { timeBlock_->setVisible(shown); }
@@ -50,6 +54,7 @@ class QueueStrip final : public Node {
   void addSlots(const QueueStripOptions& options);
   void addTimeBlock(const QueueStripOptions& options);
 
+  double slotPitch_;
   ScrollView* scroll_ = nullptr;
   Node* rightEnd_ = nullptr;  // Of the content; the slots run left from it.
   std::vector<Slot> slots_;

@@ -30,7 +30,7 @@ class ui_spell_product_layer_t final : public ProductionScreen {
  public:
   ui_spell_product_layer_t(obj_t& factory, ai_spell_producer_t& ai)
       : ProductionScreen(factory, ai, kSpellWords, std::nullopt), ai_(ai) {
-    addQueue(kSpellTypes, {});
+    addQueue({.slots = kSpellTypes, .slotScale = 0.9});
     addTiles(ARMY_SPELL_LIGHTNING, ARMY_SPELL_JUMP, 320, {});
     addWarningBar(58);
     const UnitGridOptions shelf{.columns = kShelfSlots, .look = kShelfLook};

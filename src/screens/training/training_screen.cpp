@@ -27,6 +27,7 @@ constexpr int kTroopTypes = ARMY_IRONCLAD - ARMY_BARBARIAN + 1;
 constexpr int kFinishPriceFactor = 2;
 constexpr double kTileRepeatSeconds = 0.05;
 constexpr double kSlotRepeatSeconds = 0.1;
+constexpr double kSlotGap = 0.005 * kBoard.width;
 constexpr double kLowTitle = 0.08;  // Of the frame's height, where the tabs take the top.
 
 bool trainsAtOnce() { return g_mainPlayer.VipLevel >= s_nFastTrainSoldierLv; }
@@ -39,7 +40,10 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     // A clan member's tabs take the title's place, and the rest moves up to make room for it at the foot.
     const bool inClan = g_mainPlayer.clanId_ != 0;
     const double priceRatio = ai_soldier_producer_t::getSealCostEffectRatio();
-    addQueue(kTroopTypes, growingHold(kSlotRepeatSeconds), trainsAtOnce());
+    addQueue({.slots = kTroopTypes,
+              .hold = growingHold(kSlotRepeatSeconds),
+              .finishesFree = trainsAtOnce(),
+              .slotGap = kSlotGap});
     addTiles(ARMY_BARBARIAN, ARMY_WALLBREAKER, inClan ? 324 : 316, growingHold(kTileRepeatSeconds), priceRatio);
     addTiles(ARMY_BALLOON, ARMY_IRONCLAD, inClan ? 183 : 168, growingHold(kTileRepeatSeconds), priceRatio);
     addWarningBar(inClan ? 87 : 62);
@@ -116,11 +120,14 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
   }
   bool hasRoomFor(const ArmyRow& row) const override { return row.housing_space <= ai_.capacity() - ai_.useSpace(); }
 
+  // The tick does nothing more while the head's progress stands.
+  bool stopsWhileStill() const override { return true; }
   void onRefresh() override {
-    ProductionScreen::onRefresh();
-    if (std::exchange(ai_.m_bNeedRefresh, false)) redraw();
     checkSpaceIsChange();
+    ProductionScreen::onRefresh();
   }
+  bool asksForRedraw() override { return std::exchange(ai_.m_bNeedRefresh, false); }
+  void afterFinish() override { redraw(); }
 
   void refreshIsShow() override {
     ProductionScreen::refreshIsShow();
@@ -146,9 +153,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     const std::pair housing{g_mainPlayer.trainPopulation_ + g_mainPlayer.usedPopulation_, g_mainPlayer.maxPopulation_};
     if (std::exchange(shownHousing_, housing) == housing) return;
     housing_->setText(text("ui_trainTroopsLayer_t_place_format", housing.first, housing.second));
-    const bool overflows = housing.first > housing.second;
-    housing_->setColor(overflows ? theme::kRedInk : theme::kGreenInk);
-    showFull(overflows);
+    showFull(housing.first > housing.second);
   }
 
   ai_soldier_producer_t& ai_;

@@ -25,6 +25,11 @@ BuildingScreen::BuildingScreen(std::optional<TargetObject> guideObject)
   expose("closeButton", window_->closeButton());
 }
 
+void BuildingScreen::onCleanup() {
+  ui_layer_base_t::onCleanup();
+  for (const char* sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + sheet);
+}
+
 void BuildingScreen::showUnitPanel(to::UnitInfo panel) {
   panel.onClose = guard([this] {
     reportInFront();

@@ -26,6 +26,8 @@ class BuildingScreen : public ui_layer_base_t {
   void reportInFront();
 
   void onCloseButton() override;
+  // Gives back the sheets that the constructor asked for.
+  void onCleanup() override;
 
  private:
   void showContent(bool shown);

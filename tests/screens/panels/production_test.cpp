@@ -5,6 +5,7 @@
 #include "tests/screens/panels/test_panels.h"
 #include "village/ai/soldier_producer.h"
 #include "village/presentation/payments.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -97,9 +98,33 @@ TEST_F(Production, TheTimeBlockFollowsATroopThatWaitsForRoom) {
   // Neither the progress nor the count still to train changes when the stored one leaves.
   player.usedPopulation_ = 0;
   ASSERT_TRUE(playUntil([&] { return trainer().state_ == STATE_PRODUCING; }));
+  EXPECT_TRUE(playUntil([&] { return part("finishButton_").shown() && !shows("2x"); }));
+}
+
+TEST_F(Production, TheTickWaitsForTheHeadToMoveAndThenRewritesOnlyItsSlot) {
+  openBarracks();
+  for (const char* tile : {"tile_1", "tile_1", "tile_2"}) press(tile);
+  const auto housing = [&] {
+    return text("ui_trainTroopsLayer_t_place_format", player.trainPopulation_ + player.usedPopulation_,
+                player.maxPopulation_);
+  };
+  const double percent = trainer().percent();
+  ASSERT_TRUE(playUntil([&] { return trainer().percent() != percent; }));
   play(0.15);
-  EXPECT_TRUE(part("finishButton_").shown());
-  EXPECT_FALSE(shows("2x"));
+
+  // What the other barracks queue shows once the head has moved on.
+  player.trainPopulation_ += 10;
+  play(0.3);
+  EXPECT_FALSE(shows(housing()));
+  EXPECT_TRUE(playUntil([&] { return shows(housing()); }));
+
+  // A change of the head's count leaves the other slots as they were; the tiles' counts follow.
+  std::vector<UnitEntry>& entries = obj(barracks).data().unit;
+  entries[1].unit_count = 4;
+  entries[0].unit_count = 3;
+  ASSERT_TRUE(playUntil([&] { return shows("3x"); }));
+  EXPECT_TRUE(shows("4x"));
+  EXPECT_TRUE(shows("1x"));
 }
 
 TEST_F(Production, ASealedPriceShowsRoundedUpAndIsRedFromTheStart) {
@@ -207,11 +232,19 @@ TEST_F(Production, SpellsFillTheShelfWhichGreysTheTiles) {
   input().tap(kHeadSlot);
   EXPECT_TRUE(part("tile_102").enabled());
 
+  // Finishing shows at the next tick.
   press("finishButton_");
+  EXPECT_TRUE(part("finishButton_").shown());
   play(0.15);
+  EXPECT_FALSE(part("finishButton_").shown());
   EXPECT_EQ(player.gem_, 100 - global::calGemByTime(config::getArmyConfig(ARMY_SPELL_LIGHTNING, 1).training_time));
   EXPECT_TRUE(shows(text("thePreparedSpells", 2, 3)));
   EXPECT_THAT(tutor.heard, IsEmpty());
+
+  // Closing gives the sheets back.
+  const int returned = resmng::plistReturns(g_res_prefix + "ui/army/army.plist");
+  press("closeButton");
+  EXPECT_EQ(resmng::plistReturns(g_res_prefix + "ui/army/army.plist"), returned + 1);
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ constexpr double kTurn = 45;
 
 HideToggle::HideToggle(HudFrame& frame)
     : frame_(frame), cross_(frame.addButton(sprite("home_icon_2/cross_ground.png"), {}, SlotGrid::kCross)) {
-  // Only the sign turns, so that the light on the ground stays where it is.
+  // Our cross, "home_icon_2/cross_hide.png" (64 by 64), is a bare white sign with nothing under it, which the map's
+  // light ground would swallow: it lies on "home_icon_2/cross_ground.png" (84 by 84), the round face that every button
+  // of the HUD has, so the button is as wide as that ground. Only the sign turns, so that the light on the ground stays
+  // where it is.
   sign_ = &cross_.face()->add(sprite("home_icon_2/cross_hide.png"), cross_.size().at(0.5, 0.52));
   cross_.setPressScale(0.8).onTap([this] {
     if (isCanClick()) setBtnHide(true);
@@ -41,6 +44,9 @@ void HideToggle::setBtnHide(bool movesActionBar) {
   if (movesActionBar && ActionBarHost::g_layer) ActionBarHost::g_layer->giveWayToButtons(!frame_.slots.isFolded());
 }
 
+// The bar and the buttons take turns in one corner. A bar that rose while the cross turns to spread the buttons, if it
+// were ignored, would stand over the spread buttons until the player touched the cross: the fold waits for the turn to
+// end instead.
 void HideToggle::foldForBar() {
   if (!isEndSetBtnHide_) {
     foldsWhenTurned_ = true;
