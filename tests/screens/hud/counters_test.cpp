@@ -1,6 +1,7 @@
 #include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "screens/tutorial/dialogue_scene.h"
+#include "session/account/login.h"
 #include "session/activities/activities.h"
 #include "session/bag/offers.h"
 #include "session/village/repair_clock.h"
@@ -121,6 +122,7 @@ TEST(HudCounters, SpentGemsCountWhileTheRichRankingRuns) {
 TEST(HudServices, OneChannelHearsOfTheRoleOnce) {
   TestHud game({"channel=13"});
   game.enter();
+  cleanPlayerData();  // A new login in the same run, as on a return to the foreground.
   game.enter();
   ASSERT_EQ(bridge().callsOf("submitExtendData").size(), 1u);
   EXPECT_EQ(bridge().callsOf("submitExtendData")[0].arguments[1], "Ann");
