@@ -11,6 +11,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/pieces/hud_pieces.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -126,6 +127,18 @@ TEST(HudServices, OneChannelHearsOfTheRoleOnce) {
   game.enter();
   ASSERT_EQ(bridge().callsOf("submitExtendData").size(), 1u);
   EXPECT_EQ(bridge().callsOf("submitExtendData")[0].arguments[1], "Ann");
+}
+
+TEST(HudServices, TheFriendsSheetIsHeldWhileAHudLives) {
+  TestHud game;
+  const std::string sheet = g_res_prefix + "ui/friends/friends.plist";
+  const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+  game.enter();
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned);
+  game.enter(1, true);  // A visit's HUD replaces the home's.
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 2);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 TEST(RepairBanner, RestoresEachBuildingInItsTimeAndOffersTheLog) {
