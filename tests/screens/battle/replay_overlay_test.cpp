@@ -11,10 +11,10 @@
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
-#include "widgets/resources/sheets.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/pictures/avatar.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
