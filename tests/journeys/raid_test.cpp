@@ -10,6 +10,7 @@
 #include "config/tables/battle.h"
 #include "engine/engine.h"
 #include "foundation/constants/units.h"
+#include "foundation/platform_facts.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_overlay.h"
@@ -28,6 +29,7 @@
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/battle_steps.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -319,7 +321,19 @@ TEST_F(RaidEnd, ASearchOffersTheNextOpponentWhateverAVisitLeftBehind) {
 }
 
 TEST_F(RaidEnd, ASurrenderBeforeAnyDropGoesHomeWithoutAResult) {
+  const std::vector<std::string> sheets{"ui/battle/battle.plist",        "ui/army/soldier_ui.plist",
+                                        "ui/spell/spell.plist",          "ui/building/battle_dead.plist",
+                                        "ui/building/tombstone_1.plist", "ui/hero/halo_icon.plist",
+                                        "ui/clanIcon/clanIcon.plist"};
+  const auto asked = [&] {
+    std::vector<int> counts;
+    for (const std::string& sheet : sheets) counts.push_back(resmng::plistCount(g_res_prefix + sheet));
+    return counts;
+  };
+  const std::vector<int> before = asked();
   search();
+  const std::vector<int> after = asked();
+  for (std::size_t i = 0; i < sheets.size(); ++i) EXPECT_GT(after[i], before[i]) << sheets[i];
   surrender();
   game.waitForVillage();
   EXPECT_FALSE(game.shows(text("ui_userlogin_ccLabelBackStr")));

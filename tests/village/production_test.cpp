@@ -65,6 +65,24 @@ TEST_F(Barracks, StoresATroopWhileTheCampsAreFullAndLetsOnlyThatOneOut) {
   EXPECT_EQ(ai().trainLeftTime(), 5);
 }
 
+// Two barracks hold a troop each while the camp is full. The first is emptied and room is made: it leaves the list in
+// that frame, and the second lets its troop out only in the next.
+TEST_F(Barracks, ABarracksThatLeavesTheWaitingListEndsTheFrame) {
+  fillCamp(20);
+  barracks.unit = {{ARMY_BARBARIAN, 0, 1}};
+  objData& second = put(BARRACKS_TYPE, 2, {18, 10});
+  second.unit = {{ARMY_BARBARIAN, 0, 1}};
+  showHome();
+  ai().cancelOneFromTrain(ARMY_BARBARIAN, 1, 1);
+  camp.space_used -= 1;
+  land().housing().addPopulation(-1);
+  frames(1);
+  EXPECT_THAT(second.unit, ElementsAre(UnitEntry{ARMY_BARBARIAN, 0, 1}));
+  frames(1);
+  EXPECT_THAT(second.unit, IsEmpty());
+  EXPECT_EQ(player.usedPopulation_, 20);
+}
+
 TEST_F(Barracks, CancellingKeepsTheTimesRight) {
   showHome();
   ai().addOneToTrain(ARMY_BARBARIAN, 1, 4);

@@ -108,7 +108,6 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   becomeSubScreen();
   g_layer = this;
   keep(Listeners<ArenaListener>::add(*this));
-  keep(Listeners<MapCover>::add(*this));
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARENA, {}, this);
 }
 

@@ -6,7 +6,6 @@
 
 #include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_logs.h"
-#include "screens/map/scene_switch.h"
 #include "session/arena/arena.h"
 #include "session/net/resmng.h"
 #include "widgets/bases/modal.h"
@@ -43,7 +42,7 @@ struct ChallengeTarget {
   int rank = 0;
 };
 
-class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private ArenaLadderHost, private MapCover {
+class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private ArenaLadderHost {
  public:
   static inline Weak<ui_arena_t> g_layer;
   static constexpr int kAutoUpdateSeconds = 180;

@@ -1,6 +1,7 @@
 #include "screens/battle/battle_scene.h"
 
 #include "config/tables/heroes.h"
+#include "foundation/platform_facts.h"
 #include "logic/battle/battlefield.h"
 #include "logic/battle/spoils.h"
 #include "screens/battle/hud/battle_clock.h"
@@ -23,6 +24,7 @@
 #include "village/presentation/game_state_control.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {
@@ -37,12 +39,18 @@ constexpr double kGuardFlashSeconds = 0.2;
 constexpr double kGuardStaySeconds = 1;  // After the first drop.
 constexpr double kSecondsBeforeResult = 2;
 
+constexpr std::string_view kSheets[]{"ui/battle/battle.plist",        "ui/army/soldier_ui.plist",
+                                     "ui/spell/spell.plist",          "ui/building/battle_dead.plist",
+                                     "ui/building/tombstone_1.plist", "ui/hero/halo_icon.plist",
+                                     "ui/clanIcon/clanIcon.plist"};
+
 const Route<to::BattleScene> kRoute([](const to::BattleScene& to) { return make<ui_battle_t>(to.battle); });
 
 }  // namespace
 
 ui_battle_t::ui_battle_t(std::shared_ptr<battleData> battle)
     : WarScene(VILLAGEMODE_BATTLE, battle.get(), kStarsAt), battleData_(std::move(battle)) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   g_layer = this;
   keep(Listeners<BattleSceneListener>::add(*this));
   global::restBattleCalcData();
@@ -92,10 +100,13 @@ void ui_battle_t::addFindNextBtn() {
 // The battle that is left behind has not begun, and reports nothing.
 void ui_battle_t::findNext() {
   if (std::exchange(FirstFindNext, true)) return;
+  friends::g_is_visit_friend = false;
   const int price = searchPrice(global::townHallLevel_);
   if (global::g_mainPlayer.GetResource(COST_GOLD).stored < price)
     return showColorTips(text("ui_attack_homePage_pvpSearchLackCost"));
 
+  // The closing curtain cancels the fingers that are down, and a finger on the map ends as a tap does: it would drop a
+  // unit into the battle that is left behind.
   isEnd_ = true;
   cleanTimerIfExist();
   global::g_mainPlayer.AddResource(COST_GOLD, -price);
@@ -191,11 +202,14 @@ void ui_battle_t::deployChosen(Point tile) {
 }
 
 void ui_battle_t::addLostArmy(int unitType, bool isHero, int level) {
-  if (isHero) {
-    lostHero.push_back({unitType, level});
-  } else {
-    ++global::battleLostArmy_[unitType];
-  }
+  countUsedUnit(lostHero, unitType, isHero, level);
+}
+
+void ui_battle_t::onCleanup() {
+  cleanTimerIfExist();
+  WarScene::onCleanup();
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
+  lostHero.clear();
 }
 
 void ui_battle_t::UpdateDamageProgress(double share, int stars) {

@@ -49,6 +49,7 @@ class ui_battle_t final : public WarScene, private BattleSceneListener {
   void sendArmyAtTouch(Point touch);
   void deployChosen(Point tile);
   void addLostArmy(int unitType, bool isHero, int level) override;
+  void onCleanup() override;
 
   void UpdateDamageProgress(double share, int stars) override;
   void askToSurrender();

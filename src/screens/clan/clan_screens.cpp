@@ -59,7 +59,6 @@ ui_join_clan_t::ui_join_clan_t() : ui_layer_base_t({.actionBar = true}) {
   becomeSubScreen();
   g_layer = this;
   keep(Listeners<ClanListener>::add(*this));
-  keep(Listeners<MapCover>::add(*this));
 }
 
 void ui_join_clan_t::setJoinClan() {
@@ -145,7 +144,6 @@ ui_my_clan_t::ui_my_clan_t(std::optional<int> clanId, bool setObjAttr, int defau
   becomeSubScreen();
   g_layer = this;
   keep(Listeners<ClanListener>::add(*this));
-  keep(Listeners<MapCover>::add(*this));
   if (showsOwnClan() && defaultShow == CLAN_TAB_HEROES) {
     tabs_->select(CLAN_TAB_HEROES - 1);
     showTab(CLAN_TAB_HEROES);

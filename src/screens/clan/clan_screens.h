@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "screens/clan/clan_form.h"
-#include "screens/map/scene_switch.h"
 #include "session/clan/clan.h"
 #include "widgets/bases/modal.h"
 
@@ -19,7 +18,7 @@ class ui_search_clans_t;
 
 enum JoinTab : int { JOIN_TAB_LIST = 1, JOIN_TAB_CREATE = 2, JOIN_TAB_SEARCH = 3 };
 
-class ui_join_clan_t final : public ui_layer_base_t, private ClanListener, private MapCover {
+class ui_join_clan_t final : public ui_layer_base_t, private ClanListener {
  public:
   static inline Weak<ui_join_clan_t> g_layer;
 
@@ -58,7 +57,7 @@ enum ClanTab : int { CLAN_TAB_CLAN = 1, CLAN_TAB_HEROES = 2 };
 
 struct KickOutMember;
 
-class ui_my_clan_t final : public ui_layer_base_t, private ClanListener, private MapCover {
+class ui_my_clan_t final : public ui_layer_base_t, private ClanListener {
  public:
   static inline Weak<ui_my_clan_t> g_layer;
 

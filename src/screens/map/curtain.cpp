@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/engine.h"
+#include "foundation/platform_facts.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade::curtain {
 namespace {
@@ -12,17 +14,16 @@ constexpr int kCloudZ = 1;
 constexpr double kCloudScale = 2.5;
 constexpr double kOpenReach = 1.2;  // Of the way from the board's middle to its corner.
 
-// Behind the clouds, should their edges part a little.
-constexpr Color kSky{150, 200, 240};
-constexpr double kDuckScale = 1.5;
-constexpr double kDuckLift = 20;
-constexpr double kCaptionSize = 26;
-constexpr Size kCaptionMargin{48, 14};
-constexpr double kCaptionGap = 6;
+constexpr double kCaptionSize = 24;
+constexpr Color kCaptionColor{137, 137, 137};
 
 constexpr int kDuckFrames = 8;
 constexpr int kDuckTexts = 4;
 constexpr double kDuckStepSeconds = 0.1;
+
+// Of the main resource root in every edition.
+constexpr std::string_view kDuckSheet = "res/effects/ducks_running.plist";
+constexpr std::string_view kSheets[]{"ui/loading/loading.plist", "ui/cloud/cloud.plist"};
 
 // `from` and `to` say how far each cloud is from the middle: 1 is its corner of the board.
 Node& slideClouds(Node& scene, double from, double to, double seconds) {
@@ -38,33 +39,54 @@ Node& slideClouds(Node& scene, double from, double to, double seconds) {
 std::string duckFrame(int step) { return fmt::format("ducks_running_{:03}.png", step % kDuckFrames); }
 std::string duckText(int step) { return text(fmt::format("scene_switch_land_t_duck_run_{}", step % kDuckTexts + 1)); }
 
+class SwitchScene final : public Scene {
+ public:
+  SwitchScene() {
+    resmng::loadPlistRes(kDuckSheet);
+    askForSheets();
+    add(make<ColorRect>(COLOR_WHITE, kBoard));
+  }
+
+ private:
+  // Behind the closed curtain the renderer gets ready for the next map's ways of drawing.
+  void onEnter() override {
+    Scene::onEnter();
+    if (!preparing_) preparing_ = everyFrame([] { engine().prepareDrawing(); });
+  }
+  void onCleanup() override {
+    giveBackSheets();
+    Scene::onCleanup();
+  }
+
+  Timer preparing_;
+};
+
 }  // namespace
 
 Node& close(Node& scene) { return slideClouds(scene, 1, 0, kCloseSeconds); }
 
 Node& open(Node& scene) { return slideClouds(scene, 0, kOpenReach, kOpenSeconds); }
 
-Ref<Node> waitingScene() {
-  const auto scene = make<Scene>();
-  // The clouds stay where they met, so that the curtain stands closed while the next map is on its way.
-  scene->add(make<ColorRect>(kSky, kBoard));
-  for (const char* frame : {"cloud/cloud1.png", "cloud/cloud2.png"}) {
-    scene->add(sprite(frame), kBoard.center()).setScale(kCloudScale);
-  }
-  Sprite& duck = scene->add(sprite(duckFrame(0)), kBoard.center() + Point{0, kDuckLift});
-  duck.setScale(kDuckScale);
-  const Ref<Label> caption = label(duckText(kDuckTexts - 1), kCaptionSize, COLOR_WHITE);
-  const Size plate{caption->width() + kCaptionMargin.width, caption->height() + kCaptionMargin.height};
-  Node& board = scene->add(darkPlate(plate), {kBoard.center().x, duck.bounds().y - kCaptionGap}, anchor::kTop);
-  // Anchored at the left of its longest text, the word stands still while its dots come and go.
-  Label& shown = board.add(caption, {kCaptionMargin.width / 2, board.height() / 2}, anchor::kLeft);
-  // Behind the curtain the renderer gets ready for the next map's ways of drawing.
-  scene->everyFrame([] { engine().prepareDrawing(); });
-  scene->every(kDuckStepSeconds, [&duck, &shown, step = 0]() mutable {
-    duck.setFrame(duckFrame(++step));
-    shown.setText(duckText(step));
-  });
-  return scene;
+void askForSheets() {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
 }
+
+void giveBackSheets() {
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
+}
+
+Ref<Node> switchScene() { return make<SwitchScene>(); }
+
+void runDuck(Node& parent) {
+  Sprite& duck = parent.add(sprite(duckFrame(0)), kBoard.center());
+  Label& caption = parent.add(label(duckText(kDuckTexts - 1), kCaptionSize, kCaptionColor),
+                              {kBoard.center().x, duck.bounds().y}, anchor::kTop);
+  parent.every(kDuckStepSeconds, [&duck, &caption, step = 0]() mutable {
+    duck.setFrame(duckFrame(++step));
+    caption.setText(duckText(step));
+  });
+}
+
+void cleanDuck() { resmng::unloadPlistRes(kDuckSheet); }
 
 }  // namespace stockade::curtain

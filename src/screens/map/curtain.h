@@ -1,4 +1,4 @@
-// What the player sees between two maps: the two clouds, and the duck that runs over them while they stand closed.
+// What the player sees between two maps: the two clouds, and the switch scene with its running duck.
 #pragma once
 
 #include "engine/scene/node.h"
@@ -12,7 +12,14 @@ inline constexpr double kOpenSeconds = 0.8;
 Node& close(Node& scene);
 Node& open(Node& scene);
 
-// Shown while the next map is on its way.
-Ref<Node> waitingScene();
+// The sheets of the clouds and of the switch scene, asked for by the opening and given back at its end.
+void askForSheets();
+void giveBackSheets();
+
+// Shown while the next map is on its way: a white board, which asks for its sheets as it is made.
+Ref<Node> switchScene();
+// The duck that runs on it from the moment the curtain has closed; cleanDuck gives its sheet back.
+void runDuck(Node& parent);
+void cleanDuck();
 
 }  // namespace stockade::curtain

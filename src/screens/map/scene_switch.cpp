@@ -66,6 +66,7 @@ void scene_switch_land_t::startClosing() {
   stop();
   phase_ = Phase::Closing;
   engine().input().setEnabled(false);
+  switchScene_ = curtain::switchScene();
   clouds_ = &curtain::close(nowSceneObj());
   moving_ = engine().scheduler().after(curtain::kCloseSeconds, [this] { closeEnd(); });
 
@@ -77,14 +78,21 @@ void scene_switch_land_t::startClosing() {
 
 void scene_switch_land_t::closeEnd() {
   phase_ = Phase::Closed;
+  for (const auto& send : std::exchange(sends_, {})) {
+    send();
+    // A send may give the switch up and show a scene of its own, as the way home does to the login when no one has
+    // logged in: the switch scene must not take that one's place.
+    if (phase_ != Phase::Closed) return;
+  }
   army_buildings::armyBuildingId.clear();
   army_buildings::soldiersBuildingId.clear();
   LandSwitchSizeFunc.cancel();
   clouds_.reset();  // They go with their scene.
-  replaceScene(curtain::waitingScene());
+  Node& waiting = *switchScene_;
+  replaceScene(std::exchange(switchScene_, nullptr));
   engine().frames().releaseTextures();
+  curtain::runDuck(waiting);
   if (next_) readNextAhead();
-  for (const auto& send : std::exchange(sends_, {})) send();
 }
 
 void scene_switch_land_t::readNextAhead() {
@@ -132,9 +140,14 @@ void scene_switch_land_t::CloudOpen(NextScene next) {
 void scene_switch_land_t::startOpening(ui_game_layer_base_t& scene) {
   phase_ = Phase::Opening;
   engine().input().setEnabled(false);
+  curtain::askForSheets();
   clouds_ = &curtain::open(scene);
   scene.land().StopNewAI();
-  moving_ = engine().scheduler().after(curtain::kOpenSeconds, [this] { stop(); });
+  moving_ = engine().scheduler().after(curtain::kOpenSeconds, [this] {
+    stop();
+    curtain::cleanDuck();
+    curtain::giveBackSheets();
+  });
 
   const double start = scene.getScale() > zoomInDepth() ? scene.getScale() - zoomInDepth() : kLeastStartZoom;
   scene.zoomTo(kBoard.center(), start);
@@ -145,6 +158,8 @@ void scene_switch_land_t::startOpening(ui_game_layer_base_t& scene) {
 void scene_switch_land_t::zoom(ui_game_layer_base_t& scene, Point about, double from, double by, double seconds) {
   LandSwitchSizeFunc = scene.everyFrame([=, this, &scene, elapsed = 0.0](double step) mutable {
     elapsed += step;
+    // Held at the target: a step past it would be as long as the last frame, and the frames right after a switch may
+    // stall while the new map draws its first pictures, which would leave the map far from its zoom, by chance.
     scene.zoomTo(about, from + by * std::min(elapsed / seconds, 1.0));
     if (elapsed > seconds) LandSwitchSizeFunc.cancel();
   });
@@ -169,6 +184,7 @@ void scene_switch_land_t::stop() {
   phase_ = Phase::Idle;
   for (Timer* timer : {&moving_, &LandSwitchSizeFunc, &timeOutFunc, &checkOnEnterFunc_}) timer->cancel();
   sends_.clear();
+  switchScene_ = nullptr;
   next_.reset();
   clouds_.remove();
   engine().input().setEnabled(true);

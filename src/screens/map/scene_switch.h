@@ -33,7 +33,8 @@ inline auto& oGuideMoveMap = perRun<std::optional<Point>>();
 
 }  // namespace global
 
-// A screen that hides the whole map listens as this while it is open. The curtain then closes without zooming out.
+// The raid-entry screen listens as this while it is open. The curtain then closes without zooming out, and the map's
+// simulation runs on until the switch scene has taken its place.
 class MapCover {
  public:
   virtual ~MapCover() = default;
@@ -72,6 +73,7 @@ class scene_switch_land_t final : public CurtainListener {
   Phase phase_ = Phase::Idle;
   bool isTimeOut = false;
   std::vector<std::function<void()>> sends_;  // They wait for the clouds to meet.
+  Ref<Node> switchScene_;                     // From the closing until it has become the running scene.
   std::optional<NextScene> next_;
   // The next scene's pages, read and sent to the card behind the closed curtain; and the checks that waited for them.
   std::optional<FrameCache::PagesAhead> nextAhead_;

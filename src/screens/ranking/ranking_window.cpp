@@ -47,7 +47,6 @@ ui_top_t::ui_top_t(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr})
                     window_->tabsAt());
   select(TAB_SWORD);
   becomeSubScreen();
-  keep(Listeners<MapCover>::add(*this));
 }
 
 void ui_top_t::showClanTabButton(bool shown) { tabs_->tab(barIndexOf(TAB_CLANS)).setVisible(shown); }

@@ -2,7 +2,6 @@
 // closes. Each list is asked of the server, or read from the list cache, the first time its tab is chosen.
 #pragma once
 
-#include "screens/map/scene_switch.h"
 #include "screens/ranking/clan_ranking_list.h"
 #include "screens/ranking/player_ranking_list.h"
 #include "widgets/bases/modal.h"
@@ -10,7 +9,7 @@
 
 namespace stockade {
 
-class ui_top_t final : public ui_layer_base_t, public RankingHost, private MapCover {
+class ui_top_t final : public ui_layer_base_t, public RankingHost {
  public:
   static inline Weak<ui_top_t> g_layer;
 

@@ -109,6 +109,14 @@ void recordAchievements(const settleData& result) {
 
 }  // namespace
 
+void countUsedUnit(std::vector<LostHero>& heroes, int unitType, bool isHero, int level) {
+  if (!isHero) {
+    ++global::battleLostArmy_[unitType];
+  } else if (!global::battleLostArmy_.contains(unitType)) {
+    heroes.push_back({unitType, level > 0 ? level : 1});
+  }
+}
+
 settleData settleBattle(const battleData& battle, const CBattleRecorder& recorder, bool won, bool recordStarted) {
   settleData result{.battleMode = battle.battleMode,
                     .victory = won,

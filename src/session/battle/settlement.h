@@ -43,6 +43,10 @@ inline auto& g_revengeSealCache = perAccount<std::optional<int>>();
 
 }  // namespace global
 
+// One unit used in a battle: a troop counts in global::battleLostArmy_, a hero joins the list, unless a troop of its
+// unit type has been counted.
+void countUsedUnit(std::vector<LostHero>& heroes, int unitType, bool isHero, int level);
+
 // From the ended battle's recorder and statistics. A campaign battle also goes into the stage's progress.
 settleData settleBattle(const battleData& battle, const CBattleRecorder& recorder, bool won, bool recordStarted);
 

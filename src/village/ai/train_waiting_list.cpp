@@ -22,10 +22,15 @@ void TrainWaitingList::addToTainQueue(obj_t& barracks) {
   if (std::ranges::count(trainQueue_, &barracks) == 0) trainQueue_.push_back(&barracks);
 }
 
+// A barracks stands once for all the troops it holds, so it leaves when it holds none. Whether one leaves or lets a
+// troop out, that is all for the frame.
 void TrainWaitingList::update() {
-  std::erase_if(trainQueue_, std::not_fn(holdsTroop));
-  for (const obj_t* barracks : trainQueue_) {
-    if (barracks->aiAs<ai_soldier_producer_t>()->trainStoredOne()) return;
+  for (auto barracks = trainQueue_.begin(); barracks != trainQueue_.end(); ++barracks) {
+    if (!holdsTroop(*barracks)) {
+      trainQueue_.erase(barracks);
+      return;
+    }
+    if ((*barracks)->aiAs<ai_soldier_producer_t>()->trainStoredOne()) return;
   }
 }
 

@@ -20,7 +20,7 @@ class TrainWaitingList {
 
   // A barracks is listed once, however often it asks.
   void addToTainQueue(obj_t& barracks);
-  // Lets at most one troop out.
+  // Lets at most one troop out, or lets one barracks go.
   void update();
 
  private:

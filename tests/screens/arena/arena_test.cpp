@@ -89,16 +89,21 @@ TEST_F(ArenaScreen, TheRewardWordKeepsItsTypeOnItsRibbon) {
   EXPECT_LE(word->area.top(), ribbon->area.top());
 }
 
-// The village is not drawn, nor zoomed out of, while the arena covers it.
+// The village is not drawn while the arena covers it. A curtain that closes over the arena zooms out of it all the
+// same, as only the raid-entry screen keeps it from doing.
 TEST_F(ArenaScreen, TheVillageHidesWhileTheArenaIsOpen) {
   open();
   EXPECT_FALSE(map().visible());
-  EXPECT_NE(Listeners<MapCover>::current(), nullptr);
   tap("home_icon_2/close.png");
   frames(1);
   EXPECT_FALSE(ui_arena_t::g_layer);
   EXPECT_TRUE(map().visible());
-  EXPECT_EQ(Listeners<MapCover>::current(), nullptr);
+
+  open();
+  const double zoom = home().getScale();
+  scenes::landClose();
+  frames(6);
+  EXPECT_LT(home().getScale(), zoom);
 }
 
 // Each new list replaces the figures that a running movement still holds.

@@ -3,6 +3,7 @@
 #include "session/account/login.h"
 #include "session/net/connection_events.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -136,16 +137,22 @@ class Curtain : public TestHomeScene {
   int built = 0;
 };
 
+// The zooms stop at their targets. The send goes out while the old scene still stands.
 TEST_F(Curtain, ClosesWaitsForTheAchievementsAndOpens) {
   const double zoom = home().getScale();
   bool sent = false;
-  scenes::landClose([&] { sent = true; });
+  bool sentFromTheVillage = false;
+  scenes::landClose([&] {
+    sent = true;
+    sentFromTheVillage = static_cast<bool>(ui_home_t::g_home);
+  });
   EXPECT_FALSE(touchesAreOn());
   frames(13);
   EXPECT_FALSE(sent);
   EXPECT_NEAR(home().getScale(), zoom - 0.7, 1e-6);
   frames(1);
   EXPECT_TRUE(sent);
+  EXPECT_TRUE(sentFromTheVillage);
   EXPECT_FALSE(ui_home_t::g_home || land_t::current());
 
   askForVillage();
@@ -159,6 +166,37 @@ TEST_F(Curtain, ClosesWaitsForTheAchievementsAndOpens) {
   EXPECT_TRUE(touchesAreOn());
   EXPECT_FALSE(shows("cloud/cloud1.png"));
   EXPECT_NEAR(home().getScale(), zoom, 1e-6);
+}
+
+// The switch scene asks for the duck's, the loading's and the clouds' sheets as the curtain starts to close, and the
+// opening asks for the last two again. Behind the closed curtain the duck runs on white, its caption under it.
+TEST_F(Curtain, AsksForItsSheetsAndShowsTheDuckOnWhite) {
+  const std::vector<std::string> sheets{"res/effects/ducks_running.plist", g_res_prefix + "ui/loading/loading.plist",
+                                        g_res_prefix + "ui/cloud/cloud.plist"};
+  const auto asked = [&] {
+    std::vector<int> counts;
+    for (const std::string& sheet : sheets) counts.push_back(resmng::plistCount(sheet));
+    return counts;
+  };
+  const std::vector<int> before = asked();
+  scenes::landClose();
+  EXPECT_EQ(asked(), (std::vector{before[0] + 1, before[1] + 1, before[2] + 1}));
+  frames(14);
+  EXPECT_FALSE(shows("cloud/cloud1.png"));
+  const Node* duck = find("ducks_running_000.png");
+  const Node* caption = find(text("scene_switch_land_t_duck_run_4"));
+  ASSERT_TRUE(duck && caption);
+  EXPECT_NEAR(duck->worldBounds().center().x, kBoard.center().x, 1e-6);
+  EXPECT_NEAR(duck->worldBounds().center().y, kBoard.center().y, 1e-6);
+  EXPECT_NEAR(caption->worldBounds().top(), duck->worldBounds().y, 1e-6);
+  EXPECT_NEAR(caption->worldBounds().center().x, kBoard.center().x, 1e-6);
+  frames(3);
+  EXPECT_TRUE(shows(text("scene_switch_land_t_duck_run_2")));
+
+  global::isAchieveReady = true;
+  askForVillage();
+  ASSERT_TRUE(playUntil([&] { return built == 1; }, 1.1));
+  EXPECT_EQ(asked(), (std::vector{before[0] + 1, before[1] + 2, before[2] + 2}));
 }
 
 TEST_F(Curtain, GivesUpAfterAMinuteEvenWithTheVillageInHand) {

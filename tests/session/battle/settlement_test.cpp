@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/constants/units.h"
 #include "logic/battle/spoils.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
@@ -87,6 +88,23 @@ TEST(Settlement, AStageWhoseExperienceWasTakenGivesNoneAgain) {
   EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVE, .gainExp = 14}).gainExp, 0);
   global::tNowPVEBattleData = 1;  // A stage that was never fought.
   EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVE, .gainExp = 14}).gainExp, 14);
+}
+
+// Troops count by type; a hero is listed, at level 1 when it has none, unless troops of its unit type were counted.
+TEST(Settlement, UsedTroopsCountByTypeAndHeroesAreListed) {
+  TestSession game;
+  constexpr int kHeroType = ARMY_ATK_HERO;
+  global::restBattleCalcData();
+  std::vector<LostHero> heroes;
+  countUsedUnit(heroes, ARMY_ARCHER, false, 3);
+  countUsedUnit(heroes, ARMY_ARCHER, false, 3);
+  countUsedUnit(heroes, kHeroType, true, 0);
+  countUsedUnit(heroes, ARMY_ARCHER, true, 4);
+  countUsedUnit(heroes, kHeroType, true, 2);
+  EXPECT_THAT(global::battleLostArmy_, testing::ElementsAre(testing::Pair(ARMY_ARCHER, 2)));
+  std::vector<std::pair<int, int>> listed;
+  for (const LostHero& hero : heroes) listed.emplace_back(hero.unit_type, hero.unit_level);
+  EXPECT_THAT(listed, testing::ElementsAre(testing::Pair(kHeroType, 1), testing::Pair(kHeroType, 2)));
 }
 
 // Won or lost, once: by the player's first entry when the revenge names no entry, else by the one it names.

@@ -23,7 +23,8 @@ void BattleClock::startScouting(std::function<void()> afterFirstSecond, std::fun
   afterFirstSecond_ = std::move(afterFirstSecond);
   warmLab_->setText(text("thirdtySecWarmming"));
   startCountDown(kScoutingSeconds, std::move(atZero));
-  // The title never stands over an empty clock: the whole time shows from the first frame, before its first tick.
+  // Shown now rather than at the first tick: for that second the title "Battle starts in" would stand with no number
+  // after it, a count-down's words that tell no time.
   showTime();
 }
 
@@ -32,6 +33,8 @@ void BattleClock::startFight(std::function<void()> atZero) {
   afterFirstSecond_ = nullptr;
   warmLab_->setText(text("leftTimeWarmming"));
   startCountDown(kFightSeconds, std::move(atZero));
+  // Shown now: until the next tick "Battle ends in" would stand over the seconds of scouting that were left, a time
+  // that is wrong.
   showTime();
 }
 
