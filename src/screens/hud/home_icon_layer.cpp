@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/platform_facts.h"
 #include "logic/avatar.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_bar_host.h"
@@ -33,6 +34,7 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -40,6 +42,7 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr int kTenthsPerCheck = 3;
+constexpr std::string_view kFriendsSheet = "ui/friends/friends.plist";
 
 // Whether a visible member lies over the box. A group with no size of its own, such as the menu that holds the
 // action bar's buttons, covers what its members cover.
@@ -74,6 +77,7 @@ class ui_homeIconLayer_t final : public Node,
     keep(Listeners<HudListener>::add(*this));
     reportRoleToChannel();
     if (g_mainPlayer.clanId_ != 0) gamesvr::getAllClanMemberState();
+    resmng::loadPlistRes(g_res_prefix + std::string(kFriendsSheet));
 
     frame_.isVisit ? addVisitButtons(frame_, buttons_.find(Feature::kFriends) != nullptr) : furnishOwnHome();
     if (!frame_.isVisit || global::g_canHelpFriend)
@@ -203,7 +207,10 @@ class ui_homeIconLayer_t final : public Node,
     if (own_) own_->announcements.follow();
   }
 
-  void onCleanup() override { global::ScriptFuncIdBuild.reset(); }
+  void onCleanup() override {
+    global::ScriptFuncIdBuild.reset();
+    resmng::unloadPlistRes(g_res_prefix + std::string(kFriendsSheet));
+  }
 
   Weak<land_t> land_;
   HudFrame frame_{*this};

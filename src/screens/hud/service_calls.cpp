@@ -19,8 +19,9 @@ constexpr int kRoleReportChannel = 13;
 constexpr int kAboveAllZ = 99999;
 constexpr double kMebibyte = 1024 * 1024;
 
-void OnCheckVersion_2(bool success, int version, const std::string&, std::int64_t size) {
-  if (!success || version <= Version2::getVersionInstance().get_version()) return;
+// A failed check names version 0, which is never newer than ours; only the version decides.
+void OnCheckVersion_2(bool, int version, const std::string&, std::int64_t size) {
+  if (version <= Version2::getVersionInstance().get_version()) return;
   tell({.title = text("ui_inbox_node_t_notice"),
         .content = fmt::format("{}{:.4f}M", text("ui_reStart_update_files_tips"), size / kMebibyte),
         .button = "OK",

@@ -12,8 +12,8 @@ namespace global {
 
 // The first-login scene opens the news page.
 inline bool& isShowNews = perRun(false);
-// The role has been reported to the channel that asks for it.
-inline bool& hasSendUCData = perAccount(false);
+// The role has been reported to the channel that asks for it: once a run, whatever logins follow.
+inline bool& hasSendUCData = perRun(false);
 
 }  // namespace global
 

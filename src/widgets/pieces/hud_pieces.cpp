@@ -34,12 +34,16 @@ Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::st
   const auto face = make<Node>(ground.size() * scale, anchor::kCenter);
   face->setCascadeOpacity(true).setCascadeColor(true);
   face->add(sprite(ground), face->size().center()).setScale(scale);
-  face->add(sprite(picture), face->size().at(0.5, caption.empty() ? 0.52 : 0.6)).setScale(scale);
+  // Our icons stand 84 to 92 points on the 116-point ground. Centred, their lower 22 to 26 points lay under a caption
+  // whose middle is 23 points up, and the shop's counter and the tip of the attack's shield were lost under it. With a
+  // caption, the icon's middle sits at 0.6 of the height and its foot 24 to 28 points up.
+  constexpr double kIconOverCaption = 0.6;
+  face->add(sprite(picture), face->size().at(0.5, caption.empty() ? 0.5 : kIconOverCaption)).setScale(scale);
   // The caption keeps within the inner panel of the ground, 96 of its 116 points, with some air to either side: the
   // regional edition's longer words, "Tấn công!" and "Cửa hàng", otherwise ran across the rim.
   constexpr double kCaptionShare = 0.76;
   if (!caption.empty())
-    face->add(label(caption, 25 * scale, COLOR_WHITE, face->width() * kCaptionShare), face->size().at(0.5, 0.21));
+    face->add(label(caption, 30 * scale, COLOR_WHITE, face->width() * kCaptionShare), face->size().at(0.5, 0.2));
   return face;
 }
 

@@ -14,6 +14,7 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/pictures/avatar.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -24,6 +25,16 @@ class ReplayOverlay : public testing::Test, protected TestStage {};
 
 // Nothing in play adds the cover; a replay's end shows the scene's own buttons instead. Added, it still works.
 TEST_F(ReplayOverlay, DimsTheBoardAndItsOneBareButtonPlaysTheSameReplayAgainAtOnce) {
+  const std::string sheets[]{"ui/friends/friends.plist", "ui/building_command/building_command.plist",
+                             "ui/building/battle_dead.plist", "ui/building/tombstone_1.plist",
+                             "ui/clanIcon/clanIcon.plist"};
+  const auto counts = [&] {
+    std::vector<std::pair<int, int>> asked;
+    for (const std::string& sheet : sheets)
+      asked.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
+    return asked;
+  };
+  const std::vector<std::pair<int, int>> before = counts();
   screen_cases::startTestCase("replay");
   frames(2);
   auto* first = dynamic_cast<ui_replay_battle_t*>(&engine().scene());
@@ -53,6 +64,14 @@ TEST_F(ReplayOverlay, DimsTheBoardAndItsOneBareButtonPlaysTheSameReplayAgainAtOn
   EXPECT_NE(again, first);
   EXPECT_EQ(again->replay(), replay);
   EXPECT_THAT(log.lines, Contains("onReplay"));
+
+  // Each scene asks for the sheets of its panels and of the fallen buildings, and the first has given them back.
+  frames(1);
+  const std::vector<std::pair<int, int>> after = counts();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].first - before[i].first, 2) << sheets[i];
+    EXPECT_EQ(after[i].second - before[i].second, 1) << sheets[i];
+  }
 }
 
 const ui_avatar_node_t* avatarOf(const Node& root, int playerId) {

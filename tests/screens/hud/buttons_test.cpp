@@ -398,6 +398,8 @@ TEST(HudButtons, AnUnseenOneSkipsTheTutorial) {
   tutorial.canSkip = true;
   game.enter();
   game.press("SKIP");
+  ASSERT_TRUE(game.find(text("fresh_guide_skip_content")));
+  EXPECT_EQ(game.find(text("fresh_guide_skip_content"))->color(), COLOR_WHITE);
   game.tap(text("fresh_guide_skip_ok"));
   EXPECT_FALSE(tutorial.canSkip);
 }

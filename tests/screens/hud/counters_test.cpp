@@ -1,6 +1,7 @@
 #include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "screens/tutorial/dialogue_scene.h"
+#include "session/account/login.h"
 #include "session/activities/activities.h"
 #include "session/bag/offers.h"
 #include "session/village/repair_clock.h"
@@ -10,6 +11,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/pieces/hud_pieces.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -121,9 +123,22 @@ TEST(HudCounters, SpentGemsCountWhileTheRichRankingRuns) {
 TEST(HudServices, OneChannelHearsOfTheRoleOnce) {
   TestHud game({"channel=13"});
   game.enter();
+  cleanPlayerData();  // A new login in the same run, as on a return to the foreground.
   game.enter();
   ASSERT_EQ(bridge().callsOf("submitExtendData").size(), 1u);
   EXPECT_EQ(bridge().callsOf("submitExtendData")[0].arguments[1], "Ann");
+}
+
+TEST(HudServices, TheFriendsSheetIsHeldWhileAHudLives) {
+  TestHud game;
+  const std::string sheet = g_res_prefix + "ui/friends/friends.plist";
+  const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+  game.enter();
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned);
+  game.enter(1, true);  // A visit's HUD replaces the home's.
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 2);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 TEST(RepairBanner, RestoresEachBuildingInItsTimeAndOffersTheLog) {

@@ -63,9 +63,13 @@ BattleLoot getEmemyResFormBuilding(const battleData& battle) {
 }
 
 // At the sizes of the replay's players, which show it.
+constexpr double kClanIconScale = 0.3;
+
 Ref<Node> clanRow(int clanId, int clanIcon, const std::string& clanName) {
   if (clanId <= 0) return nullptr;
-  return row({icon(formatText("clanIcon/clanIcon%d.png", clanIcon), 28), label(clanName, 20, COLOR_WHITE, 200)});
+  auto badge = sprite(formatText("clanIcon/clanIcon%d.png", clanIcon));
+  badge->setScale(kClanIconScale);
+  return row({std::move(badge), label(clanName, 20, COLOR_WHITE, 200)});
 }
 
 ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "logic/battle/battlefield.h"
 #include "screens/battle/hud/loot_bar.h"
@@ -17,6 +18,7 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/pictures/avatar.h"
 #include "widgets/pieces/hud_pieces.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {
@@ -32,6 +34,13 @@ constexpr double kFightRadius = 6;  // In tiles.
 // The view eases towards the fight by a share of the way each frame, and no faster than a brisk drag.
 constexpr double kGlideShare = 0.2;
 constexpr double kLongestGlideStep = 40;  // In points, in one frame.
+
+// The panels' frames and those of the buildings that fall.
+constexpr std::string_view kSheets[]{"ui/friends/friends.plist", "ui/building_command/building_command.plist",
+                                     "ui/building/battle_dead.plist", "ui/building/tombstone_1.plist",
+                                     "ui/clanIcon/clanIcon.plist"};
+
+std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
 const Route<to::ReplayScene> kRoute([](const to::ReplayScene& to) { return make<ui_replay_battle_t>(to.replay); });
 
@@ -50,6 +59,7 @@ ui_replay_battle_t::ui_replay_battle_t(std::shared_ptr<replayData> replay)
       replayData_(std::move(replay)),
       m_iBattleDuration(framesOf(*replayData_)) {
   g_layer = this;
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheetPath(sheet));
   layOutReplay(land().avatar(), *replayData_);
   addReturnHomeButton();
   add(label(text("ui_replay_battle_t_error_prompt"), kErrorPromptSize, COLOR_WHITE, 680), {kBoard.width / 2, 40});
@@ -213,6 +223,7 @@ void ui_replay_battle_t::offerReplay() {
 
 void ui_replay_battle_t::onCleanup() {
   StopReplay();
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(sheetPath(sheet));
   WarScene::onCleanup();
 }
 

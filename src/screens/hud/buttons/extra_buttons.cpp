@@ -38,7 +38,7 @@ void addFindNextBtn(HudFrame& frame) {
 void askToSkip() {
   if (!Listeners<TutorialListener>::ask(false, &TutorialListener::CanSkip)) return;
   auto& question = show<ui_confirm_t>();
-  question.setContent(text("fresh_guide_skip_content"), 26);
+  question.setContent(text("fresh_guide_skip_content"), 26, COLOR_WHITE);
   question.setButtonLabel(text("fresh_guide_skip_ok"), true, 26);
   question.setButtonLabel(text("iThinkAgain"), false);
   question.setOkCallback([] {
