@@ -456,14 +456,15 @@ TEST_F(LongFrames, AConnectionEndedAtTheBoundWinsNoLongFrameAgainAtOnce) {
   EXPECT_TRUE(isEnded(*again));
 }
 
-// What the allocator may keep of a round's small buffers and logins. A checked build keeps what is freed a while
-// before it is used again, and a round's small buffers with it; the large ones, which are the system's, go back all the
-// same.
+// What the allocator may keep of a round's small buffers and logins. A checked build's allocator keeps what is freed
+// for as long as it likes, so there the process's memory tells nothing and only the server's own count is held to the
+// bound.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kKeptByTheAllocator = 40 * 1024 * 1024;
+constexpr bool kResidentTells = false;
 #else
-constexpr std::size_t kKeptByTheAllocator = 4 * 1024 * 1024;
+constexpr bool kResidentTells = true;
 #endif
+constexpr std::size_t kKeptByTheAllocator = 4 * 1024 * 1024;
 
 // Players in the game that send the opening of the longest check and then dribble all but its end, side by side, more
 // of them than the bound of what all connections hold lets through, hold the memory of what they sent within that
@@ -489,12 +490,16 @@ TEST_F(LongFrames, UnendedLongFramesGiveTheirMemoryBackWhenTheirConnectionsEnd) 
     for (int turn = 0; turn < 20; ++turn) server->poll(1);
     EXPECT_GE(server->bytesHeld(), LocalServer::kMostHeldByAll / 2) << round;
     EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload) << round;
-    EXPECT_LE(residentBytes(), before + LocalServer::kMostHeldByAll + kKeptByTheAllocator) << round;
+    if (kResidentTells) {
+      EXPECT_LE(residentBytes(), before + LocalServer::kMostHeldByAll + kKeptByTheAllocator) << round;
+    }
 
     hoarders.clear();
     for (int turn = 0; turn < 1000 && server->bytesHeld() > 0; ++turn) server->poll(1);
     ASSERT_EQ(server->bytesHeld(), 0u) << round;
-    EXPECT_LE(residentBytes(), before + kKeptByTheAllocator) << round;
+    if (kResidentTells) {
+      EXPECT_LE(residentBytes(), before + kKeptByTheAllocator) << round;
+    }
     netNow += 61s;  // So that those ended at the bound may send long frames again.
   }
 }
