@@ -39,18 +39,19 @@
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "server/store/store.h"
+#include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade {
 namespace {
 
+using namespace bench;
+
 using Clock = std::chrono::steady_clock;
 using server::RawClient;
 
 constexpr auto kLongestWait = std::chrono::seconds(60);
-constexpr std::size_t kLongestLog = 65'535;  // Entries.
-constexpr std::size_t kPathSteps = 6;
 constexpr int kHonestTroops = 20;
 constexpr int kOtherVillages = 5;  // Offline, for the searches to spread over.
 constexpr auto kRoguesGather = std::chrono::seconds(3);
@@ -64,19 +65,6 @@ void raiseDescriptorLimit() {
   getrlimit(RLIMIT_NOFILE, &descriptors);
   descriptors.rlim_cur = descriptors.rlim_max;
   setrlimit(RLIMIT_NOFILE, &descriptors);
-}
-
-// The seconds of processor time that the process has had, by the system's count.
-double cpuSecondsOf(pid_t process) {
-  std::ifstream stat(fmt::format("/proc/{}/stat", process));
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int index = 0; fields >> field && index < 13; ++index) {
-    if (index >= 11) ticks += std::stod(field);  // utime and stime.
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::uintmax_t sizeOf(const std::filesystem::path& file) {
@@ -104,27 +92,6 @@ struct ServerCosts {
   double cpuBefore;
   std::uintmax_t logBefore;
 };
-
-BattleSigner signerOf(const std::string& sign, const Settings& keys) {
-  return {sign, keys.BATTLE_RESULT_VERIFY_KEY, keys.BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
-}
-
-// The longest log that a check can carry, as bytes on the wire: a drop, then a troop's change of target again and
-// again, each along a path of some steps, which pack well, and the end. Its 65,535 entries, all that its count can
-// say, unpack to nearly all that a frame holds.
-WireBytes longestLogFrame() {
-  BattleCheckRequest check;
-  check.actions.push_back(
-      {.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = ARMY_BARBARIAN, .armyLevel = 1});
-  const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
-  while (check.actions.size() + 1 < kLongestLog) {
-    check.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = path});
-  }
-  check.actions.push_back({.type = C2S_BATTLE_END});
-  WireBytes frame;
-  appendFrame(frame, toPayload(encode(check)));
-  return frame;
-}
 
 // The same log, less its end, as an interim report of the battle that the sign names, signed rightly, so that the
 // server keeps it.
