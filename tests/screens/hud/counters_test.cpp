@@ -77,6 +77,27 @@ TEST(HudCounters, TheElixirsFlashingFrameTakesInTheWordsOverItsBar) {
   }
 }
 
+// The bar spans the whole node, and the caption is placed by the capacity's length, again whenever the capacity moves.
+TEST(HudCounters, TheResourceBarsCaptionStandsByTheCapacitysLength) {
+  TestHud game;
+  game.enter();
+  ResourceBar& gold = nowSceneObj().add(addResProgress(COST_GOLD, {1, 1'500}), {900, 500});
+  EXPECT_EQ(gold.bar().worldBounds(), gold.worldBounds());
+  EXPECT_EQ(gold.capacity().style().size, 19);
+  // A long capacity places it by the rule; a short one, by which the caption would touch the capacity, keeps it clear.
+  for (const int capacity : {3'440'000, 1'500, 20'000}) {
+    gold.setStock({1, capacity});
+    const Rect shown = gold.capacity().worldBounds();
+    const Rect caption = gold.caption().worldBounds();
+    const double characters = static_cast<double>(gold.capacity().text().size());
+    if (capacity > 1'000'000) {
+      EXPECT_DOUBLE_EQ(caption.x, shown.right() - 19 * characters);
+    }
+    EXPECT_LE(caption.x, shown.right() - 19 * characters) << capacity;
+    EXPECT_LE(caption.right(), shown.x - 4 + 1e-9) << capacity;
+  }
+}
+
 TEST(HudCounters, SecondsAreCountedInWholeTenths) {
   TestHud game;
   game.player.shieldTime_ = 100;
