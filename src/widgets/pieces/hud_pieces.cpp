@@ -65,9 +65,10 @@ ResourceBar::ResourceBar(CostType resource, ResourceStock stock) : Node(kSize, a
   setStock(stock);
 }
 
-// The caption's left edge stands 19 points a character of the capacity to the left of the capacity's right edge. The
-// regional edition's caption, "Tối đa:", is 60 points wide at its size, so beside a capacity of six characters the rule
-// would run it into the capacity's first digit: it then keeps 4 points clear of the capacity.
+// The caption's left edge stands 19 points a character of the capacity to the left of the capacity's right edge. Our
+// digits are narrower than that, but not by as much as our captions are long: beside a capacity of five characters
+// "Max:" would touch its first digit, and the regional "Tối đa:", about 60 points at its size, run into it even beside
+// six. The caption then keeps 4 points clear of the capacity.
 void ResourceBar::setStock(ResourceStock stock) {
   constexpr double kPerCharacter = 19;
   constexpr double kLeastGap = 4;
