@@ -145,7 +145,7 @@ void ui_choiceSoldierLayer_t::select(int index) {
 }
 
 // The chosen slot is always in sight: when the one before runs out, the next may lie beyond the bar's end, and no
-// troop is dropped from a card that the player has not seen.
+// troop is dropped from a card that the player has not seen (docs/battle.md).
 void ui_choiceSoldierLayer_t::bringIntoView(const Node& slot) {
   if (!scroll_) return;
   const double left = slot.x() - kSlotSize.width / 2 - kGap;
@@ -172,7 +172,7 @@ ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, in
   if (slot.left == 0) {
     slot.button->setEnabled(false);
     stopEveryAction(*slot.button);
-    // With nothing left to drop, a line that asks for a drop only puzzles.
+    // With nothing left to drop, the line that asks for a drop goes (docs/battle.md).
     if (isNoSoldier()) m_oSendArmyTips->setVisible(false);
     Listeners<DeployListener>::notify(&DeployListener::onSlotEmptied, index);
   }
