@@ -1,12 +1,19 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "config/text.h"
+#include "engine/engine.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/battle/message/message_screen.h"
 #include "screens/battle/result/result_screen.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
 #include "session/whereabouts.h"
+#include "tests/support/foundation/temp_folder.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
@@ -106,6 +113,19 @@ TEST_F(ResultScreen, TheScreenHoldsItsSheetsRulesFiveLinesAndFadesItsEarnedStars
 
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 3});
   EXPECT_EQ(shown("settleCount/line.png"), 5) << "for the arena's one row";
+}
+
+// Without the picture of its lines, a fault of the game's files, the result is not made.
+TEST_F(ResultScreen, ResultArtWithoutItsLineStopsTheScreen) {
+  TempFolder broken;
+  std::filesystem::create_directories(broken.path() / "ui/settleCount");
+  std::ofstream(broken.path() / "ui/settleCount/settleCount.json") << "{}";
+  std::vector<std::filesystem::path> roots = engine().resources().folders();
+  roots.insert(roots.begin(), broken.path());
+  engine().setResourceRoots(roots);
+  EXPECT_THAT([] { make<ui_settleCountLayer_t>(settleData{.battleMode = BATTLE_MODE_PVP, .starCount = 1}); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("addLineArr no frame settleCount/line.png")));
+  EXPECT_THAT(takeMissing(), testing::Contains(testing::HasSubstr("settleCount")));
 }
 
 // A raid robs elixir as a campaign battle does, and the server books it: the result names it beside the gold, and the
