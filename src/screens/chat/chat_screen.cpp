@@ -158,8 +158,7 @@ void ui_chat_t::buildTab(int channel) {
       addTable(tableHeight);
       addSwitchButton([this] {
         if (tryStopAudioPlayer()) return;
-        handOver();
-        showScreen(to::Clan{.actionBar = true});
+        giveWayTo(to::Clan{.actionBar = true});
       });
     }
     store_.clearOtherNoticeCount();
@@ -173,11 +172,19 @@ void ui_chat_t::buildTab(int channel) {
     addTable(tableHeight - kPrivateTitleHeight);
     addSwitchButton([this] {
       if (tryStopAudioPlayer()) return;
-      handOver();
-      showScreen(to::Friends{.actionBar = true});
+      giveWayTo(to::Friends{.actionBar = true});
     });
     store_.clearPrivateChatCount();
   }
+}
+
+// The screen that takes the chat's place brings the action bar back when it goes. The notices are another matter:
+// that screen does not hold them, so the chat's removal lets them go, and shows the one that waited, as a close does.
+template <class Destination>
+void ui_chat_t::giveWayTo(const Destination& to) {
+  setRestoresActionBar(false);
+  close();
+  showScreen(to);
 }
 
 void ui_chat_t::addPrivateTitle() {
@@ -224,11 +231,11 @@ void ui_chat_t::noteIfQuiet() {
       make<EmptyNote>(empty::kTalk, text("ui_chat_t_noClanMessage"), list.width - 80, kNoticeLook), list.center());
 }
 
-// Greyed where the tab has nowhere to lead; a tap on it then says where it does lead.
+// Greyed, and without action, where the tab has nowhere to lead.
 void ui_chat_t::addSwitchButton(std::function<void()> action) {
   const bool leads = static_cast<bool>(action);
   Ref<Button> button = iconButton(
-      "home_icon_2/switch_icon.png", leads ? std::move(action) : [] { showColorTips(text("ui_chat_t_switch_tip")); });
+      "home_icon_2/switch_icon.png", leads ? std::move(action) : [] {});
   if (!leads) {
     for (Node* face : {button->face(), button->pressedFace()}) {
       if (auto* sprite = dynamic_cast<Sprite*>(face)) sprite->setGrey(true);
@@ -319,8 +326,8 @@ void ui_chat_t::onTextChanged(const std::string& typed) {
     return;
   }
   if (typed.size() > editBoxMaxLength) {
+    // The box keeps what was typed, for the player to shorten; what goes stays the last text within the limit.
     ui_tips_layer_t::showTips(text("chatMsgTooLong", static_cast<int>(editBoxMaxLength)), kTipLowering);
-    ccEditBoxMsg_->setText(chatContent_);
     return;
   }
   chatContent_ = typed;

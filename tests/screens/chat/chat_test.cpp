@@ -217,10 +217,26 @@ TEST_F(Chat, TheClanTabWithoutAClanTellsSoAndRefusesToSendOrSwitch) {
   EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips")));
   EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
 
-  // The switch leads nowhere from here, and a tap on it says where it does lead.
+  // The switch is greyed and leads nowhere from here.
   tap("home_icon_2/switch_icon.png");
-  EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips"), text("ui_chat_t_switch_tip")));
+  frames(2);
+  EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips")));
   EXPECT_TRUE(ui_chat_t::instance);
+}
+
+// A text past the limit is not sent, but the box keeps what was typed, for the player to shorten.
+TEST_F(Chat, AnEditPastTheLimitKeepsTheLastAcceptedTextToSend) {
+  open();
+  EditBox& box = chat().editBox();
+  box.beginEditing();
+  engine().input().type(std::string(100, 'a'));
+  EXPECT_EQ(chat().chatContent(), std::string(100, 'a'));
+  engine().input().type("b");
+  box.endEditing();
+  frames(2);
+  EXPECT_TRUE(shows(text("chatMsgTooLong", 100)));
+  EXPECT_EQ(chat().chatContent(), std::string(100, 'a'));
+  EXPECT_EQ(box.text(), std::string(100, 'a') + "b");
 }
 
 TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {
@@ -290,6 +306,22 @@ TEST_F(Chat, AnAchievementsStarsWaitForTheChatToClose) {
 
   chat().close();
   frames(2);
+  EXPECT_FALSE(global::cache_achieve);
+  EXPECT_THAT(notices.shown, ElementsAre(12));
+}
+
+// Handing over to the friend screen or the clan window is a removal like any other: the notices are no longer held,
+// and the one that waited shows.
+TEST_F(Chat, AnAchievementsStarsShowWhenTheChatHandsOverToAnotherScreen) {
+  struct Notices : Listening<AchievementNoticeListener> {
+    void showHeldNotice(int id) override { shown.push_back(id); }
+    std::vector<int> shown;
+  } notices;
+  open({.partner = to::Chat::Partner{kBob, "Bob"}});
+  global::g_mainPlayer.tNewAchieveNoticeCache_ = 12;
+  tap("home_icon_2/switch_icon.png");
+  frames(2);
+  EXPECT_FALSE(ui_chat_t::instance);
   EXPECT_FALSE(global::cache_achieve);
   EXPECT_THAT(notices.shown, ElementsAre(12));
 }
