@@ -149,7 +149,7 @@ ChatRow::ChatRow(ChatRecord record, int index, double width, bool shown, ChatRow
     }
   }
   msgSettle();
-  if (host_ && data.voice && host_->playingVoice() == data.voice->fileName) setAudionPlayStart();
+  if (host_ && isAddToParent_) host_->initVoiceStatus(*this);
 }
 
 bool ChatRow::own() const { return !data_->isSystem && data_->playerId == g_mainPlayer.playerId_; }

@@ -25,8 +25,8 @@ class ChatRowHost {
   virtual void onCallPlayVoice(ChatRow& row) = 0;
   // A support request shown full: it leaves the list in a while, and a donation pop-up for it closes.
   virtual void requestFilled(const ChatRecord& record, int index) = 0;
-  // The file that plays now, if any.
-  virtual std::string playingVoice() const = 0;
+  // Every new row that is shown.
+  virtual void initVoiceStatus(ChatRow& row) = 0;
   virtual void rowGone(ChatRow& row) = 0;
 };
 

@@ -376,7 +376,7 @@ bool ui_chat_t::tryStopAudioPlayer() {
 
 bool ui_chat_t::recording() const { return voice_->recording(); }
 
-std::string ui_chat_t::playingVoice() const { return voice_->playing(); }
+void ui_chat_t::initVoiceStatus(ChatRow& row) { voice_->initVoiceStatus(row); }
 
 void ui_chat_t::onCallPlayVoice(ChatRow& row) { voice_->playVoiceRecord(row); }
 

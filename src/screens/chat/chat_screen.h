@@ -61,7 +61,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void refuseToJoin(const ChatRecord& record) override;
   void onCallPlayVoice(ChatRow& row) override;
   void requestFilled(const ChatRecord& record, int index) override;
-  std::string playingVoice() const override;
+  void initVoiceStatus(ChatRow& row) override;
   void rowGone(ChatRow& row) override;
 
   void onCloseButton() override;

@@ -57,6 +57,8 @@ class ChatVoice {
   void playVoiceRecord(ChatRow& row);
   void stopAudioPlayer();
   void playAudioFinish();
+  // A new row of the file that plays takes the playing look, and is the row that the playback's end reaches.
+  void initVoiceStatus(ChatRow& row);
   void cellNodeCleanup(ChatRow& row);
   // The one phone's stop, before the tabs and the send button act: its playback ends, and the list takes touches.
   void stopPlayRecordForAndroid();
