@@ -20,6 +20,7 @@
 #include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
 #include "widgets/layout/empty_note.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -81,6 +82,9 @@ ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to:
       randomContent_(std::move(preset)),
       voice_(std::make_unique<ChatVoice>(*this)) {
   instance = this;
+  // Our art bakes the chat's pictures into two sheets: its own, with the bubbles, the buttons of the input bar, the
+  // switch and the expressions, and the kit's, with the window and the tabs.
+  resmng::holdPlistRes(*this, {"ui/chat/chat.plist", "ui/kit/kit.plist"});
   window_ = &addWindow(kWindow, "", {.border = kBorder});
   expose("closeButton", window_->closeButton());
   const std::vector titles{text("ui_chat_t_global_button"), text("ui_chat_t_clan_button"),

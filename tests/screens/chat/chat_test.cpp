@@ -1,3 +1,4 @@
+#include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
@@ -11,6 +12,7 @@
 #include "session/listeners/hud.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -326,6 +328,33 @@ TEST_F(Chat, AnAchievementsStarsShowWhenTheChatHandsOverToAnotherScreen) {
   EXPECT_THAT(notices.shown, ElementsAre(12));
 }
 
+// The counts of requests and returns of each sheet, under the edition's root.
+std::vector<std::pair<int, int>> sheetCounts(const std::vector<std::string_view>& sheets) {
+  std::vector<std::pair<int, int>> counts;
+  for (const std::string_view sheet : sheets) {
+    const std::string path = g_res_prefix + std::string(sheet);
+    counts.emplace_back(resmng::plistCount(path), resmng::plistReturns(path));
+  }
+  return counts;
+}
+
+TEST_F(Chat, TheChatAndItsPickerAskForTheirSheetsAsTheyOpenAndGiveThemBackAsTheyGo) {
+  const std::vector<std::string_view> chatSheets{"ui/chat/chat.plist", "ui/kit/kit.plist"};
+  const std::vector<std::string_view> popupSheet{"ui/homeLayer/popup_menu.plist"};
+  resmng::resetPlistCounts();
+  open();
+  EXPECT_THAT(sheetCounts(chatSheets), Each(Pair(1, 0)));
+  tap("chat/express.png");
+  ASSERT_TRUE(ui_expression_t::g_layer);
+  EXPECT_THAT(sheetCounts(popupSheet), ElementsAre(Pair(1, 0)));
+  tap("chat/express.png");
+  frames(1);
+  EXPECT_THAT(sheetCounts(popupSheet), ElementsAre(Pair(1, 1)));
+  chat().close();
+  frames(4);
+  EXPECT_THAT(sheetCounts(chatSheets), Each(Pair(1, 1)));
+}
+
 class Donations : public Chat {
  protected:
   Donations() {
@@ -380,6 +409,20 @@ TEST_F(Donations, EachPressTakesOneUnitAndTheFifthClosesThePopUp) {
   EXPECT_FALSE(ui_donate_layer_t::g_layer);
   EXPECT_THAT(tips.shown, Contains(text("help_succ")));
   EXPECT_THAT(takeSent<ClanDonateRequest>(), SizeIs(5));
+}
+
+TEST_F(Donations, ThePopUpAsksForItsThreeSheetsAndGivesThemBack) {
+  const std::vector<std::string_view> sheets{"ui/homeLayer/popup_menu.plist", "ui/kit/kit.plist",
+                                             "ui/army/soldier_ui.plist"};
+  callForTroops(20);
+  open({.channel = CLAN_CHAT});
+  resmng::resetPlistCounts();
+  tap(text("chat_msg_node_t_donateButton"));
+  ASSERT_TRUE(ui_donate_layer_t::g_layer);
+  EXPECT_THAT(sheetCounts(sheets), Each(Pair(1, 0)));
+  ui_donate_layer_t::g_layer->close();
+  frames(1);
+  EXPECT_THAT(sheetCounts(sheets), Each(Pair(1, 1)));
 }
 
 TEST_F(Donations, TheUnitThatFillsTheCallClosesThePopUpAndTheFullRowLeavesInThreeSeconds) {
