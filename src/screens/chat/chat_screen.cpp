@@ -29,6 +29,9 @@ using global::g_mainPlayer;
 
 constexpr Size kWindow{738, 762};
 constexpr double kBorder = 100;
+constexpr Size kTabSize{160, 50};
+constexpr double kTabGap = 4;
+constexpr double kTabCaptionSize = 30;
 constexpr double kInputBarHeight = 76;
 constexpr double kPrivateTitleHeight = 44;
 constexpr double kDetectSeconds = 0.1;
@@ -89,7 +92,9 @@ ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to:
   expose("closeButton", window_->closeButton());
   const std::vector titles{text("ui_chat_t_global_button"), text("ui_chat_t_clan_button"),
                            text("ui_chat_t_privateChat_button")};
-  tabs_ = &window_->add(make<TabBar>(titles, [this](int chosen) { buildTab(chosen); }), window_->tabsAt());
+  tabs_ = &window_->add(make<TabBar>(
+                            titles, [this](int chosen) { buildTab(chosen); }, kTabSize, kTabGap, kTabCaptionSize),
+                        window_->tabsAt());
   tabs_->setGuard([this](int chosen) { return mayChooseTab(chosen); });
   for (int i = 0; i < 3; ++i) expose(fmt::format("tab{}", i), tabs_->tab(i));
 
@@ -148,6 +153,10 @@ void ui_chat_t::buildTab(int channel) {
   const Rect body = window_->body();
   Node& nodes = window_->add(make<Node>(Size{body.width, body.height}), body.origin(), anchor::kBottomLeft);
   tabNodes_ = &nodes;
+  // The table fills the parchment above the input bar. Our window's rim and tab bar take 128 of its 762 points, so the
+  // parchment is 634 high and 558 of it lie above the 76 of the bar: 76 % of the window, 579, would reach under the
+  // tabs, and 70 % under the private title. So the tables are 548 high on the world and clan tabs, 10 below the
+  // parchment's edge, and 504 under the private tab's 44-point title.
   const double tableHeight = body.height - kInputBarHeight - 10;
 
   if (channel == GLOBAL_CHAT) {
