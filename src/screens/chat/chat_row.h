@@ -79,6 +79,7 @@ class ChatRow final : public Node {
   ChatRowHost* host_;
 
   double headHeight_ = 0;
+  double nameLineWidth_ = 0;  // The badge's and the name's.
   Size bubble_;
   double cursor_ = 0;  // Below the bubble's top, where the next line goes.
   std::vector<Item> items_;
