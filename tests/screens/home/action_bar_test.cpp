@@ -231,6 +231,24 @@ TEST_F(ActionBar, AReplacedBarsSlideNeverEnds) {
   EXPECT_EQ(host.touchedObj(), &onMap(hut));
 }
 
+TEST_F(ActionBar, ARebuildWithNothingSelectedOnlyTakesTheBarAway) {
+  struct : ActionBarWatcher {
+    void onBarPresent(bool present) override { ends += present ? 0 : 1; }
+    int ends = 0;
+  } hud;
+  const Subscription watching = Listeners<ActionBarWatcher>::add(hud);
+  enterHome();
+  select(hall);
+  play(0.2);
+  ActionBarHost& host = *ActionBarHost::g_layer;
+  map().selection().forget(onMap(hall));
+  host.resetObjAttrBtnLayer(onMap(hall));
+  play(0.2);
+  EXPECT_FALSE(host.bar());
+  EXPECT_EQ(host.touchedObj(), &onMap(hall));
+  EXPECT_EQ(hud.ends, 0) << "the chat ticker stays where the bar put it";
+}
+
 TEST_F(ActionBar, AWallRowIsUpgradedOnlyUnderItsSeal) {
   const objData& wall = put(WALL_TYPE, 1, {10, 10});
   put(WALL_TYPE, 1, {11, 10});
