@@ -203,6 +203,36 @@ TEST_F(ActionBar, AnUpgradeAsksBeforeItEndsABoost) {
   EXPECT_EQ(mine.is_building, STATE_UPGRADING);
 }
 
+// Whatever then offers a builder, the OK of the question was the action.
+TEST_F(ActionBar, AnUpgradeOrRemovalThatCannotStartLeavesTheBarAway) {
+  std::function<bool(Cost)> upgrade;
+  const Route<to::BuildingInfo> panel([&](const to::BuildingInfo& to) {
+    upgrade = to.onUpgrade;
+    return make<Node>();
+  });
+  const objData& mine = put(GOLDMINE_TYPE, 3, {10, 10});
+  const objData& stone = put(STONE1_TYPE, 1, {16, 4});
+  enterHome();
+  onMap(mine).data().isBoost_ = true;
+  onMap(mine).data().boostTime_ = 3600;
+  player.builderFree_ = 0;
+
+  select(mine);
+  press(TAG_UPGRADE);
+  EXPECT_TRUE(upgrade({}));
+  confirm();
+  EXPECT_EQ(mine.is_building, STATE_NORMAL);
+  EXPECT_FALSE(isBarUp()) << "upgrade";
+
+  select(stone);
+  play(0.5);
+  ASSERT_TRUE(isBarUp());
+  press(TAG_REMOVE);
+  confirm();
+  EXPECT_EQ(stone.is_building, STATE_NORMAL);
+  EXPECT_FALSE(isBarUp()) << "removal";
+}
+
 TEST_F(ActionBar, GoesWithABuildingThatIsSoldCancelledOrCleared) {
   const std::pair<const objData*, ActionTag> cases[] = {
       {&put(WHITE_FLAG, 1, {4, 4}), TAG_SELL},
