@@ -138,7 +138,7 @@ void ActionBarHost::onTouchBtn(int tag) {
 void ActionBarHost::poll() {
   if (!bar() || isLeaving()) return;
   if (!touchedObj_ || !bar()->obj()) return removeObjAttrBtnLayer();
-  bar()->fitsObject() ? bar()->updateFaces() : updateObj();
+  bar()->fitsObject() ? bar()->refreshFaces() : updateObj();
 }
 
 }  // namespace stockade

@@ -25,6 +25,7 @@ class ActionButton final : public Button {
   void setCorner(std::string_view text);
   // An empty text hides it.
   void setTime(std::string_view text);
+  std::string_view timeText() const;
   // It still takes taps.
   void setDimmed(bool dimmed);
   // Leaves the bare ground, in its place in the row.
