@@ -78,7 +78,20 @@ TEST_F(InfoPanels, ACampShowsTheWholeArmyAndFollowsIt) {
   land().housing().addCampSoldier({}, ARMY_ARCHER, 1);
   play(0.6);
   EXPECT_TRUE(shows(text("ui_building_info_attr_troop_capacity", 10, 45)));
-  EXPECT_TRUE(shows("x8"));
+  ASSERT_TRUE(shows("x8"));
+
+  // The list runs along the top of a view a fifth taller than it.
+  const auto within = [](const Node* node, auto* kind) {
+    for (; node; node = node->parent()) {
+      if (const auto* found = dynamic_cast<decltype(kind)>(node)) return found;
+    }
+    return decltype(kind){};
+  };
+  const auto* grid = within(find("x8"), static_cast<const ui_soldier_list_layer_t*>(nullptr));
+  const auto* view = within(grid, static_cast<const ScrollView*>(nullptr));
+  ASSERT_TRUE(grid && view);
+  EXPECT_NEAR(view->height(), 1.2 * grid->height(), 0.01);
+  EXPECT_NEAR(grid->worldBounds().top(), view->worldBounds().top(), 0.01);
 }
 
 TEST_F(InfoPanels, TheStateCardFitsAShortDescriptionWithoutAnEmptyPane) {
