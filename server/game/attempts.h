@@ -135,8 +135,8 @@ struct Limits {
   static constexpr int kQuickAccountsPerConnection = 3;
   static constexpr int kRegistrationsPerConnection = 3;
 
-  PasswordGuard passwords;                     // By account.
-  AttemptLimit wrongAnswers{5, 60 * 60};       // To the security question, by account.
+  PasswordGuard passwords;                // By account.
+  AttemptLimit wrongAnswers{5, 60 * 60};  // To the security question, by account.
   NewAccountsBySource newAccounts;
   std::map<std::string, PendingReset> resets;  // By account.
 };

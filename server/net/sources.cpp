@@ -35,9 +35,8 @@ std::string nameOf(const Address& address) {
 
 // The address that holds most of the network's places; the lowest of them where several hold as many.
 std::pair<Address, int> mostOf(const std::map<Address, int>& byAddress) {
-  const auto most = std::ranges::max_element(byAddress, [](const auto& one, const auto& other) {
-    return one.second < other.second;
-  });
+  const auto most =
+      std::ranges::max_element(byAddress, [](const auto& one, const auto& other) { return one.second < other.second; });
   return most == byAddress.end() ? std::pair(Address{}, 0) : std::pair(most->first, most->second);
 }
 
@@ -49,9 +48,7 @@ bool holdsMoreThanItsShare(int holds, int newcomersHold) { return holds > newcom
 
 std::string Source::addressName() const { return nameOf(address); }
 
-std::string Source::networkName() const {
-  return fmt::format("{}/{}", nameOf(network), isMapped(network) ? 24 : 64);
-}
+std::string Source::networkName() const { return fmt::format("{}/{}", nameOf(network), isMapped(network) ? 24 : 64); }
 
 Source sourceOf(const SocketEnd& end) {
   Source source{.address = end.address};

@@ -101,7 +101,8 @@ class FullServer : public testing::Test {
     }
   }
   RawClient from(std::uint32_t host) {
-    return RawClient(server->port(), [this] { server->poll(); }, host);
+    return RawClient(
+        server->port(), [this] { server->poll(); }, host);
   }
   // Logs in and enters an account that exists; false where the server ends the connection first.
   bool enters(RawClient& client, const std::string& account) {
