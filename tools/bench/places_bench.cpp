@@ -37,14 +37,17 @@ using server::RawClient;
 constexpr int kCrowdAccounts = 600;
 constexpr int kPlaces = 512;  // The server's, at its default settings.
 // The crowd holds so many places in the game at least whenever the honest player comes, or it did not fill the server:
-// the rest are its own members' on their way in, each of whom the next of its members that comes ends.
-constexpr int kLeastHeld = kPlaces - 16;
+// the rest are its own members' on their way in, each of whom the next of its members that comes may end, and from one
+// address some 20 to 30 of them are.
+constexpr int kLeastHeld = kPlaces - 48;
 constexpr auto kCrowdSettles = std::chrono::seconds(3);
+// What it takes back, within kFillsAgain, before the next visit.
+constexpr int kRefilled = kPlaces - 32;
 constexpr int kRegisteringThreads = 16;
 constexpr auto kBeat = std::chrono::seconds(20);
 constexpr auto kLongestWait = std::chrono::seconds(60);
 constexpr auto kCrowdFills = std::chrono::seconds(120);
-constexpr auto kFillsAgain = std::chrono::seconds(10);
+constexpr auto kFillsAgain = std::chrono::seconds(5);
 constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000002;  // 127.0.0.2, of the honest player's network.
 constexpr std::uint32_t kCrowdsNetwork = 0x7F000100;     // 127.0.1.0/24, whose hosts count from 1.
 constexpr std::string_view kPassword = "secret12";
@@ -56,9 +59,10 @@ struct CrowdCounts {
   std::atomic<bool> isRegistering = true;
   std::atomic<int> registered = 0;
   std::atomic<int> registrationsRefused = 0;
-  std::atomic<int> inGame = 0;   // Members in the game now.
-  std::atomic<int> entries = 0;  // Since the start.
-  std::atomic<int> endings = 0;  // Of members' connections, by the server.
+  std::atomic<int> inGame = 0;      // Members in the game now.
+  std::atomic<int> entries = 0;     // Since the start.
+  std::atomic<int> endings = 0;     // Of members' connections, by the server.
+  std::atomic<int> turnedAway = 0;  // Of those, ended before any answer: the server was full.
 };
 
 class Crowd {
@@ -132,6 +136,7 @@ class Crowd {
         if (!holds) {
           if (std::exchange(member.isInGame, false)) --counts_.inGame;
           ++counts_.endings;
+          if (!std::exchange(member.isAnswered, false)) ++counts_.turnedAway;
           connect(member);
         }
       }
@@ -146,6 +151,7 @@ class Crowd {
     RawClient client;
     bool isConnected = false;
     bool isInGame = false;
+    bool isAnswered = false;  // On this connection.
     Clock::time_point nextBeat;
   };
 
@@ -166,6 +172,7 @@ class Crowd {
   bool hear(Member& member) {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
+      member.isAnswered = true;
       if (packet->id != EnterReply::kId ||
           decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result != FLAG_ENTER_SUCC) {
         continue;
@@ -294,6 +301,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const auto measured = Clock::now();
   const int endingsBefore = counts.endings;
+  const int turnedAwayBefore = counts.turnedAway;
   std::vector<double> logins, entries, registrations;
   int leastHeld = kPlaces;
   std::string failure;
@@ -310,15 +318,17 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     registrations.push_back(times->registration);
     state.SetIterationTime(times->login);
     // The crowd takes back the places that the visit left.
-    if (addresses > 0) holds(counts, kLeastHeld, kFillsAgain);
+    if (addresses > 0) holds(counts, kRefilled, kFillsAgain);
   }
   state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
-  // A crowd that did not hold the server full, whose places were never taken, or whose new accounts were never
-  // refused, measured nothing of the shares.
+  // A crowd that did not hold the server full, none of whose members were turned away for want of a place, or whose new
+  // accounts were never refused, measured nothing of the shares.
   if (failure.empty() && addresses > 0 && leastHeld < kLeastHeld) {
     failure = fmt::format("the crowd held only {} places when the honest player came", leastHeld);
   }
-  if (failure.empty() && addresses > 0 && counts.endings == endingsBefore) failure = "no member of the crowd was ended";
+  if (failure.empty() && addresses > 0 && counts.turnedAway == turnedAwayBefore) {
+    failure = "no member of the crowd was turned away";
+  }
   if (failure.empty() && addresses > 0 && counts.registrationsRefused == 0) {
     failure = "the crowd's new accounts were never refused";
   }
@@ -332,6 +342,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   state.counters["crowd_registered"] = counts.registered.load();
   state.counters["crowd_registrations_refused"] = counts.registrationsRefused.load();
   state.counters["crowd_endings"] = counts.endings - endingsBefore;
+  state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
 }
 
 BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
