@@ -1,5 +1,6 @@
 #include "screens/info/panel_parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config/pictures.h"
@@ -7,6 +8,7 @@
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "session/player/player.h"
+#include "widgets/bases/building_screen.h"
 #include "widgets/kit.h"
 
 namespace stockade {
@@ -17,6 +19,9 @@ constexpr double kFactGap = 8;
 constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
+// At least an eighth of the panel high; a VIP line makes it taller, as caption, time and line take 80 points.
+constexpr double kTimeBoxHeight = 0.123 * kBuildingScreenSize.height;
+constexpr double kVipBadgeScale = 0.6;
 
 // What stars add stands out from the value in white.
 Ref<Label> bonusLabel(std::string_view bonus, double size) {
@@ -36,13 +41,15 @@ void addFact(Node& table, const Fact& fact, const Rect& cell, double textSize) {
   table.add(inkLabel(fact.name, textSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
 }
 
-Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
+Ref<Node> vipSavingLine(int seconds, double VipRow::*saving, VipLine shown) {
   const int level = global::g_mainPlayer.VipLevel;
   if (!saving || level <= 0) return nullptr;
-  const double saved = std::ceil(seconds * config::vip_fun_config().at(level).*saving);
-  if (saved <= 0) return nullptr;
-  const std::string line = text("ui_vip_reduce_time", tools::convertTimeSecondsToStr(saved));
-  return row({icon(global::getVipIcon(level), 28), inkLabel(line, 17, Color{0, 78, 255}, kTimeBoxWidth - 50)}, 4);
+  const double rate = config::vip_fun_config().at(level).*saving;
+  if (shown == VipLine::kWhileItSaves && rate <= 0) return nullptr;
+  const std::string line = text("ui_vip_reduce_time", tools::convertTimeSecondsToStr(std::ceil(seconds * rate)));
+  const Ref<Sprite> badge = sprite(global::getVipIcon(level));
+  badge->setScale(kVipBadgeScale);
+  return row({badge, inkLabel(line, 17, Color{0, 78, 255}, kTimeBoxWidth - badge->scaledSize().width - 12)}, 4);
 }
 
 }  // namespace
@@ -92,14 +99,15 @@ Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value
   return item;
 }
 
-Ref<Node> timeBox(int seconds, double VipRow::*saving) {
+Ref<Node> timeBox(int seconds, double VipRow::*saving, VipLine shown) {
   const double inside = kTimeBoxWidth - 20;
   const auto lines = column({inkLabel(text("ui_buildingUpgradeLayer_t_upgradeCostTime"), 16, theme::kInk, inside),
                              row({icon("home_icon_2/clock.png", 26),
                                   label(tools::convertTimeSecondsToStr(seconds), 23, COLOR_WHITE, inside - 32)}),
-                             vipSavingLine(seconds, saving)},
+                             vipSavingLine(seconds, saving, shown)},
                             1);
-  const Ref<Node> box = nineSlice("interface/level_up_time_box.png", {kTimeBoxWidth, lines->height() + 12}, 18);
+  const Ref<Node> box =
+      nineSlice("interface/level_up_time_box.png", {kTimeBoxWidth, std::max(kTimeBoxHeight, lines->height() + 12)}, 18);
   box->add(lines, box->size().center());
   return box;
 }
