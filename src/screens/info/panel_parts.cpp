@@ -19,7 +19,7 @@ constexpr double kFactGap = 8;
 constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
-// At least an eighth of the panel high; a VIP line makes it taller, as caption, time and line take 80 points.
+// Room for the caption and the time; a VIP line under them makes the box taller, as it would not fit in that.
 constexpr double kTimeBoxHeight = 0.123 * kBuildingScreenSize.height;
 constexpr double kVipBadgeScale = 0.6;
 
