@@ -7,6 +7,7 @@
 
 #include "config/pictures.h"
 #include "config/text.h"
+#include "foundation/constants/board.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "foundation/time/time_tools.h"
@@ -40,16 +41,21 @@ constexpr double kFreeFinishSeconds = 3600;
 struct Face {
   std::string_view icon;
   std::string name;
+  IconLook look;
 };
 
 struct PlainFace {
   ActionTag tag;
   std::string_view icon;
   std::string_view key;
+  IconLook look;
 };
 
 // Finish now and Repair now show our gem, "building_command/gems.png", and Reset now our revival heart,
 // "building_command/revive.png": our art draws no "home_icon_2/jewel.png" nor "home_icon_2/HP.png" frame.
+// The re-arm icon would go 20 points down, but our art's arrows run to within 1 of its 48 units of its foot: 20 points
+// down, its foot would be 30 points up the face, across the name whose middle is 25 up; 10 down keeps it clear.
+constexpr double kRecoverIconLowered = 10 * WIN_HEIGHT;
 // The buttons whose icon and name depend on nothing but the action.
 constexpr PlainFace kPlainFaces[] = {
     {TAG_ROW_SELECT, "home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton"},
@@ -60,12 +66,12 @@ constexpr PlainFace kPlainFaces[] = {
     {TAG_CLAN, "home_icon_2/alliance.png", "ui_obj_attr_layer_t_clanButton"},
     {TAG_REQUEST, "home_icon_2/request.png", "ui_obj_attr_layer_t_requestTroops"},
     {TAG_RESEARCH, "home_icon_2/magic.png", "ui_objAttrLayer_researchButton"},
-    {TAG_SPELLS, "home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells"},
+    {TAG_SPELLS, "home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells", {.scale = 0.7}},
     {TAG_HERO, "home_icon_2/hero.png", "ui_objAttrLayer_heroTitle"},
     {TAG_HALO, "halo_icon_attack.png", "ui_objAttrLayer_haloTitle"},
     {TAG_SELL, "home_icon_2/sell.png", "ui_objAttrLayer_sellButton"},
     {TAG_TRAIN, "home_icon_2/trainTroops.png", "ui_objAttrLayer_trainTroopsButton"},
-    {TAG_RECOVER, "home_icon_2/renovate.png", "ui_obj_recover"},
+    {TAG_RECOVER, "home_icon_2/renovate.png", "ui_obj_recover", {.scale = 0.8, .lowered = kRecoverIconLowered}},
     {TAG_RECOVER_CANCEL, "home_icon_2/renovate_cancel.png", "ui_obj_recover_cancel"},
     {TAG_HEROREVIVE, "home_icon_2/Resurrection.png", "ui_obj_revive"},
     {TAG_HEROREVIVECANCEL, "home_icon_2/Resurrection_cancel.png", "ui_obj_revive_cancel"},
@@ -95,7 +101,7 @@ Face faceOf(ActionTag tag, const obj_t& obj) {
   }
   const auto plain = std::ranges::find(kPlainFaces, tag, &PlainFace::tag);
   return plain == std::end(kPlainFaces) ? face("home_icon_2/info.png", "ui_objAttrLayer_infoButton")
-                                        : face(plain->icon, plain->key);
+                                        : Face{plain->icon, text(plain->key), plain->look};
 }
 
 std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
@@ -163,7 +169,8 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
   if (tag == TAG_INFO && remembered_.isUnderRepair) return addRepairNow();
   if (tag == TAG_RESET_NOW) return addRevival();
   const Face face = faceOf(tag, *obj_);
-  addButton(tag, face.icon, face.name);
+  ActionButton& added = addButton(tag, face.icon, face.name, face.look);
+  if (tag == TAG_BOOST) added.putTimeAcrossLowerMiddle();
 }
 
 // The server decides whether the gems suffice. While ruins stand this is the only button but Remove: every building's
