@@ -33,6 +33,7 @@ class CTickerManager {
   // The ticker is not owned. One that is added twice is ticked twice.
   void AddTicker(CTicker& ticker) { tickers_.push_back(&ticker); }
   void RemoveTicker(const CTicker& ticker);
+  bool HasTicker(const CTicker& ticker) const;
 
   // Runs `call` at the start of the logic tick that is `ticks` after the latest one.
   void AddNextFun(double ticks, std::function<void()> call);
