@@ -12,6 +12,7 @@ class CTicker {
  public:
   virtual ~CTicker() = default;
 
+  // Pure, so that a ticker without one does not compile (docs/simulation.md).
   virtual void Tick() = 0;
   // A second pass of the same logic tick, after every ticker's Tick.
   virtual void SubTick() {}
