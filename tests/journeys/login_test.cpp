@@ -219,6 +219,27 @@ TEST(Servers, ThePanelListsInOrderRemembersTheChoiceAndDragsOnlyAboveThreeRows) 
   EXPECT_EQ(Version2::getVersionInstance().get_last_server(), 2);
 }
 
+TEST(Servers, TheBarGrowsWithALongNameUntilTheAccountButton) {
+  Journey game;
+  const std::string longer = "Westmarch Highlands by the River Ford";
+  const std::string longest = longer + " and the Hills of the Far North Beyond the Sea";
+  for (const std::string& name : {longer, longest}) {
+    listServers(game, fmt::format("1,{},@,0,1", name));
+    game.waitFor(name);
+    const Rect named = lookFor(name)->area;
+    const Rect change = lookFor(text("switching_regional_server"))->area;
+    const Rect account = lookFor(text("ui_firstlogin_ccLabelAccountStr"))->area;
+    EXPECT_LT(named.right(), change.x) << name;
+    EXPECT_LT(change.right(), account.x) << name;
+    // The account button's left end is at 810, and the bar, whose right text ends 10 in, stops 10 short of it.
+    if (name == longer) {
+      EXPECT_GT(named.width, 300);
+    } else {
+      EXPECT_NEAR(change.right(), 790, 0.5);
+    }
+  }
+}
+
 TEST(Servers, MaintenanceShowsTheOpeningTimeButLetsARememberedAccountIn) {
   Journey game;
   game.login();
