@@ -98,6 +98,9 @@ const Recipe kSites([](Catalog& catalog) {
   for (const int n : {2, 3, 4}) add("ui/building/battle_dead", "ruin", n, [n] { return ruin(n); });
   catalog.sheet("ui/building/battle_dead", 1).add("ruin_wall.png", [] { return paintOnMap(ruin(1)); });
   catalog.sheet("ui/building/battle_dead", 1).add("ruin_trap.png", [] { return paintOnMap(crater()); });
+  // What a raid left, while it is repaired: one for small buildings and one for the rest.
+  catalog.sheet("ui/building/battle_dead", 1).add("build_ruin_1.png", [] { return paintOnMap(ruin(2)); });
+  catalog.sheet("ui/building/battle_dead", 1).add("build_ruin_2.png", [] { return paintOnMap(ruin(3)); });
 });
 
 }  // namespace

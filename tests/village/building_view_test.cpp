@@ -203,53 +203,6 @@ TEST_F(BuildingView, SignsComeDownBelowWhatStandsOverTheMap) {
   rocket.remove();
 }
 
-// Ruins stand side by side after a raid: their repair bars must not cover each other, in the open or where the HUD's
-// edge gathers them.
-TEST_F(BuildingView, CrowdedRepairBarsMakeWayForEachOther) {
-  std::vector<int> ids;
-  for (const GridCell tile :
-       {GridCell{20, 20}, GridCell{21, 20}, GridCell{20, 21}, GridCell{21, 21}, GridCell{23, 21}}) {
-    ids.push_back(put(WALL_TYPE, 1, tile).id);
-    global::g_repairBuildingData.push_back({.id = ids.back(), .time = 60});
-  }
-  land_t& land = showHome();
-  std::vector<BuildingSigns*> signs;
-  for (const int id : ids) {
-    signs.push_back(&obj(id).buildingView());
-    ASSERT_TRUE(obj(id).buildingView().createProgressAndTime(60, 10, true));
-  }
-  const auto crowded = [&] {
-    int pairs = 0;
-    for (std::size_t a = 0; a < ids.size(); ++a) {
-      for (std::size_t b = a + 1; b < ids.size(); ++b) {
-        const Rect one = obj(ids[a]).buildingView().progressBar()->worldBounds();
-        const Rect other = obj(ids[b]).buildingView().progressBar()->worldBounds();
-        pairs += one.x < other.right() && other.x < one.right() && one.y < other.top() && other.y < one.top();
-      }
-    }
-    return pairs;
-  };
-  ASSERT_GT(crowded(), 0);
-  keepBarsApart(signs);
-  EXPECT_EQ(crowded(), 0);
-
-  // Scrolled up under the counters, which bring the bars down to one edge.
-  const double rise = kArtBoard.height - obj(ids.front()).buildingView().progressBar()->worldBounds().top();
-  land.infoNode().parent()->setPosition(land.infoNode().parent()->position() + Point{0, rise});
-  for (BuildingSigns* sign : signs) sign->setCrowdShift(0);
-  play(0.1);
-  ASSERT_GT(crowded(), 0);
-  keepBarsApart(signs);
-  EXPECT_EQ(crowded(), 0);
-
-  // A finished repair leaves no shift behind for the building's next bar.
-  obj(ids.back()).buildingView().removeProgress();
-  global::g_repairBuildingData.clear();
-  ASSERT_TRUE(obj(ids.back()).buildingView().createProgressAndTime(60, 10));
-  const vm_building_t& last = obj(ids.back()).buildingView();
-  EXPECT_EQ(last.progressBar()->parent()->position(), last.settledBarBox()->center());
-}
-
 TEST_F(BuildingView, GunsWallsAndWorkshopsShowTheRightPicture) {
   const int wall = put(WALL_TYPE, 1, {10, 10}).id;
   const int laboratory = put(LABORATORY_TYPE, 1, {14, 14}).id;

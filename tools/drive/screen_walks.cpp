@@ -154,10 +154,10 @@ const std::vector<Walk>& hudWalks() {
       // The add buttons of the counters open the shop on the page of what they count: the treasure, the shields and,
       // while builders can be hired, the resources.
       {"gems",
-       {{plusBeside("home_icon_2/jewel_big.png"), "gems", "ui_shop_sub_layer_t"}},
+       {{plusBeside("home_icon_2/jewel.png"), "gems", "ui_shop_sub_layer_t"}},
        {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       {"shields",
-       {{plusBeside("home_icon_2/shield_big.png"), "shields", "ui_shop_sub_layer_t"}},
+       {{plusBeside("home_icon_2/shield.png"), "shields", "ui_shop_sub_layer_t"}},
        {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       {"builders", {{plusBeside("home_icon_2/builder.png"), "builders", "ui_shop_sub_layer_t"}}, {Preset::kStarter}},
       {"attack", {{frame("attack.png"), "attack", "ui_attack_home_layer_t"}}},

@@ -1,12 +1,15 @@
 #include "screens/action_bar/action_bar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "config/pictures.h"
 #include "config/text.h"
+#include "foundation/constants/board.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "foundation/time/time_tools.h"
@@ -40,16 +43,21 @@ constexpr double kFreeFinishSeconds = 3600;
 struct Face {
   std::string_view icon;
   std::string name;
+  IconLook look;
 };
 
 struct PlainFace {
   ActionTag tag;
   std::string_view icon;
   std::string_view key;
+  IconLook look;
 };
 
 // Finish now and Repair now show our gem, "building_command/gems.png", and Reset now our revival heart,
 // "building_command/revive.png": our art draws no "home_icon_2/jewel.png" nor "home_icon_2/HP.png" frame.
+// The re-arm icon would go 20 points down, but our art's arrows run to within 1 of its 48 units of its foot: 20 points
+// down, its foot would be 30 points up the face, across the name whose middle is 25 up; 10 down keeps it clear.
+constexpr double kRecoverIconLowered = 10 * WIN_HEIGHT;
 // The buttons whose icon and name depend on nothing but the action.
 constexpr PlainFace kPlainFaces[] = {
     {TAG_ROW_SELECT, "home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton"},
@@ -60,12 +68,12 @@ constexpr PlainFace kPlainFaces[] = {
     {TAG_CLAN, "home_icon_2/alliance.png", "ui_obj_attr_layer_t_clanButton"},
     {TAG_REQUEST, "home_icon_2/request.png", "ui_obj_attr_layer_t_requestTroops"},
     {TAG_RESEARCH, "home_icon_2/magic.png", "ui_objAttrLayer_researchButton"},
-    {TAG_SPELLS, "home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells"},
+    {TAG_SPELLS, "home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells", {.scale = 0.7}},
     {TAG_HERO, "home_icon_2/hero.png", "ui_objAttrLayer_heroTitle"},
     {TAG_HALO, "halo_icon_attack.png", "ui_objAttrLayer_haloTitle"},
     {TAG_SELL, "home_icon_2/sell.png", "ui_objAttrLayer_sellButton"},
     {TAG_TRAIN, "home_icon_2/trainTroops.png", "ui_objAttrLayer_trainTroopsButton"},
-    {TAG_RECOVER, "home_icon_2/renovate.png", "ui_obj_recover"},
+    {TAG_RECOVER, "home_icon_2/renovate.png", "ui_obj_recover", {.scale = 0.8, .lowered = kRecoverIconLowered}},
     {TAG_RECOVER_CANCEL, "home_icon_2/renovate_cancel.png", "ui_obj_recover_cancel"},
     {TAG_HEROREVIVE, "home_icon_2/Resurrection.png", "ui_obj_revive"},
     {TAG_HEROREVIVECANCEL, "home_icon_2/Resurrection_cancel.png", "ui_obj_revive_cancel"},
@@ -95,7 +103,7 @@ Face faceOf(ActionTag tag, const obj_t& obj) {
   }
   const auto plain = std::ranges::find(kPlainFaces, tag, &PlainFace::tag);
   return plain == std::end(kPlainFaces) ? face("home_icon_2/info.png", "ui_objAttrLayer_infoButton")
-                                        : face(plain->icon, plain->key);
+                                        : Face{plain->icon, text(plain->key), plain->look};
 }
 
 std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
@@ -163,7 +171,8 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
   if (tag == TAG_INFO && remembered_.isUnderRepair) return addRepairNow();
   if (tag == TAG_RESET_NOW) return addRevival();
   const Face face = faceOf(tag, *obj_);
-  addButton(tag, face.icon, face.name);
+  ActionButton& added = addButton(tag, face.icon, face.name, face.look);
+  if (tag == TAG_BOOST) added.putTimeAcrossLowerMiddle();
 }
 
 // The server decides whether the gems suffice. While ruins stand this is the only button but Remove: every building's
@@ -213,27 +222,49 @@ void ui_obj_attr_layer_t::showFinishNowPrice() {
 }
 
 void ui_obj_attr_layer_t::updateFaces() {
+  for (const ActionTag tag : tags()) {
+    if (const std::optional<Cost> price = priceOf(tag, *obj_)) button(tag)->setPrice(*price, tag == TAG_REMOVE);
+  }
+  showFaces(facesNow(), true);
+}
+
+void ui_obj_attr_layer_t::refreshFaces() { showFaces(facesNow(), false); }
+
+ui_obj_attr_layer_t::Faces ui_obj_attr_layer_t::facesNow() const {
+  const objData& record = obj_->data();
+  Faces faces{.isCollectable = record.producted_resource >= GAIN_GOLD_OIL_SELECT_MIN,
+              .isBoosted = record.isBoost_,
+              .boostSeconds = record.isBoost_ ? static_cast<int>(std::floor(record.boostTime_)) : 0};
+  if (button(TAG_REQUEST) && obj_->buildingView().isRequest()) {
+    faces.requestSeconds = static_cast<int>(std::floor(obj_->buildingView().requestTimeLeft()));
+  }
+  if (button(TAG_RESET_NOW)) {
+    if (const OwnHeroListener* hero = restingHero()) faces.restSeconds = hero->GetRemainingRestTime();
+  }
+  return faces;
+}
+
+void ui_obj_attr_layer_t::showFaces(const Faces& now, bool isWhole) {
   const obj_t& obj = *obj_;
   const objData& record = obj.data();
-  for (const ActionTag tag : tags()) {
-    if (const std::optional<Cost> price = priceOf(tag, obj)) button(tag)->setPrice(*price, tag == TAG_REMOVE);
+  const Faces was = std::exchange(shown_, now);
+  if (ActionButton* collect = button(TAG_COLLECT); collect && (isWhole || now.isCollectable != was.isCollectable)) {
+    collect->setDimmed(!now.isCollectable);
   }
-  if (ActionButton* collect = button(TAG_COLLECT)) {
-    collect->setDimmed(record.producted_resource < GAIN_GOLD_OIL_SELECT_MIN);
+  if (ActionButton* boost = button(TAG_BOOST);
+      boost && (isWhole || now.isBoosted != was.isBoosted || now.boostSeconds != was.boostSeconds)) {
+    boost->setDimmed(now.isBoosted);
+    boost->setTime(now.isBoosted ? tools::convertSecToStr(record.boostTime_)
+                                 : tools::convertTimeSecondsToStr(obj.configData->boost_time));
   }
-  if (ActionButton* boost = button(TAG_BOOST)) {
-    boost->setDimmed(record.isBoost_);
-    boost->setTime(record.isBoost_ ? tools::convertSecToStr(record.boostTime_)
-                                   : tools::convertTimeSecondsToStr(obj.configData->boost_time));
-  }
-  if (ActionButton* request = button(TAG_REQUEST)) {
-    const vm_building_t& castle = obj.buildingView();
-    request->setDimmed(castle.isRequest());
-    request->setTime(castle.isRequest() ? tools::convertTimeSecondsToStr(castle.requestTimeLeft()) : "");
+  if (ActionButton* request = button(TAG_REQUEST); request && (isWhole || now.requestSeconds != was.requestSeconds)) {
+    request->setDimmed(now.requestSeconds.has_value());
+    request->setTime(now.requestSeconds ? tools::convertTimeSecondsToStr(obj.buildingView().requestTimeLeft()) : "");
   }
   // Free revives do not follow the rest: that button stays until the bar is made again.
-  if (ActionButton* revive = button(TAG_RESET_NOW); revive && !isFreeRecoveryStatus_) {
-    if (!restingHero()) return removeButton(TAG_RESET_NOW);
+  if (ActionButton* revive = button(TAG_RESET_NOW);
+      revive && !isFreeRecoveryStatus_ && (isWhole || now.restSeconds != was.restSeconds)) {
+    if (!now.restSeconds) return removeButton(TAG_RESET_NOW);
     if (showsRevivalPrice_) {
       revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, false, ActionButton::PriceColour::kStays);
     }

@@ -8,7 +8,12 @@ namespace {
 
 constexpr double kSide = ActionButton::kSide;
 constexpr double kMargin = 9;
+// Our icons are drawn 72 points wide on the 96-point ground, and other sheets' icons, such as a collector's resource,
+// at other sizes: each is fitted to 60 of the face's 123 points, which keeps it clear of the name, before its own
+// scale.
 constexpr double kIconSide = 60;
+constexpr double kIconY = 0.6 * kSide;
+constexpr double kLowTimeY = 0.4 * kSide;
 constexpr double kCornerY = kSide - 20;
 constexpr double kPriceSize = 20;
 constexpr int kDimmedOpacity = 122;
@@ -18,18 +23,18 @@ constexpr double kGap = 20;
 constexpr double kRowY = 0.12 * kBoard.height;
 constexpr double kTitleY = 0.25 * kBoard.height;
 
-Ref<Node> faceOf(std::string_view picture, std::string_view name) {
+Ref<Node> faceOf(std::string_view picture, std::string_view name, IconLook look) {
   const auto face = make<Node>(Size{kSide, kSide});
   face->setCascadeOpacity(true);
-  face->add(icon(picture, kIconSide), {kSide / 2, 0.54 * kSide});
+  face->add(icon(picture, kIconSide * look.scale), {kSide / 2, kIconY - look.lowered});
   face->add(label(name, 19, COLOR_WHITE, kSide - 2 * kMargin), {kSide / 2, 25});
   return face;
 }
 
 }  // namespace
 
-ActionButton::ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap)
-    : Button(faceOf(icon, name), std::move(onTap)),
+ActionButton::ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap, IconLook look)
+    : Button(faceOf(icon, name, look), std::move(onTap)),
       time_(
           &add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide - kMargin - 3, kCornerY}, anchor::kRight, 1)) {
   // Our ground's corners are rounded by 19 of its 96 points, with a highlight that runs to 27: a cap of 8 would stretch
@@ -59,6 +64,10 @@ void ActionButton::showCorner(Ref<Node> corner) {
 
 void ActionButton::setTime(std::string_view text) { time_->setText(text); }
 
+void ActionButton::putTimeAcrossLowerMiddle() { time_->setPosition(kSide / 2, kLowTimeY).setAnchor(anchor::kCenter); }
+
+std::string_view ActionButton::timeText() const { return time_->text(); }
+
 // The ground stays opaque, and the time bright: it is what a dimmed button has to say.
 void ActionButton::setDimmed(bool dimmed) { face()->setOpacity(dimmed ? kDimmedOpacity : 255); }
 
@@ -87,8 +96,10 @@ void ActionRow::setButtonVisiableWithTag(ActionTag tag, bool visible) {
   if (ActionButton* found = button(tag)) found->setVisible(visible);
 }
 
-ActionButton& ActionRow::addButton(ActionTag tag, std::string_view icon, std::string_view name) {
-  ActionButton& added = menu_.add(make<ActionButton>(icon, name, [this, tag] { callBack_(tag); }), 0, tag);
+ActionButton& ActionRow::addButton(ActionTag tag, std::string_view icon, std::string_view name, IconLook look) {
+  ActionButton& added = menu_.add(make<ActionButton>(
+                                      icon, name, [this, tag] { callBack_(tag); }, look),
+                                  0, tag);
   arrangeButtons();
   return added;
 }

@@ -11,20 +11,28 @@
 
 namespace stockade {
 
+// How a button's icon departs from the common one.
+struct IconLook {
+  double scale = 1;
+  double lowered = 0;  // Points.
+};
+
 // An icon over a name, with room for a price or a time in its upper right corner.
 class ActionButton final : public Button {
  public:
   static constexpr double kSide = 0.12 * kBoard.width;
 
-  ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap);
+  ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap, IconLook look = {});
 
   enum class PriceColour { kFollows, kStays };
   // Red when the player cannot pay it, as it stood when the amount was last written; with kStays, as it stood when it
   // was first written. Only `exact` keeps an amount of six digits whole.
   void setPrice(Cost price, bool exact = false, PriceColour colour = PriceColour::kFollows);
   void setCorner(std::string_view text);
-  // An empty text hides it.
+  // An empty text hides it. It stands in the upper right corner unless it is moved across the lower middle.
   void setTime(std::string_view text);
+  void putTimeAcrossLowerMiddle();
+  std::string_view timeText() const;
   // It still takes taps.
   void setDimmed(bool dimmed);
   // Leaves the bare ground, in its place in the row.
@@ -57,7 +65,7 @@ class ActionRow : public Node {
   ActionRow(std::string_view title, OnAction onAction);
 
   // The row closes up, or makes room, at once.
-  ActionButton& addButton(ActionTag tag, std::string_view icon, std::string_view name);
+  ActionButton& addButton(ActionTag tag, std::string_view icon, std::string_view name, IconLook look = {});
   void removeButton(ActionTag tag);
 
  private:

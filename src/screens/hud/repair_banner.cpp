@@ -1,6 +1,8 @@
 #include "screens/hud/repair_banner.h"
 
 #include "config/tables/chatter.h"
+#include "foundation/constants/board.h"
+#include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "screens/hud/hud_frame.h"
 #include "session/village/repair_clock.h"
@@ -11,13 +13,25 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
-// It fills the room between the player's status and the resources.
-constexpr Size kBannerSize{452, 124};
-constexpr Point kBannerAt{574, 702};
+constexpr std::string_view kSheets[] = {"ui/battlelog/enemy_raid.plist",
+                                        "ui/battle_damage_repair/battle_damage_repair.plist"};
+constexpr Size kBannerSize{492, 114};
+// Its lower left corner would be at a quarter of the width, 116 points under the top, but our top rows are full there:
+// the experience bar reaches x 302 and the VIP badge 352 in the top 53 points, the bonus badge 139 points down to
+// x 270, the offers' gift 135 points down from x 740, the resources start at x 808, and the fireworks' rocket stands
+// 110 to 200 points down in the middle. So the banner keeps its size and stands under them all, clear of the feature
+// buttons down the left, which end at x 265.
+constexpr Point kBannerAt{300, WIN_SIZE.height - 320};
+constexpr Size kButtonSize{146, 55};
+constexpr Size kBarSize{360, 21};
+constexpr double kBarStartWidth = 10;
+constexpr Size kLineBox{200, 60};
+constexpr int kPriceBeforeTheFirstTick = 10;
 constexpr int kBannerZ = 9999;
 constexpr double kSecondsPerLine = 15;
 constexpr double kLeastFill = 0.03;
@@ -59,38 +73,37 @@ void RepairBanner::createRepairBuilding(Node& hud, land_t& land, std::function<v
 }
 
 RepairBanner::RepairBanner(land_t& land, std::function<void()> onRepaired)
-    : Node(kBannerSize, anchor::kCenter), land_(land), onRepaired_(std::move(onRepaired)), ruins_(idsUnderRepair()) {
-  add(nineSlice("repair_bg.png", kBannerSize, 30), kBannerSize.center());
-  portrait_ = &add(icon("repair_head02.png", 92), {60, 63});
-  Node& bubble = add(nineSlice("repair_bubble.png", {212, 68}, 24), {210, 79});
-  line_ = &bubble.add(paragraph(text("repair_first_line"), {182, 58}, {.size = 17, .align = Align::Left}), {112, 34});
+    : Node(kBannerSize, anchor::kBottomLeft),
+      land_(land),
+      onRepaired_(std::move(onRepaired)),
+      ruins_(idsUnderRepair()) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
+  on(NodeEvent::Cleanup, [] {
+    for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
+  });
 
-  const Ref<AmountLabel> price = priceLabel({COST_GEMS, 0}, 20);
+  add(nineSlice("repair_bg.png", kBannerSize, 30), kBannerSize.center());
+  portrait_ = &add(icon("repair_head02.png", 92), {54, 57});
+  // Our bubble is the raid sheet's cream parchment, which the defence log writes on in ink too: white would not read.
+  Node& bubble =
+      add(nineSlice("enemy_raid/message_bubble.png", {kLineBox.width + 20, kLineBox.height + 12}, 14), {216, 70});
+  line_ = &bubble.add(paragraph(text("repair_first_line"), kLineBox, {.size = 17, .align = Align::Left}),
+                      bubble.size().center() + Point{0, 3});
+
+  const Ref<AmountLabel> price = priceLabel({COST_GEMS, kPriceBeforeTheFirstTick}, 20);
   price_ = price.get();
-  add(make<PlateButton>(gamesvr::repairBuildingNow, ButtonLook{.size = {118, 68}}), {380, 79})
-      .setContent(column({label(text("ui_objAttrLayer_repairBuilding_repair"), 18, COLOR_WHITE, 102), price}, -2));
-  bar_ = &add(progressBar({326, 26}), {276, 28});
-  showProgress();
+  add(make<PlateButton>(gamesvr::repairBuildingNow, ButtonLook{.size = kButtonSize}), {406, 72})
+      .setContent(column({label(text("ui_objAttrLayer_repairBuilding_repair"), 18, COLOR_WHITE, 126), price}, -4));
+  bar_ = &add(progressBar(kBarSize, {.fill = "loading/loading_01.png", .background = "pg_black.png", .inset = {0, 4}}),
+              {280, 19});
+  bar_->setFraction(kBarStartWidth / kBarSize.width).setText(text("repair_progress", 0));
 
   for (const BuildingRepair& repair : global::g_repairBuildingData) {
     setBroken(land, repair.id, true);
     showRepair(land, repair.id, repair.timeProcess, repair.time);
   }
-  spreadBars();
-  everyFrame([this] { spreadBars(); });
   every(1, [this] { tick(); });
   every(kSecondsPerLine, [this] { talk(); });
-}
-
-// Ruins lie side by side after a raid, and their bars would cover each other.
-void RepairBanner::spreadBars() {
-  std::vector<BuildingSigns*> bars;
-  for (const int id : ruins_) {
-    if (obj_t* building = land_ ? land_->objects().getBuildingById(id) : nullptr) {
-      bars.push_back(&building->buildingView());
-    }
-  }
-  keepBarsApart(bars);
 }
 
 void RepairBanner::tick() {
@@ -109,9 +122,10 @@ void RepairBanner::talk() {
 }
 
 void RepairBanner::showProgress() {
-  const double done = std::min(repairs::fractionDone(), 1.0);
+  const double done = repairs::fractionDone();
   price_->setAmount(roundedAmount(global::g_repairBuildNeedGem));
-  bar_->setFraction(std::max(done, kLeastFill)).setText(text("repair_progress", static_cast<int>(done * 100)));
+  if (done > kLeastFill && done < 1) bar_->setFraction(done);
+  bar_->setText(text("repair_progress", static_cast<int>(std::min(done, 1.0) * 100)));
 }
 
 // A repair that the server ended, paid or not, is told by a tip as well as by the dialog, which the tip floats over.

@@ -21,7 +21,6 @@ class RepairBanner final : public Node {
   RepairBanner(land_t& land, std::function<void()> onRepaired);
 
  private:
-  void spreadBars();
   void tick();
   void talk();
   void showProgress();

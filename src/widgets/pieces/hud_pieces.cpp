@@ -13,7 +13,8 @@
 namespace stockade {
 namespace {
 
-constexpr std::string_view kTrough = "home_icon_2/counter_bg.png";
+constexpr std::string_view kTrough = "home_icon_2/pg_white.png";
+constexpr std::string_view kDarkBar = "pg_black.png";
 
 struct ResourceArt {
   std::string_view icon;
@@ -21,9 +22,9 @@ struct ResourceArt {
 };
 
 ResourceArt artOf(CostType resource) {
-  if (resource == COST_GOLD) return {"home_icon_2/gold_big.png", "home_icon_2/fill_gold.png"};
-  if (resource == COST_ELIXIR) return {"home_icon_2/elixir_big.png", "home_icon_2/fill_elixir.png"};
-  return {"home_icon_2/dark_elixir_big.png", "home_icon_2/fill_dark_elixir.png"};
+  if (resource == COST_GOLD) return {"home_icon_2/gold.png", bar::kYellow};
+  if (resource == COST_ELIXIR) return {"home_icon_2/elixir.png", bar::kBlue};
+  return {"home_icon_2/dark_elixir.png", bar::kPurple};
 }
 
 }  // namespace
@@ -47,28 +48,34 @@ Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::st
   return face;
 }
 
-Ref<NineSlice> counterPlate(Size size) { return nineSlice(kTrough, size, 14); }
+Ref<NineSlice> counterPlate(Size size) { return nineSlice(kDarkBar, size, 8); }
 
 ResourceBar::ResourceBar(CostType resource, ResourceStock stock) : Node(kSize, anchor::kBottomRight) {
   constexpr double kTextEnd = kSize.width - 50;
   const ResourceArt art = artOf(resource);
   const BarLook look{.fill = art.fill, .background = kTrough, .nextFill = art.fill, .inset = {8, 8}, .isRight = true};
   setCascadeOpacity(true);
-  // It ends under the icon's middle, so that even a small amount shows beside the icon.
-  bar_ = &add(progressBar({kSize.width - 26, 33}, look), {0, kSize.height / 2}, anchor::kLeft);
+  bar_ = &add(progressBar(kSize, look), kSize.center());
   icon_ = &add(sprite(art.icon), {kSize.width - 20, kSize.height / 2});
   amount_ =
       &add(createIBMLable(tools::insertCharIntoNumStr(stock.stored), 22), {kTextEnd, kSize.height / 2}, anchor::kRight);
   amount_->setMaxWidth(kTextEnd - 10);
-  capacity_ = &add(createIBMLable("", 16, theme::kCream), {kTextEnd, kSize.height + 8}, anchor::kRight);
-  caption_ = &add(label(text("ui_home_ccLabelMax") + ":", 16, theme::kCream), {0, kSize.height + 8}, anchor::kRight);
+  capacity_ = &add(createIBMLable("", 19, theme::kCream), {kTextEnd, kSize.height + 9}, anchor::kRight);
+  caption_ = &add(label(text("ui_home_ccLabelMax") + ":", 16, theme::kCream), {0, kSize.height + 9}, anchor::kLeft);
   setStock(stock);
 }
 
+// The caption's left edge stands 19 points a character of the capacity to the left of the capacity's right edge. Our
+// digits are narrower than that, but not by as much as our captions are long: beside a capacity of five characters
+// "Max:" would touch its first digit, and the regional "Tối đa:", about 60 points at its size, run into it even beside
+// six. The caption then keeps 4 points clear of the capacity.
 void ResourceBar::setStock(ResourceStock stock) {
+  constexpr double kPerCharacter = 19;
+  constexpr double kLeastGap = 4;
   bar_->updateProgress(std::min(stock.stored, stock.capacity), stock.capacity);
   capacity_->setText(tools::insertCharIntoNumStr(stock.capacity));
-  caption_->setX(capacity_->bounds().x - 3);
+  const double byLength = capacity_->x() - kPerCharacter * static_cast<double>(capacity_->text().size());
+  caption_->setX(std::min(byLength, capacity_->bounds().x - kLeastGap - caption_->width()));
 }
 
 }  // namespace stockade

@@ -21,8 +21,8 @@ Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::st
 // The dark trough in which the HUD's numbers stand.
 Ref<NineSlice> counterPlate(Size size);
 
-// An amount of gold, elixir or dark elixir in a bar that fills from the icon at its right end, under the capacity.
-// Anchored at its lower right.
+// An amount of gold, elixir or dark elixir in a bar that fills from its right end, where its icon stands, under the
+// capacity. Anchored at its lower right.
 class ResourceBar : public Node {
  public:
   static constexpr Size kSize{200, 37};
@@ -33,6 +33,8 @@ class ResourceBar : public Node {
   void setStock(ResourceStock stock);
 
   Label& amount() const { return *amount_; }
+  Label& capacity() const { return *capacity_; }
+  Label& caption() const { return *caption_; }
   Sprite& icon() const { return *icon_; }
   ProgressBar& bar() const { return *bar_; }
 

@@ -10,6 +10,7 @@
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
 #include "village/presentation/game_state_control.h"
+#include "widgets/pictures/progress.h"
 
 namespace stockade {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(LootBar, ARaidShowsGoldElixirAndTrophiesAndACampaignGoldAndElixir) {
   open(raid);
   EXPECT_TRUE(shows("2,500"));
   EXPECT_TRUE(shows("450"));
-  EXPECT_TRUE(shows("home_icon_2/elixir_big.png"));
+  EXPECT_TRUE(shows(bar::kBlue));
   EXPECT_TRUE(shows("31"));
   EXPECT_TRUE(shows("-10"));
 
@@ -160,7 +161,7 @@ TEST_F(LootBar, ADarkElixirBarNeedsRoomForDarkElixir) {
   EXPECT_EQ(find("home_icon_2/jewel.png")->worldBounds().center(), gems);
   bar.createDarkElixirIcon({10, 200});
   frames(1);
-  const Rect dark = find("home_icon_2/dark_elixir_big.png")->worldBounds();
+  const Rect dark = find(bar::kPurple)->worldBounds();
   EXPECT_LT(find("home_icon_2/jewel.png")->worldBounds().center().y, dark.y);
   EXPECT_LT(dark.center().y, gems.y);
 }

@@ -1,4 +1,5 @@
 #include "config/tables/vip.h"
+#include "foundation/time/time_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/activities/offer_packets.h"
 #include "screens/action_bar/action_bar.h"
@@ -151,6 +152,48 @@ TEST(HudButtons, TakeTurnsWithTheActionBar) {
   game.play(1);
   EXPECT_TRUE(game.buttonOf("ARENA").visible());
   EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
+}
+
+// Each face has its icon, at its own scale and height, over the name; the boost's time lies across the lower middle.
+TEST(HudActionBar, FacesPlaceTheirIconsAndTheBoostTime) {
+  TestHud game;
+  const int spells = game.put(SPELLFACTORY_TYPE, 1, {30, 30}).id;
+  const int trap = game.put(MINE_TYPE, 1, {34, 30}).id;
+  game.enter(25);
+  const double side = ActionButton::kSide;
+  const auto iconOf = [](ActionTag tag) {
+    const ActionButton& button = *ui_obj_attr_layer_t::g_layer->button(tag);
+    const Rect icon = button.face()->children().front()->worldBounds();
+    return std::pair{std::max(icon.width, icon.height), icon.center().y - button.worldBounds().y};
+  };
+  struct Case {
+    int building;
+    ActionTag tag;
+    double iconSide;
+    double iconY;
+  };
+  for (const Case& each :
+       {Case{game.barracks, TAG_INFO, 60, 0.6 * side}, Case{spells, TAG_SPELLS, 0.7 * 60, 0.6 * side},
+        Case{trap, TAG_RECOVER, 0.8 * 60, 0.6 * side - 10}}) {
+    ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(each.building));
+    game.play(1);
+    ASSERT_NE(ui_obj_attr_layer_t::g_layer->button(each.tag), nullptr) << each.tag;
+    const auto [iconSide, iconY] = iconOf(each.tag);
+    EXPECT_NEAR(iconSide, each.iconSide, 1e-6) << each.tag;
+    EXPECT_NEAR(iconY, each.iconY, 1e-6) << each.tag;
+    const ActionButton& button = *ui_obj_attr_layer_t::g_layer->button(each.tag);
+    const Rect name = button.face()->children().at(1)->worldBounds();
+    EXPECT_GE(iconY - iconSide / 2, name.top() - button.worldBounds().y) << each.tag << ": clear of the name";
+  }
+
+  ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(game.barracks));
+  game.play(1);
+  const ActionButton& boost = *ui_obj_attr_layer_t::g_layer->button(TAG_BOOST);
+  const Node* time = game.find(tools::convertTimeSecondsToStr(game.obj(game.barracks).configData->boost_time));
+  ASSERT_NE(time, nullptr);
+  const Rect face = boost.worldBounds();
+  EXPECT_NEAR(time->worldBounds().center().x, face.center().x, 1e-6);
+  EXPECT_NEAR(time->worldBounds().center().y - face.y, 0.4 * side, 1e-6);
 }
 
 // A screen that closes leaves the HUD as it was when it opened: a bar that the screen put away comes back over the

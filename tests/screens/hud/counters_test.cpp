@@ -1,3 +1,4 @@
+#include "foundation/constants/board.h"
 #include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "screens/tutorial/dialogue_scene.h"
@@ -73,6 +74,27 @@ TEST(HudCounters, TheElixirsFlashingFrameTakesInTheWordsOverItsBar) {
   for (const Ref<Node>& part : elixir.children()) {
     const Rect drawn = part->worldBounds();
     EXPECT_TRUE(frame.contains(drawn.origin()) && frame.contains({drawn.right(), drawn.top()}));
+  }
+}
+
+// The bar spans the whole node, and the caption is placed by the capacity's length, again whenever the capacity moves.
+TEST(HudCounters, TheResourceBarsCaptionStandsByTheCapacitysLength) {
+  TestHud game;
+  game.enter();
+  ResourceBar& gold = nowSceneObj().add(addResProgress(COST_GOLD, {1, 1'500}), {900, 500});
+  EXPECT_EQ(gold.bar().worldBounds(), gold.worldBounds());
+  EXPECT_EQ(gold.capacity().style().size, 19);
+  // A long capacity places it by the rule; a short one, by which the caption would touch the capacity, keeps it clear.
+  for (const int capacity : {3'440'000, 1'500, 20'000}) {
+    gold.setStock({1, capacity});
+    const Rect shown = gold.capacity().worldBounds();
+    const Rect caption = gold.caption().worldBounds();
+    const double characters = static_cast<double>(gold.capacity().text().size());
+    if (capacity > 1'000'000) {
+      EXPECT_DOUBLE_EQ(caption.x, shown.right() - 19 * characters);
+    }
+    EXPECT_LE(caption.x, shown.right() - 19 * characters) << capacity;
+    EXPECT_LE(caption.right(), shown.x - 4 + 1e-9) << capacity;
   }
 }
 
@@ -167,31 +189,38 @@ TEST(RepairBanner, RestoresEachBuildingInItsTimeAndOffersTheLog) {
   EXPECT_TRUE(log.open);
 }
 
-// Walls lie side by side after a raid: the banner keeps their bars from covering each other.
-TEST(RepairBanner, KeepsTheBarsOfNeighbouringRuinsApart) {
+// The banner brings its sheets for as long as it shows, and asks the price it was given until its first second ends.
+TEST(RepairBanner, HoldsItsSheetsAndTheOpeningPriceUntilTheFirstSecond) {
   TestHud game;
-  std::vector<int> walls;
-  RepairBuildingInfoPush ruins;
-  for (const GridCell tile : {GridCell{30, 30}, GridCell{31, 30}, GridCell{30, 31}, GridCell{31, 31}}) {
-    walls.push_back(game.put(WALL_TYPE, 1, tile).id);
-    ruins.buildings.push_back({walls.back(), 60});
-  }
-  game.receive(ruins);
+  const std::string raid = g_res_prefix + "ui/battlelog/enemy_raid.plist";
+  const std::string heads = g_res_prefix + "ui/battle_damage_repair/battle_damage_repair.plist";
+  const int asked = resmng::plistCount(raid) + resmng::plistCount(heads);
+  const int returned = resmng::plistReturns(raid) + resmng::plistReturns(heads);
+  const int wall = game.put(WALL_TYPE, 1, {30, 30}).id;
+  game.receive(RepairBuildingInfoPush{{{game.hall, 600}, {wall, 60}}});
   game.enter();
-  const auto crowded = [&] {
-    int pairs = 0;
-    for (std::size_t a = 0; a < walls.size(); ++a) {
-      for (std::size_t b = a + 1; b < walls.size(); ++b) {
-        const ProgressBar* one = game.obj(walls[a]).buildingView().progressBar();
-        const ProgressBar* other = game.obj(walls[b]).buildingView().progressBar();
-        if (one && other) pairs += one->worldBounds().intersects(other->worldBounds());
-      }
-    }
-    return pairs;
-  };
-  game.play(0.1);
-  ASSERT_NE(game.obj(walls[0]).buildingView().progressBar(), nullptr);
-  EXPECT_EQ(crowded(), 0);
+  EXPECT_EQ(resmng::plistCount(raid) + resmng::plistCount(heads), asked + 2);
+
+  const Node* banner = game.find("repair_bg.png");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->worldBounds().size(), (Size{492, 114}));
+  EXPECT_TRUE(game.shows("enemy_raid/message_bubble.png") && game.shows("pg_black.png"));
+  EXPECT_TRUE(game.shows("10") && !game.shows("20"));
+  EXPECT_TRUE(game.shows("build_ruin_1.png") && game.shows("build_ruin_2.png")) << "by the size of each building";
+  const double startWidth = game.find("loading/loading_01.png")->worldBounds().width;
+  EXPECT_NEAR(startWidth, 10, 0.01);
+
+  game.play(1.05);
+  EXPECT_TRUE(game.shows("20") && !game.shows("10"));
+  EXPECT_NEAR(game.find("loading/loading_01.png")->worldBounds().width, startWidth, 0.01) << "1 s of 600 is below 3 %";
+  game.play(20);
+  const double total = global::g_repairBuildMaxTime;
+  EXPECT_NEAR(game.find("loading/loading_01.png")->worldBounds().width, 360 * 21 / total, 0.01);
+
+  global::g_repairBuildIsFinish = true;
+  game.play(1);
+  EXPECT_FALSE(game.shows("repair_bg.png"));
+  EXPECT_EQ(resmng::plistReturns(raid) + resmng::plistReturns(heads), returned + 2);
 }
 
 TEST(RepairBanner, TheLastSecondsAreNotShown) {

@@ -22,7 +22,9 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kAvatarSize{78, 78};
+constexpr Size kAvatarSize{65, 65};
+// The mount's window is 88 points, for an avatar of 78 in its rim; it is scaled to the avatar.
+constexpr double kMountScale = 65.0 / 78;
 constexpr Point kAvatarAt{62, 709};
 constexpr double kBarsStart = 94;  // Under the avatar's rim.
 constexpr Size kExpBar{208, 33};
@@ -56,8 +58,7 @@ PlayerStatus::PlayerStatus(HudFrame& frame)
 }
 
 void PlayerStatus::createExpLvIcon() {
-  const BarLook look{
-      .fill = "home_icon_2/pg_green_big.png", .background = "home_icon_2/counter_bg.png", .inset = {8, 8}};
+  const BarLook look{.fill = "home_icon_2/pg_green_big.png", .background = "home_icon_2/pg_white.png", .inset = {8, 8}};
   lvProgress_ =
       &frame_.file("EXP", frame_.layer.add(progressBar(kExpBar, look), {kBarsStart, kExpY}, anchor::kLeft, -1));
   lblName = &lvProgress_->add(label("", 19, COLOR_WHITE, 112), {20, kExpBar.height / 2}, anchor::kLeft);
@@ -71,7 +72,7 @@ void PlayerStatus::createExpLvIcon() {
   refreshName();
 
   ccLevelSprite_ = &frame_.file("EXP", frame_.layer.add(make<Node>(kAvatarSize, anchor::kCenter), kAvatarAt));
-  ccLevelSprite_->add(sprite("home_icon_2/avatar_mount.png"), kAvatarSize.center());
+  ccLevelSprite_->add(sprite("home_icon_2/avatar_mount.png"), kAvatarSize.center()).setScale(kMountScale);
   refreshAvatar();
   if (!frame_.isVisit && !g_is_windows)
     frame_.menu.add(make<Button>(kProfileCorner, [] { openOverBar(to::OwnProfile{}); }), kBoard.at(0, 1),
@@ -81,8 +82,7 @@ void PlayerStatus::createExpLvIcon() {
 void PlayerStatus::createPowerProgress() {
   Node& plate = frame_.layer.add(counterPlate({192, 29}), {kBarsStart, 696}, anchor::kLeft, -1);
   const double middle = plate.height() / 2;
-  plate.add(icon("top/zhanli.png", 26), {33, middle});
-  plate.add(label(text("player_sword_of_name"), 16, theme::kCream, 62), {48, middle}, anchor::kLeft);
+  plate.add(label(text("player_sword_of_name"), 16, theme::kCream, 78), {24, middle}, anchor::kLeft);
   const int power = frame_.isVisit ? global::g_canHelpFriendIDPower : g_mainPlayer.playerPower_;
   powerLabel_ =
       &plate.add(createIBMLable(power, 18, theme::kGold), {plate.width() - 12, middle}, anchor::kRight).setMaxWidth(66);

@@ -52,7 +52,7 @@ PurseCounters::PurseCounters(HudFrame& frame)
       builders_(builders()) {
   Node& plate =
       frame.file("JEWEL", frame.layer.add(counterPlate({136, 33}), {kRightEdge - 26, kGemsY}, anchor::kRight));
-  jewelSprite_ = &plate.add(sprite("home_icon_2/jewel_big.png"), plate.size().at(1, 0.5) + Point{6, 0});
+  jewelSprite_ = &plate.add(sprite("home_icon_2/jewel.png"), plate.size().at(1, 0.5) + Point{6, 0});
   Label& count = plate.add(createIBMLable("", 22), plate.size().at(1, 0.5) - Point{24, 0}, anchor::kRight);
   gems_.emplace(count.setMaxWidth(88), g_mainPlayer.gem_, GlidingNumber::Form::kGrouped);
   if (!frame.isVisit) addPlus("JEWEL", {plate.bounds().x, kGemsY}, "ADD_JEWEL", GOODS_TYPE_TREASURE);
@@ -62,7 +62,7 @@ void PurseCounters::addBuildersAndShield() {
   builderLabel_ = &addTopCounter("BUILDER", kBuildersX, "home_icon_2/builder.png", text("ui_home_ccLabelBuilder"));
   if (g_mainPlayer.builderAmount_ < kMostBuilders)
     addPlus("BUILDER", {kBuildersX + kTopPlate.width - 4, kTopY}, "ADD_BUILDER", GOODS_TYPE_RESOURCE);
-  ccLabelShieldTime_ = &addTopCounter("SHIELD", kShieldX, "home_icon_2/shield_big.png", text("ui_home_ccLabelShield"));
+  ccLabelShieldTime_ = &addTopCounter("SHIELD", kShieldX, "home_icon_2/shield.png", text("ui_home_ccLabelShield"));
   addPlus("SHIELD", {kShieldX + kTopPlate.width - 4, kTopY}, "ADD_SHIELD", GOODS_TYPE_SHIELD);
   writeBuildersAndShield();
 }

@@ -43,6 +43,13 @@ Picture ruinOf(const ArmyRow* body) {
   return "home_icon_2/close.png";
 }
 
+// A building that waits for its repair lies as one of two ruins, by the size of its picture.
+Picture repairRuinOf(Size picture) {
+  constexpr double kSmallUnder = 200;  // Points, in both width and height.
+  resmng::loadPlistRes(g_res_prefix + "ui/building/battle_dead.plist");
+  return picture.width < kSmallUnder && picture.height < kSmallUnder ? "build_ruin_1.png" : "build_ruin_2.png";
+}
+
 }  // namespace
 
 BuildingPicture::BuildingPicture(const ShownBuilding& building, Node& floor)
@@ -226,7 +233,8 @@ void BuildingPicture::setBroken(bool broken) {
   spriteDestory.remove();
   sprite_->setVisible(!broken);
   if (underSprite_) underSprite_->setVisible(!broken);
-  if (broken) spriteDestory = building_.site.add(mapSprite(ruinOf(building_.body)), building_.middle(), kPictureZ);
+  if (broken)
+    spriteDestory = building_.site.add(mapSprite(repairRuinOf(sprite_->size())), building_.middle(), kPictureZ);
 }
 
 void BuildingPicture::removeRecoverState() {

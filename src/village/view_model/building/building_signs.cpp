@@ -25,7 +25,6 @@ constexpr double kTimeSize = 16;
 constexpr double kIconWidth = 46;
 constexpr double kLift = 30;         // Of the lowest sign above the footprint's top corner.
 constexpr double kStationLift = 72;  // Clear of the name of the hero who rests there.
-constexpr double kBarGap = 2;        // Between bars that crowd.
 
 constexpr double kTipSize = 20;
 constexpr double kSignGap = 4;  // Between the answer buttons and the name above them.
@@ -102,7 +101,6 @@ bool BuildingSigns::setTimePercentAndSprite(double percent, std::string_view tim
 void BuildingSigns::removeProgress() {
   progressSprite_.remove();
   progressNode_.remove();
-  crowdShift_ = 0;
   resetTipsPosition();
 }
 
@@ -166,13 +164,6 @@ double BuildingSigns::hudDrop() const {
   return under > 0 && scale > 0 ? std::min(under / scale, building_.site.height()) : 0;
 }
 
-std::optional<Rect> BuildingSigns::settledBarBox() const {
-  if (!progressNode_ || !canShow()) return std::nullopt;
-  const Size size = progressNode_->size();
-  const Point center = restingBase() - Point{0, hudDrop()};
-  return Rect{center.x - size.width / 2, center.y - size.height / 2, size.width, size.height};
-}
-
 // The answer buttons of a building being placed stand about where its name would: the name and the level go up until
 // the lowest of them is clear of the buttons' tops.
 double BuildingSigns::buttonsLift(Point base) const {
@@ -189,44 +180,6 @@ double BuildingSigns::buttonsLift(Point base) const {
   return lift;
 }
 
-void BuildingSigns::setCrowdShift(double points) {
-  if (crowdShift_ == points) return;
-  crowdShift_ = points;
-  resetTipsPosition();
-}
-
-void keepBarsApart(std::span<BuildingSigns* const> signs) {
-  struct Bar {
-    BuildingSigns* signs;
-    Rect box;
-  };
-  std::vector<Bar> bars;
-  for (BuildingSigns* sign : signs) {
-    if (const std::optional<Rect> box = sign->settledBarBox()) bars.push_back({sign, *box});
-  }
-  // y grows upwards: the highest bar stays, and each below it makes way downwards, away from the HUD. Ties go left to
-  // right, so that the result never hangs on the order of the buildings.
-  std::ranges::sort(bars, [](const Bar& a, const Bar& b) {
-    return std::pair{-a.box.y, a.box.x} < std::pair{-b.box.y, b.box.x};
-  });
-  const auto crowds = [](const Rect& a, const Rect& b) {
-    return a.x < b.right() && b.x < a.right() && a.y < b.top() + kBarGap && b.y < a.top() + kBarGap;
-  };
-  for (auto placed = bars.begin(); placed != bars.end(); ++placed) {
-    const double settled = placed->box.y;
-    // Each step clears one bar above; repeat until none is in the way.
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (auto above = bars.begin(); above != placed; ++above) {
-        if (!crowds(placed->box, above->box)) continue;
-        placed->box.y = above->box.y - kBarGap - placed->box.height;
-        moved = true;
-      }
-    }
-    placed->signs->setCrowdShift(placed->box.y - settled);
-  }
-}
-
 void BuildingSigns::followBuilding() {
   if (!updateInfoFunc_) updateInfoFunc_ = building_.site.everyFrame([this] { resetTipsPosition(); });
   resetTipsPosition();
@@ -236,8 +189,8 @@ void BuildingSigns::resetTipsPosition() {
   if (!ccLabelName_ && !progressNode_) return updateInfoFunc_.cancel();
 
   const double drop = hudDrop();
-  Point next = restingBase() - Point{0, drop - crowdShift_};
-  const Point iconAt = building_.site.position() - Point{0, drop - crowdShift_};
+  Point next = restingBase() - Point{0, drop};
+  const Point iconAt = building_.site.position() - Point{0, drop};
   if (progressNode_) {
     progressNode_->setPosition(next);
     if (progressSprite_) progressSprite_->setPosition(iconAt - Point{progressNode_->width() / 2, 0});

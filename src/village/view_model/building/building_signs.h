@@ -1,8 +1,6 @@
 // What stands over a building in the map's info layer: a progress bar with its time and icon, and the name and level.
 #pragma once
 
-#include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -43,11 +41,6 @@ class BuildingSigns {
   void resetTipsPosition();
   // The name, the level and the bar, as far as they show.
   std::vector<const Node*> shownSigns() const;
-  // Where the bar stands in the map's space when nothing crowds it, clear of the HUD; absent without a bar.
-  std::optional<Rect> settledBarBox() const;
-  // Moves all signs up by so many points of the map, or down when negative, to clear a neighbour's bar. Removing the
-  // bar ends it.
-  void setCrowdShift(double points);
 
  protected:
   // The handles' answer buttons, while a building is being placed, keep the name and the level above them.
@@ -70,7 +63,6 @@ class BuildingSigns {
   const BuildingHandles& handles_;
   Weak<Node> infoNode_;
   bool m_bIsProduce = false;
-  double crowdShift_ = 0;
   Weak<Node> progressNode_;
   ProgressBar* progress_ = nullptr;  // Good while its node is.
   Weak<Label> progressLabel_;
@@ -79,9 +71,5 @@ class BuildingSigns {
   Weak<Label> ccLabelLevel_;
   Timer updateInfoFunc_;
 };
-
-// Moves the bars that would cover one another down, the highest on the board first, so that each clears those above
-// it. As the HUD's edge moves with a scroll, this is for every frame.
-void keepBarsApart(std::span<BuildingSigns* const> signs);
 
 }  // namespace stockade
