@@ -319,6 +319,7 @@ TEST_F(RaidEnd, ADropEndsTheScoutingAndASurrenderSettlesTwoSecondsLater) {
   EXPECT_FALSE(game.shows(text("ui_userlogin_ccLabelBackStr")));
   game.play(0.2);
   EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelBackStr")));
+  EXPECT_TRUE(game.shows(text("leftTimeWarmming"))) << "the stopped count-down stays above the map";
   game.play(kCountingSeconds);
   game.keepShot("surrender_result");
   const Shown shown = readResult();

@@ -46,6 +46,26 @@ TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   const Rect icon = stage.find("home_icon_2/HP.png")->worldBounds();
   EXPECT_NEAR(icon.center().x - hitPoints.worldBounds().x, 30, 0.01);
   EXPECT_NEAR(std::max(icon.width, icon.height), 40, 0.01);
+  // The node takes 0.9 of the height given; the trough keeps its own size, a seventh of the way in, its middle at 43 %
+  // of the node's height, level with the icon; the text starts twice as far in, 12 above that middle.
+  const Rect node = hitPoints.worldBounds();
+  EXPECT_NEAR(node.height, 45, 0.01);
+  const auto* trough = [&]() -> const ProgressBar* {
+    for (const Ref<Node>& child : hitPoints.children()) {
+      if (const auto* bar = dynamic_cast<const ProgressBar*>(child.get())) return bar;
+    }
+    return nullptr;
+  }();
+  ASSERT_TRUE(trough);
+  const Rect bar = trough->worldBounds();
+  EXPECT_NEAR(bar.width, 390, 0.01);
+  EXPECT_NEAR(bar.height, 27, 0.01);
+  EXPECT_NEAR(bar.x - node.x, 0.15 * 470, 0.01);
+  EXPECT_NEAR(bar.center().y - node.y, 0.43 * 45, 0.01);
+  EXPECT_NEAR(icon.center().y, bar.center().y, 0.01);
+  const Rect words = stage.find("Hit points: 100 + 40")->worldBounds();
+  EXPECT_NEAR(words.x - node.x, 2 * 0.15 * 470, 0.01);
+  EXPECT_NEAR(words.center().y - bar.center().y, 12, 0.01);
 
   const StarBonus stars[] = {
       {STAR_EFFECT_DAMAGE_VALUE, 0.125}, {STAR_EFFECT_DEFENSE_VALUE, 0}, {STAR_EFFECT_HEALTH_POINT, 0.15}};

@@ -2,6 +2,7 @@
 
 #include "config/reading/table_file.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/serializable.h"
 
 namespace stockade {
 namespace {
@@ -12,6 +13,11 @@ struct TownLimitRow {
 };
 
 void readFields(Fields& in, TownLimitRow& row) { in.need("id", row.id).need("limit_value", row.limit_value); }
+
+serializable::Table amountsOf(const ResourceMap& amounts) {
+  return {
+      {"gold", amounts.gold}, {"elixir", amounts.elixir}, {"dark_elixir", amounts.dark_elixir}, {"gem", amounts.gem}};
+}
 
 bool isBuildingCanMove(const BuildingRow& row) {
   const bool ruin = row.sub_type == ALLIANCE_CASTLE_TYPE && row.level == 0;
@@ -117,6 +123,39 @@ int config::getBuildingLimitNum(int townHallLevel, int subType) {
 bool config::verifyMultipleBuy(int subType) {
   return subType == WALL_TYPE || subType == MINE_TYPE || subType == EJECTOR_TYPE || subType == SUPER_BOMB_TYPE ||
          subType == VIP_MIYA_BOMB || subType == AIR_TRAP_TYPE;
+}
+
+// Its nested records (place, shadow, guards, animated layer) are left out: the figures of its level name it.
+std::string config::serializedRow(const BuildingRow& row) {
+  return serializable::serialize(serializable::Table{{"id", row.id},
+                                                     {"type", row.type},
+                                                     {"sub_type", row.sub_type},
+                                                     {"level", row.level},
+                                                     {"max_level", row.max_level},
+                                                     {"army_id", row.army_id},
+                                                     {"name", row.name},
+                                                     {"description", row.description},
+                                                     {"build_time", row.build_time},
+                                                     {"build_cost", amountsOf(row.build_cost)},
+                                                     {"townhall_level", row.townhall_level},
+                                                     {"player_lv", row.player_lv},
+                                                     {"reover_cost", amountsOf(row.reover_cost)},
+                                                     {"can_sell", row.can_sell},
+                                                     {"width", row.width},
+                                                     {"height", row.height},
+                                                     {"hidden", row.hidden},
+                                                     {"wall_weight_factor", row.wall_weight_factor},
+                                                     {"max_stored", amountsOf(row.max_stored)},
+                                                     {"resource_per_hour", amountsOf(row.resource_per_hour)},
+                                                     {"resource_max", amountsOf(row.resource_max)},
+                                                     {"housing_space", row.housing_space},
+                                                     {"unit_production", row.unit_production},
+                                                     {"boost_cost", row.boost_cost},
+                                                     {"boost_speed", row.boost_speed},
+                                                     {"boost_time", row.boost_time},
+                                                     {"res", row.res},
+                                                     {"res_path", row.res_path},
+                                                     {"selected_sound_id", row.selected_sound_id}});
 }
 
 }  // namespace stockade

@@ -106,6 +106,9 @@ int getBuildingConfigID(int subType, int level);
 // Null at the top level.
 const BuildingRow* nextLevelOf(const BuildingRow& row);
 
+// The row in the stored text form, as a configuration error names it.
+std::string serializedRow(const BuildingRow& row);
+
 // Absent for a building that produces nothing.
 std::optional<Production> getProductionTypeAndIconRes(const BuildingRow& row);
 

@@ -1,7 +1,9 @@
 #include "screens/action_bar/action_bar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -220,27 +222,49 @@ void ui_obj_attr_layer_t::showFinishNowPrice() {
 }
 
 void ui_obj_attr_layer_t::updateFaces() {
+  for (const ActionTag tag : tags()) {
+    if (const std::optional<Cost> price = priceOf(tag, *obj_)) button(tag)->setPrice(*price, tag == TAG_REMOVE);
+  }
+  showFaces(facesNow(), true);
+}
+
+void ui_obj_attr_layer_t::refreshFaces() { showFaces(facesNow(), false); }
+
+ui_obj_attr_layer_t::Faces ui_obj_attr_layer_t::facesNow() const {
+  const objData& record = obj_->data();
+  Faces faces{.isCollectable = record.producted_resource >= GAIN_GOLD_OIL_SELECT_MIN,
+              .isBoosted = record.isBoost_,
+              .boostSeconds = record.isBoost_ ? static_cast<int>(std::floor(record.boostTime_)) : 0};
+  if (button(TAG_REQUEST) && obj_->buildingView().isRequest()) {
+    faces.requestSeconds = static_cast<int>(std::floor(obj_->buildingView().requestTimeLeft()));
+  }
+  if (button(TAG_RESET_NOW)) {
+    if (const OwnHeroListener* hero = restingHero()) faces.restSeconds = hero->GetRemainingRestTime();
+  }
+  return faces;
+}
+
+void ui_obj_attr_layer_t::showFaces(const Faces& now, bool isWhole) {
   const obj_t& obj = *obj_;
   const objData& record = obj.data();
-  for (const ActionTag tag : tags()) {
-    if (const std::optional<Cost> price = priceOf(tag, obj)) button(tag)->setPrice(*price, tag == TAG_REMOVE);
+  const Faces was = std::exchange(shown_, now);
+  if (ActionButton* collect = button(TAG_COLLECT); collect && (isWhole || now.isCollectable != was.isCollectable)) {
+    collect->setDimmed(!now.isCollectable);
   }
-  if (ActionButton* collect = button(TAG_COLLECT)) {
-    collect->setDimmed(record.producted_resource < GAIN_GOLD_OIL_SELECT_MIN);
+  if (ActionButton* boost = button(TAG_BOOST);
+      boost && (isWhole || now.isBoosted != was.isBoosted || now.boostSeconds != was.boostSeconds)) {
+    boost->setDimmed(now.isBoosted);
+    boost->setTime(now.isBoosted ? tools::convertSecToStr(record.boostTime_)
+                                 : tools::convertTimeSecondsToStr(obj.configData->boost_time));
   }
-  if (ActionButton* boost = button(TAG_BOOST)) {
-    boost->setDimmed(record.isBoost_);
-    boost->setTime(record.isBoost_ ? tools::convertSecToStr(record.boostTime_)
-                                   : tools::convertTimeSecondsToStr(obj.configData->boost_time));
-  }
-  if (ActionButton* request = button(TAG_REQUEST)) {
-    const vm_building_t& castle = obj.buildingView();
-    request->setDimmed(castle.isRequest());
-    request->setTime(castle.isRequest() ? tools::convertTimeSecondsToStr(castle.requestTimeLeft()) : "");
+  if (ActionButton* request = button(TAG_REQUEST); request && (isWhole || now.requestSeconds != was.requestSeconds)) {
+    request->setDimmed(now.requestSeconds.has_value());
+    request->setTime(now.requestSeconds ? tools::convertTimeSecondsToStr(obj.buildingView().requestTimeLeft()) : "");
   }
   // Free revives do not follow the rest: that button stays until the bar is made again.
-  if (ActionButton* revive = button(TAG_RESET_NOW); revive && !isFreeRecoveryStatus_) {
-    if (!restingHero()) return removeButton(TAG_RESET_NOW);
+  if (ActionButton* revive = button(TAG_RESET_NOW);
+      revive && !isFreeRecoveryStatus_ && (isWhole || now.restSeconds != was.restSeconds)) {
+    if (!now.restSeconds) return removeButton(TAG_RESET_NOW);
     if (showsRevivalPrice_) {
       revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, false, ActionButton::PriceColour::kStays);
     }

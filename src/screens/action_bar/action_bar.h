@@ -30,6 +30,9 @@ class ui_obj_attr_layer_t final : public ActionRow {
   bool fitsObject() const;
   // Brings prices, count-downs and dimmed looks up to date. Of the buttons, only the hero's revival may go.
   void updateFaces();
+  // The same for the host's poll, three times a second: it compares the record with what the faces show, and rewrites
+  // only a face whose figure changed. Prices are the bar's own from its making, or from the last press.
+  void refreshFaces();
 
   // After the hero's rest was ended, for gems or for free.
   void setRemoveHeroRestNow();
@@ -52,8 +55,20 @@ class ui_obj_attr_layer_t final : public ActionRow {
     bool operator==(const State&) const = default;
   };
 
+  // The figures of the faces that follow their building, in whole seconds.
+  struct Faces {
+    bool isCollectable = false;
+    bool isBoosted = false;
+    int boostSeconds = 0;
+    std::optional<int> requestSeconds;  // While a request for troops cools down.
+    std::optional<int> restSeconds;     // While the own hero rests.
+  };
+
   void onCleanup() override;
   State currentState() const;
+  Faces facesNow() const;
+  // Each face whose figure differs from the one shown, or every face when `isWhole`.
+  void showFaces(const Faces& now, bool isWhole);
   void addAction(ActionTag tag);
   void addRepairNow();
   void addRevival();
@@ -65,6 +80,7 @@ class ui_obj_attr_layer_t final : public ActionRow {
   int id_;
   int subType_;
   State remembered_;
+  Faces shown_;
   bool showsRevivalPrice_ = false;
   bool isFreeRecoveryStatus_ = false;
 };

@@ -63,13 +63,10 @@ void ActionBarHost::resetObjAttrBtnLayer(obj_t& obj) {
   if (slide_ == Slide::In) return createObjAttrBtnLayer(obj);
   // A new bar rises, but not over buttons that the player spread.
   const Away away = away_ == Away::ForTheButtons ? Away::ForTheButtons : Away::No;
+  // The object stays the touched one when nothing is selected any more, and the HUD hears of no end of the
+  // selection: that is for removeObjAttrBtnLayer.
   slideOut(Slide::OutForSuccessor, [this, next = Weak<obj_t>(obj), away] {
-    if (next && (next->land().selection().selectedObj() || next->land().selection().selectedHero())) {
-      raise(*next, away);
-    } else {
-      touchedObj_.reset();
-      Watchers::notify(&ActionBarWatcher::onBarPresent, false);
-    }
+    if (next && (next->land().selection().selectedObj() || next->land().selection().selectedHero())) raise(*next, away);
   });
 }
 
@@ -141,7 +138,7 @@ void ActionBarHost::onTouchBtn(int tag) {
 void ActionBarHost::poll() {
   if (!bar() || isLeaving()) return;
   if (!touchedObj_ || !bar()->obj()) return removeObjAttrBtnLayer();
-  bar()->fitsObject() ? bar()->updateFaces() : updateObj();
+  bar()->fitsObject() ? bar()->refreshFaces() : updateObj();
 }
 
 }  // namespace stockade

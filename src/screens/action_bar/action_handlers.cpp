@@ -59,9 +59,7 @@ bool upgrade(obj_t& obj) {
   if (!obj.data().isBoost_) return obj.building().startUpgrade();
   ask({.title = text("attentionTitle"),
        .content = text("upgrade_will_abolish_boost"),
-       .onOk = obj.lifetime().guard([&obj] {
-         if (!obj.building().startUpgrade()) setObjAttrBtnHide(false);
-       }),
+       .onOk = obj.lifetime().guard([&obj] { obj.building().startUpgrade(); }),
        .actionBar = true});
   return true;
 }
@@ -138,9 +136,8 @@ void sellDes(obj_t& obj) {
 
 void objRemoveLayer(obj_t& obj) {
   confirm(obj, text(isBox(obj) ? "ui_objAttrLayer_openButton" : "ui_homeIcon_remove_title"),
-          text(isBox(obj) ? "ui_homeIcon_remove_box_text" : "ui_homeIcon_remove_text"), [](obj_t& obstacle) {
-            if (!obstacle.building().toRemove()) setObjAttrBtnHide(false);
-          });
+          text(isBox(obj) ? "ui_homeIcon_remove_box_text" : "ui_homeIcon_remove_text"),
+          [](obj_t& obstacle) { obstacle.building().toRemove(); });
 }
 
 void objCancelRemove(obj_t& obj) {

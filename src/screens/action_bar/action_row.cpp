@@ -66,6 +66,8 @@ void ActionButton::setTime(std::string_view text) { time_->setText(text); }
 
 void ActionButton::putTimeAcrossLowerMiddle() { time_->setPosition(kSide / 2, kLowTimeY).setAnchor(anchor::kCenter); }
 
+std::string_view ActionButton::timeText() const { return time_->text(); }
+
 // The ground stays opaque, and the time bright: it is what a dimmed button has to say.
 void ActionButton::setDimmed(bool dimmed) { face()->setOpacity(dimmed ? kDimmedOpacity : 255); }
 

@@ -32,6 +32,7 @@ class ActionButton final : public Button {
   // An empty text hides it. It stands in the upper right corner unless it is moved across the lower middle.
   void setTime(std::string_view text);
   void putTimeAcrossLowerMiddle();
+  std::string_view timeText() const;
   // It still takes taps.
   void setDimmed(bool dimmed);
   // Leaves the bare ground, in its place in the row.

@@ -251,8 +251,6 @@ void ui_battle_t::ShowBattleEnd(bool won, bool recordStarted) {
 void ui_battle_t::showResult(bool won, bool recordStarted) {
   clearGrayBackgrounds();
   choiceSoldierLayer_.remove();
-  findNextBtn_.remove();
-  clock_.remove();
   endMenu_->setVisible(false);
   land().stopAllAIs();
   ui_okCancelLayer_t::g_layer.remove();

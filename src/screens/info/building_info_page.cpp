@@ -30,6 +30,8 @@ constexpr double kDescriptionUnderFacts = 0.85;
 constexpr double kHeroStationDescription = 0.7;
 constexpr double kListWidth = kPanelWidth - 28;
 constexpr int kHousedSlots = 10;
+// Of the grid's height.
+constexpr double kHousedViewHeight = 1.2;
 constexpr int kCastleSlots = 15;
 // Six cells of the castle's table in sight, each a little narrower than its place.
 constexpr double kCastleTableWidth = 0.893 * kBuildingScreenSize.width;
@@ -39,12 +41,14 @@ constexpr UnitSlotLook kCastleCell{.size = {kCastleTableWidth / 6 - 17, 0.22 * k
                                    .picture = {1, 0.8},
                                    .badgeAtFoot = true};
 
-// As many whole slots as the card has room for, so that the last one in sight is not cut at the edge.
-Ref<Node> scrolling(Ref<Node> list, const UnitSlotLook& look = {}, double room = kListWidth) {
+// As many whole slots as the card has room for, so that the last one in sight is not cut at the edge. The view is
+// `heightShare` of the list's height, with the list along its top.
+Ref<Node> scrolling(Ref<Node> list, const UnitSlotLook& look = {}, double room = kListWidth, double heightShare = 1) {
   const double step = look.size.width + look.gap;
   const double shown = std::min(list->width(), std::floor((room + look.gap) / step) * step - look.gap);
-  const auto view = make<ScrollView>(Size{shown, list->height()}, list->size(), Axis::Horizontal);
-  view->content().add(std::move(list));
+  const Size content{list->width(), heightShare * list->height()};
+  const auto view = make<ScrollView>(Size{shown, content.height}, content, Axis::Horizontal);
+  view->content().add(std::move(list), {0, content.height}, anchor::kTopLeft);
   return view;
 }
 
@@ -101,7 +105,7 @@ Ref<Node> BuildingInfoPage::housedUnits() {
   const auto grid =
       make<ui_soldier_list_layer_t>(getAllUnits(*obj_), UnitGridOptions{.columns = kHousedSlots, .sorted = true});
   m_tUnitNode = grid.get();
-  return scrolling(grid);
+  return scrolling(grid, {}, kListWidth, kHousedViewHeight);
 }
 
 void BuildingInfoPage::refreshAttrBar() {

@@ -1,5 +1,6 @@
 #include "screens/info/panel_parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config/pictures.h"
@@ -7,16 +8,22 @@
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "session/player/player.h"
+#include "widgets/bases/building_screen.h"
 #include "widgets/kit.h"
 
 namespace stockade {
 namespace {
 
-constexpr Size kBar{kBarsWidth, 50};
 constexpr double kFactGap = 8;
 constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
+// Room for the caption and the time; a VIP line under them makes the box taller, as it would not fit in that.
+constexpr double kTimeBoxHeight = 0.123 * kBuildingScreenSize.height;
+constexpr double kTimeBoxCaps = 10;
+constexpr double kTimeSize = 20;
+constexpr double kVipBadgeScale = 0.6;
+constexpr double kVipLineSize = 28;
 
 // What stars add stands out from the value in white.
 Ref<Label> bonusLabel(std::string_view bonus, double size) {
@@ -36,20 +43,26 @@ void addFact(Node& table, const Fact& fact, const Rect& cell, double textSize) {
   table.add(inkLabel(fact.name, textSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
 }
 
-Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
+Ref<Node> vipSavingLine(int seconds, double VipRow::*saving, VipLine shown) {
   const int level = global::g_mainPlayer.VipLevel;
   if (!saving || level <= 0) return nullptr;
-  const double saved = std::ceil(seconds * config::vip_fun_config().at(level).*saving);
-  if (saved <= 0) return nullptr;
+  const double rate = config::vip_fun_config().at(level).*saving;
+  if (shown == VipLine::kWhileItSaves && rate <= 0) return nullptr;
+  const double saved = std::ceil(seconds * rate);
+  const Ref<Sprite> badge = sprite(global::getVipIcon(level));
+  badge->setScale(kVipBadgeScale);
   const std::string line = text("ui_vip_reduce_time", tools::convertTimeSecondsToStr(saved));
-  return row({icon(global::getVipIcon(level), 28), inkLabel(line, 17, Color{0, 78, 255}, kTimeBoxWidth - 50)}, 4);
+  return row({badge, inkLabel(line, kVipLineSize, Color{0, 78, 255},
+                              kTimeBoxWidth - kTimeBoxCaps - badge->scaledSize().width)},
+             4);
 }
 
 }  // namespace
 
-AttributeBars::AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars) {
+AttributeBars::AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars, double step)
+    : Column({}, step - kBarHeight) {
   for (const Attribute& attribute : attributes) {
-    bars_.push_back(&add(getAttrBar(kBar, attribute)));
+    bars_.push_back(&add(getAttrBar(kBarSize, attribute)));
     bars_.back()->addStarAttrLabel(stars);
   }
   arrange();
@@ -92,14 +105,16 @@ Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value
   return item;
 }
 
-Ref<Node> timeBox(int seconds, double VipRow::*saving) {
-  const double inside = kTimeBoxWidth - 20;
+Ref<Node> timeBox(int seconds, double VipRow::*saving, VipLine shown) {
+  const double inside = kTimeBoxWidth - 2 * kTimeBoxCaps;
   const auto lines = column({inkLabel(text("ui_buildingUpgradeLayer_t_upgradeCostTime"), 16, theme::kInk, inside),
-                             row({icon("home_icon_2/clock.png", 26),
-                                  label(tools::convertTimeSecondsToStr(seconds), 23, COLOR_WHITE, inside - 32)}),
-                             vipSavingLine(seconds, saving)},
-                            1);
-  const Ref<Node> box = nineSlice("interface/level_up_time_box.png", {kTimeBoxWidth, lines->height() + 12}, 18);
+                             label(tools::convertTimeSecondsToStr(seconds), kTimeSize, COLOR_WHITE, inside),
+                             vipSavingLine(seconds, saving, shown)},
+                            0);
+  // The VIP line's 28 points do not fit under the other two in the box's height with our font's line spacing: the box
+  // then grows to hold them.
+  const double height = std::max(kTimeBoxHeight, lines->height() + kTimeBoxCaps);
+  const Ref<Node> box = nineSlice("interface/level_up_time_box.png", {kTimeBoxWidth, height}, kTimeBoxCaps);
   box->add(lines, box->size().center());
   return box;
 }

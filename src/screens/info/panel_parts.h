@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/tables/vip.h"
+#include "widgets/bases/building_screen.h"
 #include "widgets/layout/layout.h"
 #include "widgets/pieces/attribute_bar.h"
 
@@ -14,14 +15,18 @@ namespace stockade {
 // The middles of a panel's picture and of the bars beside it, and the widths of those bars and of the whole.
 inline constexpr double kPictureX = 158;
 inline constexpr double kBarsX = 528;
-inline constexpr double kBarsWidth = 470;
+inline constexpr double kBarsWidth = 0.6 * kBuildingScreenSize.width;
 inline constexpr double kPanelWidth = 732;
 
 // A column of bars.
 class AttributeBars final : public Column {
  public:
-  // Each gets the label of what `stars` add to it.
-  explicit AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars = {});
+  // A bar is given a tenth of the panel's height, and takes 0.9 of it.
+  static constexpr Size kBarSize{kBarsWidth, 0.1 * kBuildingScreenSize.height};
+  static constexpr double kBarHeight = 0.9 * kBarSize.height;
+
+  // Each gets the label of what `stars` add to it. `step` is from one bar's top to the next one's.
+  explicit AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars = {}, double step = kBarHeight);
 
   // The same attributes with other values.
   void show(const std::vector<Attribute>& attributes);
@@ -46,8 +51,11 @@ Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize,
 // the value just after it, with a rule along the foot.
 Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value);
 
+// Whether a VIP player sees what the level saves only while its rate saves something, or at any rate.
+enum class VipLine { kWhileItSaves, kAtAnyRate };
+
 // How long an upgrade takes. With `saving`, also what that rate of the player's VIP level takes off.
-Ref<Node> timeBox(int seconds, double VipRow::*saving = nullptr);
+Ref<Node> timeBox(int seconds, double VipRow::*saving = nullptr, VipLine shown = VipLine::kWhileItSaves);
 
 // Keys of the texts for what a weapon hits.
 struct TargetWords {

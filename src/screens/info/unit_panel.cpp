@@ -20,7 +20,12 @@ namespace {
 constexpr double kHeadline = 565;
 constexpr Point kPortraitAt{kPictureX, 350};
 constexpr Size kPortrait{230, 260};
-constexpr Point kFiguresAt{kBarsX, 346};
+// The top left corners of the first bar: a troop's bars stand one on the other; a spell's have half a bar between
+// them, but the wild spell's, which start a little higher, stand close.
+constexpr Point kTroopBarsAt{0.37 * kBuildingScreenSize.width, 0.86 * kBuildingScreenSize.height};
+constexpr Point kSpellBarsAt{0.35 * kBuildingScreenSize.width, 0.78 * kBuildingScreenSize.height};
+constexpr double kWildBarsTop = 0.8 * kBuildingScreenSize.height;
+constexpr double kSpellBarStep = 1.5 * AttributeBars::kBarHeight;
 constexpr Size kFoot{kPanelWidth, 124};
 constexpr Point kFootAt{kBuildingScreenMiddle, 97};
 constexpr double kDescriptionSize = 18;
@@ -66,6 +71,8 @@ class UnitPanel : public layer_base_t {
 
   // The level that the title names.
   const ArmyRow& shownRow() const { return next_ ? *next_ : unit_; }
+  // Null in the panel that tells what the unit is.
+  const ArmyRow* nextRow() const { return next_; }
 
   // `stars` show beside the bars only where these do not show gains.
   struct Look {
@@ -75,11 +82,11 @@ class UnitPanel : public layer_base_t {
     ButtonLook price;
   };
 
-  void fill(const Look& look, Ref<Node> facts, StarEffects stars, double VipRow::*vipSaving) {
+  // The bars from the top left corner `barsAt` down, and the facts under them.
+  void fill(const Look& look, Ref<Node> bars, Point barsAt, Ref<Node> facts, double VipRow::*vipSaving) {
     add(sprite(look.backdrop), kPortraitAt).setScale(look.backdropScale);
     add(fitted(global::army_info_png(unit_.type_id), kPortrait), kPortraitAt);
-    add(column({make<AttributeBars>(unitAttributes(unit_, next_), next_ ? StarEffects() : stars), std::move(facts)}),
-        kFiguresAt);
+    add(column({std::move(bars), std::move(facts)}, 0), barsAt, anchor::kTopLeft);
     if (next_) return addOffer(look.price, vipSaving);
     add(card(kFoot), kFootAt)
         .add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20},
@@ -136,7 +143,8 @@ class ui_army_info_layer_t final : public UnitPanel {
   explicit ui_army_info_layer_t(const to::UnitInfo& info) : UnitPanel(info, kTroopSheets) {
     const auto stars = player_t::addLuckyStarAttr(global::g_mainPlayer.star_equip_army);
     fill({"friends/bg_light.png", 2, theme::kInk, kTroopPrice},
-         factTable(troopFacts(shownRow(), stars), 2, kTroopFactRow), stars, &VipRow::army_reduce_upgrade_rate);
+         make<AttributeBars>(unitAttributes(unit_, nextRow()), nextRow() ? StarEffects() : stars), kTroopBarsAt,
+         factTable(troopFacts(shownRow(), stars), 2, kTroopFactRow), &VipRow::army_reduce_upgrade_rate);
     guide::Achieve(GUIDE_ADDSCENE, "UI_ARMY_INFO", {}, this);
     guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARMY_INFO, {}, this);
   }
@@ -161,7 +169,16 @@ class ui_magic_info_layer_t final : public UnitPanel {
     Nodes rows;
     for (const FactRow& fact : spellFacts(unit_))
       rows.emplace_back(getAttackItem(kSpellFactRow, fact[0].name, fact[0].value));
-    fill({"interface/spell_bg.png", 1, kSpellDescription, kSpellPrice}, column(rows, 0), {}, nullptr);
+    fill({"interface/spell_bg.png", 1, kSpellDescription, kSpellPrice}, spellBars(), barsAt(), column(rows, 0),
+         nullptr);
+  }
+
+ private:
+  bool isWild() const { return unit_.type_id == ARMY_SPELL_WILD; }
+  Point barsAt() const { return isWild() ? Point{kSpellBarsAt.x, kWildBarsTop} : kSpellBarsAt; }
+  Ref<Node> spellBars() const {
+    return make<AttributeBars>(unitAttributes(unit_, nextRow()), StarEffects(),
+                               isWild() ? AttributeBars::kBarHeight : kSpellBarStep);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "foundation/platform_facts.h"
 #include "screens/research/research_view.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
@@ -16,6 +17,7 @@
 #include "widgets/kit.h"
 #include "widgets/pieces/unit_grid.h"
 #include "widgets/pieces/unit_tile.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -38,11 +40,14 @@ static_assert(5 * kCell.width + 4 * kGap <= kList.width, "five whole columns are
 constexpr Point kViewAt{33, 346};
 constexpr double kSecondPageFrom = 200;
 constexpr double kRefreshSeconds = 0.2;
+// The two pages' dots under the list.
+constexpr const char* kPageDotSheet = "ui/page_dot/page_dot.plist";
 
 class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
  public:
   ui_laboratory_t(obj_t& laboratory, ai_army_upgrade_t& ai)
       : BuildingScreen(TARGET_OBJECT_LABORATORY), obj_(laboratory), ai_(ai) {
+    resmng::loadPlistRes(g_res_prefix + kPageDotSheet);
     window().title().setText(text("ui_laboratory_upgrade_army_title"));
     intro_ = &content().add(laboratoryIntro(), kViewAt);
     addList();
@@ -54,6 +59,11 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
   }
 
  private:
+  void onCleanup() override {
+    BuildingScreen::onCleanup();
+    resmng::unloadPlistRes(g_res_prefix + kPageDotSheet);
+  }
+
   void addList() {
     const Size all{(kColumns - 1) * kPitch.width + kCell.width, kList.height};
     scrollView_ = &content().add(make<ScrollView>(kList.size(), all, Axis::Horizontal), kList.origin());

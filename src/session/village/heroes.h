@@ -21,6 +21,8 @@ class OwnHeroListener {
   virtual void OnSelectHeroReturn(int result, const std::string& tip) = 0;
 
   virtual bool IsOnRest() const = 0;
+  // In whole seconds; 0 when the hero does not rest.
+  virtual int GetRemainingRestTime() const = 0;
   // In gems.
   virtual int GetRestNowCost() const = 0;
   // Pays, ends the rest and counts the revival.

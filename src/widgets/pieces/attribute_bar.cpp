@@ -15,11 +15,17 @@ namespace {
 // The icon is drawn at 0.8 of its 50-point frame, its middle 30 from the left edge.
 constexpr double kIconSide = 0.8 * 50;
 constexpr double kIconMiddle = 30;
-constexpr double kBarLeft = 52;
+// The node is this share of the height that it is given.
+constexpr double kNodeHeight = 0.9;
+// The trough keeps its size whatever the width: its left edge at a share of the width, its middle at a share of the
+// node's height. The text starts twice as far in, above the trough's middle.
+constexpr Size kTrough{390, 27};
+constexpr double kTroughLeft = 0.15;
+constexpr double kTroughMiddle = 0.43;
 constexpr double kTextSize = 18;
-constexpr double kBarHeight = 34;
-constexpr double kTextInset = 12;
+constexpr double kTextAbove = 12;
 constexpr double kBonusRoom = 76;
+constexpr double kBonusGap = 6;
 
 struct AttributeLook {
   AttrBarType type;
@@ -50,13 +56,15 @@ const AttributeLook& lookOf(AttrBarType type) { return *std::ranges::find(kLooks
 
 }  // namespace
 
-AttributeBar::AttributeBar(Size size, const Attribute& attribute) : Node(size), shown_(attribute) {
-  const double middle = size.height / 2;
-  const double barWidth = size.width - kBarLeft;
+AttributeBar::AttributeBar(Size size, const Attribute& attribute)
+    : Node({size.width, kNodeHeight * size.height}), shown_(attribute) {
+  const double left = kTroughLeft * width();
+  const double middle = kTroughMiddle * height();
   add(icon(lookOf(attribute.type).icon, kIconSide), {kIconMiddle, middle});
-  bar_ = &add(progressBar({barWidth, kBarHeight}, {.background = "black_pg.png"}), {kBarLeft, middle}, anchor::kLeft);
-  text_ = &add(label("", kTextSize, COLOR_WHITE, barWidth - kTextInset - kBonusRoom), {kBarLeft + kTextInset, middle},
-               anchor::kLeft);
+  bar_ = &add(progressBar(kTrough, {.background = "black_pg.png"}), {left, middle}, anchor::kLeft);
+  const double textLeft = 2 * left;
+  text_ = &add(label("", kTextSize, COLOR_WHITE, left + kTrough.width - textLeft - kBonusRoom),
+               {textLeft, middle + kTextAbove}, anchor::kLeft);
   redraw();
 }
 
@@ -69,7 +77,7 @@ void AttributeBar::redraw() {
   bar_->updateProgress(std::min(current, maximum), maximum).setNext(std::min(next.value_or(0), maximum), maximum);
   const std::string key = fmt::format("ui_building_{}_attr_{}", next ? "upgrade" : "info", lookOf(type).name);
   text_->setText(text(key, current, next ? *next - current : maximum));
-  if (bonus_) bonus_->setX(text_->width() + kTextInset / 2);
+  if (bonus_) bonus_->setX(text_->width() + kBonusGap);
 }
 
 Ref<AttributeBar> getAttrBar(Size size, const Attribute& attribute) { return make<AttributeBar>(size, attribute); }

@@ -203,6 +203,36 @@ TEST_F(ActionBar, AnUpgradeAsksBeforeItEndsABoost) {
   EXPECT_EQ(mine.is_building, STATE_UPGRADING);
 }
 
+// Whatever then offers a builder, the OK of the question was the action.
+TEST_F(ActionBar, AnUpgradeOrRemovalThatCannotStartLeavesTheBarAway) {
+  std::function<bool(Cost)> upgrade;
+  const Route<to::BuildingInfo> panel([&](const to::BuildingInfo& to) {
+    upgrade = to.onUpgrade;
+    return make<Node>();
+  });
+  const objData& mine = put(GOLDMINE_TYPE, 3, {10, 10});
+  const objData& stone = put(STONE1_TYPE, 1, {16, 4});
+  enterHome();
+  onMap(mine).data().isBoost_ = true;
+  onMap(mine).data().boostTime_ = 3600;
+  player.builderFree_ = 0;
+
+  select(mine);
+  press(TAG_UPGRADE);
+  EXPECT_TRUE(upgrade({}));
+  confirm();
+  EXPECT_EQ(mine.is_building, STATE_NORMAL);
+  EXPECT_FALSE(isBarUp()) << "upgrade";
+
+  select(stone);
+  play(0.5);
+  ASSERT_TRUE(isBarUp());
+  press(TAG_REMOVE);
+  confirm();
+  EXPECT_EQ(stone.is_building, STATE_NORMAL);
+  EXPECT_FALSE(isBarUp()) << "removal";
+}
+
 TEST_F(ActionBar, GoesWithABuildingThatIsSoldCancelledOrCleared) {
   const std::pair<const objData*, ActionTag> cases[] = {
       {&put(WHITE_FLAG, 1, {4, 4}), TAG_SELL},
@@ -229,6 +259,24 @@ TEST_F(ActionBar, AReplacedBarsSlideNeverEnds) {
   play(0.5);
   EXPECT_TRUE(isBarUp());
   EXPECT_EQ(host.touchedObj(), &onMap(hut));
+}
+
+TEST_F(ActionBar, ARebuildWithNothingSelectedOnlyTakesTheBarAway) {
+  struct : ActionBarWatcher {
+    void onBarPresent(bool present) override { ends += present ? 0 : 1; }
+    int ends = 0;
+  } hud;
+  const Subscription watching = Listeners<ActionBarWatcher>::add(hud);
+  enterHome();
+  select(hall);
+  play(0.2);
+  ActionBarHost& host = *ActionBarHost::g_layer;
+  map().selection().forget(onMap(hall));
+  host.resetObjAttrBtnLayer(onMap(hall));
+  play(0.2);
+  EXPECT_FALSE(host.bar());
+  EXPECT_EQ(host.touchedObj(), &onMap(hall));
+  EXPECT_EQ(hud.ends, 0) << "the chat ticker stays where the bar put it";
 }
 
 TEST_F(ActionBar, AWallRowIsUpgradedOnlyUnderItsSeal) {

@@ -1,8 +1,10 @@
+#include "foundation/time/time_tools.h"
 #include "protocol/clan/donation_packets.h"
 #include "screens/info/building_figures.h"
 #include "screens/info/unit_figures.h"
 #include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
+#include "village/view_model/building/building_portrait.h"
 #include "widgets/resources/sheets.h"
 #include "widgets/text/level_title.h"
 
@@ -64,6 +66,35 @@ TEST_F(InfoPanels, ShortDarkElixirIsCalledByItsName) {
   EXPECT_TRUE(shows("home_icon_2/dark_elixir.png"));
 }
 
+// A VIP player is told what the level saves, even of an upgrade that takes no time; others are told nothing.
+TEST_F(InfoPanels, AnUpgradesTimeNamesWhatAnyVipLevelSaves) {
+  const objData& barracks = put(BARRACKS_TYPE, 1, {10, 10});
+  showHome();
+  BuildingRow next = *obj(barracks).nextConfig;
+  next.build_time = 0;
+  obj(barracks).nextConfig = &next;
+  const std::string saving = text("ui_vip_reduce_time", tools::convertTimeSecondsToStr(0));
+  for (const int level : {0, 3}) {
+    player.VipLevel = level;
+    open(to::BuildingInfo{barracks.id, [](Cost) { return true; }});
+    EXPECT_EQ(shows(saving), level > 0) << level;
+  }
+}
+
+// A collector's upgrade shows its production beside its capacity, as long as it has a capacity of gold.
+TEST_F(InfoPanels, AProductionBarGoesWithTheCollectorsCapacity) {
+  const auto bars = [](const ResourceMap& capacity, const ResourceMap& perHour) {
+    BuildingRow row = config::getBuildingConfig(GOLDMINE_TYPE, 1);
+    row.resource_max = capacity;
+    row.resource_per_hour = perHour;
+    std::vector<AttrBarType> types;
+    for (const Attribute& bar : upgradeAttributes(row, row)) types.push_back(bar.type);
+    return types;
+  };
+  EXPECT_THAT(bars({.gold = 500}, {}), testing::IsSupersetOf({BUILDING_ATTR_BAR_GOLD_PRODUCTION}));
+  EXPECT_THAT(bars({}, {.gold = 200}), testing::Not(testing::Contains(BUILDING_ATTR_BAR_GOLD_PRODUCTION)));
+}
+
 TEST_F(InfoPanels, ACampShowsTheWholeArmyAndFollowsIt) {
   objData& camp = put(ARMYCAMP_TYPE, 1, {10, 10});
   camp.extra_unit = {{ARMY_ARCHER, 3}, {ARMY_BARBARIAN, 2}};
@@ -77,7 +108,20 @@ TEST_F(InfoPanels, ACampShowsTheWholeArmyAndFollowsIt) {
   land().housing().addCampSoldier({}, ARMY_ARCHER, 1);
   play(0.6);
   EXPECT_TRUE(shows(text("ui_building_info_attr_troop_capacity", 10, 45)));
-  EXPECT_TRUE(shows("x8"));
+  ASSERT_TRUE(shows("x8"));
+
+  // The list runs along the top of a view a fifth taller than it.
+  const auto within = [](const Node* node, auto* kind) {
+    for (; node; node = node->parent()) {
+      if (const auto* found = dynamic_cast<decltype(kind)>(node)) return found;
+    }
+    return decltype(kind){};
+  };
+  const auto* grid = within(find("x8"), static_cast<const ui_soldier_list_layer_t*>(nullptr));
+  const auto* view = within(grid, static_cast<const ScrollView*>(nullptr));
+  ASSERT_TRUE(grid && view);
+  EXPECT_NEAR(view->height(), 1.2 * grid->height(), 0.01);
+  EXPECT_NEAR(grid->worldBounds().top(), view->worldBounds().top(), 0.01);
 }
 
 TEST_F(InfoPanels, TheStateCardFitsAShortDescriptionWithoutAnEmptyPane) {
@@ -160,19 +204,42 @@ TEST_F(InfoPanels, AStoragesPictureFillsInQuarters) {
   EXPECT_TRUE(shows(fmt::format("{}/wait/layer2_capacity100_0_0001.png", obj(storage).configData->res)));
 }
 
-TEST_F(InfoPanels, AOneTileBuildingShowsItsFinerPictureLargerThanTheMapsArtCouldBe) {
+TEST_F(InfoPanels, EveryBuildingStandsOnTheSamePatchAndAOneTileOneShowsItsFinerPicture) {
   const objData& wall = put(WALL_TYPE, 3, {10, 10});
   const objData& flag = put(WHITE_FLAG, 1, {14, 10});
   const objData& barracks = put(BARRACKS_TYPE, 1, {18, 10});
+  const objData& hall = put(TOWNHALL_TYPE, 1, {24, 10});
   showHome();
+  // The map behind has patches of its own.
+  const auto onPanel = [&](std::string_view frame) {
+    for (const Node* node = find(frame); node; node = node->parent()) {
+      if (node == screen.get()) return true;
+    }
+    return false;
+  };
   for (const auto& [building, frame] : {std::pair{&wall, "portrait/wall_3.png"}, {&flag, "portrait/white_flag.png"}}) {
     open(to::BuildingInfo{building->id});
-    ASSERT_TRUE(find(frame)) << frame;
-    // The map's art would blur beyond 1.15 times its size.
-    EXPECT_GT(find(frame)->worldBounds().width / find(frame)->width(), 1.5) << frame;
+    EXPECT_TRUE(onPanel(frame)) << frame;
+    EXPECT_TRUE(onPanel("grass_3_3.png")) << frame;
   }
-  open(to::BuildingInfo{barracks.id});
-  EXPECT_FALSE(shows("portrait/grass_1_1.png"));
+  for (const objData* building : {&barracks, &hall}) {
+    open(to::BuildingInfo{building->id});
+    EXPECT_TRUE(onPanel("grass_3_3.png")) << obj(*building).configData->name;
+  }
+}
+
+// A row that no picture can be found for is a fault of the data, which names the row in full.
+TEST_F(InfoPanels, ABuildingWithoutAPictureNamesItsRow) {
+  BuildingRow row = config::getBuildingConfig(BARRACKS_TYPE, 1);
+  row.sub_type = static_cast<BuildingSubType>(HUTOFBUILDER_TYPE + 900);
+  row.res = "";
+  try {
+    buildingPortrait(row, 0, {200, 200});
+    ADD_FAILURE() << "a picture was found";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(error.what(), config::serializedRow(row));
+    EXPECT_THAT(error.what(), testing::HasSubstr("\"Barracks\""));
+  }
 }
 
 TEST_F(InfoPanels, ATroopsFactsNameItsSplashAndWhatStarsAdd) {

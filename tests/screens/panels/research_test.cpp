@@ -3,6 +3,7 @@
 #include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
 #include "village/ai/army_upgrade.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/level_title.h"
 
 namespace stockade {
@@ -31,6 +32,15 @@ class Laboratory : public TestPanels {
 
   objData& laboratory = put(LABORATORY_TYPE, 1, {28, 10});
 };
+
+TEST_F(Laboratory, AsksForThePageDotsSheetAndGivesItBack) {
+  const std::string sheet = g_res_prefix + "ui/page_dot/page_dot.plist";
+  const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+  openLaboratory();
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  press("closeButton");
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+}
 
 TEST_F(Laboratory, AResearchTakesElixirBlocksASecondAndRenewsItsTile) {
   global::homeData.armyLevel[ARMY_GOBLIN] = 1;

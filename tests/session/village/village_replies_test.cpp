@@ -74,6 +74,7 @@ struct Hero : Listening<OwnHeroListener> {
   }
   void OnSelectHeroReturn(int, const std::string& tip) override { tips.push_back(tip); }
   bool IsOnRest() const override { return resting; }
+  int GetRemainingRestTime() const override { return resting ? 60 : 0; }
   int GetRestNowCost() const override { return cost; }
   void ResetNow() override { ++revivals; }
 

@@ -27,7 +27,7 @@ class HeroServices final : public OwnHeroListener {
 
   bool IsOnRest() const override { return rest_.has_value(); }
   // Seconds, less those gathered and not yet counted; 0 when it does not rest.
-  int GetRemainingRestTime() const;
+  int GetRemainingRestTime() const override;
   int GetRestNowCost() const override;
   void ResetNow() override;
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "config/pictures.h"
+#include "config/tables/buildings.h"
 #include "engine/engine.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_format.h"
@@ -18,7 +19,8 @@ namespace {
 
 // The map's art blurs beyond this.
 constexpr double kLargestScale = 1.15;
-constexpr int kSmallestPatch = 2;
+// Every building stands on the same patch, whatever its size.
+constexpr const char* kGrass = "grass_3_3.png";
 // A building of one tile has a picture of its own, this many times finer, which a panel may enlarge as much further.
 constexpr double kPortraitDensity = 3;
 constexpr int kPortraitWidth = 1;
@@ -54,7 +56,7 @@ Drawing drawn(FrameRef frame) {
 std::optional<std::array<Drawing, 2>> portraitOf(const BuildingRow& row) {
   if (row.width != kPortraitWidth) return std::nullopt;
   FrameRef frame = engine().frames().find(fmt::format("portrait/{}.png", row.res));
-  FrameRef grass = engine().frames().find(fmt::format("portrait/grass_{0}_{0}.png", kPortraitWidth));
+  FrameRef grass = engine().frames().find(kGrass);
   if (!frame || !grass) return std::nullopt;
   return std::array{drawn(std::move(grass)), drawn(std::move(frame))};
 }
@@ -80,10 +82,9 @@ Ref<Node> buildingPortrait(const BuildingRow& row, int fillLevel, Size box) {
   }
   const auto drawing = drawingOf(row, fillLevel);
   if (!drawing) {
-    throw ScriptError(fmt::format("building row {} (sub type {}, level {}, {}{}) has no picture", row.id, row.sub_type,
-                                  row.level, row.res_path, row.res));
+    throw ScriptError(config::serializedRow(row));
   }
-  return fitTogether({plain(fmt::format("grass_{0}_{0}.png", std::max(row.width, kSmallestPatch))), *drawing}, box);
+  return fitTogether({plain(kGrass), *drawing}, box);
 }
 
 Ref<Node> buildingThumbnail(const BuildingRow& row, Size box) {
