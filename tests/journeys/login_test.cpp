@@ -8,12 +8,14 @@
 #include "platform/services/version2.h"
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "screens/login/loading_scene.h"
 #include "session/account/account.h"
 #include "session/account/relogin.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -162,6 +164,33 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   game.inspect();
   game.tap(text("ui_userlogin_ccLabelEnterStr"));
   game.waitForVillage();
+}
+
+// Each refusal says why, and leaves the screen and its boxes for another try.
+TEST(Login, ARefusedRegistrationStaysForAnotherTry) {
+  Journey game;
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.fill(1, "settler");
+  game.fill(2, "secret12");
+  game.server().refuse(C2S_REGISTER);
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regFail"));
+  EXPECT_EQ(game.server().takeRefusals().size(), 1);
+  for (const auto& [result, tip] : {std::pair{FLAG_ACC_IS_EXISTED, "ui_userreg_ccLabelPrompt_accountExist"},
+                                    {FLAG_ACC_UDID_IS_BIND, "ui_userreg_ccLabelPrompt_udidBinded"},
+                                    {FLAG_ACC_CREATE_FAIL, "ui_userreg_ccLabelPrompt_regFail"}}) {
+    game.play(4);  // Until the last tip has floated away.
+    ASSERT_FALSE(game.shows(text(tip)));
+    game.server().push(RegisterReply{result});
+    game.waitFor(text(tip));
+    EXPECT_EQ(sceneName(), "ui_user_reg_t");
+    EXPECT_TRUE(game.shows("settler"));
+  }
+  game.server().push(RegisterReply{9});
+  game.play(1);
+  EXPECT_EQ(sceneName(), "ui_user_reg_t");
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
 }
 
 TEST(Login, AQuickAccountIsFilledInAndLogsIn) {
