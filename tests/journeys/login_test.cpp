@@ -330,6 +330,9 @@ TEST(Servers, ALaterRunWithoutTheServerSaysSoAndRecovers) {
 TEST(Loading, TheVillageOpensInFrame182) {
   Journey game;
   rememberTester(game);
+  const std::string spark = g_res_prefix + "effects/effect_loading.plist";
+  const int sparksAsked = resmng::plistCount(spark);
+  const int sparksReturned = resmng::plistReturns(spark);
   game.tap(text("enter_game"));
   const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
   std::vector<long> shown;
@@ -342,6 +345,10 @@ TEST(Loading, TheVillageOpensInFrame182) {
   EXPECT_EQ(frames, 182);
   EXPECT_EQ(shown,
             (std::vector<long>{1, 5, 10, 14, 19, 24, 29, 34, 39, 44, 49, 54, 59, 64, 69, 74, 79, 84, 89, 94, 99, 100}));
+  // The bar's spark asks for its sheet once, and gives it back as the scene goes.
+  game.waitForVillage();
+  EXPECT_EQ(resmng::plistCount(spark), sparksAsked + 1);
+  EXPECT_EQ(resmng::plistReturns(spark), sparksReturned + 1);
 }
 
 TEST(Loading, LateDataHoldsTheBarAndNoneEndsInARetry) {
