@@ -186,6 +186,8 @@ TEST_F(Own, AReportIsCheckedAndReachesTheService) {
 }
 
 TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
+  const auto sheets = {"ui/photo/photo.plist", "ui/chat/new_chat_2.plist"};
+  const auto before = sheetCounts(sheets);
   game.tap(kAvatar);
   game.tap("river_horse.png");
   game.fill(1, "you idiot");
@@ -194,6 +196,8 @@ TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
   game.fill(1, "一二三四五六七八九十百");
   game.fill(2, std::string(30, 'a'));
   game.tap(kClose);
+  EXPECT_FALSE(game.shows(text("ui_photo_title")));
+  EXPECT_EQ(sheetCounts(sheets), eachOnceMore(before));
   game.comeBack();
   EXPECT_EQ(global::nowPhotoTag, 4);
   EXPECT_EQ(game.serverPlayer().profile.photoName, "river_horse.png");
@@ -204,6 +208,7 @@ TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
 TEST_F(Own, AnUploadedPhotoIsFetchedAgainOnAFreshDevice) {
   game.tap(kAvatar);
   dropPhoto();
+  EXPECT_TRUE(game.shows(text("ui_photo_pick_hint")));
   EXPECT_FALSE(engine().input().enabled());
   game.waitFor(text("uploadFileSuccTips"));
   EXPECT_TRUE(engine().input().enabled());
@@ -227,6 +232,18 @@ TEST_F(Own, AFailedUploadFallsBackToABuiltInPortrait) {
   EXPECT_TRUE(game.shows(text("ui_photo_create")));
   game.tap(kClose);
   EXPECT_EQ(game.serverPlayer().profile.photoName, before);
+}
+
+// The other phone's own cropper picks and crops: the hint, which is for a picture dropped on the desktop's window, is
+// not floated there.
+TEST(OwnOnTheOtherPhone, AnUploadGoesStraightToTheCropper) {
+  Journey game({.preset = Preset::kLate, .settings = {"android=true"}});
+  game.login();
+  game.tap(kAvatar);
+  dropPhoto(game);
+  EXPECT_FALSE(game.shows(text("ui_photo_pick_hint")));
+  game.waitFor(text("uploadFileSuccTips"));
+  EXPECT_THAT(global::g_mainPlayer.tMyPhotoInfo_.filePath, testing::EndsWith("_small.jpg"));
 }
 
 TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
