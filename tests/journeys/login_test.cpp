@@ -1,5 +1,6 @@
 // From the start of the program to the village: servers, accounts, waits and lost connections.
 #include <gmock/gmock.h>
+#include <libsecret/secret.h>
 
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
@@ -63,6 +64,22 @@ void listServers(Journey& game, std::string list) {
   game.restartClient();
 }
 
+// The labels of every entry that the client keeps in the keyring.
+std::vector<std::string> keyringLabels() {
+  const SecretSchema schema{"stockade.Account", SECRET_SCHEMA_NONE, {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+  std::vector<std::string> labels;
+  GError* error = nullptr;
+  GList* items = secret_password_search_sync(&schema, SECRET_SEARCH_ALL, nullptr, &error, nullptr);
+  for (GList* item = items; item; item = item->next) {
+    gchar* label = secret_retrievable_get_label(SECRET_RETRIEVABLE(item->data));
+    labels.emplace_back(label ? label : "");
+    g_free(label);
+  }
+  g_list_free_full(items, g_object_unref);
+  if (error) g_error_free(error);
+  return labels;
+}
+
 template <typename Kind>
 Kind& onlyInSight() {
   for (const Sighting& sighting : lookAround()) {
@@ -88,6 +105,7 @@ TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
 
   Journey game({.keyring = true});
   rememberTester(game);
+  EXPECT_THAT(keyringLabels(), testing::Contains("global.g_mainPlayer.userPwd_"));
   enterRemembered(game);
   credentials().setPassword("");
 }
@@ -122,6 +140,13 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   }
   EXPECT_THAT(game.server().takeRequests(), testing::IsEmpty());
 
+  // Shown or hidden, an empty password box asks for the password alone.
+  game.fill(2, "");
+  EXPECT_TRUE(game.shows(text("ui_userreg_ccEditPlaceHolderPassword")));
+  game.tap(text("showPwd"));
+  EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelPasswordStr")));
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccEditPlaceHolderPassword")));
+  game.tap(text("showPwd"));
   game.fill(2, "secret12");
   game.tap(text("showPwd"));
   EXPECT_TRUE(game.shows("secret12"));
@@ -217,6 +242,27 @@ TEST(Servers, ThePanelListsInOrderRemembersTheChoiceAndDragsOnlyAboveThreeRows) 
   game.tap("home_icon_2/close.png");
   game.login();
   EXPECT_EQ(Version2::getVersionInstance().get_last_server(), 2);
+}
+
+TEST(Servers, TheBarGrowsWithALongNameUntilTheAccountButton) {
+  Journey game;
+  const std::string longer = "Westmarch Highlands by the River Ford";
+  const std::string longest = longer + " and the Hills of the Far North Beyond the Sea";
+  for (const std::string& name : {longer, longest}) {
+    listServers(game, fmt::format("1,{},@,0,1", name));
+    game.waitFor(name);
+    const Rect named = lookFor(name)->area;
+    const Rect change = lookFor(text("switching_regional_server"))->area;
+    const Rect account = lookFor(text("ui_firstlogin_ccLabelAccountStr"))->area;
+    EXPECT_LT(named.right(), change.x) << name;
+    EXPECT_LT(change.right(), account.x) << name;
+    // The account button's left end is at 810, and the bar, whose right text ends 10 in, stops 10 short of it.
+    if (name == longer) {
+      EXPECT_GT(named.width, 300);
+    } else {
+      EXPECT_NEAR(change.right(), 790, 0.5);
+    }
+  }
 }
 
 TEST(Servers, MaintenanceShowsTheOpeningTimeButLetsARememberedAccountIn) {
