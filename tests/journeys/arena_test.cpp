@@ -100,8 +100,9 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap(pixelOf(kChallengePage, kExaminerPlace));
   game.waitFor("arena/arena_challenge_button.png");
   game.tap("arena/arena_challenge_button.png");
-  // The examiner pays no points, and the result has no line of them.
+  // The examiner pays no points: the result says what the battle opened instead.
   fightToResult();
+  EXPECT_TRUE(game.shows(text("settlecount_examiner_passed")));
   EXPECT_FALSE(game.shows(text("settlecount_word_credits")));
   shot("arena_result_examiner");
   leaveResult();

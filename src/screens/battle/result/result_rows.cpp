@@ -83,9 +83,15 @@ void ResultRows::addLineArr() {
   for (int line = 0; line < kLineCount; ++line) add(sprite(kLine), {kBoard.width / 2, kTop - line * rowHeight_});
 }
 
-// The examiner of the first assessment pays no points.
+// The examiner of the first assessment pays no points: its row says what the battle was for (docs/battle.md).
 void ResultRows::createCreditsCount(bool victory) {
-  if (arena::isAccess) return;
+  if (arena::isAccess) {
+    rowY_ -= rowHeight_;
+    add(label(text(victory ? "settlecount_examiner_passed" : "settlecount_examiner_failed"), 26, theme::kCream,
+              kBoard.width * 0.6),
+        {kBoard.width / 2, rowY_});
+    return;
+  }
   beginRow("settlecount_word_credits", icon("settleCount/credits.png", kSymbolSide));
   addCounter(victory ? kArenaVictoryPoints : kArenaDefeatPoints, "+%'d");
 }
