@@ -34,8 +34,6 @@ constexpr char kChannelMark = '\n';
 constexpr std::size_t kLongestChiefName = 8;
 constexpr int kMale = 1;
 constexpr int kNameTries = 20;
-// The key of a limit that counts for all connections together.
-const std::string kAllConnections;
 
 bool isAcceptable(const std::string& text) { return !text.empty() && text.size() <= kLongestText; }
 
@@ -77,14 +75,15 @@ bool mayTry(Exchange& exchange, const std::string& name, const std::string& devi
          (isOwnersSide(exchange, name, device) || exchange.limits().passwords.mayCheck(name, exchange.now()));
 }
 
-// A new account of either kind, within the connection's own share and what all connections together may make.
+// A new account of either kind, within the connection's own share and what its source may make.
 bool mayMakeAccount(Exchange& exchange, int madeHere, int mostHere) {
-  return madeHere < mostHere && exchange.limits().newAccounts.allows(kAllConnections, exchange.now());
+  return madeHere < mostHere &&
+         exchange.limits().newAccounts.allows(sourceOf(exchange.login().ends.client), exchange.now());
 }
 
 void countNewAccount(Exchange& exchange, int& madeHere) {
   ++madeHere;
-  exchange.limits().newAccounts.count(kAllConnections, exchange.now());
+  exchange.limits().newAccounts.count(sourceOf(exchange.login().ends.client), exchange.now());
 }
 
 // A made-up quick account, as onAutoRegister names it.

@@ -45,6 +45,15 @@ void AttemptLimit::forgetBefore(double time) {
   std::erase_if(times_, [time](const auto& entry) { return entry.second.back() <= time; });
 }
 
+bool NewAccountsBySource::allows(const Source& source, double now) {
+  return byAddress_.allows(source.addressName(), now) && byNetwork_.allows(source.networkName(), now);
+}
+
+void NewAccountsBySource::count(const Source& source, double now) {
+  byAddress_.count(source.addressName(), now);
+  byNetwork_.count(source.networkName(), now);
+}
+
 const PasswordGuard::Device* PasswordGuard::deviceOf(const std::string& account, const std::string& device) const {
   const auto found = accounts_.find(account);
   if (device.empty() || found == accounts_.end()) return nullptr;

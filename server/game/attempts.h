@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/net/sources.h"
+
 namespace stockade::server {
 
 // Attempts under way by key: checks that are being worked out and have not been answered yet.
@@ -110,15 +112,32 @@ struct PendingReset {
   std::weak_ptr<ConnectionTries> asker;
 };
 
+// New accounts, quick and registered, by where they come from: an address may make half as many an hour as its
+// network, so that one client shuts out neither its neighbours nor anyone else, and a crowd of every address of a
+// network shuts out that network alone.
+class NewAccountsBySource {
+ public:
+  static constexpr int kPerAddress = 200;
+  static constexpr int kPerNetwork = 2 * kPerAddress;
+  static constexpr double kWindow = 60 * 60;  // Seconds.
+
+  bool allows(const Source& source, double now);
+  void count(const Source& source, double now);
+
+ private:
+  AttemptLimit byAddress_{kPerAddress, kWindow};
+  AttemptLimit byNetwork_{kPerNetwork, kWindow};
+};
+
 // What all connections together may try.
 struct Limits {
   static constexpr int kWrongSecretsPerConnection = 5;
   static constexpr int kQuickAccountsPerConnection = 3;
   static constexpr int kRegistrationsPerConnection = 3;
 
-  PasswordGuard passwords;                     // By account.
-  AttemptLimit wrongAnswers{5, 60 * 60};       // To the security question, by account.
-  AttemptLimit newAccounts{200, 60 * 60};      // Quick and registered, of all connections together, under one key.
+  PasswordGuard passwords;                // By account.
+  AttemptLimit wrongAnswers{5, 60 * 60};  // To the security question, by account.
+  NewAccountsBySource newAccounts;
   std::map<std::string, PendingReset> resets;  // By account.
 };
 

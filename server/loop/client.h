@@ -15,6 +15,7 @@
 
 #include "server/game/exchange.h"
 #include "server/net/sockets.h"
+#include "server/net/sources.h"
 
 namespace stockade::server {
 
@@ -85,6 +86,7 @@ struct Client {
 
   Connection connection;
   std::uint64_t id;
+  Source source;  // Where it comes from, by which the places are shared out.
   Login login;
   Phase phase;
   // Before the login, only requests count; after it, the heartbeat too.

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include "foundation/diagnostics/log.h"
@@ -152,6 +154,7 @@ void GameLoop::noteEnding(Client& client) {
   if (!client.connection.isEnding() || client.isNotedEnding) return;
   client.isNotedEnding = true;
   --live_;
+  places_.letGo(client.source);
   ending_.push_back(client.id);
   watch(client);
 }
@@ -198,11 +201,15 @@ void GameLoop::acceptClients() {
       }
       return;
     }
-    if (live_ >= mostConnections_ && !makeRoom(takenBefore)) continue;
+    const LoopbackEnds ends = endsOf(connection->descriptor());
+    const Source source = sourceOf(ends.client);
+    if (live_ >= mostConnections_ && !makeRoom(source, takenBefore)) continue;
     Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
     byId_.emplace(client.id, std::prev(clients_.end()));
     client.connection.countIn(held_);
-    client.login.ends = endsOf(client.connection.descriptor());
+    client.login.ends = ends;
+    client.source = source;
+    places_.take(source);
     ++live_;
     watch(client);
     markReady(client);
@@ -210,23 +217,45 @@ void GameLoop::acceptClients() {
   hasBacklog_ = true;  // More may wait.
 }
 
-// Ends a connection outside the game; players in the game keep their places. First the one without a login that
-// has been quiet longest, then the one that logged in longest ago, and last one whose login is being checked, which
-// may be a player's who is about to come in.
-bool GameLoop::makeRoom(std::uint64_t takenBefore) {
-  const auto order = [](const Client& client) {
-    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) return std::pair(1, loggedIn->at);
-    if (client.isLoggedIn()) return std::pair(1, client.heardAt);
-    return std::pair(client.isWaiting() ? 2 : 0, client.heardAt);
-  };
-  Client* oldest = nullptr;
-  for (Client& client : clients_) {
-    if (client.isInGame() || client.connection.isEnding() || client.id > takenBefore) continue;
-    if (!oldest || order(client) < order(*oldest)) oldest = &client;
+// Ends a connection, taken before this turn's, to make way for a newcomer. Where a source holds more than its share
+// beside the newcomer's, one of its connections makes way, and else only one of the newcomer's own source does, whose
+// players in the game keep their places.
+bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore) {
+  const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer);
+  if (!yielder.isOwn && makeWayFrom(yielder.address, true, takenBefore)) {
+    cclog("server: a connection from {} makes way for one from {}", Source{yielder.address}.addressName(),
+          newcomer.addressName());
+    return true;
   }
-  if (!oldest) return false;
+  if (!makeWayFrom(newcomer.address, false, takenBefore)) return false;
   cclog("server: a connection outside the game makes way for a new one");
-  endConnection(*oldest);
+  return true;
+}
+
+// First the one without a login that has been quiet longest, then the one that logged in longest ago, then one whose
+// login is being checked, which may be a player's who is about to come in, and last, where players in the game make
+// way too, the newest of them. The newest: of the players behind one address, those who have played longest are the
+// likeliest to be the ones who were there before a crowd came from it, and a member of the crowd that is ended and
+// comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
+// heartbeat most often and end the player who reads.
+bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
+  using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
+  const auto order = [](const Client& client) -> Order {
+    if (client.isInGame()) return {3, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
+    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) return {1, loggedIn->at, 0};
+    if (client.isLoggedIn()) return {1, client.heardAt, 0};
+    return {client.isWaiting() ? 2 : 0, client.heardAt, 0};
+  };
+  Client* first = nullptr;
+  for (Client& client : clients_) {
+    if (client.source.address != address || (client.isInGame() && !evenInGame) || client.connection.isEnding() ||
+        client.id > takenBefore) {
+      continue;
+    }
+    if (!first || order(client) < order(*first)) first = &client;
+  }
+  if (!first) return false;
+  endConnection(*first);
   return true;
 }
 

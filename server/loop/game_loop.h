@@ -25,6 +25,7 @@
 #include "server/net/refight_workers.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
+#include "server/net/sources.h"
 #include "server/net/turns.h"
 
 namespace stockade::server {
@@ -81,7 +82,8 @@ class GameLoop final : private Line {
   int waitFor(int milliseconds) const;
 
   void acceptClients();
-  bool makeRoom(std::uint64_t takenBefore);
+  bool makeRoom(const Source& newcomer, std::uint64_t takenBefore);
+  bool makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
   void dropSilent();
   std::size_t roomLeft() const;
   void boundWhatIsHeld();
@@ -154,6 +156,7 @@ class GameLoop final : private Line {
   std::unordered_map<std::uint64_t, std::list<Client>::iterator> byId_;
   std::uint64_t lastClientId_;
   std::size_t live_ = 0;  // Connections that have not ended.
+  SharedPlaces places_;   // Of those, by where they come from.
   std::uint64_t readsAsked_ = 0;
   std::uint64_t writesAsked_ = 0;
   std::deque<std::uint64_t> ready_;

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/constants/units.h"
 #include "logic/battle/recorder.h"
 #include "platform/device/digest.h"
 #include "platform/net/frames.h"

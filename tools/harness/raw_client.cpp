@@ -22,12 +22,19 @@ WireBytes frameOf(const Packet& packet) {
 
 }  // namespace
 
-Descriptor connectToLoopback(int port, bool isBlocking) {
+Descriptor connectToLoopback(int port, bool isBlocking, std::uint32_t from) {
   Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (isBlocking ? 0 : SOCK_NONBLOCK), 0));
   if (!socket) return socket;
   const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
   const int on = 1;
   setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (from != kLoopbackHost) {
+    // The port is chosen at the connection, for this address and the server's, so that a crowd of one address is not
+    // held to the ports that an address has for all destinations at once.
+    setsockopt(socket.number(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+    const sockaddr_in own{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(from)}};
+    if (::bind(socket.number(), reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0) return Descriptor();
+  }
   if (::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
       (isBlocking || errno != EINPROGRESS)) {
     return Descriptor();
@@ -35,13 +42,15 @@ Descriptor connectToLoopback(int port, bool isBlocking) {
   return socket;
 }
 
-RawClient::RawClient(int port, std::function<void()> whileWaiting)
-    : RawClient(connectToLoopback(port), std::move(whileWaiting)) {}
+RawClient::RawClient(int port, std::function<void()> whileWaiting, std::uint32_t from)
+    : RawClient(connectToLoopback(port, true, from), std::move(whileWaiting)) {}
 
 RawClient::RawClient(Descriptor socket, std::function<void()> whileWaiting)
     : socket_(std::move(socket)), whileWaiting_(std::move(whileWaiting)) {}
 
-RawClient RawClient::connecting(int port) { return RawClient(connectToLoopback(port, false), {}); }
+RawClient RawClient::connecting(int port, std::uint32_t from) {
+  return RawClient(connectToLoopback(port, false, from), {});
+}
 
 void RawClient::write(WireView bytes) {
   while (socket_ && !bytes.empty()) {

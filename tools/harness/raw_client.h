@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,8 +15,13 @@
 
 namespace stockade::server {
 
-// A connection to a port of this machine, or one on its way there without blocking; empty where it cannot be had.
-Descriptor connectToLoopback(int port, bool isBlocking = true);
+// 127.0.0.1. Every address of 127.0.0.0/8 is this machine's, so a client may come from any of them, as clients of
+// many addresses and networks come to a server.
+inline constexpr std::uint32_t kLoopbackHost = 0x7F000001;
+
+// A connection to a port of this machine from `from`, or one on its way there without blocking; empty where it cannot
+// be had.
+Descriptor connectToLoopback(int port, bool isBlocking = true, std::uint32_t from = kLoopbackHost);
 
 class RawClient {
  public:
@@ -26,10 +32,10 @@ class RawClient {
   // Connected to nothing.
   RawClient() = default;
   // Connects at once. `whileWaiting` is called until an answer comes: a server in this process is polled there.
-  explicit RawClient(int port, std::function<void()> whileWaiting = {});
+  explicit RawClient(int port, std::function<void()> whileWaiting = {}, std::uint32_t from = kLoopbackHost);
   // Starts to connect and does not wait for it: the socket is writable once it is connected. Every read and write of
   // it then returns at once.
-  static RawClient connecting(int port);
+  static RawClient connecting(int port, std::uint32_t from = kLoopbackHost);
 
   // Waits until the system has taken all of it, or the connection has ended.
   void write(WireView bytes);

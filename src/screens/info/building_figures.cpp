@@ -117,12 +117,17 @@ std::vector<Attribute> presentAttributes(const obj_t& building) {
 
 std::vector<Attribute> upgradeAttributes(const BuildingRow& row, const BuildingRow& next) {
   std::vector<Attribute> bars;
-  const auto add = [&](AttrBarType type, const auto& of) {
-    if (of(row) != 0) bars.push_back({type, of(row), of(topRowOf(row)), of(next)});
+  const auto addWhen = [&](bool shown, AttrBarType type, const auto& of) {
+    if (shown) bars.push_back({type, of(row), of(topRowOf(row)), of(next)});
   };
+  const auto add = [&](AttrBarType type, const auto& of) { addWhen(of(row) != 0, type, of); };
   add(BUILDING_ATTR_BAR_GOLD_CAPACITY, [](const BuildingRow& level) { return goldOf(level.max_stored); });
-  add(BUILDING_ATTR_BAR_GOLD_CAPACITY, [](const BuildingRow& level) { return goldOf(level.resource_max); });
-  add(BUILDING_ATTR_BAR_GOLD_PRODUCTION, [](const BuildingRow& level) { return goldOf(level.resource_per_hour); });
+  // A collector's production shows beside its capacity, whatever it makes now.
+  const bool collects = goldOf(row.resource_max) != 0;
+  addWhen(collects, BUILDING_ATTR_BAR_GOLD_CAPACITY,
+          [](const BuildingRow& level) { return goldOf(level.resource_max); });
+  addWhen(collects, BUILDING_ATTR_BAR_GOLD_PRODUCTION,
+          [](const BuildingRow& level) { return goldOf(level.resource_per_hour); });
   add(row.sub_type == SPELLFACTORY_TYPE ? BUILDING_ATTR_BAR_SPELL_CAPACITY : BUILDING_ATTR_BAR_TROOP_CAPACITY,
       [](const BuildingRow& level) -> double { return level.housing_space; });
   for (const CombatBar& bar : kCombatBars) {

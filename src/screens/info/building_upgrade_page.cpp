@@ -24,12 +24,13 @@ constexpr double kUnlockTableWidth = 0.893 * kBuildingScreenSize.width;
 constexpr Size kUnlockCell{kUnlockTableWidth / 6 - 17, 0.22 * kBuildingScreenSize.height};
 constexpr double kUnlockPitch = kUnlockCell.width + 8;
 constexpr Size kUnitBox{0.93 * kBuildingScreenSize.width / 6, 0.21 * kBuildingScreenSize.height};
-constexpr double kUnitPicture = 0.8;  // Of the box.
+constexpr double kUnitIconScale = 0.8;
 constexpr int kFewestUnlockCells = 6;
 
 Ref<Node> createNewObjCellNode(const calc::Allowance* entry) {
+  // Past the entries the table stays bare.
+  if (!entry) return make<Node>(kUnlockCell);
   const Ref<Node> cell = nineSlice("interface/building_box.png", kUnlockCell, 14);
-  if (!entry) return cell;
   cell->add(
       buildingThumbnail(config::buildings().at(entry->buildingId), {kUnlockCell.width - 16, kUnlockCell.height - 28}),
       kUnlockCell.at(0.5, 0.56));
@@ -46,7 +47,7 @@ Ref<Node> unlockedBuildings(const BuildingRow& hall) {
   const auto fill = [entries](Node& cell, int index) {
     cell.add(createNewObjCellNode(index < std::ssize(entries) ? &entries[index] : nullptr), cell.size().center());
   };
-  const Size view{std::min(count * kUnlockPitch, kUnlockTableWidth), kUnlockCell.height};
+  const Size view{kUnlockTableWidth, kUnlockCell.height};
   return make<TableView>(
       view,
       TableOptions{.axis = Axis::Horizontal, .count = count, .cellSize = {kUnlockPitch, view.height}, .fill = fill});
@@ -56,7 +57,7 @@ Ref<Node> unlockedUnits(const std::vector<const ArmyRow*>& units) {
   Nodes cells;
   for (const ArmyRow* unit : units) {
     const Ref<Node> box = nineSlice("interface/train_box.png", kUnitBox, 14);
-    box->add(fitted(global::soldierRes(unit->type_id), kUnitBox * kUnitPicture), kUnitBox.center());
+    box->add(sprite(global::soldierRes(unit->type_id)), kUnitBox.center()).setScale(kUnitIconScale);
     cells.emplace_back(box);
   }
   if (cells.empty()) cells.emplace_back(well(kUnitBox));
@@ -104,8 +105,11 @@ BuildingUpgradePage::BuildingUpgradePage(const obj_t& building, std::function<vo
     bottom = add(shown, {kBuildingScreenMiddle, kStripTop + 4}, anchor::kBottom).bounds().top();
   }
 
+  // The time box stands under the picture in the room that the unlocks or the weapon's facts leave above them, not
+  // with its top at 315 of the panel's 602 points: at least 74 high, it would reach down to 241, into the area of those
+  // rows, which rises from 36 to 307, and over the town hall's cells and a barracks' troops.
   const double middle = (kTop + bottom) / 2;
-  const Ref<Node> time = timeBox(next.build_time, &VipRow::building_reduce_upgrade_rate);
+  const Ref<Node> time = timeBox(next.build_time, &VipRow::building_reduce_upgrade_rate, VipLine::kAtAnyRate);
   const Size room{236, std::min(kTop - bottom - time->height() - 10, 240.0)};
   add(column({buildingPortrait(next, fillLevel(building, next), room), time}), {kPictureX, middle});
   add(make<AttributeBars>(upgradeAttributes(row, next)), {kBarsX, middle});

@@ -8,6 +8,7 @@
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "session/player/player.h"
+#include "widgets/bases/building_screen.h"
 #include "widgets/kit.h"
 
 namespace stockade {
@@ -17,6 +18,7 @@ constexpr double kFactGap = 8;
 constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
+// Room for the caption and the time; a VIP line under them makes the box taller, as it would not fit in that.
 constexpr double kTimeBoxHeight = 0.123 * kBuildingScreenSize.height;
 constexpr double kTimeBoxCaps = 10;
 constexpr double kTimeSize = 20;
@@ -41,11 +43,12 @@ void addFact(Node& table, const Fact& fact, const Rect& cell, double textSize) {
   table.add(inkLabel(fact.name, textSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
 }
 
-Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
+Ref<Node> vipSavingLine(int seconds, double VipRow::*saving, VipLine shown) {
   const int level = global::g_mainPlayer.VipLevel;
   if (!saving || level <= 0) return nullptr;
-  const double saved = std::ceil(seconds * config::vip_fun_config().at(level).*saving);
-  if (saved <= 0) return nullptr;
+  const double rate = config::vip_fun_config().at(level).*saving;
+  if (shown == VipLine::kWhileItSaves && rate <= 0) return nullptr;
+  const double saved = std::ceil(seconds * rate);
   const Ref<Sprite> badge = sprite(global::getVipIcon(level));
   badge->setScale(kVipBadgeScale);
   const std::string line = text("ui_vip_reduce_time", tools::convertTimeSecondsToStr(saved));
@@ -102,12 +105,12 @@ Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value
   return item;
 }
 
-Ref<Node> timeBox(int seconds, double VipRow::*saving) {
+Ref<Node> timeBox(int seconds, double VipRow::*saving, VipLine shown) {
   const double inside = kTimeBoxWidth - 2 * kTimeBoxCaps;
-  const auto lines = column(
-      {inkLabel(text("ui_buildingUpgradeLayer_t_upgradeCostTime"), 16, theme::kInk, inside),
-       label(tools::convertTimeSecondsToStr(seconds), kTimeSize, COLOR_WHITE, inside), vipSavingLine(seconds, saving)},
-      0);
+  const auto lines = column({inkLabel(text("ui_buildingUpgradeLayer_t_upgradeCostTime"), 16, theme::kInk, inside),
+                             label(tools::convertTimeSecondsToStr(seconds), kTimeSize, COLOR_WHITE, inside),
+                             vipSavingLine(seconds, saving, shown)},
+                            0);
   // The VIP line's 28 points do not fit under the other two in the box's height with our font's line spacing: the box
   // then grows to hold them.
   const double height = std::max(kTimeBoxHeight, lines->height() + kTimeBoxCaps);

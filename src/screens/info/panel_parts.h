@@ -51,8 +51,11 @@ Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize,
 // the value just after it, with a rule along the foot.
 Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value);
 
+// Whether a VIP player sees what the level saves only while its rate saves something, or at any rate.
+enum class VipLine { kWhileItSaves, kAtAnyRate };
+
 // How long an upgrade takes. With `saving`, also what that rate of the player's VIP level takes off.
-Ref<Node> timeBox(int seconds, double VipRow::*saving = nullptr);
+Ref<Node> timeBox(int seconds, double VipRow::*saving = nullptr, VipLine shown = VipLine::kWhileItSaves);
 
 // Keys of the texts for what a weapon hits.
 struct TargetWords {

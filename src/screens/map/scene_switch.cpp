@@ -114,6 +114,10 @@ void scene_switch_land_t::landOpen(NextScene next) {
     showScene(next);
     return;
   }
+  // With the reply in hand the minute stops. On the way home the wait for the achievements would otherwise have no end:
+  // it gets a minute of its own.
+  timeOutFunc.cancel();
+  if (global::toOwnHome) timeOutFunc = engine().scheduler().after(kMaxWaitSeconds, [this] { timeOut(); });
   next_ = std::move(next);
   if (phase_ == Phase::Closed) readNextAhead();
   if (!checkOnEnterFunc_)

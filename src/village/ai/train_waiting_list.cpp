@@ -22,8 +22,10 @@ void TrainWaitingList::addToTainQueue(obj_t& barracks) {
   if (std::ranges::count(trainQueue_, &barracks) == 0) trainQueue_.push_back(&barracks);
 }
 
-// A barracks stands once for all the troops it holds, so it leaves when it holds none. Whether one leaves or lets a
-// troop out, that is all for the frame.
+// A barracks stands once for all the troops it holds, so it leaves when it holds none. Were it to leave at each troop
+// it lets out, a barracks that held several when the home was built, and so was listed once, would keep the rest until
+// the next home scene: it is listed again only when a later troop of its own finds no room. Whether one leaves or lets
+// a troop out, that is all for the frame.
 void TrainWaitingList::update() {
   for (auto barracks = trainQueue_.begin(); barracks != trainQueue_.end(); ++barracks) {
     if (!holdsTroop(*barracks)) {

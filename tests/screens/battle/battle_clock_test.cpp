@@ -19,14 +19,16 @@ class Clock : public testing::Test, protected TestStage {
   void playFrames(double seconds) { frames(static_cast<int>(seconds * 30)); }
 };
 
-// The scouting's title stands over its time from the first frame: 30 before the first tick, then 29.
-TEST_F(Clock, TheScoutingShowsItsTimeFromTheFirstFrame) {
+// The scouting's title stands alone until the first tick, which shows 29 and the seconds' unit.
+TEST_F(Clock, TheScoutingShowsItsTimeFromTheFirstTick) {
   start();
   frames(1);
   EXPECT_TRUE(shows(text("thirdtySecWarmming")));
-  EXPECT_TRUE(shows(std::to_string(BattleClock::kScoutingSeconds)));
+  EXPECT_FALSE(shows(std::to_string(BattleClock::kScoutingSeconds)));
+  EXPECT_FALSE(shows(text("battleSec")));
   playFrames(1);
   EXPECT_TRUE(shows(std::to_string(BattleClock::kScoutingSeconds - 1)));
+  EXPECT_TRUE(shows(text("battleSec")));
 }
 
 // The last three seconds of scouting fly in large; the battle's end takes a figure in flight away with the count-down.

@@ -241,6 +241,23 @@ TEST_F(Curtain, GivesUpAfterAMinuteEvenWithTheVillageInHand) {
   EXPECT_EQ(built, 0);
 }
 
+// Once the reply is in hand the minute no longer runs: a visit, or the way home with the achievements in, that answers
+// in the minute's last second still opens.
+TEST_F(Curtain, AReplyInTheMinutesLastSecondStillOpens) {
+  for (const bool home : {false, true}) {
+    enterHome();
+    built = 0;
+    global::toOwnHome = home;
+    global::isAchieveReady = home;
+    scenes::landClose();
+    play(59.7);
+    askForVillage();
+    play(2);
+    EXPECT_EQ(built, 1) << home;
+    EXPECT_THAT(takeDialogs(), IsEmpty()) << home;
+  }
+}
+
 TEST_F(Curtain, ALostConnectionLeavesItsDialogInReach) {
   bool sent = false;
   scenes::landClose([&] { sent = true; });

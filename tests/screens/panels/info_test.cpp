@@ -1,3 +1,4 @@
+#include "foundation/time/time_tools.h"
 #include "protocol/clan/donation_packets.h"
 #include "screens/info/building_figures.h"
 #include "screens/info/unit_figures.h"
@@ -63,6 +64,35 @@ TEST_F(InfoPanels, ShortDarkElixirIsCalledByItsName) {
   open(to::BuildingInfo{barracks.id, [](Cost) { return true; }});
   EXPECT_TRUE(shows(text("darkElixirIsNotEnough")));
   EXPECT_TRUE(shows("home_icon_2/dark_elixir.png"));
+}
+
+// A VIP player is told what the level saves, even of an upgrade that takes no time; others are told nothing.
+TEST_F(InfoPanels, AnUpgradesTimeNamesWhatAnyVipLevelSaves) {
+  const objData& barracks = put(BARRACKS_TYPE, 1, {10, 10});
+  showHome();
+  BuildingRow next = *obj(barracks).nextConfig;
+  next.build_time = 0;
+  obj(barracks).nextConfig = &next;
+  const std::string saving = text("ui_vip_reduce_time", tools::convertTimeSecondsToStr(0));
+  for (const int level : {0, 3}) {
+    player.VipLevel = level;
+    open(to::BuildingInfo{barracks.id, [](Cost) { return true; }});
+    EXPECT_EQ(shows(saving), level > 0) << level;
+  }
+}
+
+// A collector's upgrade shows its production beside its capacity, as long as it has a capacity of gold.
+TEST_F(InfoPanels, AProductionBarGoesWithTheCollectorsCapacity) {
+  const auto bars = [](const ResourceMap& capacity, const ResourceMap& perHour) {
+    BuildingRow row = config::getBuildingConfig(GOLDMINE_TYPE, 1);
+    row.resource_max = capacity;
+    row.resource_per_hour = perHour;
+    std::vector<AttrBarType> types;
+    for (const Attribute& bar : upgradeAttributes(row, row)) types.push_back(bar.type);
+    return types;
+  };
+  EXPECT_THAT(bars({.gold = 500}, {}), testing::IsSupersetOf({BUILDING_ATTR_BAR_GOLD_PRODUCTION}));
+  EXPECT_THAT(bars({}, {.gold = 200}), testing::Not(testing::Contains(BUILDING_ATTR_BAR_GOLD_PRODUCTION)));
 }
 
 TEST_F(InfoPanels, ACampShowsTheWholeArmyAndFollowsIt) {

@@ -22,10 +22,10 @@ void BattleClock::startScouting(std::function<void()> afterFirstSecond, std::fun
   isScouting_ = true;
   afterFirstSecond_ = std::move(afterFirstSecond);
   warmLab_->setText(text("thirdtySecWarmming"));
+  // The figures and the seconds' unit wait for the first tick, the one that opens deploying and the search for another
+  // village: the scouting runs from there, and a 30 standing still for the second before it would tell a time that no
+  // one can use yet.
   startCountDown(kScoutingSeconds, std::move(atZero));
-  // Shown now rather than at the first tick: for that second the title "Battle starts in" would stand with no number
-  // after it, a count-down's words that tell no time.
-  showTime();
 }
 
 void BattleClock::startFight(std::function<void()> atZero) {

@@ -151,7 +151,7 @@ bool ui_replay_battle_t::useTouchMove(Point /*touch*/, Point /*previous*/) {
 }
 
 // A raid may be fought in any corner of the map: whenever its thickest part, the attackers with the most of the others
-// about them, leaves the middle of the view, the view goes there.
+// about them, leaves the middle of the view, the view goes there (docs/village.md, "Views").
 void ui_replay_battle_t::followTheFight() {
   if (viewIsThePlayers()) return glideFunc_.cancel();
   std::vector<Point> attackers;

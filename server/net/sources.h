@@ -1,0 +1,61 @@
+// Where the game's connections come from, by which their places and the new accounts are shared out: an address, and
+// the network that it stands in, its /24 where it is IPv4 and its /64 where it is IPv6, as one home, office or host
+// is given addresses of one such network and a client that holds many addresses holds them there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "server/net/loopback_peers.h"
+
+namespace stockade::server {
+
+// In the IPv6 form of SocketEnd, where an IPv4 address is mapped.
+using Address = std::array<std::uint8_t, 16>;
+
+struct Source {
+  Address address{};
+  Address network{};  // The address with its host's part cleared.
+
+  bool operator==(const Source&) const = default;
+
+  // As people write them, "127.0.0.2" and "127.0.0.0/24", for the log and the keys of limits.
+  std::string addressName() const;
+  std::string networkName() const;
+};
+
+Source sourceOf(const SocketEnd& end);
+
+// The places that the connections hold, counted by network and by address within it, as they are taken and let go.
+// A source may fill places that nobody else asks for; once all are taken, a newcomer takes one from the source that
+// holds most, where that holds more than its share beside the newcomer's: first among networks, and then among the
+// addresses of the newcomer's own network. So a client of one address, or of every address of a network, keeps no one
+// of another out, and the places go round evenly between sources however many each of them asks for.
+class SharedPlaces {
+ public:
+  void take(const Source& source);
+  void letGo(const Source& source);
+
+  // Whose place a newcomer from `newcomer` takes: the address of the source that holds more than its share, or the
+  // newcomer's own, where none does and a place can only come from its own source.
+  struct Yielder {
+    Address address{};
+    bool isOwn = true;
+  };
+  Yielder yielderTo(const Source& newcomer) const;
+
+  int heldByNetwork(const Address& network) const;
+  int heldByAddress(const Source& source) const;
+
+ private:
+  struct Network {
+    int held = 0;
+    std::map<Address, int> byAddress;
+  };
+
+  std::map<Address, Network> networks_;
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,211 @@
+// The places of a full server and the new accounts of an hour are shared out by where the clients come from, so that
+// a crowd of one address, or of a whole network, keeps nobody of another out.
+#include <gmock/gmock.h>
+
+#include <sys/resource.h>
+
+#include <fmt/format.h>
+
+#include "protocol/account/account_packets.h"
+#include "protocol/account/login_packets.h"
+#include "server/game/attempts.h"
+#include "server/local_server.h"
+#include "server/net/sources.h"
+#include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr std::uint32_t kHonestHost = kLoopbackHost;  // 127.0.0.1
+constexpr std::uint32_t kNeighbour = 0x7F000002;      // 127.0.0.2, of the same /24.
+constexpr std::uint32_t kOtherNetwork = 0x7F000100;   // 127.0.1.0/24, whose hosts count from 1.
+
+TEST(Places, ASourceIsAnAddressAndItsNetwork) {
+  const struct {
+    const char* address;
+    const char* named;
+    const char* network;
+  } kCases[] = {
+      {"127.0.0.2", "127.0.0.2", "127.0.0.0/24"},
+      {"10.1.2.250", "10.1.2.250", "10.1.2.0/24"},
+      {"::ffff:192.168.7.9", "192.168.7.9", "192.168.7.0/24"},  // Mapped, as an IPv6 listener gives IPv4 peers.
+      {"2001:db8:1:2:aa:bb:cc:dd", "2001:db8:1:2:aa:bb:cc:dd", "2001:db8:1:2::/64"},
+      {"::1", "::1", "::/64"},
+  };
+  for (const auto& [address, named, network] : kCases) {
+    const Source source = sourceOf(socketEnd(address, 1).value());
+    EXPECT_EQ(source.addressName(), named);
+    EXPECT_EQ(source.networkName(), network);
+  }
+  EXPECT_EQ(sourceOf(*socketEnd("127.0.0.2", 1)).network, sourceOf(*socketEnd("127.0.0.77", 9)).network);
+  EXPECT_NE(sourceOf(*socketEnd("127.0.0.2", 1)).network, sourceOf(*socketEnd("127.0.1.2", 1)).network);
+}
+
+// Whose place a newcomer takes, as each source holds places: the network that holds most where it holds at least two
+// more than the newcomer's, and else within the newcomer's network the address that holds most, likewise.
+TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
+  const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
+  const struct {
+    std::vector<std::pair<const char*, int>> held;
+    const char* newcomer;
+    const char* yields;  // Empty where the newcomer's own source alone may make way.
+  } kCases[] = {
+      {{{"127.0.0.2", 10}}, "127.0.0.1", "127.0.0.2"},
+      {{{"127.0.0.2", 10}}, "127.0.0.2", ""},
+      {{{"127.0.1.1", 3}, {"127.0.1.2", 5}, {"127.0.1.3", 4}}, "127.0.0.1", "127.0.1.2"},
+      {{{"127.0.1.1", 3}, {"127.0.0.9", 1}, {"127.0.0.1", 1}}, "127.0.0.1", ""},  // One more than its network: even.
+      {{{"127.0.1.1", 3}, {"127.0.0.9", 2}}, "127.0.0.1", "127.0.0.9"},           // And within it, .9 holds two more.
+      {{{"127.0.1.1", 4}, {"127.0.0.9", 2}}, "127.0.0.1", "127.0.1.1"},
+      // Its network holds most: its addresses share it.
+      {{{"127.0.0.5", 6}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
+      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", ""},
+      // A network of many addresses, each holding one: a newcomer of it is even with each.
+      {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::4", 1}}, "2001:db8::3", ""},
+      {{{"2001:db8::1", 8}, {"2001:db8::2", 9}}, "2001:db8:0:1::1", "2001:db8::2"},
+  };
+  for (const auto& [held, newcomer, yields] : kCases) {
+    SharedPlaces places;
+    for (const auto& [address, count] : held) {
+      for (int place = 0; place < count; ++place) places.take(at(address));
+    }
+    const SharedPlaces::Yielder yielder = places.yielderTo(at(newcomer));
+    EXPECT_EQ(yielder.isOwn, *yields == 0) << newcomer << " beside " << held.size();
+    EXPECT_EQ(Source{yielder.address}.addressName(), *yields == 0 ? newcomer : yields) << newcomer;
+  }
+  // What is let go of is counted out again.
+  SharedPlaces places;
+  places.take(at("127.0.0.2"));
+  places.take(at("127.0.0.3"));
+  places.letGo(at("127.0.0.2"));
+  EXPECT_EQ(places.heldByAddress(at("127.0.0.2")), 0);
+  EXPECT_EQ(places.heldByNetwork(at("127.0.0.2").network), 1);
+}
+
+class FullServer : public testing::Test {
+ protected:
+  static constexpr int kPlaces = 24;
+  static constexpr int kCrowd = 30;
+
+  void SetUp() override {
+    rlimit descriptors{};
+    getrlimit(RLIMIT_NOFILE, &descriptors);
+    descriptors.rlim_cur = descriptors.rlim_max;  // Both ends of each connection are in this process.
+    setrlimit(RLIMIT_NOFILE, &descriptors);
+    ServerOptions options = ServerOptions::quick(home.path());
+    options.mostConnections = std::size_t{kPlaces};
+    server.emplace(options);
+    server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
+    for (int member = 0; member < kCrowd; ++member) {
+      server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+    }
+  }
+  RawClient from(std::uint32_t host) {
+    return RawClient(
+        server->port(), [this] { server->poll(); }, host);
+  }
+  // Logs in and enters an account that exists; false where the server ends the connection first.
+  bool enters(RawClient& client, const std::string& account) {
+    return client.enterExisting(account, "secret", RawClient::Clock::now() + RawClient::kLongestWait) != 0;
+  }
+  // Until the server has seen the connections that have closed go.
+  void settle() {
+    for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  }
+  static bool isServed(RawClient& client) {
+    client.send(GetRoleRequest{});
+    return client.await<GetRoleReply>().has_value();
+  }
+
+  TempFolder home;
+  std::optional<LocalServer> server;
+};
+
+// Each crowd fills the server with players in the game and comes back as soon as it is ended: from one address of the
+// honest player's own network, and from twelve addresses of another network. The honest player gets a place and keeps
+// it, and so does a newcomer who registers; the crowd's own newcomers find no place, since none of their source makes
+// way for them.
+TEST_F(FullServer, LetsInAPlayerOfAnotherSourceBesideACrowdOfPlayersInTheGame) {
+  for (const int addresses : {1, 12}) {
+    SCOPED_TRACE(addresses);
+    const auto hostOf = [&](int member) {
+      return addresses == 1 ? kNeighbour : kOtherNetwork + 1 + member % addresses;
+    };
+    const auto comeBack = [&](RawClient& client, int member) {
+      client = RawClient();
+      settle();
+      client = from(hostOf(member));
+    };
+    std::vector<RawClient> crowd;
+    int entered = 0;
+    for (int member = 0; member < kCrowd; ++member) {
+      entered += enters(crowd.emplace_back(from(hostOf(member))), fmt::format("crowd{:02}", member));
+    }
+    ASSERT_EQ(entered, kPlaces);  // The rest were ended at once: nobody of their own source made way.
+
+    RawClient honest = from(kHonestHost);
+    ASSERT_TRUE(enters(honest, "annabel"));
+    // The newest player of the address that holds most, the lowest of those that hold as many.
+    const int newest = addresses == 1 ? kPlaces - 1 : addresses;
+    EXPECT_TRUE(crowd[newest].isClosed());
+
+    // One of the crowd goes and comes back to wait outside the game: it makes way before any player of its source.
+    constexpr int kWaiting = 1;
+    comeBack(crowd[kWaiting], kWaiting);
+    crowd[kWaiting].send(LoginRequest{fmt::format("crowd{:02}", kWaiting), "secret"});
+    ASSERT_EQ(crowd[kWaiting].await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    RawClient registering = from(kHonestHost);
+    registering.send(RegisterRequest{fmt::format("newcomer{}", addresses), "secret"});
+    EXPECT_EQ(registering.await<RegisterReply>().value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
+    EXPECT_TRUE(crowd[kWaiting].isClosed());
+
+    for (int member = 0; member < kCrowd; ++member) {
+      if (member < kPlaces && member != newest && member != kWaiting) {
+        EXPECT_TRUE(isServed(crowd[member])) << member;
+        continue;
+      }
+      comeBack(crowd[member], member);
+      EXPECT_FALSE(enters(crowd[member], fmt::format("crowd{:02}", member))) << member;
+    }
+    EXPECT_TRUE(isServed(honest));
+    registering.send(LoginRequest{fmt::format("newcomer{}", addresses), "secret"});
+    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    crowd.clear();
+    honest = RawClient();
+    registering = RawClient();
+    settle();
+  }
+  server->takeRefusals();
+}
+
+// New accounts an hour count by address and by network: one client that makes all it may leaves its neighbours theirs,
+// and a network whose addresses have made all that it may leaves every other network its own.
+TEST_F(FullServer, EachSourceMakesNewAccountsOfItsOwnAllowance) {
+  int made = 0;
+  // The result of a registration of a new name from the host, on a connection of its own at each connection's limit.
+  std::optional<RawClient> client;
+  std::uint32_t clientHost = 0;
+  int onClient = 0;
+  const auto registers = [&](std::uint32_t host) {
+    if (!client || clientHost != host || onClient == Limits::kRegistrationsPerConnection) {
+      client.reset();
+      client.emplace(from(host));
+      clientHost = host;
+      onClient = 0;
+    }
+    ++onClient;
+    client->send(RegisterRequest{fmt::format("made{:04}", made++), "secret"});
+    return client->await<RegisterReply>().value_or(RegisterReply{-1}).result == FLAG_ACC_CREATE_SUCC;
+  };
+  for (int account = 0; account < NewAccountsBySource::kPerAddress; ++account) ASSERT_TRUE(registers(kNeighbour));
+  EXPECT_FALSE(registers(kNeighbour));
+  EXPECT_TRUE(registers(kHonestHost));  // Of the same network.
+  for (int account = 1; account < NewAccountsBySource::kPerAddress; ++account) ASSERT_TRUE(registers(kHonestHost));
+  EXPECT_FALSE(registers(kHonestHost));
+  EXPECT_FALSE(registers(kNeighbour + 1));  // The network has made all that it may.
+  EXPECT_TRUE(registers(kOtherNetwork + 1));
+  server->takeRefusals();
+}
+
+}  // namespace
+}  // namespace stockade::server
