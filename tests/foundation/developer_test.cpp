@@ -94,7 +94,11 @@ TEST(TextRecords, CarryTheStyleOfTheirTag) {
 TEST(WordList, BecomesATableBesideItself) {
   const TempFolder folder;
   std::ofstream(folder / "v1.words.txt") << "坏\r\n\n \"bad\" \n";
-  KeywordConvert::Load(folder / "v1.words.txt");
+  {
+    const CapturedLog log;
+    KeywordConvert::Load(folder / "v1.words.txt");
+    EXPECT_THAT(log.lines, ElementsAre("3", "坏", "1", "1", "1", "1", "1"));
+  }
   std::ifstream table(folder / "v1.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator(table), {}), "[\n  \"坏\",\n  \"\\u0022bad\\u0022\"\n]\n");
   EXPECT_THROW(KeywordConvert::Load(folder / "none.txt"), ScriptError);
