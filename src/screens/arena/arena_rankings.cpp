@@ -57,8 +57,7 @@ ui_arena_rank_t::ui_arena_rank_t() {
                        .cellSize = row,
                        .fill = [this](Node& cell, int index) { createCellNode(cell, index); },
                        .tapped = [this](int index) { tableCellTouched(index); }};
-  ccTabelView_ =
-      &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, kBottom});
+  ccTabelView_ = &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, kBottom});
   keep(Listeners<ArenaListener>::add(*this));
   arena::requestArenaRankData();
   onTopArena();
