@@ -150,7 +150,9 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap({5, 5});
   game.frames(2);
 
-  game.tap("info_button.png");
+  // No control opens the reward list; it is opened here to be seen.
+  EXPECT_FALSE(game.shows("info_button.png"));
+  ui_arena_t::g_layer->showGiftList();
   game.waitFor(text("the_sword_rank", 1) + ":");
   shot("arena_reward_list");
   game.tap({5, 5});

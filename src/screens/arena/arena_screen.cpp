@@ -32,6 +32,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/pictures/spinner.h"
 #include "widgets/pieces/hud_pieces.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -59,6 +60,14 @@ constexpr int kLogsZ = 4;
 constexpr int kPopupZ = 20;
 constexpr int kRankingsZ = 30;
 constexpr int kSecondsPerDay = 86400;
+
+// Asked for at opening and given back at closing: the top bar, the arena, the VIP badges, the popups' frames, the
+// rewards and the blessing, under the edition's root; the four rings under the figures, shared by both editions.
+constexpr std::string_view kSheets[] = {"ui/top/top.plist",       "ui/arena/arena.plist",
+                                        "ui/vip/vip.plist",       "ui/homeLayer/popup_menu.plist",
+                                        "ui/reward/reward.plist", "ui/blessing/blessing.plist"};
+constexpr std::string_view kRingSheets[] = {"res/blue_array.plist", "res/green_array.plist", "res/white_array.plist",
+                                            "res/yellow_array.plist"};
 
 constexpr const char* kDoNotAskKey = "arenaChallengeCleanCoolintTimeDoNotPromptTheNext";
 
@@ -89,6 +98,8 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   arena::battleLog_1.clear();
   arena::battleLog_2.clear();
   arena::isAccess = true;
+  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
+  for (const std::string_view ring : kRingSheets) resmng::loadPlistRes(ring);
   setOpaque(true);
   hideScene();
 
@@ -135,10 +146,6 @@ void ui_arena_t::createGiftItem() {
   // The word stands beside the stretched ribbon, not in it, so that it keeps its own size.
   gift.add(stretched("arena/arena_reward_word.png", band), kRibbonAt);
   gift.add(std::move(word), kRibbonAt);
-  // What each tier of ranks brings a day.
-  gift.add(iconButton(
-               "info_button.png", [this] { showGiftList(); }, 36),
-           {kGiftPanel.width + 10, kGiftPanel.height - 8});
   giftItem_ = Weak<Node>(&gift);
   onOwnRank(0);
 }
@@ -548,6 +555,7 @@ void ui_arena_t::onCleanup() {
   stopCountdown();
   loadingAction::cleanLoadingAction();
   if (Node* map = hiddenMap_.get()) map->setVisible(true);
+  for (const std::string_view ring : kRingSheets) resmng::unloadPlistRes(ring);
   ui_layer_base_t::onCleanup();
 }
 

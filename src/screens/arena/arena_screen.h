@@ -61,6 +61,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void onAddChangingNum();
   void showCleanCoolintTimeLayer();
   void showMoreBattlelogLayer();
+  // What each tier of ranks brings a day. No control of the arena opens it.
   void showGiftList();
 
  private:

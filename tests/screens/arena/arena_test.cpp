@@ -14,6 +14,7 @@
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -104,6 +105,32 @@ TEST_F(ArenaScreen, TheVillageHidesWhileTheArenaIsOpen) {
   scenes::landClose();
   frames(6);
   EXPECT_LT(home().getScale(), zoom);
+}
+
+// The arena asks for its sheets as it opens, the rings' among them, and gives each back as it closes.
+TEST_F(ArenaScreen, TheArenaHoldsItsSheetsWhileItIsOpen) {
+  const std::vector<std::string> sheets{g_res_prefix + "ui/top/top.plist",
+                                        g_res_prefix + "ui/arena/arena.plist",
+                                        g_res_prefix + "ui/vip/vip.plist",
+                                        g_res_prefix + "ui/homeLayer/popup_menu.plist",
+                                        g_res_prefix + "ui/reward/reward.plist",
+                                        g_res_prefix + "ui/blessing/blessing.plist",
+                                        "res/blue_array.plist",
+                                        "res/green_array.plist",
+                                        "res/white_array.plist",
+                                        "res/yellow_array.plist"};
+  std::vector<std::pair<int, int>> before;
+  for (const std::string& sheet : sheets) before.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
+  open();
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    EXPECT_EQ(resmng::plistCount(sheets[i]), before[i].first + 1) << sheets[i];
+    EXPECT_TRUE(resmng::isPlistLoaded(sheets[i])) << sheets[i];
+  }
+  tap("home_icon_2/close.png");
+  frames(1);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    EXPECT_EQ(resmng::plistReturns(sheets[i]), before[i].second + 1) << sheets[i];
+  }
 }
 
 // Each new list replaces the figures that a running movement still holds.
