@@ -181,14 +181,17 @@ void ui_arena_t::onPageBuilt(ArenaPage page, Node& node) {
 }
 
 namespace {
-constexpr Size kPlate{660, 52};
-constexpr double kChallengesLeast = kPlate.width / 2 - 40;  // Where the day's challenges stand after short points.
+// Across the top from the left edge to the close button, clear above the gift box.
+constexpr double kPlateLeft = 16;
+constexpr Size kPlate{920, 52};
+// The day's challenges begin at a third of the window, unless the points reach beyond it.
+constexpr double kChallengesLeast = kBoard.width / 3 - kPlateLeft;
 constexpr double kGapAfterPoints = 24;
 }  // namespace
 
 void ui_arena_t::createCreditsArenaInfo(Node& page) {
   constexpr double kFont = 24;
-  Node& plate = page.add(darkPlate(kPlate), {kBoard.width / 2 + 60, kRowY}, 3);
+  Node& plate = page.add(darkPlate(kPlate), {kPlateLeft + kPlate.width / 2, kRowY}, 3);
   Ref<Label> credits = createIBMLable(arena::score, kFont, arena_look::kGreen);
   ccLabelCreditsNum_ = Weak<Label>(credits.get());
   plate.add(row({label(text("theCurrentIntegral") + ":", kFont, arena_look::kCaption), credits}, 4),

@@ -66,9 +66,14 @@ TEST_F(ArenaScreen, TheLadderDropsInThenPagesOverAndAnEmptyTopFiveStillLetsThePl
   EXPECT_FALSE(ladder().isLocked());
 }
 
-// Points that come after the arena has opened push nothing over their caption.
+// The day's challenges begin at a third of the window; points that come after the arena has opened push nothing over
+// their caption.
 TEST_F(ArenaScreen, ThePointsStandAfterTheirCaptionHoweverLongTheyGrow) {
   open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  const std::optional<Sighting> today = lookFor(text("number_challenging_today"));
+  ASSERT_TRUE(today);
+  EXPECT_NEAR(today->area.x, kBoard.width / 3, 1);
   receive(ArenaInfoReply{.freeTimes = 3, .score = 26'000, .rivals = ladderWithPlayerAt(120, player.playerId_)});
   play(1.5);
   const std::optional<Sighting> caption = lookFor(text("theCurrentIntegral") + ":");
