@@ -290,6 +290,10 @@ void ui_arena_t::setRankItemCondition() {
   }
 }
 
+void ui_arena_t::enableRankItem() {
+  if (Button* rankings = rankItem_.get()) rankings->setEnabled(true);
+}
+
 void ui_arena_t::requestAllData(resmng::Asker asker) {
   resmng::sendGsData(gamesvr::packGetArenaBattleInfo(), asker);
   resmng::sendGsData(gamesvr::packGetTopFiveArenaPlayer(), asker);

@@ -190,6 +190,27 @@ TEST_F(ArenaScreen, AChallengeTakesTheSnapshotAndIsRefusedWhilePendingOrDuringTh
   EXPECT_THAT(arena::preChallengeList, IsEmpty());
 }
 
+// Only a rival chosen on the lowest place of the challenge page keeps the rankings shut; once the options hide, by a
+// refresh or by the player's own figure, they open again.
+TEST_F(ArenaScreen, TheRankingsOpenAgainOnceNoRivalOnTheLowestPlaceIsChosen) {
+  ui_arena_t& arena = open();
+  const auto choose = [this](int place) {
+    input().tap(ArenaLadder::placePoint(kChallengePage, place) + Point{0, 20});
+    play(0.2);
+  };
+  arrive(ladderWithPlayerAt(116, player.playerId_));
+  choose(5);
+  EXPECT_FALSE(arena.rankItem()->enabled());
+  arrive(ladderWithPlayerAt(116, player.playerId_));
+  EXPECT_TRUE(arena.rankItem()->enabled());
+
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  play(3);  // The old ladder runs off before the new one drops in.
+  choose(5);
+  EXPECT_EQ(ladder().touchedTag(), 5);
+  EXPECT_TRUE(arena.rankItem()->enabled());
+}
+
 // Without a free challenge and with a cool-down running, a challenge is bought, the wait is ended, and then it goes
 // out.
 TEST_F(ArenaScreen, AChallengeWaitsForItsPurchaseAndItsClearedCoolDown) {
