@@ -167,7 +167,7 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap(text("ui_arena_point_sure"));
   game.frames(2);
   EXPECT_TRUE(game.shows(text("ui_arena_point_exchanged")));
-  game.tap("home_icon_2/close.png");
+  game.tap("arena_points_exchange/close.png");
   game.frames(2);
 
   game.tap("home_icon_2/rankingList.png");

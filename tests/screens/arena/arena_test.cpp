@@ -1,3 +1,4 @@
+#include "config/tables/goods.h"
 #include "config/tables/rankings.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
@@ -275,6 +276,35 @@ TEST_F(ArenaScreen, AnExchangeLowersThePointsThatTheArenaShows) {
   receive(ArenaExchangeReply{0, item.id});
   EXPECT_TRUE(shows(groupedDigits(2'500)));
   EXPECT_FALSE(shows(groupedDigits(item.cost + 2'500)));
+}
+
+// The exchange list holds its own sheet and shows its own title bar and close button. An exchange books its goods at
+// once, but their tips wait for the receipt's button, so that nothing plays over the receipt as it opens.
+TEST_F(ArenaScreen, TheReceiptOpensClearAndItsButtonTellsWhatCame) {
+  const auto& rows = config::arena_exch_config();
+  const auto withGoods =
+      std::ranges::find_if(rows, [](const ArenaExchangeRow& row) { return !row.goods_list.empty(); });
+  ASSERT_NE(withGoods, rows.end());
+  const tGoods goods = withGoods->goods_list.front();
+  const std::string sheet = g_res_prefix + "ui/arena/arena_points_exchange.plist";
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  const int asked = resmng::plistCount(sheet);
+  tap("arena/gift_box.png");
+  frames(2);
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_TRUE(shows("arena_points_exchange/title.png"));
+  EXPECT_TRUE(shows("arena_points_exchange/close.png"));
+
+  takeTips();
+  receive(ArenaExchangeReply{0, withGoods->id});
+  frames(2);
+  EXPECT_THAT(takeTips(), IsEmpty());
+  EXPECT_THAT(player.bag_, Contains(Field(&tGoods::GoodsId, goods.GoodsId)));
+  tap(text("ui_arena_point_sure"));
+  frames(1);
+  EXPECT_THAT(takeTips(),
+              Contains(text("get_reward_tips_format", goods.GoodsNum, config::goods_config().at(goods.GoodsId).name)));
 }
 
 // While a popup is open, a tap outside it only closes it, also on one of the screen's buttons.
