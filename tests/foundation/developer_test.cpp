@@ -39,6 +39,18 @@ TEST(Profiling, ReportsAtItsPeriodAndListsOnlyBusyFunctions) {
   EXPECT_THAT(getname(busy), testing::MatchesRegex(R"(\[.*developer_test.cpp\]:[0-9]+ \(.*\))"));
 }
 
+TEST(Profiling, APeriodOfOneReportsEachRunUnderItsNotice) {
+  const CapturedLog log;
+  CreateBenchmark("draw");
+  for (int run = 0; run < 3; ++run) {
+    BenchmarkBegin("draw");
+    BenchmarkEnd("draw", 1, "frame");
+  }
+  ClearBenchmarks();
+  EXPECT_THAT(log.lines, testing::Each(testing::MatchesRegex("frame\t函数 \tdraw\t 耗时:\t[0-9.e+-]+\t毫秒。")));
+  EXPECT_EQ(log.lines.size(), 3);
+}
+
 TEST(TableDump, ShowsNestedTables) {
   const CapturedLog log;
   const Table table{{1, Table{{"on", true}}}, {"say", "\"hi\""}};

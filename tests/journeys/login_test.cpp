@@ -8,12 +8,14 @@
 #include "platform/services/version2.h"
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "screens/login/loading_scene.h"
 #include "session/account/account.h"
 #include "session/account/relogin.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -164,6 +166,33 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   game.waitForVillage();
 }
 
+// Each refusal says why, and leaves the screen and its boxes for another try.
+TEST(Login, ARefusedRegistrationStaysForAnotherTry) {
+  Journey game;
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.fill(1, "settler");
+  game.fill(2, "secret12");
+  game.server().refuse(C2S_REGISTER);
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regFail"));
+  EXPECT_EQ(game.server().takeRefusals().size(), 1);
+  for (const auto& [result, tip] : {std::pair{FLAG_ACC_IS_EXISTED, "ui_userreg_ccLabelPrompt_accountExist"},
+                                    {FLAG_ACC_UDID_IS_BIND, "ui_userreg_ccLabelPrompt_udidBinded"},
+                                    {FLAG_ACC_CREATE_FAIL, "ui_userreg_ccLabelPrompt_regFail"}}) {
+    game.play(4);  // Until the last tip has floated away.
+    ASSERT_FALSE(game.shows(text(tip)));
+    game.server().push(RegisterReply{result});
+    game.waitFor(text(tip));
+    EXPECT_EQ(sceneName(), "ui_user_reg_t");
+    EXPECT_TRUE(game.shows("settler"));
+  }
+  game.server().push(RegisterReply{9});
+  game.play(1);
+  EXPECT_EQ(sceneName(), "ui_user_reg_t");
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
+}
+
 TEST(Login, AQuickAccountIsFilledInAndLogsIn) {
   Journey game;
   askQuickAccount(game);
@@ -301,6 +330,9 @@ TEST(Servers, ALaterRunWithoutTheServerSaysSoAndRecovers) {
 TEST(Loading, TheVillageOpensInFrame182) {
   Journey game;
   rememberTester(game);
+  const std::string spark = g_res_prefix + "effects/effect_loading.plist";
+  const int sparksAsked = resmng::plistCount(spark);
+  const int sparksReturned = resmng::plistReturns(spark);
   game.tap(text("enter_game"));
   const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
   std::vector<long> shown;
@@ -313,6 +345,10 @@ TEST(Loading, TheVillageOpensInFrame182) {
   EXPECT_EQ(frames, 182);
   EXPECT_EQ(shown,
             (std::vector<long>{1, 5, 10, 14, 19, 24, 29, 34, 39, 44, 49, 54, 59, 64, 69, 74, 79, 84, 89, 94, 99, 100}));
+  // The bar's spark asks for its sheet once, and gives it back as the scene goes.
+  game.waitForVillage();
+  EXPECT_EQ(resmng::plistCount(spark), sparksAsked + 1);
+  EXPECT_EQ(resmng::plistReturns(spark), sparksReturned + 1);
 }
 
 TEST(Loading, LateDataHoldsTheBarAndNoneEndsInARetry) {

@@ -97,6 +97,10 @@ void enterClan(int clanId) {
   showMembership(true);
 }
 
+// Out of a clan the record holds what a login gives a player with none (player.cpp): no name, no emblem and no lead.
+// A join message names the new clan but not its emblem, so an emblem kept from the old clan would stand for the new
+// one on the reminder of the clan's heroes that the join raises, and on the castle's card in a raid, until the new
+// clan's own page is read; the plain emblem stands in meanwhile.
 void quitClan() {
   g_mainPlayer.clanId_ = g_mainPlayer.clanIcon_ = 0;
   g_mainPlayer.clanName_.clear();
