@@ -30,8 +30,6 @@ using global::g_mainPlayer;
 using Chat = Listeners<ChatListener>;
 using Clan = Listeners<ClanListener>;
 
-constexpr int kCallHeroPrompt = 23;
-
 constexpr ResultTip kCreateResults[] = {
     {FLAG_CREATE_CLAN_SUCC, "successCreateClan"},
     {FLAG_CREATE_CLAN_FAIL_NAME_INVALID, "invalidClanName"},
@@ -163,18 +161,13 @@ void onClanKickOut(const ClanKickOutPush& push) {
   Chat::notify(&ChatListener::onLeaveClan);
 }
 
-bool hasCalledHero() {
-  const auto heroes = Listeners<VillageListener>::ask({}, &VillageListener::friendHeroes);
-  return std::ranges::any_of(heroes, [](const StandingHero& hero) { return hero.record.BelongType == HERO_CALL; });
-}
-
 void applyOwnChange(const ClanChange& change) {
   if (change.flag == CLAN_CHANGE_JOINED) {
     g_mainPlayer.clanName_ = change.clanName;
     enterClan(change.clanId);
     if (!close(ClanScreen::kJoin)) close(ClanScreen::kRankings);
     showColorTips(text("successJoinClan"));
-    if (!hasCalledHero()) g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCallHeroPrompt);
+    if (!hasCalledClanHero()) g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCallClanHeroPrompt);
   } else if (change.flag == CLAN_CHANGE_LEFT) {
     quitClan();
     close(ClanScreen::kMyClan);
