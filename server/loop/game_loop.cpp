@@ -732,6 +732,7 @@ void GameLoop::writeAndSweep() {
   deliverTold();
   // The turn's answers go out once all that its requests committed is on the disk.
   game_.waitForDisk();
+  game_.giveBackFreePages();
   // One that the system takes no more of is watched for writing, and written again once it is ready for it.
   for (const std::uint64_t id : std::exchange(flushing_, {})) {
     Client* client = find(id);
