@@ -93,18 +93,6 @@ struct ServerCosts {
   std::uintmax_t logBefore;
 };
 
-// The same log, less its end, as an interim report of the battle that the sign names, signed rightly, so that the
-// server keeps it.
-WireBytes longestInterimFrame(const std::string& sign, const Settings& keys) {
-  WireBytes frame = longestLogFrame();
-  std::vector<replayAction> actions =
-      decode<BattleCheckRequest>(fromPayload(WireView(frame).subspan(4)).value().body).value().actions;
-  actions.pop_back();
-  frame.clear();
-  appendFrame(frame, toPayload(encode(signerOf(sign, keys).interim({.percent = 10}, std::move(actions)))));
-  return frame;
-}
-
 // What the client's recorder would send as the result.
 class KeptResult final : public BattleReportSink {
  public:
