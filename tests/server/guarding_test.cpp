@@ -197,6 +197,33 @@ TEST_F(Guarding, WhenAllPlacesAreTakenOneOutsideTheGameMakesWay) {
   for (RawClient* served : {&playing, &newer, &player, &late}) EXPECT_TRUE(isServed(*served));
 }
 
+// Of the logins being checked, a stranger's makes way before the owner's side of an account, though the owner came
+// first: a crowd that comes back as soon as it is ended cannot end an owner's login while its check is under way.
+TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
+  start([](ServerOptions& options) {
+    options.mostConnections = 3;
+    options.passwordCost = 15;  // Long enough that both checks are under way when the newcomer comes.
+  });
+  server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  RawClient playing = entered("carol");
+  server->takeRequests();
+  RawClient owner = connect();
+  owner.send(owners);
+  RawClient stranger = connect();
+  stranger.send(LoginRequest{"bertram", "secret"});
+  for (long read = 0; read < 2;) {
+    server->poll(1);
+    read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
+  }
+  RawClient newcomer = connect();
+  server->poll(1);
+  EXPECT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(stranger.isClosed());
+  EXPECT_TRUE(isServed(playing));
+}
+
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
   start();
   // A stranger's guess on a connection of its own: answered wrong, told to wait, or let in.

@@ -250,8 +250,9 @@ struct CrowdShape {
   int loiterers = 512;  // Log in, each with an account of its own, beat, and never enter.
   int slowHttp = 3;     // Ask the services for a page, one byte every kHttpByteEvery.
   // Enter and search every kRaidEvery, reporting each battle found with the longest interim report, so that raids
-  // are always in flight.
+  // are always in flight; every other one claims a false victory, signed rightly, and sends the longest check.
   int raiders = 50;
+  int hoarders = 20;  // Enter and dribble all but the end of a check of the longest frame.
 };
 
 using CrowdClock = std::chrono::steady_clock;
@@ -260,6 +261,9 @@ constexpr auto kBeat = std::chrono::seconds(20);
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr auto kHttpByteEvery = std::chrono::seconds(2);
 constexpr auto kRaidEvery = std::chrono::seconds(2);
+constexpr auto kDribbleEvery = std::chrono::milliseconds(5);
+constexpr std::size_t kDribble = 64 * 1024;
+constexpr std::size_t kLeftUnsent = 100;
 constexpr std::size_t kChatBytes = 400;
 constexpr auto kCrowdGathers = std::chrono::seconds(20);
 constexpr auto kHonestWaits = std::chrono::seconds(30);
@@ -284,8 +288,14 @@ struct CrowdCounts {
 class Crowd {
  public:
   Crowd(int port, int httpPort, const CrowdShape& shape, const std::vector<CrowdAccount>& entering,
-        const std::vector<CrowdAccount>& loitering, const std::vector<CrowdAccount>& raiding, CrowdCounts& counts)
-      : port_(port), httpPort_(httpPort), keys_(loadSettings()), counts_(counts) {
+        const std::vector<CrowdAccount>& loitering, const std::vector<CrowdAccount>& raiding,
+        const std::vector<CrowdAccount>& hoarding, CrowdCounts& counts)
+      : port_(port),
+        httpPort_(httpPort),
+        keys_(loadSettings()),
+        longestCheck_(bench::longestLogFrame()),
+        unending_(unendingFrame()),
+        counts_(counts) {
     const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
       for (int index = 0; index < count; ++index) {
         Member& member = members_.emplace_back();
@@ -299,6 +309,8 @@ class Crowd {
     add(Kind::kLoiterer, shape.loiterers, loitering, 0);
     add(Kind::kSlowHttp, shape.slowHttp, {}, 0);
     add(Kind::kRaider, shape.raiders, raiding, 0);
+    add(Kind::kHoarder, shape.hoarders, hoarding, 0);
+    for (std::size_t index = 0; index < members_.size(); ++index) members_[index].claims = index % 2 == 1;
     thread_ = std::thread([this] { run(); });
   }
   ~Crowd() {
@@ -307,7 +319,17 @@ class Crowd {
   }
 
  private:
-  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaider };
+  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaider, kHoarder };
+
+  // The opening of a check as long as a frame may be, all but its end.
+  static WireBytes unendingFrame() {
+    WireBytes frame{0, 0, 0, 0};
+    for (int byte = 0; byte < 4; ++byte) frame[byte] = static_cast<std::uint8_t>(kMaxFramePayload >> (24 - 8 * byte));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK >> 8));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK & 0xFF));
+    frame.resize(4 + kMaxFramePayload - kLeftUnsent, 0);
+    return frame;
+  }
   struct Member {
     Kind kind = Kind::kGuesser;
     CrowdAccount account;
@@ -317,6 +339,8 @@ class Crowd {
     std::size_t httpSent = 0;
     int guesses = 0;
     std::optional<std::string> sign;  // Of the battle that a raider's search has found.
+    bool claims = false;              // A raider that claims a false victory.
+    std::size_t frameSent = 0;        // Of a hoarder's frame.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -347,6 +371,11 @@ class Crowd {
         member.sign.reset();
         return say(member, encode(LoginRequest{member.account.name, password})) &&
                say(member, encode(EnterRequest{member.account.playerId})) && say(member, encode(MultiBattleRequest{}));
+      case Kind::kHoarder:
+        member.nextAt = now + kDribbleEvery;
+        member.frameSent = 0;
+        return say(member, encode(LoginRequest{member.account.name, password})) &&
+               say(member, encode(EnterRequest{member.account.playerId}));
       case Kind::kGuesser:
         return guess(member);
       case Kind::kSlowHttp:
@@ -388,6 +417,17 @@ class Crowd {
         member.nextAt = CrowdClock::time_point::max();
         member.sign.reset();
         return say(member, encode(MultiBattleRequest{}));
+      case Kind::kHoarder: {
+        const std::size_t piece = std::min(kDribble, unending_.size() - member.frameSent);
+        member.nextAt =
+            member.frameSent + piece < unending_.size() ? now + kDribbleEvery : CrowdClock::time_point::max();
+        if (piece == 0) return true;
+        if (!member.client.writeAtOnce(WireView(unending_).subspan(member.frameSent, piece))) {
+          return member.client.tookNone();
+        }
+        member.frameSent += piece;
+        return true;
+      }
     }
     return false;
   }
@@ -403,6 +443,11 @@ class Crowd {
     const auto found = decode<MultiBattleReply>(packet.body);
     if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
     ++counts_.reports;
+    if (member.claims) {
+      return say(member,
+                 encode(bench::signerOf(*member.sign, keys_).result({.isWin = true, .percent = 100, .stars = 3}))) &&
+             (member.client.writeAtOnce(longestCheck_) || member.client.tookNone());
+    }
     return member.client.writeAtOnce(bench::longestInterimFrame(*member.sign, keys_)) || member.client.tookNone();
   }
 
@@ -452,6 +497,8 @@ class Crowd {
   int port_;
   int httpPort_;
   Settings keys_;
+  WireBytes longestCheck_;
+  WireBytes unending_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
@@ -605,6 +652,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> entering;
   std::vector<CrowdAccount> loitering;
   std::vector<CrowdAccount> raiding;
+  std::vector<CrowdAccount> hoarders;
   HonestHoldings before;
   ServerProcess server({}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -617,6 +665,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     make(entering, "crowd", shape.silent + shape.chatters, server::Preset::kStarter);
     make(loitering, "loiter", shape.loiterers, server::Preset::kStarter);
     make(raiding, "raider", shape.raiders, server::Preset::kLate);
+    std::vector<CrowdAccount> hoarding;
+    make(hoarding, "hoard", shape.hoarders, server::Preset::kStarter);
+    hoarders = hoarding;
     std::vector<CrowdAccount> homes;  // Offline, for the raiders to find.
     make(homes, "home", shape.raiders, server::Preset::kLate);
     for (const CrowdAccount& raider : raiding) {
@@ -635,7 +686,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
   const auto gathered = CrowdClock::now();
-  std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding);
+  std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders);
   std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
@@ -697,6 +748,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
   } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0) {
     state.SkipWithError("the crowd did not reach the server");
+  } else if (before.replays.empty() || before.friends.empty() || !before.clan) {
+    state.SkipWithError("the honest player had no replays, friends or clan to keep");
   } else if (!changed.empty()) {
     state.SkipWithError(fmt::format("the honest player's {} changed", changed).c_str());
   }
