@@ -70,7 +70,10 @@ class LoadableReader {
     if (accept("false")) return false;
     if (accept("\"")) return text();
     if (accept("{")) return depth < kMaxDepth ? table(depth + 1) : Value();
-    return toNumber(takeWhile("0123456789+-.eE"));
+    // A number is an optional minus and digits; a plus belongs only to an exponent, which `toNumber` checks.
+    const std::string_view number = takeWhile("0123456789+-.eE");
+    if (number.starts_with('+')) return {};
+    return toNumber(number);
   }
 
   Value text() {

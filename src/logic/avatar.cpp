@@ -81,6 +81,7 @@ void CLogicAvatar::Release() {
   m_oTickMgr.RemoveTicker(m_oObjectMgr);
   m_oTickMgr.RemoveTicker(*m_oSkillMgr);
   m_oTickMgr.RemoveTicker(*m_oVillage);
+  m_oTickMgr.RemoveTicker(*m_oBattleRecorder);
   Clear();
 }
 

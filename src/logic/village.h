@@ -61,7 +61,7 @@ class CLogicVillage final : public CBaseScene, public CTicker {
   bool IsOnOwnHome() const { return m_iVillageMode == VILLAGEMODE_HOME; }
   bool IsBattlefield() const { return m_iVillageMode == VILLAGEMODE_BATTLE; }
   bool IsReplay() const { return m_iVillageMode == VILLAGEMODE_REPLAY; }
-  bool IsOnWar() const { return IsBattlefield() || IsReplay(); }
+  bool IsOnWar() const override { return IsBattlefield() || IsReplay(); }
 
   void SetListener(CLogicVillageListener* listener) { m_oListener = listener; }
   CLogicVillageListener* GetListener() const { return m_oListener; }

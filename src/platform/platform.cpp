@@ -79,7 +79,7 @@ Devices desktopDevices(const Settings& settings) {
   return {.credentials = makeKeyringStore(profile),
           .notifier = makeDesktopNotifier(),
           .fileChooser = makeDesktopFileChooser(),
-          .channelCredentials = makeKeyringStore(profile + "channel")};
+          .channelCredentials = makeKeyringStore(profile + "channel", kChannelPasswordEntry)};
 }
 
 Platform::Platform(Settings settings, Devices devices) {

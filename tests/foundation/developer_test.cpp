@@ -39,6 +39,18 @@ TEST(Profiling, ReportsAtItsPeriodAndListsOnlyBusyFunctions) {
   EXPECT_THAT(getname(busy), testing::MatchesRegex(R"(\[.*developer_test.cpp\]:[0-9]+ \(.*\))"));
 }
 
+TEST(Profiling, APeriodOfOneReportsEachRunUnderItsNotice) {
+  const CapturedLog log;
+  CreateBenchmark("draw");
+  for (int run = 0; run < 3; ++run) {
+    BenchmarkBegin("draw");
+    BenchmarkEnd("draw", 1, "frame");
+  }
+  ClearBenchmarks();
+  EXPECT_THAT(log.lines, testing::Each(testing::MatchesRegex("frame\t函数 \tdraw\t 耗时:\t[0-9.e+-]+\t毫秒。")));
+  EXPECT_EQ(log.lines.size(), 3);
+}
+
 TEST(TableDump, ShowsNestedTables) {
   const CapturedLog log;
   const Table table{{1, Table{{"on", true}}}, {"say", "\"hi\""}};
@@ -61,7 +73,9 @@ TEST(TextRecords, CarryTheStyleOfTheirTag) {
   EXPECT_EQ(tools::getStringConfigHandle(records, 1), nullptr);
   EXPECT_EQ(tools::getStringConfigHandle(records, 2)->color, COLOR_RED);
   EXPECT_EQ(serializable::unserialize(tools::serializeTextRecords(records))["warning"]["str"], "[#strId=2#]Look out");
-  EXPECT_THAT(log.lines, ElementsAre("Leading underscore does not deal--->\t_hidden"));
+  EXPECT_THAT(log.lines,
+              ElementsAre("Leading underscore does not deal--->\t_hidden", "font\t0\tsize\t0\tcolor\t0\tstrokeColor\t0",
+                          "font\t0\tsize\t14\tcolor\t{255, 0, 0}\tstrokeColor\t0"));
 
   const TempFolder folder;
   std::ofstream(folder / "localizable_c") << "old";
@@ -82,7 +96,11 @@ TEST(TextRecords, CarryTheStyleOfTheirTag) {
 TEST(WordList, BecomesATableBesideItself) {
   const TempFolder folder;
   std::ofstream(folder / "v1.words.txt") << "坏\r\n\n \"bad\" \n";
-  KeywordConvert::Load(folder / "v1.words.txt");
+  {
+    const CapturedLog log;
+    KeywordConvert::Load(folder / "v1.words.txt");
+    EXPECT_THAT(log.lines, ElementsAre("3", "坏", "1", "1", "1", "1", "1"));
+  }
   std::ifstream table(folder / "v1.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator(table), {}), "[\n  \"坏\",\n  \"\\u0022bad\\u0022\"\n]\n");
   EXPECT_THROW(KeywordConvert::Load(folder / "none.txt"), ScriptError);

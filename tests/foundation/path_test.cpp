@@ -4,6 +4,7 @@
 #include "foundation/grid/cell_geometry.h"
 #include "foundation/grid/line.h"
 #include "foundation/grid/path_finder.h"
+#include "foundation/time/clock.h"
 #include "tests/support/foundation/captured_log.h"
 
 namespace stockade {
@@ -98,6 +99,7 @@ struct DrawnScene : CBaseScene, SceneAreas {
   int GetPathFinderGridWidth() const override { return static_cast<int>(rows[0].size()); }
   int GetPathFinderGridHeight() const override { return static_cast<int>(rows.size()); }
   bool IsBlock(int x, int y, int flag) const override { return flag == MOVEBLOCK && rows[y][x] == '#'; }
+  bool IsOnWar() const override { return atWar; }
 
   std::optional<int> GetAreaByPos(int tileX, int) const override {
     const auto wall = static_cast<int>(rows[0].find('W') / 2);
@@ -110,6 +112,7 @@ struct DrawnScene : CBaseScene, SceneAreas {
   }
 
   std::vector<std::string> rows;
+  bool atWar = false;
 };
 
 const SceneAreas kNoAreas;
@@ -154,6 +157,23 @@ TEST(PathFinder, MarksTheFirstWallOnTheWay) {
   const auto byAreas = CPathFinder(scene, scene).CreatePath({0, 0}, {9, 0}, PF_ASTAR, MOVEBLOCK, true);
   EXPECT_EQ(byAreas->GetFirstWallPos(), (Point{2, 2}));
   EXPECT_EQ(legsOf(*byAreas).back().GetEnd(), (Point{9, 0}));
+}
+
+TEST(PathFinder, TracesEveryStepAtWarAndFindsTheSameWay) {
+  DrawnScene scene({"...", ".#.", "..."});
+  const CPathFinder finder(scene, kNoAreas);
+  const auto peaceful = legsOf(*finder.CreatePath({0, 1}, {2, 1}, PF_ASTAR, MOVEBLOCK, false));
+
+  const VirtualClock clock;
+  const CapturedLog log;
+  scene.atWar = true;
+  EXPECT_EQ(legsOf(*finder.CreatePath({0, 1}, {2, 1}, PF_ASTAR, MOVEBLOCK, false)), peaceful);
+  EXPECT_THAT(log.lines, ElementsAre("CPathFinder:CreatePath from (0, 1) to (2, 1), type 2, flag 1, weights false",
+                                     "000", "B1G", "000", "first open: (0, 1) 0", "open list: (0, 1) 0",  //
+                                     "oo0", "B1G", "oo0", "first open: (1, 0) 22",
+                                     "open list: (1, 0) 22 (1, 2) 22 (0, 0) 35 (0, 2) 35",
+                                     "CPathFinder:AStartNormal_ found a path after 2 steps, 0.000 s",
+                                     "CPathFinder:CreatePath found a path, 0.000 s"));
 }
 
 TEST(CellGeometry, TellsInsideFromTouching) {

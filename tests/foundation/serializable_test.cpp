@@ -36,8 +36,8 @@ TEST(Serializer, IsLenientWhereStoredTextsNeedIt) {
 TEST(Serializer, RefusesHostileTexts) {
   std::string deep;
   for (int i = 0; i < 100'000; ++i) deep += "{[1]=";
-  for (const std::string& text :
-       {""s, "exit(1)"s, "5 5"s, "{[1]=2}"s, "{[1]=,}"s, "\"open"s, "\"\\256\""s, "\"\\n\""s, "1e999"s, deep}) {
+  for (const std::string& text : {""s, "exit(1)"s, "5 5"s, "+5"s, "{[1]=+2,}"s, "{[1]=2}"s, "{[1]=,}"s, "\"open"s,
+                                  "\"\\256\""s, "\"\\n\""s, "1e999"s, deep}) {
     EXPECT_TRUE(unserialize(text).absent()) << text.substr(0, 20);
   }
   for (const std::string& text : {"{]"s, "{,}"s, "{=,}"s, "{[x] = 1,}"s, "{[1] = \"open,}"s, deep}) {

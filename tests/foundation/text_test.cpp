@@ -83,6 +83,17 @@ TEST(TextTools, SplitsAndReadsNumbers) {
   EXPECT_EQ(tools::insertCharIntoNumStr(100000), "100,000");
   EXPECT_EQ(tools::insertCharIntoNumStr(-0.5), "0");
   EXPECT_EQ(urlencode("a b&-é\n"), "a+b%26%2D%C3%A9%0D%0A");
+  EXPECT_EQ(getIntPart(3.9), 3);
+  EXPECT_EQ(getIntPart(-3.9), -3);
+}
+
+TEST(TextTools, NamesTheResourcesThatPricesAreIn) {
+  EXPECT_EQ(convertResourceTypeStringToCostTypeNumber("gold"), COST_GOLD);
+  EXPECT_EQ(convertResourceTypeStringToCostTypeNumber("elixir"), COST_ELIXIR);
+  EXPECT_EQ(convertResourceTypeStringToCostTypeNumber("gem"), COST_GEMS);
+  for (const std::string_view other : {"dark_elixir", "Gold", ""}) {
+    EXPECT_FALSE(convertResourceTypeStringToCostTypeNumber(other)) << other;
+  }
 }
 
 TEST(TextTools, CountsCharactersByTheirFirstByte) {

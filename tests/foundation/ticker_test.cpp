@@ -34,6 +34,7 @@ TEST(TickerManager, RunsTenTicksInTwentyFiveFrames) {
   runFrames(clock, ONE_SECOND_FRAMES);
   EXPECT_THAT(frames, ElementsAre(3, 5, 8, 10, 13, 15, 18, 20, 23, 25));
   EXPECT_EQ(clock.GetPassedTime(), 10);
+  EXPECT_EQ(clock.GetTimeStep(), 2.5);
 }
 
 TEST(TickerManager, RunsDueCallsThenTicksThenSubTicks) {

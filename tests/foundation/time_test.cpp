@@ -46,6 +46,7 @@ TEST_F(TimeTexts, FollowTheGamesClock) {
   EXPECT_EQ(getTimeAgo(clock.now() - 90, 2), "1min30s ago");
   EXPECT_EQ(getTimeAgo(clock.now() - 90, 1), "1min ago");
   EXPECT_EQ(getTimeAgo(clock.now() + 90, 2), "1s ago");
+  EXPECT_EQ(getTimeAgo(clock.now() - 90, 0), "1s ago");
   EXPECT_EQ(formatLocalTime(clock.now(), "%Y-%m-%d %H:%M"), "2026-06-01 19:00");
   // The day turns at local midnight, five hours on, and not at midnight UTC.
   constexpr int kToMidnight = 5 * 3600;

@@ -3,6 +3,7 @@
 
 #include "foundation/platform_facts.h"
 #include "platform/storage/credentials.h"
+#include "protocol/account/account_packets.h"
 #include "tests/support/drive/journey.h"
 #include "widgets/resources/sheets.h"
 
@@ -99,6 +100,36 @@ TEST_F(Account, TheOptionalRowsAreMarkedAsTheyAreTyped) {
   for (const auto& [row, typed, valid] : cases) {
     game.fill(row, typed);
     EXPECT_EQ(game.shows("account_manager/invalid.png"), !valid) << typed;
+  }
+}
+
+// The remembered name fills its box, which then names itself no more, while the remembered password's box still says
+// what it wants once it is emptied.
+TEST_F(Account, ARememberedAccountFillsTheDetailsWithoutTheirHints) {
+  follow("ui_accinfo_ccLabelTitleStr");
+  EXPECT_TRUE(game.shows("tester"));
+  game.fill(1, "");
+  EXPECT_FALSE(game.shows(text("ui_userlogin_editPlaceHolderStr")));
+  game.fill(2, "");
+  EXPECT_TRUE(game.shows(text("ui_userreg_ccEditPlaceHolderPassword")));
+}
+
+// The server may turn the details down for a question already set or for any other reason; the screen stays as typed.
+TEST_F(Account, RefusedDetailsStayForAnotherTry) {
+  follow("ui_accinfo_ccLabelTitleStr");
+  game.fill(3, "pet");
+  game.fill(4, "rex");
+  game.server().refuse(C2S_SET_ACCINFO);
+  confirm("ui_accinfo_ccLabelPrompt_Fail");
+  EXPECT_EQ(game.server().takeRefusals().size(), 1);
+  for (const auto& [result, tip] :
+       {std::pair{2, "ui_accinfo_ccLabelPrompt_Exist"}, {3, "ui_accinfo_ccLabelPrompt_Fail"}}) {
+    game.play(4);  // Until the last tip has floated away.
+    ASSERT_FALSE(game.shows(text(tip)));
+    game.server().push(SetAccInfoReply{result});
+    game.waitFor(text(tip));
+    EXPECT_TRUE(game.shows(text("ui_accinfo_ccLabelTitleStr"))) << result;
+    EXPECT_TRUE(game.shows("pet")) << result;
   }
 }
 

@@ -24,14 +24,14 @@ namespace {
 
 using walking::frame;
 using walking::hudWalks;
+using walking::kLongestPanel;
 using walking::kMostBacks;
 using walking::ScreenWalker;
 using walking::topWindow;
 using walking::Touch;
 using walking::Walk;
 
-constexpr double kSettle = 1;      // Enough for a tip to show and a window to open; a countdown ticks within it too.
-constexpr int kLongestPanel = 10;  // Seconds.
+constexpr double kSettle = 1;  // Enough for a tip to show and a window to open; a countdown ticks within it too.
 
 // Where a thing stands on the board, to the point, and what kind it is.
 using Place = std::tuple<Sighting::Kind, int, int, int, int>;

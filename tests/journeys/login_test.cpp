@@ -1,5 +1,6 @@
 // From the start of the program to the village: servers, accounts, waits and lost connections.
 #include <gmock/gmock.h>
+#include <libsecret/secret.h>
 
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
@@ -7,12 +8,14 @@
 #include "platform/services/version2.h"
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "screens/login/loading_scene.h"
 #include "session/account/account.h"
 #include "session/account/relogin.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -63,6 +66,22 @@ void listServers(Journey& game, std::string list) {
   game.restartClient();
 }
 
+// The labels of every entry that the client keeps in the keyring.
+std::vector<std::string> keyringLabels() {
+  const SecretSchema schema{"stockade.Account", SECRET_SCHEMA_NONE, {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+  std::vector<std::string> labels;
+  GError* error = nullptr;
+  GList* items = secret_password_search_sync(&schema, SECRET_SEARCH_ALL, nullptr, &error, nullptr);
+  for (GList* item = items; item; item = item->next) {
+    gchar* label = secret_retrievable_get_label(SECRET_RETRIEVABLE(item->data));
+    labels.emplace_back(label ? label : "");
+    g_free(label);
+  }
+  g_list_free_full(items, g_object_unref);
+  if (error) g_error_free(error);
+  return labels;
+}
+
 template <typename Kind>
 Kind& onlyInSight() {
   for (const Sighting& sighting : lookAround()) {
@@ -88,6 +107,7 @@ TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
 
   Journey game({.keyring = true});
   rememberTester(game);
+  EXPECT_THAT(keyringLabels(), testing::Contains("global.g_mainPlayer.userPwd_"));
   enterRemembered(game);
   credentials().setPassword("");
 }
@@ -122,6 +142,13 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   }
   EXPECT_THAT(game.server().takeRequests(), testing::IsEmpty());
 
+  // Shown or hidden, an empty password box asks for the password alone.
+  game.fill(2, "");
+  EXPECT_TRUE(game.shows(text("ui_userreg_ccEditPlaceHolderPassword")));
+  game.tap(text("showPwd"));
+  EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelPasswordStr")));
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccEditPlaceHolderPassword")));
+  game.tap(text("showPwd"));
   game.fill(2, "secret12");
   game.tap(text("showPwd"));
   EXPECT_TRUE(game.shows("secret12"));
@@ -137,6 +164,33 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   game.inspect();
   game.tap(text("ui_userlogin_ccLabelEnterStr"));
   game.waitForVillage();
+}
+
+// Each refusal says why, and leaves the screen and its boxes for another try.
+TEST(Login, ARefusedRegistrationStaysForAnotherTry) {
+  Journey game;
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.fill(1, "settler");
+  game.fill(2, "secret12");
+  game.server().refuse(C2S_REGISTER);
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regFail"));
+  EXPECT_EQ(game.server().takeRefusals().size(), 1);
+  for (const auto& [result, tip] : {std::pair{FLAG_ACC_IS_EXISTED, "ui_userreg_ccLabelPrompt_accountExist"},
+                                    {FLAG_ACC_UDID_IS_BIND, "ui_userreg_ccLabelPrompt_udidBinded"},
+                                    {FLAG_ACC_CREATE_FAIL, "ui_userreg_ccLabelPrompt_regFail"}}) {
+    game.play(4);  // Until the last tip has floated away.
+    ASSERT_FALSE(game.shows(text(tip)));
+    game.server().push(RegisterReply{result});
+    game.waitFor(text(tip));
+    EXPECT_EQ(sceneName(), "ui_user_reg_t");
+    EXPECT_TRUE(game.shows("settler"));
+  }
+  game.server().push(RegisterReply{9});
+  game.play(1);
+  EXPECT_EQ(sceneName(), "ui_user_reg_t");
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
 }
 
 TEST(Login, AQuickAccountIsFilledInAndLogsIn) {
@@ -219,6 +273,27 @@ TEST(Servers, ThePanelListsInOrderRemembersTheChoiceAndDragsOnlyAboveThreeRows) 
   EXPECT_EQ(Version2::getVersionInstance().get_last_server(), 2);
 }
 
+TEST(Servers, TheBarGrowsWithALongNameUntilTheAccountButton) {
+  Journey game;
+  const std::string longer = "Westmarch Highlands by the River Ford";
+  const std::string longest = longer + " and the Hills of the Far North Beyond the Sea";
+  for (const std::string& name : {longer, longest}) {
+    listServers(game, fmt::format("1,{},@,0,1", name));
+    game.waitFor(name);
+    const Rect named = lookFor(name)->area;
+    const Rect change = lookFor(text("switching_regional_server"))->area;
+    const Rect account = lookFor(text("ui_firstlogin_ccLabelAccountStr"))->area;
+    EXPECT_LT(named.right(), change.x) << name;
+    EXPECT_LT(change.right(), account.x) << name;
+    // The account button's left end is at 810, and the bar, whose right text ends 10 in, stops 10 short of it.
+    if (name == longer) {
+      EXPECT_GT(named.width, 300);
+    } else {
+      EXPECT_NEAR(change.right(), 790, 0.5);
+    }
+  }
+}
+
 TEST(Servers, MaintenanceShowsTheOpeningTimeButLetsARememberedAccountIn) {
   Journey game;
   game.login();
@@ -255,6 +330,9 @@ TEST(Servers, ALaterRunWithoutTheServerSaysSoAndRecovers) {
 TEST(Loading, TheVillageOpensInFrame182) {
   Journey game;
   rememberTester(game);
+  const std::string spark = g_res_prefix + "effects/effect_loading.plist";
+  const int sparksAsked = resmng::plistCount(spark);
+  const int sparksReturned = resmng::plistReturns(spark);
   game.tap(text("enter_game"));
   const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
   std::vector<long> shown;
@@ -267,6 +345,10 @@ TEST(Loading, TheVillageOpensInFrame182) {
   EXPECT_EQ(frames, 182);
   EXPECT_EQ(shown,
             (std::vector<long>{1, 5, 10, 14, 19, 24, 29, 34, 39, 44, 49, 54, 59, 64, 69, 74, 79, 84, 89, 94, 99, 100}));
+  // The bar's spark asks for its sheet once, and gives it back as the scene goes.
+  game.waitForVillage();
+  EXPECT_EQ(resmng::plistCount(spark), sparksAsked + 1);
+  EXPECT_EQ(resmng::plistReturns(spark), sparksReturned + 1);
 }
 
 TEST(Loading, LateDataHoldsTheBarAndNoneEndsInARetry) {

@@ -67,6 +67,22 @@ std::optional<int> shownBeside(std::string_view caption) {
   return nearest;
 }
 
+// The star bonus stands on the last of its stars.
+std::optional<int> shownOnAStar() {
+  const std::vector<Sighting> seen = lookAround();
+  for (const Sighting& star : seen) {
+    if (star.name != "home_icon_2/star.png") continue;
+    for (const Sighting& number : seen) {
+      int value = 0;
+      const std::string& digits = number.name;
+      if (number.kind != Sighting::Kind::Text || number.node->parent() != star.node) continue;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+      if (error == std::errc{} && end == digits.data() + digits.size()) return value;
+    }
+  }
+  return std::nullopt;
+}
+
 // What the result screen says that the battle brought.
 struct Shown {
   int gold = 0;
@@ -79,8 +95,7 @@ Shown readResult() {
   return {.gold = shownBeside(text("settlecount_word_gold")).value_or(0),
           .elixir = shownBeside(text("settlecount_word_elixir")).value_or(0),
           .cups = shownBeside(text("settlecount_word_trophies")).value_or(0),
-          .experience = shownBeside(text("settlecount_word_experience")).value_or(0) +
-                        shownBeside(text("settlecount_word_star_bonus")).value_or(0)};
+          .experience = shownBeside(text("settlecount_word_experience")).value_or(0) + shownOnAStar().value_or(0)};
 }
 
 bool hasFilled(const ui_choiceSoldierLayer_t& bar, int from, int to) {

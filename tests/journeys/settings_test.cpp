@@ -14,6 +14,7 @@
 #include "tools/sight/sight.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {
@@ -25,16 +26,31 @@ constexpr const char* kClose = "home_icon_2/close.png";
 constexpr const char* kSettings = "home_icon_2/settings.png";
 constexpr const char* kAvatar = "home_icon_2/player_border.png";
 
+void dropPhoto(Journey& game) {
+  const std::filesystem::path file = game.home() / "me.png";
+  ASSERT_TRUE(writeImageFile(Image(120, 90, COLOR_BLUE), file));
+  game.tap(text("ui_photo_upload"));
+  Listeners<FileDropListener>::notify(&FileDropListener::onFileDropped, file.string());
+}
+
+// How often each sheet, under the edition's root, has been asked for and given back.
+std::vector<std::pair<int, int>> sheetCounts(std::initializer_list<const char*> sheets) {
+  std::vector<std::pair<int, int>> counts;
+  for (const char* sheet : sheets)
+    counts.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
+  return counts;
+}
+
+std::vector<std::pair<int, int>> eachOnceMore(std::vector<std::pair<int, int>> counts) {
+  for (auto& [asked, returned] : counts) ++asked, ++returned;
+  return counts;
+}
+
 class Own : public testing::Test {
  protected:
   Own() { game.login(); }
 
-  void dropPhoto() {
-    const std::filesystem::path file = game.home() / "me.png";
-    ASSERT_TRUE(writeImageFile(Image(120, 90, COLOR_BLUE), file));
-    game.tap(text("ui_photo_upload"));
-    Listeners<FileDropListener>::notify(&FileDropListener::onFileDropped, file.string());
-  }
+  void dropPhoto() { stockade::dropPhoto(game); }
 
   Journey game{{.preset = Preset::kLate}};
 };
@@ -144,6 +160,8 @@ TEST_F(Own, TheShakeRowIsLeftOutOrHiddenByChannel) {
 
 TEST_F(Own, AReportIsCheckedAndReachesTheService) {
   game.tap(kSettings);
+  const auto sheets = {"ui/custom_service/custom_service.plist"};
+  const auto before = sheetCounts(sheets);
   game.tap(text("customer_service"));
   // The hint of the contact goes with the first change, and does not come back.
   EXPECT_TRUE(game.shows(text("customer_service_player_qq_normal")));
@@ -162,11 +180,14 @@ TEST_F(Own, AReportIsCheckedAndReachesTheService) {
     game.waitFor(text(tip));
   }
   EXPECT_FALSE(game.shows(text("customer_service_commit")));
+  EXPECT_EQ(sheetCounts(sheets), eachOnceMore(before));
   EXPECT_THAT(game.log.text(), HasSubstr(R"("login":"tester","role_name":"tester","phone_number":"123","tile":"",)"
                                          R"("question":"木 said \"hi\\\""})"));
 }
 
 TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
+  const auto sheets = {"ui/photo/photo.plist", "ui/chat/new_chat_2.plist"};
+  const auto before = sheetCounts(sheets);
   game.tap(kAvatar);
   game.tap("river_horse.png");
   game.fill(1, "you idiot");
@@ -175,6 +196,8 @@ TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
   game.fill(1, "一二三四五六七八九十百");
   game.fill(2, std::string(30, 'a'));
   game.tap(kClose);
+  EXPECT_FALSE(game.shows(text("ui_photo_title")));
+  EXPECT_EQ(sheetCounts(sheets), eachOnceMore(before));
   game.comeBack();
   EXPECT_EQ(global::nowPhotoTag, 4);
   EXPECT_EQ(game.serverPlayer().profile.photoName, "river_horse.png");
@@ -185,6 +208,7 @@ TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
 TEST_F(Own, AnUploadedPhotoIsFetchedAgainOnAFreshDevice) {
   game.tap(kAvatar);
   dropPhoto();
+  EXPECT_TRUE(game.shows(text("ui_photo_pick_hint")));
   EXPECT_FALSE(engine().input().enabled());
   game.waitFor(text("uploadFileSuccTips"));
   EXPECT_TRUE(engine().input().enabled());
@@ -208,6 +232,18 @@ TEST_F(Own, AFailedUploadFallsBackToABuiltInPortrait) {
   EXPECT_TRUE(game.shows(text("ui_photo_create")));
   game.tap(kClose);
   EXPECT_EQ(game.serverPlayer().profile.photoName, before);
+}
+
+// The other phone's own cropper picks and crops: the hint, which is for a picture dropped on the desktop's window, is
+// not floated there.
+TEST(OwnOnTheOtherPhone, AnUploadGoesStraightToTheCropper) {
+  Journey game({.preset = Preset::kLate, .settings = {"android=true"}});
+  game.login();
+  game.tap(kAvatar);
+  dropPhoto(game);
+  EXPECT_FALSE(game.shows(text("ui_photo_pick_hint")));
+  game.waitFor(text("uploadFileSuccTips"));
+  EXPECT_THAT(global::g_mainPlayer.tMyPhotoInfo_.filePath, testing::EndsWith("_small.jpg"));
 }
 
 TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/constants/stars.h"
+#include "logic/skills/skill_manager.h"
 #include "logic/village/attack_groups.h"
 #include "logic/village/global_buffs.h"
 #include "tests/logic/test_field.h"
@@ -28,7 +29,11 @@ TEST(Avatar, ReportsNothingWhenReleasedAndToleratesLateRemovals) {
   TestField field;
   CLogicBuilding& house = field.house({10, 10});
   CLogicCharacter& troop = field.drop(meleeRow(), {5, 5});
+  ASSERT_TRUE(field.avatar.GetTickMgr().HasTicker(field.recorder()));
   field.avatar.Release();
+  const CTickerManager& clock = field.avatar.GetTickMgr();
+  EXPECT_FALSE(clock.HasTicker(field.recorder()) || clock.HasTicker(field.village()) ||
+               clock.HasTicker(field.avatar.GetSkillManager()) || clock.HasTicker(field.avatar.GetGameObjectManager()));
   field.ticks(10);
   house.ReleaseBlock();
   field.village().RemoveObject(house);

@@ -286,5 +286,52 @@ TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagOffTheCaptionAndC
   EXPECT_THAT(texts(), Contains("Ann"));
 }
 
+TEST_F(FigurePresentation, WhatAHeroSaysWaitsOffABuildingsCaptionAndCountDown) {
+  const int hallId = put(TOWNHALL_TYPE, 1, {21, 21}).id;
+  tHero record = heroOf(config::hero_config().front());
+  record.HeroBuildingId = put(HERO_STATION, 0, {14, 28}).id;
+  global::homeData.tHeros = {record};
+  showHome();
+  CGameHero& hero = *land().control().GetMyHero();
+  vm_building_t& hall = obj(hallId).buildingView();
+  ASSERT_TRUE(hall.createProgressAndTime(45, 0));
+  hall.setSelected(true);
+  play(0.1);
+
+  const Node& figure = hero.view().getSpriteNode();
+  Node& figures = *const_cast<Node*>(figure.parent());
+  const Point home = figures.position();
+  const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
+  hero.view().createNpcDlg("Onward");
+  ASSERT_THAT(texts(), Contains("Onward"));
+  const Node* said = find("Onward");
+  ASSERT_TRUE(said);
+
+  // The hero walks on with its words, so that they stand on each of the hall's signs in turn: the name and the level
+  // while it is chosen, and the count-down of its upgrade.
+  ASSERT_EQ(hall.shownSigns().size(), 3u);
+  for (const Node* sign : hall.shownSigns()) {
+    figures.setPosition(home);
+    play(0.1);
+    ASSERT_THAT(texts(), Contains("Onward"));
+    const Point by = sign->worldBounds().center() - said->worldBounds().center();
+    figures.setPosition(home + Point{by.x / scale.x, by.y / scale.y});
+    play(0.1);
+    EXPECT_THAT(texts(), Not(Contains("Onward")));
+  }
+  figures.setPosition(home);
+  play(0.1);
+  EXPECT_THAT(texts(), Contains("Onward"));
+
+  // A line said where it would lie on a sign is not shown at all, rather than flash there for a frame.
+  const Point saidAt = said->worldBounds().center();
+  hero.view().cleanNpcDlg();
+  const Point by = hall.shownSigns().back()->worldBounds().center() - saidAt;
+  figures.setPosition(home + Point{by.x / scale.x, by.y / scale.y});
+  play(0.1);
+  hero.view().createNpcDlg("Onward");
+  EXPECT_THAT(texts(), Not(Contains("Onward")));
+}
+
 }  // namespace
 }  // namespace stockade

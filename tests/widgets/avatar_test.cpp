@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/graphics/image.h"
+#include "session/account/login.h"
 #include "session/account/profile.h"
 #include "session/player/player.h"
 #include "tests/support/foundation/temp_folder.h"
@@ -79,6 +80,15 @@ TEST_F(Avatars, ThoseThatListenGetThePhotoWhenItArrives) {
   EXPECT_EQ(second.face()->scaledSize(), (Size{60, 30}));
   EXPECT_TRUE(second.face()->grey());
   EXPECT_EQ(deaf.face()->frame()->name, "cow.png");
+}
+
+TEST_F(Avatars, ALoginReplyForgetsThoseThatWaitForAPhoto) {
+  auto& before = put(stranger, {.listenDown = true});
+  cleanPlayerData();
+  auto& after = put(stranger, {.listenDown = true});
+  download("a_small.png", true);
+  EXPECT_EQ(before.face()->frame()->name, "cow.png");
+  EXPECT_EQ(after.face()->size(), kPhotoSize);
 }
 
 TEST_F(Avatars, TheViewerClosesOnATouchOutsideOnlyOnceItsFaceHasSettled) {

@@ -6,9 +6,11 @@
 #include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "tests/support/widgets/test_stage.h"
+#include "widgets/bases/title_scene.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/pictures/spinner.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -368,6 +370,23 @@ TEST_F(Controls, TheHeroBarIsCutWhenShort) {
   EXPECT_EQ(find(bar::kGreen)->bounds().x, 3);
   EXPECT_EQ(hero.GetLabel().style().size, 26);
   EXPECT_EQ(hero.GetLabel().position(), (Point{200, 3}));
+}
+
+TEST_F(Controls, ALoadingBarSparksFromItsStartOrItsFirstMoveAndGivesItsSheetBack) {
+  const std::string sheet = g_res_prefix + "effects/effect_loading.plist";
+  for (const auto spark : {LoadingBar::Spark::fromStart, LoadingBar::Spark::fromFirstMove}) {
+    const int returned = resmng::plistReturns(sheet);
+    auto& bar = scene().add(make<LoadingBar>(10, spark), LoadingBar::kPlace);
+    frames(1);
+    EXPECT_NEAR(bar.fraction(), 0.01, 1e-9);
+    EXPECT_EQ(shows("effect_loading_000.png"), spark == LoadingBar::Spark::fromStart);
+    bar.setPercent(50);
+    ASSERT_TRUE(shows("effect_loading_000.png"));
+    EXPECT_DOUBLE_EQ(find("effect_loading_000.png")->x(), 287 * 0.5 - 10);
+    bar.remove();
+    EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+    frames(1);
+  }
 }
 
 TEST_F(Controls, TabsReportANewChoiceUnlessRefused) {

@@ -116,6 +116,33 @@ TEST_F(Shows, TipsFloatAboveTheBoxThatAsksForIt) {
   EXPECT_LT(find("Back")->worldBounds().y, kBoard.center().y + 200);
 }
 
+// A panel at the right edge keeps a long tip in the room left of it, narrowed to fit, while it shows; hidden, or out
+// of the board, it leaves the tips their usual course.
+TEST_F(Shows, TipsFloatLeftOfTheBoxThatAsksForIt) {
+  const std::string line = "Bread delivered to your friends. You got 16,000 gold, and more besides";
+  Node& panel = scene().add(make<Node>(Size{300, 680}), {kBoard.width - 300, 40}, anchor::kBottomLeft);
+  ui_tips_layer_t::floatTipsLeftOf(panel);
+  showColorTips(line);
+  for (int step = 0; step < 5; ++step) {
+    play(0.4);
+    ASSERT_TRUE(find(line));
+    const Rect tip = find(line)->worldBounds();
+    EXPECT_LE(tip.right(), panel.worldBounds().x) << step;
+    EXPECT_GE(tip.x, 0) << step;
+  }
+
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden" : "off the board");
+    play(3);
+    panel.setVisible(!hidden);
+    panel.setPosition(hidden ? panel.position() : Point{kBoard.width, 40});
+    showColorTips(line);
+    play(0.1);
+    ASSERT_TRUE(find(line));
+    EXPECT_GT(find(line)->worldBounds().right(), kBoard.width - 300);
+  }
+}
+
 // A pop-up whose title lies where tips float keeps it in sight: tips that start before it comes, or after, float
 // under the title for as long as it shows, and take their usual course again once it has gone.
 TEST_F(Shows, TipsNeverCoverATitleInSight) {

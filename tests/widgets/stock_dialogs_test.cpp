@@ -181,6 +181,12 @@ TEST_F(StockDialogs, TheClanBubbleFollowsTheCastleAndTheLastRequest) {
   }
   EXPECT_THAT(castle.coolDowns, ElementsAre(config::requestDonateCoolingTime));
   EXPECT_FALSE(LocalStorage::localStorageGetItem("requestDonateTime"));
+
+  // A request stored ahead of the clock tells the castle the seconds as they stand, as its own resume does.
+  constexpr int kAhead = 30;
+  LocalStorage::localStorageSetItem("requestDonateTime", static_cast<double>(clock.now() + kAhead));
+  tools::checkClanObjSpace(true);
+  EXPECT_THAT(castle.coolDowns, ElementsAre(config::requestDonateCoolingTime, -kAhead));
 }
 
 }  // namespace

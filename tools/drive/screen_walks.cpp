@@ -832,6 +832,12 @@ void Walker::missed(std::string_view what) {
 
 void Walker::goHome() {
   for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
+    // A panel that closes by itself, such as the one that greets a new town hall level, takes no back key: it may
+    // come up at any step of a walk once an upgrade started earlier ends, and a player waits for it.
+    for (int wait = 0; wait < kLongestPanel && dynamic_cast<const ui_info_panel_t*>(topWindow()); ++wait) {
+      game_.play(1);
+    }
+    if (!opensSomething()) break;
     if (game_.shows(text("ui_okCancelLayer_cancel"))) {
       game_.tap(text("ui_okCancelLayer_cancel"));
     } else if (game_.shows(kCloseButton)) {

@@ -19,7 +19,8 @@ namespace stockade::walking {
 using server::Preset;
 
 constexpr int kMostBacks = 6;
-constexpr int kMostTried = 4;  // Buildings of a kind, of which one may stand behind another.
+constexpr int kLongestPanel = 10;  // Seconds that a panel which closes by itself may stay.
+constexpr int kMostTried = 4;      // Buildings of a kind, of which one may stand behind another.
 constexpr std::string_view kCloseButton = "home_icon_2/close.png";
 constexpr Point kTargetPanelAt{116, 421};  // In the pixels of a shot, once the panel has slid out.
 constexpr Point kArenaGiftAt{175, 120};

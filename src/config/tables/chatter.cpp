@@ -95,12 +95,10 @@ std::string numberedChiefName(std::string_view name, int number, std::size_t lon
   return numbered + (spaced && !numbered.empty() ? " " : "") + digits;
 }
 
-const std::vector<std::string>& KeywordTable() {
-  return cached([] {
-    auto words = readDocument<std::vector<std::string>>("forbidWords");
-    for (std::string& word : words) word = KeywordConvert::Convert(word);
-    return words;
-  });
+std::vector<std::string> KeywordTable() {
+  auto words = readDocument<std::vector<std::string>>("forbidWords");
+  for (std::string& word : words) word = KeywordConvert::Convert(word);
+  return words;
 }
 
 }  // namespace config

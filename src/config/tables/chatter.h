@@ -56,8 +56,9 @@ std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Rando
 // that is not one with a mark on it.
 std::string numberedChiefName(std::string_view name, int number, std::size_t longest, bool spaced);
 
-// The patterns of the word filter; the file lists the plain words.
-const std::vector<std::string>& KeywordTable();
+// The patterns of the word filter; the file lists the plain words. Read afresh and kept in no cache, so that once the
+// filter holds its dictionary the table's own copy is freed.
+std::vector<std::string> KeywordTable();
 
 }  // namespace config
 }  // namespace stockade

@@ -53,7 +53,12 @@ void saveTextRecords(const TextRecords& records, const std::filesystem::path& fi
 
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId) {
   const auto found = std::ranges::find(records, strId, [](const auto& entry) { return entry.second.strId; });
-  return found == records.end() ? nullptr : &found->second;
+  const TextRecord* record = found == records.end() ? nullptr : &found->second;
+  // A record keeps no font and no stroke colour, so those are always 0, as every missing style is.
+  const std::optional<Color> color = record ? record->color : std::nullopt;
+  const std::string shownColor = color ? fmt::format("{{{}, {}, {}}}", color->r, color->g, color->b) : "0";
+  cclog("font\t0\tsize\t{}\tcolor\t{}\tstrokeColor\t0", record ? record->size.value_or(0) : 0.0, shownColor);
+  return record;
 }
 
 StyledText ParseString::parse(std::string_view text) const {

@@ -33,7 +33,7 @@ std::string serializeTextRecords(const TextRecords& records);
 // Puts them in place of the file's old records. A file that cannot be written is a ScriptError.
 void saveTextRecords(const TextRecords& records, const std::filesystem::path& file);
 
-// The record with this number, or null.
+// The record with this number, or null. Logs the style that it finds, 0 for each part that is missing.
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId);
 
 // Reads the texts of such records: takes the number off a text, and finds the style that goes with it.

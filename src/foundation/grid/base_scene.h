@@ -26,6 +26,8 @@ class CBaseScene {
   virtual int GetPathFinderGridWidth() const = 0;
   virtual int GetPathFinderGridHeight() const = 0;
   virtual bool IsBlock(int x, int y, int flag) const = 0;
+  // A scene at war has its path searches traced to the console.
+  virtual bool IsOnWar() const { return false; }
 };
 
 }  // namespace stockade

@@ -8,6 +8,7 @@
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/sorted.h"
+#include "foundation/time/clock.h"
 
 namespace stockade {
 namespace {
@@ -30,6 +31,32 @@ constexpr std::array<Cell, 4> kCellsOfTile{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
 constexpr int kStraightCost = 10;
 constexpr int kDiagonalCost = 14;
 constexpr int kBaseWeight = 5;
+
+// The trace of a search, written only while its scene is at war; its times are of the monotonic clock.
+class Trace {
+ public:
+  Trace(const CBaseScene& scene, std::string_view what) : on_(scene.IsOnWar()), what_(what) {
+    if (on_) started_ = gameClock().steadySeconds();
+  }
+
+  explicit operator bool() const { return on_; }
+
+  template <typename... Args>
+  void line(fmt::format_string<const Args&...> format, const Args&... args) const {
+    if (on_) cclog(format, args...);
+  }
+
+  // The closing line, with the steps that a search took and the time spent.
+  void end(bool found, std::optional<int> steps = {}) const {
+    line("CPathFinder:{} {}{}, {:.3f} s", what_, found ? "found a path" : "found no path",
+         steps ? fmt::format(" after {} steps", *steps) : "", gameClock().steadySeconds() - started_);
+  }
+
+ private:
+  bool on_;
+  std::string_view what_;
+  double started_ = 0;
+};
 
 bool onGrid(const CBaseScene& scene, Point point) {
   return point.x >= 0 && point.y >= 0 && point.x < scene.GetPathFinderGridWidth() &&
@@ -118,6 +145,22 @@ class Search {
     return path;
   }
 
+  // The grid as rows of characters, then the first open entry and the whole open list: '1' closed to walking, 'B'
+  // the begin, 'G' the goal, 'x' a closed cell, 'o' an open one, '0' one not reached yet.
+  void dump(const Trace& trace) {
+    const int width = scene_.GetPathFinderGridWidth();
+    for (int y = 0; y < scene_.GetPathFinderGridHeight(); ++y) {
+      std::string row(static_cast<std::size_t>(width), '0');
+      for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = symbolOf({x, y});
+      trace.line("{}", row);
+    }
+    if (open_.empty()) return trace.line("open: none");
+    trace.line("first open: ({}, {}) {}", open_.front().cell.x, open_.front().cell.y, open_.front().priority);
+    std::string list;
+    for (const Entry& entry : open_) list += fmt::format(" ({}, {}) {}", entry.cell.x, entry.cell.y, entry.priority);
+    trace.line("open list:{}", list);
+  }
+
   // The two searches tell of no way in lines that differ by a space.
   std::optional<CPath> pathToGoal(bool weights, bool byAreas) {
     if (reachedGoal()) return pathFrom(goal_);
@@ -139,6 +182,13 @@ class Search {
   };
 
   Mark& mark(Cell cell) { return marks_[cell.y * scene_.GetPathFinderGridWidth() + cell.x]; }
+  char symbolOf(Cell cell) {
+    if (cell == begin_) return 'B';
+    if (cell == goal_) return 'G';
+    if (scene_.IsBlock(cell.x, cell.y, MOVEBLOCK)) return '1';
+    if (mark(cell).closed) return 'x';
+    return mark(cell).open ? 'o' : '0';
+  }
   bool enterable(Cell cell) { return onGrid(scene_, cell.point()) && !mark(cell).closed; }
 
   const CBaseScene& scene_;
@@ -154,6 +204,16 @@ class Search {
 
 std::optional<CPath> CPathFinder::CreatePath(Point begin, Point goal, FindType findType, int blockFlag,
                                              bool weights) const {
+  const Trace trace(scene_, "CreatePath");
+  trace.line("CPathFinder:CreatePath from ({}, {}) to ({}, {}), type {}, flag {}, weights {}", begin.x, begin.y, goal.x,
+             goal.y, static_cast<int>(findType), blockFlag, weights);
+  auto path = search(begin, goal, findType, blockFlag, weights);
+  trace.end(path.has_value());
+  return path;
+}
+
+std::optional<CPath> CPathFinder::search(Point begin, Point goal, FindType findType, int blockFlag,
+                                         bool weights) const {
   const Cell from = cellOf(scene_, begin);
   Cell to = cellOf(scene_, goal);
   const auto blocked = [&](Cell cell) { return scene_.IsBlock(cell.x, cell.y, blockFlag); };
@@ -190,11 +250,16 @@ std::optional<CPath> CPathFinder::CreatePath(Point begin, Point goal, FindType f
 
 CPathFinder::Outcome CPathFinder::AStartNormal_(Point begin, Point goal, int blockFlag, bool weights,
                                                 std::optional<int> stepLimit) const {
+  const Trace trace(scene_, "AStartNormal_");
   Search search(scene_, begin, goal, blockFlag);
   int steps = 0;
   do {
     ++steps;
-    if (stepLimit && steps > *stepLimit) return {std::nullopt, steps};
+    if (stepLimit && steps > *stepLimit) {
+      trace.end(false, steps);
+      return {std::nullopt, steps};
+    }
+    if (trace) search.dump(trace);
     search.expand([&](Cell best, Cell next) {
       const Cell left = search.toGoal(next);
       const double squared = left.x * left.x + left.y * left.y;
@@ -204,15 +269,20 @@ CPathFinder::Outcome CPathFinder::AStartNormal_(Point begin, Point goal, int blo
       for (const Cell part : kCellsOfTile) search.offer(next.tile() + next.tile() + part, best, cost, squared + cost);
     });
   } while (!search.reachedGoal() && !search.exhausted());
-  return {search.pathToGoal(weights, false), steps};
+  auto path = search.pathToGoal(weights, false);
+  trace.end(path.has_value(), steps);
+  return {std::move(path), steps};
 }
 
 std::optional<CPath> CPathFinder::AStartArea_(Point begin, Point goal, int blockFlag,
                                               const std::vector<int>& areas) const {
   require(areas.size() >= 2, "a crossing needs two areas");
+  const Trace trace(scene_, "AStartArea_");
   Search search(scene_, begin, goal, blockFlag);
   std::optional<Cell> breach;
+  int steps = 0;
   while (!breach && !search.reachedGoal() && !search.exhausted()) {
+    ++steps;
     search.expand([&](Cell best, Cell next) {
       if (breach) return;
       const double cost = search.costOf(best) + ((next - best).manhattan() == 2 ? kDiagonalCost : kStraightCost);
@@ -229,7 +299,9 @@ std::optional<CPath> CPathFinder::AStartArea_(Point begin, Point goal, int block
       search.close(next);
     });
   }
-  return breach ? search.pathFrom(*breach) : search.pathToGoal(true, true);
+  auto path = breach ? std::optional(search.pathFrom(*breach)) : search.pathToGoal(true, true);
+  trace.end(path.has_value(), steps);
+  return path;
 }
 
 // Row by row down the grid's own height, which need not be its width: a square walk would read past the grid.

@@ -1,5 +1,5 @@
-// A plain path search over any CBaseScene, kept as a reference. Battles use the grid service instead, so nothing in
-// play makes one, and it prints nothing as it searches.
+// A plain path search over any CBaseScene, kept as a reference. Battles use the grid service instead. Over a scene at
+// war every search is traced to the console, step by step, which changes no result.
 #pragma once
 
 #include <optional>
@@ -48,6 +48,7 @@ class CPathFinder {
   void PrintBlock() const;
 
  private:
+  std::optional<CPath> search(Point begin, Point goal, FindType findType, int blockFlag, bool weights) const;
   // Searches for the nearest wall between the first two areas.
   std::optional<CPath> AStartArea_(Point begin, Point goal, int blockFlag, const std::vector<int>& areas) const;
 

@@ -12,6 +12,9 @@
 
 namespace stockade {
 
+// Neither a command nor its manager holds the avatar that runs them: they sit in foundation, beneath the logic layer
+// that defines the avatar, and may not name it. A creation function that needs the avatar captures it, and hands it to
+// the command it makes.
 class CCommand {
  public:
   enum Result : int { EXC_CONTINUE = 1, EXC_FINISH = 2, EXC_CANCEL = 3 };

@@ -11,6 +11,8 @@ namespace KeywordConvert {
 
 // The pattern of a word: its characters with "[%c%p%s]-" between them, which stands for the shortest run of ASCII
 // control characters, punctuation and blanks. Every other byte of a pattern stands for itself.
+// The game converts the whole table at every start, so the characters' lengths are logged by the tool that reads a
+// list (`Load`), once, and not here, where they would fill the log of every start.
 std::string Convert(std::string_view word);
 
 }  // namespace KeywordConvert

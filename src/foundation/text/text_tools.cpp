@@ -233,6 +233,8 @@ StyledText parseFontString(std::string_view text) {
   }
 
   styled.content = text.substr(close + 1);
+  // The colour and the size are looked for inside the tag only: a tag without them, before a text such as "Sale: #1
+  // at size=10px", would otherwise take the text's own words for its style.
   const std::string_view tag = text.substr(open, close - open);
   if (const std::size_t hash = tag.find('#'); hash != npos) {
     styled.color = parseHexColor(tag.substr(hash + 1));

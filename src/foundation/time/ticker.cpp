@@ -20,6 +20,10 @@ void CTickerManager::RemoveTicker(const CTicker& ticker) {
   }
 }
 
+bool CTickerManager::HasTicker(const CTicker& ticker) const {
+  return std::ranges::find(tickers_, &ticker) != tickers_.end();
+}
+
 void CTickerManager::AddNextFun(double ticks, std::function<void()> call) {
   deferred_.push_back({ticks + ticksRun_, std::move(call)});
 }

@@ -12,6 +12,7 @@ class CTicker {
  public:
   virtual ~CTicker() = default;
 
+  // Pure, so that a ticker without one does not compile (docs/simulation.md).
   virtual void Tick() = 0;
   // A second pass of the same logic tick, after every ticker's Tick.
   virtual void SubTick() {}
@@ -33,6 +34,7 @@ class CTickerManager {
   // The ticker is not owned. One that is added twice is ticked twice.
   void AddTicker(CTicker& ticker) { tickers_.push_back(&ticker); }
   void RemoveTicker(const CTicker& ticker);
+  bool HasTicker(const CTicker& ticker) const;
 
   // Runs `call` at the start of the logic tick that is `ticks` after the latest one.
   void AddNextFun(double ticks, std::function<void()> call);

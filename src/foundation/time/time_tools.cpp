@@ -42,7 +42,7 @@ std::function<std::string(std::string_view)> textLookup;
 
 std::string word(std::string_view key) { return textLookup ? textLookup(key) : std::string(key); }
 
-// No time at all, in the edition's words once the texts are there.
+// No time at all. The word is a text of its own, so that each edition says it in its own language (docs/data.md).
 std::string noTime() { return textLookup ? textLookup("ui_time_none") : "None"; }
 
 // Up to `depth` units such as "3h", from the largest that is not 0 until the next that is.
@@ -110,8 +110,10 @@ std::string convertSecToStr(std::optional<double> seconds, int depth) {
 // Each unit is its number and word with no blank, and the units stand together, as the time ago was given: "1d3h ago".
 // The regional edition's words are chosen to read so, "1ng3h trước", where its hour's "g" ran on from the day's "ng".
 std::string getTimeAgo(std::int64_t moment, int depth) {
-  const double elapsed = std::max(static_cast<double>(gameClock().now()) - static_cast<double>(moment), 1.0);
-  const auto units = leadingUnits(convertTimeToTable(elapsed), std::max(depth, 1), timeMapExt, 1);
+  const double elapsed = static_cast<double>(gameClock().now()) - static_cast<double>(moment);
+  std::vector<std::string> units = leadingUnits(convertTimeToTable(elapsed), depth, timeMapExt, 1);
+  // Less than a second, a moment ahead of the clock, or no units asked for: a second ago.
+  if (units.empty()) units.push_back(fmt::format("1{}", word(timeMapExt.back())));
   return fmt::format("{}{}", fmt::join(units, ""), word("timeAgo"));
 }
 

@@ -22,10 +22,11 @@ bool logFailure(GError* error) {
   return true;
 }
 
-// The keyring is asked once; from then on the copy in memory answers.
+// The keyring is asked once; from then on the copy in memory answers. An entry is found by its profile and shows its
+// name as its label, so an entry kept before it had a name is still found, and is named when it is next written.
 class KeyringStore final : public CredentialStore {
  public:
-  explicit KeyringStore(std::string profile) : profile_(std::move(profile)) {}
+  KeyringStore(std::string profile, std::string_view entry) : profile_(std::move(profile)), entry_(entry) {}
 
   std::string password() override {
     if (!std::exchange(known_, true)) {
@@ -45,8 +46,8 @@ class KeyringStore final : public CredentialStore {
     if (password.empty()) {
       secret_password_clear_sync(&kSchema, nullptr, &error, "profile", profile_.c_str(), nullptr);
     } else {
-      secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, "Stockade account", password.c_str(), nullptr,
-                                 &error, "profile", profile_.c_str(), nullptr);
+      secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, entry_.c_str(), password.c_str(), nullptr, &error,
+                                 "profile", profile_.c_str(), nullptr);
     }
     failed_ = logFailure(error) || failed_;
   }
@@ -55,14 +56,15 @@ class KeyringStore final : public CredentialStore {
 
  private:
   std::string profile_;
+  std::string entry_;
   bool known_ = false;
   bool failed_ = false;
 };
 
 }  // namespace
 
-std::shared_ptr<CredentialStore> makeKeyringStore(std::string profile) {
-  return std::make_shared<KeyringStore>(std::move(profile));
+std::shared_ptr<CredentialStore> makeKeyringStore(std::string profile, std::string_view entry) {
+  return std::make_shared<KeyringStore>(std::move(profile), entry);
 }
 
 }  // namespace stockade

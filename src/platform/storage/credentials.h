@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace stockade {
 
@@ -22,8 +23,12 @@ class CredentialStore {
   std::string password_;
 };
 
-// The desktop's keyring, or memory when there is none. Each `profile` has an entry of its own.
-std::shared_ptr<CredentialStore> makeKeyringStore(std::string profile);
+// The names under which the two passwords are kept.
+inline constexpr std::string_view kAccountPasswordEntry = "global.g_mainPlayer.userPwd_";
+inline constexpr std::string_view kChannelPasswordEntry = "channel.account.password";
+
+// The desktop's keyring, or memory when there is none. Each `profile` has an entry of its own, called `entry`.
+std::shared_ptr<CredentialStore> makeKeyringStore(std::string profile, std::string_view entry = kAccountPasswordEntry);
 
 CredentialStore& credentials();
 // The password of the channel account that signed in last on this device.

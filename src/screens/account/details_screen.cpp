@@ -43,6 +43,7 @@ class ui_user_accinfo_t final : public AccountForm {
             {.placeholder = "ui_accinfo_ccLabelMobilePlaceHoldStr", .maxLength = 0, .accepts = isMobileNumber})) {
     name_.prefill(global::g_mainPlayer.userName_);
     password_.prefill(global::g_mainPlayer.userPwd_);
+    if (name_.valid()) name_.box().setPlaceholder("");
     if (password_.valid()) password_.box().setPlaceholder(text("ui_userreg_ccEditPlaceHolderPassword"));
     for (FormField* required : {&name_, &password_, &question_, &answer_})
       required->add(sprite("account_manager/red_star.png"), required->size().at(1, 0.5) + Point{13, 0});

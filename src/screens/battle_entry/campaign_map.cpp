@@ -25,16 +25,17 @@ constexpr Size kBubbleSize{140, 66};
 
 // From the middle of the point.
 constexpr Point kStarPlaces[kMostStars]{{-23, 27}, {0, 35}, {23, 27}};
-constexpr double kStarSide = 28;
+constexpr double kStarScale = 0.5;
+constexpr double kBubbleIconScale = 0.5;
 constexpr double kPointRadius = 29;
 // Of the button's middle. Hung 35 under the point's middle, as high as it is, it would cover the point's lower half.
 constexpr Point kAttackOffset{0, -50};
-constexpr Size kAttackSize{124, 48};
-constexpr double kBubbleRise = 52;   // Of its lower edge; its pointer hangs below that.
-constexpr double kPointerDrop = 12;  // How far the pointer reaches below the bubble.
-constexpr double kPointerInset = 4;  // Of the pointer's base, inside the bubble's rim.
-constexpr double kPointerBelow = 6;  // Of a pointer that points sideways, under the middle of the point.
-constexpr double kClearance = 4;     // Between the button or the bubble and a point that they must not cover.
+constexpr Size kAttackSize{124, 48};  // Of its picture, drawn as wide as the longest title of either edition.
+constexpr double kBubbleRise = 52;    // Of its lower edge; its pointer hangs below that.
+constexpr double kPointerDrop = 12;   // How far the pointer reaches below the bubble.
+constexpr double kPointerInset = 4;   // Of the pointer's base, inside the bubble's rim.
+constexpr double kPointerBelow = 6;   // Of a pointer that points sideways, under the middle of the point.
+constexpr double kClearance = 4;      // Between the button or the bubble and a point that they must not cover.
 constexpr double kBubbleLeans[]{0.5, 0.17, 0.83};  // The share of the width left of the point; the middle first.
 constexpr double kNameGap =
     36;  // From the middle of the point: clear of its disc, and of its stars, which stand higher.
@@ -59,6 +60,12 @@ double overlapOfDisc(double left, double right, double x) {
 // The share of a bubble's width that lies left of its point, when it stands over the point. It stays on the map, and
 // leans away from the stage above, whose point it would otherwise cover; of equal choices the first wins. None when
 // every lean covers some of that point, as at the bends near either edge.
+//
+// It is not set by the point's third of the window. Our point is a disc 58 high and the bubble 66 high, so a bubble
+// standing on the point's lower edge would hide the point and its stars whole; raised clear of them, it reaches 118
+// above the point's middle, past the stage above, which stands only 80 higher and at most 110 aside on our path. A
+// lean chosen by the window's thirds covers that point at some bends (the third stage's bubble the second's point), so
+// the lean follows the stage above instead.
 std::optional<double> bubbleLean(double x, double mapWidth, std::optional<double> aboveX) {
   std::optional<double> best;
   double leastCover = std::numeric_limits<double>::infinity();
@@ -136,10 +143,11 @@ void CampaignMap::addPoint(const CampaignStageRow& stage) {
     const auto select = [this, id = stage.id] { TouchPVEItemWithTag(id); };
     point = &menu_->add(iconButton("search/coordinate_point_colour.png", select), placeOf(stage)).setHitScale(1.5, 1.5);
     point->add(createIBMLable(stage.id, 24), point->size().center() + Point{0, 2});
-    const int stars = std::min(progress->second.starNum, kMostStars);
+    // The server's count picks places among three: more than three must not reach past them.
+    const int stars = std::clamp(progress->second.starNum, 0, kMostStars);
     for (int i = 0; i < stars; ++i)
-      point->add(icon("home_icon_2/star.png", kStarSide), point->size().center() + kStarPlaces[i]);
-    if (stars == kMostStars) lastCountPVE_ = std::max(lastCountPVE_, stage.id);
+      point->add(sprite("home_icon_2/star.png"), point->size().center() + kStarPlaces[i]).setScale(kStarScale);
+    if (progress->second.starNum == kMostStars) lastCountPVE_ = std::max(lastCountPVE_, stage.id);
   } else {
     point = &menu_->add(sprite("search/coordinate_point_black.png"), placeOf(stage));
     point->add(icon("interface/lock.png", 34), point->size().center() + Point{0, 3})
@@ -169,7 +177,6 @@ void CampaignMap::placeName(const StageName& name) const {
         label.setAnchor(onLeft ? anchor::kRight : anchor::kLeft);
         label.setPosition(name.point + Point{onLeft ? -kNameGap : kNameGap, rise});
         if (isCovered(label)) continue;
-        label.setVisible(true);
         return;
       }
     }
@@ -180,10 +187,14 @@ void CampaignMap::placeName(const StageName& name) const {
     label.setAnchor(anchor::kTop);
     label.setPosition({std::clamp(name.point.x, half, width() - half), name.point.y - kPointRadius});
     if (isCovered(label)) continue;
-    label.setVisible(true);
     return;
   }
-  label.setVisible(false);
+  // Every point carries its name: where no place is free, the first one, under the button or the bubble.
+  const double room =
+      std::min(kNameWidth, (name.prefersLeft ? name.point.x : width() - name.point.x) - kNameGap - kNameMargin);
+  label.setMaxWidth(room);
+  label.setAnchor(name.prefersLeft ? anchor::kRight : anchor::kLeft);
+  label.setPosition(name.point + Point{name.prefersLeft ? -kNameGap : kNameGap, 0});
 }
 
 bool CampaignMap::isCovered(const Node& name) const {
@@ -225,7 +236,7 @@ void CampaignMap::showLoot(const CampaignStageRow& stage) {
     // Its pointer stays clear of the stars that the stage has won.
     const auto progress = global::playerPveProgress.data.find(stage.id);
     const bool hasStars = progress != global::playerPveProgress.data.end() && progress->second.starNum > 0;
-    const double starsTop = kStarPlaces[1].y + kStarSide / 2;
+    const double starsTop = kStarPlaces[1].y + Picture("home_icon_2/star.png").size().height * kStarScale / 2;
     const double rise = hasStars ? std::max(kBubbleRise, starsTop + kClearance + kPointerDrop) : kBubbleRise;
     bubble.setAnchor({*lean, 0}).setPosition(placeOf(stage) + Point{0, rise});
     pointer.setPosition({kBubbleSize.width * *lean, kPointerInset});
@@ -248,7 +259,7 @@ void CampaignMap::showLoot(const CampaignStageRow& stage) {
 void CampaignMap::makeBubble() {
   Node& frame = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), kBubbleZ);
   const auto addLine = [&frame](const char* picture, double y) -> Label& {
-    frame.add(icon(picture, 26), {23, y});
+    frame.add(sprite(picture), {23, y}).setScale(kBubbleIconScale);
     return frame.add(inkLabel("", 20, theme::kInk, 88), {kBubbleSize.width - 12, y}, anchor::kRight);
   };
   bubble_ = LootBubble{.frame = &frame,

@@ -55,7 +55,7 @@ class CampaignMap final : public ScrollView {
     bool prefersLeft;
   };
   // Beside its point, on the side with more room; where the attack button or the loot bubble would cover it there, on
-  // the other side, and only when neither will do, not at all.
+  // the other side or a little off its level, and only when none will do, under them.
   void placeName(const StageName& name) const;
   bool isCovered(const Node& name) const;
 

@@ -2,6 +2,7 @@
 
 #include "config/tables/battle.h"
 #include "foundation/constants/battle_entry.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "screens/battle_entry/campaign_map.h"
 #include "screens/battle_entry/payment_prompt.h"
@@ -24,6 +25,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -38,6 +40,9 @@ constexpr Color kHintColor{159, 218, 242};
 constexpr double kTitleSize = 24;
 constexpr Size kSearchSize{212, 79};
 constexpr Size kHintBox{410, 50};
+// Our art has no second chat sheet: every picture of this screen is in the search sheet or in those that the home
+// keeps while it shows (its icons, the interface's lock, the kit's close button).
+constexpr std::string_view kSheet = "ui/search/search.plist";
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
 // Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at one
@@ -63,6 +68,14 @@ const Route<to::BattleEntryGuide> kGuideRoute([](const to::BattleEntryGuide& to)
 });
 
 int currentSearchPrice() { return searchPrice(Listeners<VillageListener>::ask({}, &VillageListener::townHallLevel)); }
+
+// White with a black shadow; the regional edition sets it in its own font.
+Ref<Label> titleLabel(std::string_view words, double maxWidth) {
+  if (!g_version_vietnam) return label(words, kTitleSize, COLOR_WHITE, maxWidth);
+  Ref<Label> title = addVietnamLabel(words, kTitleSize, COLOR_WHITE, COLOR_BLACK);
+  title->setMaxWidth(maxWidth);
+  return title;
+}
 
 int countStars() {
   int stars = 0;
@@ -118,6 +131,7 @@ void OnViewWorldLeaderBoard() {
 }  // namespace
 
 ui_attack_home_layer_t::ui_attack_home_layer_t() {
+  resmng::loadPlistRes(g_res_prefix + std::string(kSheet));
   global::sendRequestTypeCache = ENTER_TYPE_FREE;
   initPVEUI();
   initPVPUI();
@@ -133,7 +147,7 @@ ui_attack_home_layer_t::ui_attack_home_layer_t() {
 // The panel's picture ends in a wooden edge, which lies over the campaign's map rather than under it.
 void ui_attack_home_layer_t::initPVPUI() {
   add(sprite("search/bg.png"), Point{}, anchor::kBottomLeft);
-  add(label(text("ui_attack_homePage_pvpTitle"), kTitleSize, COLOR_WHITE, 310), {kLeftMiddle, kTitleY});
+  add(titleLabel(text("ui_attack_homePage_pvpTitle"), 310), {kLeftMiddle, kTitleY});
   add(roundButton("home_icon_2/rankingList.png", OnViewWorldLeaderBoard), {52, kTitleY});
   add(scoreBox("home_icon_2/cup.png", groupedDigits(g_mainPlayer.playerCups_), 209), {kLeftMiddle, 636});
   add(sprite("search/emblem.png"), {kLeftMiddle, 456});
@@ -153,8 +167,7 @@ void ui_attack_home_layer_t::initPVEUI() {
 
   Node& beam = add(sprite("search/title_beam.png"), {kRightMiddle, kBoard.height}, anchor::kTop);
   beam.onTouch({.began = [&beam](const Touch& touch) { return beam.contains(touch.at); }});
-  add(label(text("ui_attack_homePage_pveTitle"), kTitleSize, COLOR_WHITE, 220), {kPanel.width + 24, kTitleY + 4},
-      anchor::kLeft);
+  add(titleLabel(text("ui_attack_homePage_pveTitle"), 220), {kPanel.width + 24, kTitleY + 4}, anchor::kLeft);
   // Narrower than the trophies' box, which would run under the close button here.
   add(scoreBox("home_icon_2/star.png", formatText("%d/150", countStars()), 170), {856, kTitleY + 4});
   expose("m_oLevyButton", add(make<StaminaBar>(map), {kRightMiddle, 38}).levyButton());
@@ -179,9 +192,12 @@ void ui_attack_home_layer_t::onCloseButton() {
   if (guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) close();
 }
 
-// Whatever takes the screen away, the chat ticker may speak again.
+// Whatever takes the screen away, and not only its close button: the ranking window, the shop and the VIP screen
+// replace it over the same home, whose HUD turns the ticker on only when it is built, so after them the ticker would
+// stay silent until the next visit home.
 void ui_attack_home_layer_t::onCleanup() {
   global::canShowMsg = true;
+  resmng::unloadPlistRes(g_res_prefix + std::string(kSheet));
   ui_layer_base_t::onCleanup();
 }
 

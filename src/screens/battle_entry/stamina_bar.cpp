@@ -21,7 +21,21 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kSize{492, 56};
+constexpr Size kSize{kBoard.width / 2 - 20, 46};
+constexpr double kBoxCaps = 18;
+constexpr double kCountX = 14;  // Of its left end.
+constexpr Size kBuyNode{44, 44};
+// Our plus sign is drawn 44 points across, as large as its node already: grown by a further 1.3, to 57, it would
+// stand out of the 46-point bar over the stages of the map.
+constexpr double kBuyScale = 1;
+constexpr Size kRecoverySize{150, 28};
+constexpr double kSpacing = 6;  // Between the pieces, which stand from the levy button leftwards.
+constexpr double kClockSize = 20;
+constexpr Size kLevySize{103, 60};
+constexpr double kLevyFontSize = 36;
+constexpr double kLevyPadding = 10;  // Beside a label wider than the button.
+constexpr double kLevyScale = 0.7;
+constexpr double kLevyRightInset = 8;
 
 int overflowOf(CostType resource, int amount) {
   const ResourceStock stock = g_mainPlayer.GetResource(resource);
@@ -45,12 +59,27 @@ void payAndLevy() { choosePayment(text("insufficient_number_of_combat_title"), s
 StaminaBar::StaminaBar(CampaignMap& map)
     : Node(kSize, anchor::kCenter), map_(map), untilNextPoint_(stamina::REST_TIME_COST - stamina::catchUp()) {
   const double middle = kSize.height / 2;
-  add(nineSlice("search/box_down.png", kSize, 18), kSize.center());
-  add(icon("search/stamina.png", 38), {28, middle});
-  count_ = &add(label("", 20, COLOR_WHITE, 134), {50, middle}, anchor::kLeft);
-  buy_ = &add(iconButton("home_icon_2/crossAdd.png", [this] { onAddExpeditions(); }), {211, middle});
-  recovery_ = &add(progressBar({136, 28}, {.background = "search/pve_time_bg.png"}), {306, middle});
-  m_oLevyButton = &add(button(text("pve_levy"), [this] { onCallRequestLevy(); }, {.size = {104, 44}}), {433, middle});
+  add(nineSlice("search/box_down.png", kSize, kBoxCaps), kSize.center());
+
+  const std::string levy = text("pve_levy");
+  const double levyWidth = std::max(kLevySize.width, label(levy, kLevyFontSize)->width() + kLevyPadding);
+  const double levyLeft = kSize.width - kLevyRightInset - levyWidth * kLevyScale;
+  m_oLevyButton = &add(
+      button(levy, [this] { onCallRequestLevy(); }, {.size = {levyWidth, kLevySize.height}, .fontSize = kLevyFontSize}),
+      {levyLeft + levyWidth * kLevyScale / 2, middle});
+  m_oLevyButton->setScale(kLevyScale);
+
+  const double recoveryLeft = levyLeft - kSpacing - kRecoverySize.width;
+  recovery_ = &add(progressBar(kRecoverySize, {.fill = "pg_green.png", .background = "search/pve_time_bg.png"}),
+                   {recoveryLeft + kRecoverySize.width / 2, middle});
+  clock_ = &recovery_->add(createIBMLable("", kClockSize), kRecoverySize.center());
+
+  const double buyLeft = recoveryLeft - kSpacing - kBuyNode.width;
+  buy_ = &add(make<Node>(kBuyNode, anchor::kCenter), {buyLeft + kBuyNode.width / 2, middle});
+  buy_->add(iconButton("home_icon_2/crossAdd.png", [this] { onAddExpeditions(); }), kBuyNode.center())
+      .setScale(kBuyScale);
+
+  count_ = &add(label("", 20, COLOR_WHITE, buyLeft - kSpacing - kCountX), {kCountX, middle}, anchor::kLeft);
   // The map lies beneath, and its stages must not be tapped through the bar.
   onTouch({.began = [this](const Touch& touch) { return contains(touch.at); }});
 
@@ -95,8 +124,8 @@ void StaminaBar::countSecond() {
 
 void StaminaBar::showRecovery() {
   const int left = untilNextPoint_.left();
-  recovery_->updateProgress(stamina::REST_TIME_COST - left, stamina::REST_TIME_COST)
-      .setText(tools::convertTimeElectronicWatch(left, 2));
+  recovery_->updateProgress(stamina::REST_TIME_COST - left, stamina::REST_TIME_COST);
+  clock_->setText(tools::convertTimeElectronicWatch(left, 2));
 }
 
 void StaminaBar::onAddExpeditions() {

@@ -29,8 +29,9 @@ class StaminaBar final : public Node, private CampaignListener {
   CampaignMap& map_;
   SecondsCountDown untilNextPoint_;  // Of the running recovery period.
   Label* count_;
-  Button* buy_;
+  Node* buy_;
   ProgressBar* recovery_;
+  Label* clock_;
   Button* m_oLevyButton;
 };
 

@@ -288,6 +288,9 @@ void ui_goddess_bless_t::RefreshBlessInfo(const BlessData& data) {
         made = inkLabel(*value, look.size, look.color, look.anchor == anchor::kRight ? 110 : 210);
       }
       shown = parent.add(made, look.at, look.anchor);
+      // The name and the level lines head the panel: a communion's tips float under them, as the level is what a
+      // player looks for after one.
+      if (item == BlessName || item == BlessLevelLabel || item == BlessMaxLevelLabel) markHeading(*shown);
     } else if (look.refreshed) {
       if (!value) {
         shown.remove();

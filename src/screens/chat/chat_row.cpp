@@ -10,6 +10,7 @@
 #include "session/player/player.h"
 #include "widgets/kit.h"
 #include "widgets/pictures/avatar.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {
@@ -32,6 +33,13 @@ constexpr Size kDonateButton{120, 50};
 constexpr Size kAnswerButton{100, 50};
 constexpr double kMostOwnDonations = 5;
 constexpr double kVoiceTextSize = 25;
+constexpr double kBarTextSize = 20;
+constexpr double kJoinTextSize = 22;
+constexpr double kNameAfterBadge = 34;     // From the badge's left.
+constexpr double kNameTopAfterBadge = 15;  // Below the bubble's top.
+constexpr double kExpressionWrapShort = 20;
+constexpr double kExpressionMargin = 15;
+constexpr double kExpressionLineTrim = 20;
 constexpr int kVoiceIcons = 4;  // The bubble of a voice is so many icons wide.
 constexpr Color kSystemName{0xFF, 0x24, 0x21};
 constexpr Color kSystemText{0x0D, 0x3B, 0x8F};
@@ -41,10 +49,10 @@ constexpr double kRowLift = 10;
 constexpr int kBubbleTag = 1;
 
 // A line of text, wrapped only when it is wider than `wrap`.
-Ref<Label> textBlock(std::string_view text, double wrap, Color color = theme::kInk) {
-  Ref<Label> line = inkLabel(text, kTextSize, color);
+Ref<Label> textBlock(std::string_view text, double wrap, Color color = theme::kInk, double size = kTextSize) {
+  Ref<Label> line = inkLabel(text, size, color);
   if (line->width() <= wrap) return line;
-  return paragraph(text, {wrap, 0}, {.size = kTextSize, .color = color, .align = Align::Left});
+  return paragraph(text, {wrap, 0}, {.size = size, .color = color, .align = Align::Left});
 }
 
 double lineHeightOfExpressions() {
@@ -70,48 +78,60 @@ bool holdsExpression(std::string_view text) {
   return false;
 }
 
-// Characters and pictures laid out on lines that break before `wrap`. Every character is read whole, whatever its
-// length in bytes, so a text that mixes scripts with pictures lays out as it reads.
-Ref<Node> expressionBlock(std::string_view text, double wrap) {
+// Characters and pictures laid out on lines: once the line reaches `wrap`, the next item starts a new one. Every
+// character is read whole, whatever its length in bytes, so a text that mixes scripts with pictures lays out as it
+// reads. A picture is centred 10 below its line's top, a character hangs from the top.
+struct ExpressionBlock {
+  Ref<Node> node;
+  int lines = 0;  // With an item, so not a last line that a break left empty.
+  double lineHeight = 0;
+};
+ExpressionBlock expressionBlock(std::string_view text, double wrap) {
+  constexpr double kPictureDrop = 10;
   const double lineHeight = lineHeightOfExpressions();
   const double side = lineHeight * kPictureScale;
   struct Placed {
     Ref<Node> node;
     double x;
     int line;
+    bool picture;
   };
   std::vector<Placed> placed;
   double x = 0;
   double widest = 0;
   int line = 0;
-  const auto place = [&](Ref<Node> node) {
-    if (x > 0 && x + node->width() > wrap) {
+  const auto place = [&](Ref<Node> node, bool picture) {
+    const double width = node->width();
+    placed.push_back({std::move(node), x, line, picture});
+    x += width;
+    widest = std::max(widest, x);
+    if (x >= wrap) {
       ++line;
       x = 0;
     }
-    const double width = node->width();
-    placed.push_back({std::move(node), x, line});
-    x += width;
-    widest = std::max(widest, x);
   };
   std::size_t i = 0;
   while (i < text.size()) {
     if (const Expression* expression = expressionAt(text.substr(i))) {
-      place(nineSlice(expression->frame, {side, side}));
+      place(nineSlice(expression->frame, {side, side}), true);
       i += expression->code.size();
       continue;
     }
     const std::string_view character = tools::utf8Characters(text.substr(i)).front();
-    place(inkLabel(character, kTextSize));
+    place(inkLabel(character, kTextSize), false);
     i += character.size();
   }
-  const int lines = line + 1;
+  const int lines = placed.empty() ? 0 : placed.back().line + 1;
   Ref<Node> block = make<Node>(Size{widest, lines * lineHeight});
   for (Placed& item : placed) {
-    const double width = item.node->width();
-    block->add(std::move(item.node), {item.x + width / 2, (lines - item.line - 0.5) * lineHeight}, anchor::kCenter);
+    const double top = (lines - item.line) * lineHeight;
+    if (item.picture) {
+      block->add(std::move(item.node), {item.x + side / 2, top - kPictureDrop}, anchor::kCenter);
+    } else {
+      block->add(std::move(item.node), {item.x, top}, anchor::kTopLeft);
+    }
   }
-  return block;
+  return {std::move(block), lines, lineHeight};
 }
 
 }  // namespace
@@ -149,7 +169,7 @@ ChatRow::ChatRow(ChatRecord record, int index, double width, bool shown, ChatRow
     }
   }
   msgSettle();
-  if (host_ && data.voice && host_->playingVoice() == data.voice->fileName) setAudionPlayStart();
+  if (host_ && isAddToParent_) host_->initVoiceStatus(*this);
 }
 
 bool ChatRow::own() const { return !data_->isSystem && data_->playerId == g_mainPlayer.playerId_; }
@@ -163,6 +183,8 @@ void ChatRow::createHeadTimeLevel() {
   headHeight_ = timeHeight + kRowGap;
 
   if (data.isSystem) {
+    // Our art draws the system's bubble, chat/Official_chat_01 (96 by 80, caps of 30), apart from the official face,
+    // chat/official_head (60 by 60): a 60-wide slice of the bubble would show an empty scrap of it for a face.
     avatar_ = icon("chat/official_head.png", kHeadSide);
   } else {
     bool online = data.isOnline != 0 || own();
@@ -191,7 +213,9 @@ void ChatRow::createHeadTimeLevel() {
 void ChatRow::createPlayerName(std::optional<Color> color) {
   const chatData& data = *data_;
   double x = own() ? kLeftMargin : 2 * kLeftMargin;
+  double top = kTopMargin;
   double lineHeight = 0;
+  double badgeWidth = 0;
   if (data.playerVipLevel > 0) {
     Ref<Sprite> badge = sprite(global::getVipIcon(data.playerVipLevel));
     badge->setScale(kBadgeScale);
@@ -200,9 +224,10 @@ void ChatRow::createPlayerName(std::optional<Color> color) {
     Ref<Node> holder = make<Node>(size);
     holder->add(std::move(badge), {0, size.height});
     lineHeight = size.height;
-    const double width = size.width;
+    badgeWidth = size.width;
     items_.push_back({std::move(holder), x, kTopMargin});
-    x += width + kLeftMargin;
+    x += kNameAfterBadge;
+    top = kNameTopAfterBadge;
   }
   std::string name;
   Color nameColor = color.value_or(theme::kInk);
@@ -218,14 +243,15 @@ void ChatRow::createPlayerName(std::optional<Color> color) {
   }
   Ref<Label> nameLabel = inkLabel(name, kTextSize, nameColor, width_ / 2);
   lineHeight = std::max(lineHeight, nameLabel->height());
-  bubble_.width = std::max(bubble_.width, x + nameLabel->width() + kColumnGap);
-  items_.push_back({std::move(nameLabel), x, kTopMargin});
+  nameLineWidth_ = badgeWidth + nameLabel->width();
+  bubble_.width = std::max(bubble_.width, nameLineWidth_ + kColumnGap);
+  items_.push_back({std::move(nameLabel), x, top});
   cursor_ = kTopMargin + lineHeight + kRowGap;
 }
 
 void ChatRow::placeInBubble(Ref<Node> node, double x) {
   const double left = x > 0 ? x : own() ? kLeftMargin : 2 * kLeftMargin;
-  bubble_.width = std::max(bubble_.width, left + node->width() + kColumnGap);
+  bubble_.width = std::max(bubble_.width, node->width() + kColumnGap);
   const double height = node->height();
   items_.push_back({std::move(node), left, cursor_});
   cursor_ += height + kRowGap;
@@ -233,7 +259,12 @@ void ChatRow::placeInBubble(Ref<Node> node, double x) {
 
 void ChatRow::chatMsg() {
   const std::string& content = data_->content;
-  placeInBubble(holdsExpression(content) ? expressionBlock(content, width_ / 2) : textBlock(content, width_ / 2));
+  if (!holdsExpression(content)) return placeInBubble(textBlock(content, width_ / 2));
+  ExpressionBlock block = expressionBlock(content, width_ / 2 - kExpressionWrapShort);
+  const double laidOut = block.lines > 1 ? width_ / 2 : std::max(nameLineWidth_, block.node->width());
+  bubble_.width = std::max(bubble_.width, laidOut + kExpressionMargin);
+  items_.push_back({std::move(block.node), own() ? kLeftMargin : 2 * kLeftMargin, cursor_});
+  cursor_ += block.lineHeight * block.lines + kRowGap - kExpressionLineTrim;
 }
 
 void ChatRow::createVoiceChatMsg() {
@@ -242,7 +273,7 @@ void ChatRow::createVoiceChatMsg() {
   const Size iconSize = play->size();
   line->setSize({kVoiceIcons * iconSize.width, iconSize.height});
   playIcon_ = &line->add(std::move(play), {iconSize.width / 2, iconSize.height / 2});
-  line->add(label(formatText("%d'", data_->voice->seconds), kVoiceTextSize),
+  line->add(createIBMLable(formatText("%d'", data_->voice->seconds), kVoiceTextSize),
             {kVoiceIcons * iconSize.width - kColumnGap, iconSize.height / 2}, anchor::kRight);
   placeInBubble(std::move(line), own() ? 25 : 2 * 25);
   afterSettle_.push_back([this](Node& bubble) {
@@ -264,7 +295,8 @@ void ChatRow::createRequestSupport() {
   Ref<ProgressBar> bar =
       progressBar({220, 26}, {.fill = "chat/progress_front.png", .background = "chat/progress_ground.png"});
   bar->updateProgress(data.presentAmount, data.requestAmount);
-  bar->setText(formatText("%d/%d", data.presentAmount, data.requestAmount));
+  bar->add(createIBMLable(formatText("%d/%d", data.presentAmount, data.requestAmount), kBarTextSize),
+           bar->size().center());
   Ref<Node> holder = make<Node>(bar->size());
   holder->add(std::move(bar), holder->size().center());
   placeInBubble(std::move(holder));
@@ -298,7 +330,7 @@ void ChatRow::createRequestSupport() {
 }
 
 void ChatRow::createAgreeInvate() {
-  placeInBubble(textBlock(text("msg_node_t_clan_agree_invate"), width_ / 2));
+  placeInBubble(textBlock(text("msg_node_t_clan_agree_invate"), width_ / 2, theme::kInk, kJoinTextSize));
   bubble_.width = std::max(bubble_.width, 2 * (kAnswerButton.width + 10) + kColumnGap);
   cursor_ += kAnswerButton.height + kRowGap;
   afterSettle_.push_back([this](Node& bubble) {
@@ -335,9 +367,15 @@ void ChatRow::msgSettle() {
   const bool mine = own();
   bubble_.width += kColumnGap;
   bubble_.height = cursor_ + kColumnGap;
+  // A system bubble runs from beside the official face to where an own row's face would begin, 125 short of the row's
+  // edges. Our rows fill the table, 690 of the window's 738: a bubble 55 wider than the row, centred on it, would run
+  // past the table on both sides, where the table cuts it off, and over the face.
   if (data_->isSystem) bubble_.width = width_ - 2 * (kHeadInset + kHeadSide + kBubbleAside) + kHeadInset + kHeadSide;
 
-  const double height = std::max(headHeight_ + kHeadTop, kHeadTop + bubble_.height + kRowGap);
+  // The head column's height, or the bubble's below its 25-point drop where that is taller. Weighed without the drop,
+  // as the bubble's height plus the row gap, a tall bubble would reach 15 below its row and 5 past its cell, and the
+  // table's edge would cut the foot off the newest message: our bubble frames draw their rim 3 points from the foot.
+  const double height = std::max(headHeight_, kHeadTop + bubble_.height);
   setSize({width_, height});
 
   const std::string bubbleFrame = data_->isSystem ? "chat/Official_chat_01.png"

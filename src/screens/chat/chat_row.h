@@ -25,8 +25,8 @@ class ChatRowHost {
   virtual void onCallPlayVoice(ChatRow& row) = 0;
   // A support request shown full: it leaves the list in a while, and a donation pop-up for it closes.
   virtual void requestFilled(const ChatRecord& record, int index) = 0;
-  // The file that plays now, if any.
-  virtual std::string playingVoice() const = 0;
+  // Every new row that is shown.
+  virtual void initVoiceStatus(ChatRow& row) = 0;
   virtual void rowGone(ChatRow& row) = 0;
 };
 
@@ -79,6 +79,7 @@ class ChatRow final : public Node {
   ChatRowHost* host_;
 
   double headHeight_ = 0;
+  double nameLineWidth_ = 0;  // The badge's and the name's.
   Size bubble_;
   double cursor_ = 0;  // Below the bubble's top, where the next line goes.
   std::vector<Item> items_;

@@ -20,6 +20,7 @@
 #include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
 #include "widgets/layout/empty_note.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -28,6 +29,9 @@ using global::g_mainPlayer;
 
 constexpr Size kWindow{738, 762};
 constexpr double kBorder = 100;
+constexpr Size kTabSize{160, 50};
+constexpr double kTabGap = 4;
+constexpr double kTabCaptionSize = 30;
 constexpr double kInputBarHeight = 76;
 constexpr double kPrivateTitleHeight = 44;
 constexpr double kDetectSeconds = 0.1;
@@ -81,11 +85,16 @@ ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to:
       randomContent_(std::move(preset)),
       voice_(std::make_unique<ChatVoice>(*this)) {
   instance = this;
+  // Our art bakes the chat's pictures into two sheets: its own, with the bubbles, the buttons of the input bar, the
+  // switch and the expressions, and the kit's, with the window and the tabs.
+  resmng::holdPlistRes(*this, {"ui/chat/chat.plist", "ui/kit/kit.plist"});
   window_ = &addWindow(kWindow, "", {.border = kBorder});
   expose("closeButton", window_->closeButton());
   const std::vector titles{text("ui_chat_t_global_button"), text("ui_chat_t_clan_button"),
                            text("ui_chat_t_privateChat_button")};
-  tabs_ = &window_->add(make<TabBar>(titles, [this](int chosen) { buildTab(chosen); }), window_->tabsAt());
+  tabs_ = &window_->add(make<TabBar>(
+                            titles, [this](int chosen) { buildTab(chosen); }, kTabSize, kTabGap, kTabCaptionSize),
+                        window_->tabsAt());
   tabs_->setGuard([this](int chosen) { return mayChooseTab(chosen); });
   for (int i = 0; i < 3; ++i) expose(fmt::format("tab{}", i), tabs_->tab(i));
 
@@ -144,6 +153,10 @@ void ui_chat_t::buildTab(int channel) {
   const Rect body = window_->body();
   Node& nodes = window_->add(make<Node>(Size{body.width, body.height}), body.origin(), anchor::kBottomLeft);
   tabNodes_ = &nodes;
+  // The table fills the parchment above the input bar. Our window's rim and tab bar take 128 of its 762 points, so the
+  // parchment is 634 high and 558 of it lie above the 76 of the bar: 76 % of the window, 579, would reach under the
+  // tabs, and 70 % under the private title. So the tables are 548 high on the world and clan tabs, 10 below the
+  // parchment's edge, and 504 under the private tab's 44-point title.
   const double tableHeight = body.height - kInputBarHeight - 10;
 
   if (channel == GLOBAL_CHAT) {
@@ -158,8 +171,7 @@ void ui_chat_t::buildTab(int channel) {
       addTable(tableHeight);
       addSwitchButton([this] {
         if (tryStopAudioPlayer()) return;
-        handOver();
-        showScreen(to::Clan{.actionBar = true});
+        giveWayTo(to::Clan{.actionBar = true});
       });
     }
     store_.clearOtherNoticeCount();
@@ -173,11 +185,19 @@ void ui_chat_t::buildTab(int channel) {
     addTable(tableHeight - kPrivateTitleHeight);
     addSwitchButton([this] {
       if (tryStopAudioPlayer()) return;
-      handOver();
-      showScreen(to::Friends{.actionBar = true});
+      giveWayTo(to::Friends{.actionBar = true});
     });
     store_.clearPrivateChatCount();
   }
+}
+
+// The screen that takes the chat's place brings the action bar back when it goes. The notices are another matter:
+// that screen does not hold them, so the chat's removal lets them go, and shows the one that waited, as a close does.
+template <class Destination>
+void ui_chat_t::giveWayTo(const Destination& to) {
+  setRestoresActionBar(false);
+  close();
+  showScreen(to);
 }
 
 void ui_chat_t::addPrivateTitle() {
@@ -224,11 +244,11 @@ void ui_chat_t::noteIfQuiet() {
       make<EmptyNote>(empty::kTalk, text("ui_chat_t_noClanMessage"), list.width - 80, kNoticeLook), list.center());
 }
 
-// Greyed where the tab has nowhere to lead; a tap on it then says where it does lead.
+// Greyed, and without action, where the tab has nowhere to lead.
 void ui_chat_t::addSwitchButton(std::function<void()> action) {
   const bool leads = static_cast<bool>(action);
   Ref<Button> button = iconButton(
-      "home_icon_2/switch_icon.png", leads ? std::move(action) : [] { showColorTips(text("ui_chat_t_switch_tip")); });
+      "home_icon_2/switch_icon.png", leads ? std::move(action) : [] {});
   if (!leads) {
     for (Node* face : {button->face(), button->pressedFace()}) {
       if (auto* sprite = dynamic_cast<Sprite*>(face)) sprite->setGrey(true);
@@ -319,8 +339,8 @@ void ui_chat_t::onTextChanged(const std::string& typed) {
     return;
   }
   if (typed.size() > editBoxMaxLength) {
+    // The box keeps what was typed, for the player to shorten; what goes stays the last text within the limit.
     ui_tips_layer_t::showTips(text("chatMsgTooLong", static_cast<int>(editBoxMaxLength)), kTipLowering);
-    ccEditBoxMsg_->setText(chatContent_);
     return;
   }
   chatContent_ = typed;
@@ -369,7 +389,7 @@ bool ui_chat_t::tryStopAudioPlayer() {
 
 bool ui_chat_t::recording() const { return voice_->recording(); }
 
-std::string ui_chat_t::playingVoice() const { return voice_->playing(); }
+void ui_chat_t::initVoiceStatus(ChatRow& row) { voice_->initVoiceStatus(row); }
 
 void ui_chat_t::onCallPlayVoice(ChatRow& row) { voice_->playVoiceRecord(row); }
 

@@ -61,7 +61,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void refuseToJoin(const ChatRecord& record) override;
   void onCallPlayVoice(ChatRow& row) override;
   void requestFilled(const ChatRecord& record, int index) override;
-  std::string playingVoice() const override;
+  void initVoiceStatus(ChatRow& row) override;
   void rowGone(ChatRow& row) override;
 
   void onCloseButton() override;
@@ -75,6 +75,8 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void addTable(double height);
   void noteIfQuiet();
   void addSwitchButton(std::function<void()> action);
+  template <class Destination>
+  void giveWayTo(const Destination& to);
   double rowHeight(int index);
   void fillRow(Node& cell, int index);
   void detect();
@@ -86,7 +88,9 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   TabBar* tabs_ = nullptr;
   int btnIndex_ = GLOBAL_CHAT;
   ChatList rows_;
-  std::map<ChatRecord, double> tCellNodeHeight;  // Per message, for this tab build.
+  // Per message, for this tab build. Keyed by the record, not by its time and sender: two messages that one player
+  // sends within a second would share one height under that key, and the longer would be cut to the shorter's.
+  std::map<ChatRecord, double> tCellNodeHeight;
   bool hasNewMsg_ = false;
   bool closing_ = false;
   std::optional<to::Chat::Partner> privateChatData_;

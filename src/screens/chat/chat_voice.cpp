@@ -43,9 +43,9 @@ std::vector<std::string> g_delVoiceFileCache;
 
 }  // namespace
 
-// The one phone keeps its voice files.
+// The one phone keeps its voice files, and the desktop has none.
 void delVoiceAudioFile(const chatData& message) {
-  if (!message.voice || g_is_android) return;
+  if (!message.voice || g_is_android || g_is_windows) return;
   const std::optional<std::string> path = voice::voicePath(message.voice->fileName);
   if (!path) return;
   const ui_chat_t* chat = ui_chat_t::instance.get();
@@ -269,13 +269,9 @@ void ChatVoice::dropMutedRecording() {
   screen_.editBox().setEnabled(true);
 }
 
+// A file that still plays goes as well: its sound was read whole before it began.
 void ChatVoice::deleteWaitingFiles() {
-  const std::optional<std::string> playing = voice::voicePath(curPlayingVoiceContent_);
-  std::erase_if(g_delVoiceFileCache, [&playing](const std::string& path) {
-    if (path == playing) return false;
-    deleteFile(path);
-    return true;
-  });
+  for (const std::string& path : std::exchange(g_delVoiceFileCache, {})) deleteFile(path);
 }
 
 void ChatVoice::handleVoiceRecordEnd() {
@@ -283,8 +279,10 @@ void ChatVoice::handleVoiceRecordEnd() {
   isStartRecord_ = false;
   screen_.editBox().setEnabled(true);
   setGameBackgroundMusic(true);
-  const std::vector<std::int16_t> heard = voiceDevice().stopRecording();
+  std::vector<std::int16_t> heard = voiceDevice().stopRecording();
   if (isMoveTriggerCancel_) return;
+  // The recorder keeps no more than the limit, whatever the microphone gave between two looks at it.
+  heard.resize(std::min(heard.size(), static_cast<std::size_t>(voice::kLongestRecording * voice::kSampleRate)));
   const auto seconds = static_cast<int>(std::lround(voice::secondsOf(heard.size())));
   const std::optional<std::string> path = voice::voicePath(fileName_);
   if (heard.empty() || !path || !writeWholeFile(*path, voice::encodeAmr(heard))) {
@@ -293,21 +291,24 @@ void ChatVoice::handleVoiceRecordEnd() {
   upload(fileName_, seconds);
 }
 
+// Only the sending needs the open chat; a failure is told, and its file goes, whether or not it is still open.
 void ChatVoice::upload(const std::string& fileName, int seconds) {
   const std::string path = *voice::voicePath(fileName);
   Version2::getVersionInstance().upload(voice::generateDestUrl(false, path), path,
-                                        screen_.guard([this, fileName, seconds, channel = channel_, partner = partner_](
-                                                          bool ok, const std::string& sent) {
+                                        [chat = Weak<ui_chat_t>(&screen_), path, fileName, seconds, channel = channel_,
+                                         partner = partner_](bool ok, const std::string&) {
                                           if (!ok) {
                                             showColorTips(text("ui_chat_t_voice_send_fail"));
-                                            return deleteFile(sent);
+                                            return deleteFile(path);
                                           }
-                                          doSendVoiceMsg(fileName, seconds, channel, partner);
-                                        }));
+                                          if (ui_chat_t* open = chat.get())
+                                            open->voice().doSendVoiceMsg(fileName, seconds, channel, partner);
+                                        });
 }
 
 void ChatVoice::playVoiceRecord(ChatRow& row) {
-  if (isStartRecord_ || !row.record()->voice) return;
+  // The desktop has no voice.
+  if (isStartRecord_ || !row.record()->voice || g_is_windows) return;
   if (g_is_android) return playForAndroid(row);
   const std::string fileName = row.record()->voice->fileName;
   if (!curPlayingVoiceContent_.empty()) {
@@ -324,17 +325,18 @@ void ChatVoice::playVoiceRecord(ChatRow& row) {
   setGameBackgroundMusic(false);
   if (util::access(*path)) return startPlaying(*path, false);
 
+  // As for an upload, only the playing needs the open chat.
   Version2::getVersionInstance().downloadVoice(
       voice::generateDestUrl(true, fileName), *path,
-      screen_.guard([this, fileName, path = *path](bool ok, const std::string&) {
-        if (curPlayingVoiceContent_ != fileName) return;
+      [chat = Weak<ui_chat_t>(&screen_), fileName, path = *path](bool ok, const std::string&) {
+        ChatVoice* open = chat ? &chat->voice() : nullptr;
         if (!ok) {
           showColorTips(text("ui_chat_t_voice_down_fail"));
-          playAudioFinish();
+          open ? open->playAudioFinish() : setGameBackgroundMusic(true);
           return deleteFile(path);
         }
-        startPlaying(path, true);
-      }));
+        if (open && open->curPlayingVoiceContent_ == fileName) open->startPlaying(path, true);
+      });
 }
 
 void ChatVoice::playForAndroid(ChatRow& row) {
@@ -461,6 +463,15 @@ void ChatVoice::playAudioFinish() {
   curPlayingTargetObj_ = nullptr;
   curPlayingVoiceContent_.clear();
   setGameBackgroundMusic(true);
+}
+
+void ChatVoice::initVoiceStatus(ChatRow& row) {
+  if (curPlayingVoiceContent_.empty() || !row.record()->voice ||
+      row.record()->voice->fileName != curPlayingVoiceContent_) {
+    return;
+  }
+  row.setAudionPlayStart();
+  curPlayingTargetObj_ = &row;
 }
 
 void ChatVoice::cellNodeCleanup(ChatRow& row) {

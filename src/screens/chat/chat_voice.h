@@ -57,6 +57,8 @@ class ChatVoice {
   void playVoiceRecord(ChatRow& row);
   void stopAudioPlayer();
   void playAudioFinish();
+  // A new row of the file that plays takes the playing look, and is the row that the playback's end reaches.
+  void initVoiceStatus(ChatRow& row);
   void cellNodeCleanup(ChatRow& row);
   // The one phone's stop, before the tabs and the send button act: its playback ends, and the list takes touches.
   void stopPlayRecordForAndroid();
@@ -126,7 +128,8 @@ class ChatVoice {
   int allTime_ = 0;                               // To send; 0 before the upload's answer.
 };
 
-// For a message that has left every list: its file goes now, or, while the chat plays it, once it no longer does.
+// For a message that has left every list: its file goes now, or, while the chat plays it, at the chat's next tenth of
+// a second or its closing.
 void delVoiceAudioFile(const chatData& message);
 
 // Off pauses the music and mutes the effects; on gives back what the player's switches allow.

@@ -17,6 +17,7 @@
 #include "village/ai/npc_camp_soldier.h"
 #include "village/land/land.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -40,8 +41,12 @@ ui_donate_layer_t::ui_donate_layer_t(ChatRecord request, Point at)
     : ui_layer_base_t({.closesOutside = true}), data_(std::move(request)) {
   if (ui_donate_layer_t* open = g_layer.get()) open->remove();
   g_layer = this;
+  // The panel's, the arrow's and the cards', and the troops' pictures.
+  resmng::holdPlistRes(*this, {"ui/homeLayer/popup_menu.plist", "ui/kit/kit.plist", "ui/army/soldier_ui.plist"});
 
   const bool below = at.y > kBoard.height - kSize.height - kHangsBelowMargin;
+  // Centred on the point across, but held inside the board: from a point near its edge the popup would put troop
+  // buttons off the screen, out of reach. The arrow still points at the point.
   const double x = std::clamp(at.x, kSize.width / 2, kBoard.width - kSize.width / 2);
   const Point centre{x, below ? at.y + kBelowGap - kSize.height / 2 : at.y + kAboveGap + kSize.height / 2};
   setSize(kSize).setAnchor(anchor::kCenter).setPosition(centre);

@@ -4,6 +4,7 @@
 #include "screens/chat/chat_screen.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -25,6 +26,7 @@ constexpr double kTipLowering = -0.3 * 768;
 ui_expression_t::ui_expression_t(ui_chat_t& chat) : ui_layer_base_t({.closesOutside = true}), chat_(chat) {
   if (ui_expression_t* open = g_layer.get()) open->remove();
   g_layer = this;
+  resmng::holdPlistRes(*this, {"ui/homeLayer/popup_menu.plist"});
   setSize(kSize).setAnchor(anchor::kBottomLeft);
   add(popupPanel(kSize), kSize.center());
   const TableOptions pages{

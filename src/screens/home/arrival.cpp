@@ -38,7 +38,6 @@ constexpr int kDefenceLogTab = 1;
 constexpr double kMostUnread = 1e6;  // The store may hold anything.
 
 // Rows of game_prompt.
-constexpr int kCalledHeroLeftPrompt = 23;
 constexpr int kResearchDonePrompt = 24;
 constexpr int kTrainTroopsPrompt = 25;
 
@@ -86,7 +85,7 @@ void promptFinishedResearch() {
 void promptCalledHeroGone(land_t& land) {
   const bool isThere = land.village().GetClanHero() != nullptr;
   if (!isThere && g_mainPlayer.have_call_hero.get() == 1) {
-    g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCalledHeroLeftPrompt);
+    g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCallClanHeroPrompt);
   }
   g_mainPlayer.have_call_hero.set(isThere);
 }

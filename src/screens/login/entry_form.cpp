@@ -64,7 +64,9 @@ void EntryForm::addShowPasswordSwitch(Point left) {
   Node& tick = box->add(sprite("blessing/tick.png"), box->size().center()).setVisible(false);
   const auto flip = [this, &tick] {
     tick.setVisible(!tick.visible());
-    password_->box().setMasked(!tick.visible());
+    EditBox& box = password_->box().setMasked(!tick.visible());
+    // Once switched, an empty box asks for the password alone, on either screen.
+    if (box.text().empty()) box.setPlaceholder(text("ui_userlogin_ccLabelPasswordStr"));
   };
   // The words beside the box answer a touch as the box does, which makes the switch wider than three boxes; it is not
   // made three boxes tall, as that would reach into the password's box above it.

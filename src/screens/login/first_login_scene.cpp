@@ -73,9 +73,9 @@ ui_first_login_t::ui_first_login_t(bool returns) {
 
   serverBar_ = &add<ServerBar>(buttons, kBoard.center());
   if (isOwnAccountChannel()) {
-    buttons.add(stripButton(label(text("ui_firstlogin_ccLabelAccountStr"), 20, theme::kGreen, 170), 194,
+    buttons.add(stripButton(label(text("ui_firstlogin_ccLabelAccountStr"), 20, theme::kGreen, 170), kAccountButtonWidth,
                             [] { onOpenServer(CallLoginLayer); }),
-                {kBoard.width - 20, 15}, anchor::kBottomRight);
+                {kBoard.width - kAccountButtonInset.x, kAccountButtonInset.y}, anchor::kBottomRight);
   }
   if (!g_is_windows && (g_is_android || global::isShowNews)) {
     if (const Ref<Node> news = makeScreen(to::LoginNews{g_is_android})) add(news);

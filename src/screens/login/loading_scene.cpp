@@ -54,7 +54,7 @@ ui_load_res_t::ui_load_res_t(bool afterChannelLogin) : preloads_(resmng::g_prelo
 
   tipPlace_ = &add<Node>();
   title_ = &add(label(text("ui_resourceloading_ccLabelTitleStr"), kTitleSize), kBoard.at(0.5, kTitleHeight));
-  bar_ = &add(make<LoadingBar>(10), LoadingBar::kPlace);
+  bar_ = &add(make<LoadingBar>(10, LoadingBar::Spark::fromStart), LoadingBar::kPlace);
   showTip(config::tips().size());
   wait_ = &add<LoginWait>([this] { changeTip(); });
 

@@ -13,7 +13,11 @@ constexpr double kStripHeight = 38;
 constexpr double kLeftInset = 10;
 constexpr double kRightInset = kLeftInset;
 constexpr double kFixedWidth = 50 + (kRightInset - 5);
-constexpr double kLongestName = 300;
+constexpr Point kBarAt{10, 15};
+// A server's name comes from the server list and may be of any length; the bar grows with it only until it would reach
+// the account button on its line (1024 − 20 − 194 = 810), kept kBarGap clear of it. A longer name is narrowed to fit.
+constexpr double kBarGap = 10;
+constexpr double kWidestBar = kBoard.width - kAccountButtonInset.x - kAccountButtonWidth - kBarGap - kBarAt.x;
 constexpr Size kPanel{574, 428};
 constexpr Size kRow{493, 56};
 constexpr double kRowGap = 10;
@@ -54,8 +58,9 @@ void ServerBar::refresh() {
   serverList_ = serversInOrder();
   const ServerEntry* chosen = lastChosenServer();
   const Ref<Label> place = label(formatText("%s:", text("current_regional_services")), 20, theme::kCream);
-  const Ref<Label> name = label(chosen ? chosen->name : text("morvo_platform"), 20, theme::kGold, kLongestName);
   const Ref<Label> change = label(text("switching_regional_server"), 20, theme::kGreen);
+  const double room = kWidestBar - kFixedWidth - place->width() - change->width();
+  const Ref<Label> name = label(chosen ? chosen->name : text("morvo_platform"), 20, theme::kGold, room);
   const Size size{kFixedWidth + place->width() + change->width() + name->width(), kStripHeight};
   const Ref<Node> strip = nineSlice("account_manager/login_word_bg.png", size);
   strip->add(place, {kLeftInset, size.height / 2}, anchor::kLeft);
@@ -64,7 +69,7 @@ void ServerBar::refresh() {
   const auto bar = make<Button>(strip, [this] { createSwitchLayer(); });
   bar->setHitScale(1, 2);
   bar_.remove();
-  bar_ = add(bar, {10, 15}, anchor::kBottomLeft);
+  bar_ = add(bar, kBarAt, anchor::kBottomLeft);
   bar_->setVisible(!panel_);
   if (!table_) return;
   table_->reload(static_cast<int>(serverList_.size()));

@@ -9,6 +9,11 @@ namespace stockade {
 // A line of text on the dark strip that the buttons along the title picture's lower edge are made of.
 Ref<Button> stripButton(Ref<Node> content, double width, OnTap onTap);
 
+// The first-login scene's account button, on the same line as the server bar, with its lower right corner this far in
+// from the board's.
+inline constexpr double kAccountButtonWidth = 194;
+inline constexpr Point kAccountButtonInset{20, 15};
+
 // Covers the board. It hides `covered` while its panel is open, and opens the panel with its middle at `panelAt`.
 class ServerBar final : public Node {
  public:

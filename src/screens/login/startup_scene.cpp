@@ -31,7 +31,7 @@ Version2& service() { return Version2::getVersionInstance(); }
 
 ui_pre_main_t::ui_pre_main_t(std::function<void()> enterMain) : enterMain_(std::move(enterMain)) {
   title_ = &add(label(text("ui_premain_ccLabelTitleStr"), 22), kBoard.at(0.5, 0.15));
-  bar_ = &add(make<LoadingBar>(15), LoadingBar::kPlace);
+  bar_ = &add(make<LoadingBar>(15, LoadingBar::Spark::fromFirstMove), LoadingBar::kPlace);
 
   service().set_check_cbfun(guard(std::bind_front(&ui_pre_main_t::OnCheckVersion, this)));
   service().set_download_cbfun(

@@ -35,7 +35,7 @@ bool isContact(const std::string& contact) {
 class ui_customer_service_t final : public ui_layer_base_t {
  public:
   ui_customer_service_t() {
-    resmng::loadPlistRes(g_res_prefix + "ui/custom_service/custom_service.plist");
+    resmng::holdPlistRes(*this, {"ui/custom_service/custom_service.plist"});
     addWindow(kSize, text("customer_service"));
     // A tap anywhere on the report's box gives its field the keyboard.
     report_ =

@@ -32,6 +32,8 @@ constexpr double kHeadY = 422;
 constexpr double kSlotsY = 282;
 constexpr int kAvatarSide = 80;
 constexpr double kSlotPicture = 72;
+constexpr Size kTextPlate{kContentWidth, 64};
+constexpr double kTextPlateBorder = 7;
 
 std::string heroName() {
   const CGameHero* hero = land_t::current() ? land_t::current()->control().GetMyHero() : nullptr;
@@ -41,16 +43,16 @@ std::string heroName() {
 class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener {
  public:
   ui_photo_layer_t() : ui_layer_base_t({.actionBar = true}) {
-    resmng::loadPlistRes(g_res_prefix + "ui/photo/photo.plist");
+    resmng::holdPlistRes(*this, {"ui/photo/photo.plist", "ui/chat/new_chat_2.plist"});
     addWindow(kSize, text("ui_photo_title"));
     addHead();
     addCaption("ui_photo_figure", kSlotsY);
     add(nineSlice("photo/frame_image.png", {kContentWidth, 112}), {kContentX, kSlotsY}, anchor::kLeft);
     portraits_ = &add<Node>();
-    zone_ = &addTextBox("ui_photo_zone_title", "ui_photo_zone", global::playerZone,
+    zone_ = &addTextBox("ui_photo_zone_title", "photo/frame_zone.png", "ui_photo_zone", global::playerZone,
                         static_cast<int>(kZoneBox.characters), 168);
-    signature_ = &addTextBox("ui_photo_signature_title", "ui_photo_signature", global::signature,
-                             static_cast<int>(kSignatureBox.characters), 92);
+    signature_ = &addTextBox("ui_photo_signature_title", "photo/frame_signature.png", "ui_photo_signature",
+                             global::signature, static_cast<int>(kSignatureBox.characters), 92);
 
     lookUpOwnPhoto();
     showPortraits();
@@ -78,13 +80,22 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
         {kSize.width - kLeft, kHeadY}, anchor::kRight);
   }
 
-  EditBox& addTextBox(std::string_view caption, std::string_view placeholder, const std::string& value, int maxLength,
-                      double y) {
+  // A box on its plate, which glows while it is edited.
+  EditBox& addTextBox(std::string_view caption, std::string_view plate, std::string_view placeholder,
+                      const std::string& value, int maxLength, double y) {
     addCaption(caption, y);
-    EditBox& box =
-        add(inputBox({kContentWidth, 56}, {.fontSize = 22, .placeholder = text(placeholder), .maxLength = maxLength}),
-            {kContentX, y}, anchor::kLeft);
-    Node& glow = box.add(nineSlice("photo/frame_editing.png", box.size()), box.size().center()).setVisible(false);
+    Node& frame = add(nineSlice(plate, kTextPlate), {kContentX, y}, anchor::kLeft);
+    const Size field{kTextPlate.width - 2 * kTextPlateBorder, kTextPlate.height - 2 * kTextPlateBorder};
+    EditBox& box = frame.add(make<EditBox>(field,
+                                           EditOptions{.fontSize = 22,
+                                                       .color = theme::kInk,
+                                                       .placeholder = text(placeholder),
+                                                       .placeholderColor = theme::kFaintInk,
+                                                       .maxLength = maxLength,
+                                                       .padding = 12},
+                                           nineSlice("chat/editbox_bg2.png", field, 14)),
+                             kTextPlate.center());
+    Node& glow = frame.add(nineSlice("photo/frame_editing.png", kTextPlate), kTextPlate.center()).setVisible(false);
     return box.prefill(value).onBegan([&glow] { glow.setVisible(true); }).onEnded([&glow] { glow.setVisible(false); });
   }
 
@@ -135,9 +146,9 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
   void pickPhoto() {
     if (g_is_windows) return;
     const OwnPhotoNames names = initPhotoName();
-    // The desktop's chooser takes a picture dropped on the window, which no player would guess.
-    showColorTips(text("ui_photo_pick_hint"));
     if (g_is_android) return PhotoImage::instance().loadCropImage(names.small, names.big);
+    // This build's chooser, on the desktop, takes a picture dropped on the window, which no player would guess.
+    showColorTips(text("ui_photo_pick_hint"));
     picker_ = PhotoImage::instance().pickAlbumImage(names.small, names.big, kAvatarSide,
                                                     [](PhotoEvent code, const std::string& paths) {
                                                       if (code == PhotoEvent::Picked) return uploadOwnPhoto(paths);

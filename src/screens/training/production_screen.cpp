@@ -61,7 +61,8 @@ void ProductionScreen::addQueue(QueueStripOptions options) {
   expose("finishButton_", strip_->finishButton());
 }
 
-void ProductionScreen::addTiles(int firstType, int lastType, double y, const RepeatPress& hold, double priceRatio) {
+void ProductionScreen::addTiles(int firstType, int lastType, double y, const RepeatPress& hold, double priceRatio,
+                                double priceIconScale) {
   for (int type = firstType; type <= lastType; ++type) {
     const int unlockingLevel = config::getArmyConfig(type, 1).barrack_lv;
     Ref<UnitTile> tile;
@@ -71,7 +72,8 @@ void ProductionScreen::addTiles(int firstType, int lastType, double y, const Rep
       const ArmyRow& row = researchedRow(type);
       Cost price = config::getCostTypeAndVal(row.training_cost);
       price.amount = static_cast<int>(std::ceil(price.amount * priceRatio));
-      tile = make<UnitTile>(type, row.lv, price, [this, type] { onTile(type); });
+      tile = make<UnitTile>(
+          type, row.lv, price, [this, type] { onTile(type); }, priceIconScale);
       tile->setRepeat(hold);
       tiles_[type] = tile.get();
     }
@@ -95,9 +97,10 @@ void ProductionScreen::addArrow(int direction) {
   expose(direction < 0 ? "leftArrow" : "rightArrow", arrow.setHitScale(2, 2));
 }
 
+// The title and which tiles take a tap show at once. The queue, its times and the tiles' counts wait for the first
+// tick, which finds no head recorded and so draws a running queue in full.
 void ProductionScreen::start() {
-  redraw();
-  onRefresh();
+  refreshTitle();
   every(kRefreshSeconds, [this] { obj_ ? tick() : remove(); });
 }
 

@@ -30,8 +30,10 @@ class ProductionScreen : public BuildingScreen {
 
   // The pieces, which a screen adds from its constructor before it calls `start`.
   void addQueue(QueueStripOptions options);
-  // Centres the tiles of these types in a row. Prices are multiplied by `priceRatio` and shown rounded up.
-  void addTiles(int firstType, int lastType, double y, const RepeatPress& hold, double priceRatio = 1);
+  // Centres the tiles of these types in a row. Prices are multiplied by `priceRatio` and shown rounded up, beside
+  // their currency's icon at `priceIconScale` of its frame.
+  void addTiles(int firstType, int lastType, double y, const RepeatPress& hold, double priceRatio = 1,
+                double priceIconScale = UnitTile::kPriceIconScale);
   void addWarningBar(double y);
   void start();
 

@@ -30,6 +30,8 @@ QueueStrip::QueueStrip(const QueueStripOptions& options)
   progress_ =
       &add(progressBar({kProgressWidth * options.slotScale * kSlotSide, 24}), {kQueue.right() - slotPitch_ / 2, 20});
   addTimeBlock(options);
+  setTimeBlockShown(false);
+  setProgressShown(false);
 }
 
 void QueueStrip::addSlots(const QueueStripOptions& options) {
@@ -41,6 +43,7 @@ void QueueStrip::addSlots(const QueueStripOptions& options) {
     Button& slot =
         rightEnd_->add(make<Button>(Size{kSlotSide, kSlotSide}, takeBack), {-(position + 0.5) * slotPitch_, 0});
     slot.setRepeat(options.hold);
+    slot.setVisible(false);
     slot.setScale(options.slotScale);
     Sprite& portrait = slot.add(make<Sprite>(), slot.size().center());
     Node& badge = slot.add(nineSlice("interface/train_num_bg.png", {46, 24}), {-3, kSlotSide + 2}, anchor::kTopLeft);

@@ -25,13 +25,14 @@ constexpr UnitSlotLook kShelfLook{.emptyFrame = "interface/train_box.png",
                                   .greysEmpty = true,
                                   .picture = {0.9, 0.9}};
 constexpr Point kShelfAt{34, 90};
+constexpr double kElixirIconScale = 0.65;
 
 class ui_spell_product_layer_t final : public ProductionScreen {
  public:
   ui_spell_product_layer_t(obj_t& factory, ai_spell_producer_t& ai)
       : ProductionScreen(factory, ai, kSpellWords, std::nullopt), ai_(ai) {
     addQueue({.slots = kSpellTypes, .slotScale = 0.9});
-    addTiles(ARMY_SPELL_LIGHTNING, ARMY_SPELL_JUMP, 320, {});
+    addTiles(ARMY_SPELL_LIGHTNING, ARMY_SPELL_JUMP, 320, {}, 1, kElixirIconScale);
     addWarningBar(58);
     const UnitGridOptions shelf{.columns = kShelfSlots, .look = kShelfLook};
     m_tStoredQueue = &page().add(make<ui_soldier_list_layer_t>(std::vector<ShownUnits>(), shelf), kShelfAt);

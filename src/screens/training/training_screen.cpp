@@ -72,7 +72,9 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     constexpr double kSize = 24;
     housing_ = &warningBar().add(inkLabel("", kSize, theme::kGreenInk, kWidth), {16, warningBar().height() / 2},
                                  anchor::kLeft);
+    housing_->setVisible(false);
     warningText().setMaxWidth(warningBar().width() - kWidth - 46);
+    warningText().setAnchor(anchor::kRight).setX(warningBar().width() - 16);
   }
 
   void setupTopTab() {
@@ -135,9 +137,6 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     strip().setProgressShown(producing || ai_.state_ == STATE_FULL);
     strip().finishButton().setEnabled(g_mainPlayer.hasFreePlace(spaceOfWaitingUnits()));
     housing_->setVisible(producing);
-    const Size bar = warningBar().size();
-    warningText().setAnchor(producing ? anchor::kRight : anchor::kCenter);
-    warningText().setX(producing ? bar.width - 16 : bar.width / 2);
     checkSpaceIsChange();
   }
 

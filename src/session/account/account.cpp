@@ -16,8 +16,9 @@ namespace stockade {
 namespace {
 
 constexpr std::string_view kNameKey = "global.g_mainPlayer.userName_";
-// Where older versions kept the password. It is only ever read, and then wiped.
-constexpr std::string_view kOldPasswordKey = "global.g_mainPlayer.userPwd_";
+// Where older versions kept the password: a preference of the name of its credential entry. It is only ever read, and
+// then wiped.
+constexpr std::string_view kOldPasswordKey = kAccountPasswordEntry;
 
 constexpr std::size_t kShortestRemembered = 2;
 // As registration allows.

@@ -12,8 +12,9 @@ namespace global {
 
 // The first-login scene opens the news page.
 inline bool& isShowNews = perRun(false);
-// The role has been reported to the channel that asks for it: once a run, whatever logins follow.
-inline bool& hasSendUCData = perRun(false);
+// The role has been reported to the channel that asks for it. Every login reply forgets it, so each login reports
+// the role it comes with, also another account's in the same run.
+inline bool& hasSendUCData = perAccount(false);
 
 }  // namespace global
 

@@ -17,8 +17,8 @@ void tellAccountScreen(void (AccountScreenListener::*hook)(int), int result) {
 
 // The login's packer makes the typed name the player record's, as every login does. Here the record gets back the
 // remembered name at once: until the server accepts the typed account, a name and a password of two different
-// accounts would stand side by side, and the next remembered-account login, or a password reset that compares with
-// the record, would take them for one. `loginSent` keeps what was typed for the replies.
+// accounts would stand side by side, and the close button's login of the record's account, or a password reset that
+// compares with the record, would take them for one. `loginSent` keeps what was typed for the replies.
 void tryAccount(const Credentials& account) {
   const std::string remembered = global::g_mainPlayer.userName_;
   resmng::sendGsData(gamesvr::packLoginGsData(account.name, account.password));

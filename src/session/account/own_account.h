@@ -25,7 +25,10 @@ inline auto& loginSent = perRun<std::optional<Credentials>>();
 inline auto& registrationSent = perRun<std::optional<Credentials>>();
 }  // namespace global
 
-// Sends the login of a typed account. It becomes the current account, while the remembered one stays as it is.
+// Sends the login of a typed account. The player record keeps the remembered account's name meanwhile, though a login
+// otherwise leaves the name it sent there: the record's password is the remembered account's, so the typed name beside
+// it would make a pair of two accounts, which the login screen's close button would send and a password reset would
+// compare with. The typed pair is in `loginSent` for the reply.
 void tryAccount(const Credentials& account);
 // Makes an account that the server has accepted the current and the remembered one.
 void adoptAccount(const Credentials& account);

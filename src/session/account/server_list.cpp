@@ -30,6 +30,10 @@ std::int64_t openingTime(std::optional<double> seconds) {
   return seconds && std::abs(*seconds) < kFarFuture ? static_cast<std::int64_t>(*seconds) : 0;
 }
 
+// An id and a status are read as whole numbers, and one that is a number but not whole counts as no number. An id keys
+// the list and is what the version service remembers of the chosen server, a whole number; a status is one of five
+// codes, and between them there is none, nor a whole number for the panel's "err:%d" to print. So "4.5" as an id falls
+// back to the entry's position, and "2.5" as a status to maintenance, as an unreadable status does.
 ServerList parseList(const std::string& listText) {
   ServerList list;
   int position = 0;
@@ -131,6 +135,7 @@ void OnGetDayRewardList(bool success, const std::string& rewardText) {
     const std::vector<std::string> fields = tools::split(entry, ",");
     const std::optional<int> day = toInteger(fields[0]);
     if (!day) continue;
+    // Goods ids and counts are whole numbers too; a field that is none reads 0, the id of no goods and no count.
     GoodsList& rewards = global::day_reward_list[*day] = {};
     for (std::size_t count = 2; count < fields.size(); count += 2)
       rewards.push_back({toInteger(fields[count - 1]).value_or(0), toInteger(fields[count]).value_or(0)});

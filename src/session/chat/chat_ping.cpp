@@ -18,7 +18,7 @@ std::optional<std::string> PackPing(std::string_view text) {
 void UnPackPing(std::string& content) {
   if (content.find("@#@pong=") == std::string::npos) return;
   if (const auto sentAt = toNumber(tools::split(content, "=")[1])) {
-    content = numberText(std::floor(gameClock().steadySeconds() * 1000 - *sentAt) / 1000) + "s";
+    content = numberText((gameClock().steadySeconds() * 1000 - *sentAt) / 1000) + "s";
   }
 }
 

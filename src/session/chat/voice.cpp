@@ -33,7 +33,7 @@ std::string generateVoiceChatFileName(int channel) {
 }
 
 std::string voiceContent(int seconds, std::string_view fileName) {
-  return fmt::format("<VoiceChatSec={}#>{}", std::clamp(seconds, 1, kLongestRecording), fileName);
+  return fmt::format("<VoiceChatSec={}#>{}", seconds, fileName);
 }
 
 std::string voiceFolder() { return userFolders().documents + "voice/"; }

@@ -18,7 +18,7 @@ std::string recordingName(int serverId, int channel, int playerId, std::int64_t 
 // The name of a recording that starts now on that tab.
 std::string generateVoiceChatFileName(int channel);
 
-// "<VoiceChatSec=7#>name", with the seconds held to 1..30.
+// "<VoiceChatSec=7#>name".
 std::string voiceContent(int seconds, std::string_view fileName);
 
 // Where the files of voice messages are kept, with its final "/".

@@ -30,8 +30,6 @@ using global::g_mainPlayer;
 using Chat = Listeners<ChatListener>;
 using Clan = Listeners<ClanListener>;
 
-constexpr int kCallHeroPrompt = 23;
-
 constexpr ResultTip kCreateResults[] = {
     {FLAG_CREATE_CLAN_SUCC, "successCreateClan"},
     {FLAG_CREATE_CLAN_FAIL_NAME_INVALID, "invalidClanName"},
@@ -97,6 +95,10 @@ void enterClan(int clanId) {
   showMembership(true);
 }
 
+// Out of a clan the record holds what a login gives a player with none (player.cpp): no name, no emblem and no lead.
+// A join message names the new clan but not its emblem, so an emblem kept from the old clan would stand for the new
+// one on the reminder of the clan's heroes that the join raises, and on the castle's card in a raid, until the new
+// clan's own page is read; the plain emblem stands in meanwhile.
 void quitClan() {
   g_mainPlayer.clanId_ = g_mainPlayer.clanIcon_ = 0;
   g_mainPlayer.clanName_.clear();
@@ -159,18 +161,13 @@ void onClanKickOut(const ClanKickOutPush& push) {
   Chat::notify(&ChatListener::onLeaveClan);
 }
 
-bool hasCalledHero() {
-  const auto heroes = Listeners<VillageListener>::ask({}, &VillageListener::friendHeroes);
-  return std::ranges::any_of(heroes, [](const StandingHero& hero) { return hero.record.BelongType == HERO_CALL; });
-}
-
 void applyOwnChange(const ClanChange& change) {
   if (change.flag == CLAN_CHANGE_JOINED) {
     g_mainPlayer.clanName_ = change.clanName;
     enterClan(change.clanId);
     if (!close(ClanScreen::kJoin)) close(ClanScreen::kRankings);
     showColorTips(text("successJoinClan"));
-    if (!hasCalledHero()) g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCallHeroPrompt);
+    if (!hasCalledClanHero()) g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCallClanHeroPrompt);
   } else if (change.flag == CLAN_CHANGE_LEFT) {
     quitClan();
     close(ClanScreen::kMyClan);

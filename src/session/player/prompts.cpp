@@ -10,6 +10,7 @@
 #include "session/listeners/hud.h"
 #include "session/listeners/sub_screen.h"
 #include "session/listeners/tutorial.h"
+#include "session/listeners/village.h"
 #include "session/net/resmng.h"
 #include "session/player/identity.h"
 #include "session/player/repair_list.h"
@@ -63,6 +64,13 @@ void showOrQueue(const PromptData& prompt) {
 }
 
 }  // namespace
+
+bool hasCalledClanHero() {
+  const auto heroes = Listeners<VillageListener>::ask({}, &VillageListener::friendHeroes);
+  return std::ranges::any_of(heroes, [](const StandingHero& hero) { return hero.record.BelongType == HERO_CALL; });
+}
+
+bool isStillDue(const PromptData& prompt) { return prompt.gamePromptId != kCallClanHeroPrompt || !hasCalledClanHero(); }
 
 void StoredNumber::set(std::int64_t value) {
   value_ = value;

@@ -22,6 +22,17 @@ struct PromptData {
   bool operator==(const PromptData&) const = default;
 };
 
+// The row of game_prompt that asks for a clanmate's hero to be called: on joining a clan, or once the one called has
+// left the village.
+inline constexpr int kCallClanHeroPrompt = 23;
+
+// Whether a clanmate's hero stands in the player's village.
+bool hasCalledClanHero();
+
+// Whether a prompt still tells the truth when its turn in the queue comes: one that asks for a clan hero no longer
+// does once a hero has been called, as may happen while it waits behind other panels, a raid or a new login.
+bool isStillDue(const PromptData& prompt);
+
 class PromptListener {
  public:
   virtual ~PromptListener() = default;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/graphics/picture_marks.h"
+#include "foundation/platform_facts.h"
 #include "logic/battle/recorder.h"
 #include "session/battle/battle_state.h"
 #include "session/listeners/scenes.h"
@@ -18,7 +20,10 @@ namespace stockade {
 namespace {
 
 constexpr std::string_view kSheets[]{"ground/effect_send_army.plist", "ground/grass_shadow.plist",
-                                     "ground/guard/guard.plist", "otherImage/otherImage.plist"};
+                                     "ground/guard/guard.plist"};
+// Read into the frame cache straight, uncounted: the map's views count their own requests for it.
+constexpr std::string_view kSkillSheet = "otherImage/otherImage.plist";
+constexpr std::string_view kGuideSheet = "ui/guide/new_guide.plist";
 constexpr double kHeroChoiceDelay = 2;
 constexpr int kHeroChoiceDialogue = 1017;
 
@@ -40,6 +45,7 @@ land_t::land_t(VillageMode mode, const battleData* battle)
   setGathersLifted(true);
   if (land_t* last = current()) last->retire();
   for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheet);
+  engine().frames().loadSheet(g_res_prefix + std::string(kSkillSheet));
 
   control_ = std::make_unique<CGameStateControl>(*this, mode, battle);
   sessionView_ = std::make_unique<SessionView>(*this);
@@ -101,14 +107,21 @@ void land_t::battleEndWithWin(const BattleEnding& ending) {
 }
 
 void land_t::shouldShowHeroChoose(bool initial) {
-  require(isOwnHome(), "invalid shouldShowHeroChoose call way");
+  // The stage editor's map is in home mode too, but it is not the home scene's.
+  HomeSceneListener* scene = isEditing() ? nullptr : Listeners<HomeSceneListener>::current();
+  require(scene && isOwnHome(), "invalid shouldShowHeroChoose call way");
   if (std::exchange(m_bShowHeroChoose, true)) return;
   const auto choose = [] { showScreen(to::HeroSelection{}); };
   if (initial) {
     after(kHeroChoiceDelay, choose);
-  } else if (HomeSceneListener* scene = Listeners<HomeSceneListener>::current()) {
-    scene->showDialogue(kHeroChoiceDialogue, Node::guard(choose));
+    return;
   }
+  const std::string guide = g_res_prefix + std::string(kGuideSheet);
+  resmng::loadPlistRes(guide);
+  scene->showDialogue(kHeroChoiceDialogue, Node::guard([guide, choose] {
+                        resmng::unloadPlistRes(guide);
+                        choose();
+                      }));
 }
 
 void land_t::retire() {

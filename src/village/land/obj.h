@@ -95,7 +95,10 @@ class obj_t final : public Counted {
   bool isBuildingCanMove() const;
   bool isBuildNotNeedWorker() const;
   bool isResProductBuilding() const;
-  // Whether that work takes time: an upgrade goes by the next level's row, anything else by the present one.
+  // Whether that work takes time: an upgrade goes by the next level's row, anything else by the present one. A
+  // construction builds the present level and is timed by that row's build time, so the present row also decides
+  // whether it takes time at all: decided by the next row, a level of 30 s whose next level takes none would stand at
+  // once and for nothing, and a level of none would hold a builder for a timer of 0 s.
   bool isBuildNeedTime(ObjectState work = STATE_UPGRADING) const;
 
   // Places, in tiles. A rectangle's origin is its lowest x and y.

@@ -42,7 +42,8 @@ obj_t* Selection::getTouchObj(Point touch) const {
   return found->configData->hidden && !land_.isOwnHome() ? nullptr : found;
 }
 
-// A bubble floats over the buildings behind its own, and a touch on it is a touch on the building that speaks.
+// A bubble floats over the buildings behind its own, and a touch on it is a touch on the building that speaks, as
+// docs/village.md states: a player who taps the words means the building that says them.
 obj_t* Selection::bubbleAt(Point touch) const {
   for (const auto& [id, building] : land_.objects().buildings()) {
     if (!building->isGone() && building->buildingView().bubbleCovers(touch)) return building;

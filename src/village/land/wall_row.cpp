@@ -110,15 +110,20 @@ void WallRow::addArrows() const {
   walls_.back()->buildingView().addArrowsBySide(false, !x, false, x);
 }
 
-// A grey that falls from white by 120 in half a second and rises again, worked out from the time alone: a long frame
-// lands where the pulse then is rather than on one of its ends.
+// A grey that falls from white by 120 in half a second and rises again. Each half holds at its end for the frame that
+// reaches it, and turns at the next one, however long that frame was.
 void WallRow::startPulse() {
   tint(kWhite);
-  m_oTintRowWalls = land_.everyFrame([this, time = 0.0](double elapsed) mutable {
-    time += elapsed;
-    const double depth = std::abs(std::remainder(time / kPulseHalfSeconds, 2));
-    tint(kWhite - static_cast<int>(kPulseDepth * depth));
-  });
+  m_oTintRowWalls =
+      land_.everyFrame([this, level = double{kWhite}, change = -kPulseDepth, t = 0.0](double elapsed) mutable {
+        if (t >= kPulseHalfSeconds) {
+          t = 0;
+          level += change;
+          change = -change;
+        }
+        t = std::min(t + elapsed, kPulseHalfSeconds);
+        tint(static_cast<int>(std::lround(level + change * t / kPulseHalfSeconds)));
+      });
 }
 
 void WallRow::tint(int grey) const {
@@ -152,8 +157,11 @@ void WallRow::updateRowSelected(std::optional<GridCell> movedTo) {
 
   obj_t& chosen = *walls_[selected_];
   if (movedTo) {
-    // The leading wall goes first, so that none gives up a tile which another has just taken.
-    const bool backwards = *movedTo < chosen.origin();
+    // The leading wall goes first, so that none gives up a tile which another has just taken. Only a move along the
+    // row's own axis can do that; every other move goes upper side first.
+    const GridCell from = chosen.origin();
+    const bool backwards =
+        m_bRowSideX ? movedTo->y == from.y && movedTo->x < from.x : movedTo->x == from.x && movedTo->y < from.y;
     const int count = static_cast<int>(walls_.size());
     for (int step = 0; step < count; ++step) {
       const int i = backwards ? step : count - 1 - step;

@@ -15,7 +15,7 @@ void checkRequestCoolDown(ClanCastleListener& castle) {
   if (!requestedAt) return;
   const double passed = static_cast<double>(gameClock().now()) - *requestedAt;
   if (passed > config::requestDonateCoolingTime) return LocalStorage::localStorageRemoveItem(kRequestTimeKey);
-  castle.showRequestCoolDown(static_cast<std::int64_t>(std::max(passed, 0.0)));
+  castle.showRequestCoolDown(static_cast<std::int64_t>(passed));
 }
 
 }  // namespace

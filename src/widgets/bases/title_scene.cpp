@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kSheets[] = {"ui/login/account_manager.plist", "ui/loading/loading.plist",
                                         "ui/loading/title.plist"};
+constexpr std::string_view kSparkSheet = "effects/effect_loading.plist";
 
 }  // namespace
 
@@ -28,18 +29,32 @@ void TitleScene::onCleanup() {
   for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
 }
 
-LoadingBar::LoadingBar(int lastSparkFrame)
-    : ProgressBar({287, 28}, {.fill = "loading/loading_01.png", .background = "loading/loading_02.png"}) {
-  resmng::loadPlistRes(g_res_prefix + "effects/effect_loading.plist");
-  const Animation glitter = ani_factory_t::framesWhilePresent("effect_loading_%03d.png", 0, lastSparkFrame, 0.15);
-  spark_ = &add(sprite("effect_loading_000.png"), {0, height() / 2 + 2}, Point{0.8, 0.5});
-  spark_->run(forever(animate(glitter)));
-  setPercent(1);
+LoadingBar::LoadingBar(int lastSparkFrame, Spark spark)
+    : ProgressBar({287, 28}, {.fill = "loading/loading_01.png", .background = "loading/loading_02.png"}),
+      lastSparkFrame_(lastSparkFrame) {
+  resmng::loadPlistRes(g_res_prefix + std::string(kSparkSheet));
+  if (spark == Spark::fromStart) {
+    setPercent(1);
+  } else {
+    updateProgress(1, 100);
+  }
 }
 
 void LoadingBar::setPercent(double percent) {
+  if (!spark_) addSpark();
   updateProgress(percent, 100);
   spark_->setX(width() * percent / 100 - 10);
+}
+
+void LoadingBar::onCleanup() {
+  resmng::unloadPlistRes(g_res_prefix + std::string(kSparkSheet));
+  ProgressBar::onCleanup();
+}
+
+void LoadingBar::addSpark() {
+  const Animation glitter = ani_factory_t::framesWhilePresent("effect_loading_%03d.png", 0, lastSparkFrame_, 0.15);
+  spark_ = &add(sprite("effect_loading_000.png"), {0, height() / 2 + 2}, Point{0.8, 0.5});
+  spark_->run(forever(animate(glitter)));
 }
 
 }  // namespace stockade

@@ -16,16 +16,22 @@ class TitleScene : public Node {
   Sprite* logo_;
 };
 
-// A bar with a spark at the front of its fill. It starts at 1 %.
+// A bar with a spark at the front of its fill. It starts at 1 %. It holds the spark's sheet while it lives.
 class LoadingBar final : public ProgressBar {
  public:
   static constexpr Point kPlace = kBoard.at(0.5, 0.2);
+  // The start-up scene's bar has no spark until it first moves; the loading scene's has one from the start.
+  enum class Spark { fromStart, fromFirstMove };
 
-  explicit LoadingBar(int lastSparkFrame);
+  LoadingBar(int lastSparkFrame, Spark spark);
   void setPercent(double percent);
 
  private:
-  Sprite* spark_;
+  void onCleanup() override;
+  void addSpark();
+
+  int lastSparkFrame_;
+  Sprite* spark_ = nullptr;
 };
 
 }  // namespace stockade

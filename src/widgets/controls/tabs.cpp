@@ -8,7 +8,6 @@
 namespace stockade {
 namespace {
 
-constexpr double kTitleSize = 22;
 constexpr double kTitleMargin = 10;
 constexpr double kDotGap = 20;
 constexpr std::string_view kCurrentDot = "page_dot/page_current.png";
@@ -35,14 +34,15 @@ CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::funct
   return {made, &placed};
 }
 
-TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> onChosen, Size tabSize, double gap)
+TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> onChosen, Size tabSize, double gap,
+               double captionSize)
     : onChosen_(std::move(onChosen)) {
   for (const std::string& title : titles) {
     const int index = static_cast<int>(tabs_.size());
     const Point at{index * (tabSize.width + gap), 0};
     auto [item, caption] =
         addMenuItemAndLabel2(at, title, [this, index] { choose(index); }, "page_unselected.png", "page_unselected.png",
-                             "page_selected.png", tabSize, {.size = kTitleSize});
+                             "page_selected.png", tabSize, {.size = captionSize});
     caption->setMaxWidth(tabSize.width - 2 * kTitleMargin);
     tabs_.push_back(&add(std::move(item), at, anchor::kBottomLeft));
     titles_.push_back(caption);

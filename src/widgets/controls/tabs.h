@@ -38,9 +38,11 @@ CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::funct
 // Window::tabsAt(), where the chosen tab joins the parchment.
 class TabBar : public Node {
  public:
-  // `gap` lies between one tab and the next.
+  static constexpr double kCaptionSize = 22;
+
+  // `gap` lies between one tab and the next. A caption too long for its tab shrinks to fit.
   TabBar(const std::vector<std::string>& titles, std::function<void(int tab)> onChosen, Size tabSize = {160, 50},
-         double gap = 4);
+         double gap = 4, double captionSize = kCaptionSize);
 
   int selected() const { return selected_; }
   // As a tap does; `select` only changes the look.

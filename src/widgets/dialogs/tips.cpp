@@ -60,6 +60,31 @@ double liftOverFloor() {
   return floor ? std::max(floor->worldBounds().top() - kStart.y, 0.0) : 0;
 }
 
+// The box that plain tips keep to the left of, if any.
+Weak<Node>& tipsWall() {
+  static Weak<Node> wall;
+  return wall;
+}
+
+// The room that plain tips float in, from the board's left edge: up to the box that they keep left of while it shows
+// on the board, else the whole board. A tip keeps a margin of this on either side of its room.
+constexpr double kRoomMargin = 12;
+constexpr double kLeastRoom = kBoard.width / 2;
+double roomForTips() {
+  const Node* wall = tipsWall().get();
+  if (!wall || !wall->running()) return kBoard.width;
+  for (const Node* step = wall; step; step = step->parent()) {
+    if (!step->visible()) return kBoard.width;
+  }
+  return std::clamp(wall->worldBounds().x, kLeastRoom, kBoard.width);
+}
+
+// How far plain tips move right of their usual middle, to stand in the middle of their room.
+double shiftIntoRoom() {
+  const double room = roomForTips();
+  return room < kBoard.width ? room / 2 - (kStart.x + kMiddle) : 0;
+}
+
 class TipsLayer final : public Node {
  public:
   // A scene that is about to be shown gets a layer of its own, so that its tips do not vanish with the old scene.
@@ -115,8 +140,9 @@ class TipsLayer final : public Node {
   void startNext() {
     if (pending_.empty() || floating_.size() >= kMostFloating || !holds_.empty()) return;
     const tools::StyledText styled = tools::parseFontString(pending_.front());
+    const double widest = std::min(kWidestText, roomForTips() - 2 * kRoomMargin - kPlainPlateMargin.width);
     const auto line =
-        inkLabel(styled.content, styled.size.value_or(kTextSize), styled.color.value_or(COLOR_WHITE), kWidestText);
+        inkLabel(styled.content, styled.size.value_or(kTextSize), styled.color.value_or(COLOR_WHITE), widest);
     const Ref<Node> plate = onDarkPlate(line, kPlainPlateMargin);
     pushUp(plate->height());
 
@@ -136,7 +162,7 @@ class TipsLayer final : public Node {
   // and lowered so that the course of the floating tips, up to its top, passes under every title in sight. A pop-up
   // that comes or grows while they float thus never has its title covered; they glide to their new course.
   Point place() const {
-    const Point origin = parent()->toLocal({}) + Point{0, offsetY_ + liftOverFloor()};
+    const Point origin = parent()->toLocal({}) + Point{shiftIntoRoom(), offsetY_ + liftOverFloor()};
     double widest = 0, reach = 0;
     for (const Floating& tip : floating_) {
       widest = std::max(widest, tip.node->width());
@@ -148,7 +174,7 @@ class TipsLayer final : public Node {
     double start = highest;
     // Each step goes under one more title, so as many steps as there are titles reach a clear course.
     for (std::size_t step = 0; step <= titles.size(); ++step) {
-      const Rect course{kStart.x + kMiddle - widest / 2, start, widest, reach};
+      const Rect course{kStart.x + kMiddle + shiftIntoRoom() - widest / 2, start, widest, reach};
       const auto title = std::ranges::find_if(titles, [&](const Rect& box) { return box.intersects(course); });
       if (title == titles.end()) break;
       start = title->y - kGapBetweenTips - course.height;
@@ -249,6 +275,8 @@ void ui_tips_layer_t::showTips(const std::string& text, double offsetY) {
 void ui_tips_layer_t::holdTipsWhile(Node& show) { TipsLayer::ins().holdWhile(show); }
 
 void ui_tips_layer_t::floatTipsAbove(Node& box) { tipsFloor() = box; }
+
+void ui_tips_layer_t::floatTipsLeftOf(Node& box) { tipsWall() = box; }
 
 void ui_tips_layer_t::showTipsWithColor(std::vector<TipSegment> segments, double size, std::optional<Point> at,
                                         Point anchor) {

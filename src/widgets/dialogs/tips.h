@@ -32,6 +32,10 @@ void holdTipsWhile(Node& show);
 // While the box lives, plain tips start above it: a window whose header lies where they float keeps them off it.
 void floatTipsAbove(Node& box);
 
+// While the box lives and shows, plain tips float in the room left of it, no wider than that room: a panel at the
+// right edge, such as a list of names, is not crossed by them.
+void floatTipsLeftOf(Node& box);
+
 // One line in several colours. These have a queue of their own.
 void showTipsWithColor(std::vector<TipSegment> segments, double size, std::optional<Point> at = {},
                        Point anchor = {0.5, 0});

@@ -100,6 +100,7 @@ FrameRef ui_avatar_node_t::lookUp(const std::string& photoName) {
   if (found.pending && options_.listenDown) {
     awaitedPath_ = *found.pending;
     download_ = Listeners<PhotoDownloadListener>::add(*this);
+    accountReset_ = Listeners<AccountResetListener>::add(*this);
   }
   return nullptr;
 }
@@ -151,12 +152,17 @@ void ui_avatar_node_t::actAsViewer() {
 
 void ui_avatar_node_t::photoDownCallBack(const std::string& filePath, bool succeeded) {
   if (filePath != awaitedPath_) return;
-  download_.reset();
+  stopWaiting();
   if (const FrameRef photo = succeeded ? tools::createFrameFromPng(filePath) : nullptr) {
     showFace(photo, kBoard);
   } else if (spinner_) {
     showDefaultFace();
   }
+}
+
+void ui_avatar_node_t::stopWaiting() {
+  download_.reset();
+  accountReset_.reset();
 }
 
 }  // namespace stockade

@@ -9,6 +9,7 @@
 #include "engine/text/label.h"
 #include "protocol/photo_info.h"
 #include "session/listeners/photo_files.h"
+#include "session/state.h"
 
 namespace stockade {
 
@@ -33,7 +34,8 @@ struct AvatarOptions {
 };
 
 // Anchored at its centre.
-class ui_avatar_node_t : public Node, private PhotoDownloadListener {
+// One that waits for a photo stops waiting at the next login reply, whose account may be another's.
+class ui_avatar_node_t : public Node, private PhotoDownloadListener, private AccountResetListener {
  public:
   explicit ui_avatar_node_t(avatarData data, AvatarOptions options = {});
 
@@ -62,7 +64,9 @@ class ui_avatar_node_t : public Node, private PhotoDownloadListener {
   void addBadge();
   void actAsViewer();
   void photoDownCallBack(const std::string& filePath, bool succeeded) override;
-  void onCleanup() override { download_.reset(); }
+  void onAccountReset() override { stopWaiting(); }
+  void onCleanup() override { stopWaiting(); }
+  void stopWaiting();
 
   avatarData data_;
   AvatarOptions options_;
@@ -72,6 +76,7 @@ class ui_avatar_node_t : public Node, private PhotoDownloadListener {
   Label* level_ = nullptr;
   std::string awaitedPath_;
   Subscription download_;
+  Subscription accountReset_;
 };
 
 inline Ref<ui_avatar_node_t> avatar(avatarData data, AvatarOptions options = {}) {

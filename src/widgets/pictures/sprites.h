@@ -74,6 +74,9 @@ double getSpriteScaleForFitSize(const Node& sprite, Size box);
 // An empty node of the box's size around the sprite, which is scaled to fit it.
 Ref<Node> packStretchSpriteToSize(Ref<Node> sprite, Size box);
 // An image file from outside the resources, such as a photo. Null when it cannot be read.
+// The picture is read afresh on every call and kept in no cache: a photo is downloaded again under the same file name
+// when its owner's version moves on, and a texture cached by that name would go on showing the old face until the
+// next curtain emptied the cache.
 FrameRef createFrameFromPng(const std::filesystem::path& file);
 
 }  // namespace tools

@@ -14,7 +14,7 @@ constexpr std::string_view kLevelStar = "home_icon_2/level.png";
 // How much of a plate's width the level may take: inside the rim of the square, inside the points of the star.
 constexpr double kSquareShare = 0.8;
 constexpr double kStarShare = 0.55;
-constexpr double kCountDotSide = 28;
+constexpr std::string_view kCountDot = "numItemGround.png";
 
 }  // namespace
 
@@ -52,10 +52,13 @@ Ref<Node> playerLevelBadge(int level, double side) {
   return badge;
 }
 
-CountBadge::CountBadge(int count, double fontSize, double dotScale)
-    : Node({kCountDotSide * dotScale, kCountDotSide * dotScale}, anchor::kCenter) {
-  setCascadeOpacity(true).add(icon("numItemGround.png", width()), size().center());
-  number_ = &add(createIBMLable("", fontSize), size().center()).setMaxWidth(width() - 4);
+// The dot is its frame at the frame's own size, or `dotScale` times that.
+CountBadge::CountBadge(int count, double fontSize, double dotScale) : Node({}, anchor::kCenter) {
+  const Ref<Sprite> dot = sprite(kCountDot);
+  dot->setScale(dotScale);
+  setSize(dot->scaledSize());
+  setCascadeOpacity(true).add(dot, size().center());
+  number_ = &add(createIBMLable("", fontSize), size().center()).setMaxWidth(std::max(width() - 4, 0.0));
   setCount(count);
 }
 

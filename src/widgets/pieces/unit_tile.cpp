@@ -22,10 +22,11 @@ constexpr Size kNote{124, 46};
 
 }  // namespace
 
-UnitTile::UnitTile(int unitType, int level, Cost price, OnTap onTap) : Button(kSize, std::move(onTap)), price_(price) {
+UnitTile::UnitTile(int unitType, int level, Cost price, OnTap onTap, double priceIconScale)
+    : Button(kSize, std::move(onTap)), price_(price) {
   addPortrait(kCard, unitType, level);
   priceStrip_ = &add(nineSlice("army/train_num_box.png", kStrip), kStripAt);
-  priceLabel_ = &priceStrip_->add(priceLabel(price, 20), kStrip.center());
+  priceLabel_ = &priceStrip_->add(priceLabel(price, 20, COLOR_WHITE, priceIconScale), kStrip.center());
   priceLabel_->setMaxWidth(kStrip.width - 8);
   if (priceLabel_->icon()) greyable_.push_back(priceLabel_->icon());
   Node& countBadge = add(nineSlice("interface/train_num_bg.png", kCountBadge), {6, 52}, anchor::kLeft);

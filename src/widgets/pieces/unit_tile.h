@@ -9,9 +9,11 @@ namespace stockade {
 class UnitTile final : public Button {
  public:
   static constexpr Size kSize{136, 136};
+  // The price's currency icon, of its frame's own size.
+  static constexpr double kPriceIconScale = 0.5;
 
   // A type that the player has, and the price of what a tap does.
-  UnitTile(int unitType, int level, Cost price, OnTap onTap);
+  UnitTile(int unitType, int level, Cost price, OnTap onTap, double priceIconScale = kPriceIconScale);
   // Disabled for good, with the reason in place of a price. Without a level the type is still locked.
   UnitTile(int unitType, std::optional<int> level, std::string_view reason);
 

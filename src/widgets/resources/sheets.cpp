@@ -7,6 +7,7 @@
 #include "config/descriptors/effect_descriptor.h"
 #include "config/descriptors/model_descriptor.h"
 #include "engine/engine.h"
+#include "engine/nodes.h"
 #include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 
@@ -51,6 +52,13 @@ void loadPlistRes(std::string_view sheet) {
 
 // The sheet stays for the run all the same.
 void unloadPlistRes(std::string_view sheet) { ++returnCounts()[std::string(sheet)]; }
+
+void holdPlistRes(Node& owner, std::vector<std::string_view> sheets) {
+  for (const std::string_view sheet : sheets) loadPlistRes(g_res_prefix + std::string(sheet));
+  owner.on(NodeEvent::Cleanup, [sheets = std::move(sheets)] {
+    for (const std::string_view sheet : sheets) unloadPlistRes(g_res_prefix + std::string(sheet));
+  });
+}
 
 bool isPlistLoaded(std::string_view sheetOrTexture) { return engine().frames().isLoaded(sheetOrTexture); }
 

@@ -9,6 +9,7 @@
 #include "engine/graphics/frame_cache.h"
 
 namespace stockade {
+class Node;
 struct ModelDescriptor;
 struct EffectNode;
 }  // namespace stockade
@@ -23,6 +24,10 @@ void unloadPlistRes(std::string_view sheet);
 bool isPlistLoaded(std::string_view sheetOrTexture);
 void loadImageRes(std::string_view image);
 inline void unLoadImageRes(std::string_view) {}
+
+// Asks for the sheets, named under the edition's root, as "ui/chat/chat.plist", and gives them back at the owner's
+// cleanup.
+void holdPlistRes(Node& owner, std::vector<std::string_view> sheets);
 
 // Has the pages that a figure's pictures stand on, of its loaded sheets, read on the reading thread, so that the frame
 // that first shows it does not decode a page of one level of a troop. Dropping what it gives lets them go.

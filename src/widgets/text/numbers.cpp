@@ -86,10 +86,14 @@ Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon
   return make<AmountLabel>(truncatedAmount(amount), size, std::move(mark));
 }
 
-Ref<AmountLabel> priceLabel(Cost price, double size, Color color) {
+Ref<AmountLabel> priceLabel(Cost price, double size, Color color, std::optional<double> iconScale) {
   const std::string_view frame = config::imagesForCost(price.type);
-  const auto shown = make<AmountLabel>(roundedAmount(price.amount), size,
-                                       frame.empty() ? nullptr : icon(frame, size * kIconPerTextSize), kPriceUnitScale);
+  Ref<Sprite> mark;
+  if (!frame.empty()) {
+    mark = iconScale ? sprite(frame) : icon(frame, size * kIconPerTextSize);
+    if (iconScale) mark->setScale(*iconScale);
+  }
+  const auto shown = make<AmountLabel>(roundedAmount(price.amount), size, std::move(mark), kPriceUnitScale);
   shown->setTextColor(color);
   return shown;
 }

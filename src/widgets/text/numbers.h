@@ -60,7 +60,9 @@ struct AmountWord {
 };
 Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color = COLOR_WHITE, AmountWord word = {});
 Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon = {}, double iconScale = 1);
-Ref<AmountLabel> priceLabel(Cost price, double size = 24, Color color = COLOR_WHITE);
+// Its currency's icon is `iconScale` times the frame's own size, or else as tall as 1.3 times the text.
+Ref<AmountLabel> priceLabel(Cost price, double size = 24, Color color = COLOR_WHITE,
+                            std::optional<double> iconScale = std::nullopt);
 
 // An icon, anchored at its right, that carries a count to its right and scales it along.
 struct IconWithCount {

@@ -76,6 +76,21 @@ TEST_F(CampaignStages, TheHarvestPlaysOnTheStageOfTheLevy) {
   EXPECT_EQ(point->children().back()->worldBounds().center(), point->worldBounds().center());
 }
 
+// A count past three from the server shows three stars, and is not the three stars that choose the levy's stage.
+TEST_F(CampaignStages, AStarCountPastThreeShowsThreeAndLeavesTheLevy) {
+  global::playerPveProgress.data[3] = {.id = 3, .starNum = 3};
+  global::playerPveProgress.data[4] = {.id = 4, .starNum = 4};
+  global::playerPveProgress.data[5] = {.id = 5};
+  CampaignMap& map = scene().add(make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}));
+  frames(30);
+  EXPECT_EQ(map.levyStage(), 3);
+  const Node* point = find("4")->parent();
+  const auto stars = std::ranges::count_if(lookAround(), [point](const Sighting& seen) {
+    return seen.name == "home_icon_2/star.png" && seen.node->parent() == point;
+  });
+  EXPECT_EQ(stars, 3);
+}
+
 TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   CampaignMap& map = open();
   const CampaignStageRow& first = config::single_battle_config().at(1);
@@ -98,7 +113,7 @@ TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
 }
 
 // Beside a point stands its name: on the far side, or a little off its level, when the attack button or the loot
-// bubble takes its place, and never under either of them. Only a name whose point the bubble covers may go.
+// bubble takes its place, and never under either of them.
 TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTheBubble) {
   CampaignMap& map = open();
   for (int chosen = 1; chosen <= kReached; ++chosen) {
@@ -116,6 +131,27 @@ TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTh
       EXPECT_FALSE(name->worldBounds().intersects(bubble)) << stage.name;
       EXPECT_GE(name->worldBounds().height, 16);
     }
+  }
+}
+
+// Wherever the button and the bubble stand, along the whole campaign, no point is left without its name.
+TEST_F(CampaignStages, EveryPointCarriesItsName) {
+  const auto stages = static_cast<int>(config::single_battle_config().size());
+  CampaignMap& map = open(stages);
+  frames(stages);
+  std::vector<const Label*> names;
+  std::function<void(const Node&)> gather = [&](const Node& node) {
+    for (const Ref<Node>& child : node.children()) {
+      const auto* line = dynamic_cast<const Label*>(child.get());
+      if (line && line->text().find_first_not_of("0123456789") != std::string::npos) names.push_back(line);
+      gather(*child);
+    }
+  };
+  gather(map);
+  ASSERT_GE(names.size(), static_cast<std::size_t>(stages));
+  for (int chosen = 1; chosen <= stages; ++chosen) {
+    map.TouchPVEItemWithTag(chosen);
+    for (const Label* name : names) EXPECT_TRUE(name->visible()) << name->text() << " beside the chosen " << chosen;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "screens/battle/hud/deploy_bar.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -69,6 +70,31 @@ TEST_F(DeployBar, TroopsHeroesAndSpellsFillSixSlotsAndAnEmptiedOneGreys) {
   EXPECT_TRUE(bar.isNoSoldier());
   EXPECT_FALSE(bar.tip().visible());
   EXPECT_FALSE(bar.selectLowestFilled());
+}
+
+// Every slot starts open to a tap, even one that the army lists with none left; the bar holds its two sheets while it
+// lives.
+TEST_F(DeployBar, EverySlotStartsEnabledAndTheBarHoldsItsSheets) {
+  const std::vector<std::string> sheets{g_res_prefix + "ui/clanIcon/clanIcon.plist",
+                                        g_res_prefix + "ui/interface/interface.plist"};
+  std::vector<int> asked, returned;
+  for (const std::string& sheet : sheets) {
+    asked.push_back(resmng::plistCount(sheet));
+    returned.push_back(resmng::plistReturns(sheet));
+  }
+  auto& bar = addBar({{ARMY_ARCHER, {.type = ARMY_ARCHER, .lv = 1, .count = 0}},
+                      {ARMY_GIANT, {.type = ARMY_GIANT, .lv = 1, .count = 2}}},
+                     {});
+  frames(1);
+  EXPECT_TRUE(bar.slotButton(ARMY_ARCHER)->enabled());
+  bar.slotButton(ARMY_GIANT)->tap();
+  bar.slotButton(ARMY_ARCHER)->tap();
+  EXPECT_THAT(chosen, ElementsAre(ARMY_ARCHER, ARMY_GIANT, ARMY_ARCHER));
+  for (std::size_t i = 0; i < sheets.size(); ++i) EXPECT_EQ(resmng::plistCount(sheets[i]), asked[i] + 1) << sheets[i];
+  scene().removeChildren();
+  frames(1);
+  for (std::size_t i = 0; i < sheets.size(); ++i)
+    EXPECT_EQ(resmng::plistReturns(sheets[i]), returned[i] + 1) << sheets[i];
 }
 
 TEST_F(DeployBar, ABarWithoutUnitsChoosesNothing) {

@@ -11,6 +11,7 @@
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -70,6 +71,28 @@ TEST_F(BattleEntry, ASearchIsPaidOnceAndOnlyWithTheGoldForIt) {
   frames(1);
   EXPECT_EQ(curtains(), 1);
   EXPECT_EQ(village.stocks[COST_GOLD].stored, 500);
+}
+
+// The screen holds the search sheet while it lives, however it goes; the regional edition sets its titles in its own
+// font, even on a phone, whose other texts have the common one.
+TEST_F(BattleEntry, TheScreenHoldsItsSheetAndTitlesEachEditionInItsFont) {
+  for (const int channel : {1, 8}) {
+    SCOPED_TRACE(channel);
+    const ScopedPlatformFacts edition{{.channel = channel, .android = true}};
+    const std::string sheet = g_res_prefix + "ui/search/search.plist";
+    const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+    scene().add(make<ui_attack_home_layer_t>());
+    frames(1);
+    EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+    for (const char* key : {"ui_attack_homePage_pvpTitle", "ui_attack_homePage_pveTitle"}) {
+      const auto* title = dynamic_cast<const Label*>(find(text(key)));
+      ASSERT_TRUE(title) << key;
+      EXPECT_EQ(title->style().font.ends_with("TimesNewRoman.ttf"), g_version_vietnam) << key;
+    }
+    scene().removeChildren();
+    frames(1);
+    EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+  }
 }
 
 }  // namespace

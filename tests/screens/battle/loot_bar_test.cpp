@@ -11,6 +11,7 @@
 #include "tools/sight/sight.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/pictures/progress.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -47,6 +48,17 @@ class LootBar : public testing::Test, protected TestStage {
   }
 };
 
+TEST_F(LootBar, HoldsTheChiefsThumbnailsWhileItShows) {
+  const std::string sheet = g_res_prefix + "ui/thumb/thumb.plist";
+  const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+  open(village(BATTLE_MODE_PVP));
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned);
+  scene().removeChildren();
+  frames(1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+}
+
 TEST_F(LootBar, CountsWhatTheBuildingsCanLose) {
   const BattleLoot loot = getEmemyResFormBuilding(village(BATTLE_MODE_PVP));
   EXPECT_EQ(loot.gold, 2500);
@@ -77,7 +89,7 @@ TEST_F(LootBar, ARaidShowsGoldElixirAndTrophiesAndACampaignGoldAndElixir) {
   open(raid);
   EXPECT_TRUE(shows("-6"));
 
-  // Nothing at stake, or nothing held: no defeat is foretold.
+  // Nothing at stake, or nothing held: the defeat is foretold all the same, at no trophies.
   for (const BattleStakes stakes :
        {BattleStakes{.winCup = 28, .loseCup = 0, .defenderWinCup = 0, .attackerCup = 40},
         BattleStakes{.winCup = 28, .loseCup = 20, .defenderWinCup = 15, .attackerCup = 0}}) {
@@ -86,9 +98,9 @@ TEST_F(LootBar, ARaidShowsGoldElixirAndTrophiesAndACampaignGoldAndElixir) {
     raid.stakes = stakes;
     open(raid);
     EXPECT_TRUE(shows("28"));
-    EXPECT_FALSE(shows("-0"));
+    EXPECT_TRUE(shows("-0"));
     EXPECT_FALSE(shows("-20"));
-    EXPECT_FALSE(shows(text("defeatInfo")));
+    EXPECT_TRUE(shows(text("defeatInfo")));
   }
 
   scene().removeChildren();

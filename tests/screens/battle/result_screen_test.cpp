@@ -1,14 +1,23 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "config/text.h"
+#include "engine/engine.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/battle/message/message_screen.h"
 #include "screens/battle/result/result_screen.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
 #include "session/whereabouts.h"
+#include "tests/support/foundation/temp_folder.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
+#include "tools/sight/sight.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -48,6 +57,7 @@ TEST_F(ResultScreen, TheArenaCountsItsCreditsByTheStars) {
   arena::isAccess = true;
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 3});
   EXPECT_FALSE(shows("+760"));
+  EXPECT_FALSE(shows(text("settlecount_word_credits"))) << "no line of points in the first assessment";
 }
 
 TEST_F(ResultScreen, ALossShowsNoMoreTrophiesThanThePlayerHeldAndNoExperienceForAStandingHall) {
@@ -61,6 +71,61 @@ TEST_F(ResultScreen, ALossShowsNoMoreTrophiesThanThePlayerHeldAndNoExperienceFor
   EXPECT_TRUE(shows(text("settlecount_word_experience")));
   EXPECT_TRUE(shows("10"));                                                                      // The star bonus.
   EXPECT_FALSE(shows(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem)));  // No battle stamp.
+}
+
+// The screen holds its two sheets while it shows, and asks for the ground's as well, which the home keeps. Five lines
+// rule the rows, however many there are; the star bonus stands on the last star; an earned star is nothing in its
+// place until it fades in, where an unearned one stands grey from the start.
+TEST_F(ResultScreen, TheScreenHoldsItsSheetsRulesFiveLinesAndFadesItsEarnedStarsIn) {
+  const std::string returned[]{g_res_prefix + "ui/settleCount/settleCount.plist",
+                               g_res_prefix + "ui/vip_understand/vip_understand.plist"};
+  const std::string kept = g_res_prefix + "map/map_ground_3.plist";
+  std::vector<int> asked{resmng::plistCount(returned[0]), resmng::plistCount(returned[1]), resmng::plistCount(kept)};
+  std::vector<int> given{resmng::plistReturns(returned[0]), resmng::plistReturns(returned[1]),
+                         resmng::plistReturns(kept)};
+  scene().add(make<ui_settleCountLayer_t>(
+      settleData{.battleMode = BATTLE_MODE_PVP, .starCount = 2, .MainHallExp = 50, .gainExp = 60, .cup = 20}));
+  frames(1);
+  EXPECT_EQ(resmng::plistCount(returned[0]), asked[0] + 1);
+  EXPECT_EQ(resmng::plistCount(returned[1]), asked[1] + 1);
+  EXPECT_EQ(resmng::plistCount(kept), asked[2] + 1);
+  const auto shown = [this](std::string_view frame) {
+    return std::ranges::count(lookAround(), frame, &Sighting::name);
+  };
+  EXPECT_EQ(shown("settleCount/small_star_left_g.png") + shown("settleCount/big_star_g.png"), 0);
+  EXPECT_EQ(shown("settleCount/small_star_right_g.png"), 1);
+  EXPECT_EQ(shown("settleCount/line.png"), 5) << "for five rows";
+  std::vector<Rect> stars;
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == "home_icon_2/star.png") stars.push_back(seen.node->worldBounds());
+  }
+  ASSERT_EQ(stars.size(), 2);
+  const Rect last = std::ranges::max(stars, {}, &Rect::x);
+  const Node* bonus = find("10");
+  ASSERT_TRUE(bonus);
+  EXPECT_TRUE(last.contains(bonus->worldBounds().center()));
+
+  scene().removeChildren();
+  frames(1);
+  EXPECT_EQ(resmng::plistReturns(returned[0]), given[0] + 1);
+  EXPECT_EQ(resmng::plistReturns(returned[1]), given[1] + 1);
+  EXPECT_EQ(resmng::plistReturns(kept), given[2]);
+
+  open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 3});
+  EXPECT_EQ(shown("settleCount/line.png"), 5) << "for the arena's one row";
+}
+
+// Without the picture of its lines, a fault of the game's files, the result is not made.
+TEST_F(ResultScreen, ResultArtWithoutItsLineStopsTheScreen) {
+  TempFolder broken;
+  std::filesystem::create_directories(broken.path() / "ui/settleCount");
+  std::ofstream(broken.path() / "ui/settleCount/settleCount.json") << "{}";
+  std::vector<std::filesystem::path> roots = engine().resources().folders();
+  roots.insert(roots.begin(), broken.path());
+  engine().setResourceRoots(roots);
+  EXPECT_THAT([] { make<ui_settleCountLayer_t>(settleData{.battleMode = BATTLE_MODE_PVP, .starCount = 1}); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("addLineArr no frame settleCount/line.png")));
+  EXPECT_THAT(takeMissing(), testing::Contains(testing::HasSubstr("settleCount")));
 }
 
 // A raid robs elixir as a campaign battle does, and the server books it: the result names it beside the gold, and the

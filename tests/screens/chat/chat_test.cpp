@@ -1,3 +1,4 @@
+#include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
@@ -11,6 +12,7 @@
 #include "session/listeners/hud.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -217,10 +219,26 @@ TEST_F(Chat, TheClanTabWithoutAClanTellsSoAndRefusesToSendOrSwitch) {
   EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips")));
   EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
 
-  // The switch leads nowhere from here, and a tap on it says where it does lead.
+  // The switch is greyed and leads nowhere from here.
   tap("home_icon_2/switch_icon.png");
-  EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips"), text("ui_chat_t_switch_tip")));
+  frames(2);
+  EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips")));
   EXPECT_TRUE(ui_chat_t::instance);
+}
+
+// A text past the limit is not sent, but the box keeps what was typed, for the player to shorten.
+TEST_F(Chat, AnEditPastTheLimitKeepsTheLastAcceptedTextToSend) {
+  open();
+  EditBox& box = chat().editBox();
+  box.beginEditing();
+  engine().input().type(std::string(100, 'a'));
+  EXPECT_EQ(chat().chatContent(), std::string(100, 'a'));
+  engine().input().type("b");
+  box.endEditing();
+  frames(2);
+  EXPECT_TRUE(shows(text("chatMsgTooLong", 100)));
+  EXPECT_EQ(chat().chatContent(), std::string(100, 'a'));
+  EXPECT_EQ(box.text(), std::string(100, 'a') + "b");
 }
 
 TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {
@@ -294,6 +312,49 @@ TEST_F(Chat, AnAchievementsStarsWaitForTheChatToClose) {
   EXPECT_THAT(notices.shown, ElementsAre(12));
 }
 
+// Handing over to the friend screen or the clan window is a removal like any other: the notices are no longer held,
+// and the one that waited shows.
+TEST_F(Chat, AnAchievementsStarsShowWhenTheChatHandsOverToAnotherScreen) {
+  struct Notices : Listening<AchievementNoticeListener> {
+    void showHeldNotice(int id) override { shown.push_back(id); }
+    std::vector<int> shown;
+  } notices;
+  open({.partner = to::Chat::Partner{kBob, "Bob"}});
+  global::g_mainPlayer.tNewAchieveNoticeCache_ = 12;
+  tap("home_icon_2/switch_icon.png");
+  frames(2);
+  EXPECT_FALSE(ui_chat_t::instance);
+  EXPECT_FALSE(global::cache_achieve);
+  EXPECT_THAT(notices.shown, ElementsAre(12));
+}
+
+// The counts of requests and returns of each sheet, under the edition's root.
+std::vector<std::pair<int, int>> sheetCounts(const std::vector<std::string_view>& sheets) {
+  std::vector<std::pair<int, int>> counts;
+  for (const std::string_view sheet : sheets) {
+    const std::string path = g_res_prefix + std::string(sheet);
+    counts.emplace_back(resmng::plistCount(path), resmng::plistReturns(path));
+  }
+  return counts;
+}
+
+TEST_F(Chat, TheChatAndItsPickerAskForTheirSheetsAsTheyOpenAndGiveThemBackAsTheyGo) {
+  const std::vector<std::string_view> chatSheets{"ui/chat/chat.plist", "ui/kit/kit.plist"};
+  const std::vector<std::string_view> popupSheet{"ui/homeLayer/popup_menu.plist"};
+  resmng::resetPlistCounts();
+  open();
+  EXPECT_THAT(sheetCounts(chatSheets), Each(Pair(1, 0)));
+  tap("chat/express.png");
+  ASSERT_TRUE(ui_expression_t::g_layer);
+  EXPECT_THAT(sheetCounts(popupSheet), ElementsAre(Pair(1, 0)));
+  tap("chat/express.png");
+  frames(1);
+  EXPECT_THAT(sheetCounts(popupSheet), ElementsAre(Pair(1, 1)));
+  chat().close();
+  frames(4);
+  EXPECT_THAT(sheetCounts(chatSheets), Each(Pair(1, 1)));
+}
+
 class Donations : public Chat {
  protected:
   Donations() {
@@ -348,6 +409,20 @@ TEST_F(Donations, EachPressTakesOneUnitAndTheFifthClosesThePopUp) {
   EXPECT_FALSE(ui_donate_layer_t::g_layer);
   EXPECT_THAT(tips.shown, Contains(text("help_succ")));
   EXPECT_THAT(takeSent<ClanDonateRequest>(), SizeIs(5));
+}
+
+TEST_F(Donations, ThePopUpAsksForItsThreeSheetsAndGivesThemBack) {
+  const std::vector<std::string_view> sheets{"ui/homeLayer/popup_menu.plist", "ui/kit/kit.plist",
+                                             "ui/army/soldier_ui.plist"};
+  callForTroops(20);
+  open({.channel = CLAN_CHAT});
+  resmng::resetPlistCounts();
+  tap(text("chat_msg_node_t_donateButton"));
+  ASSERT_TRUE(ui_donate_layer_t::g_layer);
+  EXPECT_THAT(sheetCounts(sheets), Each(Pair(1, 0)));
+  ui_donate_layer_t::g_layer->close();
+  frames(1);
+  EXPECT_THAT(sheetCounts(sheets), Each(Pair(1, 1)));
 }
 
 TEST_F(Donations, TheUnitThatFillsTheCallClosesThePopUpAndTheFullRowLeavesInThreeSeconds) {

@@ -222,12 +222,42 @@ TEST_F(Voice, ARecordingEndsByItselfAtThirtySeconds) {
   EXPECT_THAT(waiting(), IsEmpty());
 }
 
-// The developers' desktop is no phone: it records nothing, whatever microphone it has.
-TEST_F(Voice, TheDesktopHasNoMicrophoneButton) {
+// The developers' desktop is no phone: it records nothing, whatever microphone it has, and plays no voice row.
+TEST_F(Voice, TheDesktopHasNoMicrophoneButtonAndPlaysNoVoice) {
   const ScopedPlatformFacts desktop({.windows = true});
+  module.store().selfInsertMsg(GLOBAL_CHAT, voice::voiceContent(1, "vemkVoiceChat_1_0_7_20260101000000"));
   openScreen(to::Chat{.channel = GLOBAL_CHAT});
   frames(2);
   EXPECT_FALSE(chat().exposed("voiceButton"));
+  tap("chat/play.png");
+  frames(2);
+  EXPECT_TRUE(chat().voice().playing().empty());
+  EXPECT_FALSE(shows("chat/stop.png"));
+  EXPECT_THAT(waiting(), IsEmpty());
+}
+
+// A failed upload is told, and its file goes, though the chat closed while it was on its way.
+TEST_F(Voice, AnUploadThatFailsAfterTheChatClosedSaysSoAndDropsItsFile) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  record(std::chrono::milliseconds(1300));
+  ASSERT_THAT(waiting(), SizeIs(1));
+  const std::string url = waiting().front().request.url;
+  const std::size_t from = url.find("fname=") + 6;
+  std::string name = url.substr(from, url.find('&', from) - from);
+  for (std::size_t at; (at = name.find('%')) != std::string::npos;) {
+    name.replace(at, 3, 1, static_cast<char>(std::stoi(name.substr(at + 1, 2), nullptr, 16)));
+  }
+  const std::string recorded = voice::voicePath(name).value_or("");
+  ASSERT_TRUE(std::filesystem::exists(recorded));
+  chat().close();
+  frames(2);
+  tips.shown.clear();
+  platform.http->answer("", 500);
+  frames(2);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_send_fail")));
+  EXPECT_FALSE(std::filesystem::exists(recorded));
+  EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
 }
 
 // The phone whose recorder writes a file of its own: a second's ticks count the recording down, its upload waits a
@@ -503,6 +533,55 @@ TEST_F(VoicePlaying, AFileOnTheDevicePlaysForItsLength) {
   EXPECT_EQ(chat().voice().playing(), kName);
   EXPECT_NEAR(chat().voice().playedSeconds(), 1, 0.05);
   EXPECT_TRUE(shows("chat/stop.png"));
+}
+
+// A message that arrives during a playback rebuilds the rows; the rebuilt row of the file is the one that stops.
+TEST_F(VoicePlaying, TheRowOfThePlayingFileFollowsARebuiltTable) {
+  ASSERT_TRUE(writeWholeFile(path(), speech()));
+  EXPECT_THAT(tapToPlay(), IsEmpty());
+  module.store().recvChatMsg(
+      {.channel = GLOBAL_CHAT, .msgTime = 100, .content = "meanwhile", .playerId = 31, .playerName = "Bob"});
+  frames(4);
+  ASSERT_TRUE(shows("meanwhile"));
+  EXPECT_TRUE(shows("chat/stop.png"));
+  play(2);
+  EXPECT_TRUE(chat().voice().playing().empty());
+  EXPECT_TRUE(shows("chat/play.png") && !shows("chat/stop.png"));
+}
+
+// A download that fails after the chat closed is told, and what it left goes.
+TEST_F(VoicePlaying, ADownloadThatFailsAfterTheChatClosedSaysSo) {
+  std::filesystem::remove(path());
+  tapToPlay();
+  ASSERT_THAT(waiting(), SizeIs(1));
+  chat().close();
+  frames(2);
+  tips.shown.clear();
+  platform.http->answer("", 404);
+  frames(2);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_down_fail")));
+  EXPECT_FALSE(std::filesystem::exists(path()));
+}
+
+// Only the other phone deletes the files of dropped messages, and the chat's next tenth of a second deletes one that
+// waited for its playing, though it still plays.
+TEST_F(VoicePlaying, ADroppedMessagesFileGoesWithinATenthOnlyOnTheOtherPhone) {
+  ASSERT_TRUE(writeWholeFile(path(), speech()));
+  EXPECT_THAT(tapToPlay(), IsEmpty());
+  const chatData dropped = *module.store().list(GLOBAL_CHAT).back();
+  delVoiceAudioFile(dropped);
+  play(0.25);
+  ASSERT_EQ(chat().voice().playing(), kName);
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  chat().close();
+  frames(2);
+
+  for (const PlatformFacts facts : {PlatformFacts{.windows = true}, PlatformFacts{.android = true}}) {
+    const ScopedPlatformFacts target(facts);
+    ASSERT_TRUE(writeWholeFile(path(), speech()));
+    delVoiceAudioFile(dropped);
+    EXPECT_TRUE(std::filesystem::exists(path()));
+  }
 }
 
 // An output that opens but takes no sound.

@@ -2,6 +2,7 @@
 
 #include "config/formulas/calc.h"
 #include "config/tables/army.h"
+#include "config/tables/heroes.h"
 #include "config/tables/levels.h"
 #include "engine/graphics/sprite.h"
 #include "engine/text/text_layout.h"
@@ -209,6 +210,36 @@ TEST(Announcements, TheQueuesPlaceGoesWithTheQueueToTheNextPlayer) {
   game.play(1);
   EXPECT_TRUE(global::infoCache.empty());
   EXPECT_EQ(global::infoCacheIndex, 0u);
+}
+
+// A call for a clan hero that waited in the queue, behind a panel and a raid, is dropped if a hero was called
+// meanwhile; without one it still shows.
+TEST(Announcements, AWaitingCallForAClanHeroGoesOnceAHeroHasBeenCalled) {
+  const std::string call = config::game_prompt().at(kCallClanHeroPrompt).prompt;
+  for (const bool isCalled : {false, true}) {
+    SCOPED_TRACE(isCalled ? "a hero called" : "none called");
+    TestHud game;
+    StandInScreen<to::Settings> settings;
+    game.enter();
+    openScreen(to::Settings{});
+    game.player.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCallClanHeroPrompt);
+    game.player.onGamePrompt(PROMPT_GAME_CONTENT, 0, 22);
+    ASSERT_EQ(global::infoCache.size(), 2u);
+    game.leave();
+    if (isCalled) {
+      const HeroRow& row = config::hero_config().front();
+      global::homeData.tHeros = {{.Name = "Ann",
+                                  .BelongType = HERO_CALL,
+                                  .HeroConfigId = row.id,
+                                  .hp = config::army_config().at(row.army_id).hp,
+                                  .HeroBuildingId = game.put(HERO_STATION, 0, {12, 28}).id}};
+    }
+    game.enter();
+    panels().showNextInfo();
+    game.play(1);
+    EXPECT_EQ(game.shows(call), !isCalled);
+    EXPECT_EQ(game.shows(text("info_title_star_hole")), isCalled);
+  }
 }
 
 // The level-ups of the three buildings share the wide box; a new feature has a narrower one, and the panels at the side

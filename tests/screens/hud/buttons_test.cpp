@@ -331,6 +331,21 @@ TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {
               testing::ThrowsMessage<ScriptError>(testing::HasSubstr("not found")));
 }
 
+// A gap is only left by a removal that the next queue placement fills; a bounce that meets one finds the grid broken.
+TEST(HudSlots, MakingRoomBehindAGapIsAnError) {
+  TestStage stage;
+  SlotGrid slots;
+  std::array<Node*, 3> buttons;
+  for (Node*& button : buttons) {
+    button = &nowSceneObj().add<Node>();
+    slots.setAnctionButonPosition(kTopRow, SlotGrid::kQueue, *button);
+  }
+  buttons[1]->remove();
+  Node& late = nowSceneObj().add<Node>();
+  EXPECT_THAT([&] { slots.setAnctionButonPosition(kTopRow, 3, late); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("no btnItem")));
+}
+
 TEST(HudOffers, ComeAndGoInTheTopRow) {
   TestHud game;
   global::displayActivityInHome = global::isActivityAnimation = true;

@@ -142,13 +142,18 @@ TEST(HudCounters, SpentGemsCountWhileTheRichRankingRuns) {
   EXPECT_TRUE(game.shows("65"));
 }
 
-TEST(HudServices, OneChannelHearsOfTheRoleOnce) {
+TEST(HudServices, OneChannelHearsOfTheRoleOnceALogin) {
   TestHud game({"channel=13"});
   game.enter();
-  cleanPlayerData();  // A new login in the same run, as on a return to the foreground.
-  game.enter();
+  game.enter();  // Home again, in the same login.
   ASSERT_EQ(bridge().callsOf("submitExtendData").size(), 1u);
   EXPECT_EQ(bridge().callsOf("submitExtendData")[0].arguments[1], "Ann");
+
+  cleanPlayerData();  // The login reply of the account that comes next.
+  game.player.playerName_ = "Bea";
+  game.enter();
+  ASSERT_EQ(bridge().callsOf("submitExtendData").size(), 2u);
+  EXPECT_EQ(bridge().callsOf("submitExtendData")[1].arguments[1], "Bea");
 }
 
 TEST(HudServices, TheFriendsSheetIsHeldWhileAHudLives) {

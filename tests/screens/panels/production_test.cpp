@@ -58,6 +58,22 @@ TEST_F(Production, AHeldTileAddsMoreAndMoreUntilTheQueueIsFull) {
   EXPECT_FALSE(part("tile_4").enabled());
 }
 
+// A queue that runs when the screen opens shows at the first tick, which finds no head recorded.
+TEST_F(Production, NothingOfTheQueueIsDrawnBeforeTheFirstTick) {
+  barracks.unit = {{ARMY_ARCHER, 2, 0}};
+  objData& library = put(SPELLFACTORY_TYPE, 2, {28, 28});
+  library.unit = {{ARMY_SPELL_LIGHTNING, 3, 0}};
+  const auto opensLate = [&](const auto& destination, std::string_view count) {
+    open(destination);
+    EXPECT_FALSE(part("finishButton_").shown() || shows(count));
+    play(0.1);
+    EXPECT_TRUE(part("finishButton_").shown() && shows(count));
+  };
+  showHome();
+  opensLate(to::Training{barracks.id}, "2x");
+  opensLate(to::SpellProduction{library.id}, "3x");
+}
+
 TEST_F(Production, AHeldSlotGoesOnWithTheEntryThatMovesIntoIt) {
   openBarracks();
   for (const char* tile : {"tile_1", "tile_2", "tile_2", "tile_3", "tile_4", "tile_5", "tile_6"}) press(tile);

@@ -14,12 +14,12 @@ TEST(ChatPing, MeasuresTheWayThereAndBack) {
   EXPECT_EQ(PackPing("@@ping"), "@@ping=2000");
   EXPECT_FALSE(PackPing("@@ping "));
 
-  clock.advance(0.25);
+  clock.advance(0.2504);
   std::string answer = "@#@pong=2000";
   std::string other = "@#@pong=soon";
   UnPackPing(answer);
   UnPackPing(other);
-  EXPECT_EQ(answer, "0.25s");
+  EXPECT_EQ(answer, "0.2504s");
   EXPECT_EQ(other, "@#@pong=soon");
 }
 

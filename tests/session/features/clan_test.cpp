@@ -42,6 +42,16 @@ TEST_F(Clan, FoundingOneCostsGoldAndAnEditReachesTheKeptLists) {
   EXPECT_THAT(column(global::clanListData.data, &ClanSummary::joinType), ElementsAre(CLAN_JOIN_CLOSED, 0));
 }
 
+// A join message carries no emblem, so the old clan's must not stand for the next one.
+TEST_F(Clan, LeavingForgetsTheClanAsALoginWould) {
+  game.receive(ClanChangesPush{{{CLAN_CHANGE_JOINED, 5, "Oaks", kAnn}}});
+  g_mainPlayer.clanIcon_ = 4;
+  game.receive(LeaveClanReply{FLAG_LEAVE_CLAN_SUCC});
+  EXPECT_EQ(std::tie(g_mainPlayer.clanId_, g_mainPlayer.clanName_, g_mainPlayer.clanIcon_), std::tuple(0, "", 0));
+  game.receive(ClanChangesPush{{{CLAN_CHANGE_JOINED, 6, "Elms", kAnn}}});
+  EXPECT_EQ(std::tie(g_mainPlayer.clanId_, g_mainPlayer.clanName_, g_mainPlayer.clanIcon_), std::tuple(6, "Elms", 0));
+}
+
 TEST_F(Clan, MembersAreShownByTrophiesThenById) {
   FakeMyClanScreen screen;
   game.receive(MyClanReply{{.members = {{3, "", 1, 10}, {2, "", 1, 10}, {9, "", 1, 50}}}});

@@ -22,10 +22,12 @@ TEST(VoiceNames, ARecordingIsNamedByServerTabPlayerAndLocalTime) {
   EXPECT_EQ(recordingName(3, 2, 77, 1'780'315'205, 7200), "vemkVoiceChat_3_2_77_20260601140005");
 }
 
-TEST(VoiceNames, TheContentHoldsOneToThirtySeconds) {
+// The one phone's length runs to the upload's answer, past the recording's thirty seconds; the other's is what it
+// heard, to the whole second.
+TEST(VoiceNames, TheContentHoldsTheSecondsAsMeasured) {
   EXPECT_EQ(voiceContent(7, "v_1"), "<VoiceChatSec=7#>v_1");
-  EXPECT_EQ(voiceContent(45, "v_1"), "<VoiceChatSec=30#>v_1");
-  EXPECT_EQ(voiceContent(0, "v_1"), "<VoiceChatSec=1#>v_1");
+  EXPECT_EQ(voiceContent(31, "v_1"), "<VoiceChatSec=31#>v_1");
+  EXPECT_EQ(voiceContent(0, "v_1"), "<VoiceChatSec=0#>v_1");
 }
 
 class VoiceUrls : public testing::Test {

@@ -98,12 +98,20 @@ TEST_F(BattleMap, AFallenWallKeepsItsTileAndAnyOtherBuildingGivesItUp) {
   EXPECT_EQ(objects.objs().size(), 1u);
   EXPECT_FALSE(objects.isAtkSoldierLeft());
   EXPECT_EQ(objects.targetBuildingCount(), 1);
+  EXPECT_TRUE(objects.isBuildingLeft());
   EXPECT_EQ(objects.getBuildingById(2), &wall);
   EXPECT_EQ(land().pather().getObjOnTile({10, 10}), &wall);
   EXPECT_EQ(land().pather().getPathGridValue({20, 20}), nullptr);
   EXPECT_EQ(objects.getBuildingById(3), nullptr);
   EXPECT_EQ(land().pather().getObjOnTile({21, 21}), nullptr);
   EXPECT_FALSE(mine.vm().IsReleased());
+
+  std::vector<obj_t*> targets;
+  for (const auto& [id, building] : objects.buildings()) {
+    if (building->isTargetBuilding()) targets.push_back(building);
+  }
+  for (obj_t* doomed : targets) destroy(*doomed);
+  EXPECT_FALSE(objects.isBuildingLeft());
 }
 
 TEST_F(BattleMap, TheEndIsSettledOnceOrLeadsHome) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "config/text.h"
+#include "engine/engine.h"
+#include "foundation/platform_facts.h"
 #include "platform/device/message_push.h"
 #include "protocol/vip/vip_packets.h"
 #include "session/player/player.h"
@@ -12,6 +14,7 @@
 #include "village/presentation/game_state_control.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -173,9 +176,21 @@ TEST_F(HomeMap, OffersTheChoiceOfAHeroOnce) {
   play(3);
   EXPECT_EQ(opened, 1);
 
+  const std::string guide = g_res_prefix + "ui/guide/new_guide.plist";
   showHome().shouldShowHeroChoose(false);
   EXPECT_EQ(opened, 2);
+  EXPECT_EQ(resmng::plistCount(guide), 1);
+  EXPECT_EQ(resmng::plistReturns(guide), 1);
   EXPECT_THROW(showVisit().shouldShowHeroChoose(true), ScriptError);
+  showHome().setEditing(true);
+  EXPECT_THROW(land().shouldShowHeroChoose(true), ScriptError);
+}
+
+// The skill layer's sheet is read straight into the frame cache; the views count their own requests for it.
+TEST_F(HomeMap, ReadsTheSkillSheetUncounted) {
+  showHome();
+  EXPECT_TRUE(engine().frames().isLoaded(g_res_prefix + "otherImage/otherImage.plist"));
+  EXPECT_EQ(resmng::plistCount("otherImage/otherImage.plist"), 0);
 }
 
 TEST_F(HomeMap, TheLastMapNeitherAnswersForTheNextNorStopsItsCountDowns) {

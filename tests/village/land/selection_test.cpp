@@ -207,6 +207,47 @@ TEST_F(Hands, ARowMovesAsOneInEveryDirection) {
   }
 }
 
+// Only a move along the row's own axis toward its lower side sends the lower walls first; any other, the upper ones.
+TEST_F(Hands, ARowSendsItsLeadingWallFirst) {
+  putWalls({{10, 10}, {11, 10}, {12, 10}, {20, 20}, {20, 21}, {20, 22}});
+  showHome();
+  const std::vector<int> lowerFirst{2, 3, 4}, upperFirst{4, 3, 2}, columnLowerFirst{5, 6, 7}, columnUpperFirst{7, 6, 5};
+  struct Case {
+    GridCell middle;
+    GridCell by;
+    const std::vector<int>& order;
+  };
+  for (const auto& [middle, by, order] : {Case{{11, 10}, {-1, 3}, upperFirst},
+                                          {{10, 13}, {-1, 0}, lowerFirst},
+                                          {{9, 13}, {0, -2}, upperFirst},
+                                          {{9, 11}, {2, 0}, upperFirst},
+                                          {{20, 21}, {-1, 0}, columnUpperFirst},
+                                          {{19, 21}, {0, -1}, columnLowerFirst},
+                                          {{19, 20}, {-2, 3}, columnUpperFirst}}) {
+    selectRowAt(middle);
+    dragSelected(by);
+    tapTile({3, 40});
+    std::vector<int> sent;
+    for (const SetPositionRequest& move : takeMoves()) sent.push_back(move.id);
+    EXPECT_EQ(sent, order) << middle.x << "," << middle.y << " by " << by.x << "," << by.y;
+  }
+}
+
+// The grey of a selected row falls by 8 a frame to 135, holds there for the frame after, and rises again.
+TEST_F(Hands, ASelectedRowPulsesAndHoldsAtEachEnd) {
+  putWalls({{10, 10}, {11, 10}, {12, 10}});
+  showHome();
+  selectRowAt({11, 10});
+  std::vector<int> greys;
+  for (int frame = 0; frame < 33; ++frame) {
+    frames(1);
+    greys.push_back(obj(2).buildingView().sprite().color().r);
+  }
+  EXPECT_THAT(std::vector(greys.begin() + 12, greys.begin() + 18), ElementsAre(151, 143, 135, 135, 143, 151));
+  EXPECT_THAT(std::vector(greys.begin() + 28, greys.end()), ElementsAre(239, 247, 255, 255, 247));
+  EXPECT_EQ(obj(4).buildingView().sprite().color(), obj(2).buildingView().sprite().color());
+}
+
 TEST_F(Hands, RandomHandlingKeepsEveryLevelInStep) {
   for (int i = 0; i < 8; ++i) putWalls({{10 + i, 12}, {13, 13 + i}});
   for (int i = 0; i < 4; ++i) put(i % 2 ? CANNON_TYPE : ARCHER_TOWER_TYPE, 1, {8 + 4 * i, 8});

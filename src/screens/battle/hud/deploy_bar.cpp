@@ -8,11 +8,13 @@
 #include "engine/controls/scroll_view.h"
 #include "engine/engine.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/platform_facts.h"
 #include "logic/battle/recorder.h"
 #include "session/listeners/deploying.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "village/presentation/game_state_control.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -28,6 +30,8 @@ constexpr double kTipRise = 1.1;  // Of its lower edge, in bar heights.
 // Centred over the bar, the tip keeps clear of the damage panel at the left and of the search button at the right.
 constexpr double kTipWidth = 620;
 constexpr Point kBadgeInset{8, kSlotSize.height * 0.1};  // Of its lower right corner, from the slot's.
+constexpr double kBackgroundRise = 13;
+constexpr std::string_view kSheets[]{"ui/clanIcon/clanIcon.plist", "ui/interface/interface.plist"};
 
 Point slotCentre(int position) {
   return {kGap + position * (kSlotSize.width + kGap) + kSlotSize.width / 2, kBarSize.height / 2};
@@ -76,12 +80,15 @@ struct ui_choiceSoldierLayer_t::Look {
 ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::vector<tHero>& heroes,
                                                  std::function<void(int)> onChoice)
     : Node(kBarSize, anchor::kBottom), callbackMethod_(std::move(onChoice)) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
+  on(NodeEvent::Cleanup, [] {
+    for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
+  });
   global::g_mainPlayer.castalArmyCnt_ = countClanTroops(army);
   onTouch({.began = [](const Touch& touch) { return touch.at.y < kBarSize.height; }});
 
   const int slotCount = static_cast<int>(army.size() + heroes.size());
-  // The strip reaches down to the foot of the screen, where nothing else would show.
-  add(nineSlice("battle/gray_background.png", kBarSize, kCorner), kBarSize.center());
+  add(nineSlice("battle/gray_background.png", kBarSize, kCorner), kBarSize.center() + Point{0, kBackgroundRise});
   m_oSendArmyTips = &add(label(text(tipKey(slotCount)), kTipSize, COLOR_WHITE, kTipWidth), kBarSize.at(0.5, kTipRise),
                          anchor::kBottom);
   row_ = this;
@@ -91,7 +98,7 @@ ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::ve
     row_ = &scroll_->content();
   }
   for (int position = slotCount; position < kBoxesInView; ++position)
-    add(stretched("battle/dashed_bg.png", kSlotSize), slotCentre(position));
+    add(nineSlice("battle/dashed_bg.png", kSlotSize, kCorner), slotCentre(position));
   selection_ = &row_->add(nineSlice("battle/unit_selected_bg.png", {kSlotSize.width + 12, kSlotSize.height + 12}), 1);
   selection_->setVisible(slotCount > 0);
 
@@ -125,7 +132,7 @@ void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
     if (guide::Achieve(GUIDE_CLICKBUTTON, formatText("choice_%d", index))) select(index);
   };
   Button& button = row_->add(make<Button>(look.face(false), choose), slotCentre(static_cast<int>(slots_.size())));
-  button.setDisabledFace(look.face(true)).setEnabled(count > 0);
+  button.setDisabledFace(look.face(true));
   slots_[index] = {count, &button, &button.add(createIBMLable(formatText("%dx", count), 24), kSlotSize.at(0.5, 0.86))};
   if (slots_.size() == 1) select(index);
 }
@@ -138,7 +145,7 @@ void ui_choiceSoldierLayer_t::select(int index) {
 }
 
 // The chosen slot is always in sight: when the one before runs out, the next may lie beyond the bar's end, and no
-// troop is dropped from a card that the player has not seen.
+// troop is dropped from a card that the player has not seen (docs/battle.md).
 void ui_choiceSoldierLayer_t::bringIntoView(const Node& slot) {
   if (!scroll_) return;
   const double left = slot.x() - kSlotSize.width / 2 - kGap;
@@ -165,7 +172,7 @@ ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, in
   if (slot.left == 0) {
     slot.button->setEnabled(false);
     stopEveryAction(*slot.button);
-    // With nothing left to drop, a line that asks for a drop only puzzles.
+    // With nothing left to drop, the line that asks for a drop goes (docs/battle.md).
     if (isNoSoldier()) m_oSendArmyTips->setVisible(false);
     Listeners<DeployListener>::notify(&DeployListener::onSlotEmptied, index);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/buildings.h"
+#include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "foundation/saturating.h"
 #include "foundation/text/text_tools.h"
@@ -12,6 +13,7 @@
 #include "village/presentation/game_state_control.h"
 #include "widgets/pictures/avatar.h"
 #include "widgets/pieces/hud_pieces.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -23,7 +25,13 @@ constexpr double kGlideSeconds = 0.2;
 
 constexpr int kFirstRobotThumb = 2;
 constexpr int kLastRobotThumb = 32;
-constexpr double kPortraitSide = 64;
+constexpr double kRobotThumbScale = 0.85;
+constexpr double kAvatarSide = 60;
+constexpr double kSpoilsIconScale = 0.5;
+constexpr Size kGemBox{179, 35};
+constexpr double kGemBoxInset = 6;
+constexpr double kGemBoxRise = 12;  // Over its row, which the resource bars fill to their trough's foot.
+constexpr std::string_view kSheet = "ui/thumb/thumb.plist";
 constexpr double kMargin = 16;
 constexpr double kSpoilsSize = 20;
 constexpr double kWinCupSize = 18;
@@ -36,14 +44,21 @@ Point ownRowAt(int row) { return {kBoard.width - kMargin, kBoard.height - 66 - r
 
 Ref<Node> portraitOf(const battleData& battle) {
   // This one draw comes after the battle's seeding, so it is part of every raid on a robot.
-  if (global::g_isRobotObj && battle.battleMode != BATTLE_MODE_PVE)
-    return icon(formatText("thumb/%d.png", sharedRandom().between(kFirstRobotThumb, kLastRobotThumb)), kPortraitSide);
-  if (!battle.targetPlayerId) return icon("home_icon_2/level.png", kPortraitSide);
+  if (global::g_isRobotObj && battle.battleMode != BATTLE_MODE_PVE) {
+    Ref<Sprite> thumb = sprite(formatText("thumb/%d.png", sharedRandom().between(kFirstRobotThumb, kLastRobotThumb)));
+    thumb->setScale(kRobotThumbScale);
+    return thumb;
+  }
+  if (!battle.targetPlayerId) return sprite("home_icon_2/level.png");
   return avatar({.playerId = *battle.targetPlayerId, .playerLevel = battle.targetPlayerLv, .photo = battle.targetPhoto},
-                {.size = {kPortraitSide, kPortraitSide}, .listenDown = true});
+                {.size = {kAvatarSide, kAvatarSide}, .listenDown = true});
 }
 
-Ref<Node> amountLine(const Picture& picture, const Ref<Label>& amount) { return row({icon(picture, 30), amount}); }
+Ref<Node> amountLine(const Picture& picture, const Ref<Label>& amount) {
+  Ref<Sprite> icon = sprite(picture);
+  icon->setScale(kSpoilsIconScale);
+  return row({std::move(icon), amount});
+}
 
 }  // namespace
 
@@ -76,6 +91,8 @@ ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle)
     : targetClanId_(battle.targetClanId),
       targetClanIcon_(battle.targetClanIcon),
       targetClanName_(battle.targetClanName) {
+  resmng::loadPlistRes(g_res_prefix + std::string(kSheet));
+  on(NodeEvent::Cleanup, [] { resmng::unloadPlistRes(g_res_prefix + std::string(kSheet)); });
   addOpponent(battle);
   if (battle.battleMode == BATTLE_MODE_ARENA) return;
 
@@ -128,13 +145,10 @@ void ui_battleIconLayer_t::addSpoils(const battleData& battle) {
               lootLine("home_icon_2/elixir.png", elixir_)};
   if (const auto& stakes = battle.stakes) {
     lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(formatText("%d", stakes->winCup), kWinCupSize)));
-    // A chief with no trophies to lose is not told of a defeat that costs nothing.
-    if (const int atRisk = cupsAtRisk(*stakes); atRisk > 0) {
-      lines.push_back(spacer(0, 4));
-      lines.push_back(heading("defeatInfo"));
-      lines.push_back(
-          amountLine("home_icon_2/cup.png", createIBMLable(formatText("-%d", atRisk), kLossCupSize, theme::kRed)));
-    }
+    lines.push_back(spacer(0, 4));
+    lines.push_back(heading("defeatInfo"));
+    lines.push_back(amountLine("home_icon_2/cup.png",
+                               createIBMLable(formatText("-%d", cupsAtRisk(*stakes)), kLossCupSize, theme::kRed)));
   }
   add(column(lines, 3, Align::Left), {kMargin, kBoard.height - 88}, anchor::kTopLeft);
 }
@@ -144,22 +158,18 @@ void ui_battleIconLayer_t::addOwnBar(Resource& resource, int row) {
       &add(addResProgress(resource.type, {static_cast<int>(resource.own.shown), resource.capacity}), ownRowAt(row));
 }
 
-// On the resource bars' own trough, so that the column reads as one.
 void ui_battleIconLayer_t::addGemBox(int row) {
-  constexpr Size kSize{179, 35};
-  jewelNode_ = &add(make<Node>(kSize, anchor::kBottomRight), ownRowAt(row) + Point{0, 12});
-  jewelNode_->add(counterPlate({kSize.width - 26, kSize.height - 2}), {0, kSize.height / 2}, anchor::kLeft);
-  jewelNode_->add(sprite("home_icon_2/jewel.png"), {kSize.width - 20, kSize.height / 2});
-  jewelNode_
-      ->add(createIBMLable(tools::insertCharIntoNumStr(g_mainPlayer.gem_), 22), {kSize.width - 50, kSize.height / 2},
-            anchor::kRight)
-      .setMaxWidth(kSize.width - 60);
+  jewelNode_ = &add(nineSlice("pg_black.png", kGemBox, kGemBoxInset), ownRowAt(row) + Point{0, kGemBoxRise},
+                    anchor::kBottomRight);
+  jewelNode_->add(sprite("home_icon_2/jewel.png"), {kGemBox.width - 20, kGemBox.height / 2});
+  jewelNode_->add(createIBMLable(tools::insertCharIntoNumStr(g_mainPlayer.gem_), 22), kGemBox.center())
+      .setMaxWidth(kGemBox.width - 80);
 }
 
 void ui_battleIconLayer_t::createDarkElixirIcon(ResourceStock stock) {
   if (stock.capacity == 0) return;
   dark_.ownBar = &add(addResProgress(COST_DARKELIXIR, stock), ownRowAt(2));
-  if (jewelNode_) jewelNode_->setPosition(ownRowAt(3));
+  if (jewelNode_) jewelNode_->setPosition(ownRowAt(3) + Point{0, kGemBoxRise});
 }
 
 bool ui_battleIconLayer_t::createTargetClanInfo(Node& parent) const {

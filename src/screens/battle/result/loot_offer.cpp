@@ -12,6 +12,8 @@ namespace {
 
 using global::g_mainPlayer;
 
+constexpr double kGemScale = 0.8;
+
 int getDoubleResGemPrice() { return g_mainPlayer.LastDoubleCostGem; }
 bool isAffordable() { return getDoubleResGemPrice() <= g_mainPlayer.gem_; }
 int storedGold() { return g_mainPlayer.GetResource(COST_GOLD).stored; }
@@ -22,7 +24,9 @@ LootOffer::LootOffer(ResultRows& rows, int lootedGold)
     : PlateButton([this] { accept(); }, {.size = {270, 66}}), rows_(rows), lootedGold_(lootedGold) {
   const Ref<Label> caption = label(text("vip_resource_double_gem", getDoubleResGemPrice()), 26);
   const Ref<Label> bracket = label(")", 26);
-  setContent(row({caption, icon("home_icon_2/jewel.png", 32), bracket}, 1));
+  Ref<Sprite> gem = sprite("home_icon_2/jewel.png");
+  gem->setScale(kGemScale);
+  setContent(row({caption, std::move(gem), bracket}, 1));
   caption_ = caption.get();
   bracket_ = bracket.get();
   showWhetherAffordable();

@@ -4,7 +4,9 @@
 
 #include "config/pictures.h"
 #include "config/tables/vip.h"
+#include "engine/engine.h"
 #include "foundation/constants/rankings.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/time/clock.h"
 #include "logic/battle/spoils.h"
 #include "session/arena/arena.h"
@@ -31,6 +33,8 @@ constexpr double kBonusEnd = kBoard.width * 0.75;
 constexpr double kLostX = kBonusEnd + 20;
 constexpr double kLostWidth = 165;
 constexpr double kSymbolSide = 42;
+constexpr int kLineCount = 5;
+constexpr double kBadgeTilt = -12;
 
 constexpr int kCountingSteps = 20;
 
@@ -65,21 +69,23 @@ ResultRows::ResultRows(const settleData& result)
       rowY_(kTop + rowHeight_ / 2),
       looted_{result.loot.gold, result.loot.elixir},
       shown_(looted_) {
-  // The arena's one row is ruled above and below, rather than over the empty rows of a raid.
-  int rows = std::max(rowsOf(result), kRowCount);
   if (result.battleMode == BATTLE_MODE_ARENA) {
     createCreditsCount(result.victory);
-    rows = 1;
   } else {
     createRobResource(result);
   }
-  for (int line = 0; line <= rows; ++line)
-    add(sprite("settleCount/line.png"), {kBoard.width / 2, kTop - line * rowHeight_});
+  addLineArr();
 }
 
+void ResultRows::addLineArr() {
+  constexpr std::string_view kLine = "settleCount/line.png";
+  require(engine().frames().find(kLine) != nullptr, "addLineArr no frame settleCount/line.png");
+  for (int line = 0; line < kLineCount; ++line) add(sprite(kLine), {kBoard.width / 2, kTop - line * rowHeight_});
+}
+
+// The examiner of the first assessment pays no points: its row says what the battle was for (docs/battle.md).
 void ResultRows::createCreditsCount(bool victory) {
   if (arena::isAccess) {
-    // The examiner pays no points: the row says what the battle was for.
     rowY_ -= rowHeight_;
     add(label(text(victory ? "settlecount_examiner_passed" : "settlecount_examiner_failed"), 26, theme::kCream,
               kBoard.width * 0.6),
@@ -127,12 +133,11 @@ void ResultRows::addExperience(const settleData& result) {
   }
   if (result.starCount <= 0) return;
 
-  // Its number stands in the column of the other rows' numbers, rather than on the last star, where it would be read
-  // as a count of stars.
   Nodes stars;
   for (int i = 0; i < result.starCount; ++i) stars.push_back(icon("home_icon_2/star.png", kSymbolSide));
+  Node& last = *stars.back();
+  last.add(createIBMLable(formatText("%d", result.gainExp - result.MainHallExp), 26), last.size().center());
   beginRow("settlecount_word_star_bonus", row(stars, -kSymbolSide * 2 / 3));
-  addNumber(formatText("%d", result.gainExp - result.MainHallExp));
 }
 
 void ResultRows::beginRow(std::string_view nameKey, Ref<Node> symbol) {
@@ -160,7 +165,7 @@ void ResultRows::addSealBonuses(const std::vector<std::optional<std::string>>& b
 }
 
 // The storages take what they have room for, and the rest of the loot is lost: the row says how much, for as long as
-// the result shows, beside all that was taken.
+// the result shows, beside all that was taken (docs/battle.md).
 void ResultRows::addLost(std::size_t kind) {
   const ResourceStock stock = g_mainPlayer.GetResource(kLootKinds[kind]);
   room_[kind] = std::max(stock.capacity - stock.stored, 0);
@@ -187,8 +192,10 @@ void ResultRows::ShowDoubleResource(double rate) {
   if (rate == 1) return;
   offerBadge_ = &add(sprite(g_mainPlayer.VipLevel > 0 ? "settleCount/extra_vip.png" : "settleCount/extra.png"),
                      {kBadgeX, counters_[0]->y()});
-  offerBadge_->add(createIBMLable(formatText("%d%%", wholePercent(rate)), 22), offerBadge_->size().center())
-      .setRotation(-12);
+  Ref<Label> number = createIBMLable(formatText("%d", wholePercent(rate)), 22);
+  Ref<Label> percent = label("%", 20);
+  for (const Ref<Label>& tilted : {number, percent}) tilted->setRotation(kBadgeTilt);
+  offerBadge_->add(row({std::move(number), std::move(percent)}, 1), offerBadge_->size().center());
 }
 
 }  // namespace stockade

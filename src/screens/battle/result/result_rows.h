@@ -20,6 +20,8 @@ class ResultRows final : public Node {
 
  private:
   void createCreditsCount(bool victory);
+  // The lines that rule the rows, whatever their number; without their picture the screen is not made.
+  void addLineArr();
   void createRobResource(const settleData& result);
   void addTrophies(const settleData& result);
   void addExperience(const settleData& result);

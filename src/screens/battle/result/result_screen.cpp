@@ -1,5 +1,6 @@
 #include "screens/battle/result/result_screen.h"
 
+#include "foundation/platform_facts.h"
 #include "screens/battle/message/message_screen.h"
 #include "screens/battle/result/loot_offer.h"
 #include "screens/battle/result/result_rows.h"
@@ -15,6 +16,7 @@
 #include "widgets/dialogs/tips.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/pieces/unit_grid.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -33,9 +35,21 @@ constexpr StarLook kStars[]{{"small_star_left", {kMiddle - 132, 650}},
                             {"small_star_right", {kMiddle + 132, 650}}};
 constexpr Point kCrown = kStars[1].at;
 
+constexpr std::string_view kReturnedSheets[]{"ui/settleCount/settleCount.plist",
+                                             "ui/vip_understand/vip_understand.plist"};
+// The home's, which it keeps for the run.
+constexpr std::string_view kKeptSheet = "map/map_ground_3.plist";
+
+std::string underRoot(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
+
 }  // namespace
 
 ui_settleCountLayer_t::ui_settleCountLayer_t(settleData result) : settleData_(bookResult(std::move(result))) {
+  for (const std::string_view sheet : kReturnedSheets) resmng::loadPlistRes(underRoot(sheet));
+  resmng::loadPlistRes(underRoot(kKeptSheet));
+  on(NodeEvent::Cleanup, [] {
+    for (const std::string_view sheet : kReturnedSheets) resmng::unloadPlistRes(underRoot(sheet));
+  });
   add<ColorRect>(COLOR_BLACK.withAlpha(150));
   add(sprite("settleCount/banner.png"), {kMiddle, 384}).stretchTo({900, kBoard.height});
   addTitle();
@@ -49,7 +63,10 @@ ui_settleCountLayer_t::ui_settleCountLayer_t(settleData result) : settleData_(bo
 
 void ui_settleCountLayer_t::addTitle() {
   const bool won = settleData_.victory;
-  if (won) add(sprite("settleCount/light.png"), kCrown).run(forever(rotateBy(0.1, 5)));
+  if (won) {
+    const Picture light = "settleCount/light.png";
+    add(nineSlice(light, light.size()), kCrown).run(forever(rotateBy(0.1, 5)));
+  }
   Node& title = add(sprite(won ? "settleCount/victory.png" : "settleCount/lose.png"), {kMiddle, 556});
   title.add(label(text(won ? "settlecount_victory" : "settlecount_lose"), 46, won ? theme::kGold : COLOR_WHITE, 300),
             title.size().at(0.5, 0.58));
@@ -57,8 +74,10 @@ void ui_settleCountLayer_t::addTitle() {
 
 void ui_settleCountLayer_t::addStars() {
   for (int index = 0; const StarLook& look : kStars) {
-    add(sprite(formatText("settleCount/%s_g.png", look.name)), look.at);
-    if (index < settleData_.starCount) {
+    // An earned star shows nothing in its place until it fades in.
+    if (index >= settleData_.starCount) {
+      add(sprite(formatText("settleCount/%s_g.png", look.name)), look.at);
+    } else {
       Node& star = add(sprite(formatText("settleCount/%s_y.png", look.name)), look.at).setScale(2).setOpacity(0);
       star.run(sequence(delay(index * 0.3), together(scaleTo(0.4, 1), fadeIn(0.3))));
     }

@@ -51,17 +51,25 @@ std::optional<int> SlotGrid::getIndexByButton(const Node& button, SlotLine line)
 }
 
 int SlotGrid::setAnctionButonPosition(SlotLine line, int wanted, Node& button) {
+  // A button that the line holds keeps its slot whatever slot it asks for: making room for it at another slot would
+  // file the one button in two slots, and the closing up after its removal would then move a button that is gone.
   if (const auto held = getIndexByButton(button, line)) return *held;
   const int slot = wanted == kQueue ? getActionBtnPosIdx(line) : getAdaptiveActBtnPos(line, wanted);
   if (wanted != kQueue) makeRoom(line, slot);
   at(line, slot) = button;
   button.setAnchor(anchor::kCenter).setPosition(positionOf(line, slot));
+  // While the two lines at the cross are folded, the building action bar stands in that corner in their place (the
+  // cross takes turns with it), so a button that joins them then waits folded with them: standing at its slot it
+  // would cover the bar's buttons and take their touches. Spreading brings it to its slot with the others.
   if (isTuckedAway(line)) button.setPosition(kCross).setVisible(false);
   return slot;
 }
 
 void SlotGrid::makeRoom(SlotLine line, int slot) {
   require(!at(line, maxActionBtnCount_), "all btn pos is used!!! ");
+  // The only gap is the one a removal leaves for the queue placement that follows it at once, so the slots before
+  // the one that makes room are all held; checked before anything moves.
+  for (int before = 1; before < slot; ++before) require(at(line, before).get() != nullptr, "no btnItem");
   for (int to = maxActionBtnCount_; to > slot; --to) shift(line, to - 1, to, 1);
   if (isTuckedAway(line)) return;
 
@@ -69,8 +77,7 @@ void SlotGrid::makeRoom(SlotLine line, int slot) {
   const Point bounce = isRow ? Point{kBounce, 0} : Point{0, -kBounce};
   for (int before = 1; before < slot; ++before) {
     const Point rest = positionOf(line, before);
-    if (Node* button = at(line, before).get())
-      move(*button, sequence(exponentialOut(moveTo(0.2, rest + bounce)), exponentialOut(moveTo(0.2, rest))));
+    move(*at(line, before), sequence(exponentialOut(moveTo(0.2, rest + bounce)), exponentialOut(moveTo(0.2, rest))));
   }
 }
 

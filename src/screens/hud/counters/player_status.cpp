@@ -22,6 +22,9 @@ namespace {
 
 using global::g_mainPlayer;
 
+// The HUD's corner draws its rim and mount for an avatar of 65. The profile and the photo store, which want a new
+// avatar here after a choice or an arrival, have the HUD make it again at this size rather than one of 60 of their own,
+// which would sit loose in the rim.
 constexpr Size kAvatarSize{65, 65};
 // The mount's window is 88 points, for an avatar of 78 in its rim; it is scaled to the avatar.
 constexpr double kMountScale = 65.0 / 78;

@@ -89,6 +89,7 @@ void Announcements::showPanel(const PromptData& prompt) {
 void Announcements::showNextInfo() {
   if (hasLeft_ || !global::isOwnHome() || panel_ || global::nowSubLayer) return;
   std::size_t& taken = global::infoCacheIndex;
+  while (taken < global::infoCache.size() && !isStillDue(global::infoCache[taken])) ++taken;
   if (taken < global::infoCache.size()) return showPanel(global::infoCache[taken++]);
   global::infoCache.clear();
   taken = 0;

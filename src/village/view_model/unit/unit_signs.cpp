@@ -169,12 +169,13 @@ void UnitSigns::createNpcDlg(std::string_view line) {
   watchLines();
 }
 
-// A line half under the HUD's buttons reads as a caption of theirs, and one that runs off the board cannot be read.
+// A line half under the HUD's buttons reads as a caption of theirs, one that runs off the board cannot be read, and one
+// over a building's caption or count-down hides what the player chose or waits for.
 bool UnitSigns::isClear(const Node& line) const {
   const Rect box = line.worldBounds();
   const Rect board{0, 0, kArtBoard.width, kArtBoard.height};
   const bool onBoard = board.contains(box.origin()) && board.contains({box.right(), box.top()});
-  return onBoard && !coversAnotherLine(line, figure_) && !isUnderHud(box);
+  return onBoard && !coversAnotherLine(line, figure_) && !isUnderHud(box) && !coversBuildingSign(box);
 }
 
 // Figures walk, so a line that was clear when it was said may run into another, or under the HUD: it steps aside
