@@ -40,7 +40,8 @@ const replayAction kFirstDrop{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_B
 // The drop of a troop that the battle handed out, with no fight after it: a battle keeps only the drops of what it
 // handed out of a log that no fight of them logs, and those hold the village.
 replayAction handedOutDropOf(const OpponentBattle& battle) {
-  const auto& [type, troops] = *unpackOpponentBattle(battle, BATTLE_MODE_PVP).army.begin();
+  const battleData unpacked = unpackOpponentBattle(battle, BATTLE_MODE_PVP);
+  const auto& [type, troops] = *unpacked.army.begin();
   return {.type = C2S_SEND_ARMY, .id = 1, .armyType = type, .armyLevel = troops.lv};
 }
 
