@@ -392,6 +392,17 @@ TEST_F(ActionBar, TheTutorialCanRefuseAPress) {
   EXPECT_FALSE(shows(text("ui_sell_title")));
 }
 
+TEST_F(ActionBar, ASaleNamesDarkElixirBeforeGems) {
+  const objData& flag = put(WHITE_FLAG, 1, {4, 4});
+  enterHome();
+  BuildingRow precious = *onMap(flag).configData;
+  precious.build_cost = {.dark_elixir = 40, .gem = 25};
+  onMap(flag).configData = &precious;
+  select(flag);
+  press(TAG_SELL);
+  EXPECT_TRUE(shows(text("ui_sell_content", precious.name, "4", text("ui_buy_tips_dark_elixir"))));
+}
+
 TEST_F(ActionBar, TheActionsWithoutAButtonWork) {
   const objData& stone = put(STONE1_TYPE, 1, {16, 4});
   const objData& station = putHero(1);
