@@ -102,7 +102,7 @@ TEST(HudButtons, TheShopOpensOnWhatIsAskedFor) {
   TestHud game;
   StandInScreen<to::Shop> shop;
   game.enter();
-  game.tapAt(homeHud()->buttonsOf("BUILDER").back()->position());
+  game.tapAt(game.pluses().at(0).center());
   EXPECT_EQ(shop.asked.category, GOODS_TYPE_RESOURCE);
   EXPECT_EQ(shop.asked.subType, HUTOFBUILDER_TYPE);
 
