@@ -18,6 +18,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/heroes.h"
+#include "session/village/home.h"
 #include "session/village/repairs.h"
 #include "session/village/seals.h"
 #include "village/land/land.h"
@@ -142,7 +143,9 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
   updateFaces();
   followFinishNowPrice();
 
-  if (remembered_.isUnderRepair && building.is(BUILDING_TYPE_OBSTACLES)) {
+  // Wherever the player may clear, at home or helping a friend, the own repairs hold the removal back.
+  const bool mayClear = building.land().isOwnHome() || global::g_canHelpFriend;
+  if (building.is(BUILDING_TYPE_OBSTACLES) && mayClear && !global::g_repairBuildingData.empty()) {
     showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy_stock"));
   }
   if (building.data().isBreaken) showColorTips(text("ui_objAttrLayer_repairBuilding_repair_buildingTips"));

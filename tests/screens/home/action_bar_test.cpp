@@ -106,6 +106,32 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_ONE_KEY_FIX_DESTORYED_BUILDING)));
 }
 
+// Own repairs hold back a removal wherever the player may clear, and the bar says why.
+TEST_F(ActionBar, AnObstacleWaitingForRepairsSaysSo) {
+  const objData& stone = put(STONE1_TYPE, 1, {16, 4});
+  const std::string busy = text("ui_objAttrLayer_repairBuilding_repair_busy_stock");
+  const struct {
+    bool isVisit, isHelping;
+    int tips;
+  } cases[] = {{false, false, 1}, {true, true, 1}, {true, false, 0}};
+  for (const auto& each : cases) {
+    global::g_canHelpFriend = each.isHelping;
+    global::g_repairBuildingData.clear();
+    each.isVisit ? enterVisit() : enterHome();
+    select(stone);
+    EXPECT_EQ(actions(), each.tips ? std::vector{TAG_REMOVE} : std::vector<ActionTag>{}) << each.isVisit;
+    tapTile({2, 2});
+    play(1);
+    global::g_repairBuildingData.push_back({stone.id + 1000, 100});
+    tips.shown.clear();
+    select(stone);
+    EXPECT_THAT(actions(), IsEmpty());
+    EXPECT_EQ(std::ranges::count(tips.shown, busy), each.tips) << each.isVisit << each.isHelping;
+    tapTile({2, 2});
+    play(1);
+  }
+}
+
 TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
   const objData& site = putAtWork(CANNON_TYPE, 1, {10, 10}, STATE_CONSTRUCTION, 3603);
   seals::g_tOpenSealTime[SEAL_FREE_FINISH] = 1000;
