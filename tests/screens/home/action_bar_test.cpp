@@ -429,6 +429,20 @@ TEST_F(ActionBar, ASaleNamesDarkElixirBeforeGems) {
   EXPECT_TRUE(shows(text("ui_sell_content", precious.name, "4", text("ui_buy_tips_dark_elixir"))));
 }
 
+TEST_F(ActionBar, AButtonIsHiddenAndShownByItsTag) {
+  const objData& mine = put(GOLDMINE_TYPE, 5, {4, 4});
+  enterHome();
+  select(mine);
+  ui_obj_attr_layer_t& bar = *ui_obj_attr_layer_t::g_layer;
+  bar.setButtonVisiableWithTag(TAG_BOOST, false);
+  bar.setButtonVisiableWithTag(TAG_SELL, false);
+  EXPECT_FALSE(bar.button(TAG_BOOST)->visible());
+  EXPECT_TRUE(bar.button(TAG_INFO)->visible() && bar.button(TAG_COLLECT)->visible());
+  EXPECT_EQ(actions(), (std::vector{TAG_INFO, TAG_UPGRADE, TAG_BOOST, TAG_COLLECT}));
+  bar.setButtonVisiableWithTag(TAG_BOOST, true);
+  EXPECT_TRUE(bar.button(TAG_BOOST)->visible());
+}
+
 TEST_F(ActionBar, TheActionsWithoutAButtonWork) {
   const objData& stone = put(STONE1_TYPE, 1, {16, 4});
   const objData& station = putHero(1);
