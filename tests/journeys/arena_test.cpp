@@ -169,7 +169,7 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.frames(2);
 
   game.tap("home_icon_2/rankingList.png");
-  game.waitFor(text("ui_arena_rank_t_title"));
+  game.waitFor(text("ui_arena_rank_t_Athletics_rank"));
   game.frames(5);
   shot("arena_rankings");
   game.tap("home_icon_2/close.png");

@@ -14,6 +14,7 @@
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -286,15 +287,20 @@ TEST_F(ArenaScreen, TheStripShowsTheThreeNewestLines) {
 }
 
 TEST_F(ArenaScreen, RankingsOpenedAgainWithinFiveMinutesAskForNothing) {
+  const std::string sheet = g_res_prefix + "ui/chat/new_chat_2.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
   open();
   takeSent();
   tap("home_icon_2/rankingList.png");
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
   EXPECT_THAT(takeSent<ArenaRankPageRequest>(), ElementsAre(FieldsAre(1)));
   receive(ArenaRankPageReply{1, 1, {{.playerId = kRival, .rank = 1, .playerName = "Bob"}}});
   EXPECT_TRUE(shows("Bob"));
   EXPECT_THAT(takeSentIds(), IsEmpty());
   ui_arena_rank_t::g_layer->close();
   frames(1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
   advance(200);
   takeSent();
   tap("home_icon_2/rankingList.png");
@@ -310,6 +316,8 @@ TEST_F(ArenaScreen, TheRankingsShowTheRankingByRankAloneAndKeepThePointsPagesUns
   tap("home_icon_2/rankingList.png");
   EXPECT_THAT(takeSent<ScoreRankPageRequest>(), IsEmpty());
   EXPECT_TRUE(shows(text("ui_arena_rank_t_Athletics_rank")));
+  // The window's wood carries the tab and the close button and no title.
+  EXPECT_FALSE(shows(text("ui_arena_rank_t_title")));
   receive(ArenaRankPageReply{1, 1, {{.playerId = kRival, .rank = 1, .playerName = "Bob"}}});
   receive(ScoreRankPageReply{1, 2, {{.playerId = kRival + 1, .rank = 1, .playerName = "Cid"}}});
   EXPECT_TRUE(shows("Bob"));
