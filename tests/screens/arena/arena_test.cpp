@@ -13,6 +13,7 @@
 #include "session/friends/friends.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
+#include "widgets/dialogs/goods_detail.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/resources/sheets.h"
@@ -305,6 +306,27 @@ TEST_F(ArenaScreen, TheReceiptOpensClearAndItsButtonTellsWhatCame) {
   frames(1);
   EXPECT_THAT(takeTips(),
               Contains(text("get_reward_tips_format", goods.GoodsNum, config::goods_config().at(goods.GoodsId).name)));
+}
+
+// The receipt's goods icon opens the detail as the list's does, with the count that came.
+TEST_F(ArenaScreen, TheReceiptsGoodsIconTellsTheCountThatCame) {
+  const auto& rows = config::arena_exch_config();
+  const auto withGoods =
+      std::ranges::find_if(rows, [](const ArenaExchangeRow& row) { return !row.goods_list.empty(); });
+  ASSERT_NE(withGoods, rows.end());
+  const tGoods goods = withGoods->goods_list.front();
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  tap("arena/gift_box.png");
+  frames(2);
+  receive(ArenaExchangeReply{0, withGoods->id});
+  frames(2);
+  ASSERT_TRUE(ui_arena_point_comfirm_t::g_layer);
+  tap(config::goods_config().at(goods.GoodsId).icon_id + ".png");
+  frames(1);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer);
+  EXPECT_TRUE(shows(formatText("x%d", goods.GoodsNum)));
+  EXPECT_FALSE(shows("x0"));
 }
 
 // While a popup is open, a tap outside it only closes it, also on one of the screen's buttons.
