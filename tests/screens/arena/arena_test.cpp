@@ -343,6 +343,27 @@ TEST_F(ArenaScreen, ATapOutsideAPopupOnlyClosesIt) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
+// A touch taken from the popup outside its box, as when the system takes the screen, closes it as an ended one does,
+// and the challenge that waited on it is dropped.
+TEST_F(ArenaScreen, ATouchCancelledOutsideAPopupClosesItAndDropsTheWaitingChallenge) {
+  player.gem_ = 100;
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 3, .challengeCoolingTime = 61, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  input().tap(ArenaLadder::placePoint(kChallengePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_challenge_button.png");
+  ASSERT_TRUE(shows(text("clear_cooldown_do_battle")));
+  input().press(Point{8, 8});
+  input().cancelTouches();
+  frames(1);
+  EXPECT_FALSE(shows(text("clear_cooldown_do_battle")));
+  takeSent();
+  receive(ClearChallengeCdReply{0, 2});
+  EXPECT_THAT(takeSent<ArenaBattleRequest>(), IsEmpty());
+}
+
 // The points that a rank brings a day are an amount, grouped as the others are.
 TEST_F(ArenaScreen, TheDailyPointsUnderAPlaceAreGrouped) {
   open();
