@@ -62,12 +62,14 @@ constexpr int kRankingsZ = 30;
 constexpr int kSecondsPerDay = 86400;
 
 // Asked for at opening and given back at closing: the top bar, the arena, the VIP badges, the popups' frames, the
-// rewards and the blessing, under the edition's root; the four rings under the figures, shared by both editions.
-constexpr std::string_view kSheets[] = {"ui/top/top.plist",       "ui/arena/arena.plist",
-                                        "ui/vip/vip.plist",       "ui/homeLayer/popup_menu.plist",
-                                        "ui/reward/reward.plist", "ui/blessing/blessing.plist"};
-constexpr std::string_view kRingSheets[] = {"res/blue_array.plist", "res/green_array.plist", "res/white_array.plist",
-                                            "res/yellow_array.plist"};
+// rewards and the four rings named under the fixed root, the blessing under the edition's. The regional edition's own
+// copies of the fixed ones are found all the same, as its root is searched first whatever root a name gives.
+constexpr std::string_view kFixedSheets[] = {"res/ui/top/top.plist",       "res/ui/arena/arena.plist",
+                                             "res/ui/vip/vip.plist",       "res/ui/homeLayer/popup_menu.plist",
+                                             "res/ui/reward/reward.plist", "res/blue_array.plist",
+                                             "res/green_array.plist",      "res/white_array.plist",
+                                             "res/yellow_array.plist"};
+constexpr std::string_view kBlessingSheet = "ui/blessing/blessing.plist";
 
 constexpr const char* kDoNotAskKey = "arenaChallengeCleanCoolintTimeDoNotPromptTheNext";
 
@@ -98,8 +100,8 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   arena::battleLog_1.clear();
   arena::battleLog_2.clear();
   arena::isAccess = true;
-  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
-  for (const std::string_view ring : kRingSheets) resmng::loadPlistRes(ring);
+  for (const std::string_view sheet : kFixedSheets) resmng::loadPlistRes(sheet);
+  resmng::holdPlistRes(*this, {kBlessingSheet});
   setOpaque(true);
   hideScene();
 
@@ -562,7 +564,7 @@ void ui_arena_t::onCleanup() {
   stopCountdown();
   loadingAction::cleanLoadingAction();
   if (Node* map = hiddenMap_.get()) map->setVisible(true);
-  for (const std::string_view ring : kRingSheets) resmng::unloadPlistRes(ring);
+  for (const std::string_view sheet : kFixedSheets) resmng::unloadPlistRes(sheet);
   ui_layer_base_t::onCleanup();
 }
 

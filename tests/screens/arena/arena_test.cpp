@@ -114,29 +114,29 @@ TEST_F(ArenaScreen, TheVillageHidesWhileTheArenaIsOpen) {
   EXPECT_LT(home().getScale(), zoom);
 }
 
-// The arena asks for its sheets as it opens, the rings' among them, and gives each back as it closes.
+// The arena asks for its sheets as it opens and gives each back as it closes: all but the blessing under the fixed
+// root, in both editions.
 TEST_F(ArenaScreen, TheArenaHoldsItsSheetsWhileItIsOpen) {
-  const std::vector<std::string> sheets{g_res_prefix + "ui/top/top.plist",
-                                        g_res_prefix + "ui/arena/arena.plist",
-                                        g_res_prefix + "ui/vip/vip.plist",
-                                        g_res_prefix + "ui/homeLayer/popup_menu.plist",
-                                        g_res_prefix + "ui/reward/reward.plist",
-                                        g_res_prefix + "ui/blessing/blessing.plist",
-                                        "res/blue_array.plist",
-                                        "res/green_array.plist",
-                                        "res/white_array.plist",
-                                        "res/yellow_array.plist"};
-  std::vector<std::pair<int, int>> before;
-  for (const std::string& sheet : sheets) before.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
-  open();
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    EXPECT_EQ(resmng::plistCount(sheets[i]), before[i].first + 1) << sheets[i];
-    EXPECT_TRUE(resmng::isPlistLoaded(sheets[i])) << sheets[i];
-  }
-  tap("home_icon_2/close.png");
-  frames(1);
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    EXPECT_EQ(resmng::plistReturns(sheets[i]), before[i].second + 1) << sheets[i];
+  for (const int channel : {1, 7}) {
+    SCOPED_TRACE(channel);
+    const ScopedPlatformFacts edition{{.channel = channel}};
+    const std::vector<std::string> sheets{"res/ui/top/top.plist",       "res/ui/arena/arena.plist",
+                                          "res/ui/vip/vip.plist",       "res/ui/homeLayer/popup_menu.plist",
+                                          "res/ui/reward/reward.plist", g_res_prefix + "ui/blessing/blessing.plist",
+                                          "res/blue_array.plist",       "res/green_array.plist",
+                                          "res/white_array.plist",      "res/yellow_array.plist"};
+    std::vector<std::pair<int, int>> before;
+    for (const std::string& sheet : sheets) before.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
+    open();
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      EXPECT_EQ(resmng::plistCount(sheets[i]), before[i].first + 1) << sheets[i];
+      EXPECT_TRUE(resmng::isPlistLoaded(sheets[i])) << sheets[i];
+    }
+    tap("home_icon_2/close.png");
+    frames(1);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      EXPECT_EQ(resmng::plistReturns(sheets[i]), before[i].second + 1) << sheets[i];
+    }
   }
 }
 
