@@ -141,8 +141,10 @@ void ui_arena_t::createGiftItem() {
   gift.add(makeScaleBtn(
                std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9),
            kGiftPanel.center(), anchor::kCenter);
-  // The ribbon grows with its word, whose marks above and below the letters stay on its band. It lies across the
-  // box, wider than its panel where the word is long, and so over the button rather than on it.
+  // The word picture is a red band of 110 by 34 with no word drawn in it, as our pictures hold none (docs/art.md), so
+  // the edition's word is laid on it. The ribbon grows with its word, whose marks above and below the letters stay on
+  // its band. It lies across the box, wider than its panel where the word is long, and so over the button rather than
+  // on it.
   Ref<Label> word = label(text("ui_arena_t_rewards"), kRibbonTextSize, COLOR_WHITE, kLongestRibbon - kRibbonEnds);
   const Size band{std::max(kRibbon.width, word->width() + kRibbonEnds), kRibbon.height};
   // The word stands beside the stretched ribbon, not in it, so that it keeps its own size.
