@@ -11,6 +11,7 @@
 #include "session/battle/battle_state.h"
 #include "session/listeners/hud.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/resources/sheets.h"
 
@@ -287,6 +288,32 @@ TEST_F(Chat, ASendersPopUpHoldsTheTableStillAndLeadsToThatSendersClan) {
   tap(text("ui_battleLogLayer_ccLabelVisitClan"));
   frames(2);
   EXPECT_THAT(takeSent<ViewClanRequest>(), ElementsAre(Field(&ViewClanRequest::clanId, 77)));
+}
+
+// The button that opens the chat hides the building's action bar, and the chat's going brings it back, also when
+// another screen takes its place: the friend screen from the private tab, or the clan of a sender.
+TEST_F(Chat, TheActionBarComesBackWhenAnotherScreenTakesTheChatsPlace) {
+  struct Bar : Listening<HomeHud> {
+    void setObjAttrBtnHide(bool hide) override { hidden = hide; }
+    bool hidden = false;
+  } bar;
+  open({.partner = to::Chat::Partner{kBob, "Bob"}});
+  bar.hidden = true;
+  tap("home_icon_2/switch_icon.png");
+  frames(2);
+  EXPECT_FALSE(ui_chat_t::instance);
+  EXPECT_FALSE(bar.hidden) << "under the friend screen";
+
+  open({.channel = GLOBAL_CHAT});
+  chatData fromAClan = fromBob("from the Oaks", 130);
+  fromAClan.clanId = 77;
+  receive(fromAClan);
+  bar.hidden = true;
+  tap("chat/tips_icon.png");
+  tap(text("ui_battleLogLayer_ccLabelVisitClan"));
+  frames(2);
+  EXPECT_FALSE(ui_chat_t::instance);
+  EXPECT_FALSE(bar.hidden) << "under the sender's clan";
 }
 
 // An achievement reached while the chat is open shows its stars once the chat closes, and not when a screen above it
