@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/nodes.h"
 #include "session/chat/chat.h"
@@ -122,7 +123,9 @@ class ChatVoice {
   Timer refreshScheduler_;       // The wait before the upload.
   Timer refreshVoiceScheduler_;  // The check that ends a playback.
   Weak<ChatRow> androidPlayingRow_;
-  std::string androidFetching_;                   // The file whose download the playing row waits for.
+  std::string androidFetching_;  // The file whose download the playing row waits for.
+  // What the recorder had heard when a tab or the send button stopped it; the release still sends it.
+  std::vector<std::int16_t> heardBeforeStop_;
   double startRecordTime_ = 0;                    // Wall seconds.
   int allRecordTime_ = voice::kLongestRecording;  // Seconds left.
   int allTime_ = 0;                               // To send; 0 before the upload's answer.
