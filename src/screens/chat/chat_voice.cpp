@@ -449,7 +449,8 @@ void ChatVoice::startPlaying(const std::string& path, bool downloaded) {
 }
 
 void ChatVoice::failToPlay(VoiceError error) {
-  showColorTips(text("ui_chat_t_voice_error", static_cast<int>(error)));
+  cclog("a voice message does not play: cause {}", static_cast<int>(error));
+  showColorTips(text("ui_chat_t_voice_error", kPlaybackFailed));
   playAudioFinish();
 }
 

@@ -21,8 +21,10 @@ class ui_chat_t;
 
 class ChatVoice {
  public:
-  // Why a voice message on the device does not play. The tip shows the number, for the player to report.
+  // Why a voice message on the device does not play, for the log.
   enum class VoiceError { kUnreadable = 1, kUndecodable = 2, kNoOutput = 3, kOutputRefused = 4 };
+  // The recorder's status for a playback that failed, which its tip shows whatever the cause.
+  static constexpr int kPlaybackFailed = 10;
 
   static constexpr double kCancelSlide = 200;
   static constexpr double kPressDelay = 0.1;

@@ -518,9 +518,19 @@ TEST_F(VoicePlaying, AMessageThatCannotBePlayedSaysWhy) {
        false,
        text("ui_chat_t_voice_convert_amr_to_wav_fail"),
        false},
-      {"the file cannot be read", std::string(80 << 10, 'x'), {}, false, text("ui_chat_t_voice_error", 1), true},
-      {"the file is no voice", "not a voice message", {}, false, text("ui_chat_t_voice_error", 2), true},
-      {"no output opens", speech(), {}, true, text("ui_chat_t_voice_error", 3), true},
+      {"the file cannot be read",
+       std::string(80 << 10, 'x'),
+       {},
+       false,
+       text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed),
+       true},
+      {"the file is no voice",
+       "not a voice message",
+       {},
+       false,
+       text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed),
+       true},
+      {"no output opens", speech(), {}, true, text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed), true},
   };
   for (const auto& cause : causes) {
     SCOPED_TRACE(cause.cause);
@@ -620,7 +630,7 @@ TEST_F(VoicePlaying, AnOutputThatRefusesTheSoundSaysSoAndTheFileStays) {
   ASSERT_TRUE(writeWholeFile(path(), speech()));
   RefusingOutput refusing;
   const VoiceDeviceInPlace inPlace(refusing);
-  EXPECT_THAT(tapToPlay(), ElementsAre(text("ui_chat_t_voice_error", 4)));
+  EXPECT_THAT(tapToPlay(), ElementsAre(text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed)));
   EXPECT_TRUE(chat().voice().playing().empty());
   EXPECT_TRUE(shows("chat/play.png") && !shows("chat/stop.png"));
   EXPECT_TRUE(std::filesystem::exists(path()));
