@@ -9,8 +9,10 @@
 #include "screens/chat/donation_popup.h"
 #include "screens/chat/expression_picker.h"
 #include "session/battle/battle_state.h"
+#include "session/chat/voice.h"
 #include "session/listeners/hud.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tools/sight/sight.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/resources/sheets.h"
@@ -88,6 +90,37 @@ TEST_F(Chat, OwnBubblesSitRightOthersLeftAndOnlyTheServerSpeaksAsTheSystem) {
                        .playerName = text("ui_chat_node_t_system")});
   frames(4);
   EXPECT_TRUE(shows("chat/Official_chat_01.png"));
+}
+
+// A bubble holds its lines and a row gap under each, and 20 more: 10 above the name, 10 below the last line. The play
+// icon of a voice stands 20 above the foot, 50 in on another's bubble.
+TEST_F(Chat, ABubbleIsAsTallAsItsLinesAndTheirGaps) {
+  open();
+  receive(fromBob("hello"));
+  chatData spoken = fromBob("", 101);
+  spoken.voice = VoiceContent{"vemkVoiceChat_1_0_31_20260101000000.amr", 4};
+  receive(spoken);
+  const std::optional<Sighting> text = lookFor("hello");
+  ASSERT_TRUE(text);
+  const Node& bubbleNode = *text->node->parent();
+  const Rect line = text->node->worldBounds();
+  const Rect bubble = bubbleNode.worldBounds();
+  Rect name;
+  for (const Ref<Node>& child : bubbleNode.children()) {
+    if (const auto* label = dynamic_cast<const Label*>(child.get()); label && label->text() == "Bob:") {
+      name = label->worldBounds();
+    }
+  }
+  ASSERT_GT(name.height, 0);
+  EXPECT_DOUBLE_EQ(bubble.height, name.height + ChatRow::kRowGap + line.height + ChatRow::kRowGap + 20);
+  EXPECT_DOUBLE_EQ(bubble.y + bubble.height - (name.y + name.height), 10);
+
+  const std::optional<Sighting> icon = lookFor("chat/play.png");
+  ASSERT_TRUE(icon);
+  const Rect voiceBubble = icon->node->parent()->parent()->worldBounds();
+  const Rect play = icon->node->worldBounds();
+  EXPECT_DOUBLE_EQ(play.y - voiceBubble.y, 20);
+  EXPECT_DOUBLE_EQ(play.x - voiceBubble.x, 50);
 }
 
 TEST_F(Chat, ARowOfAKindWithoutABuilderIsAFault) {
