@@ -201,6 +201,7 @@ void ui_obj_attr_layer_t::addRevival() {
   const Revivals left = revivalsLeft();
   const int free = left.bySeal + left.free;
   isFreeRecoveryStatus_ = free > 0;
+  followsRest_ = true;
   showsRevivalPrice_ = free == 0 && left.paid > 0;
   // With no revive left the face names it in the player's own edition, from the texts as every other face does: a
   // fixed Chinese literal would stand untranslated in both the English and the Vietnamese edition.
@@ -238,7 +239,7 @@ ui_obj_attr_layer_t::Faces ui_obj_attr_layer_t::facesNow() const {
   if (button(TAG_REQUEST) && obj_->buildingView().isRequest()) {
     faces.requestSeconds = static_cast<int>(std::floor(obj_->buildingView().requestTimeLeft()));
   }
-  if (button(TAG_RESET_NOW)) {
+  if (followsRest_) {
     if (const OwnHeroListener* hero = restingHero()) faces.restSeconds = hero->GetRemainingRestTime();
   }
   return faces;
@@ -261,17 +262,17 @@ void ui_obj_attr_layer_t::showFaces(const Faces& now, bool isWhole) {
     request->setDimmed(now.requestSeconds.has_value());
     request->setTime(now.requestSeconds ? tools::convertTimeSecondsToStr(obj.buildingView().requestTimeLeft()) : "");
   }
-  // Free revives do not follow the rest: that button stays until the bar is made again.
-  if (ActionButton* revive = button(TAG_RESET_NOW);
-      revive && !isFreeRecoveryStatus_ && (isWhole || now.restSeconds != was.restSeconds)) {
+  // Free revives do not follow the rest: that button stays until the bar is made again. A button already taken out by
+  // a reset-now leaves its place empty until then.
+  if (followsRest_ && !isFreeRecoveryStatus_ && (isWhole || now.restSeconds != was.restSeconds)) {
     if (!now.restSeconds) return removeButton(TAG_RESET_NOW);
-    if (showsRevivalPrice_) {
+    if (ActionButton* revive = button(TAG_RESET_NOW); revive && showsRevivalPrice_) {
       revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, false, ActionButton::PriceColour::kStays);
     }
   }
 }
 
-void ui_obj_attr_layer_t::setRemoveHeroRestNow() { removeButton(TAG_RESET_NOW); }
+void ui_obj_attr_layer_t::setRemoveHeroRestNow() { takeOutButton(TAG_RESET_NOW); }
 
 void ui_obj_attr_layer_t::reportGone() const {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_BUILDING_ATTR, subType_);

@@ -105,9 +105,11 @@ ActionButton& ActionRow::addButton(ActionTag tag, std::string_view icon, std::st
 }
 
 void ActionRow::removeButton(ActionTag tag) {
-  menu_.removeChild(tag);
+  takeOutButton(tag);
   arrangeButtons();
 }
+
+void ActionRow::takeOutButton(ActionTag tag) { menu_.removeChild(tag); }
 
 void ActionRow::arrangeButtons() {
   const auto& buttons = menu_.children();

@@ -364,6 +364,37 @@ TEST_P(RevivalWhenTheRestEnds, StaysOnlyWhileFree) {
 
 INSTANTIATE_TEST_SUITE_P(ActionBar, RevivalWhenTheRestEnds, Bool());
 
+// A reset-now takes its button out at once and leaves its place empty: the row closes up at the next poll that sees
+// the rest end, and in free-revive status, which does not follow the rest, only when the bar is made again.
+TEST_P(RevivalWhenTheRestEnds, AResetNowLeavesAGapUntilTheRowClosesUp) {
+  const bool free = GetParam();
+  player.VipLevel = 4;
+  player.gem_ = 10'000;
+  const objData& station = putHero(0.2);
+  if (!free) player.DailyHeroFreeCount += revivalsLeft().free;
+  enterHome();
+  select(station);
+  const auto places = [] {
+    std::vector<double> xs;
+    for (const ActionTag tag : ui_obj_attr_layer_t::g_layer->tags())
+      xs.push_back(ui_obj_attr_layer_t::g_layer->button(tag)->x());
+    return xs;
+  };
+  std::vector<double> before = places();
+  ASSERT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_RESET_NOW, TAG_HEROREVIVE));
+  before.erase(before.begin() + 2);
+
+  handlerOf(TAG_RESET_NOW)(*ui_obj_attr_layer_t::g_layer->obj());
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_HEROREVIVE));
+  EXPECT_EQ(places(), before);
+  play(1);
+  EXPECT_FALSE(restingHero());
+  EXPECT_EQ(places() == before, free);
+  select(station);
+  play(1);
+  EXPECT_NE(places(), before);
+}
+
 TEST_F(ActionBar, AsksForItsSheetsAndGivesThemBack) {
   const objData& flag = put(WHITE_FLAG, 1, {30, 22});
   enterHome();
