@@ -67,6 +67,9 @@ std::string KeywordConvert::Convert(std::string_view word) {
   return fmt::to_string(fmt::join(characters, kSeparator));
 }
 
+// Made anew rather than appended to: the word table is loaded at every start of a client, and a process that starts
+// one client after another would otherwise hold each word once for every start, masking nothing more and walking an
+// ever longer list.
 void KeywordFilter::LoadDictionay(const std::vector<std::string>& patterns) {
   dictionary.clear();
   for (const auto& text : patterns) {
