@@ -51,6 +51,8 @@ class Game {
   void tick();
   // Before the answers of what was committed go out: one wait for the disk for all of them, however many they are.
   void waitForDisk() { world_.store.database().waitForDisk(); }
+  // Once a turn, outside any exchange.
+  void giveBackFreePages() { world_.store.database().giveBackFreePages(); }
   // What committed exchanges have told other players since the last call, in order.
   std::vector<Told> takeTold() { return std::move(told_); }
 

@@ -290,12 +290,30 @@ std::vector<std::string> lootOf(std::vector<LootTally> loot) {
 
 }  // namespace
 
+namespace {
+
+// The log of a carried check or interim report, and the report less its log; false where it does not read.
+bool readCarried(RefightWork& work) {
+  const std::optional<Packet> request = fromPayload(std::exchange(work.carried, {}), work.compression);
+  if (!request) return false;
+  if (request->id == C2S_BATTLE_TEMP_DATA) {
+    std::optional<BattleTempDataRequest> interim = decode<BattleTempDataRequest>(request->body);
+    if (!interim) return false;
+    work.log = std::exchange(interim->actions, {});
+    work.interim = std::move(interim);
+    return true;
+  }
+  std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request->body);
+  if (!check) return false;
+  work.log = std::move(check->actions);
+  return true;
+}
+
+}  // namespace
+
 Refought refight(RefightWork& work) {
-  if (!work.carried.empty()) {
-    const std::optional<Packet> request = fromPayload(std::exchange(work.carried, {}), work.compression);
-    std::optional<BattleCheckRequest> check = request ? decode<BattleCheckRequest>(request->body) : std::nullopt;
-    if (!check) return {.fault = "it does not read", .isUnreadable = true, .sign = work.sign};
-    work.log = std::move(check->actions);
+  if (!work.carried.empty() && !readCarried(work)) {
+    return {.fault = "it does not read", .isUnreadable = true, .sign = work.sign};
   }
   const config::ScopedDataChannel tables(work.channel);
   Refought fought;
@@ -305,6 +323,17 @@ Refought refight(RefightWork& work) {
     fought = {.fault = error.what()};
   }
   fought.sign = work.sign;
+  if (work.interim) {
+    fought.interim = std::move(work.interim);
+    fought.kept = fought.log;
+    if (fought.fault) {
+      try {
+        fought.kept = std::make_shared<const std::vector<replayAction>>(handedOutDropsOf(work.battle, work.log));
+      } catch (const std::exception&) {
+        fought.kept = std::make_shared<const std::vector<replayAction>>();  // A battle that cannot be laid out.
+      }
+    }
+  }
   return fought;
 }
 

@@ -33,6 +33,9 @@ struct RefightWork {
   Compression compression = Compression::kListedIds;
   std::string sign;  // Of the battle, by which its fight is told from that of another.
   BattleKey key;
+  // Where the log came as an interim report, the report less its log; where it is carried, the worker that reads it
+  // fills this in.
+  std::optional<BattleTempDataRequest> interim;
 };
 
 // Where a player's battle stands for a log that has come, told before the log is read.
@@ -56,6 +59,11 @@ struct Refought {
   int firstDropFrame = 0;  // Of the fight that gave the log, counted from the battle's first frame.
   int framesFought = 0;    // Over all the starts tried, the scouting of the defending heroes included.
   std::string sign;        // Of the battle fought, as its work named it.
+  // Of an interim report: the report less its log, and what the battle under way keeps of that log until it is
+  // settled: the fight's own entries where the fight went through, and else the drops of what was handed out, so that
+  // what a battle keeps is never larger than its fight makes it, whatever the report carried.
+  std::optional<BattleTempDataRequest> interim;
+  std::shared_ptr<const std::vector<replayAction>> kept;
 };
 
 // The client lets the battle run from the moment it opens, and its first drop may come at any frame of it. Where the

@@ -306,6 +306,7 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   work.account = name;
   const bool isOwners = isOwnersSide(exchange, name, device);
   work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kPassword;
+  work.isOwners = isOwners;
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
                                exchange.limits().passwords.isClear(name, exchange.now()));
 }
@@ -328,6 +329,7 @@ void addResetWork(Exchange& exchange, SecretWork& work, const GetPwdRequest& req
   work.account = account->name;
   const bool isOwners = answersAsOwner(exchange, account->name);
   work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kAnswer;
+  work.isOwners = isOwners;
   work.isUrgent = isOwners || exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
 }
 

@@ -75,7 +75,7 @@ struct Standing {
 std::vector<Standing> standings(Exchange& exchange, auto&& scoreOf, auto&& madeUpScore) {
   std::vector<Standing> all;
   for (const int id : exchange.store().namedPlayers()) {
-    if (const Player* player = exchange.findPlayer(id)) all.push_back(scoreOf(*player));
+    if (const Player* player = exchange.lookAt(id)) all.push_back(scoreOf(*player));
   }
   for (const int id : clanRobots()) {
     if (const std::optional<Resident> robot = robotResident(id)) all.push_back(madeUpScore(*robot));

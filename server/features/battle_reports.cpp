@@ -42,14 +42,25 @@ const BattleSummary& likely(const BattleSummary& summary) {
   return summary;
 }
 
+// A report of a battle under way is fought as it comes, and the battle keeps what the fight made of its log, or the
+// drops of what it handed out where no fight went through: a log of a thousand entries that no such army could make
+// is never kept as it came. A report that drops nothing needs no fight.
 void onInterim(Exchange& exchange, const BattleTempDataRequest& request) {
   if (const std::optional<std::string>& unread = exchange.unreadLog()) throw Refusal(*unread);
   Raid raid = currentRaid(exchange);
   if (raid.isSettled) return;  // The blow that ends a raid is reported once more.
-  refuseUnless(signerOf(exchange, raid).interim(request.summary, {}).verifyCode == request.verifyCode,
+  const std::optional<Refought>& fought = exchange.refought();
+  const bool isFought = fought && fought->interim && fought->kept && fought->sign == raid.sign;
+  const BattleTempDataRequest& report = isFought ? *fought->interim : request;
+  refuseUnless(signerOf(exchange, raid).interim(report.summary, {}).verifyCode == report.verifyCode,
                "the code is wrong");
-  raid.report = likely(request.summary);
-  takeLog(raid, request.actions);
+  raid.report = likely(report.summary);
+  if (isFought) {
+    takeLog(raid, *fought->kept);
+  } else {
+    // Kept before the battles were fought again, a raid has nothing to weigh its log by.
+    takeLog(raid, raid.handedOut ? handedOutDropsOf(*raid.handedOut, request.actions) : request.actions);
+  }
   exchange.store().save(raid);
 }
 
@@ -174,6 +185,25 @@ void onReplay(Exchange& exchange, const BattleReportRequest& request) {
   exchange.send(*replay);
 }
 
+// The fight of the battle under way, less its log.
+RefightWork fightOf(Exchange& exchange, const Raid& raid) {
+  return {.channel = exchange.login().channel,
+          .battle = *raid.handedOut,
+          .sign = raid.sign,
+          .key = {raid.attackerId(), raid.startTime}};
+}
+
+std::optional<RefightWork> interimWorkOf(Exchange& exchange, const Packet& request) {
+  const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  if (!raid || raid->isSettled || !raid->handedOut) return std::nullopt;
+  std::optional<BattleTempDataRequest> interim = decode<BattleTempDataRequest>(request.body);
+  if (!interim || !dropsAnything(interim->actions)) return std::nullopt;
+  RefightWork work = fightOf(exchange, *raid);
+  work.log = std::exchange(interim->actions, {});
+  work.interim = std::move(interim);
+  return work;
+}
+
 }  // namespace
 
 std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& request) {
@@ -191,6 +221,7 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
     if (!left && request.id == C2S_ENTER) left = outlivedRaidWork(exchange, attackerId);
     return left;
   }
+  if (request.id == C2S_BATTLE_TEMP_DATA) return interimWorkOf(exchange, request);
   if (request.id != C2S_BATTLE_CHECK) return std::nullopt;
   const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
@@ -206,6 +237,7 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
 LogStanding logStandingOf(Exchange& exchange, PacketId id) {
   const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || (id == C2S_BATTLE_TEMP_DATA && raid->isSettled)) return {};
+  if (id == C2S_BATTLE_TEMP_DATA && raid->handedOut) return {.isInBattle = true, .fight = fightOf(exchange, *raid)};
   if (id != C2S_BATTLE_CHECK || !raid->claimed || raid->isSettled || !raid->handedOut) return {.isInBattle = true};
   return {.isInBattle = true,
           .fight = RefightWork{.channel = exchange.login().channel,

@@ -134,7 +134,7 @@ void onTransform(Exchange& exchange, const TransformRequest& request) {
 void onSell(Exchange& exchange, const SellDecosRequest& request) {
   const Building& building = namedBy(exchange, request);
   refuseUnless(building.row().can_sell, "it cannot be sold");
-  const auto [resource, price] = config::getCostTypeAndVal(building.row().build_cost);
+  const auto [resource, price] = config::saleCostOf(building.row().build_cost);
   // As the client gives it: gems whole, gold and elixir with their fraction.
   const double share = price * kSaleShare;
   gainExact(exchange.player(), exchange.login().fractions, resource, resource == COST_GEMS ? std::floor(share) : share);

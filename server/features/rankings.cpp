@@ -66,7 +66,7 @@ class Populace {
     std::vector<Entrant> all;
     const int week = plunderWeek(exchange_.now());
     for (const int id : exchange_.store().namedPlayers()) {
-      const Player* player = exchange_.findPlayer(id);
+      const Player* player = exchange_.lookAt(id);
       if (!player) continue;
       Entrant entrant{.id = id,
                       .name = player->profile.name,
@@ -95,7 +95,7 @@ class Populace {
   int cupsOf(int clanId) {
     int cups = 0;
     for (const int member : clans_.members(clanId)) {
-      if (const Player* player = exchange_.findPlayer(member)) {
+      if (const Player* player = exchange_.lookAt(member)) {
         cups += player->cups;
       } else if (const std::optional<Resident> robot = robotResident(member)) {
         cups += robot->cups;

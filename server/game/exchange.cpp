@@ -69,6 +69,14 @@ Player* Exchange::findPlayer(int id) {
   return &loans_.emplace(id, Loan{player, player}).first->second.working;
 }
 
+const Player* Exchange::lookAt(int id) {
+  if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
+  if (const auto kept = world_.players.find(id); kept != world_.players.end()) return &kept->second;
+  std::optional<Player> stored = store().player(id);
+  if (!stored) return nullptr;
+  return &(world_.players[id] = std::move(*stored));
+}
+
 Player& Exchange::addPlayer(Player player) {
   player.id = store().nextPlayerId();
   player.clock = now_;

@@ -94,6 +94,10 @@ class Exchange {
   // Players come with their timers run up to now, and are saved if they change.
   Player& player();
   Player* findPlayer(int id);
+  // A player as it was last saved, or as this exchange has changed it, without its timers run and never saved: for
+  // the lists that rank or count every player, which an entry asks for, and which would otherwise copy and compare
+  // every player at each entry.
+  const Player* lookAt(int id);
   Player& addPlayer(Player player);
 
   void send(Packet packet) { answers_.push_back(std::move(packet)); }

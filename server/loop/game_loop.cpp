@@ -233,17 +233,21 @@ bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore) {
 }
 
 // First the one without a login that has been quiet longest, then the one that logged in longest ago, then one whose
-// login is being checked, which may be a player's who is about to come in, and last, where players in the game make
-// way too, the newest of them. The newest: of the players behind one address, those who have played longest are the
-// likeliest to be the ones who were there before a crowd came from it, and a member of the crowd that is ended and
-// comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
-// heartbeat most often and end the player who reads.
+// login is being checked, which may be a player's who is about to come in, a stranger's before one from a device that
+// the account knows, and last, where players in the game make way too, the newest of them. The newest: of the players
+// behind one address, those who have played longest are the likeliest to be the ones who were there before a crowd came
+// from it, and a member of the crowd that is ended and comes back is the newest again and the first to go the next
+// time. The idlest would keep the client that sends its heartbeat most often and end the player who reads.
 bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
   using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
   const auto order = [](const Client& client) -> Order {
-    if (client.isInGame()) return {3, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
+    if (client.isInGame()) return {4, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
     if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) return {1, loggedIn->at, 0};
     if (client.isLoggedIn()) return {1, client.heardAt, 0};
+    if (const auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
+      const bool isOwners = !checking->posted.account.empty() && checking->posted.guess == SecretWork::Guess::kNone;
+      return {isOwners ? 3 : 2, client.heardAt, 0};
+    }
     return {client.isWaiting() ? 2 : 0, client.heardAt, 0};
   };
   Client* first = nullptr;
@@ -732,6 +736,7 @@ void GameLoop::writeAndSweep() {
   deliverTold();
   // The turn's answers go out once all that its requests committed is on the disk.
   game_.waitForDisk();
+  game_.giveBackFreePages();
   // One that the system takes no more of is watched for writing, and written again once it is ready for it.
   for (const std::uint64_t id : std::exchange(flushing_, {})) {
     Client* client = find(id);

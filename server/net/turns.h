@@ -1,5 +1,6 @@
 // Work that waits by whose it is, taken in turns by what each has cost of late: next is the work of whoever, among
-// those waiting, has been charged least within the last minute, and among equals what came first. What a job cost is
+// those waiting, has been charged least within the last minute, and among equals what goes ahead, then what came
+// first. What a job cost is
 // charged to its owner once it is done, so one who posts work that costs much, or work again and again, goes behind
 // everyone who has cost less, however many others post as it does.
 #pragma once
@@ -29,8 +30,9 @@ class TakingTurns {
   // How far back what each has cost counts.
   static constexpr std::chrono::minutes kMemory{1};
 
-  void push(const std::string& whose, Job job) {
-    turns_[whose].push_back({++arrivals_, std::move(job)});
+  // A job that goes ahead goes before those of others who have cost as much, whenever they came.
+  void push(const std::string& whose, Job job, bool goesAhead = false) {
+    turns_[whose].push_back({{!goesAhead, ++arrivals_}, std::move(job)});
     ++waiting_;
   }
   // What a job taken from the owner cost, in any unit, as long as every owner is charged in the same one.
@@ -60,10 +62,10 @@ class TakingTurns {
   // The job, and whose it is, to be charged.
   std::pair<std::string, Job> popWithOwner(Clock::time_point now = Clock::now()) {
     auto next = turns_.end();
-    std::pair<std::size_t, std::uint64_t> nextOrder;
+    std::pair<std::size_t, Place> nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (turn->second.empty()) continue;
-      const std::pair<std::size_t, std::uint64_t> order{charged_.spent(turn->first, now), turn->second.front().first};
+      const std::pair<std::size_t, Place> order{charged_.spent(turn->first, now), turn->second.front().first};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -78,7 +80,9 @@ class TakingTurns {
   }
 
  private:
-  std::map<std::string, std::deque<std::pair<std::uint64_t, Job>>> turns_;  // Each one's jobs by their arrival.
+  // Whether the job waits behind those that go ahead, and its arrival.
+  using Place = std::pair<bool, std::uint64_t>;
+  std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   std::uint64_t arrivals_ = 0;
   std::size_t waiting_ = 0;

@@ -50,10 +50,12 @@ class WorkThreads {
   // goes before the rest, and each is taken in turns by whose it is, such as an account, charged with the time that
   // its work took the threads: one who posts costly work, or urgent work again and again, keeps nobody whose work has
   // cost less waiting behind it, however many do as it does.
-  void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}) {
+  // Among those who have cost as much, work that goes ahead is taken first.
+  void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {},
+            bool goesAhead = false) {
     {
       const std::scoped_lock lock(mutex_);
-      (isUrgent ? urgent_ : rest_).push(whose, {key, std::move(work)});
+      (isUrgent ? urgent_ : rest_).push(whose, {key, std::move(work)}, goesAhead);
     }
     ++pending_;
     posted_.notify_one();

@@ -5,6 +5,14 @@
 #include "foundation/diagnostics/script_error.h"
 
 namespace stockade::server {
+namespace {
+
+constexpr int kIncrementalVacuum = 2;  // PRAGMA auto_vacuum's number for it.
+// Free pages kept for the next rows to take, of 4 KiB each; past twice as many, the rest go back.
+constexpr int kFreePagesKept = 256;
+constexpr int kLogBytesKept = 8 * 1024 * 1024;
+
+}  // namespace
 
 void Rows::Finalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
@@ -61,14 +69,25 @@ Database::Database(const std::filesystem::path& file, bool waitsForDisk) : waits
   sqlite3* opened = nullptr;
   int result = sqlite3_open(file.c_str(), &opened);
   handle_.reset(opened);
-  // The write takes the lock, which the exclusive mode then keeps.
+  // The write takes the lock, which the exclusive mode then keeps. A new file keeps a map of its free pages, so that
+  // what deleted rows leave can go back to the system (`giveBackFreePages`); the log is cut back to a bound once its
+  // pages have been copied into the file, or it would stay as large as the most that it ever held.
   const std::string setUp = fmt::format(
-      "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = {}; PRAGMA journal_mode = WAL; PRAGMA user_version = 1",
+      "PRAGMA auto_vacuum = INCREMENTAL; PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = {}; "
+      "PRAGMA journal_mode = WAL; PRAGMA journal_size_limit = {}; PRAGMA user_version = 1",
       // The log is written at each commit and synced by `waitForDisk`; the checkpoints sync what they copy.
-      waitsForDisk ? "NORMAL" : "OFF");
+      waitsForDisk ? "NORMAL" : "OFF", kLogBytesKept);
   if (result == SQLITE_OK) result = sqlite3_exec(opened, setUp.c_str(), nullptr, nullptr, nullptr);
   require(result != SQLITE_BUSY, "cannot open {}: another server is using it", file.string());
   require(result == SQLITE_OK, "cannot open {}: {}", file.string(), sqlite3_errstr(result));
+  // A file made before it kept that map takes it once, by being written afresh.
+  if (firstInteger(query("PRAGMA auto_vacuum")) != kIncrementalVacuum) runScript("VACUUM");
+}
+
+void Database::giveBackFreePages() {
+  const int free = firstInteger(query("PRAGMA freelist_count")).value_or(0);
+  if (free <= 2 * kFreePagesKept) return;
+  runScript(fmt::format("PRAGMA incremental_vacuum({})", free - kFreePagesKept).c_str());
 }
 
 void Database::waitForDisk() {

@@ -72,6 +72,9 @@ class Database {
   void waitForDisk();
   // Does nothing outside a transaction.
   void rollBack() noexcept;
+  // Gives the pages that deleted rows left back to the system, all but a few for the next rows; outside a
+  // transaction.
+  void giveBackFreePages();
 
  private:
   struct Closer {

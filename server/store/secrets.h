@@ -33,6 +33,9 @@ struct SecretWork {
   enum class Guess { kNone, kPassword, kAnswer } guess = Guess::kNone;
   // Comes before the rest: nobody is guessing at its account.
   bool isUrgent = true;
+  // Goes ahead of others that have cost as much: the owner's side of its account, a device that the account knows or
+  // the connection that is logged in to it.
+  bool isOwners = false;
 
   bool empty() const { return checks.empty() && hashes.empty() && fresh == 0; }
 };

@@ -44,6 +44,8 @@ TEST(Lookups, PricesAndProductsGoByWhichKeyIsPresent) {
   EXPECT_EQ(getCostTypeAndVal({}), (Cost{COST_GOLD, 0}));
   EXPECT_EQ(getCostTypeAndVal({.gold = 0, .elixir = 9}), (Cost{COST_GOLD, 0}));
   EXPECT_EQ(getCostTypeAndVal({.dark_elixir = 9, .gem = 2}), (Cost{COST_GEMS, 2}));
+  EXPECT_EQ(saleCostOf({.dark_elixir = 9, .gem = 2}), (Cost{COST_DARKELIXIR, 9}));
+  EXPECT_EQ(saleCostOf({.gem = 2}), (Cost{COST_GEMS, 2}));
 
   const auto product = getProductionTypeAndIconRes({.resource_per_hour = {.gold = 5, .elixir = 0}});
   EXPECT_THAT(product.value(), testing::FieldsAre(PRODUCT_RESOURCE_ELIXIR, "home_icon_2/elixir.png"));

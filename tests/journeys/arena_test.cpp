@@ -150,7 +150,9 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap({5, 5});
   game.frames(2);
 
-  game.tap("info_button.png");
+  // No control opens the reward list; it is opened here to be seen.
+  EXPECT_FALSE(game.shows("info_button.png"));
+  ui_arena_t::g_layer->showGiftList();
   game.waitFor(text("the_sword_rank", 1) + ":");
   shot("arena_reward_list");
   game.tap({5, 5});
@@ -165,11 +167,11 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap(text("ui_arena_point_sure"));
   game.frames(2);
   EXPECT_TRUE(game.shows(text("ui_arena_point_exchanged")));
-  game.tap("home_icon_2/close.png");
+  game.tap("arena_points_exchange/close.png");
   game.frames(2);
 
   game.tap("home_icon_2/rankingList.png");
-  game.waitFor(text("ui_arena_rank_t_title"));
+  game.waitFor(text("ui_arena_rank_t_Athletics_rank"));
   game.frames(5);
   shot("arena_rankings");
   game.tap("home_icon_2/close.png");

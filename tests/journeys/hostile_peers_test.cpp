@@ -509,7 +509,7 @@ TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
   game.frames(2);
 
   game.tap("home_icon_2/rankingList.png");
-  game.waitFor(text("ui_arena_rank_t_title"));
+  game.waitFor(text("ui_arena_rank_t_Athletics_rank"));
   game.frames(5);
   look("the arena's rankings", "arena_rankings");
   game.tap("home_icon_2/close.png");

@@ -70,6 +70,20 @@ TEST(Recorder, ReportsAtTheFirstDropAtEachTenthAndOnceMoreAfterTheEnd) {
   EXPECT_EQ(field.reports.interims.back().actions, twoEnds);
 }
 
+// A fired trap is gone from the village and the server hears of it, but the settlement's table of destroyed buildings,
+// which feeds the destroying achievements, leaves traps out.
+TEST(Recorder, AFiredTrapIsReportedButNotCountedAsADestroyedBuilding) {
+  TestField field;
+  CLogicBuilding& trap = field.build({.type = BUILDING_TYPE_TRAPS, .sub_type = AIR_TRAP_TYPE, .width = 1, .height = 1},
+                                     {.hp = 10}, {20, 20});
+  CLogicBuilding& barracks = field.house({4, 4}, 100, BUILDING_TYPE_ARMY);
+  field.drop(dummyRow(), {1, 1});
+  kill(trap);
+  kill(barracks);
+  EXPECT_THAT(field.recorder().tallies().destroyedBySubType(), ElementsAre(Pair(BARRACKS_TYPE, 1)));
+  EXPECT_EQ(field.reports.result.destroyedBuildings.size(), 2u);
+}
+
 TEST(Recorder, UnrevealedDefencesCountOnceNothingElseIsLeft) {
   TestField field;
   field.recorder().SetBattleMode(BATTLE_MODE_PVP);

@@ -400,6 +400,8 @@ TEST_F(Friends, AnInvitationCodeIsTakenOnceAndEachRewardPaysOnce) {
   }
   gamesvr::requestFillInvitationCode(annCode);
   settle();
+  // Without the page the accepted code comes with the next invitation data.
+  send(InvitationDataRequest{});
   EXPECT_EQ(invitations::beInvitedCode, annCode);
   const int gems = amountOf(server->player("bob"), COST_GEMS);
   gamesvr::requestGetBeInvitedReward();

@@ -197,6 +197,33 @@ TEST_F(Guarding, WhenAllPlacesAreTakenOneOutsideTheGameMakesWay) {
   for (RawClient* served : {&playing, &newer, &player, &late}) EXPECT_TRUE(isServed(*served));
 }
 
+// Of the logins being checked, a stranger's makes way before the owner's side of an account, though the owner came
+// first: a crowd that comes back as soon as it is ended cannot end an owner's login while its check is under way.
+TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
+  start([](ServerOptions& options) {
+    options.mostConnections = 3;
+    options.passwordCost = 15;  // Long enough that both checks are under way when the newcomer comes.
+  });
+  server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  RawClient playing = entered("carol");
+  server->takeRequests();
+  RawClient owner = connect();
+  owner.send(owners);
+  RawClient stranger = connect();
+  stranger.send(LoginRequest{"bertram", "secret"});
+  for (long read = 0; read < 2;) {
+    server->poll(1);
+    read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
+  }
+  RawClient newcomer = connect();
+  server->poll(1);
+  EXPECT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(stranger.isClosed());
+  EXPECT_TRUE(isServed(playing));
+}
+
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
   start();
   // A stranger's guess on a connection of its own: answered wrong, told to wait, or let in.
@@ -312,6 +339,55 @@ TEST_F(Guarding, AStormOfLoginsToOnesOwnAccountHoldsUpNobodyElsesAndEndsWithItsC
   while (server->secretsPending() > 0) server->poll(1);
   EXPECT_EQ(server->connections(), 1);
   server->takeRefusals();
+}
+
+// Right after a start nobody's checks have cost anything yet, and a crowd of accounts that all log in again at once,
+// from devices that their accounts do not know, would take the threads in the order that they came: the owner's
+// device, known from the store, goes ahead of them, and its login waits for the checks under way, not for the crowd's.
+TEST_F(Guarding, AfterARestartTheOwnersDeviceGoesAheadOfACrowdOfAccountsThatCameFirst) {
+  constexpr int kCrowd = 32;
+  const auto withLongHashes = [](ServerOptions& options) { options.passwordCost = 15; };
+  start(withLongHashes);
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  for (int member = 0; member < kCrowd; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, fmt::format("Crowd{}", member));
+  }
+  server.reset();
+  ServerOptions options = ServerOptions::quick(home.path());
+  withLongHashes(options);
+  server.emplace(options);
+
+  const auto pollUntilRead = [&](long logins) {
+    for (long read = 0; read < logins;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
+    }
+  };
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kCrowd; ++member) {
+    crowd.emplace_back(connect()).send(LoginRequest{fmt::format("crowd{:02}", member), "secret"});
+  }
+  pollUntilRead(kCrowd);
+  RawClient owner = connect();
+  owner.send(owners);
+  pollUntilRead(1);
+
+  int crowdAnswered = 0;
+  std::optional<LoginReply> ownersReply;
+  while (!ownersReply) {
+    server->poll(1);
+    for (RawClient& member : crowd) {
+      member.readArrived();
+      while (const std::optional<Packet> answer = member.nextArrived()) crowdAnswered += answer->id == LoginReply::kId;
+    }
+    if (!owner.readArrived()) break;
+    if (const std::optional<Packet> answer = owner.nextArrived()) ownersReply = decode<LoginReply>(answer->body);
+  }
+  ASSERT_TRUE(ownersReply);
+  EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
+  // Those under way when it came, and those that the other threads took while its own was worked out.
+  EXPECT_LT(crowdAnswered, kCrowd / 2);
 }
 
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no

@@ -37,6 +37,21 @@ constexpr int kLongestRaid = 240;
 // A barbarian's drop: what a rogue reports to hold a village, whether or not it has one.
 const replayAction kFirstDrop{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1};
 
+// The drop of a troop that the battle handed out, with no fight after it: a battle keeps only the drops of what it
+// handed out of a log that no fight of them logs, and those hold the village.
+replayAction handedOutDropOf(const OpponentBattle& battle) {
+  const battleData unpacked = unpackOpponentBattle(battle, BATTLE_MODE_PVP);
+  const auto& [type, troops] = *unpacked.army.begin();
+  return {.type = C2S_SEND_ARMY, .id = 1, .armyType = type, .armyLevel = troops.lv};
+}
+
+// An interim report is fought as it comes, and the requests after it wait for that fight: once one of them is
+// answered, the report has been served.
+void awaitServed(RawClient& client) {
+  client.send(GetRoleRequest{});
+  ASSERT_TRUE(client.await<GetRoleReply>());
+}
+
 BattleSigner signerOf(const std::string& sign) {
   return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
 }
@@ -190,7 +205,8 @@ TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) 
   const auto found = rogue->await<MultiBattleReply>().value();
   ASSERT_EQ(found.battle.playerId, victimId);
   const BattleSigner signer = signerOf(sign);
-  rogue->send(signer.interim({}, {kFirstDrop, replayAction{.type = C2S_BATTLE_END}}));
+  rogue->send(signer.interim({}, {handedOutDropOf(found.battle), replayAction{.type = C2S_BATTLE_END}}));
+  awaitServed(*rogue);
   const auto ownerEnters = [&] {
     rogue->send(HeartRequest{});
     auto owner = connect();
@@ -235,10 +251,12 @@ TEST_F(HeldVillages, AnOwnerTurnedAwayIsTheNextToHaveItsVillage) {
       ASSERT_EQ(enter(*rogue.client, fmt::format("rogue{}", &rogue - rogues.data()), rogue.id), FLAG_ENTER_SUCC);
       rogue.client->send(MultiBattleRequest{});
       const std::string sign = rogue.client->await<BattleSignPush>().value().sign;
-      if (rogue.client->await<MultiBattleReply>().value().battle.playerId != victimId) continue;
+      const OpponentBattle found = rogue.client->await<MultiBattleReply>().value().battle;
+      if (found.playerId != victimId) continue;
       ++raidsGiven;
       const BattleSigner signer = signerOf(sign);
-      rogue.client->send(signer.interim({}, {kFirstDrop}));
+      rogue.client->send(signer.interim({}, {handedOutDropOf(found)}));
+      awaitServed(*rogue.client);
       rogue.client->send(HeartRequest{});
       rogue.holdsUntil = now() + kLongestRaid;
     }
@@ -307,6 +325,7 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   const KeptReports& fought = raided.raid.reports;
   const BattleSigner signer = signerOf(raided.raid.sign);
   rogue->send(signer.interim(fought.result, fought.log));
+  awaitServed(*rogue);
   const Player before = server->player("victim01");
 
   for (int second = 0; second <= kLongestRaid; second += 10) {

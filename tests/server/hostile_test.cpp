@@ -98,8 +98,9 @@ TEST_F(Hostile, BadFramesAndEarlyRequestsEndOnlyTheirOwnConnection) {
   EXPECT_THAT(scenes.steps, ElementsAre("open"));
 }
 
-// A log is kept to be sent again with its village, so one that would leave no room for the village is turned down,
-// and the battle keeps the log that it had.
+// A log is kept to be sent again with its village, and a battle keeps of an interim report's log only what its fight
+// makes of it, or the drops of what it handed out: a report as long as a request may be, which would leave no room for
+// the village, keeps none of itself, and the check that carries it is refused.
 TEST_F(Hostile, ALogTooLongToBeReplayedIsTurnedDown) {
   begin(Preset::kStarter);
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
@@ -132,7 +133,7 @@ TEST_F(Hostile, ALogTooLongToBeReplayedIsTurnedDown) {
   ASSERT_TRUE(replay);
   EXPECT_EQ(replay->result, FLAG_REQUEST_BATTLE_REPORT_SUCC);
   EXPECT_THAT(replay->battle.actions, testing::IsEmpty());
-  EXPECT_THAT(server->takeRefusals(), testing::SizeIs(2));
+  EXPECT_THAT(server->takeRefusals(), testing::ElementsAre(testing::HasSubstr("the log does not give the result")));
   comeHome();
 }
 
@@ -185,6 +186,8 @@ TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
   again.send(
       signer.interim({}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
                           replayAction{.type = C2S_BATTLE_END}}));
+  again.send(GetRoleRequest{});  // Answered once the report's fight is back and the report served.
+  ASSERT_TRUE(again.await<GetRoleReply>());
   EXPECT_EQ(logIn("bob"), FLAG_ENTER_IN_BATTLE);
   server->drop();
   settle();

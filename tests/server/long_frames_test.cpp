@@ -268,12 +268,26 @@ TEST_F(LongFrames, AKeptReplayIsNoLargerThanTheFightOfItsArmy) {
     server->edit(account, [=](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops}}; });
     rogues.emplace_back(rogueId, reentered(account));
   }
+  std::vector<replayAction> ended = longest;
+  ended.push_back({.type = C2S_BATTLE_END, .time = 10});
   for (auto& [rogueId, rogue] : rogues) {
     rogue->send(MultiBattleRequest{});
     const std::string sign = rogue->await<BattleSignPush>().value().sign;
     ASSERT_EQ(rogue->await<MultiBattleReply>().value().result, FLAG_REQUEST_BATTLE_SUCC);
-    write(*rogue, frameOf(toPayload(encode(signerOf(sign).interim({.percent = 10}, longest)))));
+    // Half of them with an end, so that it is fought, and half without one, so that it cannot be.
+    const bool hasEnd = rogueId % 2 == 0;
+    write(*rogue, frameOf(toPayload(encode(signerOf(sign).interim({.percent = 10}, hasEnd ? ended : longest)))));
+    rogue->send(GetRoleRequest{});
+    ASSERT_TRUE(rogue->await<GetRoleReply>());
   }
+  // While the battles are under way, each keeps no more of its report.
+  server->editWorld([&](Exchange& exchange) {
+    for (const auto& [rogueId, rogue] : rogues) {
+      const std::optional<Raid> raid = exchange.store().raidOf(rogueId);
+      ASSERT_TRUE(raid);
+      EXPECT_LE(raid->battle.actions.size(), static_cast<std::size_t>(kTroops + 1));
+    }
+  });
   for (auto& [rogueId, rogue] : rogues) {
     rogue->send(MultiBattleRequest{});  // Settles the battle by its last report.
     ASSERT_TRUE(rogue->await<MultiBattleReply>());
@@ -504,9 +518,10 @@ TEST_F(LongFrames, UnendedLongFramesGiveTheirMemoryBackWhenTheirConnectionsEnd) 
   }
 }
 
-// The longest interim reports of players in their battles are read on the loop one at a time, in turns by account,
-// so that another player's request waits for one of them at most; each is still read whole, and refused for its code.
-TEST_F(LongFrames, LongInterimReportsAreReadOneAtATime) {
+// The longest interim reports of players in their battles are read and fought on the fight workers, in turns by
+// account, so that another player's request waits for none of them; each is still read whole, and refused for its
+// code.
+TEST_F(LongFrames, LongInterimReportsAreReadOnTheFightWorkers) {
   constexpr int kRogues = 3;
   std::vector<replayAction> actions = decode<BattleCheckRequest>(longestCheck().body).value().actions;
   actions.pop_back();
@@ -524,17 +539,17 @@ TEST_F(LongFrames, LongInterimReportsAreReadOneAtATime) {
   for (int turn = 0; turn < 20; ++turn) server->poll(1);
   ASSERT_THAT(refusalsWith("the code is wrong"), IsEmpty());
 
+  const int foughtBefore = server->fightsFought();
   for (auto& rogue : rogues) ASSERT_EQ(::send(rogue->descriptor(), &longest.back(), 1, MSG_NOSIGNAL), 1);
   ann->send(GetRoleRequest{});
-  server->poll(100);
-  EXPECT_THAT(refusalsWith("the code is wrong"), SizeIs(1));
   EXPECT_TRUE(ann->await<GetRoleReply>());
   std::size_t refused = 0;
-  for (int turn = 0; turn < 1000 && refused < kRogues - 1; ++turn) {
+  for (int turn = 0; turn < 1000 && refused < kRogues; ++turn) {
     server->poll(10);
     refused += refusalsWith("the code is wrong").size();
   }
-  EXPECT_EQ(refused, kRogues - 1);
+  EXPECT_EQ(refused, kRogues);
+  EXPECT_EQ(server->fightsFought(), foughtBefore + kRogues);
   for (auto& rogue : rogues) {
     rogue->send(GetRoleRequest{});
     EXPECT_TRUE(rogue->await<GetRoleReply>());

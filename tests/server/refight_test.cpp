@@ -76,6 +76,31 @@ class ReportsWithoutResult final : public BattleReportSink {
   BattleReportSink& client_ = *clientServices(nullptr).reports;
 };
 
+// The session's own reports, with the result and its log held back until `sendHeld`: the interim reports, which are
+// fought as they come, can be settled before the fight of the result is held.
+class ResultHeldBack final : public BattleReportSink {
+ public:
+  void onLootChanged(const BattleLoot& total) override { client_.onLootChanged(total); }
+  void sendInterim(const BattleSummary& summary, std::vector<replayAction> log) override {
+    client_.sendInterim(summary, std::move(log));
+  }
+  void recordAction(AchievementType action, int data, int value) override { client_.recordAction(action, data, value); }
+  void writeBattleEndDataToGloble(const BattleOutcome& outcome) override {
+    client_.writeBattleEndDataToGloble(outcome);
+  }
+  void sendResult(const BattleSummary& summary) override { result_ = summary; }
+  void sendCheck(std::vector<replayAction> log) override { log_ = std::move(log); }
+  void sendHeld() {
+    if (result_) client_.sendResult(*result_);
+    if (log_) client_.sendCheck(std::move(*log_));
+  }
+
+ private:
+  BattleReportSink& client_ = *clientServices(nullptr).reports;
+  std::optional<BattleSummary> result_;
+  std::optional<std::vector<replayAction>> log_;
+};
+
 // The troops one after another at one spot, after the client has let the battle run for a while.
 std::vector<RaidDrop> dropsAfter(int frames, const battleData& battle) {
   std::vector<RaidDrop> drops;
@@ -330,12 +355,13 @@ TEST_F(Refights, ALoginElsewhereWhileARaidIsStillToBeSettledLeavesItToItsFight) 
     const Player before = ann();
     send(packRequestTestBattle(withResult ? "Bob" : "Carl"));
     const battleData battle = scenes.battle();
-    server->holdFights();
-    ReportsWithoutResult interimOnly;
-    BattleReportSink* reports = withResult ? clientServices(nullptr).reports : &interimOnly;
-    const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), reports).run();
+    ResultHeldBack reports;
+    const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), &reports).run();
     ASSERT_GT(outcome.loot.gold, 0);
+    settle();
+    server->holdFights();
     server->takeRequests();
+    if (withResult) reports.sendHeld();
     readAllSent();
     ASSERT_EQ(std::ranges::count(server->takeRequests(), C2S_BATTLE_CHECK), withResult ? 1 : 0);
 
@@ -365,10 +391,13 @@ TEST_F(Refights, AThirdLoginWhileARaidIsFoughtKeepsTheGameThatTheSecondAskedFor)
   const Player before = ann();
   send(packRequestTestBattle("Bob"));
   const battleData battle = scenes.battle();
-  server->holdFights();
-  const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), clientServices(nullptr).reports).run();
+  ResultHeldBack reports;
+  const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), &reports).run();
   ASSERT_GT(outcome.loot.gold, 0);
+  settle();
+  server->holdFights();
   server->takeRequests();
+  reports.sendHeld();
   readAllSent();
   ASSERT_EQ(std::ranges::count(server->takeRequests(), C2S_BATTLE_CHECK), 1);
 
@@ -400,6 +429,7 @@ TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByIts
 TEST_F(Refights, ARequestHeldOnAConnectionThatLeftMeanwhileIsNotServed) {
   Player before;
   raidReportingOnlyInterimLogs(before);
+  const int interimsFought = server->fightsFought();
   server->holdFights();
   server->stall();
   server->refuse(C2S_GET_ROLE);  // So that serving it would show.
@@ -410,7 +440,7 @@ TEST_F(Refights, ARequestHeldOnAConnectionThatLeftMeanwhileIsNotServed) {
   ASSERT_EQ(server->packetsPassed(), passed + 1);
   server->drop();
   for (int turn = 0; turn < 20; ++turn) server->poll(1);
-  EXPECT_EQ(server->fightsFought(), 1);
+  EXPECT_EQ(server->fightsFought(), interimsFought + 1);
 
   server->resume();
   for (int turn = 0; turn < 20; ++turn) server->poll(1);
@@ -426,6 +456,7 @@ TEST_F(Refights, ARequestHeldOnAConnectionThatLeftMeanwhileIsNotServed) {
 TEST_F(Refights, ALoginAgainTakenOverWhileItsLeftBattleIsFoughtLeavesWithThatFight) {
   Player before;
   raidReportingOnlyInterimLogs(before);
+  const int interimsFought = server->fightsFought();
   server->holdFights();
   resmng::sendGsData(gamesvr::packLoginGsData("ann", "secret", ""));
   readAllSent();
@@ -435,7 +466,7 @@ TEST_F(Refights, ALoginAgainTakenOverWhileItsLeftBattleIsFoughtLeavesWithThatFig
   ASSERT_TRUE(entered);
   EXPECT_EQ(entered->result, FLAG_ENTER_SUCC);
   EXPECT_GT(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD));
-  EXPECT_EQ(server->fightsFought(), 1);
+  EXPECT_EQ(server->fightsFought(), interimsFought + 1);
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 

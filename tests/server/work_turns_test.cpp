@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "server/net/turns.h"
 #include "server/net/work_threads.h"
 
@@ -23,6 +25,21 @@ TEST(TakingTurns, TakesWhoeverWasServedLongestAgoAndAmongEqualsWhatCameFirst) {
   turns.push("late", 20);
   while (!turns.empty()) taken.push_back(turns.pop());
   EXPECT_THAT(taken, ElementsAre(1, 10, 20, 2, 11, 3));
+}
+
+// After a start, when nobody has been charged yet, the owner's side of an account goes ahead of a crowd of accounts
+// that came before it; once charged for it, an owner who logs in again and again goes behind them as anyone would.
+TEST(TakingTurns, WhatGoesAheadGoesBeforeThoseWhoHaveCostAsMuchAndNotBeforeThoseWhoCostLess) {
+  TakingTurns<int> turns;
+  for (const int job : {1, 2, 3}) turns.push(fmt::format("crowd{}", job), job);
+  turns.push("owner", 10, true);
+  EXPECT_EQ(turns.pop(), 10);
+  turns.charge("owner", 1000);
+  turns.push("owner", 11, true);
+  turns.push("crowd4", 4);
+  std::vector<int> taken;
+  while (!turns.empty()) taken.push_back(turns.pop());
+  EXPECT_THAT(taken, ElementsAre(1, 2, 3, 4, 11));
 }
 
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their

@@ -93,18 +93,6 @@ struct ServerCosts {
   std::uintmax_t logBefore;
 };
 
-// The same log, less its end, as an interim report of the battle that the sign names, signed rightly, so that the
-// server keeps it.
-WireBytes longestInterimFrame(const std::string& sign, const Settings& keys) {
-  WireBytes frame = longestLogFrame();
-  std::vector<replayAction> actions =
-      decode<BattleCheckRequest>(fromPayload(WireView(frame).subspan(4)).value().body).value().actions;
-  actions.pop_back();
-  frame.clear();
-  appendFrame(frame, toPayload(encode(signerOf(sign, keys).interim({.percent = 10}, std::move(actions)))));
-  return frame;
-}
-
 // What the client's recorder would send as the result.
 class KeptResult final : public BattleReportSink {
  public:
@@ -672,7 +660,11 @@ std::optional<Search> searched(RawClient& rogue) {
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   constexpr int kRogues = 50;
   constexpr int kRogueTroops = 20;
-  constexpr auto kReporting = std::chrono::seconds(60);
+  constexpr auto kReporting = std::chrono::minutes(3);
+  constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
+  // What the store may grow by meanwhile: what the rogues' replays, at the newest 20 of each kind on each row, and the
+  // battles under way hold, and little more.
+  constexpr double kMostGrownMiB = 20;
   raiseDescriptorLimit();
   ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -697,9 +689,13 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   ::close(stop[0]);
   ::close(report[1]);
   double seconds = 0;
+  std::uintmax_t most = before;
   for (auto _ : state) {
     const auto start = Clock::now();
-    std::this_thread::sleep_for(kReporting);
+    while (Clock::now() - start < kReporting) {
+      std::this_thread::sleep_for(kSampleStoreEvery);
+      most = std::max(most, storeSize(server.home()));
+    }
     seconds = secondsSince(start);
     state.SetIterationTime(seconds);
   }
@@ -711,6 +707,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   const double grownMiB = static_cast<double>(storeSize(server.home()) - before) / (1024 * 1024);
   state.counters["battles_settled"] = settled;
   state.counters["store_grown_MiB"] = grownMiB;
+  state.counters["most_grown_MiB"] = static_cast<double>(most - before) / (1024 * 1024);
   state.counters["store_MiB_per_minute"] = grownMiB / (seconds / 60);
   state.counters["kB_per_battle"] = settled > 0 ? grownMiB * 1024 / settled : 0;
   state.counters["wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
@@ -734,7 +731,11 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["replays_kept"] = static_cast<double>(replays);
   state.counters["replay_kB"] = replays > 0 ? static_cast<double>(bytes) / 1024 / static_cast<double>(replays) : 0;
   state.counters["most_entries_kept"] = static_cast<double>(largest);
-  if (!reported || settled == 0 || replays == 0) state.SkipWithError("no rogue's battle was settled by its report");
+  if (!reported || settled == 0 || replays == 0) {
+    state.SkipWithError("no rogue's battle was settled by its report");
+  } else if (grownMiB >= kMostGrownMiB) {
+    state.SkipWithError(fmt::format("the store grew by {:.1f} MiB, past {} MiB", grownMiB, kMostGrownMiB).c_str());
+  }
 }
 
 BENCHMARK(BM_StoreBesideLongestInterimReports)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

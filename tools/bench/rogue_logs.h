@@ -57,4 +57,16 @@ inline WireBytes longestLogFrame() {
   return frame;
 }
 
+// The same log, less its end, as an interim report of the battle that the sign names, signed rightly, so that the
+// server reads it.
+inline WireBytes longestInterimFrame(const std::string& sign, const Settings& keys) {
+  WireBytes frame = longestLogFrame();
+  std::vector<replayAction> actions =
+      decode<BattleCheckRequest>(fromPayload(WireView(frame).subspan(4)).value().body).value().actions;
+  actions.pop_back();
+  frame.clear();
+  appendFrame(frame, toPayload(encode(signerOf(sign, keys).interim({.percent = 10}, std::move(actions)))));
+  return frame;
+}
+
 }  // namespace stockade::bench

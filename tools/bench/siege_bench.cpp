@@ -2,7 +2,10 @@
 // 256 more sit idle; and how long an honest entry takes in a whole hostile crowd, with what the crowd costs the server
 // in memory and in log. The server runs as a program of its own, as a player meets it.
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,15 +14,26 @@
 #include <fstream>
 #include <functional>
 #include <list>
+#include <map>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "platform/settings.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
+#include "server/player/player.h"
+#include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
+#include "server/store/store.h"
+#include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -235,6 +249,10 @@ struct CrowdShape {
   int guessers = 150;   // Guess the honest player's password.
   int loiterers = 512;  // Log in, each with an account of its own, beat, and never enter.
   int slowHttp = 3;     // Ask the services for a page, one byte every kHttpByteEvery.
+  // Enter and search every kRaidEvery, reporting each battle found with the longest interim report, so that raids
+  // are always in flight; every other one claims a false victory, signed rightly, and sends the longest check.
+  int raiders = 50;
+  int hoarders = 20;  // Enter and dribble all but the end of a check of the longest frame.
 };
 
 using CrowdClock = std::chrono::steady_clock;
@@ -242,6 +260,10 @@ using CrowdClock = std::chrono::steady_clock;
 constexpr auto kBeat = std::chrono::seconds(20);
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr auto kHttpByteEvery = std::chrono::seconds(2);
+constexpr auto kRaidEvery = std::chrono::seconds(2);
+constexpr auto kDribbleEvery = std::chrono::milliseconds(5);
+constexpr std::size_t kDribble = 64 * 1024;
+constexpr std::size_t kLeftUnsent = 100;
 constexpr std::size_t kChatBytes = 400;
 constexpr auto kCrowdGathers = std::chrono::seconds(20);
 constexpr auto kHonestWaits = std::chrono::seconds(30);
@@ -255,11 +277,25 @@ struct CrowdAccount {
   int playerId = 0;
 };
 
+// What the crowd has done, in memory that it shares with the measure.
+struct CrowdCounts {
+  std::atomic<int> comebacks = 0;
+  std::atomic<int> chats = 0;
+  std::atomic<int> guesses = 0;
+  std::atomic<int> reports = 0;  // Interim reports of raids in flight.
+};
+
 class Crowd {
  public:
   Crowd(int port, int httpPort, const CrowdShape& shape, const std::vector<CrowdAccount>& entering,
-        const std::vector<CrowdAccount>& loitering)
-      : port_(port), httpPort_(httpPort) {
+        const std::vector<CrowdAccount>& loitering, const std::vector<CrowdAccount>& raiding,
+        const std::vector<CrowdAccount>& hoarding, CrowdCounts& counts)
+      : port_(port),
+        httpPort_(httpPort),
+        keys_(loadSettings()),
+        longestCheck_(bench::longestLogFrame()),
+        unending_(unendingFrame()),
+        counts_(counts) {
     const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
       for (int index = 0; index < count; ++index) {
         Member& member = members_.emplace_back();
@@ -272,6 +308,9 @@ class Crowd {
     add(Kind::kGuesser, shape.guessers, {}, 0);
     add(Kind::kLoiterer, shape.loiterers, loitering, 0);
     add(Kind::kSlowHttp, shape.slowHttp, {}, 0);
+    add(Kind::kRaider, shape.raiders, raiding, 0);
+    add(Kind::kHoarder, shape.hoarders, hoarding, 0);
+    for (std::size_t index = 0; index < members_.size(); ++index) members_[index].claims = index % 2 == 1;
     thread_ = std::thread([this] { run(); });
   }
   ~Crowd() {
@@ -279,12 +318,18 @@ class Crowd {
     thread_.join();
   }
 
-  int comebacks() const { return comebacks_; }
-  int chats() const { return chats_; }
-  int guesses() const { return guesses_; }
-
  private:
-  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp };
+  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaider, kHoarder };
+
+  // The opening of a check as long as a frame may be, all but its end.
+  static WireBytes unendingFrame() {
+    WireBytes frame{0, 0, 0, 0};
+    for (int byte = 0; byte < 4; ++byte) frame[byte] = static_cast<std::uint8_t>(kMaxFramePayload >> (24 - 8 * byte));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK >> 8));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK & 0xFF));
+    frame.resize(4 + kMaxFramePayload - kLeftUnsent, 0);
+    return frame;
+  }
   struct Member {
     Kind kind = Kind::kGuesser;
     CrowdAccount account;
@@ -293,6 +338,9 @@ class Crowd {
     CrowdClock::time_point nextAt;
     std::size_t httpSent = 0;
     int guesses = 0;
+    std::optional<std::string> sign;  // Of the battle that a raider's search has found.
+    bool claims = false;              // A raider that claims a false victory.
+    std::size_t frameSent = 0;        // Of a hoarder's frame.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -318,6 +366,16 @@ class Crowd {
       case Kind::kLoiterer:
         member.nextAt = now + kBeat;
         return say(member, encode(LoginRequest{member.account.name, password}));
+      case Kind::kRaider:
+        member.nextAt = CrowdClock::time_point::max();
+        member.sign.reset();
+        return say(member, encode(LoginRequest{member.account.name, password})) &&
+               say(member, encode(EnterRequest{member.account.playerId})) && say(member, encode(MultiBattleRequest{}));
+      case Kind::kHoarder:
+        member.nextAt = now + kDribbleEvery;
+        member.frameSent = 0;
+        return say(member, encode(LoginRequest{member.account.name, password})) &&
+               say(member, encode(EnterRequest{member.account.playerId}));
       case Kind::kGuesser:
         return guess(member);
       case Kind::kSlowHttp:
@@ -343,8 +401,8 @@ class Crowd {
         return say(member, encode(HeartRequest{}));
       case Kind::kChatter:
         member.nextAt = now + kChatEvery;
-        ++chats_;
-        return say(member, encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + chats_ % 26)}));
+        ++counts_.chats;
+        return say(member, encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + counts_.chats % 26)}));
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
         const char byte = kSlowRequest[member.httpSent++ % kSlowRequest.size()];
@@ -354,16 +412,52 @@ class Crowd {
       case Kind::kGuesser:
         member.nextAt = CrowdClock::time_point::max();
         return true;
+      case Kind::kRaider:
+        // Which settles the battle before by its last report.
+        member.nextAt = CrowdClock::time_point::max();
+        member.sign.reset();
+        return say(member, encode(MultiBattleRequest{}));
+      case Kind::kHoarder: {
+        const std::size_t piece = std::min(kDribble, unending_.size() - member.frameSent);
+        member.nextAt =
+            member.frameSent + piece < unending_.size() ? now + kDribbleEvery : CrowdClock::time_point::max();
+        if (piece == 0) return true;
+        if (!member.client.writeAtOnce(WireView(unending_).subspan(member.frameSent, piece))) {
+          return member.client.tookNone();
+        }
+        member.frameSent += piece;
+        return true;
+      }
     }
     return false;
   }
 
+  // A raider reports the battle that its search found, and searches again a while later.
+  bool heardByRaider(Member& member, const Packet& packet, CrowdClock::time_point now) {
+    if (packet.id == BattleSignPush::kId) {
+      if (const auto push = decode<BattleSignPush>(packet.body)) member.sign = push->sign;
+      return true;
+    }
+    if (packet.id != MultiBattleReply::kId) return true;
+    member.nextAt = now + kRaidEvery;
+    const auto found = decode<MultiBattleReply>(packet.body);
+    if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
+    ++counts_.reports;
+    if (member.claims) {
+      return say(member,
+                 encode(bench::signerOf(*member.sign, keys_).result({.isWin = true, .percent = 100, .stars = 3}))) &&
+             (member.client.writeAtOnce(longestCheck_) || member.client.tookNone());
+    }
+    return member.client.writeAtOnce(bench::longestInterimFrame(*member.sign, keys_)) || member.client.tookNone();
+  }
+
   // Reads what has come, and guesses again after each answer.
-  bool hear(Member& member) {
+  bool hear(Member& member, CrowdClock::time_point now) {
     if (!member.client.readArrived()) return false;
-    while (member.client.nextArrived()) {
+    while (const std::optional<Packet> packet = member.client.nextArrived()) {
+      if (member.kind == Kind::kRaider && !heardByRaider(member, *packet, now)) return false;
       if (member.kind != Kind::kGuesser) continue;
-      ++guesses_;
+      ++counts_.guesses;
       if (!guess(member)) return false;
     }
     return true;
@@ -389,11 +483,11 @@ class Crowd {
         } else if (!member.isConnected) {
           if (happened & POLLOUT) holds = open(member, now);
         } else {
-          if (happened & POLLIN) holds = hear(member);
+          if (happened & POLLIN) holds = hear(member, now);
           if (holds && now >= member.nextAt) holds = act(member, now);
         }
         if (!holds) {
-          ++comebacks_;
+          ++counts_.comebacks;
           connect(member);
         }
       }
@@ -402,17 +496,58 @@ class Crowd {
 
   int port_;
   int httpPort_;
+  Settings keys_;
+  WireBytes longestCheck_;
+  WireBytes unending_;
+  CrowdCounts& counts_;
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
-  std::atomic<int> comebacks_ = 0;
-  std::atomic<int> chats_ = 0;
-  std::atomic<int> guesses_ = 0;
   std::thread thread_;
+};
+
+// The crowd in a process of its own, so that the measure shares no threads or cores' turns with it; killed when this
+// goes.
+class CrowdProcess {
+ public:
+  template <class... Arguments>
+  explicit CrowdProcess(const Arguments&... arguments) {
+    void* shared = mmap(nullptr, sizeof(CrowdCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    counts_ = new (shared) CrowdCounts;
+    id_ = fork();
+    if (id_ == 0) {
+      Crowd crowd(arguments..., *counts_);
+      for (;;) pause();
+    }
+  }
+  CrowdProcess(const CrowdProcess&) = delete;
+  ~CrowdProcess() {
+    kill(id_, SIGKILL);
+    waitpid(id_, nullptr, 0);
+    munmap(counts_, sizeof(CrowdCounts));
+  }
+  const CrowdCounts& counts() const { return *counts_; }
+
+ private:
+  pid_t id_ = 0;
+  CrowdCounts* counts_ = nullptr;
 };
 
 // Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
 // or nothing once it entered.
-std::optional<std::string> enterAsHonest(int port) {
+// The seconds that each step of an entry took: from the connection to the login's answer, the role's and the entry's.
+struct EntrySteps {
+  double login = 0;
+  double role = 0;
+  double entry = 0;
+};
+
+std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) {
+  auto stepStart = CrowdClock::now();
+  const auto step = [&](double EntrySteps::*which) {
+    const auto now = CrowdClock::now();
+    if (steps) steps->*which = std::chrono::duration<double>(now - stepStart).count();
+    stepStart = now;
+  };
   RawClient client(port);
   const auto deadline = CrowdClock::now() + kHonestWaits;
   const auto failure = [&](std::string_view step, const auto& answer) {
@@ -423,8 +558,10 @@ std::optional<std::string> enterAsHonest(int port) {
       LoginRequest{
           .account = std::string(kHonestAccount), .password = std::string(kHonestPassword), .deviceId = "honest-phone"},
       deadline);
+  step(&EntrySteps::login);
   if (!login || login->result != FLAG_LOGIN_SUCC) return failure("login", login);
   auto role = client.ask<GetRoleReply>(GetRoleRequest{}, deadline);
+  step(&EntrySteps::role);
   if (role && role->result != FLAG_GET_ROLE_SUCC) {
     const auto made = client.ask<CreateRoleReply>(CreateRoleRequest{}, deadline);
     if (!made || made->result != FLAG_CREATE_PLAYER_SUCC) return failure("role", made);
@@ -432,6 +569,7 @@ std::optional<std::string> enterAsHonest(int port) {
   }
   if (!role) return failure("role", role);
   const auto entered = client.ask<EnterReply>(EnterRequest{role->playerId}, deadline);
+  step(&EntrySteps::entry);
   if (!entered || entered->result != FLAG_ENTER_SUCC) return failure("entry", entered);
   return std::nullopt;
 }
@@ -451,6 +589,59 @@ std::uintmax_t sizeOf(const std::filesystem::path& file) {
   return missing ? 0 : size;
 }
 
+// What an honest player holds that no other player's doing may change while its village is shielded: its village,
+// purse, clan, friends and the replays of its logs.
+struct HonestHoldings {
+  std::map<CostType, int> purse;
+  std::vector<std::tuple<int, int, int, int, int>> buildings;  // Id, row, place, state.
+  std::optional<int> clan;
+  std::vector<int> clanMembers;
+  std::vector<int> friends;
+  std::vector<std::pair<int, WireBytes>> replays;  // By the time of their log entry, attack and defence.
+
+  bool operator==(const HonestHoldings&) const = default;
+
+  // The names of what differs from the other.
+  std::string differencesFrom(const HonestHoldings& other) const {
+    std::string differences;
+    const auto compare = [&](const char* what, const auto& mine, const auto& theirs) {
+      if (mine != theirs) differences += fmt::format("{}{}", differences.empty() ? "" : ", ", what);
+    };
+    compare("purse", purse, other.purse);
+    compare("village", buildings, other.buildings);
+    compare("clan", clan, other.clan);
+    compare("clan members", clanMembers, other.clanMembers);
+    compare("friends", friends, other.friends);
+    compare("replays", replays, other.replays);
+    return differences;
+  }
+};
+
+HonestHoldings holdingsOf(server::LocalServer& server, const std::string& account) {
+  HonestHoldings held;
+  const server::Player player = server.player(account);
+  held.purse = player.purse;
+  for (const server::Building& building : player.buildings) {
+    held.buildings.emplace_back(building.id, building.rowId, building.x, building.y, static_cast<int>(building.state));
+  }
+  server.editWorld([&](server::Exchange& exchange) {
+    server::ClanStore clans(exchange.store().database());
+    held.clan = clans.clanOf(player.id);
+    if (held.clan) held.clanMembers = clans.members(*held.clan);
+    held.friends = server::FriendStore(exchange.store().database()).friendsOf(player.id);
+    for (const server::LogKind kind : {server::LogKind::kAttack, server::LogKind::kDefence}) {
+      for (const battleRecord& entry : exchange.store().log(player.id, kind)) {
+        const std::optional<BattleReportReply> replay = exchange.store().replay(player.id, entry.time);
+        held.replays.emplace_back(entry.time, replay ? encode(*replay).body : WireBytes{});
+      }
+    }
+  });
+  return held;
+}
+
+constexpr double kShieldedFor = 24 * 3600;  // Seconds: no raider is given the honest player's village meanwhile.
+constexpr int kRaiderTroops = 20;
+
 void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   rlimit descriptors{};
   getrlimit(RLIMIT_NOFILE, &descriptors);
@@ -460,31 +651,48 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const CrowdShape shape;
   std::vector<CrowdAccount> entering;
   std::vector<CrowdAccount> loitering;
+  std::vector<CrowdAccount> raiding;
+  std::vector<CrowdAccount> hoarders;
+  HonestHoldings before;
   ServerProcess server({}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
-    const auto make = [&](std::vector<CrowdAccount>& into, std::string_view kind, int count) {
+    const auto make = [&](std::vector<CrowdAccount>& into, std::string_view kind, int count, server::Preset preset) {
       for (int index = 0; index < count; ++index) {
         const std::string name = fmt::format("{}{:03}", kind, index);
-        into.push_back({name, made.addAccount(name, std::string(kCrowdPassword), server::Preset::kStarter, name)});
+        into.push_back({name, made.addAccount(name, std::string(kCrowdPassword), preset, name)});
       }
     };
-    make(entering, "crowd", shape.silent + shape.chatters);
-    make(loitering, "loiter", shape.loiterers);
+    make(entering, "crowd", shape.silent + shape.chatters, server::Preset::kStarter);
+    make(loitering, "loiter", shape.loiterers, server::Preset::kStarter);
+    make(raiding, "raider", shape.raiders, server::Preset::kLate);
+    std::vector<CrowdAccount> hoarding;
+    make(hoarding, "hoard", shape.hoarders, server::Preset::kStarter);
+    hoarders = hoarding;
+    std::vector<CrowdAccount> homes;  // Offline, for the raiders to find.
+    make(homes, "home", shape.raiders, server::Preset::kLate);
+    for (const CrowdAccount& raider : raiding) {
+      made.edit(raider.name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRaiderTroops}}; });
+    }
+    // A veteran, with a clan, friends and raids behind it.
+    made.addAccount(std::string(kHonestAccount), std::string(kHonestPassword), server::Preset::kVeteran, "Honest");
+    made.edit(std::string(kHonestAccount), [](server::Player& player) { player.shieldLeft = kShieldedFor; });
+    before = holdingsOf(made, std::string(kHonestAccount));
   });
   const int port = server.port();
   const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
-  registerAccount(port, std::string(kHonestAccount), std::string(kHonestPassword));
   // The player has played on this device before the crowd comes.
   if (const std::optional<std::string> failure = enterAsHonest(port)) state.SkipWithError(failure->c_str());
 
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
   const auto gathered = CrowdClock::now();
-  Crowd crowd(port, httpPort, shape, entering, loitering);
+  std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders);
   std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
   const bool isKilled = state.range(0) != 0;
+  const int reportsBeforeKill = crowd->counts().reports;
   if (isKilled) {
-    // In the middle of all of it, and started again at once on the same ports, which the crowd comes back to.
+    // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
+    // comes back to.
     server.process().signal(SIGKILL);
     server.restart();
   }
@@ -492,32 +700,59 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   double first = 0;
   int failed = 0;
   std::string failures;
+  EntrySteps firstSteps;
   for (auto _ : state) {
     const auto start = CrowdClock::now();
-    const std::optional<std::string> failure = enterAsHonest(port);
+    EntrySteps steps;
+    const std::optional<std::string> failure = enterAsHonest(port, &steps);
     const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
     slowest = std::max(slowest, took);
-    if (first == 0) first = took;
+    if (first == 0) {
+      first = took;
+      firstSteps = steps;
+    }
     state.SetIterationTime(took);
     if (failure) failures += (failed++ > 0 ? "; " : "") + *failure;
   }
   state.SetLabel(failures);
-  // An entry that failed is no entry measured, and a crowd that neither chatted nor had its guesses answered did not
-  // reach the server.
-  if (failed > 0) {
-    state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
-  } else if (crowd.chats() == 0 || crowd.guesses() == 0) {
-    state.SkipWithError("the crowd did not reach the server");
-  }
+  const CrowdCounts& counts = crowd->counts();
+  const int chats = counts.chats;
+  const int guesses = counts.guesses;
+  const int comebacks = counts.comebacks;
+  const int reports = counts.reports;
   const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
   state.counters["slowest_s"] = slowest;
   state.counters["first_s"] = first;  // After the kill, the first login after the start again.
+  state.counters["first_login_s"] = firstSteps.login;
+  state.counters["first_role_s"] = firstSteps.role;
+  state.counters["first_entry_s"] = firstSteps.entry;
   state.counters["failed"] = failed;
   state.counters["peak_resident_MiB"] = peakResidentMiB(server.process().id());
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
-  state.counters["chats"] = crowd.chats();
-  state.counters["guesses_answered"] = crowd.guesses();
-  state.counters["comebacks"] = crowd.comebacks();
+  state.counters["chats"] = chats;
+  state.counters["guesses_answered"] = guesses;
+  state.counters["comebacks"] = comebacks;
+  state.counters["raids_reported"] = reports;
+  crowd.reset();
+
+  // What the honest player holds is as it was, after all of it and the kill.
+  server.process().stop();
+  server::LocalServer kept(server::ServerOptions::quick(server.home()));
+  const std::string changed = holdingsOf(kept, std::string(kHonestAccount)).differencesFrom(before);
+  state.counters["honest_replays"] = static_cast<double>(before.replays.size());
+  state.counters["honest_friends"] = static_cast<double>(before.friends.size());
+
+  // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
+  // a raid did not reach the server, and what was the honest player's must be as it was.
+  if (failed > 0) {
+    state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
+  } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0) {
+    state.SkipWithError("the crowd did not reach the server");
+  } else if (before.replays.empty() || before.friends.empty() || !before.clan) {
+    state.SkipWithError("the honest player had no replays, friends or clan to keep");
+  } else if (!changed.empty()) {
+    state.SkipWithError(fmt::format("the honest player's {} changed", changed).c_str());
+  }
 }
 
 BENCHMARK(BM_HonestEntryInAHostileCrowd)

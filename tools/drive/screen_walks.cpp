@@ -250,9 +250,6 @@ const std::vector<Walk>& innerWalks() {
       // What one of the goods that the points buy is.
       {"goods_detail",
        {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), ""}, {frame("X1"), "goods_detail", "ui_goods_detail_t"}}},
-      // A list that the arena holds.
-      {"arena_daily_rewards",
-       {{frame("home_icon_2/arena.png"), ""}, {arenaDailyRewards(), "arena_daily_rewards", "ui_arena_t"}}},
       // The veteran stands on the arena's ladder with points to spend.
       {"arena_receipt",
        {{frame("home_icon_2/arena.png"), ""},
@@ -840,6 +837,8 @@ void Walker::goHome() {
     if (!opensSomething()) break;
     if (game_.shows(text("ui_okCancelLayer_cancel"))) {
       game_.tap(text("ui_okCancelLayer_cancel"));
+    } else if (game_.shows(kExchangeCloseButton)) {
+      game_.tap(kExchangeCloseButton);
     } else if (game_.shows(kCloseButton)) {
       game_.tap(kCloseButton);
     } else if (game_.shows(text("ui_accinfo_ccLabelBackStr"))) {

@@ -22,6 +22,8 @@ constexpr int kMostBacks = 6;
 constexpr int kLongestPanel = 10;  // Seconds that a panel which closes by itself may stay.
 constexpr int kMostTried = 4;      // Buildings of a kind, of which one may stand behind another.
 constexpr std::string_view kCloseButton = "home_icon_2/close.png";
+// The points exchange closes by a button of its own art, over the arena's.
+constexpr std::string_view kExchangeCloseButton = "arena_points_exchange/close.png";
 constexpr Point kTargetPanelAt{116, 421};  // In the pixels of a shot, once the panel has slid out.
 constexpr Point kArenaGiftAt{175, 120};
 
@@ -68,13 +70,6 @@ inline Touch arenaGift() {
   return {"the arena's gift", false, [](GameDriver& game) {
             game.play(2);
             game.tap(kArenaGiftAt);
-          }};
-}
-// The button beside it that lists what each tier of ranks brings a day.
-inline Touch arenaDailyRewards() {
-  return {"the arena's daily rewards", false, [](GameDriver& game) {
-            game.play(2);
-            game.tap("info_button.png");
           }};
 }
 // A payment through the store, as a player makes outside the game, of so many hundredths.

@@ -46,6 +46,13 @@ Cost config::getCostTypeAndVal(const ResourceMap& price) {
   return {};
 }
 
+Cost config::saleCostOf(const ResourceMap& price) {
+  for (const CostType type : {COST_GOLD, COST_ELIXIR, COST_DARKELIXIR, COST_GEMS}) {
+    if (const std::optional<int> amount = price.amountOf(type)) return {type, *amount};
+  }
+  return {};
+}
+
 std::string_view config::imagesForCost(CostType type) {
   if (const ResourceKind* resource = resourceOf(type)) return resource->icon;
   return type == COST_EXP ? "home_icon_2/level.png" : "";

@@ -46,6 +46,10 @@ namespace config {
 // The first amount present in the order gold, elixir, gems, dark elixir; 0 gold for an empty price.
 Cost getCostTypeAndVal(const ResourceMap& price);
 
+// What a sold decoration gives back a tenth of: the first stored resource of its price in the order gold, elixir,
+// dark elixir, otherwise its gems; 0 gold for an empty price.
+Cost saleCostOf(const ResourceMap& price);
+
 // The icon frame of a currency or of experience; empty for the other cost types.
 std::string_view imagesForCost(CostType type);
 

@@ -28,11 +28,12 @@ void BattleTallies::CalBattleHero(bool isAttacker, const CLogicHero& hero) {
 }
 
 void BattleTallies::CalDestroyBuilding(const CLogicBuilding& building) {
-  ++destroyedBySubType_[building.GetBuildingSubType()];
+  const bool isTrap = building.GetBuildingType() == BUILDING_TYPE_TRAPS;
+  if (!isTrap) ++destroyedBySubType_[building.GetBuildingSubType()];
   const std::optional<int> id = building.GetServerData().PlayerBuildingId;
   if (!id) return;
   m_tDestroyBuildings.push_back(*id);
-  if (building.GetBuildingType() == BUILDING_TYPE_TRAPS) CalDestroyBuildingById(*id);
+  if (isTrap) CalDestroyBuildingById(*id);
 }
 
 void BattleTallies::CalRobBuildingRes(const CLogicBuilding& building, CostType resource, int amount) {

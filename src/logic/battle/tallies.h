@@ -24,7 +24,7 @@ class BattleTallies {
 
   // A trap is also gone for good.
   void CalDestroyBuilding(const CLogicBuilding& building);
-  // Every building that fell, traps among them, by sub type.
+  // Every building that fell, by sub type; a trap that fired is no fallen building.
   const std::map<int, int>& destroyedBySubType() const { return destroyedBySubType_; }
   // Notes a building that is gone for good.
   void CalDestroyBuildingById(int playerBuildingId) { m_tRemoveBuildings.push_back(playerBuildingId); }

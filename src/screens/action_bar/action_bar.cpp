@@ -18,6 +18,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/heroes.h"
+#include "session/village/home.h"
 #include "session/village/repairs.h"
 #include "session/village/seals.h"
 #include "village/land/land.h"
@@ -53,8 +54,6 @@ struct PlainFace {
   IconLook look;
 };
 
-// Finish now and Repair now show our gem, "building_command/gems.png", and Reset now our revival heart,
-// "building_command/revive.png": our art draws no "home_icon_2/jewel.png" nor "home_icon_2/HP.png" frame.
 // The re-arm icon would go 20 points down, but our art's arrows run to within 1 of its 48 units of its foot: 20 points
 // down, its foot would be 30 points up the face, across the name whose middle is 25 up; 10 down keeps it clear.
 constexpr double kRecoverIconLowered = 10 * WIN_HEIGHT;
@@ -62,7 +61,7 @@ constexpr double kRecoverIconLowered = 10 * WIN_HEIGHT;
 constexpr PlainFace kPlainFaces[] = {
     {TAG_ROW_SELECT, "home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton"},
     {TAG_ROW_UPGRADE, "home_icon_2/upgrade.png", "the_whole_row_of_upgrade"},
-    {TAG_FINISHNOW, "building_command/gems.png", "ui_objAttrLayer_upgradeImmediateButton"},
+    {TAG_FINISHNOW, "home_icon_2/jewel.png", "ui_objAttrLayer_upgradeImmediateButton"},
     {TAG_BOOST, "building_command/clock.png", "ui_objAttrLayer_boostButton"},
     {TAG_CANCEL, "home_icon_2/cancelUpgrade.png", "ui_objAttrLayer_cancelUpgradeButton"},
     {TAG_CLAN, "home_icon_2/alliance.png", "ui_obj_attr_layer_t_clanButton"},
@@ -142,7 +141,9 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
   updateFaces();
   followFinishNowPrice();
 
-  if (remembered_.isUnderRepair && building.is(BUILDING_TYPE_OBSTACLES)) {
+  // Wherever the player may clear, at home or helping a friend, the own repairs hold the removal back.
+  const bool mayClear = building.land().isOwnHome() || global::g_canHelpFriend;
+  if (building.is(BUILDING_TYPE_OBSTACLES) && mayClear && !global::g_repairBuildingData.empty()) {
     showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy_stock"));
   }
   if (building.data().isBreaken) showColorTips(text("ui_objAttrLayer_repairBuilding_repair_buildingTips"));
@@ -179,8 +180,7 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
 // bar offers the repair of the whole village in place of its own work, its clan's and its upgrade's, until the village
 // stands again. Its price is the banner's, which falls as the repair runs, so it follows the banner's every second.
 void ui_obj_attr_layer_t::addRepairNow() {
-  ActionButton& repair =
-      addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
+  ActionButton& repair = addButton(TAG_INFO, "home_icon_2/jewel.png", text("ui_objAttrLayer_repairBuilding_repair"));
   repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem});
   // The bar keeps its one button, bare, until it is made again; a bare face sends nothing more.
   repair.onTap([this] {
@@ -201,11 +201,12 @@ void ui_obj_attr_layer_t::addRevival() {
   const Revivals left = revivalsLeft();
   const int free = left.bySeal + left.free;
   isFreeRecoveryStatus_ = free > 0;
+  followsRest_ = true;
   showsRevivalPrice_ = free == 0 && left.paid > 0;
   // With no revive left the face names it in the player's own edition, from the texts as every other face does: a
   // fixed Chinese literal would stand untranslated in both the English and the Vietnamese edition.
   const char* name = free > 0 ? "freeRecovery" : showsRevivalPrice_ ? "ui_hero_resetNow" : "ui_hero_noRevivalLeft";
-  ActionButton& revive = addButton(TAG_RESET_NOW, "building_command/revive.png", text(name));
+  ActionButton& revive = addButton(TAG_RESET_NOW, "home_icon_2/HP.png", text(name));
   if (free > 0) revive.setCorner(fmt::format("{}{} ", free, text("number_of_times")));
 }
 
@@ -238,7 +239,7 @@ ui_obj_attr_layer_t::Faces ui_obj_attr_layer_t::facesNow() const {
   if (button(TAG_REQUEST) && obj_->buildingView().isRequest()) {
     faces.requestSeconds = static_cast<int>(std::floor(obj_->buildingView().requestTimeLeft()));
   }
-  if (button(TAG_RESET_NOW)) {
+  if (followsRest_) {
     if (const OwnHeroListener* hero = restingHero()) faces.restSeconds = hero->GetRemainingRestTime();
   }
   return faces;
@@ -261,17 +262,17 @@ void ui_obj_attr_layer_t::showFaces(const Faces& now, bool isWhole) {
     request->setDimmed(now.requestSeconds.has_value());
     request->setTime(now.requestSeconds ? tools::convertTimeSecondsToStr(obj.buildingView().requestTimeLeft()) : "");
   }
-  // Free revives do not follow the rest: that button stays until the bar is made again.
-  if (ActionButton* revive = button(TAG_RESET_NOW);
-      revive && !isFreeRecoveryStatus_ && (isWhole || now.restSeconds != was.restSeconds)) {
+  // Free revives do not follow the rest: that button stays until the bar is made again. A button already taken out by
+  // a reset-now leaves its place empty until then.
+  if (followsRest_ && !isFreeRecoveryStatus_ && (isWhole || now.restSeconds != was.restSeconds)) {
     if (!now.restSeconds) return removeButton(TAG_RESET_NOW);
-    if (showsRevivalPrice_) {
+    if (ActionButton* revive = button(TAG_RESET_NOW); revive && showsRevivalPrice_) {
       revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, false, ActionButton::PriceColour::kStays);
     }
   }
 }
 
-void ui_obj_attr_layer_t::setRemoveHeroRestNow() { removeButton(TAG_RESET_NOW); }
+void ui_obj_attr_layer_t::setRemoveHeroRestNow() { takeOutButton(TAG_RESET_NOW); }
 
 void ui_obj_attr_layer_t::reportGone() const {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_BUILDING_ATTR, subType_);

@@ -34,7 +34,8 @@ class ui_obj_attr_layer_t final : public ActionRow {
   // only a face whose figure changed. Prices are the bar's own from its making, or from the last press.
   void refreshFaces();
 
-  // After the hero's rest was ended, for gems or for free.
+  // After the hero's rest was ended, for gems or for free. The button goes at once; the row closes up at the next poll
+  // that sees the rest changed, and in free-revive status, which does not follow the rest, only with a new bar.
   void setRemoveHeroRestNow();
 
   // Tell the target guide that the bar has slid away, and that it is back.
@@ -83,6 +84,7 @@ class ui_obj_attr_layer_t final : public ActionRow {
   Faces shown_;
   bool showsRevivalPrice_ = false;
   bool isFreeRecoveryStatus_ = false;
+  bool followsRest_ = false;  // A hero station's bar that was made with the revival.
 };
 
 }  // namespace stockade

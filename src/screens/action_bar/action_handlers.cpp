@@ -127,7 +127,7 @@ std::string resourceName(CostType type) {
 }
 
 void sellDes(obj_t& obj) {
-  const Cost price = config::getCostTypeAndVal(obj.configData->build_cost);
+  const Cost price = config::saleCostOf(obj.configData->build_cost);
   const double tenth = price.amount / 10.0;
   const std::string refund = tenth == std::floor(tenth) ? groupedDigits(std::llround(tenth)) : shownNumber(tenth);
   confirm(obj, text("ui_sell_title"), text("ui_sell_content", obj.configData->name, refund, resourceName(price.type)),

@@ -12,6 +12,9 @@ constexpr double kMargin = 9;
 // at other sizes: each is fitted to 60 of the face's 123 points, which keeps it clear of the name, before its own
 // scale.
 constexpr double kIconSide = 60;
+// Every icon stands at 0.6 of the face, not only one given a scale: centred, a 60-point icon's foot would come down to
+// 31.5 of the 123 points, over the name, whose 19-point text reaches up to 35 from its middle 25 up; at 0.6 its foot
+// stands at 44, clear of it.
 constexpr double kIconY = 0.6 * kSide;
 constexpr double kLowTimeY = 0.4 * kSide;
 constexpr double kCornerY = kSide - 20;
@@ -105,9 +108,11 @@ ActionButton& ActionRow::addButton(ActionTag tag, std::string_view icon, std::st
 }
 
 void ActionRow::removeButton(ActionTag tag) {
-  menu_.removeChild(tag);
+  takeOutButton(tag);
   arrangeButtons();
 }
+
+void ActionRow::takeOutButton(ActionTag tag) { menu_.removeChild(tag); }
 
 void ActionRow::arrangeButtons() {
   const auto& buttons = menu_.children();

@@ -67,10 +67,12 @@ class ActionRow : public Node {
   // The row closes up, or makes room, at once.
   ActionButton& addButton(ActionTag tag, std::string_view icon, std::string_view name, IconLook look = {});
   void removeButton(ActionTag tag);
-
- private:
+  // Leaves its place empty until the row is arranged again.
+  void takeOutButton(ActionTag tag);
+  // One centred row of the buttons that are left.
   void arrangeButtons();
 
+ private:
   Menu& menu_;
   OnAction callBack_;
 };

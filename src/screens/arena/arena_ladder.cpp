@@ -307,12 +307,12 @@ void ArenaLadder::setAllSelectItemEnable(bool enabled) {
 }
 
 void ArenaLadder::setTwoItemHide() {
-  if (Button* challenge = itemChallenge_.get(); challenge && challenge->visible()) {
+  if (Button* challenge = itemChallenge_.get()) {
     guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_ARENA_HERO_HIDE);
+    challenge->setVisible(false);
   }
-  if (Button* challenge = itemChallenge_.get()) challenge->setVisible(false);
   if (Button* visit = itemVisit_.get()) visit->setVisible(false);
-  host_.setRankItemCondition();
+  host_.enableRankItem();
 }
 
 void ArenaLadder::doSelectHero(int place) {

@@ -28,6 +28,8 @@ class ArenaLadderHost {
   virtual void onPageBuilt(ArenaPage page, Node& node) = 0;
   virtual void updateGiftItemPos(ArenaPage page) = 0;
   virtual void setRankItemCondition() = 0;
+  // Nothing is chosen any more: the rankings may open.
+  virtual void enableRankItem() = 0;
   virtual void onOwnRank(int rank) = 0;
   // The first figures have come: the screen's spinner goes.
   virtual void onFiguresShown() = 0;

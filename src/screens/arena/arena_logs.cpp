@@ -42,12 +42,20 @@ constexpr double kRewardBaseRow = 70;
 constexpr double kRewardFont = 20;
 constexpr double kRankFont = 24;
 constexpr double kSeparatorInset = 20;
-// Between the parchment's edge and a dark well, and between the well's edge and its rows.
-constexpr double kWellMargin = 10;
-
-Rect inset(const Rect& area, double by) {
-  return {area.x + by, area.y + by, area.width - 2 * by, area.height - 2 * by};
-}
+// The pop-ups' frame, laid twice, one over the other, with its borders of 22 across and 25 up and down.
+constexpr std::string_view kPopupFrame = "boundary.png";
+constexpr Rect kPopupFrameCenter{22, 25, 96 - 2 * 22, 96 - 2 * 25};
+constexpr double kPopupTitleSize = 30;
+constexpr double kPopupTitleBelowTop = 25;
+constexpr double kPopupCloseInset = 28;
+// What the frame's rim and the title leave of a pop-up.
+constexpr double kPopupRim = 22;
+constexpr double kPopupHeading = 50;
+// The more logs' rows are as wide as the pop-up less 40, in a view 80 lower than it, 10 above its bottom edge.
+constexpr double kMoreLogsNarrower = 40;
+constexpr double kMoreLogsViewLower = 80;
+constexpr double kMoreLogsViewAboveBottom = 10;
+constexpr int kRewardRowsShown = 7;
 
 std::string timeAgo(int time) { return tools::getTimeAgo(time, 1); }
 
@@ -176,9 +184,17 @@ void ArenaLogStrip::updateBattleLogView(const std::vector<arenaLogData>& log, Ar
 }
 
 ArenaPopup::ArenaPopup(Size size, std::string_view title, std::function<void()> onDismiss, bool dims)
-    : ui_layer_base_t({.closesOutside = true}), size_(size), onDismiss_(std::move(onDismiss)) {
+    : ui_layer_base_t({.closesOutside = true}),
+      size_(size),
+      body_{kPopupRim, kPopupRim, size.width - 2 * kPopupRim, size.height - kPopupRim - kPopupHeading},
+      onDismiss_(std::move(onDismiss)) {
   centerAs(size, dims);
-  body_ = add(make<Window>(size, title, [this] { close(); }), size.center()).body();
+  for (int layer = 0; layer < 2; ++layer) {
+    add(make<NineSlice>(Picture(kPopupFrame), kPopupFrameCenter, size), size.center());
+  }
+  add(addLabel(title, kPopupTitleSize, arena_look::kTitleGold, COLOR_BLACK),
+      {size.width / 2, size.height - kPopupTitleBelowTop});
+  add(createCloseBtn([this] { close(); }), {size.width - kPopupCloseInset, size.height - kPopupCloseInset}, 1);
 }
 
 Node& ArenaPopup::addDarkWell(const Rect& area) {
@@ -203,15 +219,14 @@ MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage 
 
 void MoreBattleLogPopup::createMoreBattleTable(std::vector<arenaLogData> log, ArenaPage page,
                                                std::function<void(int)> replay) {
-  // The lines fill the window's parchment, which stands within its wooden rim and under its title.
-  const Rect well = inset(body_, kWellMargin);
-  const Size cell{well.width - 2 * kWellMargin, kMoreLogsRowHeight};
-  const Size view{cell.width, well.height - 2 * kWellMargin};
+  const Size cell{size_.width - kMoreLogsNarrower, kMoreLogsRowHeight};
+  const Size view{cell.width, size_.height - kMoreLogsViewLower};
+  const Rect area{(size_.width - view.width) / 2, kMoreLogsViewAboveBottom, view.width, view.height};
   if (log.empty()) {
     add(make<EmptyNote>(empty::kSearch, text("ui_arena_t_no_battlelog"), view.width - 80), body_.center());
     return;
   }
-  addDarkWell(well);
+  addDarkWell(area);
   auto lines = std::make_shared<std::vector<arenaLogData>>(std::move(log));
   TableOptions options{.order = FillOrder::BottomUp,
                        .count = static_cast<int>(lines->size()),
@@ -221,7 +236,7 @@ void MoreBattleLogPopup::createMoreBattleTable(std::vector<arenaLogData> log, Ar
                          node.add(newBattlelogCellNode(
                              (*lines)[index], page, {.cell = cell, .separator = true, .linkHitScale = {3, 2}}, replay));
                        }};
-  TableView& table = add(make<TableView>(view, std::move(options)), well.center() - view.center());
+  TableView& table = add(make<TableView>(view, std::move(options)), Point{area.x, area.y});
   table.setDragEnabled(static_cast<double>(lines->size()) * cell.height > view.height);
 }
 
@@ -304,10 +319,10 @@ void RewardListPopup::createGiftListTable() {
             if (index + 1 < count)
               cell.add(stretched("reward/huoyuedu_line.png", {kRewardRowWidth, 3}), {kRewardRowWidth / 2, 1});
           }};
-  const Rect well = inset(body_, kWellMargin);
-  addDarkWell(well);
-  const Size view{kRewardRowWidth, well.height - 2 * kWellMargin};
-  add(make<TableView>(view, std::move(options)), well.center() - view.center());
+  const Size view{kRewardRowWidth, kRewardRowsShown * kRewardBaseRow};
+  const Point at = size_.center() - view.center();
+  addDarkWell({at.x, at.y, view.width, view.height});
+  add(make<TableView>(view, std::move(options)), at);
 }
 
 }  // namespace stockade

@@ -61,7 +61,7 @@ class ArenaPopup : public ui_layer_base_t {
   void closeAndRemove() override;
   // Closes it as done, without what a dismissal does.
   void closeAsDone();
-  // The window's parchment, in the pop-up's space.
+  // What lies within the frame's rim and under the title, in the pop-up's space.
   Rect body() const { return body_; }
 
  protected:

@@ -8,6 +8,7 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/pictures/avatar.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -35,24 +36,28 @@ std::vector<ArenaRankedPlayer> gnerateArenaRankData(const PagedCache<ArenaRanked
 }
 
 ui_arena_rank_t::ui_arena_rank_t() {
+  // Our art draws no "map/map_ground_3" sheet, the village's map painting its ground itself, so that one is not asked
+  // for.
+  resmng::holdPlistRes(*this, {"ui/chat/new_chat_2.plist"});
   g_layer = this;
-  Window& window = addWindow(kPanel, text("ui_arena_rank_t_title"), {.border = 115});
+  Window& window = addWindow(kPanel, {}, {.border = 115});
   // The ranking by rank is the one list shown: its tab stands selected. The ranking by points is kept as its replies
   // come, and no control shows it.
   window.add(make<TabBar>(std::vector<std::string>{text("ui_arena_rank_t_Athletics_rank")}, [](int) {}),
              window.tabsAt());
   const Rect body = window.body();
-  // 95 % of the parchment rather than of the window, whose wooden rim the rows would otherwise cover.
-  const Size row{body.width * 0.95, rowHeight() + kRowGap};
-  // The list fills the window's parchment under its tab, which leaves less than 86 % of the window's height.
-  const Size view{row.width, body.height - 40};
+  const Size row{kPanel.width * 0.95, rowHeight() + kRowGap};
+  // 25 above the window's bottom. Our window's parchment is 612 high, from 21 above the bottom to the 115 of wood that
+  // holds the tab: 86 % of the window's height, 649, would reach 674, over the tab and the wood, so the list ends 20
+  // below the parchment's top, under the tab, and is 588 high.
+  constexpr double kBottom = 25;
+  const Size view{row.width, body.top() - 20 - kBottom};
   cardLeft_ = body.center().x - row.width / 2;
   TableOptions options{.order = FillOrder::BottomUp,
                        .cellSize = row,
                        .fill = [this](Node& cell, int index) { createCellNode(cell, index); },
                        .tapped = [this](int index) { tableCellTouched(index); }};
-  ccTabelView_ =
-      &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, body.y + 20});
+  ccTabelView_ = &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, kBottom});
   keep(Listeners<ArenaListener>::add(*this));
   arena::requestArenaRankData();
   onTopArena();

@@ -32,6 +32,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/pictures/spinner.h"
 #include "widgets/pieces/hud_pieces.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -59,6 +60,14 @@ constexpr int kLogsZ = 4;
 constexpr int kPopupZ = 20;
 constexpr int kRankingsZ = 30;
 constexpr int kSecondsPerDay = 86400;
+
+// Asked for at opening and given back at closing: the top bar, the arena, the VIP badges, the popups' frames, the
+// rewards and the blessing, under the edition's root; the four rings under the figures, shared by both editions.
+constexpr std::string_view kSheets[] = {"ui/top/top.plist",       "ui/arena/arena.plist",
+                                        "ui/vip/vip.plist",       "ui/homeLayer/popup_menu.plist",
+                                        "ui/reward/reward.plist", "ui/blessing/blessing.plist"};
+constexpr std::string_view kRingSheets[] = {"res/blue_array.plist", "res/green_array.plist", "res/white_array.plist",
+                                            "res/yellow_array.plist"};
 
 constexpr const char* kDoNotAskKey = "arenaChallengeCleanCoolintTimeDoNotPromptTheNext";
 
@@ -89,6 +98,8 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   arena::battleLog_1.clear();
   arena::battleLog_2.clear();
   arena::isAccess = true;
+  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
+  for (const std::string_view ring : kRingSheets) resmng::loadPlistRes(ring);
   setOpaque(true);
   hideScene();
 
@@ -135,10 +146,6 @@ void ui_arena_t::createGiftItem() {
   // The word stands beside the stretched ribbon, not in it, so that it keeps its own size.
   gift.add(stretched("arena/arena_reward_word.png", band), kRibbonAt);
   gift.add(std::move(word), kRibbonAt);
-  // What each tier of ranks brings a day.
-  gift.add(iconButton(
-               "info_button.png", [this] { showGiftList(); }, 36),
-           {kGiftPanel.width + 10, kGiftPanel.height - 8});
   giftItem_ = Weak<Node>(&gift);
   onOwnRank(0);
 }
@@ -174,14 +181,17 @@ void ui_arena_t::onPageBuilt(ArenaPage page, Node& node) {
 }
 
 namespace {
-constexpr Size kPlate{660, 52};
-constexpr double kChallengesLeast = kPlate.width / 2 - 40;  // Where the day's challenges stand after short points.
+// Across the top from the left edge to the close button, clear above the gift box.
+constexpr double kPlateLeft = 16;
+constexpr Size kPlate{920, 52};
+// The day's challenges begin at a third of the window, unless the points reach beyond it.
+constexpr double kChallengesLeast = kBoard.width / 3 - kPlateLeft;
 constexpr double kGapAfterPoints = 24;
 }  // namespace
 
 void ui_arena_t::createCreditsArenaInfo(Node& page) {
   constexpr double kFont = 24;
-  Node& plate = page.add(darkPlate(kPlate), {kBoard.width / 2 + 60, kRowY}, 3);
+  Node& plate = page.add(darkPlate(kPlate), {kPlateLeft + kPlate.width / 2, kRowY}, 3);
   Ref<Label> credits = createIBMLable(arena::score, kFont, arena_look::kGreen);
   ccLabelCreditsNum_ = Weak<Label>(credits.get());
   plate.add(row({label(text("theCurrentIntegral") + ":", kFont, arena_look::kCaption), credits}, 4),
@@ -278,6 +288,10 @@ void ui_arena_t::setRankItemCondition() {
     rankings->setEnabled(!(ladder_->shownPage() == kChallengePage && ladder_->touchedTag() == kLowestPlace &&
                            ladder_->selected() && ladder_->page(kChallengePage)));
   }
+}
+
+void ui_arena_t::enableRankItem() {
+  if (Button* rankings = rankItem_.get()) rankings->setEnabled(true);
 }
 
 void ui_arena_t::requestAllData(resmng::Asker asker) {
@@ -548,6 +562,7 @@ void ui_arena_t::onCleanup() {
   stopCountdown();
   loadingAction::cleanLoadingAction();
   if (Node* map = hiddenMap_.get()) map->setVisible(true);
+  for (const std::string_view ring : kRingSheets) resmng::unloadPlistRes(ring);
   ui_layer_base_t::onCleanup();
 }
 

@@ -50,6 +50,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   ui_arena_t(bool actionBar, bool reopened);
 
   ArenaLadder& ladder() const { return *ladder_; }
+  Button* rankItem() const { return rankItem_.get(); }
   const RequestLock& requestLock() const { return isRequest_; }
   bool isInStatistical() const { return isInStatistical_; }
   int countdownSec() const { return countdownSec_; }
@@ -61,6 +62,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void onAddChangingNum();
   void showCleanCoolintTimeLayer();
   void showMoreBattlelogLayer();
+  // What each tier of ranks brings a day. No control of the arena opens it.
   void showGiftList();
 
  private:
@@ -79,6 +81,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void onPageBuilt(ArenaPage page, Node& node) override;
   void updateGiftItemPos(ArenaPage page) override;
   void setRankItemCondition() override;
+  void enableRankItem() override;
   void onOwnRank(int rank) override;
   void onFiguresShown() override;
   void challenge() override { doRequestChallenge(); }

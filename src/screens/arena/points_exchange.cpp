@@ -11,6 +11,7 @@
 #include "widgets/animation/animations.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -22,7 +23,15 @@ constexpr Size kRow{500, 130};
 constexpr Size kBox{101, 101};
 constexpr Size kButton{130, 58};
 constexpr double kGoodsStep = 75;
+constexpr std::string_view kSheet = "ui/arena/arena_points_exchange.plist";
+constexpr Size kTitleBar{360, 60};
+constexpr Point kTitleAt{kList.width / 2, kList.height - 36};
+constexpr double kTitleSize = 28;
+constexpr Point kCloseAt{kList.width - 34, kList.height - 34};
 constexpr Size kReceipt{365, 449};
+// Our gold and elixir pictures are 44 points, drawn for the counters; 0.9 of them would be 40, less than half of a
+// goods icon here. They are drawn at 0.9 of the 101-point goods box instead.
+constexpr double kReceiptResourceSide = 0.9 * kBox.width;
 constexpr int kReceiptBackdrop = 210;
 // Until the ladder has shown the player's place, no rank condition is met.
 constexpr int kUnknownRank = 100000;
@@ -86,7 +95,12 @@ bool canExchange(const ArenaExchangeRow& row, std::optional<int> rank, int playe
 
 ui_arena_point_t::ui_arena_point_t() {
   g_layer = this;
-  Window& window = addWindow(kList, text("ui_arena_point_tittle"));
+  resmng::holdPlistRes(*this, {kSheet});
+  Window& window = addWindow(kList, "", {.closeButton = false});
+  // The exchange's own title bar and close button, over the window's wood.
+  Node& title = window.add(stretched("arena_points_exchange/title.png", kTitleBar), kTitleAt);
+  title.add(label(text("ui_arena_point_tittle"), kTitleSize, COLOR_WHITE, kTitleBar.width - 60), title.size().center());
+  window.add(createCloseBtn([this] { close(); }, kEnlargedSide, "arena_points_exchange/close.png"), kCloseAt, 1);
   const Rect body = window.body();
   constexpr double kFooter = 56;
   Node& footer = window.add(nineSlice("arena_points_exchange/title_down.png", {body.width - 20, kFooter}, 14),
@@ -160,7 +174,8 @@ ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   if (!row.goods_list.empty()) {
     panel.add(createGoodsIcon({row.goods_list.front().GoodsId, 0}, 101.0 / 72), iconAt, anchor::kCenter);
   } else {
-    panel.add(icon(row.res_list.gold ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", 80), iconAt);
+    panel.add(icon(row.res_list.gold ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", kReceiptResourceSide),
+              iconAt);
   }
   Node& name = panel.add(stretched("arena_points_exchange/coloured_ ribbon.png", {260, 44}), {kReceipt.width / 2, 220});
   name.add(label(nameOf(row), 22, COLOR_WHITE, 230), name.size().center());
@@ -169,7 +184,14 @@ ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   Node& count = panel.add(nineSlice("home_icon_2/shop_word_bg.png", {220, 38}, 12), {kReceipt.width / 2, 176});
   count.add(label(text("ui_arena_point_num") + " " + countText(amount), 20), count.size().center());
   panel.add(paragraph(row.useDescribe, {kReceipt.width * 0.8, 70}), {kReceipt.width / 2, 118});
-  panel.add(button(text("ui_arena_point_sure"), [this] { close(); }, {.size = {130, 58}}), {kReceipt.width / 2, 46});
+  // The goods were booked with the reply; their tips and fly-in come as the receipt goes.
+  panel.add(button(text("ui_arena_point_sure"),
+                   [this, goods = row.goods_list] {
+                     close();
+                     g_mainPlayer.announceBagItems(goods);
+                   },
+                   {.size = {130, 58}}),
+            {kReceipt.width / 2, 46});
   panel.setScale(0.5);
   panel.run(sequence(scaleTo(0.05, 1.2), easeOut(scaleTo(0.4, 1.1), 2)));
 }

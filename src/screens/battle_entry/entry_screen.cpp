@@ -41,9 +41,9 @@ constexpr double kTitleSize = 24;
 constexpr Size kSearchSize{212, 79};
 constexpr double kSearchCaptionMargin = 10;  // At either side, beside a caption that would be wider.
 constexpr Size kHintBox{410, 50};
-// Our art has no second chat sheet: every picture of this screen is in the search sheet or in those that the home
-// keeps while it shows (its icons, the interface's lock, the kit's close button).
-constexpr std::string_view kSheet = "ui/search/search.plist";
+// With the chat's field plates; the rest of its pictures are in those that the home keeps while it shows (its icons,
+// the interface's lock, the kit's close button).
+constexpr std::string_view kSheets[] = {"ui/search/search.plist", "ui/chat/new_chat_2.plist"};
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
 // Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at one
@@ -132,7 +132,7 @@ void OnViewWorldLeaderBoard() {
 }  // namespace
 
 ui_attack_home_layer_t::ui_attack_home_layer_t() {
-  resmng::loadPlistRes(g_res_prefix + std::string(kSheet));
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   global::sendRequestTypeCache = ENTER_TYPE_FREE;
   initPVEUI();
   initPVPUI();
@@ -202,7 +202,7 @@ void ui_attack_home_layer_t::onCloseButton() {
 // stay silent until the next visit home.
 void ui_attack_home_layer_t::onCleanup() {
   global::canShowMsg = true;
-  resmng::unloadPlistRes(g_res_prefix + std::string(kSheet));
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   ui_layer_base_t::onCleanup();
 }
 

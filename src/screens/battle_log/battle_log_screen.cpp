@@ -4,6 +4,7 @@
 #include "session/player/player.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -13,6 +14,17 @@ using global::g_mainPlayer;
 constexpr Size kWindow{992, 755};  // As the ranking window, leaving the board a thin rim.
 constexpr double kCellGap = 5;
 constexpr double kHeadingsHeight = 40;
+
+// The defence and attack logs' rows draw on these; the inbox's mails on the clan's, the bag's and the letters' own. Our
+// art draws the bag's pictures on "ui/backpack/goods" and has no "ui/backpack/backpack" sheet, so that one is not asked
+// for.
+const std::vector<std::string_view> kSheets{"ui/battlelog/battlelog.plist", "ui/clanIcon/clanIcon.plist",
+                                            "ui/settleCount/unit_bg.plist", "ui/chat/new_chat_2.plist",
+                                            "ui/backpack/goods.plist",      "ui/activity/activity.plist",
+                                            "ui/email/email.plist"};
+
+// A list that fits in its view stands still under a drag.
+void dragOnlyWhenTaller(TableView& table) { table.setDragEnabled(table.minOffset().y < 0); }
 
 // A kept row still shows the record when they are of one battle and its buttons and message would be the same.
 bool showsSame(const battleRecord& shown, const battleRecord& record) {
@@ -25,6 +37,7 @@ const Route<to::BattleLog> kBattleLog([](const to::BattleLog& to) { return make<
 }  // namespace
 
 ui_battlelog_t::ui_battlelog_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}) {
+  resmng::holdPlistRes(*this, kSheets);
   g_layer = this;
   window_ = &addBoardWindow(kWindow, {}, {.border = 115});
   expose("closeButton", window_->closeButton());
@@ -67,6 +80,9 @@ void ui_battlelog_t::showNotice(std::string_view key, Point at, std::string_view
   notice_ = window_->add(make<EmptyNote>(picture, text(key), window_->body().width - 80), at);
 }
 
+// The rows follow their records rather than their positions: a log sent anew may put other records at the positions
+// shown, and a touch reads the log at the row's position, so a row kept by position would show one battle and act on
+// another until the tab was shown again.
 void ui_battlelog_t::logReplaced() {
   for (auto& [tab, rows] : battlelogNode_) {
     std::map<int, Ref<ui_battlelog_cell_t>> kept;
@@ -99,9 +115,12 @@ void ui_battlelog_t::showLog(LogTab tab) {
   }
   if (logTable_) {
     logTable_->setVisible(true);
-    return logTable_->reload(count);
+    logTable_->reload(count);
+    return dragOnlyWhenTaller(*logTable_);
   }
-  // The tables fill the parchment under the tabs and the headings, less than 85 % of the board's height less 25.
+  // Our window's parchment is 612 high under the 115 of wood that holds the title and the tabs: the table fills it
+  // under the headings, 542 high, where 85 % of the board's height less 25, 628, would reach over the tabs and the
+  // wood.
   const Size view{ui_battlelog_cell_t::kSize.width, body.height - kHeadingsHeight - 30};
   const TableOptions table{.order = FillOrder::BottomUp,
                            .count = count,
@@ -110,6 +129,7 @@ void ui_battlelog_t::showLog(LogTab tab) {
                            .tapped = [this](int index) { onLogTouched(index); },
                            .reusesContent = true};
   logTable_ = window_->add(make<TableView>(view, table), {body.x + (body.width - view.width) / 2, body.y + 16});
+  dragOnlyWhenTaller(*logTable_);
   expose("logTable", *logTable_);
 }
 
@@ -162,7 +182,8 @@ void ui_battlelog_t::showInbox() {
     inboxTable_->setVisible(true);
     return;
   }
-  // As the log's, the parchment under the tabs less than 85 % of the board's height.
+  // As the log's: the parchment's 612 less a rim, 582 high, where 85 % of the board's height, 653, would reach over the
+  // tabs and the wood.
   const Size view{ui_inbox_node_t::kSize.width, body.height - 30};
   const TableOptions table{.order = FillOrder::BottomUp,
                            .count = static_cast<int>(global::inBox.size()),
@@ -176,6 +197,7 @@ void ui_battlelog_t::showInbox() {
                            .fill = [this](Node& cell, int index) { fillInboxCell(cell, index); },
                            .tapped = [this](int index) { onInboxTouched(index); }};
   inboxTable_ = window_->add(make<TableView>(view, table), {body.x + (body.width - view.width) / 2, body.y + 14});
+  dragOnlyWhenTaller(*inboxTable_);
   expose("inboxTable", *inboxTable_);
 }
 
@@ -201,7 +223,9 @@ void ui_battlelog_t::removeInboxMsgAtIndex(int index, bool store) {
     inboxTable_.remove();
     return showNotice("ui_battlelog_t_inBoxNoNewMsg", window_->body().center(), empty::kLetter);
   }
-  if (inboxTable_) inboxTable_->reload(static_cast<int>(global::inBox.size()));
+  if (!inboxTable_) return;
+  inboxTable_->reload(static_cast<int>(global::inBox.size()));
+  dragOnlyWhenTaller(*inboxTable_);
 }
 
 void ui_battlelog_t::addGotRewardLabel(int index) {

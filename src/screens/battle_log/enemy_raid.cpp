@@ -5,6 +5,8 @@
 #include "foundation/text/text_format.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"
+#include "session/village/home.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -30,7 +32,9 @@ std::string raidScoreText(const std::vector<battleRecord>& records) {
 }
 
 ui_enemy_raid_t::ui_enemy_raid_t(std::vector<battleRecord> records) : data_(std::move(records)) {
+  resmng::holdPlistRes(*this, {"ui/battlelog/enemy_raid.plist"});
   setHoldsNotices(true);
+  global::cache_achieve = true;
   Window& window = addWindow(kSize, text("ui_enemy_raid_t_layerTitle"), {.closeButton = false});
   Node& figure =
       window.add(sprite("enemy_raid/enemy_raid_man.png"), {kSize.width * 0.02, kSize.height * 0.42}, anchor::kLeft);

@@ -85,9 +85,11 @@ ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to:
       randomContent_(std::move(preset)),
       voice_(std::make_unique<ChatVoice>(*this)) {
   instance = this;
-  // Our art bakes the chat's pictures into two sheets: its own, with the bubbles, the buttons of the input bar, the
-  // switch and the expressions, and the kit's, with the window and the tabs.
-  resmng::holdPlistRes(*this, {"ui/chat/chat.plist", "ui/kit/kit.plist"});
+  // Its own pictures (bubbles, the input bar's buttons, the switch, the recording meter) are in "new_chat", and the
+  // chat's field plates in "new_chat_2". Our art keeps the faces and the tips icon in "chat", which the friends, the
+  // notices and the ticker share, and the window and its tabs in the kit's sheet, so it asks for those two as well.
+  resmng::holdPlistRes(
+      *this, {"ui/chat/new_chat.plist", "ui/chat/new_chat_2.plist", "ui/chat/chat.plist", "ui/kit/kit.plist"});
   window_ = &addWindow(kWindow, "", {.border = kBorder});
   expose("closeButton", window_->closeButton());
   const std::vector titles{text("ui_chat_t_global_button"), text("ui_chat_t_clan_button"),

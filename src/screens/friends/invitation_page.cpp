@@ -1,6 +1,7 @@
 #include "screens/friends/invitation_page.h"
 
 #include "config/tables/social.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 
@@ -21,6 +22,9 @@ constexpr int kFirstCountTag = 5;
 constexpr int kMessageLines = 3;
 constexpr int kLongestTypedCode = 15;  // Characters; only six bytes are sent.
 constexpr int kPlatformWithoutShare = 3;
+// The invitation tab's repeated pictures (lines, heading grounds, markers, marks) stand in one batch of this sheet,
+// which the friend screen holds while it lives.
+constexpr std::string_view kFriendsSheet = "ui/friends/friends.plist";
 
 // The buttons stand over the marks of their bars.
 constexpr double kBarLeft = 200;
@@ -38,6 +42,12 @@ int levelGems(int level) {
 int countGems(int threshold) {
   const auto* row = config::invitation_reward_config().find(threshold);
   return row ? row->gem_num : 0;
+}
+
+// A picture of the batch; the batch draws only what its sheet has.
+Node& batched(Node& batch, Ref<Node> picture, std::string_view frame, Point at) {
+  require(Picture(frame).frame != nullptr, "createBatchNode no frame {}", frame);
+  return batch.add(std::move(picture), at);
 }
 
 std::string rebateLine(const FriendRebate& rebate) {
@@ -67,7 +77,8 @@ class RebateList final : public Node {
                    remove();
                  },
              .cancelled =
-                 [this, onGone](const Touch&) {
+                 [this, onGone](const Touch& touch) {
+                   if (contains(touch.at)) return;
                    onGone();
                    remove();
                  }});
@@ -122,9 +133,9 @@ void ui_recommended_t::showTab(int tab) {
 
 void ui_recommended_t::addSection(Node& parent, std::string_view heading, double y) {
   const double width = parent.width();
-  parent.add(stretched("friends/line.png", {width - 20, 4}), {width / 2, y + 34});
-  Node& ground = parent.add(stretched("friends/page_2.png", {170, 40}), {95, y});
-  ground.add(label(text(heading), 19, COLOR_WHITE, 160), ground.size().center());
+  batched(*batch_, stretched("friends/line.png", {width - 20, 4}), "friends/line.png", {width / 2, y + 34});
+  batched(*batch_, stretched("friends/page_2.png", {170, 40}), "friends/page_2.png", {95, y});
+  parent.add(label(text(heading), 19, COLOR_WHITE, 160), {95, y}, kOverBatch);
 }
 
 Node& ui_recommended_t::addRewardButton(Node& parent, int tag, Point at) {
@@ -141,7 +152,7 @@ Node& ui_recommended_t::addRewardButton(Node& parent, int tag, Point at) {
   if (tag != kRebateTag) {
     slot.gems = &button.add(label("0", 18, theme::kGold, 50), {6, kDiamond - 6}, anchor::kTopLeft);
   }
-  slot.marker = &parent.add(icon("friends/get.png", 30), at - Point{0, kDiamond / 2 + 12});
+  slot.marker = &batched(*batch_, icon("friends/get.png", 30), "friends/get.png", at - Point{0, kDiamond / 2 + 12});
   return button;
 }
 
@@ -154,8 +165,9 @@ ProgressBar& ui_recommended_t::addBar(Node& parent, double y, std::vector<Label*
   labels.clear();
   for (int mark = 1; mark <= marks; ++mark) {
     const double x = left + size.width * mark / (marks + 1);
-    parent.add(icon("friends/break.png", 26), {x, y});
-    labels.push_back(&parent.add(inkLabel("", 16, theme::kInk, size.width / (marks + 1) + 10), {x, y - 28}));
+    batched(*batch_, icon("friends/break.png", 26), "friends/break.png", {x, y});
+    labels.push_back(
+        &parent.add(inkLabel("", 16, theme::kInk, size.width / (marks + 1) + 10), {x, y - 28}, kOverBatch));
   }
   return bar;
 }
@@ -166,6 +178,9 @@ void ui_recommended_t::buildInviteTab() {
   inviteTab_ = &scroll;
   Node& page = scroll.content();
   const double width = view.width;
+  // Over the bars, whose marks stand on them.
+  batch_ = &page.add(make<SpriteBatch>(g_res_prefix + std::string(kFriendsSheet)), {0, 0}, kBatchLayer);
+  batch_->setSize(page.size());
   double y = kInviteHeight - 30;
   page.add(paragraph(text("ui_recommended_t_InvitedTips2"), {width - 30, 50}, {.size = 18, .align = Align::Left}),
            {width / 2, y});
@@ -221,6 +236,8 @@ void ui_recommended_t::buildAcceptTab() {
   const double width = tab.width();
   const double top = tab.height() - 50;
   tab.add(inkLabel(text("ui_recommended_t_codeOfFriend"), 20, theme::kInk, 170), {20, top}, anchor::kLeft);
+  // The return key is asked for as a send key only where the keyboard is drawn on screen; the text input that our
+  // window takes has a physical Enter and no way to name its kind, so the box only confirms on it.
   Ref<EditBox> box = make<EditBox>(Size{260, 46}, EditOptions{.maxLength = kLongestTypedCode},
                                    nineSlice("friends/friends_search_bar.png", {260, 46}, 14));
   box->onChanged([this](const std::string& typed) { invitedCodeStr_ = typed; });
@@ -339,6 +356,13 @@ void ui_recommended_t::updateInterface() {
     updateRebate();
     updateMessageBox();
   }
+  updateEditBoxStatus();
+  updateBeInvitedButton();
+}
+
+// The server took what the box holds; that is the code the player entered.
+void ui_recommended_t::onCodeAccepted() {
+  beInvitedCode = invitedCodeStr_;
   updateEditBoxStatus();
   updateBeInvitedButton();
 }

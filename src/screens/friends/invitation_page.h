@@ -18,6 +18,7 @@ class ui_recommended_t final : public Node, private InvitationListener {
 
   void updateInterface() override;
   void onInvitationsChanged() override;
+  void onCodeAccepted() override;
 
   // Tagged 1 to 9: the four invitee levels, the four thresholds of the page shown, the rebate.
   Button& rewardButton(int tag) const { return *buttons_.at(tag - 1).button; }
@@ -52,7 +53,11 @@ class ui_recommended_t final : public Node, private InvitationListener {
   void confirmCode();
   void openRebateList();
 
+  static constexpr int kBatchLayer = 1;
+  static constexpr int kOverBatch = 2;
+
   Size size_;
+  Node* batch_ = nullptr;
   std::array<Button*, 2> tabButtons_{};
   Weak<Node> inviteTab_;
   Weak<Node> acceptTab_;

@@ -24,6 +24,11 @@ constexpr double kEffectPitch = 60;
 constexpr double kEffectLeft = 330;    // Bars of nearly half the window's width fit to its right.
 constexpr double kPreviewStep = 0.02;  // What the light fill adds ahead of the present value.
 constexpr Size kUpgradeButton{180, 70};
+constexpr Size kBackButton{109, 48};
+constexpr double kKindIconScale = 0.7;
+constexpr double kVipBadgeScale = 0.6;
+constexpr double kCostIconScale = 0.8;
+constexpr double kCostIconRim = 10;  // Between the cost's icon and the button's right edge.
 constexpr Color kDarkGrey{70, 70, 70};
 constexpr Color kTitleBlue{40, 90, 200};
 constexpr Color kVipBlue{0, 78, 255};
@@ -107,7 +112,7 @@ Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::functi
                      window_->bounds().origin(), kSubWindowZ);
   subWindow = window;
   window_->setVisible(false);
-  if (!alone) window.add(createBackBtn(std::move(back)), {70, size_.height - 36});
+  if (!alone) window.add(createBackBtn(std::move(back), kBackButton), {70, size_.height - 36});
   // It takes every touch that begins on it, so that nothing reaches the details behind.
   return window;
 }
@@ -129,7 +134,7 @@ void ui_hero_layer_t::addHaloEffectRows(Node& window, double top, bool upgrade) 
     const double maximum = k < strongest.size() ? std::abs(strongest[k].nValue.value_or(0)) : 0;
     const bool own = effect.nDstType == 1;
 
-    window.add(icon(kind.icon, 40), {kEffectLeft, y});
+    window.add(sprite(kind.icon), {kEffectLeft, y}).setScale(kKindIconScale);
     auto& shown = window.add(progressBar(bar, {.background = "black_pg.png"}), {kEffectLeft + 40 + bar.width / 2, y});
     shown.updateProgress(value, maximum);
     if (upgrade) {
@@ -179,9 +184,10 @@ void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
   if (vip > 0) {
     const VipRow* row = config::vip_fun_config().find(vip);
     const double rate = row ? row->building_reduce_upgrade_rate : 0;
-    time.add(
-        stockade::row({icon(global::getVipIcon(vip), 26), label(formatText("(-%d%%)", rate * 100), 18, kVipBlue)}, 4),
-        {timeBox.width / 2, 15});
+    Ref<Sprite> badge = sprite(global::getVipIcon(vip));
+    badge->setScale(kVipBadgeScale);
+    time.add(stockade::row({std::move(badge), label(formatText("(-%d%%)", rate * 100), 18, kVipBlue)}, 4),
+             {timeBox.width / 2, 17});
   }
   addHaloEffectRows(window, 330, true);
   addUpgradeButton(window, alone);
@@ -194,15 +200,23 @@ void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
   HeroServices* hero = services();
   if (hero && hero->IsOnUpgradeHalo()) return showUpgrading();
   const HaloCost cost = getHaloUpdateCost(*haloConfig);
-  Ref<Label> amount = label(groupedDigits(cost.amount), 30, holds(cost) ? COLOR_WHITE : kShort);
-  button.setContent(row({std::move(amount), icon(cost.icon, 36)}, 6));
+  // The icon at the plate's right edge, the amount in the middle of what is left of it.
+  const Rect plate = button.plate();
+  const auto idle = make<Node>(plate.size());
+  Node& costIcon = idle->add(sprite(cost.icon),
+                             {plate.width - kCostIconRim, plate.height * PlateButton::kContentMiddle}, anchor::kRight);
+  costIcon.setScale(kCostIconScale);
+  const double left = plate.width - kCostIconRim - costIcon.scaledSize().width;
+  idle->add(label(groupedDigits(cost.amount), 30, holds(cost) ? COLOR_WHITE : kShort, left - kCostIconRim),
+            {left / 2, plate.height * PlateButton::kContentMiddle});
+  button.setContent(idle, plate.origin(), anchor::kBottomLeft);
 }
 
 // While the upgrade runs the button blinks and keeps its tap, which then answers with the refusal of a running
 // upgrade: the only word on it that the window gives.
 void ui_hero_layer_t::showUpgrading() {
   m_oSubButtonBg->setContent(label(text("ui_hero_halo_updating"), 24));
-  m_oSubButtonBg->run(forever(sequence(fadeTo(kBlinkSeconds, 0), fadeTo(kBlinkSeconds, 255))));
+  m_oSubButtonBg->plateFace()->run(forever(sequence(fadeTo(kBlinkSeconds, 0), fadeTo(kBlinkSeconds, 255))));
 }
 
 void ui_hero_layer_t::startHaloUpgrade(bool alone) {
@@ -243,17 +257,20 @@ void ui_hero_layer_t::showHaloInfo(bool alone) {
              {size_.width / 2, 80});
   if (!m_bIsSelfHero) return;
 
+  // The cost and the time under the icon, each over a divider as wide as its frame, 420.
   const HaloCost cost = getHaloUpdateCost(*haloConfig);
-  const double x = 120;
+  constexpr double kLinesX = 250;
+  Ref<Sprite> costIcon = sprite(cost.icon);
+  costIcon->setScale(0.75);
   window.add(
-      row({inkLabel(text("ui_hero_halo_update_cost") + formatText("%'d", cost.amount), 20), icon(cost.icon, 34)}, 6),
-      {x + 60, 300});
-  window.add(divider(240), {x + 60, 275});
+      row({inkLabel(text("ui_hero_halo_update_cost") + formatText("%'d", cost.amount), 20), std::move(costIcon)}, 6),
+      {kLinesX, 300});
+  addFront(window, "interface/split_line.png", {kLinesX, 275});
   window.add(
       inkLabel(text("ui_hero_halo_update_costTime") + " " + convertSecondToHumanReadableText(haloConfig->upgrade_time),
-               20, theme::kInk, 260),
-      {x + 60, 250});
-  window.add(divider(240), {x + 60, 225});
+               20, theme::kInk, 400),
+      {kLinesX, 250});
+  addFront(window, "interface/split_line.png", {kLinesX, 225});
 }
 
 }  // namespace stockade

@@ -68,11 +68,14 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
   add(stretched("hero_select_layer_bg.png", window), window.center());
   add(sprite("hero_select_magic_circle.png"), {window.width * 0.38, window.height * 0.25});
 
-  // Our name plate is a banner of one line in both editions, so the name keeps one line on it, at the largest size
-  // that leaves the banner's ends clear, rather than wrapping or turning the plate on its side.
+  // Our name plate is a banner drawn lying, 300 by 110, with its notched ends at the left and the right. Stretched to
+  // 105 by 260 and turned on its side, as a standing plate would be, it would bring those ends to its top and bottom,
+  // so both editions show it at its own size. Its gold rim is 62 high inside: one line at 56, or 48 in the regional
+  // edition, fits in it, where two lines, 120 high, would run over the banner; so the name keeps one line, shrunk only
+  // where it would reach past the 220 between the notches of the banner's ends.
   auto& plate = add(sprite("hero_select_name_bg.png"), {window.width * 0.17, window.height * 0.86});
   ccLabelHeroName_ =
-      &plate.add(label("", g_version_vietnam ? 40 : 48, COLOR_WHITE, plate.width() - 40), plate.size().center());
+      &plate.add(label("", g_version_vietnam ? 48 : 56, COLOR_WHITE, plate.width() - 80), plate.size().center());
   add(label(text("selectHeroTips"), 26, kYellowTip, window.width * 0.6), {window.width * 0.38, 40});
   ccLabelHeroType_ = &add(label("", 32), {window.width * kTextsLeft, window.height * 0.86}, anchor::kLeft);
   const double descriptionWidth = window.width * 0.4;

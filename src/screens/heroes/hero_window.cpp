@@ -45,13 +45,6 @@ constexpr std::string_view kPictureSheet = "ui/army/soldier_ui.plist";
 
 std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
-// A picture at its frame's own size, as a 9-slice with caps of 10. The circle and the dividers are drawn at the sizes
-// that the window shows them at: 280 by 280, and 420 by 4.
-NineSlice& addFront(Node& parent, std::string_view frame, Point at) {
-  constexpr double kFrontCap = 10;
-  return parent.add(nineSlice(frame, {}, kFrontCap), at);
-}
-
 struct PropertyRow {
   std::string_view icon;
   std::string_view key;
@@ -87,10 +80,16 @@ const HeroRow* ownRow(int heroType) {
 
 }  // namespace
 
+// The circle and the dividers are drawn at the sizes that the windows show them at: 280 by 280, and 420 by 4.
+NineSlice& addFront(Node& parent, std::string_view frame, Point at) {
+  constexpr double kFrontCap = 10;
+  return parent.add(nineSlice(frame, {}, kFrontCap), at);
+}
+
 std::vector<SideEffect> _GetHaloMaxEffectWithType(int haloType) {
   std::vector<SideEffect> strongest{{.nType = 1, .nDstType = 1, .nValue = 0}};
   const auto first = [](const std::vector<SideEffect>& effects) {
-    return effects.empty() ? 0 : std::abs(effects.front().nValue.value_or(0));
+    return effects.empty() ? 0 : effects.front().nValue.value_or(0);
   };
   for (const HaloRow& row : config::halo_config()) {
     if (row.type == haloType && first(row.effect) > first(strongest)) strongest = row.effect;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/tables/heroes.h"
+#include "engine/graphics/sprite.h"
 #include "session/player/star_bonus.h"
 #include "widgets/bases/modal.h"
 
@@ -81,7 +82,10 @@ class ui_hero_layer_t final : public ui_layer_base_t {
   bool isLoadRes_ = false;  // The unit pictures' sheet was asked for by this screen.
 };
 
-// The strongest effects that a halo type reaches, by which its bars are measured.
+// The strongest effects that a halo type reaches, by which its bars are measured: those of the row whose first effect
+// is the greatest, by its value with its sign.
 std::vector<SideEffect> _GetHaloMaxEffectWithType(int haloType);
+// A picture at its frame's own size, as a 9-slice with caps of 10.
+NineSlice& addFront(Node& parent, std::string_view frame, Point at);
 
 }  // namespace stockade

@@ -18,8 +18,9 @@ constexpr Size kPortrait{236, 220};
 // With no bars beside it the picture has the width of the panel; what it does not fill stays bare around it.
 constexpr Size kLonePortrait{320, 300};
 constexpr double kLonePortraitRoom = 40;
-// The state card stands on the body's floor and is at most this tall; what it leaves goes to the picture and bars.
-constexpr Size kState{kPanelWidth, 246};
+// The state card stands on the body's floor and is at most this tall; what it leaves goes to the picture and bars. Its
+// width is a share of the panel's.
+constexpr Size kState{0.94 * kBuildingScreenSize.width, 246};
 constexpr double kStateBottom = 35;
 constexpr double kStatePadding = 24;
 constexpr double kUpperTop = 527;
@@ -28,7 +29,7 @@ constexpr double kDescriptionHeight = 96;  // A longer one shrinks into it.
 constexpr double kDescriptionShare = 0.95;
 constexpr double kDescriptionUnderFacts = 0.85;
 constexpr double kHeroStationDescription = 0.7;
-constexpr double kListWidth = kPanelWidth - 28;
+constexpr double kListWidth = 0.9 * kBuildingScreenSize.width;
 constexpr int kHousedSlots = 10;
 // Of the grid's height.
 constexpr double kHousedViewHeight = 1.2;

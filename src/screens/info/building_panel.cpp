@@ -1,4 +1,5 @@
 // The panel that describes a building, or offers its upgrade.
+#include "foundation/platform_facts.h"
 #include "screens/info/building_pages.h"
 #include "session/clan/clan.h"
 #include "session/listeners/tutorial.h"
@@ -7,15 +8,21 @@
 #include "village/land/home_building.h"
 #include "widgets/bases/building_screen.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {
 
+// Held with the sheets of every building screen while the panel shows, though our hero sheet has only the hero
+// window's portrait ring, which no building's page draws.
+constexpr const char* kHeroSheet = "ui/hero/hero_info.plist";
+
 class ui_buildingInfoLayer_t final : public BuildingScreen, private ClanListener {
  public:
   ui_buildingInfoLayer_t(obj_t& building, std::function<bool(Cost)> onUpgrade)
       : BuildingScreen(TARGET_OBJECT_BUILDING_INFO), obj_(building), callBack_(std::move(onUpgrade)) {
+    resmng::loadPlistRes(g_res_prefix + kHeroSheet);
     if (callBack_) {
       createUpgradeInfo();
     } else if (building.is(ALLIANCE_CASTLE_TYPE)) {
@@ -31,6 +38,11 @@ class ui_buildingInfoLayer_t final : public BuildingScreen, private ClanListener
   }
 
  private:
+  void onCleanup() override {
+    BuildingScreen::onCleanup();
+    resmng::unloadPlistRes(g_res_prefix + kHeroSheet);
+  }
+
   void onCastleArmy() override {
     if (obj_) createInfo();
   }

@@ -17,6 +17,7 @@ namespace {
 constexpr double kFactGap = 8;
 constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
+constexpr double kFactIconScale = 0.7;  // Our currency icons are drawn 44 points square.
 constexpr double kTimeBoxWidth = 220;
 // Room for the caption and the time; a VIP line under them makes the box taller, as it would not fit in that.
 constexpr double kTimeBoxHeight = 0.123 * kBuildingScreenSize.height;
@@ -31,11 +32,18 @@ Ref<Label> bonusLabel(std::string_view bonus, double size) {
                            : addLabel(bonus, size, COLOR_WHITE, COLOR_BLACK);
 }
 
-// The name at the left and the value at the right; the name gives way first.
+// The name at the left and the value at the right; the name gives way first. A troop's table would set each value
+// right after its name, and end the right half's names at the middle: but in our 18-point texts a left name with its
+// value fills the left half (189 points of a 408-point table: "Hits" and "Single target" take about 190), so a right
+// name ending at the middle would lie over it. Each half keeps its name at its start and its value at its end instead.
 void addFact(Node& table, const Fact& fact, const Rect& cell, double textSize) {
+  Ref<Node> currency;
+  if (!fact.icon.empty()) {
+    currency = sprite(fact.icon);
+    currency->setScale(kFactIconScale);
+  }
   const Ref<Row> value =
-      row({inkLabel(fact.value, textSize), fact.bonus.empty() ? nullptr : bonusLabel(fact.bonus, textSize),
-           fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
+      row({inkLabel(fact.value, textSize), fact.bonus.empty() ? nullptr : bonusLabel(fact.bonus, textSize), currency},
           kValueGap);
   value->setMaxWidth(cell.width * 0.6);
   table.add(value, {cell.right(), cell.center().y}, anchor::kRight);

@@ -1,4 +1,5 @@
 // The panels of a troop and of a spell: what it is at its level, or what the next level brings and costs.
+#include <optional>
 #include <span>
 
 #include "config/pictures.h"
@@ -26,9 +27,13 @@ constexpr Point kTroopBarsAt{0.37 * kBuildingScreenSize.width, 0.86 * kBuildingS
 constexpr Point kSpellBarsAt{0.35 * kBuildingScreenSize.width, 0.78 * kBuildingScreenSize.height};
 constexpr double kWildBarsTop = 0.8 * kBuildingScreenSize.height;
 constexpr double kSpellBarStep = 1.5 * AttributeBars::kBarHeight;
-constexpr Size kFoot{kPanelWidth, 124};
-constexpr Point kFootAt{kBuildingScreenMiddle, 97};
+// The top left corner of a spell's first row of facts; the others follow it down.
+constexpr Point kSpellFactsAt{0.5 * kBuildingScreenSize.width, 0.5 * kBuildingScreenSize.height};
+// Its top stays under a spell's last row of facts, which ends at 0.26 of the panel's height.
+constexpr Size kFoot{kPanelWidth, 120};
+constexpr Point kFootAt{kBuildingScreenMiddle, 95};
 constexpr double kDescriptionSize = 18;
+constexpr double kDescriptionWidth = 0.9 * kBuildingScreenSize.width;
 // A troop's figures stand in rows 50 apart; a spell's are shorter and narrower, in one column.
 constexpr Size kTroopFactRow{408, 50};
 constexpr Size kSpellFactRow{0.4 * kBuildingScreenSize.width, 0.06 * kBuildingScreenSize.height};
@@ -82,14 +87,21 @@ class UnitPanel : public layer_base_t {
     ButtonLook price;
   };
 
-  // The bars from the top left corner `barsAt` down, and the facts under them.
-  void fill(const Look& look, Ref<Node> bars, Point barsAt, Ref<Node> facts, double VipRow::*vipSaving) {
+  // The bars from the top left corner `barsAt` down, and the facts from `factsAt`, or else under the bars.
+  void fill(const Look& look, Ref<Node> bars, Point barsAt, Ref<Node> facts, double VipRow::*vipSaving,
+            std::optional<Point> factsAt = std::nullopt) {
     add(sprite(look.backdrop), kPortraitAt).setScale(look.backdropScale);
     add(fitted(global::army_info_png(unit_.type_id), kPortrait), kPortraitAt);
-    add(column({std::move(bars), std::move(facts)}, 0), barsAt, anchor::kTopLeft);
+    if (factsAt) {
+      add(std::move(bars), barsAt, anchor::kTopLeft);
+      add(std::move(facts), *factsAt, anchor::kTopLeft);
+    } else {
+      add(column({std::move(bars), std::move(facts)}, 0), barsAt, anchor::kTopLeft);
+    }
     if (next_) return addOffer(look.price, vipSaving);
+    // The card is a little wider than the description, which keeps its share of the panel.
     add(card(kFoot), kFootAt)
-        .add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20},
+        .add(paragraph(unit_.description, {kDescriptionWidth, kFoot.height - 20},
                        {.size = kDescriptionSize, .color = look.description}),
              kFoot.center());
   }
@@ -169,8 +181,8 @@ class ui_magic_info_layer_t final : public UnitPanel {
     Nodes rows;
     for (const FactRow& fact : spellFacts(unit_))
       rows.emplace_back(getAttackItem(kSpellFactRow, fact[0].name, fact[0].value));
-    fill({"interface/spell_bg.png", 1, kSpellDescription, kSpellPrice}, spellBars(), barsAt(), column(rows, 0),
-         nullptr);
+    fill({"interface/spell_bg.png", 1, kSpellDescription, kSpellPrice}, spellBars(), barsAt(), column(rows, 0), nullptr,
+         kSpellFactsAt);
   }
 
  private:

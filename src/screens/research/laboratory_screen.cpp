@@ -40,6 +40,7 @@ static_assert(5 * kCell.width + 4 * kGap <= kList.width, "five whole columns are
 constexpr Point kViewAt{33, 346};
 constexpr double kSecondPageFrom = 200;
 constexpr double kRefreshSeconds = 0.2;
+constexpr double kDotSeconds = 0.5;
 // The two pages' dots under the list.
 constexpr const char* kPageDotSheet = "ui/page_dot/page_dot.plist";
 
@@ -70,8 +71,10 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
     expose("scrollView_", *scrollView_).setDragEnabled(guide::IsGuideOver());
     for (const int type : tLaboratoryTypes) placeTile(type);
 
+    // The dots follow the list on a timer of their own, not on every step of a scroll.
     auto& dots = content().add(make<CUIPageControl>(2), {kBuildingScreenMiddle, 40});
-    scrollView_->onScroll([this, &dots] { dots.setCurrentPage(-scrollView_->offset().x > kSecondPageFrom ? 2 : 1); });
+    expose("pageDots", dots);
+    every(kDotSeconds, [this, &dots] { dots.setCurrentPage(-scrollView_->offset().x > kSecondPageFrom ? 2 : 1); });
   }
 
   void placeTile(int type) {

@@ -28,14 +28,16 @@ ResearchView::ResearchView(OnTap onFinish) : Node(kSize) {
 
   add(inkLabel(text("ui_laboratory_upgrade_tips_total_time"), 18, theme::kInk, kTextWidth), {kTextX, 88});
   add(stretched("interface/arrow.png", {kTextWidth, 68}), {kTextX, 44});
-  countDown_ = &add(row({}, 2), {kTextX, 44});
+  countDown_ = &add(row({}, 0), {kTextX, 44});
   for (std::size_t i = 0; i < units_.size(); ++i) {
-    units_[i] = {&countDown_->add(createIBMLable("", 30)), &countDown_->add(label(text(kUnitWords[i]) + " ", 20))};
+    units_[i] = {&countDown_->add(createIBMLable("", 30)), &countDown_->add(label(text(kUnitWords[i]), 20))};
   }
   units_[kSeconds].figure->setAnchor(anchor::kRight);
 
   add(inkLabel(text("ui_laboratory_upgrade_tips_finish"), 18, theme::kInk, 170), {kFinishX, 118});
-  finishButton_ = &add(costButton({COST_GEMS, 0}, std::move(onFinish), {.size = {160, 66}}), {kFinishX, 66});
+  finishButton_ =
+      &add(costButton({COST_GEMS, 0}, std::move(onFinish), {.size = {160, 66}, .fontSize = 30, .iconScale = 0.7}),
+           {kFinishX, 66});
 }
 
 void ResearchView::showResearch(const Research& research) {

@@ -15,7 +15,6 @@ namespace {
 constexpr int kOpacityStep = 50;
 constexpr double kLineSize = 25;
 constexpr double kBandShare = 0.3;
-constexpr Size kSkipArea{120, 48};
 constexpr Size kTapArea{1050, 700};
 // The tap area covers the lower screen, where the lines rise, and stays clear of the skip in the top corner.
 constexpr double kTapAreaHeight = 200;
@@ -75,8 +74,11 @@ void StoryScene::showLines() {
 
   auto& menu = add<Menu>();
   menu.add(make<Button>(kTapArea, [this] { onTapArea(); }), {kBoard.width / 2, kTapAreaHeight});
-  // The skip stays out of sight: only who knows of it finds it.
-  menu.add(make<Button>(kSkipArea, [this] { askToSkip(*this); }), kBoard.at(0.03, 0.97), anchor::kTopLeft);
+  // The skip's plate is hidden at once: only who knows of its area finds it.
+  menu.add(make<Button>(Picture("skip_guide_word.png"), [this] { askToSkip(*this); }), kBoard.at(0.03, 0.97),
+           anchor::kTopLeft)
+      .face()
+      ->setVisible(false);
 }
 
 void StoryScene::onTapArea() {

@@ -104,13 +104,14 @@ void onGetYesterdayAward(const YesterdayAwardReply&) {}
 
 // The server has booked the exchange: the points, the mark and the goods are booked here too, with the list open or
 // not, rather than only by the receipt's button, which would leave the bag and the points behind the server's until
-// the next login.
+// the next login. The goods come in silently: their tips and fly-in wait for the receipt's button, so that they do
+// not play over the receipt as it opens.
 void onArenaScoreExchange(const ArenaExchangeReply& reply) {
   if (reply.result != 0) return showListedTip(reply.result, "ui_arena_point_exchange_result");
   const ArenaExchangeRow& item = config::arena_exch_config().at(reply.itemId);
   if (item.need_rank != 0) arena::recordInfo[item.id] = 1;
   arena::score = saturatedDifference(arena::score, item.cost);
-  grantReward(item.goods_list, item.res_list);
+  grantReward(item.goods_list, item.res_list, GiftShow::kSilent);
   Arena::notify(&ArenaListener::upTableview, item.id);
 }
 

@@ -83,9 +83,6 @@ using namespace invitations;
 using global::g_mainPlayer;
 using Page = Listeners<InvitationListener>;
 
-// The reply does not repeat the code.
-std::string& enteredCode = perAccount<std::string>();
-
 void applyShakeSwitch() {
   const bool isOn = LocalStorage::localStorageGetNumber("audio.SiwtchShake") != 0.0;
   if (isOn) {
@@ -117,8 +114,7 @@ void onFillInvitationCode(const FillInvitationCodeReply& reply) {
     return showColorTips(hasText(key) ? text(key) : fmt::format("setFillInvitationCodeResult error:{}", reply.result));
   }
   showColorTips(text("ui_recommended_t_fillInvitationCodeSucc"));
-  beInvitedCode = enteredCode;
-  Page::notify(&InvitationListener::onInvitationsChanged);
+  Page::notify(&InvitationListener::onCodeAccepted);
 }
 
 void onInvitationSucc(const InvitationSuccPush& push) {
@@ -171,11 +167,12 @@ void onGetBeInvitedReward(const BeInvitedRewardReply& reply) {
   Page::notify(&InvitationListener::onInvitationsChanged);
 }
 
-// Whatever the result, the server's total counts and nothing more waits.
+// Whatever the result, the server's total counts and nothing more waits; only a success redraws the page.
 void onGetFriendRebate(const FriendRebateReply& reply) {
   global::gem_ = g_mainPlayer.gem_ = reply.gems;
   friendsRebatsGems = 0;
-  showColorTips(text(reply.result == 0 ? "get_success" : "get_failure"));
+  if (reply.result != 0) return showColorTips(text("get_failure"));
+  showColorTips(text("get_success"));
   Page::notify(&InvitationListener::onInvitationsChanged);
 }
 
@@ -187,10 +184,7 @@ void requestGetInvitedLevelupReward(int level) { resmng::sendGsData(InviteeLevel
 void requestGetBeInvitedReward() { resmng::sendGsData(BeInvitedRewardRequest{}); }
 void requestGetFriendRebate(int gems) { resmng::sendGsData(FriendRebateRequest{gems}); }
 
-void requestFillInvitationCode(const std::string& code) {
-  enteredCode = code;
-  resmng::sendGsData(FillInvitationCodeRequest{code});
-}
+void requestFillInvitationCode(const std::string& code) { resmng::sendGsData(FillInvitationCodeRequest{code}); }
 
 void addInvitationHandlers(HandlerTable& table) {
   table.on(onInvitationData, [] { return static_cast<std::size_t>(config::invitee_lvup_reward_config().size()); });

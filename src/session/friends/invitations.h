@@ -19,6 +19,9 @@ class InvitationListener {
   virtual void updateInterface() {}
   // A claim or an accepted code has changed a part of it. The page of thresholds that is shown stays.
   virtual void onInvitationsChanged() {}
+  // The server took the code that the player entered. The open page records it from its box; without a page the
+  // code comes with the next invitation data.
+  virtual void onCodeAccepted() {}
   // The stored switch of shake-to-share has been read and applied; for whoever mirrors it.
   virtual void onShakeSwitch(bool /*isOn*/) {}
 };

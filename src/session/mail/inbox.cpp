@@ -86,6 +86,9 @@ void claimMail(int msgTime) {
   const auto found = std::ranges::find_if(inBox, isThatMail);
   // A success told twice pays once.
   if (found == inBox.end() || found->got_reward == 1) return;
+  // A full bag takes the goods all the same, overfilled as rewards may overfill it. It cannot take only goods that the
+  // goods table lacks, which have no name to tell and no stack size to be kept by, or a count past any bag: such a
+  // reply is false, and like every false reply it changes nothing, the mark included.
   require(global::g_mainPlayer.canTake(found->goods_list), "the bag cannot take the goods of mail {}", msgTime);
   found->got_reward = 1;
   const SysMail mail = *found;  // A listener may change the inbox.

@@ -108,6 +108,14 @@ void PlayerBag::addBagItems(const GoodsList& goods, GiftShow show) {
   showGifts(goods, show);
 }
 
+void PlayerBag::announceBagItems(const GoodsList& goods) const {
+  for (const auto& [goodsId, count] : goods) {
+    if (!config::goods_config().contains(goodsId)) continue;
+    showColorTips(text("get_reward_tips_format", count, config::goods_config().at(goodsId).name));
+  }
+  showGifts(goods, GiftShow::kFlyIn);
+}
+
 void PlayerBag::removeBagItemById(tGoods goods) {
   if (goods.GoodsNum <= 0) return;
   bag_ = stacked(totalsOf(bag_, {{goods.GoodsId, -goods.GoodsNum}}));

@@ -30,6 +30,8 @@ class PlayerBag {
   void addBagItem(int goodsId, int count, GiftShow show = GiftShow::kFlyIn);
   // Unless silent, each entry also gets a tip.
   void addBagItems(const GoodsList& goods, GiftShow show = GiftShow::kFlyIn);
+  // The tips and the fly-in of goods that were booked silently before, as if they came now.
+  void announceBagItems(const GoodsList& goods) const;
   // Takes what there is, up to the count.
   void removeBagItemById(tGoods goods);
   void arrangeBagItems();

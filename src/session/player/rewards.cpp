@@ -46,8 +46,8 @@ std::string storedResourceWord(int costType) {
   return text(costType == COST_ELIXIR ? "ui_buy_tips_elixir" : "ui_buy_tips_dark_elixir");
 }
 
-void grantReward(const GoodsList& goods, const ResourceMap& resources) {
-  g_mainPlayer.addBagItems(goods);
+void grantReward(const GoodsList& goods, const ResourceMap& resources, GiftShow show) {
+  g_mainPlayer.addBagItems(goods, show);
   for (const CostType resource : kStorable) {
     if (const auto amount = resources.amountOf(resource)) g_mainPlayer.AddResource(resource, *amount);
   }

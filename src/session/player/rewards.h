@@ -6,6 +6,7 @@
 
 #include "config/tables/resources.h"
 #include "protocol/bag/goods_layout.h"
+#include "session/player/bag.h"
 
 namespace stockade {
 
@@ -15,8 +16,8 @@ std::string storedResourceWord(int costType);
 // The tip of the experience and gems that a reward brought; none for neither.
 void showGainsTip(int exp, int gems);
 
-// The goods get a tip each. Resources that do not fit the storages are lost.
-void grantReward(const GoodsList& goods, const ResourceMap& resources = {});
+// Unless silent, the goods get a tip each. Resources that do not fit the storages are lost.
+void grantReward(const GoodsList& goods, const ResourceMap& resources = {}, GiftShow show = GiftShow::kFlyIn);
 
 // All or nothing: false, after a tip, when a storage lacks room. Experience is only announced, since the server
 // sends the new level itself.

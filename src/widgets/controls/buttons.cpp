@@ -15,7 +15,7 @@ namespace stockade {
 namespace {
 
 // A plate has a lip at the bottom, so the middle of its top face lies this share of the height up.
-constexpr double kFaceMiddle = 0.545;
+constexpr double kFaceMiddle = PlateButton::kContentMiddle;
 // A price of this many characters or more, 100,000 and up, shows in ten-thousands.
 constexpr std::size_t kLongPrice = 6;
 

@@ -46,6 +46,10 @@ class PlateButton : public Button {
   void setPlate(std::string_view face);
   // Where the plate lies on the button.
   const Rect& plate() const { return plate_; }
+  // The plate's own picture, which can fade or blink without what stands on it.
+  Sprite* plateFace() const { return plateFace_.get(); }
+  // The height, as a share of the plate's, at which the content's middle stands.
+  static constexpr double kContentMiddle = 0.545;
 
  protected:
   double fontSize() const { return fontSize_; }

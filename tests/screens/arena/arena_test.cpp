@@ -1,3 +1,4 @@
+#include "config/tables/goods.h"
 #include "config/tables/rankings.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
@@ -14,6 +15,7 @@
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -65,9 +67,14 @@ TEST_F(ArenaScreen, TheLadderDropsInThenPagesOverAndAnEmptyTopFiveStillLetsThePl
   EXPECT_FALSE(ladder().isLocked());
 }
 
-// Points that come after the arena has opened push nothing over their caption.
+// The day's challenges begin at a third of the window; points that come after the arena has opened push nothing over
+// their caption.
 TEST_F(ArenaScreen, ThePointsStandAfterTheirCaptionHoweverLongTheyGrow) {
   open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  const std::optional<Sighting> today = lookFor(text("number_challenging_today"));
+  ASSERT_TRUE(today);
+  EXPECT_NEAR(today->area.x, kBoard.width / 3, 1);
   receive(ArenaInfoReply{.freeTimes = 3, .score = 26'000, .rivals = ladderWithPlayerAt(120, player.playerId_)});
   play(1.5);
   const std::optional<Sighting> caption = lookFor(text("theCurrentIntegral") + ":");
@@ -104,6 +111,32 @@ TEST_F(ArenaScreen, TheVillageHidesWhileTheArenaIsOpen) {
   scenes::landClose();
   frames(6);
   EXPECT_LT(home().getScale(), zoom);
+}
+
+// The arena asks for its sheets as it opens, the rings' among them, and gives each back as it closes.
+TEST_F(ArenaScreen, TheArenaHoldsItsSheetsWhileItIsOpen) {
+  const std::vector<std::string> sheets{g_res_prefix + "ui/top/top.plist",
+                                        g_res_prefix + "ui/arena/arena.plist",
+                                        g_res_prefix + "ui/vip/vip.plist",
+                                        g_res_prefix + "ui/homeLayer/popup_menu.plist",
+                                        g_res_prefix + "ui/reward/reward.plist",
+                                        g_res_prefix + "ui/blessing/blessing.plist",
+                                        "res/blue_array.plist",
+                                        "res/green_array.plist",
+                                        "res/white_array.plist",
+                                        "res/yellow_array.plist"};
+  std::vector<std::pair<int, int>> before;
+  for (const std::string& sheet : sheets) before.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
+  open();
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    EXPECT_EQ(resmng::plistCount(sheets[i]), before[i].first + 1) << sheets[i];
+    EXPECT_TRUE(resmng::isPlistLoaded(sheets[i])) << sheets[i];
+  }
+  tap("home_icon_2/close.png");
+  frames(1);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    EXPECT_EQ(resmng::plistReturns(sheets[i]), before[i].second + 1) << sheets[i];
+  }
 }
 
 // Each new list replaces the figures that a running movement still holds.
@@ -156,6 +189,27 @@ TEST_F(ArenaScreen, AChallengeTakesTheSnapshotAndIsRefusedWhilePendingOrDuringTh
   receive(ArenaBattleReply{FLAG_NO_TIMES});
   EXPECT_FALSE(arena.requestLock().isSet());
   EXPECT_THAT(arena::preChallengeList, IsEmpty());
+}
+
+// Only a rival chosen on the lowest place of the challenge page keeps the rankings shut; once the options hide, by a
+// refresh or by the player's own figure, they open again.
+TEST_F(ArenaScreen, TheRankingsOpenAgainOnceNoRivalOnTheLowestPlaceIsChosen) {
+  ui_arena_t& arena = open();
+  const auto choose = [this](int place) {
+    input().tap(ArenaLadder::placePoint(kChallengePage, place) + Point{0, 20});
+    play(0.2);
+  };
+  arrive(ladderWithPlayerAt(116, player.playerId_));
+  choose(5);
+  EXPECT_FALSE(arena.rankItem()->enabled());
+  arrive(ladderWithPlayerAt(116, player.playerId_));
+  EXPECT_TRUE(arena.rankItem()->enabled());
+
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  play(3);  // The old ladder runs off before the new one drops in.
+  choose(5);
+  EXPECT_EQ(ladder().touchedTag(), 5);
+  EXPECT_TRUE(arena.rankItem()->enabled());
 }
 
 // Without a free challenge and with a cool-down running, a challenge is bought, the wait is ended, and then it goes
@@ -224,6 +278,35 @@ TEST_F(ArenaScreen, AnExchangeLowersThePointsThatTheArenaShows) {
   EXPECT_FALSE(shows(groupedDigits(item.cost + 2'500)));
 }
 
+// The exchange list holds its own sheet and shows its own title bar and close button. An exchange books its goods at
+// once, but their tips wait for the receipt's button, so that nothing plays over the receipt as it opens.
+TEST_F(ArenaScreen, TheReceiptOpensClearAndItsButtonTellsWhatCame) {
+  const auto& rows = config::arena_exch_config();
+  const auto withGoods =
+      std::ranges::find_if(rows, [](const ArenaExchangeRow& row) { return !row.goods_list.empty(); });
+  ASSERT_NE(withGoods, rows.end());
+  const tGoods goods = withGoods->goods_list.front();
+  const std::string sheet = g_res_prefix + "ui/arena/arena_points_exchange.plist";
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  const int asked = resmng::plistCount(sheet);
+  tap("arena/gift_box.png");
+  frames(2);
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_TRUE(shows("arena_points_exchange/title.png"));
+  EXPECT_TRUE(shows("arena_points_exchange/close.png"));
+
+  takeTips();
+  receive(ArenaExchangeReply{0, withGoods->id});
+  frames(2);
+  EXPECT_THAT(takeTips(), IsEmpty());
+  EXPECT_THAT(player.bag_, Contains(Field(&tGoods::GoodsId, goods.GoodsId)));
+  tap(text("ui_arena_point_sure"));
+  frames(1);
+  EXPECT_THAT(takeTips(),
+              Contains(text("get_reward_tips_format", goods.GoodsNum, config::goods_config().at(goods.GoodsId).name)));
+}
+
 // While a popup is open, a tap outside it only closes it, also on one of the screen's buttons.
 TEST_F(ArenaScreen, ATapOutsideAPopupOnlyClosesIt) {
   open();
@@ -286,15 +369,20 @@ TEST_F(ArenaScreen, TheStripShowsTheThreeNewestLines) {
 }
 
 TEST_F(ArenaScreen, RankingsOpenedAgainWithinFiveMinutesAskForNothing) {
+  const std::string sheet = g_res_prefix + "ui/chat/new_chat_2.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
   open();
   takeSent();
   tap("home_icon_2/rankingList.png");
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
   EXPECT_THAT(takeSent<ArenaRankPageRequest>(), ElementsAre(FieldsAre(1)));
   receive(ArenaRankPageReply{1, 1, {{.playerId = kRival, .rank = 1, .playerName = "Bob"}}});
   EXPECT_TRUE(shows("Bob"));
   EXPECT_THAT(takeSentIds(), IsEmpty());
   ui_arena_rank_t::g_layer->close();
   frames(1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
   advance(200);
   takeSent();
   tap("home_icon_2/rankingList.png");
@@ -310,6 +398,8 @@ TEST_F(ArenaScreen, TheRankingsShowTheRankingByRankAloneAndKeepThePointsPagesUns
   tap("home_icon_2/rankingList.png");
   EXPECT_THAT(takeSent<ScoreRankPageRequest>(), IsEmpty());
   EXPECT_TRUE(shows(text("ui_arena_rank_t_Athletics_rank")));
+  // The window's wood carries the tab and the close button and no title.
+  EXPECT_FALSE(shows(text("ui_arena_rank_t_title")));
   receive(ArenaRankPageReply{1, 1, {{.playerId = kRival, .rank = 1, .playerName = "Bob"}}});
   receive(ScoreRankPageReply{1, 2, {{.playerId = kRival + 1, .rank = 1, .playerName = "Cid"}}});
   EXPECT_TRUE(shows("Bob"));

@@ -75,17 +75,20 @@ TEST_F(BattleEntry, ASearchIsPaidOnceAndOnlyWithTheGoldForIt) {
   EXPECT_EQ(village.stocks[COST_GOLD].stored, 500);
 }
 
-// The screen holds the search sheet while it lives, however it goes; the regional edition sets its titles in its own
+// The screen holds its two sheets while it lives, however it goes; the regional edition sets its titles in its own
 // font, even on a phone, whose other texts have the common one.
 TEST_F(BattleEntry, TheScreenHoldsItsSheetAndTitlesEachEditionInItsFont) {
   for (const int channel : {1, 8}) {
     SCOPED_TRACE(channel);
     const ScopedPlatformFacts edition{{.channel = channel, .android = true}};
-    const std::string sheet = g_res_prefix + "ui/search/search.plist";
-    const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+    std::vector<std::pair<std::string, std::pair<int, int>>> sheets;
+    for (const char* sheet : {"ui/search/search.plist", "ui/chat/new_chat_2.plist"}) {
+      const std::string path = g_res_prefix + sheet;
+      sheets.push_back({path, {resmng::plistCount(path), resmng::plistReturns(path)}});
+    }
     scene().add(make<ui_attack_home_layer_t>());
     frames(1);
-    EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+    for (const auto& [sheet, counts] : sheets) EXPECT_EQ(resmng::plistCount(sheet), counts.first + 1) << sheet;
     for (const char* key : {"ui_attack_homePage_pvpTitle", "ui_attack_homePage_pveTitle"}) {
       const auto* title = dynamic_cast<const Label*>(find(text(key)));
       ASSERT_TRUE(title) << key;
@@ -93,7 +96,7 @@ TEST_F(BattleEntry, TheScreenHoldsItsSheetAndTitlesEachEditionInItsFont) {
     }
     scene().removeChildren();
     frames(1);
-    EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+    for (const auto& [sheet, counts] : sheets) EXPECT_EQ(resmng::plistReturns(sheet), counts.second + 1) << sheet;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/pieces/badges.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -66,6 +67,53 @@ TEST_F(BattleLogScreen, EmptyListsSayWhatIsMissingAndOpeningClearsTheBadge) {
   EXPECT_TRUE(shows(text("no_attack_battle_report_information_currently2")));
   showTab("ui_battleLogLayer_ccLabelInbox");
   EXPECT_TRUE(shows(text("ui_battlelog_t_inBoxNoNewMsg")));
+}
+
+// How often each sheet, under the edition's root, has been asked for and given back.
+std::vector<std::pair<int, int>> sheetCounts(std::initializer_list<const char*> sheets) {
+  std::vector<std::pair<int, int>> counts;
+  for (const char* sheet : sheets)
+    counts.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
+  return counts;
+}
+
+TEST_F(BattleLogScreen, TheScreenHoldsItsSheetsWhileItIsOpen) {
+  const auto sheets = {"ui/battlelog/battlelog.plist", "ui/clanIcon/clanIcon.plist", "ui/settleCount/unit_bg.plist",
+                       "ui/chat/new_chat_2.plist",     "ui/backpack/goods.plist",    "ui/activity/activity.plist",
+                       "ui/email/email.plist"};
+  auto counts = sheetCounts(sheets);
+  open();
+  for (auto& [asked, returned] : counts) ++asked;
+  EXPECT_EQ(sheetCounts(sheets), counts);
+  ui_battlelog_t::g_layer->close();
+  frames(1);
+  for (auto& [asked, returned] : counts) ++returned;
+  EXPECT_EQ(sheetCounts(sheets), counts);
+}
+
+// A list that fits in its view stands still; one taller than the view is dragged, and stands still again once a
+// removal makes it fit.
+TEST_F(BattleLogScreen, OnlyAListTallerThanItsViewIsDragged) {
+  const auto dragged = [](const char* table) {
+    return dynamic_cast<TableView&>(*ui_battlelog_t::g_layer->exposed(table)).dragEnabled();
+  };
+  global::battlelog = {raid(100)};
+  global::g_tAttacklog = {raid(100), raid(200), raid(300), raid(400), raid(500), raid(600)};
+  global::inBox = {{{.msgTime = 5}, FLAG_INVITE_JOIN_CLAN_INVITE, {.playerId = 9, .clanId = 3}},
+                   {{.msgTime = 6}, FLAG_INVITE_JOIN_CLAN_INVITE, {.playerId = 8, .clanId = 4}},
+                   {{.msgTime = 7}, FLAG_INVITE_JOIN_CLAN_INVITE, {.playerId = 7, .clanId = 5}},
+                   {{.msgTime = 8}, FLAG_INVITE_JOIN_CLAN_INVITE, {.playerId = 6, .clanId = 6}}};
+  open();
+  EXPECT_FALSE(dragged("logTable"));
+  showTab("ui_battleLogLayer_ccLabelAttackLog");
+  EXPECT_TRUE(dragged("logTable"));
+  showTab("ui_battleLogLayer_ccLabelBattleLog");
+  EXPECT_FALSE(dragged("logTable"));
+  showTab("ui_battleLogLayer_ccLabelInbox");
+  EXPECT_TRUE(dragged("inboxTable"));
+  tap(text("ui_inbox_node_t_reject"));
+  frames(1);
+  EXPECT_FALSE(dragged("inboxTable"));
 }
 
 // The revenge button is the defence log's, for an open revenge; the mark of another's revenge shows on both logs.
@@ -371,8 +419,14 @@ TEST_F(BattleLogScreen, TheSummaryShowsFourLinesOfSixRaids) {
   std::vector<battleRecord> raids;
   for (int time = 1; time <= 6; ++time)
     raids.push_back({.playerName = formatText("R%d", time), .isVictory = 0, .gainLossCup = 2});
+  const auto sheet = g_res_prefix + "ui/battlelog/enemy_raid.plist";
+  const std::pair counts{resmng::plistCount(sheet), resmng::plistReturns(sheet)};
+  ASSERT_FALSE(global::cache_achieve);
   show<ui_enemy_raid_t>(raids);
   frames(1);
+  // Achievement notices wait while it is open.
+  EXPECT_TRUE(global::cache_achieve);
+  EXPECT_EQ(resmng::plistCount(sheet), counts.first + 1);
   EXPECT_TRUE(shows("R4"));
   EXPECT_FALSE(shows("R5"));
   EXPECT_TRUE(shows("- 2"));
@@ -380,6 +434,8 @@ TEST_F(BattleLogScreen, TheSummaryShowsFourLinesOfSixRaids) {
   tap(text("ui_okCancelLayer_ok"));
   frames(1);
   EXPECT_FALSE(shows("R1"));
+  EXPECT_FALSE(global::cache_achieve);
+  EXPECT_EQ(resmng::plistReturns(sheet), counts.second + 1);
 }
 
 }  // namespace

@@ -339,7 +339,8 @@ std::vector<std::pair<int, int>> sheetCounts(const std::vector<std::string_view>
 }
 
 TEST_F(Chat, TheChatAndItsPickerAskForTheirSheetsAsTheyOpenAndGiveThemBackAsTheyGo) {
-  const std::vector<std::string_view> chatSheets{"ui/chat/chat.plist", "ui/kit/kit.plist"};
+  const std::vector<std::string_view> chatSheets{"ui/chat/new_chat.plist", "ui/chat/new_chat_2.plist",
+                                                 "ui/chat/chat.plist", "ui/kit/kit.plist"};
   const std::vector<std::string_view> popupSheet{"ui/homeLayer/popup_menu.plist"};
   resmng::resetPlistCounts();
   open();

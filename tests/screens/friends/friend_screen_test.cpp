@@ -7,6 +7,8 @@
 #include "protocol/friends/friend_packets.h"
 #include "screens/friends/friend_cards.h"
 #include "screens/friends/friend_search.h"
+#include "screens/friends/invitation_page.h"
+#include "session/friends/invitations.h"
 #include "session/player/player.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_social.h"
@@ -225,6 +227,49 @@ TEST_F(FriendScreenTest, TheCardTablesTakeTheirSizesFromTheWindow) {
   EXPECT_EQ(searchTable->size(), (Size{762, 0.75 * 558 - 75}));
   EXPECT_EQ(friendsTable->rowSize(), (Size{742, 558.0 / 4 - 7}));
   EXPECT_EQ(searchTable->rowSize(), (Size{742, 558.0 / 4 - 7}));
+}
+
+// A touch that ends or is cancelled on the rebate list leaves it open, one off it closes it; a refused rebate leaves
+// the page as it was; the code that the server took is the one in the page's box.
+TEST_F(FriendScreenTest, TheInvitationPageAnswersForItsListItsRebateAndItsCode) {
+  invitations::tFriendsRebatesMsg = {{"Ann", 1}, {"Ben", 2}, {"Cid", 3}, {"Dov", 4}, {"Eve", 5}};
+  invitations::friendsRebatsGems = 15;
+  open({});
+  tap(text("ui_friend_t_FriendInvite"));
+  frames(2);
+  const std::string lastLine = text("ui_recommended_t_friendRechargeRebateMsg", "Eve", 5);
+  EXPECT_FALSE(shows(lastLine));  // The box holds three lines.
+  tap(text("ui_recommended_t_friendRechargeRebateMsg", "Ann", 1));
+  frames(1);
+  ASSERT_TRUE(shows(lastLine));
+  const Point onList = find(lastLine)->worldBounds().center();
+  const Point offList{8, 8};
+  for (const Point at : {onList, offList}) {
+    input().press(at);
+    frames(1);
+    input().cancelTouches();
+    frames(1);
+    EXPECT_EQ(shows(lastLine), at == onList);
+  }
+
+  Button& rebate = ui_recommended_t::g_layer->rewardButton(9);
+  ASSERT_TRUE(rebate.enabled());
+  receive(FriendRebateReply{1, player.gem_});
+  frames(1);
+  EXPECT_TRUE(rebate.enabled());
+  EXPECT_EQ(invitations::friendsRebatsGems, 0);
+
+  tap(text("ui_recommended_t_acceptedFriendInvite"));
+  frames(1);
+  EditBox* box = editBoxIn(*ui_recommended_t::g_layer);
+  ASSERT_NE(box, nullptr);
+  input().tap(box->worldBounds().center());
+  input().type("QW12ER");
+  frames(1);
+  receive(FillInvitationCodeReply{0});
+  frames(1);
+  EXPECT_EQ(invitations::beInvitedCode, "QW12ER");
+  EXPECT_FALSE(box->touchEnabled());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "screens/action_bar/action_tags.h"
 #include "screens/heroes/hero_selection.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/bases/scenes.h"
@@ -200,9 +201,62 @@ TEST_F(HeroWindow, AtLevelFifteenOneRequestGoesAndTheButtonBlinks) {
   const Node* upgrading = find(text("ui_hero_halo_updating"));
   ASSERT_TRUE(upgrading);
   play(0.5);
-  bool fades = false;
-  for (const Node* node = upgrading; node; node = node->parent()) fades = fades || node->opacity() < 255;
-  EXPECT_TRUE(fades);
+  // The plate blinks; the word on it stays.
+  const PlateButton* button = nullptr;
+  bool wordFades = false;
+  for (const Node* node = upgrading; node; node = node->parent()) {
+    wordFades = wordFades || node->opacity() < 255;
+    if (!button) button = dynamic_cast<const PlateButton*>(node);
+  }
+  ASSERT_TRUE(button);
+  EXPECT_LT(button->plateFace()->opacity(), 255);
+  EXPECT_FALSE(wordFades);
+}
+
+// With a way back, either halo window has the back button, which shows the details again; an upgrade that starts
+// returns there at once.
+TEST_F(HeroWindow, AHaloWindowWithAWayBackReturnsToTheDetails) {
+  putHero(kAttack, 15, 2);
+  hall.elixir_stored = 900'000;
+  enterHome();
+  auto& hero = stockade::show<ui_hero_layer_t>(false);
+  const std::string details = player.playerName_ + " " + text("ui_hero_attribute_heroLevel");
+  const auto showsDetails = [&] {
+    const std::vector<std::string> all = texts();
+    return std::ranges::any_of(all, [&](const std::string& shown) { return shown.starts_with(details); });
+  };
+  hero.showHaloInfo(false);
+  frames(1);
+  EXPECT_FALSE(showsDetails());
+  const Node* back = find("home_icon_2/comeback.png");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->parent()->size(), Size(109, 48));
+  tap("home_icon_2/comeback.png");
+  frames(1);
+  EXPECT_TRUE(showsDetails());
+  EXPECT_FALSE(find("home_icon_2/comeback.png"));
+
+  hero.createHaloUpdateWindow(false);
+  frames(1);
+  EXPECT_FALSE(showsDetails());
+  takeSentIds();
+  tap("home_icon_2/elixir.png");
+  frames(1);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_UPGRADE_HALO));
+  EXPECT_TRUE(showsDetails());
+  EXPECT_FALSE(shows(text("ui_hero_halo_updating")));
+}
+
+// The bars of a halo are measured against the row whose first effect is the greatest with its sign.
+TEST(HaloBars, TheStrongestRowIsTheGreatestFirstEffectWithItsSign) {
+  const ScopedData data("tables/halo_config.json", R"({"defaults": {"upgrade_time": 1}, "rows": [
+    {"id": 1, "type": 1, "lv": 1, "description": "", "upgrade_cost": {}, "effect": "[{1,2,-0.5}]"},
+    {"id": 2, "type": 1, "lv": 2, "description": "", "upgrade_cost": {}, "effect": "[{1,2,-0.1}]"},
+    {"id": 3, "type": 2, "lv": 1, "description": "", "upgrade_cost": {}, "effect": "[{1,2,-0.5}]"},
+    {"id": 4, "type": 2, "lv": 2, "description": "", "upgrade_cost": {}, "effect": "[{1,1,0.05},{2,1,0.3}]"}]})");
+  // No first effect of the first type passes the start's 0.
+  EXPECT_THAT(_GetHaloMaxEffectWithType(1), ElementsAre(SideEffect{1, 1, 0}));
+  EXPECT_THAT(_GetHaloMaxEffectWithType(2), ElementsAre(SideEffect{1, 1, 0.05}, SideEffect{2, 1, 0.3}));
 }
 
 TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {

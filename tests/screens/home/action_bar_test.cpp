@@ -106,6 +106,32 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_ONE_KEY_FIX_DESTORYED_BUILDING)));
 }
 
+// Own repairs hold back a removal wherever the player may clear, and the bar says why.
+TEST_F(ActionBar, AnObstacleWaitingForRepairsSaysSo) {
+  const objData& stone = put(STONE1_TYPE, 1, {16, 4});
+  const std::string busy = text("ui_objAttrLayer_repairBuilding_repair_busy_stock");
+  const struct {
+    bool isVisit, isHelping;
+    int tips;
+  } cases[] = {{false, false, 1}, {true, true, 1}, {true, false, 0}};
+  for (const auto& each : cases) {
+    global::g_canHelpFriend = each.isHelping;
+    global::g_repairBuildingData.clear();
+    each.isVisit ? enterVisit() : enterHome();
+    select(stone);
+    EXPECT_EQ(actions(), each.tips ? std::vector{TAG_REMOVE} : std::vector<ActionTag>{}) << each.isVisit;
+    tapTile({2, 2});
+    play(1);
+    global::g_repairBuildingData.push_back({stone.id + 1000, 100});
+    tips.shown.clear();
+    select(stone);
+    EXPECT_THAT(actions(), IsEmpty());
+    EXPECT_EQ(std::ranges::count(tips.shown, busy), each.tips) << each.isVisit << each.isHelping;
+    tapTile({2, 2});
+    play(1);
+  }
+}
+
 TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
   const objData& site = putAtWork(CANNON_TYPE, 1, {10, 10}, STATE_CONSTRUCTION, 3603);
   seals::g_tOpenSealTime[SEAL_FREE_FINISH] = 1000;
@@ -364,6 +390,37 @@ TEST_P(RevivalWhenTheRestEnds, StaysOnlyWhileFree) {
 
 INSTANTIATE_TEST_SUITE_P(ActionBar, RevivalWhenTheRestEnds, Bool());
 
+// A reset-now takes its button out at once and leaves its place empty: the row closes up at the next poll that sees
+// the rest end, and in free-revive status, which does not follow the rest, only when the bar is made again.
+TEST_P(RevivalWhenTheRestEnds, AResetNowLeavesAGapUntilTheRowClosesUp) {
+  const bool free = GetParam();
+  player.VipLevel = 4;
+  player.gem_ = 10'000;
+  const objData& station = putHero(0.2);
+  if (!free) player.DailyHeroFreeCount += revivalsLeft().free;
+  enterHome();
+  select(station);
+  const auto places = [] {
+    std::vector<double> xs;
+    for (const ActionTag tag : ui_obj_attr_layer_t::g_layer->tags())
+      xs.push_back(ui_obj_attr_layer_t::g_layer->button(tag)->x());
+    return xs;
+  };
+  std::vector<double> before = places();
+  ASSERT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_RESET_NOW, TAG_HEROREVIVE));
+  before.erase(before.begin() + 2);
+
+  handlerOf(TAG_RESET_NOW)(*ui_obj_attr_layer_t::g_layer->obj());
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_HEROREVIVE));
+  EXPECT_EQ(places(), before);
+  play(1);
+  EXPECT_FALSE(restingHero());
+  EXPECT_EQ(places() == before, free);
+  select(station);
+  play(1);
+  EXPECT_NE(places(), before);
+}
+
 TEST_F(ActionBar, AsksForItsSheetsAndGivesThemBack) {
   const objData& flag = put(WHITE_FLAG, 1, {30, 22});
   enterHome();
@@ -390,6 +447,31 @@ TEST_F(ActionBar, TheTutorialCanRefuseAPress) {
   select(flag);
   press(TAG_SELL);
   EXPECT_FALSE(shows(text("ui_sell_title")));
+}
+
+TEST_F(ActionBar, ASaleNamesDarkElixirBeforeGems) {
+  const objData& flag = put(WHITE_FLAG, 1, {4, 4});
+  enterHome();
+  BuildingRow precious = *onMap(flag).configData;
+  precious.build_cost = {.dark_elixir = 40, .gem = 25};
+  onMap(flag).configData = &precious;
+  select(flag);
+  press(TAG_SELL);
+  EXPECT_TRUE(shows(text("ui_sell_content", precious.name, "4", text("ui_buy_tips_dark_elixir"))));
+}
+
+TEST_F(ActionBar, AButtonIsHiddenAndShownByItsTag) {
+  const objData& mine = put(GOLDMINE_TYPE, 5, {4, 4});
+  enterHome();
+  select(mine);
+  ui_obj_attr_layer_t& bar = *ui_obj_attr_layer_t::g_layer;
+  bar.setButtonVisiableWithTag(TAG_BOOST, false);
+  bar.setButtonVisiableWithTag(TAG_SELL, false);
+  EXPECT_FALSE(bar.button(TAG_BOOST)->visible());
+  EXPECT_TRUE(bar.button(TAG_INFO)->visible() && bar.button(TAG_COLLECT)->visible());
+  EXPECT_EQ(actions(), (std::vector{TAG_INFO, TAG_UPGRADE, TAG_BOOST, TAG_COLLECT}));
+  bar.setButtonVisiableWithTag(TAG_BOOST, true);
+  EXPECT_TRUE(bar.button(TAG_BOOST)->visible());
 }
 
 TEST_F(ActionBar, TheActionsWithoutAButtonWork) {

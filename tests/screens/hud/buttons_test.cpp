@@ -102,7 +102,7 @@ TEST(HudButtons, TheShopOpensOnWhatIsAskedFor) {
   TestHud game;
   StandInScreen<to::Shop> shop;
   game.enter();
-  game.tapAt(homeHud()->buttonsOf("BUILDER").back()->position());
+  game.tapAt(game.pluses().at(0).center());
   EXPECT_EQ(shop.asked.category, GOODS_TYPE_RESOURCE);
   EXPECT_EQ(shop.asked.subType, HUTOFBUILDER_TYPE);
 
@@ -455,6 +455,9 @@ TEST(HudButtons, AnUnseenOneSkipsTheTutorial) {
   ClickRecorder tutorial;
   tutorial.canSkip = true;
   game.enter();
+  // The area is as large as the skip's plate, which is never seen.
+  EXPECT_EQ(game.buttonOf("SKIP").size(), Picture("skip_guide_word.png").size());
+  EXPECT_FALSE(game.shows("skip_guide_word.png"));
   game.press("SKIP");
   ASSERT_TRUE(game.find(text("fresh_guide_skip_content")));
   EXPECT_EQ(game.find(text("fresh_guide_skip_content"))->color(), COLOR_WHITE);

@@ -128,6 +128,30 @@ TEST(HudCounters, TheBonusTakesTouchesFourTimesAsWideAsItsMarkAndTwiceAsHigh) {
   }
 }
 
+TEST(HudCounters, TheBonusCutsItsFractionOff) {
+  for (const auto& [rate, shown] : {std::pair{0.155, "+15%"}, {0.29, "+29%"}, {0.2, "+20%"}}) {
+    TestHud game;
+    game.player.ExpAddRate = rate;
+    game.enter(12);
+    EXPECT_TRUE(game.shows(shown)) << rate;
+  }
+}
+
+// A step that shows a counter shows its bar and its icon; its "+" goes with the rest.
+TEST(HudCounters, ATutorialStepNamingACounterHidesItsPlus) {
+  TestHud game;
+  game.player.builderAmount_ = 4;
+  game.enter();
+  ASSERT_EQ(game.pluses().size(), 3u);
+  homeHud()->showOnly(std::vector<std::string>{"JEWEL", "BUILDER", "SHIELD"});
+  game.frames(1);
+  EXPECT_TRUE(game.has("BUILDER") && game.buttonOf("BUILDER").visible());
+  EXPECT_TRUE(game.pluses().empty());
+  homeHud()->showOnly(std::nullopt);
+  game.frames(1);
+  EXPECT_EQ(game.pluses().size(), 3u);
+}
+
 TEST(HudCounters, SpentGemsCountWhileTheRichRankingRuns) {
   TestHud game;
   global::allAcivityTime[ACTIVITY_RICH_RANKING].endTime = gameClock().now() + 3;

@@ -10,6 +10,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/village/test_village.h"
+#include "tools/sight/sight.h"
 #include "widgets/kit.h"
 
 namespace stockade {
@@ -72,6 +73,15 @@ class TestHud : public TestVillage {
   static bool has(std::string_view key) { return !homeHud()->buttonsOf(key).empty(); }
   static Node& buttonOf(std::string_view key) { return *homeHud()->buttonsOf(key).at(0); }
   void press(std::string_view key) { tapAt(buttonOf(key).worldBounds().center()); }
+  // The "+" buttons in sight, from left to right.
+  static std::vector<Rect> pluses() {
+    std::vector<Rect> found;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name == "home_icon_2/crossAdd.png" && seen.kind == Sighting::Kind::Button) found.push_back(seen.area);
+    }
+    std::ranges::sort(found, {}, &Rect::x);
+    return found;
+  }
   void tapAt(Point at) {
     engine().input().tap(at);
     frames(1);

@@ -168,6 +168,26 @@ TEST_F(InfoPanels, TheHighestLevelIsTheLastBeforeAGapAmongAHundred) {
   EXPECT_EQ(getMaxLevelConfig(GOLDMINE_TYPE)->level, config::getBuildingConfig(GOLDMINE_TYPE, 1).max_level);
 }
 
+TEST_F(InfoPanels, ABuildingsPanelHoldsItsThreeSheetsUntilItCloses) {
+  const objData& barracks = put(BARRACKS_TYPE, 2, {10, 10});
+  showHome();
+  std::vector<std::string> sheets;
+  for (const char* sheet :
+       {"ui/building_command/building_info.plist", "ui/hero/hero_info.plist", "ui/interface/interface.plist"})
+    sheets.push_back(g_res_prefix + sheet);
+  const auto counts = [&](int (*count)(std::string_view), int more) {
+    std::vector<int> found;
+    for (const std::string& sheet : sheets) found.push_back(count(sheet) + more);
+    return found;
+  };
+  const std::vector<int> asked = counts(resmng::plistCount, 1), returned = counts(resmng::plistReturns, 1);
+  open(to::BuildingInfo{barracks.id});
+  EXPECT_EQ(counts(resmng::plistCount, 0), asked);
+  press("closeButton");
+  EXPECT_FALSE(screen);
+  EXPECT_EQ(counts(resmng::plistReturns, 0), returned);
+}
+
 TEST_F(InfoPanels, TheCastleWaitsForItsTroopsAndASecondAnswerReplacesTheFirst) {
   const objData& castle = put(ALLIANCE_CASTLE_TYPE, 1, {10, 10});
   showHome();

@@ -3,6 +3,7 @@
 #include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
 #include "village/ai/army_upgrade.h"
+#include "widgets/controls/tabs.h"
 #include "widgets/resources/sheets.h"
 #include "widgets/text/level_title.h"
 
@@ -27,7 +28,7 @@ class Laboratory : public TestPanels {
     tap(groupedDigits(price));
     play(0.25);
   }
-  Rect boundsOf(std::string_view word) const { return find(text(word) + " ")->worldBounds(); }
+  Rect boundsOf(std::string_view word) const { return find(text(word))->worldBounds(); }
   const std::optional<Research>& research() const { return obj(laboratory).aiAs<ai_army_upgrade_t>()->research(); }
 
   objData& laboratory = put(LABORATORY_TYPE, 1, {28, 10});
@@ -61,7 +62,7 @@ TEST_F(Laboratory, AResearchTakesElixirBlocksASecondAndRenewsItsTile) {
   tap("home_icon_2/comeback.png");
 
   // 450 s count down through the minutes to seconds alone.
-  const std::string minutes = text("ui_time_min") + " ";
+  const std::string minutes = text("ui_time_min");
   EXPECT_TRUE(shows(minutes));
   play(400);
   EXPECT_FALSE(shows(minutes));
@@ -87,8 +88,25 @@ TEST_F(Laboratory, TheCountDownIsLaidOutAgainOnlyWhenItsMinutesChange) {
   EXPECT_EQ(boundsOf("ui_time_sec"), seconds);
 
   play(10);
-  EXPECT_FALSE(shows(text("ui_time_hour") + " "));
-  EXPECT_TRUE(shows(text("ui_time_min") + " "));
+  EXPECT_FALSE(shows(text("ui_time_hour")));
+  EXPECT_TRUE(shows(text("ui_time_min")));
+}
+
+// The current dot goes to the second page once the list lies more than 200 points to the left, at the dots' next
+// half-second tick, and back when it returns.
+TEST_F(Laboratory, ThePageDotsFollowTheListAtTheirTick) {
+  openLaboratory();
+  auto& list = dynamic_cast<ScrollView&>(*screen->exposed("scrollView_"));
+  const auto& dots = dynamic_cast<const CUIPageControl&>(*screen->exposed("pageDots"));
+  for (const auto& [offset, page] : {std::pair{-201.0, 2}, {-200.0, 1}, {-300.0, 2}, {0.0, 1}}) {
+    SCOPED_TRACE(offset);
+    const int before = dots.currentPage();
+    list.setOffset({offset, 0});
+    frames(1);
+    EXPECT_EQ(dots.currentPage(), before);
+    play(0.5);
+    EXPECT_EQ(dots.currentPage(), page);
+  }
 }
 
 TEST_F(Laboratory, OneResearchViewServesEachResearchInTurn) {

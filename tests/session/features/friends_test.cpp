@@ -150,14 +150,23 @@ class Invitations : public AtHome {
 };
 
 TEST_F(Invitations, ClaimsChangeTheStateOnlyWhenTheySucceed) {
+  struct Page : InvitationListener {
+    int changes = 0;
+    int accepted = 0;
+    void onInvitationsChanged() override { ++changes; }
+    void onCodeAccepted() override { ++accepted; }
+  } page;
   receiveData();
+  const Subscription open = Listeners<InvitationListener>::add(page);
   const int gems = g_mainPlayer.gem_;
-  // A refused rebate still brings the server's total, and leaves nothing to claim.
+  // A refused rebate still brings the server's total, and leaves nothing to claim, but the page stays as it was.
   game.receive(FriendRebateReply{1, gems + 70});
   EXPECT_EQ(invitations::friendsRebatsGems, 0);
   EXPECT_EQ(g_mainPlayer.gem_, gems + 70);
+  EXPECT_EQ(page.changes, 0);
   game.receive(FriendRebateReply{0, 130});
   EXPECT_EQ(g_mainPlayer.gem_, 130);
+  EXPECT_EQ(page.changes, 1);
 
   const InvitationRewardRow& reward = config::invitation_reward_config().front();
   game.receive(InvitationRewardReply{0, reward.id});
@@ -167,11 +176,13 @@ TEST_F(Invitations, ClaimsChangeTheStateOnlyWhenTheySucceed) {
   EXPECT_THAT(invitations::tUpgradeGotAwardsCount.at(25), FieldsAre(25, 1, 0));
   EXPECT_EQ(g_mainPlayer.gem_, 130 + reward.gem_num + config::invitee_lvup_reward_config().at(25).gem_num);
 
+  // An accepted code is the open page's to record; the state alone waits for the next invitation data.
   gamesvr::requestFillInvitationCode("ZZ99ZZ");
   game.receive(FillInvitationCodeReply{3});
-  EXPECT_EQ(invitations::beInvitedCode, "");
+  EXPECT_EQ(page.accepted, 0);
   game.receive(FillInvitationCodeReply{0});
-  EXPECT_EQ(invitations::beInvitedCode, "ZZ99ZZ");
+  EXPECT_EQ(page.accepted, 1);
+  EXPECT_EQ(invitations::beInvitedCode, "");
 }
 
 // Each reply says what it meant, and one the page does not know names its hook and its number.

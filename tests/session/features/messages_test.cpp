@@ -57,6 +57,15 @@ TEST_F(Messages, AMailIsPaidOnceAndAFullStorageLosesOnlyWhatDoesNotFit) {
   EXPECT_THAT(claimed(), ElementsAre(1, 1));
 }
 
+// Rewards may overfill the bag: a claimed mail's goods go into a full one, and the mail is marked.
+TEST_F(Messages, AFullBagTakesTheGoodsOfAClaimedMail) {
+  g_mainPlayer.bag_max_ = 0;
+  game.receive(SysMailPush{{{4, MAIL_TYPE_REWARD, "", {}, {{1, 2}}}}});
+  game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, 4});
+  EXPECT_THAT(g_mainPlayer.bag_, ElementsAre(tGoods{1, 2}));
+  EXPECT_THAT(claimed(), ElementsAre(1));
+}
+
 // A time names one reward mail: two of one time are a fault, and neither is paid.
 TEST_F(Messages, TwoRewardMailsOfOneTimeAreAFault) {
   game.receive(SysMailPush{{{7, MAIL_TYPE_REWARD, "", {{COST_GEMS, 1}}}, {7, MAIL_TYPE_REWARD, "", {{COST_GEMS, 2}}}}});

@@ -14,7 +14,6 @@
 namespace stockade {
 namespace {
 
-constexpr Size kSkipArea{120, 48};
 constexpr double kNextPressScale = 0.8;
 
 // The profile asks for its player itself.
@@ -66,7 +65,11 @@ void addVisitButtons(HudFrame& frame, bool hasFriends) {
 
 void createSkipFreshGuide(HudFrame& frame) {
   if (!Listeners<TutorialListener>::ask(false, &TutorialListener::CanSkip)) return;
-  frame.file("SKIP", frame.menu.add(make<Button>(kSkipArea, askToSkip), kBoard.at(0.03, 0.97), anchor::kTopLeft));
+  // The plate is hidden at once: what stays is a tap area of its size, which only who knows of it finds.
+  Button& skip =
+      frame.menu.add(make<Button>(Picture("skip_guide_word.png"), askToSkip), kBoard.at(0.03, 0.97), anchor::kTopLeft);
+  skip.face()->setVisible(false);
+  frame.file("SKIP", skip);
 }
 
 }  // namespace stockade

@@ -44,9 +44,9 @@ void HideToggle::setBtnHide(bool movesActionBar) {
   if (movesActionBar && ActionBarHost::g_layer) ActionBarHost::g_layer->giveWayToButtons(!frame_.slots.isFolded());
 }
 
-// The bar and the buttons take turns in one corner. A bar that rose while the cross turns to spread the buttons, if it
-// were ignored, would stand over the spread buttons until the player touched the cross: the fold waits for the turn to
-// end instead.
+// The bar and the buttons take turns in one corner, where the bar's row stands across the spread bottom row. A fold
+// that the rising bar asks for while the cross still turns is not dropped but made when the turn ends: dropped, the bar
+// would stand over the spread buttons, and cover them from their taps, until the player touched the cross again.
 void HideToggle::foldForBar() {
   if (!isEndSetBtnHide_) {
     foldsWhenTurned_ = true;

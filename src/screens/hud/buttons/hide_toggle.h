@@ -12,7 +12,8 @@ class HideToggle {
 
   // Folds or spreads, unless the cross is still turning. With `movesActionBar` the bar goes the other way.
   void setBtnHide(bool movesActionBar);
-  // A bar that rises folds the buttons; while the cross still turns, they fold once it stops.
+  // A bar that rises folds the buttons; while the cross still turns, they fold once it stops, so that the bar never
+  // stands over spread buttons.
   void foldForBar();
 
  private:

@@ -37,7 +37,9 @@ constexpr Point kBonusAt{226, 644};
 constexpr int kBonusLevel = 12;
 constexpr Size kProfileCorner{80, 80};
 
-int bonusPercent() { return static_cast<int>(std::clamp(std::round(g_mainPlayer.ExpAddRate * 100), 0.0, 1e6)); }
+// The whole per cent, its fraction cut off. Doubles hold a rate such as 0.29 a trifle short, and cut bare it would show
+// 28: the millionth added first lets only a real fraction go. The server's rate is held to what an int can show.
+int bonusPercent() { return static_cast<int>(std::clamp(g_mainPlayer.ExpAddRate * 100 + 1e-6, 0.0, 1e6)); }
 
 avatarData shownOwner(bool isVisit) {
   if (!isVisit) return {.playerId = g_mainPlayer.playerId_, .isOnline = true, .playerLevel = g_mainPlayer.playerLv_};

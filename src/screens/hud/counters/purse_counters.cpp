@@ -55,15 +55,15 @@ PurseCounters::PurseCounters(HudFrame& frame)
   jewelSprite_ = &plate.add(sprite("home_icon_2/jewel.png"), plate.size().at(1, 0.5) + Point{6, 0});
   Label& count = plate.add(createIBMLable("", 22), plate.size().at(1, 0.5) - Point{24, 0}, anchor::kRight);
   gems_.emplace(count.setMaxWidth(88), g_mainPlayer.gem_, GlidingNumber::Form::kGrouped);
-  if (!frame.isVisit) addPlus("JEWEL", {plate.bounds().x, kGemsY}, "ADD_JEWEL", GOODS_TYPE_TREASURE);
+  if (!frame.isVisit) addPlus({plate.bounds().x, kGemsY}, "ADD_JEWEL", GOODS_TYPE_TREASURE);
 }
 
 void PurseCounters::addBuildersAndShield() {
   builderLabel_ = &addTopCounter("BUILDER", kBuildersX, "home_icon_2/builder.png", text("ui_home_ccLabelBuilder"));
   if (g_mainPlayer.builderAmount_ < kMostBuilders)
-    addPlus("BUILDER", {kBuildersX + kTopPlate.width - 4, kTopY}, "ADD_BUILDER", GOODS_TYPE_RESOURCE);
+    addPlus({kBuildersX + kTopPlate.width - 4, kTopY}, "ADD_BUILDER", GOODS_TYPE_RESOURCE);
   ccLabelShieldTime_ = &addTopCounter("SHIELD", kShieldX, "home_icon_2/shield.png", text("ui_home_ccLabelShield"));
-  addPlus("SHIELD", {kShieldX + kTopPlate.width - 4, kTopY}, "ADD_SHIELD", GOODS_TYPE_SHIELD);
+  addPlus({kShieldX + kTopPlate.width - 4, kTopY}, "ADD_SHIELD", GOODS_TYPE_SHIELD);
   writeBuildersAndShield();
 }
 
@@ -74,12 +74,13 @@ Label& PurseCounters::addTopCounter(std::string_view key, double x, const Pictur
   return plate.add(createIBMLable("", 22), kTopPlate.at(0.51, 0.5)).setMaxWidth(90);
 }
 
-void PurseCounters::addPlus(std::string_view key, Point at, std::string_view click, ShopCategory category) {
+// Filed under no counter's key: a tutorial step that shows a counter shows its bar and icon, and hides its "+".
+void PurseCounters::addPlus(Point at, std::string_view click, ShopCategory category) {
   const auto buyMore = [click, category] {
     if (reportClick(click)) openShopByType(category);
   };
   const double reach = IsNeedLarger() ? 1.6 : 1;
-  frame_.file(key, frame_.addButton(icon("home_icon_2/crossAdd.png", 35), buyMore, at)).setHitScale(reach, reach);
+  frame_.addButton(icon("home_icon_2/crossAdd.png", 35), buyMore, at).setHitScale(reach, reach);
 }
 
 void PurseCounters::writeBuildersAndShield() {

@@ -33,7 +33,7 @@ class PurseCounters {
   };
 
   Label& addTopCounter(std::string_view key, double x, const Picture& picture, std::string_view caption);
-  void addPlus(std::string_view key, Point at, std::string_view click, ShopCategory category);
+  void addPlus(Point at, std::string_view click, ShopCategory category);
   void writeBuildersAndShield();
 
   HudFrame& frame_;

@@ -58,7 +58,7 @@ void CGameBuilding::OnCollectRefusedForRepair() {
 void CGameBuilding::sellDecos() {
   if (m_bIsReleased) return;
   resmng::sendGsData(gamesvr::packSellDecos(GetBuildingType(), GetId()));
-  const Cost price = config::getCostTypeAndVal(obj().configData->build_cost);
+  const Cost price = config::saleCostOf(obj().configData->build_cost);
   const double share = price.amount * kSaleShare;
   payments::credit(price.type, price.type == COST_GEMS ? std::floor(share) : share);
   land().objects().removeBuilding(obj());
