@@ -177,8 +177,15 @@ bool isSelectedStage(const Seen& button) {
   return way.y > 0 && way.y < kMostBelow && std::abs(way.x) < kMostAside;
 }
 
+// A slot of the deploy bar moves the selection frame onto it: nothing changes on the slot that the frame covers.
+bool isChosenSlot(const Seen& button) {
+  const std::optional<Sighting> frame = lookFor("battle/unit_selected_bg.png");
+  return frame && frame->area.contains(button.area.center());
+}
+
 bool isInertHere(const Walk& walk, const Seen& button) {
-  static const std::vector<Inert> inert{{"rankings", isEmptySearch}, {"attack", isSelectedStage}};
+  static const std::vector<Inert> inert{
+      {"rankings", isEmptySearch}, {"attack", isSelectedStage}, {"raid_scouting", isChosenSlot}};
   return std::ranges::any_of(inert, [&](const Inert& each) { return each.walk == walk.name && each.matches(button); });
 }
 

@@ -41,11 +41,12 @@ TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   const AttributeBar& hitPoints = add({ARMY_ATTR_BAR_HITPOINT, 100, 200, 140});
   add({BUILDING_ATTR_BAR_WILD, 0.29 * 100, 100, 0.35 * 100});
   EXPECT_THAT(stage.texts(), testing::IsSupersetOf({"Hit points: 100 + 40", "Speed boost: 29% + 6%"}));
-  // The text at 18 points; the icon at 0.8 of its 50-point frame, its middle 30 from the bar's left edge.
+  // The text at 18 points; the icon at 0.8 of 50 by 51, its middle 30 from the bar's left edge.
   EXPECT_EQ(dynamic_cast<const Label&>(*stage.find("Hit points: 100 + 40")).style().size, 18);
   const Rect icon = stage.find("home_icon_2/HP.png")->worldBounds();
   EXPECT_NEAR(icon.center().x - hitPoints.worldBounds().x, 30, 0.01);
-  EXPECT_NEAR(std::max(icon.width, icon.height), 40, 0.01);
+  EXPECT_NEAR(icon.width, 40, 0.01);
+  EXPECT_NEAR(icon.height, 40.8, 0.01);
   // The node takes 0.9 of the height given; the trough keeps its own size, a seventh of the way in, its middle at 43 %
   // of the node's height, level with the icon; the text starts twice as far in, 12 above that middle.
   const Rect node = hitPoints.worldBounds();

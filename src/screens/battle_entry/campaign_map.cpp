@@ -30,12 +30,13 @@ constexpr double kBubbleIconScale = 0.5;
 constexpr double kPointRadius = 29;
 // Of the button's middle. Hung 35 under the point's middle, as high as it is, it would cover the point's lower half.
 constexpr Point kAttackOffset{0, -50};
-constexpr Size kAttackSize{124, 48};  // Of its picture, drawn as wide as the longest title of either edition.
-constexpr double kBubbleRise = 52;    // Of its lower edge; its pointer hangs below that.
-constexpr double kPointerDrop = 12;   // How far the pointer reaches below the bubble.
-constexpr double kPointerInset = 4;   // Of the pointer's base, inside the bubble's rim.
-constexpr double kPointerBelow = 6;   // Of a pointer that points sideways, under the middle of the point.
-constexpr double kClearance = 4;      // Between the button or the bubble and a point that they must not cover.
+constexpr Size kAttackSize{124, 48};        // Of its picture, drawn as wide as the longest title of either edition.
+constexpr double kAttackCaptionMargin = 8;  // At either side, beside a caption that would be wider.
+constexpr double kBubbleRise = 52;          // Of its lower edge; its pointer hangs below that.
+constexpr double kPointerDrop = 12;         // How far the pointer reaches below the bubble.
+constexpr double kPointerInset = 4;         // Of the pointer's base, inside the bubble's rim.
+constexpr double kPointerBelow = 6;         // Of a pointer that points sideways, under the middle of the point.
+constexpr double kClearance = 4;            // Between the button or the bubble and a point that they must not cover.
 constexpr double kBubbleLeans[]{0.5, 0.17, 0.83};  // The share of the width left of the point; the middle first.
 constexpr double kNameGap =
     36;  // From the middle of the point: clear of its disc, and of its stars, which stand higher.
@@ -109,9 +110,10 @@ CampaignMap::CampaignMap(Size view, Callbacks callbacks)
 
   menu_ = &content().add<Menu>();
   const auto attack = [this] { callbacks_.onAttack(config::single_battle_config().at(m_nSelectedFbTag)); };
-  m_oAttackItem = &menu_->add(button(text("ui_attack_homePage_pveAttackButtonTitle"), attack,
-                                     {.size = kAttackSize, .face = "search/button.png", .fontSize = 26}),
-                              kAttackZ);
+  m_oAttackItem = &menu_->add(
+      button(text("ui_attack_homePage_pveAttackButtonTitle"), attack,
+             {.size = kAttackSize, .face = "search/button.png", .fontSize = 26, .sideMargin = kAttackCaptionMargin}),
+      kAttackZ);
   addRing(0);
   showSelection();
   // A ring a frame, so that the screen opens without a hitch.

@@ -39,6 +39,7 @@ constexpr double kTitleY = 726;
 constexpr Color kHintColor{159, 218, 242};
 constexpr double kTitleSize = 24;
 constexpr Size kSearchSize{212, 79};
+constexpr double kSearchCaptionMargin = 10;  // At either side, beside a caption that would be wider.
 constexpr Size kHintBox{410, 50};
 // With the chat's field plates; the rest of its pictures are in those that the home keeps while it shows (its icons,
 // the interface's lock, the kit's close button).
@@ -154,14 +155,18 @@ void ui_attack_home_layer_t::initPVPUI() {
 
   add(label(text("ui_attack_homePage_pvp_cost"), 24, theme::kCream, 400), {kLeftMiddle, 290});
   add(row({createIBMLable(currentSearchPrice(), 30), icon("home_icon_2/gold.png", 38)}), {kLeftMiddle, 250});
-  expose("m_oSearchItem",
-         add(button(text("searchRival"), [this] { onClickSearch(); }, {.size = kSearchSize}), {kLeftMiddle, 176}));
+  expose("m_oSearchItem", add(button(text("searchRival"), [this] { onClickSearch(); },
+                                     {.size = kSearchSize, .sideMargin = kSearchCaptionMargin}),
+                              {kLeftMiddle, 176}));
   add(paragraph(text("ui_attack_homePage_pvpSearchTips"), kHintBox, {.color = kHintColor}), {kLeftMiddle, 82});
 }
 
 void ui_attack_home_layer_t::initPVEUI() {
   const CampaignMap::Callbacks callbacks{.onSelect = [this] { oTargetArrow.remove(); },
                                          .onAttack = [this](const CampaignStageRow& stage) { OnAttackLevel(stage); }};
+  // Our panel's picture draws the seam between the pages itself: a wooden post from 498 to 512 and its shadow, 6 past
+  // it, which falls on the map (search/bg.png is 518 wide). So the map starts at 512, where the post ends, rather than
+  // 2 under the panel at 510: its 512 then reach the board's right edge, where at 510 a strip of 2 would stay bare.
   auto& map = add(make<CampaignMap>(kPanel, callbacks), {kPanel.width, 0});
   expose("m_oAttackItem", map.attackButton());
 

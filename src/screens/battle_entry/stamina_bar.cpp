@@ -65,7 +65,9 @@ StaminaBar::StaminaBar(CampaignMap& map)
   const double levyWidth = std::max(kLevySize.width, label(levy, kLevyFontSize)->width() + kLevyPadding);
   const double levyLeft = kSize.width - kLevyRightInset - levyWidth * kLevyScale;
   m_oLevyButton = &add(
-      button(levy, [this] { onCallRequestLevy(); }, {.size = {levyWidth, kLevySize.height}, .fontSize = kLevyFontSize}),
+      // The caption keeps its size, since the button is never narrower than it.
+      button(levy, [this] { onCallRequestLevy(); },
+             {.size = {levyWidth, kLevySize.height}, .fontSize = kLevyFontSize, .sideMargin = 0}),
       {levyLeft + levyWidth * kLevyScale / 2, middle});
   m_oLevyButton->setScale(kLevyScale);
 

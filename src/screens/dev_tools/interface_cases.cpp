@@ -150,7 +150,7 @@ void test_ui_layer_t::createBattleIconLayer() {
 void test_ui_layer_t::createChoiceSoldierLayer() {
   createTestButton("Choice UI", [this] {
     const auto onChoice = [](int index) { cclog("choice soldier:{}", index); };
-    add(make<ui_choiceSoldierLayer_t>(screen_cases::createTestData().army, std::vector<tHero>{}, onChoice),
+    add(make<ui_choiceSoldierLayer_t>(ui_choiceSoldierLayer_t::getTestSoldierData(), std::vector<tHero>{}, onChoice),
         {kBoard.width / 2, 0}, anchor::kBottom);
   });
 }

@@ -16,7 +16,6 @@ namespace {
 
 // A plate has a lip at the bottom, so the middle of its top face lies this share of the height up.
 constexpr double kFaceMiddle = PlateButton::kContentMiddle;
-constexpr double kSideMargin = 11;
 // A price of this many characters or more, 100,000 and up, shows in ten-thousands.
 constexpr std::size_t kLongPrice = 6;
 
@@ -56,7 +55,8 @@ ShortAmount shortPrice(std::string_view price) {
 PlateButton::PlateButton(OnTap onTap, const ButtonLook& look, Size touchArea)
     : Button(touchArea.width > 0 ? touchArea : look.size, std::move(onTap)),
       plate_{(width() - look.size.width) / 2, (height() - look.size.height) / 2, look.size.width, look.size.height},
-      fontSize_(look.fontSize > 0 ? look.fontSize : std::clamp(std::round(look.size.height * 0.43), 16.0, 32.0)) {
+      fontSize_(look.fontSize > 0 ? look.fontSize : std::clamp(std::round(look.size.height * 0.43), 16.0, 32.0)),
+      sideMargin_(look.sideMargin) {
   setPlate(look.face);
 }
 
@@ -81,7 +81,7 @@ void PlateButton::setGrey(bool grey) {
   if (Sprite* plate = plateFace_.get()) plate->setGrey(grey);
 }
 
-double PlateButton::contentWidth() const { return std::max(plate_.width - 2 * kSideMargin, plate_.width / 2); }
+double PlateButton::contentWidth() const { return std::max(plate_.width - 2 * sideMargin_, plate_.width / 2); }
 
 void PlateButton::setContent(Ref<Node> content) {
   if (content->scaledSize().width > contentWidth()) content->setScale(contentWidth() / content->width());
@@ -132,7 +132,7 @@ void CostButton::setPrice(CostType type, std::optional<std::string_view> price) 
   // ten-thousands is wide ("×10k"), and "143×10k" at 30 points measures 142 against the 116 left of the icon on the
   // upgrade panels' plate of 193.
   const Point end = face.origin() + face.size().at(kPriceEnd, kFaceMiddle);
-  shown->setMaxWidth(end.x - face.x - kSideMargin);
+  shown->setMaxWidth(end.x - face.x - sideMargin());
   setContent(shown, end, anchor::kRight);
   if (mark) shown_ = &add(std::move(mark), end, anchor::kLeft);
 }

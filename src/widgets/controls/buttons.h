@@ -27,6 +27,7 @@ struct ButtonLook {
   std::string_view face = face::kGreen;
   double fontSize = 0;     // 0 suits it to the height.
   double iconScale = 0.8;  // Of a price's currency icon.
+  double sideMargin = 11;  // Kept clear at either side of the plate by what it shows, which shrinks to keep it.
 };
 
 // A face stretched to its size, with anything on it. It shows no face of its own while pressed, only shrinking, and its
@@ -52,12 +53,14 @@ class PlateButton : public Button {
 
  protected:
   double fontSize() const { return fontSize_; }
+  double sideMargin() const { return sideMargin_; }
   double contentWidth() const;
   bool plateGrey() const { return plateFace_ && plateFace_->grey(); }
 
  private:
   Rect plate_;
   double fontSize_;
+  double sideMargin_;
   Weak<Sprite> plateFace_;
   Weak<Node> content_;
 };

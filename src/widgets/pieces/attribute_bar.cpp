@@ -12,8 +12,11 @@
 namespace stockade {
 namespace {
 
-// The icon is drawn at 0.8 of its 50-point frame, its middle 30 from the left edge.
-constexpr double kIconSide = 0.8 * 50;
+// The icon's frame is stretched to 50 by 51 with corners of 1, and drawn at 0.8 of that, its middle 30 from the left
+// edge.
+constexpr Size kIconFrame{50, 51};
+constexpr double kIconCorner = 1;
+constexpr double kIconScale = 0.8;
 constexpr double kIconMiddle = 30;
 // The node is this share of the height that it is given.
 constexpr double kNodeHeight = 0.9;
@@ -60,7 +63,7 @@ AttributeBar::AttributeBar(Size size, const Attribute& attribute)
     : Node({size.width, kNodeHeight * size.height}), shown_(attribute) {
   const double left = kTroughLeft * width();
   const double middle = kTroughMiddle * height();
-  add(icon(lookOf(attribute.type).icon, kIconSide), {kIconMiddle, middle});
+  add(nineSlice(lookOf(attribute.type).icon, kIconFrame, kIconCorner), {kIconMiddle, middle}).setScale(kIconScale);
   bar_ = &add(progressBar(kTrough, {.background = "black_pg.png"}), {left, middle}, anchor::kLeft);
   const double textLeft = 2 * left;
   text_ = &add(label("", kTextSize, COLOR_WHITE, left + kTrough.width - textLeft - kBonusRoom),

@@ -23,7 +23,11 @@ class DeployBar : public testing::Test, protected TestStage {
     return scene().add(make<ui_choiceSoldierLayer_t>(army, heroes_, [this](int index) { chosen.push_back(index); }),
                        kBoard.at(0.5, 0));
   }
-  static auto countShown(std::string_view frame) { return std::ranges::count(lookAround(), frame, &Sighting::name); }
+  static auto countShown(std::string_view frame) {
+    return std::ranges::count_if(lookAround(), [frame](const Sighting& seen) {
+      return seen.kind == Sighting::Kind::Picture && seen.name == frame;
+    });
+  }
 
   std::vector<int> chosen;
 
@@ -95,6 +99,25 @@ TEST_F(DeployBar, EverySlotStartsEnabledAndTheBarHoldsItsSheets) {
   frames(1);
   for (std::size_t i = 0; i < sheets.size(); ++i)
     EXPECT_EQ(resmng::plistReturns(sheets[i]), returned[i] + 1) << sheets[i];
+}
+
+// A slot is the training box with its unit in the middle and its count on its upper edge; the selection frame covers
+// it, and holding it changes nothing of its look.
+TEST_F(DeployBar, ASlotIsATrainingBoxThatTheSelectionCoversAndAPressLeavesAlone) {
+  auto& bar = addBar({{ARMY_GIANT, {.type = ARMY_GIANT, .lv = 1, .count = 9}}}, {{.HeroConfigId = kCaptain}});
+  frames(1);
+  EXPECT_EQ(countShown("interface/train_box.png"), 2);
+  Button& giants = *bar.slotButton(ARMY_GIANT);
+  const Rect slot = giants.worldBounds();
+  EXPECT_NEAR(find("9x")->worldBounds().center().y, slot.top(), 1);
+  EXPECT_NEAR(find("battle/unit_selected_bg.png")->worldBounds().center().x, slot.center().x, 0.5);
+  EXPECT_NEAR(find("battle/unit_selected_bg.png")->worldBounds().width, slot.width, 0.5);
+
+  input().press(slot.center());
+  frames(1);
+  ASSERT_TRUE(giants.pressed());
+  EXPECT_EQ(giants.pressScale(), 1);
+  input().release(slot.center());
 }
 
 TEST_F(DeployBar, ABarWithoutUnitsChoosesNothing) {

@@ -6,12 +6,14 @@
 #include "config/text.h"
 #include "foundation/constants/units.h"
 #include "session/battle/battle_state.h"
+#include "session/battle/campaign.h"
 #include "session/player/player.h"
 #include "session/whereabouts.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/resources/sheets.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {
@@ -95,6 +97,32 @@ TEST_F(BattleEntry, TheScreenHoldsItsSheetAndTitlesEachEditionInItsFont) {
     scene().removeChildren();
     frames(1);
     for (const auto& [sheet, counts] : sheets) EXPECT_EQ(resmng::plistReturns(sheet), counts.second + 1) << sheet;
+  }
+}
+
+// A caption wider than its button shrinks to the button less a margin of its own: 20 on the search button, 16 on the
+// attack button. The levy button widens to its caption instead, which keeps its 36 points in either edition.
+TEST_F(BattleEntry, CaptionsShrinkToTheirButtonsLessTheirOwnMarginsAndTheLevyKeepsItsSize) {
+  constexpr std::string_view kLong = "A caption far too long for any button of the screen";
+  global::playerPveProgress.data[1] = {.id = 1};
+  for (const int channel : {1, 8}) {
+    SCOPED_TRACE(channel);
+    const ScopedPlatformFacts edition{{.channel = channel}};
+    scene().removeChildren();
+    scene().add(make<ui_attack_home_layer_t>());
+    frames(30);  // The map adds a ring of stages a frame.
+    const std::pair<const char*, double> fitted[] = {{"searchRival", 212 - 20},
+                                                     {"ui_attack_homePage_pveAttackButtonTitle", 124 - 16}};
+    for (const auto& [key, width] : fitted) {
+      auto* caption = dynamic_cast<Label*>(find(text(key)));
+      ASSERT_TRUE(caption) << key;
+      caption->setText(kLong);
+      EXPECT_NEAR(caption->worldBounds().width, width, 1) << key;
+    }
+    const Node* levy = find(text("pve_levy"));
+    ASSERT_TRUE(levy);
+    constexpr double kLevyScale = 0.7;
+    EXPECT_NEAR(levy->worldBounds().width, label(text("pve_levy"), 36)->width() * kLevyScale, 0.5);
   }
 }
 

@@ -248,6 +248,16 @@ TEST_F(ScreenCases, TheGalleryFillsRowsOfFiveFromTheBottom) {
   }
 }
 
+TEST_F(ScreenCases, TheDeployBarCaseShowsTheFixedArmyAndLogsTheChoice) {
+  test_ui_layer_t& gallery = show<test_ui_layer_t>();
+  gallery.createChoiceSoldierLayer();
+  CapturedLog log;
+  tap("Choice UI");
+  frames(2);
+  EXPECT_THAT(texts(), Contains("2x").Times(2));
+  EXPECT_THAT(log.lines, Contains("choice soldier:1"));
+}
+
 TEST(ResourcePack, OffersWhatFitsIntoTheFreeRoom) {
   struct Case {
     std::optional<double> share;  // Of the capacity; 0 fills up.

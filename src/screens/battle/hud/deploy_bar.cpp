@@ -31,6 +31,11 @@ constexpr double kTipRise = 1.1;  // Of its lower edge, in bar heights.
 constexpr double kTipWidth = 620;
 constexpr Point kBadgeInset{8, kSlotSize.height * 0.1};  // Of its lower right corner, from the slot's.
 constexpr double kBackgroundRise = 13;
+constexpr double kIconHeight = 0.8;  // Of the slot's, at most; the slot's width bounds it too.
+constexpr double kCountSize = 24;
+// The counts straddle the slots' upper edges, where the selection frame runs, and must stay legible over it.
+constexpr int kSelectionZ = 1;
+constexpr int kCountZ = 2;
 constexpr std::string_view kSheets[]{"ui/clanIcon/clanIcon.plist", "ui/interface/interface.plist"};
 
 Point slotCentre(int position) {
@@ -59,17 +64,15 @@ int countClanTroops(const ui_choiceSoldierLayer_t::Army& army) {
 
 }  // namespace
 
-// Our slot cards have a window for the unit and a rim along their top: the icon fills the window, and the count stands
-// on the rim, inside the card, so that neither covers the frame; the selection rings the whole card.
 struct ui_choiceSoldierLayer_t::Look {
   std::string icon;
   int level = 1;
   bool isHero = false;
 
   Ref<Node> face(bool grey) const {
-    const Ref<NineSlice> box = nineSlice(isHero ? "battle/hero_slot.png" : "battle/unit_slot.png", kSlotSize, kCorner);
+    const Ref<NineSlice> box = nineSlice("interface/train_box.png", kSlotSize, kCorner);
     box->setGrey(grey);
-    box->add(fitted(icon, {kSlotSize.width - 12, kSlotSize.height * 0.8}), kSlotSize.at(0.5, 0.41)).setGrey(grey);
+    box->add(fitted(icon, {kSlotSize.width, kSlotSize.height * kIconHeight}), kSlotSize.center()).setGrey(grey);
     box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), {kSlotSize.width - kBadgeInset.x, kBadgeInset.y},
              anchor::kBottomRight)
         .setGrey(grey);
@@ -99,7 +102,7 @@ ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::ve
   }
   for (int position = slotCount; position < kBoxesInView; ++position)
     add(nineSlice("battle/dashed_bg.png", kSlotSize, kCorner), slotCentre(position));
-  selection_ = &row_->add(nineSlice("battle/unit_selected_bg.png", {kSlotSize.width + 12, kSlotSize.height + 12}), 1);
+  selection_ = &row_->add(nineSlice("battle/unit_selected_bg.png", kSlotSize, kCorner), kSelectionZ);
   selection_->setVisible(slotCount > 0);
 
   const auto addEntries = [&](bool spells) {
@@ -131,9 +134,13 @@ void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
   const auto choose = [this, index] {
     if (guide::Achieve(GUIDE_CLICKBUTTON, formatText("choice_%d", index))) select(index);
   };
-  Button& button = row_->add(make<Button>(look.face(false), choose), slotCentre(static_cast<int>(slots_.size())));
-  button.setDisabledFace(look.face(true));
-  slots_[index] = {count, &button, &button.add(createIBMLable(formatText("%dx", count), 24), kSlotSize.at(0.5, 0.86))};
+  const Point centre = slotCentre(static_cast<int>(slots_.size()));
+  Button& button = row_->add(make<Button>(look.face(false), choose), centre);
+  // A slot keeps its face while held: the choice shows by the frame that moves onto it.
+  button.setDisabledFace(look.face(true)).setPressScale(1);
+  Label& countLabel =
+      row_->add(createIBMLable(formatText("%dx", count), kCountSize), centre + Point{0, kSlotSize.height / 2}, kCountZ);
+  slots_[index] = {count, &button, &countLabel};
   if (slots_.size() == 1) select(index);
 }
 
@@ -172,6 +179,7 @@ ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, in
   if (slot.left == 0) {
     slot.button->setEnabled(false);
     stopEveryAction(*slot.button);
+    stopEveryAction(*slot.count);
     // With nothing left to drop, the line that asks for a drop goes (docs/battle.md).
     if (isNoSoldier()) m_oSendArmyTips->setVisible(false);
     Listeners<DeployListener>::notify(&DeployListener::onSlotEmptied, index);
