@@ -51,6 +51,26 @@ TEST(Profiling, APeriodOfOneReportsEachRunUnderItsNotice) {
   EXPECT_EQ(log.lines.size(), 3);
 }
 
+// The average is told at every run whose count is a multiple of the period, whatever its sign; no count is a
+// multiple of 0.
+TEST(Profiling, APeriodOtherThanOneReportsTheAverageAtEachMultiple) {
+  const std::pair<int, std::vector<int>> cases[] = {{3, {3, 6}}, {-2, {2, 4, 6}}, {0, {}}};
+  for (const auto& [period, reported] : cases) {
+    const CapturedLog log;
+    CreateBenchmark("walk");
+    for (int run = 0; run < 6; ++run) {
+      BenchmarkBegin("walk");
+      BenchmarkEnd("walk", period);
+    }
+    ClearBenchmarks();
+    std::vector<testing::Matcher<std::string>> lines;
+    for (const int count : reported) {
+      lines.push_back(testing::StartsWith(fmt::format("\t函数\twalk\t运行总次数\t{}\t平均耗时:\t", count)));
+    }
+    EXPECT_THAT(log.lines, testing::ElementsAreArray(lines)) << period;
+  }
+}
+
 TEST(TableDump, ShowsNestedTables) {
   const CapturedLog log;
   const Table table{{1, Table{{"on", true}}}, {"say", "\"hi\""}};
