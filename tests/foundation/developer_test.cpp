@@ -87,6 +87,27 @@ TEST(TableDump, ShowsNestedTables) {
               ElementsAre(HasSubstr("deep"), " --\ta\ttable", "  |-\tb\ttable", "     |-\tc\ttable", HasSubstr("==")));
 }
 
+// The file holds the logged lines between its header and footer: afresh by default, after what it held when appending.
+TEST(TableDump, WritesTheSameLinesToAFileAfreshOrAfterWhatItHeld) {
+  const CapturedLog log;
+  const TempFolder folder;
+  const Table table{{"gold", 12}, {"walls", Table{{1, "stone"}}}};
+  const std::string block =
+      "---------------------------列表打印---------------------------\nreturn  {\n"
+      "\tgold = 12,\n\twalls = {\n\t\t1 = stone,\n\t},\n"
+      "}\n---------------------------打印结束---------------------------\n";
+  const auto held = [&folder] {
+    std::ifstream saved(folder / "debug.txt");
+    return std::string(std::istreambuf_iterator(saved), {});
+  };
+  std::ofstream(folder / "debug.txt") << "old\n";
+  printTable(table, DumpFile{folder / "debug.txt"});
+  EXPECT_EQ(held(), block);
+  printTable(table, DumpFile{.path = folder / "debug.txt", .append = true});
+  EXPECT_EQ(held(), block + block);
+  EXPECT_EQ(log.lines.size(), 2 * 4) << "logged each time as well";
+}
+
 TEST(TextRecords, CarryTheStyleOfTheirTag) {
   const CapturedLog log;
   const auto records = tools::convertLocalizable({{"_hidden", ""}, {"warning", "<font #ff0000 size=14px>Look out"}});
