@@ -67,6 +67,9 @@ std::string KeywordConvert::Convert(std::string_view word) {
   return fmt::to_string(fmt::join(characters, kSeparator));
 }
 
+// Made anew rather than appended to: the word table is loaded at every start of the game, and a process that starts
+// it again (a return to the title after a change of account, or many starts in one run) would hold each word once
+// for every start, masking nothing more and walking the list ever longer.
 void KeywordFilter::LoadDictionay(const std::vector<std::string>& patterns) {
   dictionary.clear();
   for (const auto& text : patterns) {

@@ -42,6 +42,7 @@ constexpr double kRewardBaseRow = 70;
 constexpr double kRewardFont = 20;
 constexpr double kRankFont = 24;
 constexpr double kSeparatorInset = 20;
+constexpr double kRewardLineStretch = 21;
 // The pop-ups' frame, laid twice, one over the other, with its borders of 22 across and 25 up and down.
 constexpr std::string_view kPopupFrame = "boundary.png";
 constexpr Rect kPopupFrameCenter{22, 25, 96 - 2 * 22, 96 - 2 * 25};
@@ -192,8 +193,10 @@ ArenaPopup::ArenaPopup(Size size, std::string_view title, std::function<void()> 
   for (int layer = 0; layer < 2; ++layer) {
     add(make<NineSlice>(Picture(kPopupFrame), kPopupFrameCenter, size), size.center());
   }
-  add(addLabel(title, kPopupTitleSize, arena_look::kTitleGold, COLOR_BLACK),
-      {size.width / 2, size.height - kPopupTitleBelowTop});
+  if (!title.empty()) {
+    add(addLabel(title, kPopupTitleSize, arena_look::kTitleGold, COLOR_BLACK),
+        {size.width / 2, size.height - kPopupTitleBelowTop});
+  }
   add(createCloseBtn([this] { close(); }), {size.width - kPopupCloseInset, size.height - kPopupCloseInset}, 1);
 }
 
@@ -286,8 +289,7 @@ double getCellHeight(int type) {
   return height->second;
 }
 
-RewardListPopup::RewardListPopup(std::function<void()> onClose)
-    : ArenaPopup(kRewards, text("ui_arena_t_reward_list"), std::move(onClose), false) {
+RewardListPopup::RewardListPopup(std::function<void()> onClose) : ArenaPopup(kRewards, "", std::move(onClose), false) {
   createGiftListTable();
 }
 
@@ -316,8 +318,11 @@ void RewardListPopup::createGiftListTable() {
             // A long name of goods is set smaller rather than run past the list's edge.
             cell.add(label(rewards, kRewardFont, COLOR_WHITE, (1 - kRewardColumn) * kRewardRowWidth - 4),
                      {kRewardColumn * kRewardRowWidth, middle}, anchor::kLeft);
-            if (index + 1 < count)
-              cell.add(stretched("reward/huoyuedu_line.png", {kRewardRowWidth, 3}), {kRewardRowWidth / 2, 1});
+            // Our line is 23 points long, so 21 of it span 483 of the row's 488.
+            if (index + 1 < count) {
+              cell.add(sprite("reward/huoyuedu_line.png"), {kRewardRowWidth / 2, 0}, anchor::kBottom)
+                  .setScale(kRewardLineStretch, 1);
+            }
           }};
   const Size view{kRewardRowWidth, kRewardRowsShown * kRewardBaseRow};
   const Point at = size_.center() - view.center();

@@ -59,6 +59,8 @@ class ArenaPopup : public ui_layer_base_t {
   ArenaPopup(Size size, std::string_view title, std::function<void()> onDismiss, bool dims);
 
   void closeAndRemove() override;
+  // A touch taken from it outside its box closes it as one that ends there does.
+  void touchCancelled(const Touch& touch) override { touchEnded(touch); }
   // Closes it as done, without what a dismissal does.
   void closeAsDone();
   // What lies within the frame's rim and under the title, in the pop-up's space.

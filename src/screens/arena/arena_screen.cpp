@@ -62,12 +62,14 @@ constexpr int kRankingsZ = 30;
 constexpr int kSecondsPerDay = 86400;
 
 // Asked for at opening and given back at closing: the top bar, the arena, the VIP badges, the popups' frames, the
-// rewards and the blessing, under the edition's root; the four rings under the figures, shared by both editions.
-constexpr std::string_view kSheets[] = {"ui/top/top.plist",       "ui/arena/arena.plist",
-                                        "ui/vip/vip.plist",       "ui/homeLayer/popup_menu.plist",
-                                        "ui/reward/reward.plist", "ui/blessing/blessing.plist"};
-constexpr std::string_view kRingSheets[] = {"res/blue_array.plist", "res/green_array.plist", "res/white_array.plist",
-                                            "res/yellow_array.plist"};
+// rewards and the four rings named under the fixed root, the blessing under the edition's. The regional edition's own
+// copies of the fixed ones are found all the same, as its root is searched first whatever root a name gives.
+constexpr std::string_view kFixedSheets[] = {"res/ui/top/top.plist",       "res/ui/arena/arena.plist",
+                                             "res/ui/vip/vip.plist",       "res/ui/homeLayer/popup_menu.plist",
+                                             "res/ui/reward/reward.plist", "res/blue_array.plist",
+                                             "res/green_array.plist",      "res/white_array.plist",
+                                             "res/yellow_array.plist"};
+constexpr std::string_view kBlessingSheet = "ui/blessing/blessing.plist";
 
 constexpr const char* kDoNotAskKey = "arenaChallengeCleanCoolintTimeDoNotPromptTheNext";
 
@@ -98,8 +100,8 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   arena::battleLog_1.clear();
   arena::battleLog_2.clear();
   arena::isAccess = true;
-  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
-  for (const std::string_view ring : kRingSheets) resmng::loadPlistRes(ring);
+  for (const std::string_view sheet : kFixedSheets) resmng::loadPlistRes(sheet);
+  resmng::holdPlistRes(*this, {kBlessingSheet});
   setOpaque(true);
   hideScene();
 
@@ -139,8 +141,10 @@ void ui_arena_t::createGiftItem() {
   gift.add(makeScaleBtn(
                std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9),
            kGiftPanel.center(), anchor::kCenter);
-  // The ribbon grows with its word, whose marks above and below the letters stay on its band. It lies across the
-  // box, wider than its panel where the word is long, and so over the button rather than on it.
+  // The word picture is a red band of 110 by 34 with no word drawn in it, as our pictures hold none (docs/art.md), so
+  // the edition's word is laid on it. The ribbon grows with its word, whose marks above and below the letters stay on
+  // its band. It lies across the box, wider than its panel where the word is long, and so over the button rather than
+  // on it.
   Ref<Label> word = label(text("ui_arena_t_rewards"), kRibbonTextSize, COLOR_WHITE, kLongestRibbon - kRibbonEnds);
   const Size band{std::max(kRibbon.width, word->width() + kRibbonEnds), kRibbon.height};
   // The word stands beside the stretched ribbon, not in it, so that it keeps its own size.
@@ -562,7 +566,7 @@ void ui_arena_t::onCleanup() {
   stopCountdown();
   loadingAction::cleanLoadingAction();
   if (Node* map = hiddenMap_.get()) map->setVisible(true);
-  for (const std::string_view ring : kRingSheets) resmng::unloadPlistRes(ring);
+  for (const std::string_view sheet : kFixedSheets) resmng::unloadPlistRes(sheet);
   ui_layer_base_t::onCleanup();
 }
 

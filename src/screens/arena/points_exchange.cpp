@@ -172,7 +172,7 @@ ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   // At 0.7 of the height rather than three quarters, where the icon's top would run under our title ribbon.
   const Point iconAt{kReceipt.width / 2, kReceipt.height * 0.7};
   if (!row.goods_list.empty()) {
-    panel.add(createGoodsIcon({row.goods_list.front().GoodsId, 0}, 101.0 / 72), iconAt, anchor::kCenter);
+    panel.add(createGoodsIcon(row.goods_list.front(), 101.0 / 72), iconAt, anchor::kCenter);
   } else {
     panel.add(icon(row.res_list.gold ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", kReceiptResourceSide),
               iconAt);

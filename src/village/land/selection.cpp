@@ -101,7 +101,9 @@ void Selection::touchAtObj(obj_t* tapped) {
 }
 
 void Selection::cancelTouchBuilding() {
-  // A building that is being bought stays in hand until it is settled or given up.
+  // A building that is being bought stays in hand until it is settled or given up: the tutorial cancels the touch at
+  // each of its lines, and letting go of the building then would commit it where it stands and leave the purchase's
+  // settling with nothing selected.
   if (!isBuying_) touchAtObj(nullptr);
   ActionBar::notify(&ActionBarListener::removeObjAttrBtnLayer);
 }
@@ -197,6 +199,7 @@ void Selection::settleSelectedBuilding() {
     traceTilePos_.reset();
     view.setMoveEnd();
     view.setPosition(originPos_);
+    // Back on its own tiles it collides with nothing: left set, the red mark would wait for the next selection.
     view.setCollision(false);
     land_.ground().setBuildingGrass(building, true);
     updateWallFigure(building, true);

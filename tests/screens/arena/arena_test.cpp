@@ -13,6 +13,7 @@
 #include "session/friends/friends.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
+#include "widgets/dialogs/goods_detail.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/resources/sheets.h"
@@ -113,29 +114,29 @@ TEST_F(ArenaScreen, TheVillageHidesWhileTheArenaIsOpen) {
   EXPECT_LT(home().getScale(), zoom);
 }
 
-// The arena asks for its sheets as it opens, the rings' among them, and gives each back as it closes.
+// The arena asks for its sheets as it opens and gives each back as it closes: all but the blessing under the fixed
+// root, in both editions.
 TEST_F(ArenaScreen, TheArenaHoldsItsSheetsWhileItIsOpen) {
-  const std::vector<std::string> sheets{g_res_prefix + "ui/top/top.plist",
-                                        g_res_prefix + "ui/arena/arena.plist",
-                                        g_res_prefix + "ui/vip/vip.plist",
-                                        g_res_prefix + "ui/homeLayer/popup_menu.plist",
-                                        g_res_prefix + "ui/reward/reward.plist",
-                                        g_res_prefix + "ui/blessing/blessing.plist",
-                                        "res/blue_array.plist",
-                                        "res/green_array.plist",
-                                        "res/white_array.plist",
-                                        "res/yellow_array.plist"};
-  std::vector<std::pair<int, int>> before;
-  for (const std::string& sheet : sheets) before.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
-  open();
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    EXPECT_EQ(resmng::plistCount(sheets[i]), before[i].first + 1) << sheets[i];
-    EXPECT_TRUE(resmng::isPlistLoaded(sheets[i])) << sheets[i];
-  }
-  tap("home_icon_2/close.png");
-  frames(1);
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    EXPECT_EQ(resmng::plistReturns(sheets[i]), before[i].second + 1) << sheets[i];
+  for (const int channel : {1, 7}) {
+    SCOPED_TRACE(channel);
+    const ScopedPlatformFacts edition{{.channel = channel}};
+    const std::vector<std::string> sheets{"res/ui/top/top.plist",       "res/ui/arena/arena.plist",
+                                          "res/ui/vip/vip.plist",       "res/ui/homeLayer/popup_menu.plist",
+                                          "res/ui/reward/reward.plist", g_res_prefix + "ui/blessing/blessing.plist",
+                                          "res/blue_array.plist",       "res/green_array.plist",
+                                          "res/white_array.plist",      "res/yellow_array.plist"};
+    std::vector<std::pair<int, int>> before;
+    for (const std::string& sheet : sheets) before.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
+    open();
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      EXPECT_EQ(resmng::plistCount(sheets[i]), before[i].first + 1) << sheets[i];
+      EXPECT_TRUE(resmng::isPlistLoaded(sheets[i])) << sheets[i];
+    }
+    tap("home_icon_2/close.png");
+    frames(1);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      EXPECT_EQ(resmng::plistReturns(sheets[i]), before[i].second + 1) << sheets[i];
+    }
   }
 }
 
@@ -307,6 +308,27 @@ TEST_F(ArenaScreen, TheReceiptOpensClearAndItsButtonTellsWhatCame) {
               Contains(text("get_reward_tips_format", goods.GoodsNum, config::goods_config().at(goods.GoodsId).name)));
 }
 
+// The receipt's goods icon opens the detail as the list's does, with the count that came.
+TEST_F(ArenaScreen, TheReceiptsGoodsIconTellsTheCountThatCame) {
+  const auto& rows = config::arena_exch_config();
+  const auto withGoods =
+      std::ranges::find_if(rows, [](const ArenaExchangeRow& row) { return !row.goods_list.empty(); });
+  ASSERT_NE(withGoods, rows.end());
+  const tGoods goods = withGoods->goods_list.front();
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  tap("arena/gift_box.png");
+  frames(2);
+  receive(ArenaExchangeReply{0, withGoods->id});
+  frames(2);
+  ASSERT_TRUE(ui_arena_point_comfirm_t::g_layer);
+  tap(config::goods_config().at(goods.GoodsId).icon_id + ".png");
+  frames(1);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer);
+  EXPECT_TRUE(shows(formatText("x%d", goods.GoodsNum)));
+  EXPECT_FALSE(shows("x0"));
+}
+
 // While a popup is open, a tap outside it only closes it, also on one of the screen's buttons.
 TEST_F(ArenaScreen, ATapOutsideAPopupOnlyClosesIt) {
   open();
@@ -319,6 +341,27 @@ TEST_F(ArenaScreen, ATapOutsideAPopupOnlyClosesIt) {
   EXPECT_FALSE(shows(text("ui_arena_t_more_battlelog_2")));
   EXPECT_FALSE(ui_arena_rank_t::g_layer);
   EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// A touch taken from the popup outside its box, as when the system takes the screen, closes it as an ended one does,
+// and the challenge that waited on it is dropped.
+TEST_F(ArenaScreen, ATouchCancelledOutsideAPopupClosesItAndDropsTheWaitingChallenge) {
+  player.gem_ = 100;
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 3, .challengeCoolingTime = 61, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  input().tap(ArenaLadder::placePoint(kChallengePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_challenge_button.png");
+  ASSERT_TRUE(shows(text("clear_cooldown_do_battle")));
+  input().press(Point{8, 8});
+  input().cancelTouches();
+  frames(1);
+  EXPECT_FALSE(shows(text("clear_cooldown_do_battle")));
+  takeSent();
+  receive(ClearChallengeCdReply{0, 2});
+  EXPECT_THAT(takeSent<ArenaBattleRequest>(), IsEmpty());
 }
 
 // The points that a rank brings a day are an amount, grouped as the others are.
