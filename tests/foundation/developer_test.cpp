@@ -51,6 +51,26 @@ TEST(Profiling, APeriodOfOneReportsEachRunUnderItsNotice) {
   EXPECT_EQ(log.lines.size(), 3);
 }
 
+// The average is told at every run whose count is a multiple of the period, whatever its sign; no count is a
+// multiple of 0.
+TEST(Profiling, APeriodOtherThanOneReportsTheAverageAtEachMultiple) {
+  const std::pair<int, std::vector<int>> cases[] = {{3, {3, 6}}, {-2, {2, 4, 6}}, {0, {}}};
+  for (const auto& [period, reported] : cases) {
+    const CapturedLog log;
+    CreateBenchmark("walk");
+    for (int run = 0; run < 6; ++run) {
+      BenchmarkBegin("walk");
+      BenchmarkEnd("walk", period);
+    }
+    ClearBenchmarks();
+    std::vector<testing::Matcher<std::string>> lines;
+    for (const int count : reported) {
+      lines.push_back(testing::StartsWith(fmt::format("\t函数\twalk\t运行总次数\t{}\t平均耗时:\t", count)));
+    }
+    EXPECT_THAT(log.lines, testing::ElementsAreArray(lines)) << period;
+  }
+}
+
 TEST(TableDump, ShowsNestedTables) {
   const CapturedLog log;
   const Table table{{1, Table{{"on", true}}}, {"say", "\"hi\""}};
@@ -65,6 +85,27 @@ TEST(TableDump, ShowsNestedTables) {
   printTable3Level(deep, "deep");
   EXPECT_THAT(std::vector(log.lines.begin() + static_cast<std::ptrdiff_t>(before), log.lines.end()),
               ElementsAre(HasSubstr("deep"), " --\ta\ttable", "  |-\tb\ttable", "     |-\tc\ttable", HasSubstr("==")));
+}
+
+// The file holds the logged lines between its header and footer: afresh by default, after what it held when appending.
+TEST(TableDump, WritesTheSameLinesToAFileAfreshOrAfterWhatItHeld) {
+  const CapturedLog log;
+  const TempFolder folder;
+  const Table table{{"gold", 12}, {"walls", Table{{1, "stone"}}}};
+  const std::string block =
+      "---------------------------列表打印---------------------------\nreturn  {\n"
+      "\tgold = 12,\n\twalls = {\n\t\t1 = stone,\n\t},\n"
+      "}\n---------------------------打印结束---------------------------\n";
+  const auto held = [&folder] {
+    std::ifstream saved(folder / "debug.txt");
+    return std::string(std::istreambuf_iterator(saved), {});
+  };
+  std::ofstream(folder / "debug.txt") << "old\n";
+  printTable(table, DumpFile{folder / "debug.txt"});
+  EXPECT_EQ(held(), block);
+  printTable(table, DumpFile{.path = folder / "debug.txt", .append = true});
+  EXPECT_EQ(held(), block + block);
+  EXPECT_EQ(log.lines.size(), 2 * 4) << "logged each time as well";
 }
 
 TEST(TextRecords, CarryTheStyleOfTheirTag) {

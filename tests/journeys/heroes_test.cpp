@@ -142,7 +142,7 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   game.tap("home_icon_2/close.png");
   game.play(0.5);
   game.selectBuilding(HERO_STATION, kCalledStation);
-  game.tap(global::haloIconOf(config::hero_config().at(called.HeroConfigId).halo_type));  // Its own halo.
+  game.tap(global::haloIconOf(config::hero_config().at(called.HeroConfigId).halo_type));  // The HUD's, of its own halo.
   game.waitFor(text("ui_hero_halo_name") + " " + text("ui_hero_attribute_heroLevel") +
                std::to_string(config::halo_config().at(called.HaloConfigId).lv));
   game.keepShot("called_hero_halo");
@@ -181,7 +181,7 @@ TEST_P(Heroes, TheOwnHeroShowsItsWindowAndStartsItsHalo) {
   EXPECT_FALSE(game.shows(text("ui_hero_attribute_move_speed_title")));
 
   game.selectBuilding(HERO_STATION);
-  game.tap("halo_icon_attack.png");
+  game.tap("halo_icon_attack.png");  // The HUD's halo button, beside the station's bar.
   game.waitFor(text("ui_hero_halo_update_costTime"));
   game.keepShot("halo_upgrade");
   const server::Hero before = server::ownHero(game.serverPlayer());

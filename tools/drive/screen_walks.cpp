@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "foundation/constants/stars.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/action_bar/action_bar_host.h"
 #include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_screen.h"
 #include "screens/battle/battle_scene.h"
@@ -717,7 +718,8 @@ void Walker::walkEvents() {
 
 namespace {
 
-// What each button of an action bar opens in front: a screen by class, or nothing, as a collect or a tip does.
+// What each button of an action bar, and the HUD's halo button beside a station's, opens in front: a screen by class,
+// or nothing, as a collect or a tip does.
 struct BarDoor {
   ActionTag tag;
   std::string_view opens;
@@ -747,12 +749,14 @@ constexpr BarDoor kBarDoors[] = {
     {TAG_HEROREVIVECANCEL, ""},
 };
 
-// The tag of the bar's button of this caption.
+// The tag of the bar's button of this caption; the HUD's halo button beside a station's bar answers as the halo's.
 std::optional<ActionTag> tagOf(std::string_view caption) {
   const ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
   if (!bar) return std::nullopt;
+  const Button* halo = ActionBarHost::g_layer ? ActionBarHost::g_layer->haloButton() : nullptr;
   for (const Sighting& each : lookAround()) {
     if (each.name != caption) continue;
+    if (halo && each.node->isInside(*halo)) return TAG_HALO;
     for (const ActionTag tag : bar->tags()) {
       if (const ActionButton* button = bar->button(tag); button && each.node->isInside(*button)) return tag;
     }

@@ -48,7 +48,7 @@ void BenchmarkEnd(const std::string& name, int period, std::string_view notice) 
   ++unit.count;
   if (period == 1) {
     cclog("{}\t函数 \t{}\t 耗时:\t{}\t毫秒。", notice, name, ms);
-  } else if (period > 1 && unit.count % period == 0) {
+  } else if (period != 0 && unit.count % period == 0) {  // Of 0 no count is a multiple.
     cclog("{}\t函数\t{}\t运行总次数\t{}\t平均耗时:\t{}\t毫秒。", notice, name, unit.count, unit.totalMs / unit.count);
   }
 }

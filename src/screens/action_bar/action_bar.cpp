@@ -69,7 +69,6 @@ constexpr PlainFace kPlainFaces[] = {
     {TAG_RESEARCH, "home_icon_2/magic.png", "ui_objAttrLayer_researchButton"},
     {TAG_SPELLS, "home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells", {.scale = 0.7}},
     {TAG_HERO, "home_icon_2/hero.png", "ui_objAttrLayer_heroTitle"},
-    {TAG_HALO, "halo_icon_attack.png", "ui_objAttrLayer_haloTitle"},
     {TAG_SELL, "home_icon_2/sell.png", "ui_objAttrLayer_sellButton"},
     {TAG_TRAIN, "home_icon_2/trainTroops.png", "ui_objAttrLayer_trainTroopsButton"},
     {TAG_RECOVER, "home_icon_2/renovate.png", "ui_obj_recover", {.scale = 0.8, .lowered = kRecoverIconLowered}},
@@ -91,12 +90,6 @@ Face faceOf(ActionTag tag, const obj_t& obj) {
     case TAG_REMOVE:
       return isBox(obj) ? face("building_command/key.png", "ui_objAttrLayer_openButton")
                         : face("building_command/remove.png", "ui_objAttrLayer_removeButton");
-    case TAG_HALO:
-      // The station's hero's own halo, not another's.
-      if (const CGameHero* hero = obj.building().GetLinkHero(); hero && hero->GetServerData().configData) {
-        return face(global::haloIconOf(hero->GetServerData().configData->halo_type), "ui_objAttrLayer_haloTitle");
-      }
-      break;
     default:
       break;
   }

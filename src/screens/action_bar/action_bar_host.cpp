@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "config/pictures.h"
+#include "config/text.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "screens/action_bar/action_bar.h"
@@ -11,6 +13,8 @@
 #include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tutorial.h"
 #include "village/land/land.h"
+#include "village/presentation/building/game_building.h"
+#include "village/presentation/game_hero.h"
 #include "widgets/animation/animations.h"
 
 namespace stockade {
@@ -47,6 +51,7 @@ void ActionBarHost::raise(obj_t& obj, Away away) {
   Watchers::notify(&ActionBarWatcher::onBarPresent, true);
   touchedObj_ = obj;
   objAttrBtnLayer_ = add<ui_obj_attr_layer_t>(*owner, [this](ActionTag tag) { onTouchBtn(tag); });
+  offerHalo(*owner);
   away_ = away;
   if (away != Away::No) {
     slide_ = Slide::Ended;
@@ -127,11 +132,29 @@ void ActionBarHost::onTouchBtn(int tag) {
   if (!obj) return;
   // Work that began since the last poll may have taken the action away, such as the crossbow's second form.
   if (std::ranges::count(offeredActions(*obj), static_cast<ActionTag>(tag)) == 0) return updateObj();
-  if (!guide::Achieve(GUIDE_CLICKBUTTON, fmt::format("OBJ_ATTR_{}", tag))) return;
-  const ActionHandler handler = handlerOf(static_cast<ActionTag>(tag));
-  if (!handler) return cclog("no handler for action {}", tag);
-  guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_OBJ_ATTR, tag);
-  handler(*obj);
+  dispatch(static_cast<ActionTag>(tag), *obj);
+}
+
+// The halo has no button on the bar: the HUD offers it beside the hero's, and its press goes the way of the bar's.
+void ActionBarHost::offerHalo(obj_t& station) {
+  if (std::ranges::count(bar()->tags(), TAG_HERO) == 0) return;
+  const CGameHero* hero = station.building().GetLinkHero();
+  if (!hero || !hero->GetServerData().configData) return;
+  // The station's hero's own halo, not another's.
+  const std::string_view picture = global::haloIconOf(hero->GetServerData().configData->halo_type);
+  const auto button = make<ActionButton>(picture, text("ui_objAttrLayer_haloTitle"), [this] {
+    if (obj_t* obj = isLeaving() ? nullptr : bar()->obj()) dispatch(TAG_HALO, *obj);
+  });
+  bar()->keepBeside(button);
+  haloButton_ = *button;
+}
+
+void ActionBarHost::dispatch(ActionTag tag, obj_t& obj) {
+  if (!guide::Achieve(GUIDE_CLICKBUTTON, fmt::format("OBJ_ATTR_{}", static_cast<int>(tag)))) return;
+  const ActionHandler handler = handlerOf(tag);
+  if (!handler) return cclog("no handler for action {}", static_cast<int>(tag));
+  guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_OBJ_ATTR, static_cast<int>(tag));
+  handler(obj);
   if (bar() && !isLeaving() && bar()->obj()) bar()->updateFaces();
 }
 

@@ -1,7 +1,9 @@
 // Raises, rebuilds and lowers the action bar of what the player has selected, and keeps it up to date.
 #pragma once
 
+#include "engine/controls/button.h"
 #include "engine/scene/node.h"
+#include "screens/action_bar/action_tags.h"
 #include "village/land/listeners.h"
 
 namespace stockade {
@@ -41,6 +43,8 @@ class ActionBarHost final : public Node, public ActionBarListener {
 
   // Null when there is none.
   ui_obj_attr_layer_t* bar() const;
+  // The HUD's own button beside a hero station's bar, which opens its hero's halo; null when the bar has none.
+  Button* haloButton() const { return haloButton_.get(); }
   // The building or the hero whose bar it is.
   obj_t* touchedObj() const;
 
@@ -53,12 +57,16 @@ class ActionBarHost final : public Node, public ActionBarListener {
   void putAway(Away why);
   void bringBack();
   void onTouchBtn(int tag);
+  void offerHalo(obj_t& station);
+  // Tells the tutorial and the target guide of the press, and runs its handler.
+  void dispatch(ActionTag tag, obj_t& obj);
   void poll();
   void slideOut(Slide kind, std::function<void()> then);
   void move(const Action& slide);
   bool isLeaving() const { return slide_ == Slide::OutForGood || slide_ == Slide::OutForSuccessor; }
 
   Weak<ui_obj_attr_layer_t> objAttrBtnLayer_;
+  Weak<Button> haloButton_;  // On the bar's node, so that it slides with it.
   Weak<obj_t> touchedObj_;
   Slide slide_ = Slide::Ended;
   Away away_ = Away::No;

@@ -114,10 +114,22 @@ void ActionRow::removeButton(ActionTag tag) {
 
 void ActionRow::takeOutButton(ActionTag tag) { menu_.removeChild(tag); }
 
+Node& ActionRow::keepBeside(Ref<Node> node) {
+  beside_.remove();
+  beside_ = add(std::move(node));
+  arrangeButtons();
+  return *beside_;
+}
+
 void ActionRow::arrangeButtons() {
   const auto& buttons = menu_.children();
   double x = (kBoard.width - (kSide + kGap) * (std::ssize(buttons) - 1)) / 2;
   for (const Ref<Node>& button : buttons) button->setPosition(std::exchange(x, x + kSide + kGap), kRowY);
+  // The row stays centred on its own: what stands beside it is not of the bar.
+  if (beside_) {
+    const double rowEnd = buttons.empty() ? kBoard.width / 2 : buttons.back()->x() + kSide / 2 + kGap;
+    beside_->setPosition(rowEnd + beside_->width() / 2, kRowY);
+  }
 }
 
 ui_npc_attr_layer_t::ui_npc_attr_layer_t(std::string_view name, OnAction onAction)

@@ -61,6 +61,10 @@ class ActionRow : public Node {
   std::vector<ActionTag> tags() const;
   void setButtonVisiableWithTag(ActionTag tag, bool visible);
 
+  // A button that is not the bar's own, such as one of the HUD's, anchored at its centre: it stands one gap past the
+  // right end of the row and follows it as the row closes up. The lookups by tag never find it.
+  Node& keepBeside(Ref<Node> node);
+
  protected:
   ActionRow(std::string_view title, OnAction onAction);
 
@@ -75,6 +79,7 @@ class ActionRow : public Node {
  private:
   Menu& menu_;
   OnAction callBack_;
+  Weak<Node> beside_;
 };
 
 // The bar of a figure without a station: only its hero window.

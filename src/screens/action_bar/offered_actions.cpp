@@ -47,9 +47,6 @@ void offerOwnersActions(const obj_t& obj, std::vector<ActionTag>& tags) {
       {TAG_RESEARCH, isNormal && obj.is(LABORATORY_TYPE)},
       {TAG_SPELLS, isNormal && obj.is(SPELLFACTORY_TYPE)},
       {TAG_HERO, obj.is(HERO_STATION)},
-      // The hero window's halo form is opened from the HUD's halo button, and nothing else in play reaches its handler:
-      // the station's bar, where every hero action stands, carries that button.
-      {TAG_HALO, obj.is(HERO_STATION) && obj.HeroBelongType.has_value()},
       {TAG_RESET_NOW, holdsOwnHero && restingHero()},
       {TAG_SELL, row.can_sell && !isRecoverable},
       {TAG_TRANSFORM, isNormal && (obj.is(BOW_AIR_TYPE) || obj.is(BOW_ANY_TYPE))},

@@ -42,6 +42,12 @@ class HeroWindow : public TestHomeScene {
     press(button);
     frames(1);
   }
+  // Through the HUD's halo button beside the station's bar.
+  void openHalo(const objData& station) {
+    select(station);
+    pressHalo();
+    frames(1);
+  }
 
   // The texts of the three bars.
   std::vector<std::string> barTexts() const {
@@ -155,7 +161,7 @@ TEST_F(HeroWindow, AHalosDescriptionShowsItsTitleAndBodyWithoutTheTablesColon) {
         all, [&](const std::string& shown) { return shown.find(kTablesColon) != std::string::npos; });
   };
 
-  open(station, TAG_HALO);
+  openHalo(station);
   EXPECT_TRUE(shows(title));
   EXPECT_TRUE(shows(body));
   EXPECT_TRUE(noneShowsTheColon());
@@ -172,7 +178,7 @@ TEST_F(HeroWindow, TheStationsHaloButtonShowsItsHerosOwnHalo) {
   const objData& station = putHero(kGuard, 15, 1);
   enterHome();
   select(station);
-  ASSERT_THAT(actions(), Contains(TAG_HALO));
+  ASSERT_TRUE(ActionBarHost::g_layer->haloButton());
   EXPECT_TRUE(shows(global::haloIconOf(2))) << "a button of the halo of iron";
   EXPECT_FALSE(shows(global::haloIconOf(1)));
 }
@@ -180,7 +186,7 @@ TEST_F(HeroWindow, TheStationsHaloButtonShowsItsHerosOwnHalo) {
 TEST_F(HeroWindow, AHaloRisesOnlyToAFifthOfTheHerosLevel) {
   const objData& station = putHero(kAttack, 12, 2);
   enterHome();
-  open(station, TAG_HALO);
+  openHalo(station);
   tap("home_icon_2/elixir.png");
   EXPECT_THAT(tips.shown,
               ElementsAre(text("ui_hero_halo_updateError_format", text("ui_hero_halo_updateError_updateHeroFirst"))));
@@ -191,7 +197,7 @@ TEST_F(HeroWindow, AtLevelFifteenOneRequestGoesAndTheButtonBlinks) {
   const objData& station = putHero(kAttack, 15, 2);
   hall.elixir_stored = 900'000;
   enterHome();
-  open(station, TAG_HALO);
+  openHalo(station);
   const int before = elixir();
   tap("home_icon_2/elixir.png");
   tap(text("ui_hero_halo_updating"));  // A second tap is refused as running.

@@ -340,9 +340,9 @@ TEST_F(ActionBar, OnlyARestingHeroIsRevived) {
   const objData& station = putHero(0.2);
   enterHome();
   select(station);
-  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_RESET_NOW, TAG_HEROREVIVE));
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_RESET_NOW, TAG_HEROREVIVE));
   press(TAG_RESET_NOW);
-  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_HEROREVIVE));
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HEROREVIVE));
   press(TAG_HEROREVIVE);
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_FINSIH_REST, C2S_AUTO_RESUME_HP));
   EXPECT_EQ(player.DailyHeroFreeCount + player.DailyHeroGemCount, 1);
@@ -392,6 +392,50 @@ INSTANTIATE_TEST_SUITE_P(ActionBar, RevivalWhenTheRestEnds, Bool());
 
 // A reset-now takes its button out at once and leaves its place empty: the row closes up at the next poll that sees
 // the rest end, and in free-revive status, which does not follow the rest, only when the bar is made again.
+// The halo is the HUD's: its button stands past the end of the station's row, which stays centred without it, and
+// follows the row as it closes up. Its press is told to the tutorial as the bar's are.
+TEST_F(ActionBar, AStationsHaloButtonIsTheHudsBesideTheRow) {
+  struct Listener : Listening<TutorialListener> {
+    bool Achieve(const GuideReport& report) override {
+      if (report.subject) clicks.push_back(*report.subject);
+      return true;
+    }
+    std::vector<GuideSubject> clicks;
+  } tutorial;
+  player.VipLevel = 4;
+  player.gem_ = 10'000;
+  const objData& station = putHero(0.2);
+  player.DailyHeroFreeCount += revivalsLeft().free;  // A priced reset, after which the row closes up.
+  enterHome();
+  select(station);
+  ui_obj_attr_layer_t& bar = *ui_obj_attr_layer_t::g_layer;
+  const Button* halo = ActionBarHost::g_layer->haloButton();
+  ASSERT_TRUE(halo);
+  EXPECT_THAT(actions(), Not(Contains(TAG_HALO)));
+  EXPECT_FALSE(bar.button(TAG_HALO));
+  const auto rowEnds = [&bar] {
+    const std::vector<ActionTag> tags = bar.tags();
+    return std::pair{bar.button(tags.front())->worldBounds().x, bar.button(tags.back())->worldBounds().right()};
+  };
+  std::vector<double> rights;
+  for (const bool rests : {true, false}) {
+    const auto [left, right] = rowEnds();
+    EXPECT_DOUBLE_EQ(left + right, kBoard.width) << "centred, resting " << rests;
+    EXPECT_DOUBLE_EQ(halo->worldBounds().x, right + 20) << "resting " << rests;
+    rights.push_back(right);
+    if (rests) {
+      press(TAG_RESET_NOW);
+      play(1);
+    }
+  }
+  EXPECT_LT(rights[1], rights[0]) << "the row closed up";
+
+  tutorial.clicks.clear();
+  pressHalo();
+  EXPECT_THAT(tutorial.clicks, Contains(GuideSubject("OBJ_ATTR_119")));
+  EXPECT_THAT(tips.shown, ElementsAre(text("multi_hero_no_halo_tips")));
+}
+
 TEST_P(RevivalWhenTheRestEnds, AResetNowLeavesAGapUntilTheRowClosesUp) {
   const bool free = GetParam();
   player.VipLevel = 4;
@@ -407,11 +451,11 @@ TEST_P(RevivalWhenTheRestEnds, AResetNowLeavesAGapUntilTheRowClosesUp) {
     return xs;
   };
   std::vector<double> before = places();
-  ASSERT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_RESET_NOW, TAG_HEROREVIVE));
-  before.erase(before.begin() + 2);
+  ASSERT_THAT(actions(), ElementsAre(TAG_HERO, TAG_RESET_NOW, TAG_HEROREVIVE));
+  before.erase(before.begin() + 1);
 
   handlerOf(TAG_RESET_NOW)(*ui_obj_attr_layer_t::g_layer->obj());
-  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_HEROREVIVE));
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HEROREVIVE));
   EXPECT_EQ(places(), before);
   play(1);
   EXPECT_FALSE(restingHero());

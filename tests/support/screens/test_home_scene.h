@@ -52,6 +52,13 @@ class TestHomeScene : public TestHome {
     engine().input().tap(button->worldBounds().center());
     play(0.7);
   }
+  // The HUD's halo button beside a hero station's bar.
+  void pressHalo() {
+    const Button* button = ActionBarHost::g_layer ? ActionBarHost::g_layer->haloButton() : nullptr;
+    ASSERT_TRUE(button);
+    engine().input().tap(button->worldBounds().center());
+    play(0.7);
+  }
 
   scene_switch_land_t curtain;
 
