@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 
 #include "platform/storage/key_value_store.h"
+#include "session/account/login.h"
 #include "session/activities/activity_rewards.h"
+#include "session/net/connection_events.h"
 #include "session/net/resmng.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/session/test_session.h"
@@ -69,6 +71,25 @@ TEST(StartUp, AsksForTheServerListAndForAVersionOnlyWithHotUpdate) {
                   testing::AllOf(testing::HasSubstr(given.paths[at]), testing::HasSubstr("&" + given.type + "&")));
     }
   }
+}
+
+// A connection that is still being made is not the chosen server's to end: the request that opened it still goes.
+// One that is up ends quietly, and the next request goes to the new address.
+TEST(ServerList, ChoosingAServerEndsOnlyAConnectionThatIsUp) {
+  TestSession game;
+  chooseServer({.id = 1, .name = "Ash", .ip = "a", .port = "1"});
+  resmng::sendGsData(gamesvr::packLoginGsData("ann", "secret", ""));
+  chooseServer({.id = 2, .name = "Birch", .ip = "b", .port = "2"});
+  EXPECT_EQ(resmng::gsState(), resmng::ConnectionState::kConnecting);
+  game.connect();
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_LOGIN));
+
+  chooseServer({.id = 2, .name = "Birch", .ip = "b", .port = "2"});
+  EXPECT_EQ(resmng::gsState(), resmng::ConnectionState::kIdle);
+  gamesvr::onGsLost();
+  EXPECT_THAT(game.takeDialogs(), testing::IsEmpty());
+  resmng::sendGsData(gamesvr::packLoginGsData("ann", "secret", ""));
+  EXPECT_THAT(game.socket().attempts, ElementsAre("a:1", "b:2"));
 }
 
 TEST(DayRewards, SkipWhatIsUnpairedOrHasNoDayAndOutlastAFailure) {

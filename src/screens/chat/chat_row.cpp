@@ -366,7 +366,8 @@ void ChatRow::createSysMsg_1() {
 void ChatRow::msgSettle() {
   const bool mine = own();
   bubble_.width += kColumnGap;
-  bubble_.height = cursor_ + kColumnGap;
+  // The lines and the row gap under each, and 20 more: the top margin over the name and as much under the last gap.
+  bubble_.height = cursor_ - kTopMargin + kColumnGap;
   // A system bubble runs from beside the official face to where an own row's face would begin, 125 short of the row's
   // edges. Our rows fill the table, 690 of the window's 738: a bubble 55 wider than the row, centred on it, would run
   // past the table on both sides, where the table cuts it off, and over the face.

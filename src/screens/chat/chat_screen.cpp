@@ -173,7 +173,7 @@ void ui_chat_t::buildTab(int channel) {
       addTable(tableHeight);
       addSwitchButton([this] {
         if (tryStopAudioPlayer()) return;
-        giveWayTo(to::Clan{.actionBar = true});
+        giveWayTo(to::Clan{});
       });
     }
     store_.clearOtherNoticeCount();
@@ -187,17 +187,16 @@ void ui_chat_t::buildTab(int channel) {
     addTable(tableHeight - kPrivateTitleHeight);
     addSwitchButton([this] {
       if (tryStopAudioPlayer()) return;
-      giveWayTo(to::Friends{.actionBar = true});
+      giveWayTo(to::Friends{});
     });
     store_.clearPrivateChatCount();
   }
 }
 
-// The screen that takes the chat's place brings the action bar back when it goes. The notices are another matter:
-// that screen does not hold them, so the chat's removal lets them go, and shows the one that waited, as a close does.
+// Closed as a close button closes it: the action bar comes back and the notice that waited shows. The screen that
+// takes the chat's place then has no bar to bring back when it goes.
 template <class Destination>
 void ui_chat_t::giveWayTo(const Destination& to) {
-  setRestoresActionBar(false);
   close();
   showScreen(to);
 }
@@ -263,6 +262,8 @@ void ui_chat_t::addSwitchButton(std::function<void()> action) {
 double ui_chat_t::rowHeight(int index) {
   require(index >= 0 && index < std::ssize(rows_), "getCellNodeHeight1,error1, index:{}, self.tableLen_:{}", index,
           rows_.size());
+  // A record's time and sender are whole numbers that every record has (a notice's sender is 0), so no row lacks the
+  // two, and the height is keyed by the record itself.
   const ChatRecord& record = rows_[index];
   if (const auto cached = tCellNodeHeight.find(record); cached != tCellNodeHeight.end()) return cached->second;
   // A row made only to be measured acts on nothing.
@@ -425,9 +426,8 @@ void ui_chat_t::showVoicePeakAni(int kind, int level, const std::string& hint) {
 
 void ui_chat_t::openPlayerActions(const ChatRecord& record, Point world) {
   const int clanId = record->clanId.value_or(0);
-  // The sender's clan, which need not be the player's own. The building's action bar, hidden for the chat, comes
-  // back after the screens that take the chat's place.
-  const auto visitClan = [clanId] { showScreen(to::Clan{.actionBar = true, .clanId = clanId}); };
+  // The sender's clan, which need not be the player's own.
+  const auto visitClan = guard([this, clanId] { giveWayTo(to::Clan{.clanId = clanId}); });
   playerActions_ = showScreen(
       to::PlayerActions{.playerId = record->playerId,
                         .playerName = record->playerName,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "config/text.h"
 #include "engine/controls/table_view.h"
@@ -173,6 +175,7 @@ void ChatVoice::startRecordingForAndroid() {
   partner_ = channel_ == PRIVATE_CHAT ? screen_.partner() : std::nullopt;
   fileName_ = std::move(*name);
   isStartRecord_ = true;
+  heardBeforeStop_.clear();
   setGameBackgroundMusic(false);
   screen_.editBox().setEnabled(false);
   startRecordTime_ = gameClock().wallSeconds();
@@ -196,7 +199,9 @@ void ChatVoice::handleVoiceRecordEndForAndroid() {
   recordTicks_.cancel();
   screen_.showVoicePeakAni(0, 0, "");
   screen_.editBox().setEnabled(true);
-  std::vector<std::int16_t> heard = voiceDevice().stopRecording();
+  std::vector<std::int16_t> heard = std::exchange(heardBeforeStop_, {});
+  const std::vector<std::int16_t> heardSince = voiceDevice().stopRecording();
+  heard.insert(heard.end(), heardSince.begin(), heardSince.end());
   if (!isStartRecord_) return;
   isStartRecord_ = false;
   if (isMoveTriggerCancel_) {
@@ -403,12 +408,15 @@ void ChatVoice::startPlayCheck(double seconds) {
 }
 
 void ChatVoice::stopPlayRecordForAndroid() {
-  // A press is refused while a playback runs, so a recording has none to stop: it is left to its release.
-  if (isStartRecord_) return;
   setGameBackgroundMusic(true);
   if (TableView* table = screen_.table()) table->setTouchEnabled(true);
   screen_.editBox().setEnabled(true);
   refreshVoiceScheduler_.cancel();
+  // The microphone closes here, and the recording's release sends what it had heard.
+  if (voiceDevice().recording()) {
+    std::vector<std::int16_t> heard = voiceDevice().stopRecording();
+    heardBeforeStop_.insert(heardBeforeStop_.end(), heard.begin(), heard.end());
+  }
   voiceDevice().stopPlaying();
   if (ChatRow* row = androidPlayingRow_.get()) row->setAudioPlayFinish();
   androidPlayingRow_ = nullptr;
@@ -441,7 +449,8 @@ void ChatVoice::startPlaying(const std::string& path, bool downloaded) {
 }
 
 void ChatVoice::failToPlay(VoiceError error) {
-  showColorTips(text("ui_chat_t_voice_error", static_cast<int>(error)));
+  cclog("a voice message does not play: cause {}", static_cast<int>(error));
+  showColorTips(text("ui_chat_t_voice_error", kPlaybackFailed));
   playAudioFinish();
 }
 

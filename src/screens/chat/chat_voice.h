@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/nodes.h"
 #include "session/chat/chat.h"
@@ -20,8 +21,10 @@ class ui_chat_t;
 
 class ChatVoice {
  public:
-  // Why a voice message on the device does not play. The tip shows the number, for the player to report.
+  // Why a voice message on the device does not play, for the log.
   enum class VoiceError { kUnreadable = 1, kUndecodable = 2, kNoOutput = 3, kOutputRefused = 4 };
+  // The recorder's status for a playback that failed, which its tip shows whatever the cause.
+  static constexpr int kPlaybackFailed = 10;
 
   static constexpr double kCancelSlide = 200;
   static constexpr double kPressDelay = 0.1;
@@ -122,7 +125,9 @@ class ChatVoice {
   Timer refreshScheduler_;       // The wait before the upload.
   Timer refreshVoiceScheduler_;  // The check that ends a playback.
   Weak<ChatRow> androidPlayingRow_;
-  std::string androidFetching_;                   // The file whose download the playing row waits for.
+  std::string androidFetching_;  // The file whose download the playing row waits for.
+  // What the recorder had heard when a tab or the send button stopped it; the release still sends it.
+  std::vector<std::int16_t> heardBeforeStop_;
   double startRecordTime_ = 0;                    // Wall seconds.
   int allRecordTime_ = voice::kLongestRecording;  // Seconds left.
   int allTime_ = 0;                               // To send; 0 before the upload's answer.

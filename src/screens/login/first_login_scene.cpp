@@ -36,7 +36,7 @@ void loginType1() {
   const player_t& player = global::g_mainPlayer;
   if (player.userName_.empty() || player.userPwd_.empty()) return onOpenServer(CallLoginLayer);
   replaceScene(make<ui_load_res_t>());
-  if (resmng::gsState() != resmng::ConnectionState::kIdle) resmng::closeGs();
+  resmng::closeGsWhenUp();
   resmng::sendGsData(gamesvr::packLoginGsData(player.userName_, player.userPwd_));
 }
 

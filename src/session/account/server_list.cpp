@@ -151,7 +151,7 @@ std::vector<ServerEntry> serversInOrder() {
 
 void chooseServer(const ServerEntry& server) {
   Version2::getVersionInstance().update_last_server(server.id);
-  if (resmng::gsState() != resmng::ConnectionState::kIdle) resmng::closeGs();
+  resmng::closeGsWhenUp();
   // Nothing listens on port 0, so a port that is no number fails as any unreachable server does.
   resmng::setGsNetAddress(server.ip, server.port ? toInteger(*server.port).value_or(0) : kUsualPort);
 }

@@ -151,6 +151,10 @@ void closeGs() {
   goIdle();
 }
 
+void closeGsWhenUp() {
+  if (connection.state == ConnectionState::kConnected) closeGs();
+}
+
 bool wasCloseAsked() { return connection.closeWasAsked; }
 
 ConnectionState gsState() { return connection.state; }

@@ -29,6 +29,8 @@ void setGsNetAddress(std::string address, int port);
 
 // Closes the connection without a dialog. It is idle at once: the queue is gone and the heartbeat has stopped.
 void closeGs();
+// The same, only while the connection is up: one still being made goes on, with the requests that wait for it.
+void closeGsWhenUp();
 
 // For the handlers of a loss: the same as closeGs, but not by the client's wish.
 void goIdle();

@@ -9,8 +9,11 @@
 #include "screens/chat/donation_popup.h"
 #include "screens/chat/expression_picker.h"
 #include "session/battle/battle_state.h"
+#include "session/chat/voice.h"
 #include "session/listeners/hud.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tools/sight/sight.h"
+#include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/resources/sheets.h"
 
@@ -87,6 +90,37 @@ TEST_F(Chat, OwnBubblesSitRightOthersLeftAndOnlyTheServerSpeaksAsTheSystem) {
                        .playerName = text("ui_chat_node_t_system")});
   frames(4);
   EXPECT_TRUE(shows("chat/Official_chat_01.png"));
+}
+
+// A bubble holds its lines and a row gap under each, and 20 more: 10 above the name, 10 below the last line. The play
+// icon of a voice stands 20 above the foot, 50 in on another's bubble.
+TEST_F(Chat, ABubbleIsAsTallAsItsLinesAndTheirGaps) {
+  open();
+  receive(fromBob("hello"));
+  chatData spoken = fromBob("", 101);
+  spoken.voice = VoiceContent{"vemkVoiceChat_1_0_31_20260101000000.amr", 4};
+  receive(spoken);
+  const std::optional<Sighting> text = lookFor("hello");
+  ASSERT_TRUE(text);
+  const Node& bubbleNode = *text->node->parent();
+  const Rect line = text->node->worldBounds();
+  const Rect bubble = bubbleNode.worldBounds();
+  Rect name;
+  for (const Ref<Node>& child : bubbleNode.children()) {
+    if (const auto* label = dynamic_cast<const Label*>(child.get()); label && label->text() == "Bob:") {
+      name = label->worldBounds();
+    }
+  }
+  ASSERT_GT(name.height, 0);
+  EXPECT_DOUBLE_EQ(bubble.height, name.height + ChatRow::kRowGap + line.height + ChatRow::kRowGap + 20);
+  EXPECT_DOUBLE_EQ(bubble.y + bubble.height - (name.y + name.height), 10);
+
+  const std::optional<Sighting> icon = lookFor("chat/play.png");
+  ASSERT_TRUE(icon);
+  const Rect voiceBubble = icon->node->parent()->parent()->worldBounds();
+  const Rect play = icon->node->worldBounds();
+  EXPECT_DOUBLE_EQ(play.y - voiceBubble.y, 20);
+  EXPECT_DOUBLE_EQ(play.x - voiceBubble.x, 50);
 }
 
 TEST_F(Chat, ARowOfAKindWithoutABuilderIsAFault) {
@@ -287,6 +321,32 @@ TEST_F(Chat, ASendersPopUpHoldsTheTableStillAndLeadsToThatSendersClan) {
   tap(text("ui_battleLogLayer_ccLabelVisitClan"));
   frames(2);
   EXPECT_THAT(takeSent<ViewClanRequest>(), ElementsAre(Field(&ViewClanRequest::clanId, 77)));
+}
+
+// The button that opens the chat hides the building's action bar, and the chat's going brings it back, also when
+// another screen takes its place: the friend screen from the private tab, or the clan of a sender.
+TEST_F(Chat, TheActionBarComesBackWhenAnotherScreenTakesTheChatsPlace) {
+  struct Bar : Listening<HomeHud> {
+    void setObjAttrBtnHide(bool hide) override { hidden = hide; }
+    bool hidden = false;
+  } bar;
+  open({.partner = to::Chat::Partner{kBob, "Bob"}});
+  bar.hidden = true;
+  tap("home_icon_2/switch_icon.png");
+  frames(2);
+  EXPECT_FALSE(ui_chat_t::instance);
+  EXPECT_FALSE(bar.hidden) << "under the friend screen";
+
+  open({.channel = GLOBAL_CHAT});
+  chatData fromAClan = fromBob("from the Oaks", 130);
+  fromAClan.clanId = 77;
+  receive(fromAClan);
+  bar.hidden = true;
+  tap("chat/tips_icon.png");
+  tap(text("ui_battleLogLayer_ccLabelVisitClan"));
+  frames(2);
+  EXPECT_FALSE(ui_chat_t::instance);
+  EXPECT_FALSE(bar.hidden) << "under the sender's clan";
 }
 
 // An achievement reached while the chat is open shows its stars once the chat closes, and not when a screen above it

@@ -401,6 +401,31 @@ TEST_F(VoiceOnTheOnePhone, ATapDuringAPlaybackDoesNothingAndATabEndsIt) {
   }
 }
 
+// A tab tapped during a recording is refused, but it ends what the microphone hears and gives the edit box back;
+// the release then sends what was heard up to the tap.
+TEST_F(VoiceOnTheOnePhone, ATabDuringARecordingStopsTheMicrophoneAndTheReleaseSendsIt) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  engine().input().press(mic());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  while (std::chrono::steady_clock::now() < until) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(chat().voice().recording());
+  static_cast<Button*>(chat().exposed("tab1"))->tap();
+  frames(2);
+  EXPECT_EQ(chat().shownChannel(), GLOBAL_CHAT);
+  EXPECT_FALSE(voiceDevice().recording());
+  EXPECT_TRUE(chat().editBox().enabled());
+
+  engine().input().release(mic());
+  frames(1);
+  EXPECT_FALSE(chat().voice().recording());
+  play(ChatVoice::kUploadDelay + 0.1);
+  EXPECT_THAT(waiting(), SizeIs(1));
+}
+
 // While a file is fetched, another row's tap takes over: the first row goes idle and its file's answer plays nothing.
 TEST_F(VoiceOnTheOnePhone, ARowTappedWhileAnotherFetchesTakesOver) {
   for (const std::string_view name : {"vemkVoiceChat_1_0_7_20260101000000", "vemkVoiceChat_1_0_7_20260101000001"}) {
@@ -493,9 +518,19 @@ TEST_F(VoicePlaying, AMessageThatCannotBePlayedSaysWhy) {
        false,
        text("ui_chat_t_voice_convert_amr_to_wav_fail"),
        false},
-      {"the file cannot be read", std::string(80 << 10, 'x'), {}, false, text("ui_chat_t_voice_error", 1), true},
-      {"the file is no voice", "not a voice message", {}, false, text("ui_chat_t_voice_error", 2), true},
-      {"no output opens", speech(), {}, true, text("ui_chat_t_voice_error", 3), true},
+      {"the file cannot be read",
+       std::string(80 << 10, 'x'),
+       {},
+       false,
+       text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed),
+       true},
+      {"the file is no voice",
+       "not a voice message",
+       {},
+       false,
+       text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed),
+       true},
+      {"no output opens", speech(), {}, true, text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed), true},
   };
   for (const auto& cause : causes) {
     SCOPED_TRACE(cause.cause);
@@ -595,7 +630,7 @@ TEST_F(VoicePlaying, AnOutputThatRefusesTheSoundSaysSoAndTheFileStays) {
   ASSERT_TRUE(writeWholeFile(path(), speech()));
   RefusingOutput refusing;
   const VoiceDeviceInPlace inPlace(refusing);
-  EXPECT_THAT(tapToPlay(), ElementsAre(text("ui_chat_t_voice_error", 4)));
+  EXPECT_THAT(tapToPlay(), ElementsAre(text("ui_chat_t_voice_error", ChatVoice::kPlaybackFailed)));
   EXPECT_TRUE(chat().voice().playing().empty());
   EXPECT_TRUE(shows("chat/play.png") && !shows("chat/stop.png"));
   EXPECT_TRUE(std::filesystem::exists(path()));
