@@ -168,11 +168,19 @@ TEST_F(TopRows, AHeaderOffersWhatThePlayerMayDoWithTheClan) {
   EXPECT_EQ(edited, "Oaks");
 }
 
-TEST_F(TopRows, AClanNoticeShowsWithoutTheBlanksAtItsEnds) {
+TEST_F(TopRows, AClanNoticeShowsEachLineWithoutTheBlanksAtItsEnds) {
   ClanHeaderRecord header{.type = OTHER_CLAN_TOP_PLAYERS, .clanName = "Oaks", .leaderId = 30, .members = 3};
-  header.settings.description = " We raid at dusk.\nAll welcome. \n";
-  put(header, 0, TOP_LIST_BY_KIND, kHeaderCell);
-  EXPECT_TRUE(shows("We raid at dusk.\nAll welcome."));
+  const struct {
+    std::string_view typed;
+    std::string_view shown;
+  } cases[] = {{" We raid at dusk.\nAll welcome. \n", "We raid at dusk.\nAll welcome."},
+               {" We raid at dusk.\n  All welcome.\t", "We raid at dusk.\nAll welcome."},
+               {"We raid at dusk. \r\n\r\n All welcome.", "We raid at dusk.\n\nAll welcome."}};
+  for (const auto& [typed, shown] : cases) {
+    header.settings.description = std::string(typed);
+    put(header, 0, TOP_LIST_BY_KIND, kHeaderCell);
+    EXPECT_TRUE(shows(std::string(shown))) << typed;
+  }
 }
 
 TEST_F(TopRows, TheLeaveQuestionOpensInsideTheScreenThatHoldsTheHeader) {

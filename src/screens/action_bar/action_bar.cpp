@@ -169,9 +169,11 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
   if (tag == TAG_BOOST) added.putTimeAcrossLowerMiddle();
 }
 
-// The server decides whether the gems suffice. While ruins stand this is the only button but Remove: every building's
-// bar offers the repair of the whole village in place of its own work, its clan's and its upgrade's, until the village
-// stands again. Its price is the banner's, which falls as the repair runs, so it follows the banner's every second.
+// The server decides whether the gems suffice. While ruins stand this is a building's only button, the clan keep's
+// too: the whole game waits for the village first. The attack button answers "Your village must be repaired first.",
+// the chat's clan tab "Repair your village before you visit the clan." and an obstacle's bar the busy tip, and the
+// keep's bar, the other way into the clan, agrees with them by offering the repair that opens it again. Its price is
+// the banner's, which falls as the repair runs, so it follows the banner's every second.
 void ui_obj_attr_layer_t::addRepairNow() {
   ActionButton& repair = addButton(TAG_INFO, "home_icon_2/jewel.png", text("ui_objAttrLayer_repairBuilding_repair"));
   repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem});

@@ -52,8 +52,13 @@ constexpr double kRibbonTextSize = 16;
 constexpr double kRowY = 735;
 // Upper right, as the box was given, which in our art is the crowd on the stands: it is a dark plate, so it reads
 // there, and the stands hold nothing to tap.
-constexpr Point kCoolingAt{830, 665};
-constexpr Size kCoolingBox{300, 64};
+// The box's right edge stays there, and it grows to the left to hold its caption, the time and the button side by side.
+constexpr Point kCoolingRight{980, 665};
+constexpr double kCoolingHeight = 64;
+constexpr double kCoolingRim = 12;
+constexpr double kCoolingGap = 8;
+constexpr double kLongestCoolingCaption = 160;
+constexpr Size kNowButton{96, 46};
 constexpr Size kClearConfirmation{480, 340};
 constexpr int kButtonsZ = 5;
 constexpr int kLogsZ = 4;
@@ -228,18 +233,27 @@ void ui_arena_t::arrangeTopLine() {
 }
 
 void ui_arena_t::createChallengeCoolingTime(Node& page) {
-  Node& box = page.add(darkPlate(kCoolingBox), kCoolingAt, 3);
-  box.add(label(text("challenges_cooling_time"), 20, arena_look::kCaption, 120), {14, kCoolingBox.height / 2},
-          anchor::kLeft);
-  Label& time = box.add(createIBMLable("", 22, arena_look::kRed), {170, kCoolingBox.height / 2});
+  Ref<Label> caption = label(text("challenges_cooling_time"), 20, arena_look::kCaption, kLongestCoolingCaption);
+  // The time takes the room of its widest reading, so that no minute pushes it under the button.
+  Ref<Label> time = createIBMLable("00:00", 22, arena_look::kRed);
+  const double timeWidth = time->width();
+  time->setText("");
+  const Size size{
+      kCoolingRim + caption->width() + kCoolingGap + timeWidth + kCoolingGap + kNowButton.width + kCoolingRim,
+      kCoolingHeight};
+  Node& box = page.add(darkPlate(size), kCoolingRight, anchor::kRight, 3);
+  const double middle = size.height / 2;
+  const double timeLeft = kCoolingRim + caption->width() + kCoolingGap;
+  box.add(std::move(caption), {kCoolingRim, middle}, anchor::kLeft);
+  Label& shown = box.add(std::move(time), {timeLeft, middle}, anchor::kLeft);
   box.add(button(text("clearCooling"),
                  [this] {
                    if (arena::challengeCoolingTime > 0) showCleanCoolintTimeLayer();
                  },
-                 {.size = {96, 46}}),
-          {kCoolingBox.width - 54, kCoolingBox.height / 2});
+                 {.size = kNowButton}),
+          {size.width - kCoolingRim / 2 - kNowButton.width / 2, middle});
   box.setVisible(arena::challengeCoolingTime > 0);
-  coolingTime_ = Weak<Label>(&time);
+  coolingTime_ = Weak<Label>(&shown);
   coolingBox_ = Weak<Node>(&box);
 }
 

@@ -1,4 +1,5 @@
 // The two halo windows of the hero window: the upgrade of the own hero's halo, and what any halo does.
+#include <algorithm>
 #include <cmath>
 
 #include "config/pictures.h"
@@ -21,6 +22,7 @@ using global::g_mainPlayer;
 constexpr int kSubWindowZ = 100;
 constexpr Point kHaloIconAt{120, 420};
 constexpr double kEffectPitch = 60;
+constexpr double kInfoRowsTop = 470;   // The information window's first effect row.
 constexpr double kEffectLeft = 330;    // Bars of nearly half the window's width fit to its right.
 constexpr double kPreviewStep = 0.02;  // What the light fill adds ahead of the present value.
 constexpr Size kUpgradeButton{180, 70};
@@ -105,14 +107,15 @@ std::string wholeDescription(std::string_view description) {
 
 }  // namespace
 
-Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::function<void()> back) {
+Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::function<void()> back, double cut) {
   subWindow.remove();
+  const Size size{size_.width, size_.height - cut};
   auto& window = add(createStandWindow(
-                         size_, [this] { onCloseButton(); }, title),
-                     window_->bounds().origin(), kSubWindowZ);
+                         size, [this] { onCloseButton(); }, title),
+                     window_->bounds().origin() + Point{0, cut / 2}, kSubWindowZ);
   subWindow = window;
   window_->setVisible(false);
-  if (!alone) window.add(createBackBtn(std::move(back), kBackButton), {70, size_.height - 36});
+  if (!alone) window.add(createBackBtn(std::move(back), kBackButton), {70, size.height - 36});
   // It takes every touch that begins on it, so that nothing reaches the details behind.
   return window;
 }
@@ -247,14 +250,25 @@ void ui_hero_layer_t::startHaloUpgrade(bool alone) {
 
 void ui_hero_layer_t::showHaloInfo(bool alone) {
   if (!haloConfig) return;
+  // Only the own hero's halo has an upgrade whose cost and time stand between the effects and the description. Another
+  // hero's window is shorter by that band, down to what the icon and the lowest effect row leave, so that the
+  // description follows them without an empty page between.
+  constexpr double kDescriptionAt = 80;
+  const Size box{size_.width * 0.7, size_.height * 0.18};
+  double cut = 0;
+  if (!m_bIsSelfHero) {
+    constexpr double kIconBottom = kHaloIconAt.y - 55, kRowHalf = 20, kGap = 30;
+    const double rows = static_cast<double>(std::max<std::size_t>(haloConfig->effect.size(), 1) - 1);
+    const double lowest = std::min(kIconBottom, kInfoRowsTop - rows * kEffectPitch - kRowHalf);
+    cut = std::max(0.0, lowest - (kDescriptionAt + box.height / 2) - kGap);
+  }
   Window& window = addSubWindow(
       words({text("ui_hero_halo_name"), text("ui_hero_attribute_heroLevel") + formatText("%d", haloConfig->lv)}), alone,
-      [this] { backToDetails(); });
-  window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
-  addHaloEffectRows(window, 470, false);
-  const Size box{size_.width * 0.7, size_.height * 0.18};
+      [this] { backToDetails(); }, cut);
+  window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt - Point{0, cut});
+  addHaloEffectRows(window, kInfoRowsTop - cut, false);
   window.add(paragraph(wholeDescription(haloConfig->description), box, {.size = 18, .color = kDarkGrey}),
-             {size_.width / 2, 80});
+             {size_.width / 2, kDescriptionAt});
   if (!m_bIsSelfHero) return;
 
   // The cost and the time under the icon, each over a divider as wide as its frame, 420.

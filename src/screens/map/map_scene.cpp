@@ -24,7 +24,8 @@ namespace {
 // On the ground's picture. At the farthest zoom the ground just covers the window, so the door stands at one place of
 // it, its upper part under the gem counter of the HUD, which takes the touches there; a zoom in or a drag brings the
 // whole door clear. The door is where the ground's picture draws the cave, and neither the ground's size, the zoom's
-// limit nor the counter's place is the door's to move.
+// limit nor the counter's place is the door's to move. It is the cave's one way in: the mine's screen opens from this
+// door alone, the HUD's buttons hold none for it, and what leads the player there is the sign beside the door.
 constexpr Point kMineDoorAt{2480, 1597};
 constexpr Size kMineDoorSize{185.75, 197.5};
 constexpr Point kMineSignAt{2250, 1537};

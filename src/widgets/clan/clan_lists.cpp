@@ -147,8 +147,9 @@ const std::string& ui_search_clans_t::tip() const { return tip_->text(); }
 void ui_search_clans_t::search() {
   if (!searchLetters_) return;
   resmng::sendGsData(gamesvr::packClanSearch(*searchLetters_));
-  // The typed text is data: it fills the tip, and never forms it. The field empties for the next search, and the tip
-  // line above the results keeps what was searched.
+  // The typed text is data: it fills the tip, and never forms it. What was searched is let go with the request, so a
+  // second tap sends nothing until a new text is typed: a field that still held the old one would show a search that
+  // its button no longer makes. It empties, and the tip line above the results keeps what was searched.
   tip_->setText(text("ui_search_clans_t_displaySearchResult", *searchLetters_));
   searchLetters_.reset();
   field_->setText("");

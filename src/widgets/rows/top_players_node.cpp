@@ -17,6 +17,17 @@
 namespace stockade {
 namespace {
 
+// A notice is the members' own text, typed over several lines: blanks at the ends of a line would push it out of line
+// with the others, and those at the ends of the whole would leave a gap under its caption.
+std::string noticeLines(std::string_view typed) {
+  std::string shown;
+  for (const std::string& line : tools::split(trimmed(typed), "\n")) {
+    if (!shown.empty()) shown += '\n';
+    shown += trimmed(line);
+  }
+  return shown;
+}
+
 using global::g_mainPlayer;
 
 constexpr double kRowShare = 0.95;
@@ -360,8 +371,7 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
   const double noticeX = size.width * 0.53;
   const double noticeWidth = std::min(size.width * 0.3, buttonLeft - 12 - noticeX);
   add(inkLabel(text("clanNotice"), 20, theme::kFaintInk, noticeWidth), Point{noticeX, size.height - 68}, anchor::kLeft);
-  // A notice is the members' own text: blanks at its ends would push its first line out of line with the rest.
-  add(paragraph(trimmed(header.settings.description), {noticeWidth, size.height - 110},
+  add(paragraph(noticeLines(header.settings.description), {noticeWidth, size.height - 110},
                 {.size = 18, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
       Point{noticeX, size.height - 86}, anchor::kTopLeft);
 
