@@ -43,6 +43,32 @@ class FigurePresentation : public ::testing::Test, public TestVillage {
   }
   int effectCount() { return land().control().GetGraphicObjectManager().objectCount(); }
 
+  // The own hero on its station beside a town hall chosen while its upgrade counts down, so that the hall shows its
+  // three signs, and the node that carries the figures, to move them about the hall.
+  struct HeroBesideAHall {
+    CGameHero& hero;
+    vm_building_t& hall;
+    Node& figures;
+    Point home;   // Where the figures stand.
+    Point scale;  // Board points to one of the figures' parent.
+    void moveBy(Point by) const { figures.setPosition(home + Point{by.x / scale.x, by.y / scale.y}); }
+  };
+  HeroBesideAHall heroBesideAnUpgradingHall() {
+    const int hallId = put(TOWNHALL_TYPE, 1, {21, 21}).id;
+    tHero record = heroOf(config::hero_config().front());
+    record.HeroBuildingId = put(HERO_STATION, 0, {14, 28}).id;
+    global::homeData.tHeros = {record};
+    showHome();
+    CGameHero& hero = *land().control().GetMyHero();
+    vm_building_t& hall = obj(hallId).buildingView();
+    EXPECT_TRUE(hall.createProgressAndTime(45, 0));
+    hall.setSelected(true);
+    play(0.1);
+    Node& figures = *const_cast<Node*>(hero.view().getSpriteNode().parent());
+    const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
+    return {hero, hall, figures, figures.position(), scale};
+  }
+
   battleData battle_;
 };
 
@@ -253,55 +279,29 @@ TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
 }
 
 TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagOffTheCaptionAndCountDown) {
-  const int hallId = put(TOWNHALL_TYPE, 1, {21, 21}).id;
-  tHero record = heroOf(config::hero_config().front());
-  record.HeroBuildingId = put(HERO_STATION, 0, {14, 28}).id;
-  global::homeData.tHeros = {record};
-  showHome();
-  CGameHero& hero = *land().control().GetMyHero();
-  vm_building_t& hall = obj(hallId).buildingView();
-  ASSERT_TRUE(hall.createProgressAndTime(45, 0));
-  hall.setSelected(true);
-  play(0.1);
+  const HeroBesideAHall scene = heroBesideAnUpgradingHall();
   ASSERT_THAT(texts(), Contains("Ann"));
 
   // The figure is brought so that its tag stands on each of the hall's signs in turn.
-  const Node& figure = hero.view().getSpriteNode();
-  Node& figures = *const_cast<Node*>(figure.parent());
-  const Point home = figures.position();
-  const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
-  const auto bringTo = [&](Point onBoard, Point from) {
-    const Point by = onBoard - from;
-    figures.setPosition(figures.position() + Point{by.x / scale.x, by.y / scale.y});
+  const Node& figure = scene.hero.view().getSpriteNode();
+  ASSERT_EQ(scene.hall.shownSigns().size(), 3u);
+  for (const Node* sign : scene.hall.shownSigns()) {
+    scene.figures.setPosition(scene.home);
+    scene.moveBy(sign->worldBounds().center() - figure.toWorld(figure.size().at(0.5, 0.73)));
     play(0.1);
-  };
-  ASSERT_EQ(hall.shownSigns().size(), 3u);
-  for (const Node* sign : hall.shownSigns()) {
-    figures.setPosition(home);
-    bringTo(sign->worldBounds().center(), figure.toWorld(figure.size().at(0.5, 0.73)));
     EXPECT_THAT(texts(), Not(Contains("Ann")));
   }
-  figures.setPosition(home);
+  scene.figures.setPosition(scene.home);
   play(0.1);
   EXPECT_THAT(texts(), Contains("Ann"));
 }
 
 TEST_F(FigurePresentation, WhatAHeroSaysWaitsOffABuildingsCaptionAndCountDown) {
-  const int hallId = put(TOWNHALL_TYPE, 1, {21, 21}).id;
-  tHero record = heroOf(config::hero_config().front());
-  record.HeroBuildingId = put(HERO_STATION, 0, {14, 28}).id;
-  global::homeData.tHeros = {record};
-  showHome();
-  CGameHero& hero = *land().control().GetMyHero();
-  vm_building_t& hall = obj(hallId).buildingView();
-  ASSERT_TRUE(hall.createProgressAndTime(45, 0));
-  hall.setSelected(true);
-  play(0.1);
-
-  const Node& figure = hero.view().getSpriteNode();
-  Node& figures = *const_cast<Node*>(figure.parent());
-  const Point home = figures.position();
-  const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
+  const HeroBesideAHall scene = heroBesideAnUpgradingHall();
+  CGameHero& hero = scene.hero;
+  vm_building_t& hall = scene.hall;
+  Node& figures = scene.figures;
+  const Point home = scene.home;
   hero.view().createNpcDlg("Onward");
   ASSERT_THAT(texts(), Contains("Onward"));
   const Node* said = find("Onward");
@@ -314,8 +314,7 @@ TEST_F(FigurePresentation, WhatAHeroSaysWaitsOffABuildingsCaptionAndCountDown) {
     figures.setPosition(home);
     play(0.1);
     ASSERT_THAT(texts(), Contains("Onward"));
-    const Point by = sign->worldBounds().center() - said->worldBounds().center();
-    figures.setPosition(home + Point{by.x / scale.x, by.y / scale.y});
+    scene.moveBy(sign->worldBounds().center() - said->worldBounds().center());
     play(0.1);
     EXPECT_THAT(texts(), Not(Contains("Onward")));
   }
@@ -326,8 +325,7 @@ TEST_F(FigurePresentation, WhatAHeroSaysWaitsOffABuildingsCaptionAndCountDown) {
   // A line said where it would lie on a sign is not shown at all, rather than flash there for a frame.
   const Point saidAt = said->worldBounds().center();
   hero.view().cleanNpcDlg();
-  const Point by = hall.shownSigns().back()->worldBounds().center() - saidAt;
-  figures.setPosition(home + Point{by.x / scale.x, by.y / scale.y});
+  scene.moveBy(hall.shownSigns().back()->worldBounds().center() - saidAt);
   play(0.1);
   hero.view().createNpcDlg("Onward");
   EXPECT_THAT(texts(), Not(Contains("Onward")));

@@ -32,6 +32,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -131,35 +132,13 @@ class Crowd {
 };
 
 // The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
-class CrowdProcess {
+class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
-  CrowdProcess(int port, int rogues, int chatters) {
-    void* shared = mmap(nullptr, sizeof(CrowdCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    counts_ = new (shared) CrowdCounts;
-    if (rogues + chatters == 0) return;
-    id_ = fork();
-    if (id_ == 0) {
-      rlimit descriptors{};
-      getrlimit(RLIMIT_NOFILE, &descriptors);
-      descriptors.rlim_cur = descriptors.rlim_max;
-      setrlimit(RLIMIT_NOFILE, &descriptors);
-      Crowd crowd(port, rogues, chatters, *counts_);
-      for (;;) pause();
-    }
-  }
-  CrowdProcess(const CrowdProcess&) = delete;
-  ~CrowdProcess() {
-    if (id_ > 0) {
-      kill(id_, SIGKILL);
-      waitpid(id_, nullptr, 0);
-    }
-    munmap(counts_, sizeof(CrowdCounts));
-  }
-  const CrowdCounts& counts() const { return *counts_; }
-
- private:
-  pid_t id_ = 0;
-  CrowdCounts* counts_ = nullptr;
+  CrowdProcess(int port, int rogues, int chatters)
+      : ForkedCrowd(rogues + chatters > 0, [&](CrowdCounts& counts) {
+          Crowd crowd(port, rogues, chatters, counts);
+          for (;;) pause();
+        }) {}
 };
 
 // Each iteration is one raid of the honest player, timed from its search until its verdict, a second after the last

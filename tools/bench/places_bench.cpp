@@ -24,6 +24,7 @@
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -191,39 +192,16 @@ class Crowd {
 };
 
 // The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
-class CrowdProcess {
+class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
-  CrowdProcess(int port, int addresses, const std::vector<int>& playerIds) {
-    void* shared = mmap(nullptr, sizeof(CrowdCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    counts_ = new (shared) CrowdCounts;
-    if (addresses == 0) {
-      counts_->isRegistering = false;
-      return;
-    }
-    id_ = fork();
-    if (id_ == 0) {
-      rlimit descriptors{};
-      getrlimit(RLIMIT_NOFILE, &descriptors);
-      descriptors.rlim_cur = descriptors.rlim_max;
-      setrlimit(RLIMIT_NOFILE, &descriptors);
-      Crowd crowd(port, addresses, playerIds, *counts_);
-      crowd.registerAll();
-      crowd.holdThePlaces();
-    }
+  CrowdProcess(int port, int addresses, const std::vector<int>& playerIds)
+      : ForkedCrowd(addresses > 0, [&](CrowdCounts& counts) {
+          Crowd crowd(port, addresses, playerIds, counts);
+          crowd.registerAll();
+          crowd.holdThePlaces();
+        }) {
+    if (addresses == 0) counts().isRegistering = false;
   }
-  CrowdProcess(const CrowdProcess&) = delete;
-  ~CrowdProcess() {
-    if (id_ > 0) {
-      kill(id_, SIGKILL);
-      waitpid(id_, nullptr, 0);
-    }
-    munmap(counts_, sizeof(CrowdCounts));
-  }
-  const CrowdCounts& counts() const { return *counts_; }
-
- private:
-  pid_t id_ = 0;
-  CrowdCounts* counts_ = nullptr;
 };
 
 // Waits until the crowd holds so many places, for so long at most.

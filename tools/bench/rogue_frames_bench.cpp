@@ -39,6 +39,7 @@
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "server/store/store.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -59,13 +60,6 @@ constexpr auto kBetweenRaids = std::chrono::milliseconds(50);
 const std::vector<std::string> kServerFlags{"--password-cost", "2"};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-void raiseDescriptorLimit() {
-  rlimit descriptors{};
-  getrlimit(RLIMIT_NOFILE, &descriptors);
-  descriptors.rlim_cur = descriptors.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &descriptors);
-}
 
 std::uintmax_t sizeOf(const std::filesystem::path& file) {
   std::error_code missing;
@@ -492,35 +486,13 @@ class Hoarders {
 
 // The hoarders in a process of their own, so that the measure shares no threads or memory with them; killed when this
 // goes.
-class HoarderProcess {
+class HoarderProcess : public ForkedCrowd<HoarderCounts> {
  public:
-  HoarderProcess(int port, int hoarders) {
-    void* shared = mmap(nullptr, sizeof(HoarderCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    counts_ = new (shared) HoarderCounts;
-    id_ = fork();
-    if (id_ == 0) {
-      raiseDescriptorLimit();
-      Hoarders crowd(port, hoarders, *counts_);
-      for (;;) pause();
-    }
-  }
-  HoarderProcess(const HoarderProcess&) = delete;
-  ~HoarderProcess() {
-    stop();
-    munmap(counts_, sizeof(HoarderCounts));
-  }
-  void stop() {
-    if (id_ > 0) {
-      kill(id_, SIGKILL);
-      waitpid(id_, nullptr, 0);
-      id_ = 0;
-    }
-  }
-  const HoarderCounts& counts() const { return *counts_; }
-
- private:
-  pid_t id_ = 0;
-  HoarderCounts* counts_ = nullptr;
+  HoarderProcess(int port, int hoarders)
+      : ForkedCrowd(true, [&](HoarderCounts& counts) {
+          Hoarders crowd(port, hoarders, counts);
+          for (;;) pause();
+        }) {}
 };
 
 // A line of the system's account of the process's memory, in MiB: VmRSS what it holds now, VmHWM the most it held.

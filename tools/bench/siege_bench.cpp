@@ -33,6 +33,7 @@
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/store.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -507,29 +508,14 @@ class Crowd {
 
 // The crowd in a process of its own, so that the measure shares no threads or cores' turns with it; killed when this
 // goes.
-class CrowdProcess {
+class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
   template <class... Arguments>
-  explicit CrowdProcess(const Arguments&... arguments) {
-    void* shared = mmap(nullptr, sizeof(CrowdCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    counts_ = new (shared) CrowdCounts;
-    id_ = fork();
-    if (id_ == 0) {
-      Crowd crowd(arguments..., *counts_);
-      for (;;) pause();
-    }
-  }
-  CrowdProcess(const CrowdProcess&) = delete;
-  ~CrowdProcess() {
-    kill(id_, SIGKILL);
-    waitpid(id_, nullptr, 0);
-    munmap(counts_, sizeof(CrowdCounts));
-  }
-  const CrowdCounts& counts() const { return *counts_; }
-
- private:
-  pid_t id_ = 0;
-  CrowdCounts* counts_ = nullptr;
+  explicit CrowdProcess(const Arguments&... arguments)
+      : ForkedCrowd(true, [&](CrowdCounts& counts) {
+          Crowd crowd(arguments..., counts);
+          for (;;) pause();
+        }) {}
 };
 
 // Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
