@@ -158,6 +158,7 @@ TEST_F(StockDialogs, TheClanBubbleFollowsTheCastleAndTheLastRequest) {
   EXPECT_FALSE(tools::checkClanObjSpace(true));
   struct Castle : Listening<ClanCastleListener> {
     int housingSpace() const override { return 10; }
+    int castlesAtHome() const override { return 1; }
     void showBubble(const std::string& text) override { bubble = text; }
     void removeBubble() override { bubble.clear(); }
     void showRequestCoolDown(std::int64_t seconds) override { coolDowns.push_back(seconds); }
