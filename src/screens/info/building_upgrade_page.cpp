@@ -33,7 +33,8 @@ constexpr int kSmallFootprint = 2;
 constexpr double kSmallScale = 0.8;
 constexpr double kLargeScale = 0.55;
 constexpr double kSuperBombScale = 0.6;
-// The room that the rim and the count under the picture leave.
+// The room that the rim and the count under the picture leave. A tall picture stops at its top, since one as high as
+// the whole cell would stand over the count that belongs below it.
 constexpr Size kUnlockPictureRoom{kUnlockCell.width - 16, kUnlockCell.height - 28};
 
 // Our pictures are drawn at the map's size: a building of two tiles is up to 154 points wide, one of three some 230 and
