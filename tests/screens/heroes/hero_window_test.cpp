@@ -10,6 +10,7 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -284,6 +285,13 @@ TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   CUIHeroSelect& screen = *CUIHeroSelect::g_layer;
   EXPECT_EQ(screen.selectedType(), 1);
   EXPECT_TRUE(shows(text("heroDefense")) && shows(text("heroDefenseType")));
+  // Each hero's picture keeps its own size and takes its place's scale: 1.5 in front, 0.85 at the back.
+  for (const auto& [name, icon, scale] : {std::tuple("heroDefense", "hero_defense_big.png", 1.5),
+                                          std::tuple("heroAttack", "hero_attack_big.png", 0.85)}) {
+    const Node& hero = *screen.exposed(name);
+    EXPECT_EQ(hero.size(), sprite(icon)->size()) << name;
+    EXPECT_DOUBLE_EQ(hero.scaleX(), scale) << name;
+  }
 
   // A short drag to the right snaps on until the hero from the left back stands in front.
   input().press({200, 200});
