@@ -4,6 +4,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "foundation/time/clock.h"
@@ -48,10 +49,11 @@ CGameClanHeroListMgr* manager() {
 // The outcome of a call comes after the list and its owner have closed, so it is told by one that stays.
 class CallOutcome final : public ClanHeroListListener {
   void getClanHeroListFinished(const std::map<int, clanHeroData>&) override {}
-  // The player is told why in the words of the edition, which the reply handler chose for the code, rather than
-  // handed the bare code in one language.
-  void callHeroResult(bool succeeded, int, const std::string& tip) override {
-    if (!succeeded) showColorTips(text("ui_hero_exchange_callFailed", tip));
+  // The player is shown the code; the words that the reply handler chose for it go to the log.
+  void callHeroResult(bool succeeded, int result, const std::string& tip) override {
+    if (succeeded) return;
+    cclog("call hero failed: {}", tip);
+    showColorTips(text("ui_hero_exchange_callFailed", result));
   }
 
   Subscription listening_ = Listeners<ClanHeroListListener>::add(*this);

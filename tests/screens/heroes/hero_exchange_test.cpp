@@ -97,6 +97,20 @@ TEST_F(HeroExchange, ARestingHeroIsOfferedForGemsFromVipFour) {
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLEAR_CALL_HERO_CD));
 }
 
+// The card turns coloured as the rest is cleared; its time gives way to the price at the next tick.
+TEST_F(HeroExchange, AClearedRestShowsThePriceAtTheNextTick) {
+  player.gem_ = 1000;
+  player.VipLevel = 4;
+  open(heroes(1, 1000, 61));
+  tap("Mate0");
+  ASSERT_TRUE(ui_sureLayer_t::g_layer);
+  ui_sureLayer_t::g_layer->onHandleOk();
+  EXPECT_FALSE(shows("hero_exchange_heroItem_bg2.png"));
+  EXPECT_FALSE(shows("1,000"));
+  play(1);
+  EXPECT_TRUE(shows("1,000"));
+}
+
 TEST_F(HeroExchange, TheRestIsCountedFromWhenTheListCameAlsoOnANewCard) {
   CUIHeroExchange& list = open(heroes(1, 1000, 61));
   EXPECT_TRUE(shows(convertSecondToHumanReadableText(61)));
@@ -108,7 +122,7 @@ TEST_F(HeroExchange, TheRestIsCountedFromWhenTheListCameAlsoOnANewCard) {
   EXPECT_FALSE(shows("hero_exchange_heroItem_bg2.png"));
 }
 
-TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldInWords) {
+TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldByItsCode) {
   put(HERO_STATION, 1, {4, 30});
   CUIHeroExchange& list = open(heroes(2));
   const auto waiting = make<CGameHeroView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"));
@@ -122,7 +136,8 @@ TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldInWords) {
   CGameStateControl::Instance().GetClanHeroListMgr().CallHero(101, {4, 4});
   EXPECT_THAT(takeSentIds(), Contains(C2S_CALL_HERO));
   receive(CallHeroReply{CALL_HERO_COOLING_DOWN, 101});
-  EXPECT_THAT(tips.shown, Contains(text("ui_hero_exchange_callFailed", text("ui_hero_callError_cd"))));
+  EXPECT_THAT(tips.shown, Contains(text("ui_hero_exchange_callFailed", CALL_HERO_COOLING_DOWN)));
+  EXPECT_THAT(tips.shown, Not(Contains(HasSubstr(text("ui_hero_callError_cd")))));
 }
 
 TEST_F(HeroExchange, TheInfoButtonOpensOneWindowAtATime) {
