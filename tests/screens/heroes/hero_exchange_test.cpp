@@ -72,6 +72,19 @@ TEST_F(HeroExchange, NineHeroesMakeFiveColumnsAndTwoPagesHighestLevelFirst) {
   EXPECT_FALSE(shows("page_dot/page_current.png"));
 }
 
+TEST_F(HeroExchange, TheListDoesNotStretchPastItsStart) {
+  open(heroes(9));
+  Node* card = find("hero_exchange_heroItem_bg.png");
+  ASSERT_TRUE(card);
+  ScrollView* list = nullptr;
+  for (Node* up = card; up && !list; up = up->parent()) list = dynamic_cast<ScrollView*>(up);
+  ASSERT_TRUE(list);
+  const Point start = list->offset();
+  const Point from = card->worldBounds().center();
+  drag(from, from + Point{120, 0});
+  EXPECT_EQ(list->offset().x, start.x);
+}
+
 TEST_F(HeroExchange, LongPricesAreWrittenInTenThousands) {
   for (const auto& [gold, shown] :
        std::vector<std::pair<int, std::string>>{{999'999, "999,999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
