@@ -90,6 +90,16 @@ TEST_F(HeroExchange, LongPricesAreWrittenInTenThousands) {
        std::vector<std::pair<int, std::string>>{{999'999, "999,999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
     EXPECT_EQ(callPriceText(gold), shown);
   }
+  // The word stands between the price and the gold at the plate's right end, clear of both.
+  open(heroes(1, 1'000'000));
+  const Node* price = find("100.0");
+  const Node* word = find(text("ten_thousand"));
+  const Node* gold = find("home_icon_2/gold.png");
+  ASSERT_TRUE(price && word && gold);
+  EXPECT_LE(price->worldBounds().right(), word->worldBounds().x + 0.5);
+  EXPECT_LE(word->worldBounds().right(), gold->worldBounds().x + 0.5);
+  const Rect plate = find("hero_exchange_callBtn_bg.png")->worldBounds();
+  EXPECT_NEAR(gold->worldBounds().right(), plate.right(), 0.5);
 }
 
 TEST_F(HeroExchange, ARestingHeroIsOfferedForGemsFromVipFour) {
