@@ -259,15 +259,17 @@ TEST_F(Blessing, TheSecondAttributesNameGoesWithAnythingMissingOrNothing) {
   EXPECT_EQ(std::ranges::count_if(texts(), [](const std::string& shown) { return shown.ends_with("%"); }), 2);
 
   tap("blessing/blessing_icon_1.png");
+  // The first wish speeds its own attacks, a name that its next level shows too.
+  const auto speedNames = [this] { return std::ranges::count(texts(), text("ui_bless_attr_self_atk_speed")); };
+  EXPECT_EQ(speedNames(), 2);
   BlessData data = screen.MakeData(1);
-  EXPECT_TRUE(shows(text("ui_bless_attr_self_atk_speed")));
   data[NextAttrValue2] = "     -0%";
   screen.RefreshBlessInfo(data);
   EXPECT_TRUE(shows("     -0%"));
-  EXPECT_TRUE(shows(text("ui_bless_attr_self_atk_speed")));
+  EXPECT_EQ(speedNames(), 2);
   data[CurAttrValue1] = "0%";
   screen.RefreshBlessInfo(data);
-  EXPECT_FALSE(shows(text("ui_bless_attr_self_atk_speed")));
+  EXPECT_EQ(speedNames(), 1);
 }
 
 TEST_F(Blessing, ManyCommunionsGoInTensAndNeverPastWhatTheRequestCarries) {
