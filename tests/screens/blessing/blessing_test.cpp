@@ -319,7 +319,7 @@ TEST_F(Blessing, TheCostOfManyCommunionsIsWrittenShortFromAMillionAndRedPastWhat
     const auto* cost = dynamic_cast<const Label*>(find(shown));
     ASSERT_TRUE(cost) << price << " " << pluses;
     EXPECT_EQ(shows(text("ten_thousand")), suffix) << pluses;
-    EXPECT_EQ(cost->style().color == theme::kRedInk, red) << pluses;
+    EXPECT_EQ(cost->style().color == COLOR_RED, red) << pluses;
     dialog.close();
     frames(1);
   }
