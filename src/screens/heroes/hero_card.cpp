@@ -33,6 +33,7 @@ constexpr double kGoldScale = 0.7;
 constexpr double kPriceEnd = 42;      // From the plate's right end.
 constexpr double kLongPriceEnd = 62;  // Of a price in ten thousands, whose word stands between it and the icon.
 constexpr double kPriceSize = 26;
+constexpr double kPlateRim = 6;
 
 bool isOwn(const clanHeroData& entry) { return entry.PlayerId == g_mainPlayer.playerId_; }
 
@@ -116,15 +117,24 @@ void CUIHeroItemInExchange::createCallHeroButton() {
     const double middle = plate.height / 2;
     auto& gold = button.add(sprite("home_icon_2/gold.png"), {plate.width, middle}, anchor::kRight);
     gold.setScale(kGoldScale);
-    double priceEnd = plate.width - kPriceEnd;
+    auto& price = button.add(createIBMLable(callPriceText(entry.Gold), kPriceSize, color),
+                             {plate.width - kPriceEnd, middle}, anchor::kRight);
+    // A six-figure price with its groups' marks is wider than the narrow plates of the barracks leave it.
+    price.setMaxWidth(plate.width - kPriceEnd - kPlateRim);
     if (entry.Gold > kLongPrice) {
       const double goldLeft = plate.width - gold.scaledSize().width;
       auto& word = button.add(label(text("ten_thousand"), kPriceSize, color), {goldLeft, middle}, anchor::kRight);
       // Our words for ten thousand are wider than the 31 points between the icon and a price that ends 62 from the
-      // right ("×10k" is about 50 at this size): the price then ends where the word begins.
-      priceEnd = std::min(plate.width - kLongPriceEnd, goldLeft - word.scaledSize().width);
+      // right ("×10k" is about 50 at this size): the price then ends where the word begins, and the two are set
+      // smaller where they would run off the narrow plates of the barracks.
+      const double room = goldLeft - kPlateRim;
+      const double wide = word.scaledSize().width + price.scaledSize().width;
+      if (wide > room) {
+        word.setMaxWidth(word.scaledSize().width * room / wide);
+        price.setMaxWidth(price.scaledSize().width * room / wide);
+      }
+      price.setX(std::min(plate.width - kLongPriceEnd, goldLeft - word.scaledSize().width));
     }
-    button.add(createIBMLable(callPriceText(entry.Gold), kPriceSize, color), {priceEnd, middle}, anchor::kRight);
   }
   if (isOwn(entry)) button.setCascadeOpacity(true).setOpacity(kOwnButtonOpacity);
 }
