@@ -18,7 +18,7 @@ constexpr Size kSize{328, 300};
 constexpr double kMiddle = kSize.width / 2;
 constexpr double kBackgroundCap = 25;
 constexpr double kTitleY = 266;
-constexpr double kCloseInset = 28;  // The close button's middle, from the top right corner.
+constexpr double kCloseInset = 28;   // The close button's middle, from the top right corner.
 constexpr double kTitleWidth = 196;  // Clear of the close button on either side of the middle.
 constexpr double kCountY = 196;
 constexpr double kCostY = 130;
@@ -40,20 +40,19 @@ ui_mutil_communicate_t::ui_mutil_communicate_t(CommunionOffer offer) : data_(off
   }
   centerAs(kSize);
   add(nineSlice("backpack_layer_bg2.png", kSize, kBackgroundCap), kSize.center());
-  markHeading(add(inkLabel(text("ui_bless_double_tittle"), 24, theme::kInk, kTitleWidth),
-                  {kMiddle, kTitleY}));
-  expose("closeButton", add(createCloseBtn([this] { onCloseButton(); }),
-                            {kSize.width - kCloseInset, kSize.height - kCloseInset}));
+  markHeading(add(inkLabel(text("ui_bless_double_tittle"), 24, theme::kInk, kTitleWidth), {kMiddle, kTitleY}));
+  expose("closeButton",
+         add(createCloseBtn([this] { onCloseButton(); }), {kSize.width - kCloseInset, kSize.height - kCloseInset}));
   countLabel_ = &addCountStepper(*this, {kMiddle, kCountY}, RepeatPress{.delay = 0.5, .interval = 0.1},
                                  [this](int direction) { direction > 0 ? plus() : minus(); });
-  auto& line =
-      add(make<Row>(Nodes{inkLabel(text("ui_bless_double_cost"), 22), createIBMLable("", 24), label("", 22),
-                          icon(itemMode() ? "home_icon_2/Wishing crystal.png" : "home_icon_2/jewel.png", 30)},
-                    4),
-          {kMiddle, kCostY});
+  auto& line = add(make<Row>(Nodes{inkLabel(text("ui_bless_double_cost"), 22), createIBMLable("", 24), label("", 22),
+                                   icon(itemMode() ? "home_icon_2/Wishing crystal.png" : "home_icon_2/jewel.png", 30)},
+                             4),
+                   {kMiddle, kCostY});
   costLabel_ = dynamic_cast<Label*>(line.children()[1].get());
   suffix_ = dynamic_cast<Label*>(line.children()[2].get());
-  expose("confirm", add(button(text("ui_bless_double"), [this] { confirm(); }, {.size = {170, 58}}), {kMiddle, kButtonY}));
+  expose("confirm",
+         add(button(text("ui_bless_double"), [this] { confirm(); }, {.size = {170, 58}}), {kMiddle, kButtonY}));
   showCount();
 }
 
