@@ -125,7 +125,7 @@ void CUIHeroItemInExchange::createCallHeroButton() {
       const double goldLeft = plate.width - gold.scaledSize().width;
       auto& word = button.add(label(text("ten_thousand"), kPriceSize, color), {goldLeft, middle}, anchor::kRight);
       // Our words for ten thousand are wider than the 31 points between the icon and a price that ends 62 from the
-      // right ("×10k" is about 50 at this size): the price then ends where the word begins, and the two are set
+      // right ("×10k" is about 55 at this size): the price then ends where the word begins, and the two are set
       // smaller where they would run off the narrow plates of the barracks.
       const double room = goldLeft - kPlateRim;
       const double wide = word.scaledSize().width + price.scaledSize().width;
