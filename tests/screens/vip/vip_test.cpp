@@ -2,6 +2,7 @@
 #include "config/tables/achievements.h"
 #include "config/tables/activities.h"
 #include "config/tables/goods.h"
+#include "config/tables/vip.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/vip/vip_packets.h"
@@ -213,6 +214,24 @@ TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
   const std::vector<VipRewardRequest> sent = takeSent<VipRewardRequest>();
   ASSERT_THAT(sent, SizeIs(1));
   EXPECT_EQ(sent[0].rewardId, 3);
+}
+
+TEST_F(TopUpScreens, TheChargeRewardWritesWhatIsMissingInTheVipScreensGems) {
+  player.VipLevel = 2;
+  player.AccMoney = 12.34;  // Against level 3's 50: 37.66 to go, which buys 376 gems.
+  showScreen(to::Vip{});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_vip_layer_tip_content5", 376)));
+  tap("home_icon_2/close.png");
+  frames(1);
+  for (const auto& [level, shown] : {std::pair{3, 376}, std::pair{1, 0}}) {  // Level 1 is reached, its gift waits.
+    SCOPED_TRACE(level);
+    showScreen(to::ChargeReward{level, config::vip_fun_config().at(level).need_rmb - player.AccMoney});
+    frames(1);
+    EXPECT_TRUE(shows(text("ui_charge_reward_desc", shown)));
+    tap("home_icon_2/close.png");
+    frames(1);
+  }
 }
 
 TEST_F(TopUpScreens, TheChargeRewardsTitleWordShowsWholeOrNotAtAll) {
