@@ -216,7 +216,7 @@ TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
   EXPECT_EQ(sent[0].rewardId, 3);
 }
 
-TEST_F(TopUpScreens, TheChargeRewardWritesWhatIsMissingInTheVipScreensGems) {
+TEST_F(TopUpScreens, TheTopUpPagesWriteWhatIsMissingAndWhatWasToppedUpInTheVipScreensGems) {
   player.VipLevel = 2;
   player.AccMoney = 12.34;  // Against level 3's 50: 37.66 to go, which buys 376 gems.
   showScreen(to::Vip{});
@@ -232,6 +232,9 @@ TEST_F(TopUpScreens, TheChargeRewardWritesWhatIsMissingInTheVipScreensGems) {
     tap("home_icon_2/close.png");
     frames(1);
   }
+  showScreen(to::VipJoinGift{.level = 2, .giftId = 2});  // All that was topped up, in the same gems.
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_vip_join_layer_content4", 123)));
 }
 
 TEST_F(TopUpScreens, TheChargeRewardsTitleWordShowsWholeOrNotAtAll) {
@@ -273,4 +276,5 @@ TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
 }
 
 }  // namespace
+
 }  // namespace stockade
