@@ -142,6 +142,8 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
 
 // The row of a channel that keeps it out of sight still takes its room; one that does without it raises the buttons.
 TEST_F(Own, TheShakeRowIsLeftOutOrHiddenByChannel) {
+  const auto sheets = {"ui/settings/settings.plist"};
+  const auto before = sheetCounts(sheets);
   const auto look = [&](int channel) {
     const ScopedPlatformFacts facts({.channel = channel});
     game.tap(kSettings);
@@ -152,6 +154,7 @@ TEST_F(Own, TheShakeRowIsLeftOutOrHiddenByChannel) {
   };
   const auto [shown, buttonsY] = look(1);
   EXPECT_TRUE(shown);
+  EXPECT_EQ(sheetCounts(sheets), eachOnceMore(before));
   EXPECT_EQ(look(15), std::pair(false, buttonsY));
   const auto [left, raisedY] = look(3);
   EXPECT_FALSE(left);
