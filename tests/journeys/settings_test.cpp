@@ -253,6 +253,8 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
   Journey game({.settings = {"g_isCloseGuide=true"}});
   game.server().addAccount("second", "other123", Preset::kLate, "Taken");
   game.login();
+  const auto sheets = {"ui/login/account_manager.plist", "ui/give_name/give_name.plist"};
+  const auto open = sheetCounts(sheets);
   game.tap(text("ui_givename_woman"));
   for (const auto& [name, tip] : {std::pair{" a ", "ui_givename_editPlaceHolderStr"},
                                   {"\u200B\u200B\u200B\u200B", "ui_givename_editInvalidName"},
@@ -281,6 +283,10 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
   EXPECT_TRUE(game.shows("Anna"));
   EXPECT_EQ(game.serverPlayer().profile.name, "Anna");
   EXPECT_EQ(global::nowPhotoTag, 2);
+  // Given back as the screen closed, and asked for by nothing since.
+  auto closed = open;
+  for (auto& [asked, returned] : closed) ++returned;
+  EXPECT_EQ(sheetCounts(sheets), closed);
 }
 
 }  // namespace
