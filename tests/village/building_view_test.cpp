@@ -12,6 +12,7 @@
 #include "village/view_model/army_buildings.h"
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
+#include "widgets/bases/clan_bubble.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/pictures/progress.h"
@@ -469,6 +470,21 @@ TEST_F(BuildingView, TheCastleResumesItsWaitAndThenAsksAgain) {
   global::g_mainPlayer.clanId_ = 0;
   play(1.1);
   EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+}
+
+// The town hall allows one castle, so a second on the home map is a broken village.
+TEST_F(BuildingView, ASecondCastleAtHomeFailsTheBubblesCheck) {
+  global::g_mainPlayer.clanId_ = 3;
+  show(ALLIANCE_CASTLE_TYPE);
+  EXPECT_TRUE(tools::checkClanObjSpace());
+  put(ALLIANCE_CASTLE_TYPE, 1, {30, 30});
+  showHome();
+  try {
+    tools::checkClanObjSpace();
+    ADD_FAILURE() << "two castles passed";
+  } catch (const ScriptError& error) {
+    EXPECT_STREQ(error.what(), "invalud count");
+  }
 }
 
 TEST_F(BuildingView, TheCastlesWaitFollowsTheClockPastAStall) {

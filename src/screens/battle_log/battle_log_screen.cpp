@@ -1,5 +1,6 @@
 #include "screens/battle_log/battle_log_screen.h"
 
+#include "screens/battle/message/message_bubble.h"
 #include "session/battle/battle_logs.h"
 #include "session/player/player.h"
 #include "widgets/navigation/to_battle.h"
@@ -158,6 +159,8 @@ void ui_battlelog_t::onLogTouched(int index) {
 
 void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker) {
   if (!marker) return;
+  // A message's bubble would stand over the popup.
+  ui_message_t::g_layer.remove();
   const Point at = marker->toWorld(marker->size().center());
   const auto visitClan = [this, clanId] {
     setRestoresActionBar(false);

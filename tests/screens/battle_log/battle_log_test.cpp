@@ -5,6 +5,7 @@
 #include "foundation/constants/units.h"
 #include "foundation/serializable.h"
 #include "platform/storage/key_value_store.h"
+#include "screens/battle/message/message_bubble.h"
 #include "screens/battle_log/battle_log_screen.h"
 #include "screens/battle_log/enemy_raid.h"
 #include "session/battle/battle_state.h"
@@ -237,6 +238,22 @@ TEST_F(BattleLogScreen, ARowScrolledHalfOutOfSightOpensNothing) {
   tap("Raider 500");
   ASSERT_TRUE(asked);
   EXPECT_EQ(asked->playerName, "Raider 500");
+}
+
+TEST_F(BattleLogScreen, APlayersActionsTakeThePlaceOfAMessageBubble) {
+  bool asked = false;
+  const Route<to::PlayerActions> popup([&](const to::PlayerActions&) {
+    asked = true;
+    return Ref<Node>();
+  });
+  global::battlelog.push_back(raid(100));
+  scene().add(make<ui_message_t>("Well fought", Point{300, 300}, Point{300, 300}));
+  open();
+  ASSERT_TRUE(ui_message_t::g_layer);
+  tap("Raider");
+  EXPECT_TRUE(asked);
+  frames(1);
+  EXPECT_FALSE(ui_message_t::g_layer);
 }
 
 TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {
