@@ -38,6 +38,7 @@ constexpr double kInfoButtonUp = 10;
 
 constexpr double kRequirementSize = 25;
 constexpr double kLevelRequirementSize = 18;
+constexpr double kRequirementOverBar = 4;
 constexpr double kClockScale = 0.6;
 constexpr double kRowSize = 30;
 constexpr double kCaptionSize = 25;
@@ -195,18 +196,16 @@ ui_shop_button_other_t::ui_shop_button_other_t(const shop::ListedOffer& offer, S
   using enum shop::BuildingStanding::Lack;
   const shop::BuildingStanding& building = *offer.building;
   const auto lack = !isEditor ? building.lack : shop::lacksVipLevel(*offer.configData) ? kVipLevel : kNothing;
-  const Point line{pos().midWidth, pos().height025};
   switch (lack) {
     case kTownHall:
-      addToFace(paragraph(text("ui_shop_town_level", building.row->townhall_level), {pos().width_30, 0},
-                          {.size = kRequirementSize, .color = COLOR_WHITE, .outlined = true}),
-                line);
+      addRequirement(paragraph(text("ui_shop_town_level", building.row->townhall_level), {pos().width_30, 0},
+                               {.size = kRequirementSize, .color = COLOR_WHITE, .outlined = true}));
       break;
     case kPlayerLevel:
-      addToFace(label(text("ui_shop_player_level", building.row->player_lv), kLevelRequirementSize), line);
+      addRequirement(label(text("ui_shop_player_level", building.row->player_lv), kLevelRequirementSize));
       break;
     case kVipLevel:
-      addToFace(label(text("ui_vip_need"), kLevelRequirementSize), line);
+      addRequirement(label(text("ui_vip_need"), kLevelRequirementSize));
       break;
     case kNothing:
       addTimeAndBuiltCount(building);
@@ -215,6 +214,15 @@ ui_shop_button_other_t::ui_shop_button_other_t(const shop::ListedOffer& offer, S
   addPrice(config::getCostTypeAndVal(offer.configData->cost));
   const bool grey = lack != kNothing || (building.atLimit() && !isEditor);
   setGray(grey, grey);
+}
+
+// Our price bar is opaque to its top edge, 0.2 of the card and 10 above its foot: a requirement centred at a quarter
+// of the card, as two lines of ours at 25 are ("Needs a level 2 Town Hall"), would run under it, so it stands on the
+// bar where it must.
+void ui_shop_button_other_t::addRequirement(Ref<Label> requirement) {
+  const double barTop = kPriceBarFoot + pos().height02;
+  const double y = std::max(pos().height025, barTop + kRequirementOverBar + requirement->height() / 2);
+  addToFace(std::move(requirement), {pos().midWidth, y});
 }
 
 void ui_shop_button_other_t::addTimeAndBuiltCount(const shop::BuildingStanding& building) {

@@ -73,6 +73,7 @@ class ui_shop_button_other_t final : public ui_shop_base_button_t {
   ui_shop_button_other_t(const shop::ListedOffer& offer, Size size, OnTap buy, bool isEditor = false);
 
  private:
+  void addRequirement(Ref<Label> requirement);
   void addTimeAndBuiltCount(const shop::BuildingStanding& building);
 };
 
