@@ -43,6 +43,7 @@ constexpr double kAndroidNameSize = 30;
 constexpr double kNameWidth = kCell.width + 18;
 constexpr Point kNameAt{kPlace.width / 2, kCellAt.y - kCell.height / 2 - 16};
 constexpr double kFooterY = 56;
+constexpr double kHintX = 40;  // Clear of the parchment's rim.
 constexpr double kDotSpacing = 50;
 constexpr int kSpinnerZ = 1;
 constexpr std::array<std::string_view, 3> kSheets{"ui/backpack/backpack.plist", "ui/page_dot/page_dot.plist",
@@ -64,7 +65,7 @@ ui_pack_t::ui_pack_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar})
   expose("closeButton", window.closeButton());
   window.add(nineSlice("backpack_layer_bg1.png", {kPage.width + 16, kPage.height + 16}, kPanelCap),
              kPageAt + kPage.center());
-  window.add(inkLabel(text("hitToUse"), 20, theme::kFaintInk, 380), {kPageAt.x, kFooterY}, anchor::kLeft);
+  window.add(inkLabel(text("hitToUse"), 20, theme::kFaintInk, 380), {kHintX, kFooterY}, anchor::kLeft);
   auto& dots = window.add(make<CUIPageControl>(kPages, kDotSpacing), {kWindow.width / 2, kFooterY});
 
   readBag();
