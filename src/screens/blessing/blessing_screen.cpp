@@ -240,8 +240,8 @@ BlessData ui_goddess_bless_t::MakeData(int slot) {
   const WishRow* next = nextRowOf(now);
   BlessData data;
   data[BlessName] = fmt::format("blessing/blessing_text_{}.png", now.type);
-  // The level is written "(lv%d)" in both editions, as the picture of the blessing's name beside it is; the highest
-  // level takes the same short form, so that the two read as one pair.
+  // The level is one string for both editions, "(lv%d)", not a text of the edition; the highest level's text writes
+  // its level in the same short form in both editions too, so that the two lines read as one pair.
   data[BlessLevelLabel] = formatText("(lv%d)", now.lv);
   data[BlessMaxLevelLabel] = text("ui_bless_level_limit_format", highestAllowed());
   data[BlessCurAttr] = text("ui_bless_cur_attr_title");

@@ -163,6 +163,27 @@ TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldByItsCode) {
   EXPECT_THAT(tips.shown, Not(Contains(HasSubstr(text("ui_hero_callError_cd")))));
 }
 
+TEST_F(HeroExchange, CallingOverACalledHeroAsksNamingBothHeroesAndTheGold) {
+  open(heroes(2, 1'500));
+  tap("Mate0");  // No hero has been called yet: the station goes straight onto the map.
+  CGameStateControl::Instance().GetClanHeroListMgr().CallHero(100, {4, 4});
+  receive(CallHeroReply{CALL_HERO_DONE, 100});
+  frames(2);
+  ASSERT_TRUE(land_t::homeLand()->village().GetClanHero());
+  open(heroes(2, 1'500));
+
+  tap("Mate1");
+  const std::string question = text("ui_hero_exchange_callHeroTips_willReplaceOriginal", "Mate0", "Mate1", "1,500");
+  EXPECT_TRUE(shows(question));
+  EXPECT_TRUE(shows(text("ui_hero_choose_confirmTitle")));
+  tap("Mate1");  // The question already asked is not asked twice.
+  EXPECT_EQ(std::ranges::count(texts(), question), 1);
+  EXPECT_EQ(closed, 0);  // Nothing is called before the answer.
+
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_EQ(closed, 1);  // The list goes, and the new hero's station waits on the map for its spot.
+}
+
 TEST_F(HeroExchange, TheInfoButtonOpensOneWindowAtATime) {
   CUIHeroExchange& list = open(heroes(2));
   tap("hero_exchange_heroItem_infoBtn.png");
