@@ -7,6 +7,7 @@
 #include "screens/shop/shop_screen.h"
 #include "session/bag/offers.h"
 #include "session/listeners/tutorial.h"
+#include "session/shop/new_buildings.h"
 #include "session/village/purchases.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/over_home.h"
@@ -117,6 +118,21 @@ TEST_F(Shop, APriceKeepsItsColourAndATabletHalvesItsCurrency) {
     ASSERT_TRUE(currency);
     EXPECT_EQ(currency->scaleX(), scale) << tablet;
   }
+}
+
+// An offer with buildings not placed yet wears their count on a badge 10 in from its top left corner.
+TEST_F(Shop, ANewBuildingsCountStandsAtItsOffersTopLeft) {
+  enterHome();
+  shop::getNewBuildingsCount({{.count = 2, .maxBuy = 3, .shopCfgId = kCannon}});
+  openOn(kCannon);
+  const Node* badge = find("numItemGround.png");
+  ASSERT_TRUE(badge);
+  const Rect offer = card(kCannon)->worldBounds();
+  const Rect dot = badge->worldBounds();
+  EXPECT_NEAR(dot.x - offer.x, 10, 0.5);
+  EXPECT_NEAR(offer.y + offer.height - (dot.y + dot.height), 10, 0.5);
+  EXPECT_NEAR(dot.width, 38, 0.5);
+  EXPECT_NEAR(dot.height, 40, 0.5);
 }
 
 // In the editor a building card heeds only the VIP level: one at its limit and below its town hall is not grey.
