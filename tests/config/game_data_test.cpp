@@ -141,7 +141,8 @@ TEST_P(GameData, KeepsTheFixedValues) {
   EXPECT_EQ(arena_rank_config().at(20).resources, (ResourceMap{.gold = 182000, .elixir = 9100}));
   EXPECT_EQ(achievement_cfg().at(10010).record_id, 5);
   EXPECT_EQ(achievement_group_cfg().size(), 30);
-  EXPECT_EQ(guide_building_config().front().jewel, 500);
+  EXPECT_EQ(guide_building_config().front().jewel, 505);
+  EXPECT_EQ(guide_building_config().front().building.at(0).elixir_stored, 1000);  // The Town Hall's.
 
   int points = 0;
   for (const DailyTaskRow& task : active_value_config()) points += task.value;
