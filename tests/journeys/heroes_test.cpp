@@ -218,6 +218,14 @@ TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
   EXPECT_FALSE(ui_mutil_communicate_t::g_layer);
   EXPECT_EQ(game.serverPlayer().bag.at(kWishingCandle), candles - 20);
   EXPECT_EQ(game.serverPlayer().blessings.slots.at(1).exp, global::homeData.tWish.at(1).Exp);
+
+  // With no candles left either, the next communion is priced in gems.
+  game.editPlayer([](server::Player& player) { player.bag.erase(kWishingCandle); });
+  game.comeBack();
+  game.tap("home_icon_2/goddess_icon.png");
+  game.waitFor(text("ui_bless_title"));
+  EXPECT_TRUE(game.shows("home_icon_2/jewel.png"));
+  game.keepShot("blessing_gems");
 }
 
 TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
