@@ -13,7 +13,9 @@
 namespace stockade {
 namespace {
 
-// Of the footprint's grass and the figures' shadows; each view takes one use of it and gives it back at its release.
+// Of the footprint's grass and the figures' shadows. Each view takes one use of it and gives it back once, at its
+// release: a building gathers its frames again at each new level, and giving the sheet back with each old set of
+// frames would return more uses than were taken.
 constexpr std::string_view kGroundSheet = "ground/grass_shadow.plist";
 
 }  // namespace
