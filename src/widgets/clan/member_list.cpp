@@ -1,6 +1,6 @@
 #include "widgets/clan/member_list.h"
 
-#include "foundation/diagnostics/script_error.h"
+#include "foundation/diagnostics/log.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/kit.h"
@@ -131,8 +131,10 @@ void ui_top_clans_players_t::onMemberJoined(const ClanMember& member) {
 
 void ui_top_clans_players_t::onMemberLeft(int playerId) {
   if (!ownClan_ || !isMyClan_) return;
+  // A notice may name one whom the list never showed, as when it crossed the reply that filled the list: the other
+  // changes of the same notice still count.
   const auto found = kickOutList.find(playerId);
-  require(found != kickOutList.end(), "no row for the member {} who left", playerId);
+  if (found == kickOutList.end()) return cclog("no row for the member {} who left", playerId);
   updataTableByIndex(false, found->second, {});
 }
 

@@ -9,9 +9,12 @@
 #include "protocol/vip/privilege_packets.h"
 #include "screens/clan/kick_out_dialog.h"
 #include "screens/clan/player_actions.h"
+#include "session/chat/chat.h"
 #include "session/friends/friends.h"
 #include "session/village/visits.h"
+#include "tests/support/foundation/captured_log.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tests/support/session/stand_ins.h"
 #include "widgets/clan/clan_lists.h"
 #include "widgets/clan/member_list.h"
 #include "widgets/navigation/to_social.h"
@@ -230,10 +233,18 @@ TEST_F(ClanScreens, TheClanScreenAsksForItsClanOnceAndFollowsItsMembers) {
   EXPECT_EQ(rows(), 7);
   EXPECT_THAT(ui_top_clans_players_t::kickOutList, Not(Contains(testing::Key(102))));
   EXPECT_EQ(ui_top_clans_players_t::kickOutList.at(103), 3);
-  // One the list has no row for means the list and the server disagree.
-  receive(ClanChangesPush{{{CLAN_CHANGE_LEFT, 9, "Clan9", 555}}});
-  EXPECT_THAT(takeErrors(), ElementsAre("no row for the member 555 who left"));
-  EXPECT_EQ(rows(), 7);
+  // A leave of one the list has no row for is logged and passed over; the rest of the notice still counts.
+  struct HeardChat : Listening<ChatListener> {
+    void recvChatMsg(const chatData& message) override { heard.push_back(message.playerId); }
+    std::vector<int> heard;
+  } chat;
+  const CapturedLog log;
+  receive(ClanChangesPush{{{CLAN_CHANGE_LEFT, 9, "Clan9", 555}, {CLAN_CHANGE_JOINED, 9, "Clan9", 301, "Latecomer"}}});
+  EXPECT_THAT(takeErrors(), IsEmpty());
+  EXPECT_THAT(log.lines, Contains(HasSubstr("555")));
+  EXPECT_EQ(rows(), 8);
+  EXPECT_EQ(ui_top_clans_players_t::g_layer->clan()->members.back().playerName, "Latecomer");
+  EXPECT_THAT(chat.heard, ElementsAre(555, 301));
 
   screen.close();
   EXPECT_FALSE(ui_top_clans_players_t::g_layer);
