@@ -48,11 +48,13 @@
 #include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/theme.h"
 
 namespace stockade {
 namespace {
 
+constexpr std::string_view kGuideSheet = "ui/guide/new_guide.plist";
 constexpr int kOnTop = 1000;
 constexpr double kFlashSeconds = 0.3;
 constexpr double kArrowTextSize = 18;
@@ -459,6 +461,12 @@ void TutorialPresenter::flashOnResource(const GuideStepRow& step) {
 void TutorialPresenter::clickSureOk() {
   if (auto* dialog = dynamic_cast<ui_sureLayer_t*>(givenParent_.get())) dialog->onHandleOk();
 }
+
+void TutorialPresenter::forgetMapPoint() { global::oGuideMoveMap.reset(); }
+
+void TutorialPresenter::askForGuideSheet() { resmng::loadPlistRes(g_res_prefix + std::string(kGuideSheet)); }
+
+void TutorialPresenter::giveBackGuideSheet() { resmng::unloadPlistRes(g_res_prefix + std::string(kGuideSheet)); }
 
 void TutorialPresenter::restoreHome() {
   shown_.reset();

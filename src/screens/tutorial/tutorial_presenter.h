@@ -30,6 +30,9 @@ class TutorialPresenter final : public GuidePresenter,
   void showCount(const GuideStepRow& step, int count) override;
   void setGivenParent(const GuideParent* parent) override { givenParent_ = NodeParent::nodeOf(parent); }
   void restoreHome() override;
+  void forgetMapPoint() override;
+  void askForGuideSheet() override;
+  void giveBackGuideSheet() override;
   void removeBattleHint() override;
   void removeTip() override;
   void openTraining() override;

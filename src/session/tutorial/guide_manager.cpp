@@ -89,13 +89,16 @@ bool waitsInBattle(const GuideStepRow& step) {
 
 GuideManager::GuideManager(const Table<GuideStepRow>& chain, const Table<TargetGuideRow>& targetGuides)
     : chain_(chain),
-      targets_(targetGuides,
-               [this](int finishType, int guideId, int buildId) { SaveGuideData(finishType, guideId, buildId); }),
+      targets_(
+          targetGuides,
+          [this](int finishType, int guideId, int buildId) { SaveGuideData(finishType, guideId, buildId); },
+          [this] { holdSheet(); }),
       subscription_(Listeners<TutorialListener>::add(*this)) {}
 
 void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
   // A login that follows a tutorial under way, of this player or of another, starts from the screens' own rules.
   if (step_) guidePresenter().restoreHome();
+  Release();
   savedGroup_.reset();
   savedBuildId_ = 0;
   step_.reset();
@@ -115,6 +118,7 @@ void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
   if (settings().g_isCloseGuide) return;
   if (global::g_mainPlayer.getPlayerLevel() > kHighestTutorialLevel) return;
 
+  holdSheet();
   const bool isNew = guideId == 0 && buildId == 0;
   savedGroup_ = isNew ? 1 : guideId;
   savedBuildId_ = isNew ? 1 : buildId;
@@ -159,6 +163,7 @@ void GuideManager::SkipFreshGuide() {
   guidePresenter().restoreHome();
   giveBackAchievements();
   SaveGuideData(1, 0, 0);
+  Release();
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
   scenes::landClose([] {
     global::toOwnHome = true;
@@ -170,10 +175,20 @@ void GuideManager::FinishAllGuide() {
   step_.reset();
   touchArea_.reset();
   guidePresenter().restoreHome();
+  guidePresenter().forgetMapPoint();
   giveBackAchievements();
   SaveGuideData(1, 0, 0);
   global::g_mainPlayer.onGamePrompt(PROMPT_NEW_FUNCTION, global::g_mainPlayer.getPlayerLevel(), kNewFunctionPrompt);
+  Release();
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
+}
+
+void GuideManager::holdSheet() {
+  if (!std::exchange(holdsSheet_, true)) guidePresenter().askForGuideSheet();
+}
+
+void GuideManager::Release() {
+  if (std::exchange(holdsSheet_, false)) guidePresenter().giveBackGuideSheet();
 }
 
 void GuideManager::holdAchievements() {

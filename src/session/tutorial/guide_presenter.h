@@ -29,6 +29,11 @@ class GuidePresenter {
   virtual void setGivenParent(const GuideParent* /*parent*/) {}
   // The tutorial is over or skipped: every button again, the home map's own touch rules, no dialogue.
   virtual void restoreHome() {}
+  // The tutorial is over: the point that a step scrolled the map to no longer centres the curtain.
+  virtual void forgetMapPoint() {}
+  // The tutorial's sprite sheet, asked for while the manager uses it and given back once for each ask.
+  virtual void askForGuideSheet() {}
+  virtual void giveBackGuideSheet() {}
   // Removes the battle hint, if one shows.
   virtual void removeBattleHint() {}
   // The deploy bar has run empty: the tip line goes.

@@ -14,8 +14,10 @@ namespace stockade {
 
 class TargetGuide {
  public:
-  // `save` writes the saved record's three bytes.
-  TargetGuide(const Table<TargetGuideRow>& guides, std::function<void(int, int, int)> save);
+  // `save` writes the saved record's three bytes; `useSheet` asks for the tutorial's sprite sheet, which the star
+  // equipment's guide points into.
+  TargetGuide(const Table<TargetGuideRow>& guides, std::function<void(int, int, int)> save,
+              std::function<void()> useSheet = {});
 
   // The guide of the saved record, which waits for a restart.
   void setPending(int guideId, int type);
@@ -48,6 +50,7 @@ class TargetGuide {
 
   const Table<TargetGuideRow>& guides_;
   std::function<void(int, int, int)> save_;
+  std::function<void()> useSheet_;
 
   std::optional<int> id_;  // Of the running or pending guide.
   std::optional<int> type_;

@@ -280,5 +280,39 @@ TEST_F(GuideTest, ALoginAfterATutorialUnderWayPutsBackTheScreensOwnRules) {
   EXPECT_EQ(screens.restored, 1);
 }
 
+// The manager holds the tutorial's sheet once while the tutorial runs, and gives it back at the skip, at the finish and
+// at the next login; the star equipment's guide asks for it again.
+TEST_F(GuideTest, TheTutorialsSheetIsHeldWhileItRunsAndGivenBackOnce) {
+  struct Screens : GuidePresenter {
+    void askForGuideSheet() override { ++asked; }
+    void giveBackGuideSheet() override { ++returned; }
+    void forgetMapPoint() override { ++forgotten; }
+    int asked = 0, returned = 0, forgotten = 0;
+    Subscription subscription = Listeners<GuidePresenter>::add(*this);
+  } screens;
+  start({step(1000, 0, GUIDE_CLICKBUTTON, "ATTACK"s)});
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(1, 0));
+  manager_->SkipFreshGuide();
+  manager_->SkipFreshGuide();
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(1, 1));
+  EXPECT_EQ(screens.forgotten, 0);
+
+  manager_->NewInstance(0, 0, 0);
+  manager_->DoCur();
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(2, 1));
+  manager_->NewInstance(0, 0, 0);
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(3, 2));
+  manager_->DoCur();
+  guide::Achieve(GUIDE_CLICKBUTTON, "ATTACK"s);
+  EXPECT_TRUE(manager_->IsGuideOver());
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(3, 3));
+  EXPECT_EQ(screens.forgotten, 1);
+
+  manager_->StartTargetGuide(6, -1, nullptr, false);
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(4, 3));
+  manager_->NewInstance(1, 0, 0);
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(4, 4));
+}
+
 }  // namespace
 }  // namespace stockade
