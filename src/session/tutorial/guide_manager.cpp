@@ -66,7 +66,8 @@ bool passesThrough(const GuideStepRow& step, const std::optional<GuideSubject>& 
 
 bool shortcutTaken(const GuideStepRow& step, const GuideReport& report) {
   if (!step.skip_to || step.skip_to->guide_type != report.event) return false;
-  if (!report.subject || !subjectMatches(step.skip_to->type, report.subject)) return false;
+  // Unlike a step's own sub-type, a shortcut's -1 is no wildcard: it is taken by that sub-type alone.
+  if (report.subject != step.skip_to->type) return false;
   const std::optional<int> wanted = step.skip_to->count;
   return !wanted || numberMatches(*wanted, report.count);
 }

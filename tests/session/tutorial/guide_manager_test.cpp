@@ -138,6 +138,17 @@ TEST_F(GuideTest, PassesLocksTipsAndShortcuts) {
   EXPECT_EQ(current(), 1001);
 }
 
+// A shortcut is taken by the one sub-type that it names: -1 there is a sub-type like any other, not "any".
+TEST_F(GuideTest, AShortcutTakesOnlyItsOwnSubType) {
+  GuideStepRow first = step(1000, 1001, GUIDE_DIALOGUE, 1);
+  first.skip_to = GuideShortcut{GUIDE_OBJ_DIE, -1, std::nullopt, 1002};
+  start({first, step(1001, 0, GUIDE_DIALOGUE, 2), step(1002, 0, GUIDE_DIALOGUE, 3)});
+  EXPECT_FALSE(guide::Achieve(GUIDE_OBJ_DIE, 7));
+  EXPECT_EQ(current(), 1000);
+  guide::Achieve(GUIDE_OBJ_DIE, -1);
+  EXPECT_EQ(current(), 1002);
+}
+
 TEST_F(GuideTest, ATrainingPressIsCutToWhatTheStepStillNeeds) {
   GuideStepRow talk = step(1002, 0, GUIDE_DIALOGUE, 9);
   talk.dialogue = 9;
