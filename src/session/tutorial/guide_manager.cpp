@@ -415,6 +415,8 @@ void GuideManager::DoGuide(GuideStepRow step) {
   if (step.touch_area && !step.touch_res.empty()) touchArea_ = step.touch_area;
   if (step.id == kGiftStep && step.dialogue) global::g_mainPlayer.addGold(kStewardsGiftGold);
   guidePresenter().present(step);
+  // A training step that finds troops queued already starts its count from them.
+  if (gathering_ && gathering_->count > 0) guidePresenter().showCount(step, gathering_->count);
 
   if (step.send_pvp_reward) resmng::sendGsData(gamesvr::packGuidePVPReward());
   if (step.click_sure_ok) guidePresenter().clickSureOk();
@@ -425,6 +427,7 @@ void GuideManager::DoGuide(GuideStepRow step) {
     global::g_mainPlayer.onGamePrompt(static_cast<PromptType>(step.prompt->type), step.prompt->level);
     raisingPrompt_ = false;
   }
+  guidePresenter().flashOnResource(step);
   if (step.id == kFakeStarsStep || step.id == kGiftStep) {
     global::g_mainPlayer.completeAchieve_.clear();
     progress::recordAction(ACHIEVEMENT_TYPE_NPC_STARS, 0, kFakedStars);

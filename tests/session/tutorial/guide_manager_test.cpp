@@ -247,6 +247,29 @@ TEST_F(GuideTest, TrainingThatIsAlreadyThereCompletesTheStepWithItsOwnCount) {
   EXPECT_EQ(current(), 1002);
 }
 
+// The elixir flashes after the step's dialog is answered; a training step's count starts from the troops queued.
+TEST_F(GuideTest, AStepShowsInItsOrderAndCountsFromWhatIsThere) {
+  struct Screens : GuidePresenter {
+    void present(const GuideStepRow& step) override { heard.push_back("present " + std::to_string(step.id)); }
+    void clickSureOk() override { heard.push_back("ok"); }
+    void flashOnResource(const GuideStepRow&) override { heard.push_back("flash"); }
+    void showCount(const GuideStepRow&, int count) override { heard.push_back("count " + std::to_string(count)); }
+    std::vector<std::string> heard;
+    Subscription subscription = Listeners<GuidePresenter>::add(*this);
+  } screens;
+  GuideStepRow flash = step(1001, 1002, static_cast<GuideEvent>(17), -1);
+  flash.click_sure_ok = true;
+  start({step(1000, 1001, GUIDE_CLICKBUTTON, -1), flash, step(1002, 0, GUIDE_BUY_SOLDIER, 1, 5)}, 1, 0, [] {
+    auto camp = std::make_shared<objData>(objData{.id = 29, .buildingId = 10901});
+    camp->extra_unit = {{1, 2, 0}};
+    global::homeData.buildingsData = {camp};
+  });
+  screens.heard.clear();
+  guide::Achieve(GUIDE_CLICKBUTTON, "A"s);
+  guide::Achieve(static_cast<GuideEvent>(17), 3);
+  EXPECT_THAT(screens.heard, ElementsAre("present 1001", "ok", "flash", "present 1002", "count 2", "flash"));
+}
+
 // A player who left once the last step was done, before its report reached the end, finds the tutorial over.
 TEST_F(GuideTest, AGroupResumedPastTheLastStepEndsTheTutorial) {
   chain_.emplace(chainOf({step(1000, 1001, GUIDE_DIALOGUE, 1), step(1001, 0, GUIDE_BUY_BUILDING, 11401)}));
