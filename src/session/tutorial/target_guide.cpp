@@ -98,8 +98,10 @@ void TargetGuide::hideStars() {
   global::g_mainPlayer.setStarBooth({});
 }
 
+// A restart saves the guide as any start does, even one that was started not to be: only a guide that the record
+// cannot hold stays out of it.
 void TargetGuide::restart() {
-  if (isSet()) start(*id_, type_, nullptr, notSaved_);
+  if (isSet()) start(*id_, type_, nullptr, false);
 }
 
 void TargetGuide::setFinishAction(std::function<void()> action) {

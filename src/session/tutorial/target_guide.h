@@ -54,7 +54,7 @@ class TargetGuide {
 
   std::optional<int> id_;  // Of the running or pending guide.
   std::optional<int> type_;
-  bool notSaved_ = false;                // Kept for the restarts, which must not save it either.
+  bool notSaved_ = false;
   std::optional<TargetGuideRow> guide_;  // The running guide's definition.
   int index_ = 0;
   int count_ = 0;
