@@ -32,6 +32,7 @@
 #include "foundation/constants/stars.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
+#include "foundation/random.h"
 #include "foundation/text/keyword_filter.h"
 #include "foundation/text/text_tools.h"
 
@@ -428,6 +429,21 @@ TEST_P(GameData, FollowsTheRulesThatTheGameAssumes) {
   }
   EXPECT_EQ(heapLevels, (std::map<int, int>{{MINE_LARGE, 1}, {MINE_MIDDLE, 1}, {MINE_SMALL, 1}}));
   for (const MinerLevelRow& row : mine_worker_config()) EXPECT_GT(row.level_neepexp, 0) << row.lv;
+}
+
+// Three parts of the lists can run past what the naming box holds; such a draw is made again with as many parts.
+TEST_P(GameData, ADrawnNameFitsTheNamingBoxWithTwoOrThreeParts) {
+  std::set<std::size_t> partCounts;
+  for (std::uint64_t seed = 0; seed < 200; ++seed) {
+    Random random(seed);
+    const std::string name = randomChiefName(seed % 2 == 0, 8, true, random);
+    std::string letters = name;
+    std::erase(letters, ' ');
+    EXPECT_LE(tools::utf8Characters(letters).size(), 8U) << name;
+    EXPECT_FALSE(tools::compareAndfilte(name).masked) << name;
+    partCounts.insert(tools::split(name, " ").size());
+  }
+  EXPECT_EQ(partCounts, (std::set<std::size_t>{2, 3}));
 }
 
 TEST_P(GameData, EveryRandomNameWouldBeAccepted) {
