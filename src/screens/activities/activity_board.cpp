@@ -9,6 +9,7 @@
 #include "session/activities/activities.h"
 #include "session/activities/activity_rewards.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -31,6 +32,7 @@ constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
 constexpr int kDraggableFrom = 6;
 constexpr std::size_t kShortestImages = 3;
 constexpr double kPaneGap = 12;
+constexpr std::string_view kSheets[] = {"ui/backpack/goods.plist", "ui/interface/interface.plist"};
 
 }  // namespace
 
@@ -91,6 +93,7 @@ class ui_notice_activities_menu_node_t final : public Node {
 };
 
 ui_notice_activities_t::ui_notice_activities_t() : Node(kBoardSize, anchor::kBottom) {
+  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
   activities::handlerBully();
   for (const int id : global::activities_ids) {
     const ActivityRow* row = config::activities_config().find(id);

@@ -34,8 +34,8 @@ constexpr double kStripStep = 67;
 constexpr int kAnyTouchPriority = -128;
 
 // The goods of a row as a tile with its count, and a touch over it that opens the goods' detail while the tile is in
-// sight.
-Ref<Node> goodsSlot(tGoods goods, double side) {
+// sight, with the count of the row's last entry of that goods.
+Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
   const GoodsRow* row = config::goods_config().find(goods.GoodsId);
   require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
   const Ref<Node> slot = make<Node>(Size{side, side}, anchor::kLeft);
@@ -43,12 +43,13 @@ Ref<Node> goodsSlot(tGoods goods, double side) {
   slot->add(icon(goodsIconFrame(goods.GoodsId), side * 0.78), slot->size().center());
   slot->add(createIBMLable(std::int64_t{goods.GoodsNum}, 18, COLOR_WHITE), {side - 5, 5}, anchor::kBottomRight);
   Node* place = slot.get();
+  const tGoods told = entryOfGoods(list, goods.GoodsId, RepeatedGoods::kLast);
   slot->add(make<Button>(Size{side, side},
-                         [goods, place] {
+                         [told, place] {
                            // A row scrolled out of the table's view is clipped away, and its goods take no touch.
                            if (place->isClippedAt(place->toWorld(place->size().center()))) return;
-                           require(goods.GoodsNum > 0, "error");
-                           showGoodsDetail(goods, *place);
+                           require(told.GoodsNum > 0, "error");
+                           showGoodsDetail(told, *place);
                          }),
             slot->size().center(), anchor::kCenter);
   return slot;
@@ -156,10 +157,20 @@ Node* createGoodsReward(ui_notice_activities_t&, Node& parent, const GoodsList& 
   if (goods.empty()) return nullptr;
   Node* first = nullptr;
   for (int k = 0; k < std::min<int>(kShownGoods, std::ssize(goods)); ++k) {
-    Node& slot = parent.add(goodsSlot(goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
+    Node& slot = parent.add(goodsSlot(goods, goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
     if (!first) first = &slot;
   }
   return first;
+}
+
+tGoods entryOfGoods(const GoodsList& goods, int goodsId, RepeatedGoods which) {
+  const auto matches = [goodsId](const tGoods& entry) { return entry.GoodsId == goodsId; };
+  if (which == RepeatedGoods::kFirst) {
+    const auto found = std::ranges::find_if(goods, matches);
+    return found == goods.end() ? tGoods{goodsId, 0} : *found;
+  }
+  const auto found = std::ranges::find_if(goods.rbegin(), goods.rend(), matches);
+  return found == goods.rend() ? tGoods{goodsId, 0} : *found;
 }
 
 void createResourceGoodsList(Node& parent, const std::vector<ResourceReward>& list, Point at) {

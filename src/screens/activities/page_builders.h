@@ -51,6 +51,9 @@ double createSubContentLabel(ui_notice_activities_t& board, std::string_view tit
 Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId, Size size, RewardRowLooks looks);
 // Up to five goods slots in a row from (x, y), each opening the goods' detail; the first, for the caller to place.
 Node* createGoodsReward(ui_notice_activities_t& board, Node& parent, const GoodsList& goods, Point at);
+// The entry of a list that a tapped goods tile tells of, where an id may stand twice: the first or the last with it.
+enum class RepeatedGoods { kFirst, kLast };
+tGoods entryOfGoods(const GoodsList& goods, int goodsId, RepeatedGoods which);
 // The elixir of a victory reward row, after its goods.
 void createResourceGoodsList(Node& parent, const std::vector<ResourceReward>& list, Point at);
 // The goods of the activity's configured reward, in a bar whose top left is at `at` on the pane. Without a reward the

@@ -36,7 +36,7 @@ void addRowGround(Node& row, int rank) {
 void addGoods(Node& row, const GoodsList& goods, double x) {
   for (std::size_t i = 0; i < goods.size(); ++i) {
     Node& tile = row.add(goodsTile(goods[i], kItemSide), {x + kItemStep * static_cast<double>(i), row.height() / 2});
-    const tGoods shown = goods[i];
+    const tGoods shown = pages::entryOfGoods(goods, goods[i].GoodsId, pages::RepeatedGoods::kFirst);
     tile.add(make<Button>(tile.size(),
                           [shown, &tile] {
                             if (!tile.isClippedAt(tile.toWorld(tile.size().center()))) showGoodsDetail(shown, tile);

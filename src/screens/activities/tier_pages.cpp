@@ -121,7 +121,8 @@ Label& createAresDownToEarthLabel(ui_notice_activities_t& board, double top) {
 
 namespace {
 
-// A claim with nothing to claim stays a button, whose tap says so, but no longer looks like one that pays.
+// A claim with nothing to claim stays an enabled button, whose tap says so; its grey face is a decision that players
+// asked for, written in docs/activities.md.
 void greyUnlessClaimable(PlateButton& claim, const RewardChoice& choice) {
   claim.setGrey(choice.nowSendRewardNum <= 0);
 }
