@@ -21,6 +21,7 @@ constexpr double kSubContentSize = 24;
 constexpr double kSlot = 58;
 constexpr double kSlotGap = 12;
 constexpr int kShownGoods = 5;
+constexpr double kSlotIconScale = 0.6;
 constexpr double kGoodsStart = 0.25;  // Of the cell's width.
 constexpr double kRowTextAt = 10;
 constexpr double kRowTextGap = 6;
@@ -40,7 +41,7 @@ Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
   require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
   const Ref<Node> slot = make<Node>(Size{side, side}, anchor::kLeft);
   slot->add(nineSlice("activity/item_bg.png", {side, side}, 10), slot->size().center());
-  slot->add(icon(goodsIconFrame(goods.GoodsId), side * 0.78), slot->size().center());
+  slot->add(sprite(goodsIconFrame(goods.GoodsId)), slot->size().center()).setScale(kSlotIconScale);
   slot->add(createIBMLable(std::int64_t{goods.GoodsNum}, 18, COLOR_WHITE), {side - 5, 5}, anchor::kBottomRight);
   Node* place = slot.get();
   const tGoods told = entryOfGoods(list, goods.GoodsId, RepeatedGoods::kLast);
@@ -139,8 +140,8 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
     }
     createGoodsReward(*owner, cell, data.goodsList, {goodsAt, kRewardCell.height / 2});
     if (victories && !data.resource_list.empty()) {
-      const double shown = static_cast<double>(std::min<std::size_t>(data.goodsList.size(), kShownGoods));
-      createResourceGoodsList(cell, data.resource_list, {goodsAt + shown * (kSlot + kSlotGap), kRewardCell.height / 2});
+      const double goods = static_cast<double>(data.goodsList.size());
+      createResourceGoodsList(cell, data.resource_list, {goodsAt + goods * (kSlot + kSlotGap), kRewardCell.height / 2});
     }
     if (look.mark) cell.add(sprite(*look.mark), {kRewardCell.width - 5, kRewardCell.height / 2}, anchor::kRight);
   };
@@ -190,7 +191,7 @@ void addGiftCabinet2(ui_notice_activities_t& board, const ActivityRow& row, Poin
 }
 
 void createAllGoodsDetailed(Node& parent, const GoodsList& goods) {
-  const Size strip{kBarPerGoods * static_cast<double>(goods.size()) + 20, kBarHeight};
+  const Size strip{kBarPerGoods * static_cast<double>(goods.size()), kBarHeight};
   // It hangs inside the parent from the middle of its right edge, so that it stays on the board.
   auto& bar = parent.add(nineSlice("activity/item_bar_bg.png", strip, 14), {parent.width(), parent.height() / 2},
                          anchor::kRight, 10);
