@@ -48,6 +48,10 @@ Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
   slot->add(make<Button>(Size{side, side},
                          [told, place] {
                            // A row scrolled out of the table's view is clipped away, and its goods take no touch.
+                           // The band of 18% to 75% of the background is that view where the pages stand their table;
+                           // ours stand under texts of their own length, at 18% to 72% of it on the top-up page, 22%
+                           // to 76% on the sign-in page, 23% and 32% to 72% on the builders' and the ranking's, so
+                           // each table's own clip is its band.
                            if (place->isClippedAt(place->toWorld(place->size().center()))) return;
                            require(told.GoodsNum > 0, "error");
                            showGoodsDetail(told, *place);

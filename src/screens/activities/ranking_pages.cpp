@@ -33,7 +33,8 @@ void addHeads(Node& list, std::initializer_list<std::pair<std::string_view, doub
 Label& createContent(ui_notice_activities_t& board, const ActivityRow& row,
                      std::optional<std::pair<std::int64_t, std::int64_t>> window) {
   Node& background = board.ccSpriteRightViewBg();
-  return createActiveContent(board, activities::activityText(row, window), {15, background.height() * kContentTop - 10 - kUnderPageTitle});
+  return createActiveContent(board, activities::activityText(row, window),
+                             {15, background.height() * kContentTop - 10 - kUnderPageTitle});
 }
 
 Node& placeUnder(Label& content, Node& list) {

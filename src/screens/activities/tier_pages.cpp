@@ -35,7 +35,8 @@ TierPage frame(ui_notice_activities_t& board, const ActivityRow& row, std::strin
                RewardRowLooks looks) {
   createPageTitle(board, title, row.title);
   Node& background = board.ccSpriteRightViewBg();
-  Label& content = createActiveContent(board, datedContent(row), {15, background.height() * kContentTop - 10 - kUnderPageTitle});
+  Label& content =
+      createActiveContent(board, datedContent(row), {15, background.height() * kContentTop - 10 - kUnderPageTitle});
   Node& list = addAttendanceRebateTableView(board, row.id, table, std::move(looks));
   list.setPosition({background.width() / 2, content.y() - content.height() - 8 - table.height / 2});
   return {&content, &list};
@@ -68,7 +69,8 @@ void autoOffsetToRewardCell(ui_notice_activities_t& board) {
   const int highlighted = board.choice_.nowGetRewardRmb;
   if (!table || highlighted <= 0 || table->content().height() <= table->height()) return;
   const auto found = std::ranges::find(board.goodsRewardList_, highlighted, &activityRewardRow::key);
-  if (found == board.goodsRewardList_.end()) return sendError("error, not found", "autoOffsetToRewardCell at ui_notice_activities_t");
+  if (found == board.goodsRewardList_.end())
+    return sendError("error, not found", "autoOffsetToRewardCell at ui_notice_activities_t");
   table->scrollToCell(static_cast<int>(found - board.goodsRewardList_.begin()));
 }
 

@@ -196,9 +196,9 @@ TEST_F(ActivityBoard, ATopUpTierIsWrittenInTheGemsThatItBuys) {
 // A goods that a tier lists twice tells, on either tile, the count of its last entry; a rank's row tells its first.
 TEST_F(ActivityBoard, AGoodsListedTwiceInATierTellsItsLastCount) {
   constexpr int kPurse = 1, kFlask = 2;
-  global::tRechargeRewards = RechargeRewards{
-      .activeId = ACTIVITY_TOP_UP,
-      .rechargeList = {{.rmbRecharge = 100, .goodsList = {{kPurse, 2}, {kFlask, 1}, {kPurse, 7}}}}};
+  global::tRechargeRewards =
+      RechargeRewards{.activeId = ACTIVITY_TOP_UP,
+                      .rechargeList = {{.rmbRecharge = 100, .goodsList = {{kPurse, 2}, {kFlask, 1}, {kPurse, 7}}}}};
   listOpen({ACTIVITY_TOP_UP});
   open(ACTIVITY_TOP_UP);
   const Node* between = find(goodsIconFrame(kFlask));
