@@ -142,7 +142,11 @@ TEST_P(GameData, KeepsTheFixedValues) {
   EXPECT_EQ(arena_rank_config().at(20).resources, (ResourceMap{.gold = 182000, .elixir = 9100}));
   EXPECT_EQ(achievement_cfg().at(10010).record_id, 5);
   EXPECT_EQ(achievement_group_cfg().size(), 30);
-  EXPECT_EQ(guide_building_config().front().jewel, 500);
+  std::vector<std::string> firstPageIcons;
+  for (int group = 101; group <= 105; ++group) firstPageIcons.push_back(achievement_group_cfg().at(group).icon_open);
+  EXPECT_THAT(firstPageIcons, testing::ElementsAre("cj002.png", "cj001.png", "cj032.png", "cj008.png", "cj005.png"));
+  EXPECT_EQ(guide_building_config().front().jewel, 505);
+  EXPECT_EQ(guide_building_config().front().building.at(0).elixir_stored, 1000);  // The Town Hall's.
 
   int points = 0;
   for (const DailyTaskRow& task : active_value_config()) points += task.value;

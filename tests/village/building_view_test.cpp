@@ -16,6 +16,7 @@
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/pictures/progress.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -51,6 +52,38 @@ TEST_F(BuildingView, EveryLevelHasASpriteThatSurvivesAllItsStates) {
   }
   EXPECT_THAT(land.infoNode().children(), IsEmpty());
   EXPECT_FALSE(getBuildingSprite("cannon", ""));
+}
+
+// A view takes a use of its building's sheet for each set of frames and one of the ground's sheet, and gives each back:
+// the old set's at a new level, and the rest when it goes; a panel's picture gives its own back when it goes.
+TEST_F(BuildingView, GivesBackTheSheetsThatItTakes) {
+  land_t& land = showHome();
+  const BuildingRow& row = config::getBuildingConfig(CANNON_TYPE, 1);
+  const BuildingRow& next = *config::nextLevelOf(row);
+  ASSERT_EQ(next.res_path, row.res_path);
+  const std::string sheet = g_res_prefix + "ui/building/" + row.res_path + ".plist";
+  const std::string ground = g_res_prefix + "ground/grass_shadow.plist";
+  const auto held = [&] {
+    return std::pair(resmng::plistCount(sheet) - resmng::plistReturns(sheet),
+                     resmng::plistCount(ground) - resmng::plistReturns(ground));
+  };
+  const auto before = held();
+  const auto taken = std::pair(before.first + 1, before.second + 1);
+
+  const auto view = makeBuildingView(std::make_shared<objData>(objData{.id = 1, .buildingId = row.id}), land.infoNode(),
+                                     land.floorNode());
+  EXPECT_EQ(held(), taken);
+  const int returned = resmng::plistReturns(sheet);
+  view->refreshToNextLevel(next);
+  EXPECT_EQ(held(), taken);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+  view->RemoveFromParentAndCleanup();
+  EXPECT_EQ(held(), before);
+
+  Node& panel = land.infoNode().add(getBuildingSprite(row));
+  EXPECT_EQ(held().first, before.first + 1);
+  panel.remove();
+  EXPECT_EQ(held(), before);
 }
 
 TEST_F(BuildingView, SelectionBringsLabelsArrowsAndRingsAndHoldsTheBubbleBack) {
