@@ -21,6 +21,11 @@ constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
 // A turn goes round the connections again while it has read fewer than so many requests.
 constexpr int kRequestsPerTurn = 16;
+// A turn reads no more once its reading has taken so long, and the connections left go first in the next turn, unless
+// others have cost the loop less: so a request waits for at most about so long of others' requests, after those of
+// the accounts that the loop has served for less time within the last minute.
+constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
+constexpr std::chrono::minutes kLoopCostWindow{1};
 constexpr int kAcceptsPerTurn = 64;
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
@@ -80,6 +85,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
       port_(listener_->port()),
       game_(options),
       workers_(hashingThreads()),
+      loopCost_(0, kLoopCostWindow),
       refights_(fightingThreads()),
       checkBytes_(kCheckBytesPerMinute, kLogAllowanceWindow),
       interimBytes_(kInterimBytesPerMinute, kLogAllowanceWindow),
@@ -108,14 +114,18 @@ void GameLoop::turn(int waitMilliseconds) {
       if ((ready.writable || ready.readable) && client->isFlushing) flushing_.push_back(client->id);
     }
   }
+  const TimedStep whole(Step::kTurn);
+  turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
-  line_->readAll();
-  takeSecrets();
-  line_->takeFights();
+  timed(Step::kReading, [&] { line_->readAll(); });
+  // Before the answers of the hashes and fights come on top of what reading has brought to the bound.
+  boundWhatIsHeld();
+  timed(Step::kHashesBack, [&] { takeSecrets(); });
+  timed(Step::kFightsBack, [&] { line_->takeFights(); });
   readHeldLog();
   dropSilent();
   boundWhatIsHeld();
-  line_->tick();
+  timed(Step::kTick, [&] { line_->tick(); });
   writeAndSweep();
 }
 
@@ -318,19 +328,32 @@ void GameLoop::boundWhatIsHeld() {
 // for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
 // and go first next time.
 void GameLoop::readAll() {
-  std::vector<Client*> speaking;
+  const auto start = std::chrono::steady_clock::now();
+  // Those whose accounts have cost the loop least go first; a connection not logged in yet has cost nothing, and asks
+  // for nothing but its login, which the hashing threads check.
+  std::vector<std::pair<std::size_t, Client*>> byCost;
   for (const std::uint64_t id : std::exchange(ready_, {})) {
     Client* client = find(id);
     if (!client) continue;
     client->isReady = false;
-    if (!client->connection.isEnding() && !client->isWaiting()) speaking.push_back(client);
+    if (client->connection.isEnding() || client->isWaiting()) continue;
+    byCost.emplace_back(client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0, client);
   }
+  std::ranges::stable_sort(byCost, {}, &std::pair<std::size_t, Client*>::first);
+  std::vector<Client*> speaking;
+  for (const auto& [cost, client] : byCost) speaking.push_back(client);
   int taken = 0;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
        ++round) {
     std::vector<Client*> more;
     for (std::size_t index = 0; index < speaking.size(); ++index) {
       Client& client = *speaking[index];
+      if (std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
+        for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
+        for (Client* spoke : more) markReady(*spoke);
+        hasBacklog_ = true;
+        return;
+      }
       if (read(client)) {
         ++taken;
         more.push_back(&client);
@@ -363,6 +386,7 @@ bool GameLoop::read(Client& client) {
   // A log stays as it came, id and all, until it is known to be worth reading.
   if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
     client.heardAt = netClock_();
+    addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
     line_->take(client.id, Packet{id, std::move(*payload)});
     return true;
   }
@@ -373,6 +397,7 @@ bool GameLoop::read(Client& client) {
     return false;
   }
   if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
+  addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
   line_->take(client.id, *request);
   return true;
 }
@@ -492,7 +517,9 @@ void GameLoop::readHeldLog() {
       cclog("server: a frame does not unpack");
       endConnection(*client);
     }
-    heldLogsRestUntil_ = start + (std::chrono::steady_clock::now() - start) * kRestAfterHeldLog;
+    const auto took = std::chrono::steady_clock::now() - start;
+    addStep(Step::kHeldLog, took);
+    heldLogsRestUntil_ = start + took * kRestAfterHeldLog;
     break;
   }
 }
@@ -536,8 +563,18 @@ void GameLoop::waitForFight(Client& client, const Packet& request, const BattleK
   watch(client);
 }
 
-// Answers whether the request was honoured.
+// Answers whether the request was honoured. What it takes the loop, what it tells others included, is charged to its
+// account.
 bool GameLoop::serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool honoured = serveNow(client, request, worked);
+  const auto took = std::chrono::steady_clock::now() - start;
+  addRequest(static_cast<std::uint16_t>(request.id), took);
+  if (client.isLoggedIn()) loopCost_.spend(client.login.account, microsOf(took), start);
+  return honoured;
+}
+
+bool GameLoop::serveNow(Client& client, const Packet& request, const WorkedOut& worked) {
   if (request.id == C2S_ENTER) kickOthersOf(client);
 
   const Standing before = client.standing();
@@ -680,6 +717,7 @@ void GameLoop::kickOthersOf(const Client& taking) {
 void GameLoop::deliverTold() {
   const std::vector<Told> tolds = game_.takeTold();
   if (tolds.empty()) return;
+  const TimedStep telling(Step::kTold);
   // A chat is told to every player in the game, so the connections are looked up, not searched.
   std::unordered_multimap<int, Client*> byPlayer;
   for (Client& client : clients_) {
@@ -735,8 +773,11 @@ void GameLoop::writeAndSweep() {
   }
   deliverTold();
   // The turn's answers go out once all that its requests committed is on the disk.
-  game_.waitForDisk();
-  game_.giveBackFreePages();
+  timed(Step::kDisk, [&] {
+    game_.waitForDisk();
+    game_.giveBackFreePages();
+  });
+  const TimedStep writing(Step::kWriting);
   // One that the system takes no more of is watched for writing, and written again once it is ready for it.
   for (const std::uint64_t id : std::exchange(flushing_, {})) {
     Client* client = find(id);

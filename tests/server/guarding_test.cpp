@@ -14,6 +14,7 @@
 #include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "tests/support/foundation/captured_log.h"
@@ -565,12 +566,47 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
     hoarder.write(kLongLogHead);
     hoarder.write(part);
   }
-  server->poll();
+  // A turn reads for so long at most, and those that it left go on in the next.
+  for (int turn = 0; turn < 100 && server->mostBytesHeld() < LocalServer::kMostHeldByAll / 8 * 7; ++turn) {
+    server->poll();
+    EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+  }
   // The hoarders send more than the bound, so what is counted reaches it.
   EXPECT_GE(server->mostBytesHeld(), LocalServer::kMostHeldByAll / 8 * 7);
   EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
   EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+}
+
+// A turn reads first the connections of the accounts whose requests have taken the loop least time within the last
+// minute: a crowd that has the loop tell everybody what it says, again and again, keeps a player who asks little
+// waiting behind none of its requests, though the player spoke last.
+TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
+  start();
+  constexpr int kTalkers = 24;
+  constexpr int kLines = 10;
+  std::vector<RawClient> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
+  RawClient quiet = entered("quiet");
+  const auto served = [&](PacketId id, long count) {
+    for (long read = 0; read < count;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), id);
+    }
+  };
+  server->takeRequests();
+  for (int line = 0; line < kLines; ++line) {
+    for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
+    served(C2S_CHAT, kTalkers);
+  }
+
+  for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, "once more"});
+  quiet.send(HeartRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), C2S_HEART);
+  served(C2S_CHAT, kTalkers - std::ranges::count(read, C2S_CHAT));
 }
 
 // A turn reads only the connections that the system says have something to read, so that idle ones cost nothing;
