@@ -21,11 +21,19 @@ constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
 // A turn goes round the connections again while it has read fewer than so many requests.
 constexpr int kRequestsPerTurn = 16;
-// A turn reads no more once its reading has taken so long, and the connections left go first in the next turn, unless
-// others have cost the loop less: so a request waits for at most about so long of others' requests, after those of
-// the accounts that the loop has served for less time within the last minute.
+// A turn reads no more of the players' requests once its reading has taken so long, and those left wait for the next,
+// in which the accounts that the loop has served for less time within the last minute go first: so a request waits
+// for about so long of others' requests a turn, those of accounts that have cost the loop less.
 constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
 constexpr std::chrono::minutes kLoopCostWindow{1};
+// Accounts whose serving has cost the loop as many milliseconds within the last minute have cost as much, and among
+// them the owner's side of an account goes first.
+constexpr std::size_t kCostsAlike = 1'000;
+
+// Whose login named a device that the account knew.
+bool isOwnersSide(const Client& client) {
+  return client.isLoggedIn() && client.login.tries->ownersAccount == client.login.account;
+}
 constexpr int kAcceptsPerTurn = 64;
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
@@ -244,15 +252,20 @@ bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore) {
 
 // First the one without a login that has been quiet longest, then the one that logged in longest ago, then one whose
 // login is being checked, which may be a player's who is about to come in, a stranger's before one from a device that
-// the account knows, and last, where players in the game make way too, the newest of them. The newest: of the players
-// behind one address, those who have played longest are the likeliest to be the ones who were there before a crowd came
-// from it, and a member of the crowd that is ended and comes back is the newest again and the first to go the next
-// time. The idlest would keep the client that sends its heartbeat most often and end the player who reads.
+// the account knows, which goes with one logged in from such a device, and last, where players in the game make way
+// too, the newest of them. The newest: of the players behind one address, those who have played longest are the
+// likeliest to be the ones who were there before a crowd came from it, and a member of the crowd that is ended and
+// comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
+// heartbeat most often and end the player who reads.
 bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
   using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
   const auto order = [](const Client& client) -> Order {
     if (client.isInGame()) return {4, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
-    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) return {1, loggedIn->at, 0};
+    // The owner's side, on a device that its account knows, goes with the owners' logins being checked: right after a
+    // start it logs in first, and its next requests may wait behind a crowd's first entries.
+    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) {
+      return {isOwnersSide(client) ? 3 : 1, loggedIn->at, 0};
+    }
     if (client.isLoggedIn()) return {1, client.heardAt, 0};
     if (const auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
       const bool isOwners = !checking->posted.account.empty() && checking->posted.guess == SecretWork::Guess::kNone;
@@ -329,30 +342,37 @@ void GameLoop::boundWhatIsHeld() {
 // and go first next time.
 void GameLoop::readAll() {
   const auto start = std::chrono::steady_clock::now();
-  // Those whose accounts have cost the loop least go first; a connection not logged in yet has cost nothing, and asks
-  // for nothing but its login, which the hashing threads check.
-  std::vector<std::pair<std::size_t, Client*>> byCost;
+  // Those whose accounts have cost the loop least go first. A connection not logged in yet has cost nothing, and asks
+  // for nothing but its login, which the hashing threads check: such connections are read however long the turn has
+  // read, as one left unread would look quiet, and make way for a newcomer, before its login had been read.
+  // The owner's side of an account that has logged in and is still to enter goes first whatever the account has cost:
+  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
+  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
+  using Order = std::tuple<bool, std::size_t, bool>;
+  std::vector<std::pair<Order, Client*>> byCost;
   for (const std::uint64_t id : std::exchange(ready_, {})) {
     Client* client = find(id);
     if (!client) continue;
     client->isReady = false;
     if (client->connection.isEnding() || client->isWaiting()) continue;
-    byCost.emplace_back(client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0, client);
+    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
+    const bool isOwners = isOwnersSide(*client);
+    byCost.push_back(
+        {{!(isOwners && std::holds_alternative<LoggedIn>(client->phase)), cost / kCostsAlike, !isOwners}, client});
   }
-  std::ranges::stable_sort(byCost, {}, &std::pair<std::size_t, Client*>::first);
+  std::ranges::stable_sort(byCost, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
-  for (const auto& [cost, client] : byCost) speaking.push_back(client);
+  for (const auto& [order, client] : byCost) speaking.push_back(client);
   int taken = 0;
+  std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
        ++round) {
     std::vector<Client*> more;
     for (std::size_t index = 0; index < speaking.size(); ++index) {
       Client& client = *speaking[index];
-      if (std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
-        for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
-        for (Client* spoke : more) markReady(*spoke);
-        hasBacklog_ = true;
-        return;
+      if (client.isLoggedIn() && std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
+        later.push_back(&client);
+        continue;
       }
       if (read(client)) {
         ++taken;
@@ -360,6 +380,7 @@ void GameLoop::readAll() {
       } else if (isShortOfRoom_) {
         for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
         for (Client* spoke : more) markReady(*spoke);
+        for (Client* waiting : later) markReady(*waiting);
         hasBacklog_ = true;
         return;
       }
@@ -367,6 +388,7 @@ void GameLoop::readAll() {
     speaking = std::move(more);
   }
   for (Client* client : speaking) markReady(*client);
+  for (Client* waiting : later) markReady(*waiting);
   hasBacklog_ |= !ready_.empty();
 }
 

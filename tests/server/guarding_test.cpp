@@ -225,6 +225,26 @@ TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
   EXPECT_TRUE(isServed(playing));
 }
 
+// Of the connections logged in that have not entered, a stranger's makes way before one on a device that its account
+// knows, though that logged in first: right after a start the owner's device is checked first, and a crowd that comes
+// back as soon as it is ended would otherwise end the owner's connection before its entry has been read.
+TEST_F(Guarding, AnOwnerLoggedInOnAKnownDeviceMakesWayAfterAStranger) {
+  start([](ServerOptions& options) { options.mostConnections = 3; });
+  server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
+  RawClient playing = entered("carol");
+  RawClient owner = connect();
+  owner.send(owners);
+  ASSERT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  RawClient stranger = loggedIn("bertram");
+  RawClient newcomer = connect();
+  server->poll(1);
+  EXPECT_TRUE(stranger.isClosed());
+  EXPECT_TRUE(isServed(owner));
+  EXPECT_TRUE(isServed(playing));
+}
+
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
   start();
   // A stranger's guess on a connection of its own: answered wrong, told to wait, or let in.
@@ -584,7 +604,7 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
 TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
   start();
   constexpr int kTalkers = 24;
-  constexpr int kLines = 10;
+  constexpr int kLines = 100;  // Tens of microseconds each, and accounts a millisecond apart have not cost as much.
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
   RawClient quiet = entered("quiet");
