@@ -111,7 +111,7 @@ Player settledPlayer(int hallLevel, int level, int heroType, std::uint64_t seed)
 }
 
 Player starter() {
-  Player player{.purse = {{COST_GOLD, 2500}, {COST_ELIXIR, 1000}, {COST_GEMS, 500}},
+  Player player{.purse = {{COST_GOLD, 2500}, {COST_ELIXIR, 1500}, {COST_GEMS, 505}},
                 .buildings = {kStarterBuildings.begin(), kStarterBuildings.end()},
                 .maxBuildingId = kStarterBuildings.back().id,
                 .troops = {{ARMY_BARBARIAN, 5}},

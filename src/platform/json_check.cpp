@@ -47,4 +47,19 @@ void testcJSON() {
   logSearch(stepJson, "/guide/say");
 }
 
+void printCCDictionaryInfo(const Json& dictionary) {
+  if (!dictionary.is_object()) return cclog("printCCDictionaryInfo: {} is no dictionary", dictionary.type_name());
+  for (const auto& [key, value] : dictionary.items()) {
+    if (value.is_string()) {
+      cclog("printCCDictionaryInfo: {} = text {}", key, value.get_ref<const std::string&>());
+    } else if (value.is_number_integer()) {
+      cclog("printCCDictionaryInfo: {} = integer {}", key, value.dump());
+    } else if (value.is_structured()) {
+      cclog("printCCDictionaryInfo: {} = {} of {}", key, value.type_name(), value.size());
+    } else {
+      cclog("printCCDictionaryInfo: {} = {}", key, value.dump());
+    }
+  }
+}
+
 }  // namespace stockade::tools

@@ -7,6 +7,7 @@
 #include "foundation/text/text_format.h"
 #include "foundation/text/text_tools.h"
 #include "platform/device/bridge.h"
+#include "platform/device/device_log.h"
 #include "platform/device/file_chooser.h"
 #include "platform/device/message_push.h"
 #include "platform/net/client_socket.h"
@@ -49,6 +50,7 @@ struct Platform::Parts {
   Settings settings;
   Devices devices;
   ScopedPlatformFacts facts{settings.facts};
+  DeviceLog deviceLog;
   UserFolders folders = UserFolders::make(settings.home);
   LogFile errorLog{folders.writable + kErrorLogName};
   LogFile packetLog{folders.writable + kPacketLogName};
@@ -119,6 +121,7 @@ CredentialStore& credentials() { return *parts().devices.credentials; }
 CredentialStore& channelCredentials() { return *parts().devices.channelCredentials; }
 HttpClient& http() { return *parts().devices.http; }
 Bridge& bridge() { return parts().bridge; }
+DeviceLog& deviceLog() { return parts().deviceLog; }
 ClientSocket& clientSock::getGsInstance() { return *parts().devices.gameSocket; }
 ClientSocket& clientSock::getGateInstance() { return *parts().devices.gateSocket; }
 MessagePush& MessagePush::getMessagePushInstance() { return parts().push; }

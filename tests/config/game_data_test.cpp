@@ -32,6 +32,7 @@
 #include "foundation/constants/stars.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
+#include "foundation/random.h"
 #include "foundation/text/keyword_filter.h"
 #include "foundation/text/text_tools.h"
 
@@ -141,7 +142,11 @@ TEST_P(GameData, KeepsTheFixedValues) {
   EXPECT_EQ(arena_rank_config().at(20).resources, (ResourceMap{.gold = 182000, .elixir = 9100}));
   EXPECT_EQ(achievement_cfg().at(10010).record_id, 5);
   EXPECT_EQ(achievement_group_cfg().size(), 30);
-  EXPECT_EQ(guide_building_config().front().jewel, 500);
+  std::vector<std::string> firstPageIcons;
+  for (int group = 101; group <= 105; ++group) firstPageIcons.push_back(achievement_group_cfg().at(group).icon_open);
+  EXPECT_THAT(firstPageIcons, testing::ElementsAre("cj002.png", "cj001.png", "cj032.png", "cj008.png", "cj005.png"));
+  EXPECT_EQ(guide_building_config().front().jewel, 505);
+  EXPECT_EQ(guide_building_config().front().building.at(0).elixir_stored, 1000);  // The Town Hall's.
 
   int points = 0;
   for (const DailyTaskRow& task : active_value_config()) points += task.value;
@@ -428,6 +433,21 @@ TEST_P(GameData, FollowsTheRulesThatTheGameAssumes) {
   }
   EXPECT_EQ(heapLevels, (std::map<int, int>{{MINE_LARGE, 1}, {MINE_MIDDLE, 1}, {MINE_SMALL, 1}}));
   for (const MinerLevelRow& row : mine_worker_config()) EXPECT_GT(row.level_neepexp, 0) << row.lv;
+}
+
+// Three parts of the lists can run past what the naming box holds; such a draw is made again with as many parts.
+TEST_P(GameData, ADrawnNameFitsTheNamingBoxWithTwoOrThreeParts) {
+  std::set<std::size_t> partCounts;
+  for (std::uint64_t seed = 0; seed < 200; ++seed) {
+    Random random(seed);
+    const std::string name = randomChiefName(seed % 2 == 0, 8, true, random);
+    std::string letters = name;
+    std::erase(letters, ' ');
+    EXPECT_LE(tools::utf8Characters(letters).size(), 8U) << name;
+    EXPECT_FALSE(tools::compareAndfilte(name).masked) << name;
+    partCounts.insert(tools::split(name, " ").size());
+  }
+  EXPECT_EQ(partCounts, (std::set<std::size_t>{2, 3}));
 }
 
 TEST_P(GameData, EveryRandomNameWouldBeAccepted) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -132,6 +134,36 @@ TEST(TextRecords, CarryTheStyleOfTheirTag) {
     EXPECT_THAT(parser.parse("[#strId=9#]Plain"), FieldsAre("Plain", std::nullopt, std::nullopt));
     EXPECT_EQ(parser.parse("[#strId=#]").content, "[#strId=#]");
   }
+}
+
+// Run in a working copy, the script puts each record's use in place of each use of its key in the sources, and
+// touches nothing else: not another key that begins the same, nor a key's characters read as a pattern.
+TEST(TextRecords, TheirScriptReplacesEachUseOfAKeyInTheSources) {
+  const CapturedLog log;
+  const auto records = tools::convertLocalizable({{"_hidden", ""}, {"a.b", "x"}, {"it's", "y"}, {"warning", "z"}});
+  const std::string script = tools::replaceScriptOf(records);
+  EXPECT_EQ(std::ranges::count(script, '\n'), 1 + 3) << script;
+
+  const TempFolder folder;
+  std::filesystem::create_directory(folder / "src");
+  const std::string source = R"(label(text("warning")); inkText("warning"); text("warningTwo");
+text("it's") + text("axb") + text("a.b") + text("_hidden");
+)";
+  std::ofstream(folder / "src" / "panel.cpp") << source;
+  std::ofstream(folder / "notes.txt") << source;
+  std::ofstream(folder / "convertLocalizable.sh") << "old";
+  tools::saveReplaceScript(records, folder / "convertLocalizable.sh");
+  ASSERT_EQ(std::system(fmt::format("cd '{}' && sh convertLocalizable.sh", folder.path().string()).c_str()), 0);
+
+  const auto read = [&](const std::filesystem::path& file) {
+    std::ifstream in(folder / file);
+    return std::string(std::istreambuf_iterator(in), {});
+  };
+  EXPECT_EQ(read("src/panel.cpp"), R"(label(localizable_c["warning"]["str"]); inkText("warning"); text("warningTwo");
+localizable_c["it's"]["str"] + text("axb") + localizable_c["a.b"]["str"] + text("_hidden");
+)");
+  EXPECT_EQ(read("notes.txt"), source);
+  EXPECT_THROW(tools::saveReplaceScript(records, folder / "none" / "convertLocalizable.sh"), ScriptError);
 }
 
 TEST(WordList, BecomesATableBesideItself) {

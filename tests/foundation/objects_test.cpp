@@ -207,6 +207,31 @@ TEST(Property, TellsWatchersOfChangesBeforeStoringThem) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST(Property, AMethodWatchedTwiceOnOneObjectIsOneWatcher) {
+  struct Figure {
+    void moved(const int& value) { seen.push_back(value); }
+    void hurt(const int& value) { seen.push_back(-value); }
+    std::vector<int> seen;
+  };
+  Property<int> position;
+  Figure one, other;
+  const int first = position.Watch<&Figure::moved>(one);
+  EXPECT_EQ(position.Watch<&Figure::moved>(one), first);
+  position.Watch<&Figure::hurt>(one);
+  position.Watch<&Figure::moved>(other);
+  position.Set(4);
+  EXPECT_THAT(one.seen, testing::UnorderedElementsAre(4, -4));
+  EXPECT_THAT(other.seen, ElementsAre(4));
+
+  // Ended by its one id, it may be watched afresh.
+  position.UnWatch(first);
+  position.Set(5);
+  EXPECT_THAT(one.seen, testing::UnorderedElementsAre(4, -4, -5));
+  EXPECT_NE(position.Watch<&Figure::moved>(one), first);
+  position.Set(6);
+  EXPECT_EQ(std::ranges::count(one.seen, 6), 1);
+}
+
 TEST(Attribute, CountsTheStrongestIncreaseAndDecreaseAndEveryDirectMultiplier) {
   CObjAttribute attribute(100);
   for (const double multiplier : {0.1, 0.3, 0.2, -0.5, -0.2}) attribute.Increase_Mult(multiplier);

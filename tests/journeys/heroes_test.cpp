@@ -13,6 +13,7 @@
 #include "screens/heroes/hero_exchange.h"
 #include "screens/heroes/hero_selection.h"
 #include "screens/heroes/hero_window.h"
+#include "screens/shop/shop_screen.h"
 #include "server/player/heroes.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
@@ -218,6 +219,14 @@ TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
   EXPECT_FALSE(ui_mutil_communicate_t::g_layer);
   EXPECT_EQ(game.serverPlayer().bag.at(kWishingCandle), candles - 20);
   EXPECT_EQ(game.serverPlayer().blessings.slots.at(1).exp, global::homeData.tWish.at(1).Exp);
+
+  // With no candles left either, the next communion is priced in gems.
+  game.editPlayer([](server::Player& player) { player.bag.erase(kWishingCandle); });
+  game.comeBack();
+  game.tap("home_icon_2/goddess_icon.png");
+  game.waitFor(text("ui_bless_title"));
+  EXPECT_TRUE(game.shows("home_icon_2/jewel.png"));
+  game.keepShot("blessing_gems");
 }
 
 TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
@@ -241,6 +250,29 @@ TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
   EXPECT_EQ(game.serverPlayer().bag.at(kHeroSelectionGoodsId), scrolls - 1);
   EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kHeroSelectionGoodsId), scrolls - 1);
   EXPECT_EQ(land_t::current()->village().GetMyHero()->GetHeroType(), 3);
+}
+
+// A hero that rests, with the day's free revivals spent and no gems for the priced one: the question offers the shop.
+TEST_P(Heroes, ARevivalShortOfGemsOffersTheShop) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  game.editPlayer([](server::Player& player) {
+    player.vipLevel = 4;
+    player.today.freeRevivals = player.vip().hero_renew_free_count;
+    player.purse[COST_GEMS] = 0;
+    server::ownHero(player).hp = 1;
+  });
+  game.comeBack();
+  game.play(kBannerSeconds);
+  game.selectBuilding(HERO_STATION);
+  game.tap(text("ui_hero_resetNow"));
+  game.waitFor(text("tipBuyGem"));
+  EXPECT_FALSE(game.shows(text("attentionTitle")));
+  game.keepShot("revival_short_of_gems");
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(1);
+  EXPECT_TRUE(ui_shop_layer_t::g_layer);
+  EXPECT_EQ(game.serverPlayer().today.paidRevivals, 0);  // Nothing was paid.
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, Heroes, testing::Bool());

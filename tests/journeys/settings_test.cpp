@@ -142,6 +142,8 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
 
 // The row of a channel that keeps it out of sight still takes its room; one that does without it raises the buttons.
 TEST_F(Own, TheShakeRowIsLeftOutOrHiddenByChannel) {
+  const auto sheets = {"ui/settings/settings.plist"};
+  const auto before = sheetCounts(sheets);
   const auto look = [&](int channel) {
     const ScopedPlatformFacts facts({.channel = channel});
     game.tap(kSettings);
@@ -152,6 +154,7 @@ TEST_F(Own, TheShakeRowIsLeftOutOrHiddenByChannel) {
   };
   const auto [shown, buttonsY] = look(1);
   EXPECT_TRUE(shown);
+  EXPECT_EQ(sheetCounts(sheets), eachOnceMore(before));
   EXPECT_EQ(look(15), std::pair(false, buttonsY));
   const auto [left, raisedY] = look(3);
   EXPECT_FALSE(left);
@@ -250,6 +253,8 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
   Journey game({.settings = {"g_isCloseGuide=true"}});
   game.server().addAccount("second", "other123", Preset::kLate, "Taken");
   game.login();
+  const auto sheets = {"ui/login/account_manager.plist", "ui/give_name/give_name.plist"};
+  const auto open = sheetCounts(sheets);
   game.tap(text("ui_givename_woman"));
   for (const auto& [name, tip] : {std::pair{" a ", "ui_givename_editPlaceHolderStr"},
                                   {"\u200B\u200B\u200B\u200B", "ui_givename_editInvalidName"},
@@ -278,6 +283,10 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
   EXPECT_TRUE(game.shows("Anna"));
   EXPECT_EQ(game.serverPlayer().profile.name, "Anna");
   EXPECT_EQ(global::nowPhotoTag, 2);
+  // Given back as the screen closed, and asked for by nothing since.
+  auto closed = open;
+  for (auto& [asked, returned] : closed) ++returned;
+  EXPECT_EQ(sheetCounts(sheets), closed);
 }
 
 }  // namespace

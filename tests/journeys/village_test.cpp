@@ -102,7 +102,7 @@ TEST(Village, ANewcomerNamesItselfBuildsCollectsUpgradesClearsAndTrains) {
   EXPECT_TRUE(village.getBuildingsByType(HERO_STATION).front()->building().GetLinkHero());
   EXPECT_EQ(village.defNPCs().size(), 5u);
   EXPECT_TRUE(game.shows("2/2"));
-  EXPECT_TRUE(game.shows("500"));
+  EXPECT_TRUE(game.shows("505"));
   game.fill(1, "Marigold");
   game.tap(text("ui_network_ccLabelConfirmStr"));
   game.waitFor("Marigold");

@@ -2,11 +2,13 @@
 
 #include "logic/battle/battlefield.h"
 #include "tests/logic/test_field.h"
+#include "tests/support/foundation/captured_log.h"
 
 namespace stockade {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::Pair;
 
 // The first is the town hall.
@@ -193,7 +195,13 @@ TEST(Recorder, EndsWhenTheLastAttackerAndClanTroopHaveFallen) {
 TEST(Recorder, LootIsToldPerBuildingInGoldAndElixirOnly) {
   TestField field;
   CLogicBuilding& store = field.house({10, 10}, 100, BUILDING_TYPE_RESOURCE);
-  field.recorder().tallies().CalRobBuildingRes(store, COST_DARKELIXIR, 30);
+  {
+    // What the report leaves out is said, once a battle, however many blows take it.
+    CapturedLog log;
+    field.recorder().tallies().CalRobBuildingRes(store, COST_DARKELIXIR, 30);
+    field.recorder().tallies().CalRobBuildingRes(store, COST_DARKELIXIR, 4);
+    EXPECT_THAT(log.lines, ElementsAre(HasSubstr("building 101 was robbed of 30 of resource 5")));
+  }
   EXPECT_THAT(field.recorder().tallies().summary().loot, ElementsAre(LootTally{101, 0, 0}));
 
   field.recorder().tallies().CalRobBuildingRes(store, COST_GOLD, 5);
@@ -206,6 +214,7 @@ TEST(Recorder, TombstonesPileUpOnceFiftyHaveBeenRepeated) {
   BattleTallies tallies;
   for (int i = 0; i < 50; ++i) tallies.countStandingTomb();
   for (const GridCell tile : {GridCell{1, 1}, {2, 2}, {2, 2}, {3, 3}}) tallies.CalBattleTomb(tile);
+  tallies.TidyBattleTomb();
   EXPECT_THAT(tallies.summary().tombs, ElementsAre(TombTally{1, 1, 2}, TombTally{2, 2, 2}));
 }
 

@@ -113,6 +113,27 @@ TEST(Troop, TheSingleBestSearchesPassOverHiddenBuildingsAndFallBackForDefenders)
   EXPECT_EQ(GetClosestCharTarget({1e9}, defender).object, &attacker);
 }
 
+// The first radii, with 0 where a column has no entry; no radius outside 1 to 40 has a grid, nor a column outside it.
+TEST(Troop, TheAttackGridsLeaveTheDiscOpen) {
+  const std::vector<std::vector<int>> grids{{0, 1, 0},
+                                            {0, 1, 1, 1, 0},
+                                            {0, 1, 1, 1, 1, 1, 0},
+                                            {0, 2, 1, 1, 1, 1, 1, 2, 0},
+                                            {0, 3, 2, 1, 1, 1, 1, 1, 2, 3, 0},
+                                            {0, 3, 2, 1, 1, 1, 1, 1, 1, 1, 2, 3, 0}};
+  for (int radius = 1; radius <= 6; ++radius) {
+    std::vector<int> insets;
+    for (int column = 0; column <= 2 * radius; ++column) insets.push_back(GetAttackGrid(radius, column).value_or(0));
+    EXPECT_EQ(insets, grids[radius - 1]) << "radius " << radius;
+    EXPECT_EQ(GetAttackGrid(radius, -1), std::nullopt);
+    EXPECT_EQ(GetAttackGrid(radius, 2 * radius + 1), std::nullopt);
+  }
+  EXPECT_EQ(GetAttackGrid(40, 1), 32);
+  EXPECT_EQ(GetAttackGrid(40, 40), 1);
+  EXPECT_EQ(GetAttackGrid(0, 0), std::nullopt);
+  EXPECT_EQ(GetAttackGrid(41, 41), std::nullopt);
+}
+
 TEST(Troop, AttackersOfOneBuildingGetDifferentPlaces) {
   std::vector<int> insets;
   for (int column = 0; column <= 10; ++column) insets.push_back(GetAttackGrid(5, column).value_or(0));

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "foundation/diagnostics/error_reports.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
+#include "platform/device/device_log.h"
 #include "platform/device/file_chooser.h"
 #include "platform/device/programs.h"
 #include "platform/services/photo_image.h"
 #include "platform/storage/files.h"
+#include "tests/support/foundation/captured_log.h"
 #include "tests/support/platform/test_platform.h"
 
 namespace stockade {
@@ -59,6 +63,27 @@ TEST(Bridge, TellsTheNetworkByNameAndItsChangesByNumberInTheNextPoll) {
 
 // The news opens with the desktop's browser, and says so only where the desktop names an application for the address;
 // whether it names one is asked without starting it.
+// The console of the other phone is its device log; on any other system it is the log's sink.
+TEST(DeviceLog, TakesTheConsoleOnTheOtherPhoneAndNowhereElse) {
+  TestPlatform platform;
+  const LogSink before = setLogSink(nullptr);
+  std::vector<std::string> sunk;
+  setLogSink([&sunk](std::string_view line) { sunk.emplace_back(line); });
+  cclog("on the desktop");
+  {
+    const ScopedPlatformFacts phone({.android = true});
+    cclog("on the phone");
+    GlobalErrorHandler().handle("src/x.cpp:3: broken", "src/x.cpp:3");
+  }
+  setLogSink(before);
+
+  EXPECT_THAT(sunk, ElementsAre("on the desktop"));
+  const std::vector<std::string> device = deviceLog().lines();
+  ASSERT_EQ(device.size(), 2u);
+  EXPECT_EQ(device[0], "on the phone");
+  EXPECT_THAT(device[1], testing::HasSubstr("SCRIPT ERROR: src/x.cpp:3: broken"));
+}
+
 TEST(Desktop, OpensAnAddressOnlyWithAnApplicationForItsScheme) {
   TestPlatform platform;
   const std::filesystem::path data = platform.home / "share";

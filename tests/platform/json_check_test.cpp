@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_check.h"
 #include "tests/support/foundation/captured_log.h"
 
@@ -20,6 +22,19 @@ TEST(JsonCheck, ReadsBackWhatItWroteAndFindsMembersByTheirPath) {
   EXPECT_THAT(log.lines, Contains("testcJSON:  friends: array"));
   EXPECT_THAT(log.lines, Contains(HasSubstr(R"("guide":{"finished":false,"guide_id":3)")));
   EXPECT_THAT(log.lines, Contains(R"(testcJSON: /guide/say = "Build a \"mine\"")"));
+}
+
+// Texts, integers, objects and plain values are told apart; what is no object has no members to print.
+TEST(JsonCheck, ADictionarysMembersAreLoggedByTheirKind) {
+  const CapturedLog log;
+  tools::printCCDictionaryInfo(nlohmann::json::parse(
+      R"({"name":"Bram","level":12,"friends":["1002","1003"],"data":{"vip":1},"rate":1.5,"sound":true,"none":null})"));
+  tools::printCCDictionaryInfo(nlohmann::json::array({1, 2}));
+  EXPECT_THAT(log.lines, testing::ElementsAre(
+                             "printCCDictionaryInfo: data = object of 1", "printCCDictionaryInfo: friends = array of 2",
+                             "printCCDictionaryInfo: level = integer 12", "printCCDictionaryInfo: name = text Bram",
+                             "printCCDictionaryInfo: none = null", "printCCDictionaryInfo: rate = 1.5",
+                             "printCCDictionaryInfo: sound = true", "printCCDictionaryInfo: array is no dictionary"));
 }
 
 }  // namespace

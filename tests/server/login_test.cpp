@@ -48,7 +48,7 @@ TEST_F(Entering, ANewcomerRegistersGetsAVillageAndChoosesAName) {
   ASSERT_EQ(logIn("ann"), FLAG_LOGIN_SUCC);
   EXPECT_TRUE(global::isDataReady);
   EXPECT_EQ(resmng::g_bind_name, "");
-  EXPECT_EQ(g_mainPlayer.gem_, 500);
+  EXPECT_EQ(g_mainPlayer.gem_, 505);
   EXPECT_EQ(g_mainPlayer.builderAmount_, 2);
   EXPECT_EQ(shownAmount(COST_GOLD), 2500);
   EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 5);
@@ -112,7 +112,7 @@ TEST_F(Entering, ARobotCanBeLookedUpAndBefriendedAndTurnedDownClaimsTellWhyAndCo
   send(AddFriendRequest{robot});
   EXPECT_THAT(game.takeTips(), testing::Contains(text("successAddFriend")));
   expectRefused(FriendRebateRequest{});
-  EXPECT_EQ(g_mainPlayer.gem_, 500);
+  EXPECT_EQ(g_mainPlayer.gem_, 505);
 }
 
 TEST_F(Entering, ATestCanQueueRefuseStallPushKickAndDrop) {

@@ -95,7 +95,7 @@ TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
   logIn("ann");
   EXPECT_EQ(shown(treasury).is_building, STATE_NORMAL);
   EXPECT_EQ(shownAmount(COST_GOLD), before - 2 * config::attack_cost().at(1).cost + outcome.loot.gold);
-  EXPECT_EQ(shownAmount(COST_ELIXIR), 1000 + outcome.loot.elixir);
+  EXPECT_EQ(shownAmount(COST_ELIXIR), 1500 + outcome.loot.elixir);
   EXPECT_EQ(g_mainPlayer.playerCups_, cupsOfBattle(*battle.stakes, outcome.stars, outcome.damagePercent));
   EXPECT_TRUE(g_mainPlayer.playerLv_ > 1 || g_mainPlayer.playerCurExp_ > 0);
   EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 0);
@@ -190,7 +190,7 @@ TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {
   EXPECT_THAT(global::g_repairBuildingData, SizeIs(8));
   send(RepairNowRequest{});
   EXPECT_TRUE(global::g_repairBuildIsFinish);
-  EXPECT_EQ(g_mainPlayer.gem_, 498);
+  EXPECT_EQ(g_mainPlayer.gem_, 503);
   send(packRequestBattleReport(entry.time));
   EXPECT_EQ(scenes.replay().attacker.name, "Ann");
   EXPECT_FALSE(scenes.replay().isOnline) << "Ann has left";

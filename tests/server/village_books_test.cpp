@@ -65,7 +65,7 @@ TEST_F(Books, WorksArePaidTakeABuilderAndEndWhileThePlayerIsAway) {
   send(packUpgradeComplete(BUILDING_TYPE_TOWN_HALL, kHall));
   comeHome();
   EXPECT_EQ(shown(kHall).buildingId, buildingRowId(TOWNHALL_TYPE, 2));
-  EXPECT_EQ(g_mainPlayer.gem_, 500 - global::calGemByTime(200));
+  EXPECT_EQ(g_mainPlayer.gem_, 505 - global::calGemByTime(200));
 }
 
 TEST_F(Books, CancellingARestoredConstructionMakesNoGold) {
@@ -268,7 +268,7 @@ TEST_F(Books, AClearedObstacleGivesGemsAndExperience) {
   send(packRemoveComplete(BUILDING_TYPE_OBSTACLES, stone.id));
   EXPECT_EQ(g_mainPlayer.playerLv_, 2);
   EXPECT_EQ(g_mainPlayer.playerCurExp_, stone.random_exp - 1);
-  EXPECT_EQ(gems(), 500 + stone.random_gem);
+  EXPECT_EQ(gems(), 505 + stone.random_gem);
   EXPECT_EQ(rowOf(ownHero(ann())).lv, 2);
 }
 
@@ -294,7 +294,7 @@ TEST_F(Books, TroopsTrainUntilTheCampIsFullAndGoOnWhenItGrows) {
   EXPECT_EQ(ann().troops.at(ARMY_BARBARIAN), 22);
   send(packTrainSoldierFinishNow(kBarracks));
   EXPECT_EQ(ann().troops.at(ARMY_BARBARIAN), 23);
-  EXPECT_EQ(gems(), 500 - 2);
+  EXPECT_EQ(gems(), 505 - 2);
 }
 
 // Under the seal a troop costs 18.75 gold and half of it comes back for one cancelled: the client pays the whole units
@@ -386,7 +386,7 @@ TEST_F(Books, SpellsStayInTheirFactoryAndResearchPausesWithItsLaboratory) {
 TEST_F(Books, GemsBuyGoldShieldsAndTheDailyPackAtThePricesThatTheClientShows) {
   begin(Preset::kStarter);
   FakeVillage village;
-  int expected = 500;
+  int expected = 505;
   for (int i = 0; i < 5; ++i) {
     expected -= mine::calGemByGold(100).gems;
     global::BuyGoldByAutoDigMind(100, Lifetime(), [] {});
@@ -502,7 +502,7 @@ TEST_F(Books, AHeroIsChosenRestsGrowsItsHaloAndGetsCompany) {
   game.clock.advance(80);
   send(HeroRestNowRequest{});
   comeHome();
-  EXPECT_EQ(g_mainPlayer.gem_, 500 - 400 / 80);
+  EXPECT_EQ(g_mainPlayer.gem_, 505 - 400 / 80);
   ASSERT_EQ(homeData.tHeros.size(), 2u);
   EXPECT_EQ(homeData.tHeros[0].HeroConfigId, global::getHeroConfigByTypeAndLevel(4, 12)->id);
   EXPECT_EQ(homeData.tHeros[0].HaloConfigId, global::getHaloConfigByTypeAndLevel(3, 2)->id);

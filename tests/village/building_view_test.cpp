@@ -12,9 +12,11 @@
 #include "village/view_model/army_buildings.h"
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
+#include "widgets/bases/clan_bubble.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/pictures/progress.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -50,6 +52,38 @@ TEST_F(BuildingView, EveryLevelHasASpriteThatSurvivesAllItsStates) {
   }
   EXPECT_THAT(land.infoNode().children(), IsEmpty());
   EXPECT_FALSE(getBuildingSprite("cannon", ""));
+}
+
+// A view takes a use of its building's sheet for each set of frames and one of the ground's sheet, and gives each back:
+// the old set's at a new level, and the rest when it goes; a panel's picture gives its own back when it goes.
+TEST_F(BuildingView, GivesBackTheSheetsThatItTakes) {
+  land_t& land = showHome();
+  const BuildingRow& row = config::getBuildingConfig(CANNON_TYPE, 1);
+  const BuildingRow& next = *config::nextLevelOf(row);
+  ASSERT_EQ(next.res_path, row.res_path);
+  const std::string sheet = g_res_prefix + "ui/building/" + row.res_path + ".plist";
+  const std::string ground = g_res_prefix + "ground/grass_shadow.plist";
+  const auto held = [&] {
+    return std::pair(resmng::plistCount(sheet) - resmng::plistReturns(sheet),
+                     resmng::plistCount(ground) - resmng::plistReturns(ground));
+  };
+  const auto before = held();
+  const auto taken = std::pair(before.first + 1, before.second + 1);
+
+  const auto view = makeBuildingView(std::make_shared<objData>(objData{.id = 1, .buildingId = row.id}), land.infoNode(),
+                                     land.floorNode());
+  EXPECT_EQ(held(), taken);
+  const int returned = resmng::plistReturns(sheet);
+  view->refreshToNextLevel(next);
+  EXPECT_EQ(held(), taken);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+  view->RemoveFromParentAndCleanup();
+  EXPECT_EQ(held(), before);
+
+  Node& panel = land.infoNode().add(getBuildingSprite(row));
+  EXPECT_EQ(held().first, before.first + 1);
+  panel.remove();
+  EXPECT_EQ(held(), before);
 }
 
 TEST_F(BuildingView, SelectionBringsLabelsArrowsAndRingsAndHoldsTheBubbleBack) {
@@ -469,6 +503,21 @@ TEST_F(BuildingView, TheCastleResumesItsWaitAndThenAsksAgain) {
   global::g_mainPlayer.clanId_ = 0;
   play(1.1);
   EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+}
+
+// The town hall allows one castle, so a second on the home map is a broken village.
+TEST_F(BuildingView, ASecondCastleAtHomeFailsTheBubblesCheck) {
+  global::g_mainPlayer.clanId_ = 3;
+  show(ALLIANCE_CASTLE_TYPE);
+  EXPECT_TRUE(tools::checkClanObjSpace());
+  put(ALLIANCE_CASTLE_TYPE, 1, {30, 30});
+  showHome();
+  try {
+    tools::checkClanObjSpace();
+    ADD_FAILURE() << "two castles passed";
+  } catch (const ScriptError& error) {
+    EXPECT_STREQ(error.what(), "invalud count");
+  }
 }
 
 TEST_F(BuildingView, TheCastlesWaitFollowsTheClockPastAStall) {

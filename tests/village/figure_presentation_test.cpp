@@ -282,14 +282,17 @@ TEST_F(FigurePresentation, AHeroWalkingPastABuildingKeepsItsTagOffTheCaptionAndC
   const HeroBesideAHall scene = heroBesideAnUpgradingHall();
   ASSERT_THAT(texts(), Contains("Ann"));
 
-  // The figure is brought so that its tag stands on each of the hall's signs in turn.
+  // The figure is brought so that its tag stands on each of the hall's signs in turn. Its health bar stays, as it is
+  // shown again on every frame.
   const Node& figure = scene.hero.view().getSpriteNode();
+  scene.hero.view().showBloodAndAutoFadeOut(100);
   ASSERT_EQ(scene.hall.shownSigns().size(), 3u);
   for (const Node* sign : scene.hall.shownSigns()) {
     scene.figures.setPosition(scene.home);
     scene.moveBy(sign->worldBounds().center() - figure.toWorld(figure.size().at(0.5, 0.73)));
     play(0.1);
     EXPECT_THAT(texts(), Not(Contains("Ann")));
+    EXPECT_TRUE(scene.hero.view().healthBar()->visible());
   }
   scene.figures.setPosition(scene.home);
   play(0.1);

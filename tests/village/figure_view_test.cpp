@@ -178,36 +178,47 @@ TEST_F(FigureView, OnlyAVillagerGivesTipsForNineSecondsAtATime) {
   EXPECT_THAT(texts(), IsEmpty());
 }
 
-// A tip sits in its bubble, which holds the whole of it.
-TEST_F(FigureView, AVillagersTipSitsInItsBubble) {
+// A tip is white outlined words over the villager's head, wrapped so as to stand there whole; the label is made once
+// and shown again, with a new tip, after each rest.
+TEST_F(FigureView, AVillagersTipIsOneOutlinedLabelShownAgainAfterEachRest) {
   vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
   villager.showVillagerDlg(31);
   ASSERT_THAT(texts(), SizeIs(1));
-  const Node* bubble = find("speech_bubble.png");
-  ASSERT_TRUE(bubble);
-  const Rect words = find(texts().front())->worldBounds();
-  const Rect around = bubble->worldBounds();
-  EXPECT_TRUE(around.contains(words.origin()) && around.contains({words.right(), words.top()})) << texts().front();
+  const auto* tip = dynamic_cast<const Label*>(find(texts().front()));
+  ASSERT_TRUE(tip);
+  EXPECT_LE(tip->scaledSize().width, 380);
+  EXPECT_EQ(std::tuple(tip->style().size, tip->style().color, tip->style().outline.has_value()),
+            std::tuple(21.0, COLOR_WHITE, true));
+  EXPECT_FALSE(find("speech_bubble.png"));
+
+  villager.showVillagerDlg(9.1);
+  EXPECT_THAT(texts(), IsEmpty());
+  villager.showVillagerDlg(121);
+  ASSERT_THAT(texts(), SizeIs(1));
+  EXPECT_EQ(find(texts().front()), tip);
 }
 
-// A villager walking to the side of the board keeps its tip to itself until the whole bubble can be read again.
+// A villager walking to the side of the board keeps its tip to itself while the words would be cut at the edge, and
+// gives it again once they are whole on the board.
 TEST_F(FigureView, AVillagersTipThatWouldRunOffTheBoardWaits) {
   vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
   villager.showVillagerDlg(31);
   ASSERT_THAT(texts(), SizeIs(1));
-  const double halfBubble = find("speech_bubble.png")->worldBounds().width / 2;
+  const double halfTip = find(texts().front())->worldBounds().width / 2;
 
-  // Steps to the right, one tile across at a time, until the villager stands nearer the edge than half its bubble.
+  // Steps to the right, one tile across at a time, until the villager stands nearer the edge than half its tip.
   bool hidden = false;
   for (int step = 1; step < 60 && !hidden; ++step) {
     villager.setPosition({22.0 + step, 22.0 - step});
     const double x = villager.getSpriteNode().worldBounds().center().x;
     if (x > kArtBoard.width) break;
     frames(1);
-    if (x > kArtBoard.width - halfBubble + 8)
+    constexpr double kSlack = 8;  // Around the edge, where the tip's ink and its box part.
+    if (x > kArtBoard.width - halfTip + kSlack) {
       hidden = texts().empty();
-    else
+    } else if (x < kArtBoard.width - halfTip - kSlack) {
       EXPECT_THAT(texts(), SizeIs(1)) << "at " << x;
+    }
   }
   EXPECT_TRUE(hidden);
   villager.setPosition({22, 22});
@@ -215,34 +226,27 @@ TEST_F(FigureView, AVillagersTipThatWouldRunOffTheBoardWaits) {
   EXPECT_THAT(texts(), SizeIs(1));
 }
 
-// The steward does the talking in the tutorial: a villager neither starts a tip nor keeps one showing.
-TEST_F(FigureView, AVillagerGivesNoTipsWhileTheTutorialRuns) {
+// The tutorial's steward talks in her own dialogue, over the map; the villagers go on giving their tips below it.
+TEST_F(FigureView, AVillagerGivesItsTipsWhileTheTutorialRunsToo) {
+  struct Running : TutorialListener {
+    bool IsGuideOver() const override { return false; }
+    Subscription registration = Listeners<TutorialListener>::add(*this);
+  } tutorial;
   vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
   villager.showVillagerDlg(31);
-  ASSERT_THAT(texts(), SizeIs(1));
-  {
-    struct Running : TutorialListener {
-      bool IsGuideOver() const override { return false; }
-      Subscription registration = Listeners<TutorialListener>::add(*this);
-    } tutorial;
-    villager.showVillagerDlg(0.1);
-    EXPECT_THAT(texts(), IsEmpty());
-    villager.showVillagerDlg(200);
-    EXPECT_THAT(texts(), IsEmpty());
-  }
-  villager.showVillagerDlg(200);
   EXPECT_THAT(texts(), SizeIs(1));
 }
 
-// What a figure says sits in its bubble too; under a button of the HUD or the action bar that rises in their place it
-// makes way, and comes back when the bar has gone.
-TEST_F(FigureView, AFiguresLineSitsInItsBubbleAndMakesWayForTheActionBar) {
+// What a figure says is its outlined words, centred over its head; under a button of the HUD or the action bar that
+// rises in their place it makes way, and comes back when the bar has gone.
+TEST_F(FigureView, AFiguresLineIsItsWordsAndMakesWayForTheActionBar) {
   vm_move_npc_t& barbarian = place(ARMY_BARBARIAN);
   barbarian.createNpcDlg("Onward!");
   ASSERT_THAT(texts(), ElementsAre("Onward!"));
-  const Node* bubble = find("speech_bubble.png");
-  ASSERT_TRUE(bubble);
-  EXPECT_TRUE(bubble->worldBounds().contains(find("Onward!")->worldBounds().center()));
+  EXPECT_FALSE(find("speech_bubble.png"));
+  const Node& figure = barbarian.getSpriteNode();
+  const Point middle = find("Onward!")->worldBounds().center();
+  EXPECT_NEAR(middle.x, figure.worldBounds().center().x, 0.5);
 
   {
     struct BarOverEverything : HomeHud {

@@ -54,6 +54,19 @@ TEST_F(ProjectileFlight, ArrivesOnTimeAndEndsItsPicture) {
   }
 }
 
+// A frame's worth of a first step ends on the first update's frame, and the next picture still waits for the second.
+TEST_F(ProjectileFlight, ItsFirstUpdateIsNotShownHoweverShortItsFirstStep) {
+  effect.steps = {{.keepTime = 0, .filename = "bullet_1.png"}, {.keepTime = 1, .filename = "bullet_2.png"}};
+  CProjectile shot = fire();
+  CGraphicObjectManager& effects = land().control().GetGraphicObjectManager();
+  shot.Update();
+  effects.Tick();
+  EXPECT_FALSE(shows("bullet_2.png"));
+  shot.Update();
+  effects.Tick();
+  EXPECT_TRUE(shows("bullet_2.png"));
+}
+
 TEST_F(ProjectileFlight, NeedsTheSpeedOfItsArc) {
   EXPECT_THROW(CProjectile(land().control().GetGraphicObjectManager(), effect,
                            {.caster = [this] { return caster; }, .target = [this] { return target; }, .flightTime = 1}),

@@ -145,7 +145,8 @@ TEST_F(StockDialogs, ARewardMayOverflowTheStoragesButNotTheBag) {
   };
   check({}, 700);
   check({}, 750);
-  EXPECT_THAT(texts(), testing::Contains(testing::HasSubstr("50 gold")));
+  EXPECT_TRUE(shows(text("stroage_shortage") + "," + text("over_resources_discarded", "50 gold")));
+  EXPECT_THAT(texts(), testing::Contains(testing::HasSubstr("room, so 50 gold")));
   tap("OK");
   player.bag_max_ = 0;
   check({{kFireworksGoodsId, 1}}, 750);
@@ -158,6 +159,7 @@ TEST_F(StockDialogs, TheClanBubbleFollowsTheCastleAndTheLastRequest) {
   EXPECT_FALSE(tools::checkClanObjSpace(true));
   struct Castle : Listening<ClanCastleListener> {
     int housingSpace() const override { return 10; }
+    int castlesAtHome() const override { return 1; }
     void showBubble(const std::string& text) override { bubble = text; }
     void removeBubble() override { bubble.clear(); }
     void showRequestCoolDown(std::int64_t seconds) override { coolDowns.push_back(seconds); }

@@ -54,11 +54,14 @@ struct ResourceReward {
 struct ActivityRow {
   int id = 0;
   std::string title;
-  std::string content;      // may hold two %s, for the first and the last day
-  std::string images;       // frames, parted by ","
-  std::string time;         // the period in words
-  int reward = 0;           // a reward pack; 0 for none
-  ActivityTime begin_time;  // these stand in when the server sends 0; left empty, the activity runs monthly
+  std::string content;  // may hold two %s, for the first and the last day
+  std::string images;   // frames, parted by ","
+  std::string time;     // the period in words
+  int reward = 0;       // a reward pack; 0 for none
+  // These stand in when the server sends 0; left empty, the activity runs monthly. The first top-up gift leaves them
+  // empty: its window of old closed on 29 December 2022, and the server opens each activity by its row, so with those
+  // dates the gift would be shut for good, on no board and never claimed.
+  ActivityTime begin_time;
   ActivityTime end_time;
 };
 

@@ -57,7 +57,10 @@ std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Rando
   };
   const std::string_view between = spaced ? " " : "";
   const bool hasThreeParts = random.between(2, 3) == 3;
-  // Lists with nothing short enough still give a name in the end.
+  // A name is drawn again while it is longer than the naming box holds, as well as while the filter masks it: three
+  // parts of our lists run past eight characters ("Ironmundette"), and such a name would stand in the box past what a
+  // player may type there, to be refused by the server, which takes no name longer than the box does (docs/server.md),
+  // when the player confirms it. Lists with nothing short enough still give a name in the end.
   int triesToFit = 200;
   std::string name;
   std::size_t characters = 0;

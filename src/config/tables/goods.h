@@ -50,7 +50,9 @@ const Table<GoodsRow>& goods_config();
 // the words that name a thing, as "army" or "goods".
 std::optional<GoodsEffectType> amountEffectOf(std::string_view word);
 
-// Reads "[{22,15},{133,5}]". An item that is no number reads as 0, which names no goods.
+// Reads "[{22,15},{133,5}]". Its entries are the `tGoods` that the bag, the rewards and the packets share, where an
+// id and an amount are always there, so an item that is no number stands as 0: goods ids begin at 1, so no row is
+// found for it, as none would be for an absent id, and an amount of 0 gives nothing.
 GoodsList parseGoodsList(std::string_view text);
 
 }  // namespace config

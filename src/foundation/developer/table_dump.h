@@ -28,7 +28,7 @@ namespace tools {
 std::string jsonOf(const serializable::Value& value);
 
 // A JSON object whose one member, `key`, holds the value. A table here has no class whose fields it would look up, so
-// no second member is made for one. There is no dictionary of engine values to print beside it: printTable prints ours.
+// no second member is made for one.
 std::string convertTableToJSON(const serializable::Value& value, const std::string& key = "root");
 
 }  // namespace tools

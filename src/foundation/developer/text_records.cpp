@@ -13,6 +13,36 @@ namespace {
 constexpr std::string_view kMarkBegin = "[#strId=";
 constexpr std::string_view kMarkEnd = "#]";
 
+// With every character that the given ones would take for more than itself behind a backslash.
+std::string escaped(std::string_view text, std::string_view special) {
+  std::string out;
+  for (const char c : text) {
+    // No source line holds a line feed, so a key with one matches nothing, but sed must still read the command.
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (special.find(c) != special.npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// A sed expression in single quotes, which the shell hands over whole whatever the key holds.
+std::string quotedForShell(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void replaceFile(const std::filesystem::path& file, const std::string& content) {
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  std::ofstream out(file);
+  out << content << std::flush;
+  require(out, "cannot write {}", file.string());
+}
+
 }  // namespace
 
 TextRecords convertLocalizable(const std::map<std::string, std::string>& texts) {
@@ -44,11 +74,25 @@ std::string serializeTextRecords(const TextRecords& records) {
 }
 
 void saveTextRecords(const TextRecords& records, const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
-  std::ofstream out(file);
-  out << serializeTextRecords(records) << std::flush;
-  require(out, "cannot write {}", file.string());
+  replaceFile(file, serializeTextRecords(records));
+}
+
+std::string replaceScriptOf(const TextRecords& records) {
+  // Of a regular expression, and of what sed puts in place of a match.
+  constexpr std::string_view kPatternSpecials = "\\/.*[]^$";
+  constexpr std::string_view kReplacementSpecials = "\\/&";
+  std::string script = "#!/bin/sh\n";
+  for (const auto& [key, record] : records) {
+    const std::string expression = fmt::format(R"(s/\<text("{}")/localizable_c["{}"]["str"]/g)",
+                                               escaped(key, kPatternSpecials), escaped(key, kReplacementSpecials));
+    script += fmt::format("find . -type f \\( -name '*.cpp' -o -name '*.h' \\) -exec sed -i {} {{}} +\n",
+                          quotedForShell(expression));
+  }
+  return script;
+}
+
+void saveReplaceScript(const TextRecords& records, const std::filesystem::path& file) {
+  replaceFile(file, replaceScriptOf(records));
 }
 
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId) {

@@ -23,15 +23,20 @@ struct TextRecord {
 using TextRecords = std::map<std::string, TextRecord>;
 
 // Numbers the texts from 1 in key order. Keys that begin with "_" are logged and left out. A colour is kept as its
-// three numbers, which the stored table writes as the list that the text of parseFontString2 would give. No script is
-// written beside the records to put them in place of the texts in the sources: the sources ask for a text by its key,
-// never by its wording, so such a script would find nothing to replace.
+// three numbers, which the stored table writes as the list that the text of parseFontString2 would give.
 TextRecords convertLocalizable(const std::map<std::string, std::string>& texts);
 
 // The records as a stored table, ready to be written to a file.
 std::string serializeTextRecords(const TextRecords& records);
 // Puts them in place of the file's old records. A file that cannot be written is a ScriptError.
 void saveTextRecords(const TextRecords& records, const std::filesystem::path& file);
+
+// A shell script that, run at the top of a working copy, puts the records in place of the texts in its sources: one
+// command a record, which replaces each use of the key, `text("key")`, by the use of the record's `str` in the stored
+// table, `localizable_c["key"]["str"]`. It is written for a developer to read and run, never run here.
+std::string replaceScriptOf(const TextRecords& records);
+// Puts it in place of the file's old script. A file that cannot be written is a ScriptError.
+void saveReplaceScript(const TextRecords& records, const std::filesystem::path& file);
 
 // The record with this number, or null. Logs the style that it finds, 0 for each part that is missing.
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId);

@@ -5,11 +5,14 @@
 #include <mutex>
 #include <utility>
 
+#include "foundation/platform_facts.h"
+
 namespace stockade {
 namespace {
 
 std::recursive_mutex logMutex;
 LogSink logSink;
+LogSink deviceLogWriter;
 std::vector<std::string> missing;
 
 }  // namespace
@@ -19,10 +22,17 @@ LogSink setLogSink(LogSink sink) {
   return std::exchange(logSink, std::move(sink));
 }
 
+LogSink setDeviceLog(LogSink writer) {
+  const std::scoped_lock lock(logMutex);
+  return std::exchange(deviceLogWriter, std::move(writer));
+}
+
 void writeLog(fmt::string_view format, fmt::format_args args) {
   const std::string line = fmt::vformat(format, args);
   const std::scoped_lock lock(logMutex);
-  if (logSink) {
+  if (g_is_android && deviceLogWriter) {
+    deviceLogWriter(line);
+  } else if (logSink) {
     logSink(line);
   } else {
     std::fprintf(stderr, "%s\n", line.c_str());

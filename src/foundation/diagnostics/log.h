@@ -14,6 +14,9 @@ using LogSink = std::function<void(std::string_view line)>;
 
 // Sends log lines to `sink` in place of standard error, and returns the sink before it.
 LogSink setLogSink(LogSink sink);
+// The other phone's system keeps a log of its own, its console: while the game runs as on that phone
+// (`g_is_android`), the lines go to `writer` in place of the sink or standard error. Returns the writer before it.
+LogSink setDeviceLog(LogSink writer);
 void writeLog(fmt::string_view format, fmt::format_args args);
 
 // Logs one line. Safe on any thread. Never pass it a password or a token.

@@ -241,8 +241,9 @@ bool CBattleRecorder::CanCommitData() const {
   return m_nBuildingDamagedCount == m_nBuildingTotalCount || step == 0 || m_nBuildingDamagedCount % step == 0;
 }
 
-// A scripted battle of the tutorial is the client's own: the server has handed out no battle for it and would refuse
-// its reports as coming from a player in none, so the no-report mode holds back these as well as the result.
+// A scripted battle of the tutorial sends no action log, and an interim report carries the log so far, so the
+// no-report mode holds these back as well as the result and the check. Such a battle is the client's own: the server
+// handed out none that the reports could belong to (docs/simulation.md).
 void CBattleRecorder::BattleCommitTempData() {
   if (m_iVillageMode != VILLAGEMODE_BATTLE || !sink_ || m_bNotSendReport || !CanCommitData()) return;
   // Looked at afresh, as the stars are: at the first drop hidden defences may be all that is left.

@@ -1,5 +1,6 @@
 #include "logic/battle/tallies.h"
 
+#include "foundation/diagnostics/log.h"
 #include "logic/objects/building.h"
 #include "logic/objects/hero.h"
 
@@ -40,10 +41,16 @@ void BattleTallies::CalRobBuildingRes(const CLogicBuilding& building, CostType r
   const std::optional<int> id = building.GetServerData().PlayerBuildingId;
   if (!id) return;
   LootTally& tally = tResBuilding.try_emplace(*id, LootTally{*id}).first->second;
-  // The report tells a building's loot in gold and elixir only, so dark elixir leaves the entry as it is. That is
-  // said in no log line: the server fights every raid again, and a line for each blow on a store would bury its log.
-  if (resource == COST_GOLD) tally.gold += amount;
-  if (resource == COST_ELIXIR) tally.elixir += amount;
+  if (resource == COST_GOLD) {
+    tally.gold += amount;
+  } else if (resource == COST_ELIXIR) {
+    tally.elixir += amount;
+  } else if (unsaidLoot_.insert(resource).second) {
+    // The report tells a building's loot in gold and elixir only. The server fights every raid again, so the line is
+    // written for the first blow of each such resource in a battle: one for every blow on a store would bury its log.
+    cclog("battle tallies: building {} was robbed of {} of resource {}, which the report does not carry", *id, amount,
+          static_cast<int>(resource));
+  }
 }
 
 void BattleTallies::CalBattleTomb(GridCell tile) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,12 @@ class BattleTallies {
   const std::map<int, int>& destroyedBySubType() const { return destroyedBySubType_; }
   // Notes a building that is gone for good.
   void CalDestroyBuildingById(int playerBuildingId) { m_tRemoveBuildings.push_back(playerBuildingId); }
-  // Dark elixir makes the building's entry but adds nothing to it.
+  // Dark elixir makes the building's entry but adds nothing to it, and is logged once a battle.
   void CalRobBuildingRes(const CLogicBuilding& building, CostType resource, int amount);
 
   void CalBattleTomb(GridCell tile);
+  // The tombstones are kept as they are counted, so there is nothing to tidy.
+  void TidyBattleTomb() {}
   // Counts a tombstone that stood in the village before the raid.
   void countStandingTomb() { ++tTombsCount; }
 
@@ -54,6 +57,7 @@ class BattleTallies {
   std::map<GridCell, TombTally> tBattleTombs;
   int tTombsCount = 0;
   std::map<int, LootTally> tResBuilding;
+  std::set<CostType> unsaidLoot_;  // Resources the report does not carry that have been logged in this battle.
 };
 
 }  // namespace stockade

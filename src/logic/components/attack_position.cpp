@@ -1,7 +1,9 @@
 #include "logic/components/attack_position.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "logic/avatar.h"
 #include "logic/objects/building.h"
@@ -51,15 +53,49 @@ Point placeOnRim(Point centre, double range, Point approach, double column, int 
   return {std::clamp(place.x, 0.0, kEdge), std::clamp(place.y, 0.0, kEdge)};
 }
 
+// The attack grids of every radius, one after the other, each with its 2 * radius + 1 columns. Troops ask for them many
+// times a tick, so they are worked out once, as the program is built, and every unit reads the same table.
+class AttackGrids {
+ public:
+  constexpr AttackGrids() {
+    int at = 0;
+    for (int radius = 1; radius <= kMaxAttackRadius; ++radius) {
+      for (int column = 0; column <= 2 * radius; ++column, ++at) {
+        for (int row = 0; row <= radius; ++row) {
+          if (!isOutOfArea(radius, column, row)) {
+            insets_[at] = static_cast<std::int8_t>(row);
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  constexpr std::optional<int> inset(int radius, int column) const {
+    if (radius < 1 || radius > kMaxAttackRadius || column < 0 || column > 2 * radius) return std::nullopt;
+    // The grids of the radii below take (2r + 1) columns each, r = 1 .. radius - 1.
+    const std::int8_t inset = insets_[radius * radius - 1 + column];
+    return inset == kNone ? std::nullopt : std::optional<int>(inset);
+  }
+
+ private:
+  static constexpr std::int8_t kNone = -1;
+  static constexpr int kColumns = kMaxAttackRadius * kMaxAttackRadius + 2 * kMaxAttackRadius;
+
+  std::array<std::int8_t, kColumns> insets_ = filled(kNone);
+
+  static constexpr std::array<std::int8_t, kColumns> filled(std::int8_t value) {
+    std::array<std::int8_t, kColumns> all{};
+    all.fill(value);
+    return all;
+  }
+};
+
+constexpr AttackGrids kAttackGrids;
+
 }  // namespace
 
-std::optional<int> GetAttackGrid(int radius, int column) {
-  if (radius < 1 || radius > kMaxAttackRadius) return std::nullopt;
-  for (int row = 0; row <= radius; ++row) {
-    if (!isOutOfArea(radius, column, row)) return row;
-  }
-  return std::nullopt;
-}
+std::optional<int> GetAttackGrid(int radius, int column) { return kAttackGrids.inset(radius, column); }
 
 Point GetBestAttackPositionAround(const CLogicGameObject& unit, const ArmyRow& row, CLogicGameObject& target) {
   const Point centre = target.GetCenterSubGridPosition();

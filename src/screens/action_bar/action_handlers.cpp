@@ -150,8 +150,7 @@ bool canPayForRevival() {
   const OwnHeroListener* hero = restingHero();
   if (!hero || g_mainPlayer.hasEnoughResource(COST_GEMS, hero->GetRestNowCost())) return true;
   const auto openShop = [] { openOverBar(to::Shop{.onClose = onCloseWindow}); };
-  openLayer<ui_okCancelLayer_t>(
-      Question{.title = text("attentionTitle"), .content = text("tipBuyGem"), .onOk = openShop});
+  openLayer<ui_okCancelLayer_t>(Question{.content = text("tipBuyGem"), .onOk = openShop});
   return false;
 }
 

@@ -22,6 +22,8 @@ constexpr double kSlot = 58;
 constexpr double kSlotGap = 12;
 constexpr int kShownGoods = 5;
 constexpr double kGoodsStart = 0.25;  // Of the cell's width.
+constexpr double kRowTextAt = 10;
+constexpr double kRowTextGap = 6;
 constexpr double kVictoryGoodsShift = 40;
 constexpr double kVictoryHeads = 50;
 constexpr double kResourceStep = 75;
@@ -123,14 +125,17 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
     const activityRewardRow& data = owner->goodsRewardList_[index];
     const RewardRowLook look = looks(row);
     cell.add(nineSlice(look.background, kRewardCell, 5), kRewardCell.center());
+    const double goodsAt = kRewardCell.width * kGoodsStart + (victories ? kVictoryGoodsShift : 0);
     if (look.text) {
       if (victories) {
         cell.add(createIBMLable(*look.text, 22, COLOR_WHITE), {90, kRewardCell.height / 2});
       } else {
-        cell.add(label(*look.text, 22, theme::kGold, 150), {10, kRewardCell.height / 2}, anchor::kLeft);
+        // The text keeps clear of the first goods, taking a second line before it grows smaller.
+        const Size box{goodsAt - kRowTextAt - kRowTextGap, kRewardCell.height - kRowTextGap};
+        cell.add(paragraph(*look.text, box, {.color = theme::kGold, .align = Align::Left, .outlined = true}),
+                 {kRowTextAt, kRewardCell.height / 2}, anchor::kLeft);
       }
     }
-    const double goodsAt = kRewardCell.width * kGoodsStart + (victories ? kVictoryGoodsShift : 0);
     createGoodsReward(*owner, cell, data.goodsList, {goodsAt, kRewardCell.height / 2});
     if (victories && !data.resource_list.empty()) {
       const double shown = static_cast<double>(std::min<std::size_t>(data.goodsList.size(), kShownGoods));

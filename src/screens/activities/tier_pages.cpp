@@ -11,6 +11,7 @@
 #include "screens/activities/page_registry.h"
 #include "session/activities/activity_rewards.h"
 #include "session/net/resmng.h"
+#include "session/vip/vip.h"
 #include "widgets/navigation/to_social.h"
 
 namespace stockade::pages {
@@ -134,8 +135,10 @@ void addRechargeRebate(ui_notice_activities_t& board, const ActivityRow& row) {
   ui_notice_activities_t* owner = &board;
   frame(board, row, "activity/getgift_word.png", kTable, [owner](int i) {
     const activityRewardRow& tier = owner->goodsRewardList_[i - 1];
+    // A tier is kept in the unit of the VIP table's prices, and read in the gems that it buys, as the VIP screen
+    // writes a top-up.
     return RewardRowLook{std::string(tier.key == owner->choice_.nowGetRewardRmb ? kHighlightedRow : kPlainRow),
-                         text("accumulative_recharge", tier.key),
+                         text("accumulative_recharge", vip::topUpGems(tier.key)),
                          markOf(tier.GetTag, "activity/getgift_1.png", "activity/getgift_2.png")};
   });
   autoOffsetToRewardCell(board);

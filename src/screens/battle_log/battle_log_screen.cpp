@@ -1,5 +1,6 @@
 #include "screens/battle_log/battle_log_screen.h"
 
+#include "screens/battle/message/message_bubble.h"
 #include "session/battle/battle_logs.h"
 #include "session/player/player.h"
 #include "widgets/navigation/to_battle.h"
@@ -14,6 +15,7 @@ using global::g_mainPlayer;
 constexpr Size kWindow{992, 755};  // As the ranking window, leaving the board a thin rim.
 constexpr double kCellGap = 5;
 constexpr double kHeadingsHeight = 40;
+constexpr int kPopupDepth = 10;  // Over the window and its tables.
 
 // The defence and attack logs' rows draw on these; the inbox's mails on the clan's, the bag's and the letters' own. Our
 // art draws the bag's pictures on "ui/backpack/goods" and has no "ui/backpack/backpack" sheet, so that one is not asked
@@ -153,18 +155,28 @@ void ui_battlelog_t::onLogTouched(int index) {
   // Only while the marker, where the popup opens, is in sight: a row scrolled half out of the list keeps it hidden.
   const Node* marker = row->second->visitMarker();
   if (!marker || !logTable_ || !logTable_->worldBounds().contains(marker->toWorld(marker->size().center()))) return;
-  openPlayerActions(record.playerId, record.playerName, record.clanId, marker);
+  openPlayerActions(record.playerId, record.playerName, record.clanId, marker, PopupPlace::kInScreen);
 }
 
-void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker) {
+void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker,
+                                       PopupPlace place) {
   if (!marker) return;
-  const Point at = marker->toWorld(marker->size().center());
+  // A message's bubble would stand over the popup.
+  ui_message_t::g_layer.remove();
+  const Point world = marker->toWorld(marker->size().center());
   const auto visitClan = [this, clanId] {
     setRestoresActionBar(false);
     close();
     openScreen(to::Clan{.actionBar = true, .clanId = clanId});
   };
-  showScreen(to::PlayerActions{playerId, name, clanId, at, guard(visitClan)});
+  if (place == PopupPlace::kOnScene) {
+    showScreen(to::PlayerActions{playerId, name, clanId, world, guard(visitClan)});
+    return;
+  }
+  // The screen spans the board, so the marker's place in it is its place on the board.
+  if (const Ref<Node> popup = makeScreen(to::PlayerActions{playerId, name, clanId, toLocal(world), guard(visitClan)})) {
+    add(popup, kPopupDepth);
+  }
 }
 
 void ui_battlelog_t::showInbox() {
@@ -212,7 +224,8 @@ void ui_battlelog_t::onInboxTouched(int index) {
   if (entry.msgType == S2C_SEND_SYS_MAIL || entry.sender.playerId == g_mainPlayer.playerId_) return;
   const auto row = inBoxNode_.find(index);
   if (row == inBoxNode_.end() || !row->second) return;
-  openPlayerActions(entry.sender.playerId, entry.sender.playerName, entry.sender.clanId, row->second->visitMarker());
+  openPlayerActions(entry.sender.playerId, entry.sender.playerName, entry.sender.clanId, row->second->visitMarker(),
+                    PopupPlace::kOnScene);
 }
 
 void ui_battlelog_t::removeInboxMsgAtIndex(int index, bool store) {

@@ -39,7 +39,10 @@ class ui_battlelog_t final : public ui_layer_base_t, private InboxListener, priv
   void fillInboxCell(Node& cell, int index);
   void onLogTouched(int index);
   void onInboxTouched(int index);
-  void openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker);
+  // A log row's popup goes into this screen and closes with it when another sub-screen takes its place; an inbox
+  // row's stands on the scene.
+  enum class PopupPlace { kInScreen, kOnScene };
+  void openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker, PopupPlace place);
   // In place of an empty log or inbox.
   void showNotice(std::string_view key, Point at, std::string_view picture);
   const std::vector<battleRecord>& logOf(LogTab tab) const;

@@ -54,6 +54,8 @@ constexpr int kEffectsZ = 20;
 constexpr int kButtonFlashZ = 100;  // Over the stars too.
 constexpr double kStarDelay = 1;
 constexpr Color kValueGreen{40, 140, 30};
+constexpr double kGemScale = 0.5;
+constexpr double kGemPriceSize = 24;
 
 // Where the goddess of each wish holds her light, from her picture's centre: the effects of a communion play there.
 constexpr Point kLightOf[] = {{10, -30}, {-10, -40}, {0, -20}};
@@ -69,9 +71,8 @@ struct ItemLook {
   Color color = theme::kInk;
 };
 
-// By BlessItem; places in the attribute panel, but the goddess, who stands in the window. One table serves both
-// editions: the values stand right-aligned at the panel's edge, which leaves the longer names of the regional edition
-// all the room between, so the names need not move left nor the values right.
+// By BlessItem; places in the attribute panel, but the goddess, who stands in the window. The values stand
+// right-aligned, so that their percent signs line up.
 constexpr std::array<ItemLook, kBlessItems> kItems{{
     {true, true, {165, 360}},
     {false, true, {165, 318}, anchor::kCenter, 22, theme::kInk},
@@ -82,14 +83,31 @@ constexpr std::array<ItemLook, kBlessItems> kItems{{
     {false, false, {22, 160}, anchor::kLeft, 21, theme::kBlueInk},
     {false, true, {34, 130}, anchor::kLeft, 19},
     {false, true, {34, 102}, anchor::kLeft, 19},
-    {false, true, {306, 225}, anchor::kRight, 19, kValueGreen},
-    {false, true, {306, 197}, anchor::kRight, 19, kValueGreen},
-    {false, true, {306, 130}, anchor::kRight, 19, kValueGreen},
-    {false, true, {306, 102}, anchor::kRight, 19, kValueGreen},
+    {false, true, {246, 225}, anchor::kRight, 19, kValueGreen},
+    {false, true, {246, 197}, anchor::kRight, 19, kValueGreen},
+    {false, true, {246, 130}, anchor::kRight, 19, kValueGreen},
+    {false, true, {246, 102}, anchor::kRight, 19, kValueGreen},
     {true, false, {290, 160}},
     {false, true, {165, 46}, anchor::kCenter, 17, theme::kInk},
     {true, true, kGoddessAt},
 }};
+
+// The regional edition's names are longer: its titles and names stand 10 further left, and its values 60 further
+// right, at the panel's edge.
+constexpr double kRegionalNamesLeft = 10;
+constexpr double kRegionalValuesRight = 60;
+constexpr std::array<ItemLook, kBlessItems> kRegionalItems = [] {
+  std::array<ItemLook, kBlessItems> items = kItems;
+  for (const BlessItem name : {BlessCurAttr, CurAttr1, CurAttr2, BlessNextAttr, NextAttr1, NextAttr2}) {
+    items[name].at.x -= kRegionalNamesLeft;
+  }
+  for (const BlessItem value : {CurAttrValue1, CurAttrValue2, NextAttrValue1, NextAttrValue2}) {
+    items[value].at.x += kRegionalValuesRight;
+  }
+  return items;
+}();
+
+const std::array<ItemLook, kBlessItems>& itemLooks() { return g_version_vietnam ? kRegionalItems : kItems; }
 
 constexpr std::string_view kAttributeKeys[] = {"",
                                                "ui_bless_attr_self_atk",
@@ -103,12 +121,8 @@ std::string attributeName(int nType) {
   return nType >= 1 && nType < std::ssize(kAttributeKeys) ? text(kAttributeKeys[nType]) : "";
 }
 
-bool showsZero(const std::optional<std::string>& value) {
-  if (!value) return true;
-  const auto start = value->find_first_not_of(' ');
-  const std::string_view shown = start == std::string::npos ? "" : std::string_view(*value).substr(start);
-  return shown == "0%" || shown == "-0%";
-}
+// Absent, or a percent text of nothing. A padded "-0%" of a slowing wish is not nothing, and shows.
+bool showsNothing(const std::optional<std::string>& value) { return !value || *value == "0%" || *value == "-0%"; }
 
 // A wish that is not one of the three is taken for the first, in its name as in where its effects play.
 int knownWish(int slot) { return slot >= 1 && slot <= 3 ? slot : 1; }
@@ -184,9 +198,9 @@ ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) 
 
   m_oFreeLady = &window_->add(label("", 20, theme::kCream, kBar.width), kBarAt + Point{0, 34});
   // The price is the table's, whatever it is set to, rather than a figure written into the screen.
-  gemPrice_ = &window_->add(
-      row({label(groupedDigits(communionGemPrice()), 24, theme::kGold), icon("home_icon_2/jewel.png", 26)}, 4),
-      kBarAt + Point{0, 34});
+  const Ref<Sprite> gem = sprite("home_icon_2/jewel.png");
+  gem->setScale(kGemScale);
+  gemPrice_ = &window_->add(row({createIBMLable(communionGemPrice(), kGemPriceSize), gem}, 4), kBarAt + Point{0, 34});
   expBar_ = &window_->add(
       progressBar(kBar,
                   {.fill = "blessing/loading_02.png", .background = "blessing/loading_03.png", .inset = kFillInset}),
@@ -226,8 +240,8 @@ BlessData ui_goddess_bless_t::MakeData(int slot) {
   const WishRow* next = nextRowOf(now);
   BlessData data;
   data[BlessName] = fmt::format("blessing/blessing_text_{}.png", now.type);
-  // The level is written "(lv%d)" in both editions, as the picture of the blessing's name beside it is; the highest
-  // level takes the same short form, so that the two read as one pair.
+  // The level is one string for both editions, "(lv%d)", not a text of the edition; the highest level's text writes
+  // its level in the same short form in both editions too, so that the two lines read as one pair.
   data[BlessLevelLabel] = formatText("(lv%d)", now.lv);
   data[BlessMaxLevelLabel] = text("ui_bless_level_limit_format", highestAllowed());
   data[BlessCurAttr] = text("ui_bless_cur_attr_title");
@@ -275,13 +289,20 @@ BlessData ui_goddess_bless_t::MakeData(int slot) {
 }
 
 void ui_goddess_bless_t::RefreshBlessInfo(const BlessData& data) {
+  // Once the pass meets a value that is missing or nothing, the second attribute's name goes: a zero second value
+  // hides it, and so does a wish at its top level, whose next level is missing.
+  bool metNothing = false;
   for (int item = 0; item < kBlessItems; ++item) {
-    const ItemLook& look = kItems[item];
+    const ItemLook& look = itemLooks()[item];
     const std::optional<std::string>& value = data[item];
     Node& parent = item == GoddessSprite ? static_cast<Node&>(*window_) : *panel_;
     Weak<Node>& shown = items_[item];
     if (!shown) {
-      if (showsZero(value)) continue;
+      if (showsNothing(value)) {
+        metNothing = true;
+        continue;
+      }
+      if (item == CurAttr2 && metNothing) continue;
       Ref<Node> made;
       if (look.sprite) {
         made = item == GoddessSprite ? Ref<Node>(fitted(*value, kGoddess)) : Ref<Node>(sprite(*value));
@@ -294,19 +315,18 @@ void ui_goddess_bless_t::RefreshBlessInfo(const BlessData& data) {
       // The name and the level lines head the panel.
       if (item == BlessName || item == BlessLevelLabel || item == BlessMaxLevelLabel) markHeading(*shown);
     } else if (look.refreshed) {
+      if (showsNothing(value)) metNothing = true;
       if (!value) {
         shown.remove();
       } else if (auto* sprite = dynamic_cast<Sprite*>(shown.get())) {
         sprite->setFrame(*value);
         if (item == GoddessSprite) sprite->fitInto(kGoddess);
       } else if (auto* label = dynamic_cast<Label*>(shown.get())) {
-        label->setText(showsZero(value) && item != BlessDescription ? "" : *value);
+        label->setText(showsNothing(value) && item != BlessDescription ? "" : *value);
       }
     }
+    if (metNothing) items_[CurAttr2].remove();
   }
-  // A second attribute whose value is nothing loses its name too. Only its own value counts: a wish at its top level,
-  // which has no next level to show, keeps the name beside the value that it still gives.
-  if (showsZero(data[CurAttrValue2])) items_[CurAttr2].remove();
   // The banner carries the blessing's name, which the level line beneath it does not repeat.
   if (Node* banner = items_[BlessName].get()) {
     constexpr double kNameSize = 24;

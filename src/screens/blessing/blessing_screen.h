@@ -62,13 +62,14 @@ class ui_goddess_bless_t final : public ui_layer_base_t, private BlessListener {
   void switchTab(int tab);
   int selectedTab() const { return m_nSelectedTab; }
   double GetExpPercent() const;
+  // Shows a tab's data on the wish panel.
+  void RefreshBlessInfo(const BlessData& data);
 
  private:
   void ReceiveLadyComm(const Communion& communion, const std::optional<CommunionRun>& run) override;
   void ReceiveWishData(const std::vector<tWish>& wishes, int freeWishesUsed) override;
   void onCleanup() override;
 
-  void RefreshBlessInfo(const BlessData& data);
   void showExperience();
   void refreshWishCount();
   void refreshPrice();

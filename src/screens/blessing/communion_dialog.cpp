@@ -16,9 +16,13 @@ namespace {
 
 constexpr Size kSize{328, 300};
 constexpr double kMiddle = kSize.width / 2;
-constexpr double kCountY = 168;
-constexpr double kCostY = 112;
-constexpr double kButtonY = 52;
+constexpr double kBackgroundCap = 25;
+constexpr double kTitleY = 266;
+constexpr double kCloseInset = 28;   // The close button's middle, from the top right corner.
+constexpr double kTitleWidth = 196;  // Clear of the close button on either side of the middle.
+constexpr double kCountY = 196;
+constexpr double kCostY = 130;
+constexpr double kButtonY = 58;
 constexpr int kLongCost = 999'999;
 constexpr const char* kSheet = "ui/backpack/backpack.plist";
 
@@ -34,18 +38,21 @@ ui_mutil_communicate_t::ui_mutil_communicate_t(CommunionOffer offer) : data_(off
   } else {
     m_nMaxCount = kMostCommunions / nCountsTimes;
   }
-  Window& window = addWindow(kSize, text("ui_bless_double_tittle"), {.border = 60});
-  countLabel_ = &addCountStepper(window, {kMiddle, kCountY}, RepeatPress{.delay = 0.5, .interval = 0.1},
+  centerAs(kSize);
+  add(nineSlice("backpack_layer_bg2.png", kSize, kBackgroundCap), kSize.center());
+  markHeading(add(inkLabel(text("ui_bless_double_tittle"), 24, theme::kInk, kTitleWidth), {kMiddle, kTitleY}));
+  expose("closeButton",
+         add(createCloseBtn([this] { onCloseButton(); }), {kSize.width - kCloseInset, kSize.height - kCloseInset}));
+  countLabel_ = &addCountStepper(*this, {kMiddle, kCountY}, RepeatPress{.delay = 0.5, .interval = 0.1},
                                  [this](int direction) { direction > 0 ? plus() : minus(); });
-  auto& line =
-      window.add(make<Row>(Nodes{inkLabel(text("ui_bless_double_cost"), 22), inkLabel("", 24), inkLabel("", 22),
-                                 icon(itemMode() ? "home_icon_2/Wishing crystal.png" : "home_icon_2/jewel.png", 30)},
-                           4),
-                 {kMiddle, kCostY});
+  auto& line = add(make<Row>(Nodes{inkLabel(text("ui_bless_double_cost"), 22), createIBMLable("", 24), label("", 22),
+                                   icon(itemMode() ? "home_icon_2/Wishing crystal.png" : "home_icon_2/jewel.png", 30)},
+                             4),
+                   {kMiddle, kCostY});
   costLabel_ = dynamic_cast<Label*>(line.children()[1].get());
   suffix_ = dynamic_cast<Label*>(line.children()[2].get());
   expose("confirm",
-         window.add(button(text("ui_bless_double"), [this] { confirm(); }, {.size = {170, 58}}), {kMiddle, kButtonY}));
+         add(button(text("ui_bless_double"), [this] { confirm(); }, {.size = {170, 58}}), {kMiddle, kButtonY}));
   showCount();
 }
 
@@ -75,8 +82,7 @@ void ui_mutil_communicate_t::showCount() {
   costLabel_->setText(std::to_string(isLong ? total / 10000 : total));
   suffix_->setText(isLong ? text("ten_thousand") : "");
   suffix_->setVisible(isLong);
-  // On parchment: ink while it is affordable, red when it is not.
-  const Color color = total <= held() ? theme::kInk : theme::kRedInk;
+  const Color color = total <= held() ? COLOR_WHITE : COLOR_RED;
   costLabel_->setColor(color);
   suffix_->setColor(color);
   dynamic_cast<Row*>(costLabel_->parent())->arrange();

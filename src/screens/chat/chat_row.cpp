@@ -358,6 +358,9 @@ void ChatRow::createAgreeInvate() {
 void ChatRow::createSysMsg_1() {
   createHeadTimeLevel();
   createPlayerName(data_->isSystem ? std::nullopt : std::optional(COLOR_PEONY));
+  // A notice wider than half the row wraps at half the row plus 160. Its bubble then takes the text's own width and
+  // the column gap (placeInBubble): never less than half the row and the gap, since the text is wider than half the
+  // row, and a bubble of only that would leave up to 140 points of the wrapped text outside it.
   const double wrap = width_ / 2 + kSystemWrapExtra;
   Ref<Label> notice = textBlock(data_->content, wrap, data_->isSystem ? kSystemText : COLOR_RED);
   placeInBubble(std::move(notice));

@@ -263,7 +263,7 @@ double ui_chat_t::rowHeight(int index) {
   require(index >= 0 && index < std::ssize(rows_), "getCellNodeHeight1,error1, index:{}, self.tableLen_:{}", index,
           rows_.size());
   // A record's time and sender are whole numbers that every record has (a notice's sender is 0), so no row lacks the
-  // two, and the height is keyed by the record itself.
+  // two. The height is keyed by the record itself, not by those two: see tCellNodeHeight for why.
   const ChatRecord& record = rows_[index];
   if (const auto cached = tCellNodeHeight.find(record); cached != tCellNodeHeight.end()) return cached->second;
   // A row made only to be measured acts on nothing.

@@ -20,10 +20,8 @@ constexpr int kJoinListDragRows = 8;
 constexpr double kBorder = 115;
 constexpr double kInset = 20;
 constexpr Size kTab{200, 50};
-// Two clan heroes to a column and four columns in sight.
-constexpr Size kHeroCard{190, 240};
-constexpr Size kHeroCardGap{12, 10};
-constexpr double kHeroListTitleRoom = 63;
+constexpr Size kHeroCard{210, 288};
+constexpr Size kHeroCardGap{20, 20};
 
 // The body of the window less its margin, in the window's space.
 Rect innerOf(const Window& window) {
@@ -177,12 +175,15 @@ void ui_my_clan_t::showTab(int tab) {
     return;
   }
   if (!heroes_) {
-    // The body lies under the tabs already, so the list need keep no room for a title of its own.
-    const to::HeroExchange exchange{.window = {body_.width, body_.height + kHeroListTitleRoom},
-                                    .closeWindow = guard([this] { closeWindow(); }),
-                                    .card = kHeroCard,
-                                    .gap = kHeroCardGap};
-    if (const Ref<Node> made = makeScreen(exchange)) heroes_ = &window_->add(made, body_.center());
+    const to::HeroExchange exchange{
+        .window = kSize, .closeWindow = guard([this] { closeWindow(); }), .card = kHeroCard, .gap = kHeroCardGap};
+    if (const Ref<Node> made = makeScreen(exchange)) {
+      // The list that the window's size makes reaches over the tabs and the wood, which our window has round its
+      // parchment, so it is drawn at the scale that fits it into the parchment.
+      const Size list = made->size();
+      made->setScale(std::min(body_.width / list.width, body_.height / list.height));
+      heroes_ = &window_->add(made, body_.center());
+    }
   }
   if (heroes_) heroes_->setVisible(true);
   if (ui_top_clans_players_t::g_layer && clanView_) ui_top_clans_players_t::g_layer->SetShow(false);

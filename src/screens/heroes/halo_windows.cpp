@@ -1,5 +1,4 @@
 // The two halo windows of the hero window: the upgrade of the own hero's halo, and what any halo does.
-#include <algorithm>
 #include <cmath>
 
 #include "config/pictures.h"
@@ -36,6 +35,7 @@ constexpr Color kTitleBlue{40, 90, 200};
 constexpr Color kVipBlue{0, 78, 255};
 constexpr Color kShort{200, 0, 0};
 constexpr double kBlinkSeconds = 1.0;
+constexpr double kCaptionRaise = 10;  // Above the middle of its bar, where a bar's words usually stand.
 constexpr std::string_view kFullWidthColon = "\xef\xbc\x9a";
 
 struct EffectKind {
@@ -91,7 +91,8 @@ struct HaloWords {
 };
 
 // A halo's description holds its title and its body with a full-width colon between them. That colon is the table's
-// mark, not the edition's punctuation: it is as wide as two letters, so it is never shown.
+// mark; where a window shows it, it is written as the edition writes a colon ("halo_title", "halo_title_and_body"),
+// by the rule of our texts for a caption and its value.
 HaloWords wordsOf(std::string_view description) {
   const std::size_t colon = description.find(kFullWidthColon);
   if (colon == std::string_view::npos) return {"", std::string(trimmed(description))};
@@ -107,15 +108,14 @@ std::string wholeDescription(std::string_view description) {
 
 }  // namespace
 
-Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::function<void()> back, double cut) {
+Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::function<void()> back) {
   subWindow.remove();
-  const Size size{size_.width, size_.height - cut};
   auto& window = add(createStandWindow(
-                         size, [this] { onCloseButton(); }, title),
-                     window_->bounds().origin() + Point{0, cut / 2}, kSubWindowZ);
+                         size_, [this] { onCloseButton(); }, title),
+                     window_->bounds().origin(), kSubWindowZ);
   subWindow = window;
   window_->setVisible(false);
-  if (!alone) window.add(createBackBtn(std::move(back), kBackButton), {70, size.height - 36});
+  if (!alone) window.add(createBackBtn(std::move(back), kBackButton), {70, size_.height - 36});
   // It takes every touch that begins on it, so that nothing reaches the details behind.
   return window;
 }
@@ -149,9 +149,8 @@ void ui_hero_layer_t::addHaloEffectRows(Node& window, double top, bool upgrade) 
       shown.setText(words({text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduceProperty"), text(kind.key),
                            percentText(value)}));
     }
-    // The caption keeps the middle of the bar in both windows: raised above it, an outlined caption would straddle the
-    // bar's top edge and the parchment behind it.
     shown.caption().setFontSize(17).setMaxWidth(bar.width - 10);
+    shown.caption().setPosition(shown.caption().position() + Point{0, kCaptionRaise});
     if (!upgrade) addExtLuckyStarAttrLabel(shown, tLuckyStarEffect_, kind.starEffect, theme::kGreenInk, theme::kCream);
     y -= kEffectPitch;
   }
@@ -167,7 +166,7 @@ void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
 
   const HaloWords halo = wordsOf(haloConfig->description);
   const Size box{size_.width * 0.5, size_.height * 0.18};
-  window.add(paragraph(halo.title, box,
+  window.add(paragraph(halo.title.empty() ? "" : text("halo_title", halo.title), box,
                        {.size = 22, .color = kTitleBlue, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
              {230 + box.width / 2, 450});
   window.add(paragraph(halo.body, box,
@@ -250,23 +249,14 @@ void ui_hero_layer_t::startHaloUpgrade(bool alone) {
 
 void ui_hero_layer_t::showHaloInfo(bool alone) {
   if (!haloConfig) return;
-  // Only the own hero's halo has an upgrade whose cost and time stand between the effects and the description. Another
-  // hero's window is shorter by that band, down to what the icon and the lowest effect row leave, so that the
-  // description follows them without an empty page between.
+  // At the screen's size for any hero: another hero's window keeps the band where the own hero's cost and time stand.
   constexpr double kDescriptionAt = 80;
   const Size box{size_.width * 0.7, size_.height * 0.18};
-  double cut = 0;
-  if (!m_bIsSelfHero) {
-    constexpr double kIconBottom = kHaloIconAt.y - 55, kRowHalf = 20, kGap = 30;
-    const double rows = static_cast<double>(std::max<std::size_t>(haloConfig->effect.size(), 1) - 1);
-    const double lowest = std::min(kIconBottom, kInfoRowsTop - rows * kEffectPitch - kRowHalf);
-    cut = std::max(0.0, lowest - (kDescriptionAt + box.height / 2) - kGap);
-  }
   Window& window = addSubWindow(
       words({text("ui_hero_halo_name"), text("ui_hero_attribute_heroLevel") + formatText("%d", haloConfig->lv)}), alone,
-      [this] { backToDetails(); }, cut);
-  window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt - Point{0, cut});
-  addHaloEffectRows(window, kInfoRowsTop - cut, false);
+      [this] { backToDetails(); });
+  window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
+  addHaloEffectRows(window, kInfoRowsTop, false);
   window.add(paragraph(wholeDescription(haloConfig->description), box, {.size = 18, .color = kDarkGrey}),
              {size_.width / 2, kDescriptionAt});
   if (!m_bIsSelfHero) return;

@@ -28,6 +28,12 @@ constexpr Color kCountRed{255, 72, 72};
 constexpr Color kShort{200, 0, 0};
 constexpr int kOwnButtonOpacity = 100;
 constexpr double kCap = 15;
+constexpr double kCallsScale = 0.5;
+constexpr double kGoldScale = 0.7;
+constexpr double kPriceEnd = 42;      // From the plate's right end.
+constexpr double kLongPriceEnd = 62;  // Of a price in ten thousands, whose word stands between it and the icon.
+constexpr double kPriceSize = 26;
+constexpr double kPlateRim = 6;
 
 bool isOwn(const clanHeroData& entry) { return entry.PlayerId == g_mainPlayer.playerId_; }
 
@@ -77,12 +83,14 @@ CUIHeroItemInExchange::CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroE
   add(addLabel(entry.Name, 20, isOwn(entry) ? kOwnName : COLOR_WHITE, COLOR_BLACK), {size.width / 2, size.height * 0.9})
       .setMaxWidth(size.width - 92);
 
-  auto& calls = add(sprite("hero_exchange_heroItem_calledCount_bg.png"), {30, size.height * 0.45});
-  calls
-      .add(addLabel(text("ui_hero_exchange_heroCalledCount"), 20, COLOR_WHITE, COLOR_BLACK),
-           {calls.width() / 2, calls.height() * 0.7})
-      .setMaxWidth(calls.width() - 4);
-  calls.add(label(formatText("%d", entry.CalledCount), 24, kCountRed), {calls.width() / 2, calls.height() * 0.32});
+  const Point callsAt{30, size.height * 0.45};
+  auto& calls = add(sprite("hero_exchange_heroItem_calledCount_bg.png"), callsAt);
+  calls.setScale(kCallsScale);
+  const Size badgeSize = calls.scaledSize();
+  add(addLabel(text("ui_hero_exchange_heroCalledCount"), 20, COLOR_WHITE, COLOR_BLACK),
+      callsAt + Point{0, badgeSize.height * 0.2})
+      .setMaxWidth(badgeSize.width - 4);
+  add(label(formatText("%d", entry.CalledCount), 24, kCountRed), callsAt - Point{0, badgeSize.height * 0.18});
   m_tCouldGraySprites = {&picture, &badge, &calls, &infoSprite};
 
   createCallHeroButton();
@@ -106,12 +114,27 @@ void CUIHeroItemInExchange::createCallHeroButton() {
     startCountDown();
   } else {
     const Color color = g_mainPlayer.hasEnoughResource(COST_GOLD, entry.Gold) ? COLOR_WHITE : kShort;
-    // Our word for ten thousand is wider than the room between a long price and the icon, so the price, that word
-    // and the icon stand as one row in the middle of the plate.
-    Nodes price{label(callPriceText(entry.Gold), 26, color)};
-    if (entry.Gold > kLongPrice) price.push_back(label(text("ten_thousand"), 26, color));
-    price.push_back(icon("home_icon_2/gold.png", 32));
-    button.add(row(price, 4), plate.center()).setMaxWidth(plate.width - 12);
+    const double middle = plate.height / 2;
+    auto& gold = button.add(sprite("home_icon_2/gold.png"), {plate.width, middle}, anchor::kRight);
+    gold.setScale(kGoldScale);
+    auto& price = button.add(createIBMLable(callPriceText(entry.Gold), kPriceSize, color),
+                             {plate.width - kPriceEnd, middle}, anchor::kRight);
+    // A six-figure price with its groups' marks is wider than the narrow plates of the barracks leave it.
+    price.setMaxWidth(plate.width - kPriceEnd - kPlateRim);
+    if (entry.Gold > kLongPrice) {
+      const double goldLeft = plate.width - gold.scaledSize().width;
+      auto& word = button.add(label(text("ten_thousand"), kPriceSize, color), {goldLeft, middle}, anchor::kRight);
+      // Our words for ten thousand are wider than the 31 points between the icon and a price that ends 62 from the
+      // right ("×10k" is about 55 at this size): the price then ends where the word begins, and the two are set
+      // smaller where they would run off the narrow plates of the barracks.
+      const double room = goldLeft - kPlateRim;
+      const double wide = word.scaledSize().width + price.scaledSize().width;
+      if (wide > room) {
+        word.setMaxWidth(word.scaledSize().width * room / wide);
+        price.setMaxWidth(price.scaledSize().width * room / wide);
+      }
+      price.setX(std::min(plate.width - kLongPriceEnd, goldLeft - word.scaledSize().width));
+    }
   }
   if (isOwn(entry)) button.setCascadeOpacity(true).setOpacity(kOwnButtonOpacity);
 }
@@ -128,6 +151,10 @@ void CUIHeroItemInExchange::startCountDown() {
 void CUIHeroItemInExchange::showReady() {
   offer_->endRest();
   createCallHeroButton();
+  showColoured();
+}
+
+void CUIHeroItemInExchange::showColoured() {
   for (Sprite* grey : m_tCouldGraySprites) grey->setGrey(false);
   background_->removeChildren();
   background_->add(nineSlice("hero_exchange_heroItem_bg.png", size_, kCap), size_.center());
@@ -157,8 +184,8 @@ void CUIHeroItemInExchange::offerToEndRest() {
         if (price() > g_mainPlayer.gem_) return ui_factory_t::createIntoShopTips();
         resmng::sendGsData(gamesvr::packClearCallHeroCD(offer->data.PlayerId));
         offer->endRest();
-        // The price shows at once, rather than a second later at the next tick, as the rest is over for the player.
-        if (card) card->showReady();
+        // The time gives way to the price at the count-down's next tick.
+        if (card) card->showColoured();
         if (list) list->shouldCallHero(offer->data);
       });
 }

@@ -18,6 +18,7 @@ class CUIHeroItemInExchange final : public Node {
   void createCallHeroButton();
   void startCountDown();
   void showReady();
+  void showColoured();
   void onTapped();
   void offerToEndRest();
 

@@ -4,6 +4,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "foundation/time/clock.h"
@@ -31,6 +32,7 @@ constexpr int kPages = 7;  // Pages past these are never shown as current.
 constexpr int kDetailZ = 500;
 constexpr double kMargin = 14;
 constexpr double kTitleRoom = 63;
+constexpr double kCardX = 20;  // From a column's left; the pitch leaves the gap between one card and the next.
 // The cards, the hero pictures that the station placement carries, and the unit pictures of the detail window.
 constexpr std::string_view kSheets[] = {"ui/hero/hero_exchange.plist", "ui/hero/hero_model.plist",
                                         "ui/army/soldier_ui.plist"};
@@ -48,10 +50,11 @@ CGameClanHeroListMgr* manager() {
 // The outcome of a call comes after the list and its owner have closed, so it is told by one that stays.
 class CallOutcome final : public ClanHeroListListener {
   void getClanHeroListFinished(const std::map<int, clanHeroData>&) override {}
-  // The player is told why in the words of the edition, which the reply handler chose for the code, rather than
-  // handed the bare code in one language.
-  void callHeroResult(bool succeeded, int, const std::string& tip) override {
-    if (!succeeded) showColorTips(text("ui_hero_exchange_callFailed", tip));
+  // The player is shown the code; the words that the reply handler chose for it go to the log.
+  void callHeroResult(bool succeeded, int result, const std::string& tip) override {
+    if (succeeded) return;
+    cclog("call hero failed: {}", tip);
+    showColorTips(text("ui_hero_exchange_callFailed", result));
   }
 
   Subscription listening_ = Listeners<ClanHeroListListener>::add(*this);
@@ -74,7 +77,7 @@ CUIHeroExchange::CUIHeroExchange(const HeroExchangeLook& look, std::function<voi
   // On the owner's parchment, under its tabs.
   setSize(windowSize_).setAnchor(anchor::kCenter);
   setPosition(look.window.width / 2, (look.window.height - kTitleRoom) / 2 + kMargin / 2);
-  add(well(windowSize_), windowSize_.center());
+  add(parchment(windowSize_), windowSize_.center());
   keep(Listeners<ClanHeroListListener>::add(*this));
   if (CGameClanHeroListMgr* heroes = manager()) heroes->GetClanHeroList();
 }
@@ -119,6 +122,7 @@ void CUIHeroExchange::buildList() {
                                               .cellSize = cellSize_,
                                               .fill = [this](Node& cell, int column) { fillColumn(cell, column); }}),
            windowSize_.center(), anchor::kCenter);
+  m_tbvHerosList->setBounces(false);
   pageControl_ = nullptr;
   if (pageCount_ > 1) pageControl_ = &add(make<CUIPageControl>(pageCount_), {windowSize_.width / 2, 20});
 }
@@ -130,10 +134,8 @@ void CUIHeroExchange::fillColumn(Node& cell, int column) {
   for (int place = 0; place < kCardsInColumn; ++place) {
     const std::size_t index = static_cast<std::size_t>(column * kCardsInColumn + place);
     if (index >= offers_.size()) break;
-    // Each card keeps half a gap on either side of its column, so that the narrow columns of the barracks do not
-    // run into each other.
     cell.add(make<CUIHeroItemInExchange>(offers_[index], look_.card, *this),
-             {look_.gap.width / 2, cell.height() - (place + 1) * pitch + look_.gap.height / 2});
+             {kCardX, cell.height() - (place + 1) * pitch});
   }
 }
 

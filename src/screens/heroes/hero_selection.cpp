@@ -65,6 +65,8 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
   initEllipse();
   const Size window = size();
 
+  // Our hall is drawn at half the board, 512 by 384, and stretched to the window it fills it as a full-window picture
+  // would.
   add(stretched("hero_select_layer_bg.png", window), window.center());
   add(sprite("hero_select_magic_circle.png"), {window.width * 0.38, window.height * 0.25});
 
@@ -99,7 +101,7 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
   heroMenu_->setLetsDragsThrough(true);
   for (int index = 0; index < std::ssize(heroes_); ++index) {
     HeroEntry& hero = heroes_[index];
-    hero.btnItem = &heroMenu_->add(makeScaleBtn(fitted(hero.icon, {150, 170}), [this, index] { showInfo(index); }));
+    hero.btnItem = &heroMenu_->add(makeScaleBtn(sprite(hero.icon), [this, index] { showInfo(index); }));
     hero.btnItem->setTag(index);
     showAt(hero);
     hero.btnItem->setEnabled(hero.posIdx == kFront);

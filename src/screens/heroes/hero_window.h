@@ -53,8 +53,8 @@ class ui_hero_layer_t final : public ui_layer_base_t {
   void build();
   Ref<Node> propertyBlock();
   Ref<Node> createHaloBaseInfo() const;
-  // `cut` takes that much off the window's height; it stays centred where the details stood.
-  Window& addSubWindow(std::string title, bool alone, std::function<void()> back, double cut = 0);
+  // Where the details stood, at the screen's size.
+  Window& addSubWindow(std::string title, bool alone, std::function<void()> back);
   void backToDetails();
   void addHaloEffectRows(Node& window, double top, bool upgrade) const;
 

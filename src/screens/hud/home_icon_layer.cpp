@@ -112,6 +112,7 @@ class ui_homeIconLayer_t final : public Node,
   void onBarRaised() override {
     if (own_) own_->toggle.foldForBar();
   }
+  // Only the own home's HUD watches the bar (furnishOwnHome), so a visit's ticker is never moved for it.
   void onBarPresent(bool present) override {
     if (global::canShowMsg) Listeners<ChatTickerListener>::notify(&ChatTickerListener::setMsgLayerHide, present);
   }

@@ -3,12 +3,17 @@
 
 #include <functional>
 
+#include "config/formulas/calc.h"
 #include "screens/info/panel_parts.h"
 #include "village/land/obj.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/pieces/unit_grid.h"
 
 namespace stockade {
+
+// A cell of what a town hall's next level allows: the picture of the building and how many more. Past the entries
+// (null), an empty place of the same size.
+Ref<Node> createNewObjCellNode(const calc::Allowance* entry);
 
 // The building as it is. Its bars and its units follow changes.
 class BuildingInfoPage final : public Node {

@@ -26,20 +26,53 @@ constexpr double kUnlockPitch = kUnlockCell.width + 8;
 constexpr Size kUnitBox{0.93 * kBuildingScreenSize.width / 6, 0.21 * kBuildingScreenSize.height};
 constexpr double kUnitIconScale = 0.8;
 constexpr int kFewestUnlockCells = 6;
+// A building's picture in an unlock cell: a small building's at 0.8, a larger one's at 0.55, the tall archer tower and
+// the sky lantern as high as the room above the count (the tower's width stops it a little short), and the powder
+// barrel at 0.6.
+constexpr int kSmallFootprint = 2;
+constexpr double kSmallScale = 0.8;
+constexpr double kLargeScale = 0.55;
+constexpr double kSuperBombScale = 0.6;
+// The room that the rim and the count under the picture leave. A tall picture stops at its top, since one as high as
+// the whole cell would stand over the count that belongs below it.
+constexpr Size kUnlockPictureRoom{kUnlockCell.width - 16, kUnlockCell.height - 28};
+
+// Our pictures are drawn at the map's size: a building of two tiles is up to 154 points wide, one of three some 230 and
+// one of four 300, so that at those scales they would stand 123, 127 and 165 points wide in a cell of 102 and hide its
+// rim and its neighbour's. Such a picture is made smaller until it fits the room; the pictures of one tile, 60 to 78
+// points wide, and the barrel keep their scales.
+double unlockPictureScale(const BuildingRow& row, const Node& picture) {
+  const double fits =
+      std::min(kUnlockPictureRoom.width / picture.width(), kUnlockPictureRoom.height / picture.height());
+  switch (row.sub_type) {
+    case ARCHER_TOWER_TYPE:
+    case AIR_TRAP_TYPE:
+      return fits;
+    case SUPER_BOMB_TYPE:
+      return std::min(kSuperBombScale, fits);
+    default:
+      return std::min(row.width <= kSmallFootprint ? kSmallScale : kLargeScale, fits);
+  }
+}
+
+}  // namespace
 
 Ref<Node> createNewObjCellNode(const calc::Allowance* entry) {
   // Past the entries the table stays bare.
   if (!entry) return make<Node>(kUnlockCell);
   const Ref<Node> cell = nineSlice("interface/building_box.png", kUnlockCell, 14);
-  cell->add(
-      buildingThumbnail(config::buildings().at(entry->buildingId), {kUnlockCell.width - 16, kUnlockCell.height - 28}),
-      kUnlockCell.at(0.5, 0.56));
+  const BuildingRow& row = config::buildings().at(entry->buildingId);
+  const Ref<Node> picture = buildingPicture(row);
+  picture->setScale(unlockPictureScale(row, *picture));
+  cell->add(picture, kUnlockCell.at(0.5, 0.56));
   cell->add(createIBMLable(formatText("x %d", entry->count), 20), {kUnlockCell.width - 6, 4}, anchor::kBottomRight);
   if (entry->isNew) {
     cell->add(captioned(nineSlice("numItemGround.png", {50, 28}), label(text("newBuildingInfo"), 16)), {28, 19});
   }
   return cell;
 }
+
+namespace {
 
 Ref<Node> unlockedBuildings(const BuildingRow& hall) {
   const std::vector<calc::Allowance> entries = calc::calcNewBuilding(hall.level, hall.level + 1);

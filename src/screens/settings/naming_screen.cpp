@@ -57,8 +57,7 @@ void renameHero(const std::string& name) {
 class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListener {
  public:
   ui_give_name_Layer_t() {
-    resmng::loadPlistRes(g_res_prefix + "ui/login/account_manager.plist");
-    resmng::loadPlistRes(g_res_prefix + "ui/give_name/give_name.plist");
+    resmng::holdPlistRes(*this, {"ui/login/account_manager.plist", "ui/give_name/give_name.plist"});
     centerAs(kSize);
     add4IconBackground(*this, kSize, 14);
     add(sprite("give_name/Adjutant.png"), {40, 222});
@@ -68,10 +67,10 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
     const Size box{316, 57};
     name_ = &add(
         make<EditBox>(
-            box, EditOptions{.fontSize = 26, .color = theme::kInk, .maxLength = kLongestTypedName(), .padding = 16},
+            box, EditOptions{.fontSize = 26, .color = COLOR_BLACK, .maxLength = kLongestTypedName(), .padding = 16},
             nineSlice("account_manager/name_input_box.png", box)),
         {kMiddle - 38, 232});
-    // The box takes no more than a name may hold; a letter past that says why it did not come.
+    // The box takes no more than a name may hold; a letter past that says why it did not come (docs/home.md).
     name_->onFull([] { showColorTips(text("ui_givename_editPlaceHolderStr")); });
     add(iconButton("give_name/random.png", [this] { chooseSex(sex_); }), {kMiddle + 166, 232});
     manMark_ = &addSexChoice(SEX_MALE, "ui_givename_man", kMiddle - 90);

@@ -45,7 +45,7 @@ void shareOnShake(bool on) {
 class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListener {
  public:
   ui_settingLayer_t() : ui_layer_base_t({.actionBar = true}) {
-    resmng::loadPlistRes(g_res_prefix + "ui/settings/settings.plist");
+    resmng::holdPlistRes(*this, {"ui/settings/settings.plist"});
     addWindow(kSize, text("ui_setting_ccLabelTitleStr"));
     addRow("musicSwitch", soundSwitch("settings/on_music.png", audio::SwitchBackGround, audio::switchMusic), 340);
     addRow("soundSwitch", soundSwitch("settings/on_sound_effect.png", audio::SwitchEffect, audio::switchEffects), 280);

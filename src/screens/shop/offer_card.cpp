@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/clock.h"
 #include "foundation/time/time_tools.h"
@@ -14,15 +15,45 @@
 namespace stockade {
 namespace {
 
-// A card is laid out on our frames: its name on the name plate at the top, the price on a bar of at most 56 at the
-// foot, and the details of the offer between the picture and the bar, each part and its type scaled with the card's
-// height. The page hands each card its size, as it lays out a phone's column or a tablet's two rows.
-constexpr double kLargestHeight = 430;
-constexpr double kSmallestType = 16;
-constexpr double kRim = 14;
 constexpr double kHalfTurnSeconds = 0.2;
 constexpr double kEdgeOn = 0.001;
 constexpr int kTimeUnits = 4;
+
+// Our box frame is 96 by 256, and its rounded rims reach 21 in from every edge: a border of 24 on each side keeps them
+// whole, where a border of 15 across and 30 down, with a middle 9 wide, would cut the corners and stretch the rims.
+constexpr double kGroundCap = 24;
+constexpr double kGroundOverhang = 10;
+constexpr double kPriceBarCap = 20;
+constexpr double kPriceBarFoot = 10;
+constexpr Point kBadgeCap{8, 12};
+constexpr Size kBadgeCentre{8, 3};
+constexpr Size kBadge{38, 40};
+constexpr Point kBadgeInset{10, 10};
+constexpr double kNameSize = 25;
+constexpr double kDescriptionSize = 26;
+constexpr double kPriceSize = 30;
+constexpr double kTabletCurrencyScale = 0.5;
+constexpr double kInfoButtonOver = 15;
+constexpr double kInfoButtonUp = 10;
+
+constexpr double kRequirementSize = 25;
+constexpr double kLevelRequirementSize = 18;
+constexpr double kRequirementOverBar = 4;
+constexpr double kClockScale = 0.6;
+constexpr double kRowSize = 30;
+constexpr double kCaptionSize = 25;
+constexpr double kTimeToCountGap = 8;
+
+// Our box's rim is 11 thick at its sides, where the time line's 10 would set its outline on the rim: it stands 6
+// further in, and the count-down's clock with it.
+constexpr double kTimeLineX = 16;
+constexpr double kCountDownX = 11;
+constexpr double kCountDownClockScale = 0.5;
+constexpr double kCountDownSize = 20;
+constexpr Point kCountDownAnchor{0, 0.2};
+
+constexpr double kGemScale = 0.5;
+constexpr double kGemNumberSize = 60;  // On the half-size gem, so it shows at 30.
 
 const char* groundFrame(bool grey) { return grey ? "shop/box_2.png" : "shop/box_1.png"; }
 
@@ -37,48 +68,59 @@ std::string coolDownText(const ShopRow& offer) {
   return seconds >= 1 ? tools::convertTimeSecondsToStr(seconds) : "";
 }
 
+// Puts a number before a node: the number's lower right corner at the node's lower left, and the node moved right by
+// half the number's width, so that the two stand about where the node stood.
+void addNumLabAtPre(std::string_view number, double size, Node& parent) {
+  Label& label = parent.add(createIBMLable(number, size), {0, 0}, anchor::kBottomRight);
+  parent.setX(parent.x() + label.width() / 2);
+}
+
 }  // namespace
 
+GoodsPosCfg::GoodsPosCfg(Size size)
+    : width(size.width),
+      height(size.height),
+      midWidth(size.width / 2),
+      midHeight(size.height / 2),
+      width09(size.width * 0.9),
+      height09(size.height * 0.9),
+      height085(size.height * 0.85),
+      height07(size.height * 0.7),
+      width045(size.width * 0.45),
+      height04(size.height * 0.4),
+      height03(size.height * 0.3),
+      height025(size.height * 0.25),
+      width02(size.width * 0.2),
+      height02(size.height * 0.2),
+      height01(size.height * 0.1),
+      width_10(size.width - 20),
+      height_10(size.height - 10),
+      width_30(size.width - 30) {}
+
 ui_shop_base_button_t::ui_shop_base_button_t(const ShopRow& offer, Size size, OnTap buy)
-    : Node(size, anchor::kCenter), offer_(offer) {
+    : Node(size, anchor::kCenter), offer_(offer), pos_(size), isBigScreen_(platformFacts().tablet) {
   const Ref<Node> face = make<Node>(size);
   face_ = face.get();
   ground_ = &face->add(ground(false), size.center());
-
-  const double floor = kRim + barHeight() + detailsSize().height * 0.8;
-  const Size stage{size.width - 4 * kRim, size.height - barHeight() - floor};
-  const Point middle{size.width / 2, floor + stage.height / 2};
-  face->add(greyable(icon("shop/bg_light.png", std::min(size.width - 2 * kRim, stage.height * 1.3))), middle);
-  face->add(greyable(fitted(offer.icon, stage)), middle);
-  face->add(nameLine());
-  face->add(make<CountBadge>(shop::newBuildingsOfOffer(offer.id)), {16, size.height - 14}).setScale(1.25);
+  face->add(greyable(sprite("shop/bg_light.png")), size.center());
+  if (const int count = shop::newBuildingsOfOffer(offer.id); count > 0) {
+    face->add(newCCScale9WithSpriteFrameName("numItemGround.png", kBadgeCap, kBadge, kBadgeCentre),
+              {kBadgeInset.x, pos_.height - kBadgeInset.y}, anchor::kTopLeft)
+        .add(createIBMLable(count, 20), kBadge.center());
+  }
+  face->add(greyable(sprite(offer.icon)), size.center());
+  // Our longest names, in the regional edition, are wider than a card at 25: they shrink within its rims.
+  face->add(label(offer.name, kNameSize, COLOR_WHITE, pos_.width - 2 * kGroundCap), {pos_.midWidth, pos_.height09});
 
   firstItem_ = &add(make<Button>(face, [this, buy = std::move(buy)] { isInfo_ ? void() : buy(); }), size.center());
-  firstItem_->setPressScale(0.97);
+  firstItem_->setPressScale(1);
   if (offer.description.empty() || offer.type == GOODS_TYPE_TREASURE) return;
-  const double side = typeSize(40);
-  firstItem_
-      ->add(make<Button>(greyable(icon("info_button.png", side)), [this] { turn(true); }),
-            {size.width - kRim - side * 0.7, size.height - kRim - barHeight() - side * 0.5})
-      .setHitScale(1.5, 1.5);
+  firstItem_->add(make<Button>(greyable(sprite("info_button.png")), [this] { turn(true); }),
+                  {pos_.width_10 + kInfoButtonOver, pos_.height_10 + kInfoButtonUp}, anchor::kTopRight);
 }
 
-double ui_shop_base_button_t::typeSize(double largest) const {
-  return std::max(kSmallestType, largest * (0.5 + 0.5 * height() / kLargestHeight));
-}
-
-double ui_shop_base_button_t::barHeight() const { return std::min(56.0, height() * 0.16); }
-
-Size ui_shop_base_button_t::detailsSize() const { return {width() - 3 * kRim, std::min(66.0, height() * 0.2)}; }
-
-Ref<NineSlice> ui_shop_base_button_t::ground(bool grey) const { return nineSlice(groundFrame(grey), size(), 24); }
-
-Ref<Node> ui_shop_base_button_t::nameLine() const {
-  const Size plate{width() - 2 * kRim, barHeight() * 0.86};
-  const Ref<Node> line =
-      captioned(nineSlice("shop/name_bar.png", plate, 14), label(offer_.name, typeSize(26), COLOR_WHITE));
-  line->setPosition(width() / 2, height() - kRim - plate.height / 2);
-  return line;
+Ref<NineSlice> ui_shop_base_button_t::ground(bool grey) const {
+  return nineSlice(groundFrame(grey), {pos_.width, pos_.height + kGroundOverhang}, kGroundCap);
 }
 
 Ref<Sprite> ui_shop_base_button_t::greyable(Ref<Sprite> sprite) {
@@ -94,29 +136,27 @@ void ui_shop_base_button_t::setGray(bool sprites, bool background) {
   }
 }
 
-void ui_shop_base_button_t::addPrice(Cost price, bool priceIsChecked) {
-  const Size bar{width() - 2 * kRim, barHeight()};
-  const Color color =
-      priceIsChecked ? global::getColor3ByCost(price.type, price.amount, COLOR_WHITE, theme::kRed) : COLOR_WHITE;
-  face_->add(nineSlice("shop/res_ground.png", bar, 14), {width() / 2, kRim + bar.height / 2})
-      .add(row({createIBMLable(price.amount, typeSize(30), color),
-                greyable(icon(config::imagesForCost(price.type), bar.height * 0.72))}),
-           bar.center());
+Node& ui_shop_base_button_t::addPriceBar() {
+  return face_->add(nineSlice("shop/res_ground.png", {pos_.width09, pos_.height02}, kPriceBarCap),
+                    {pos_.midWidth, kPriceBarFoot}, anchor::kBottom);
 }
 
-void ui_shop_base_button_t::setDetails(Ref<Node> details) {
-  details_.remove();
-  details_ = face_->add(boxed(std::move(details), detailsSize()),
-                        {width() / 2, kRim + barHeight() + 3 + detailsSize().height / 2});
+void ui_shop_base_button_t::addPrice(Cost price) {
+  Node& bar = addPriceBar();
+  const Ref<Sprite> currency = greyable(sprite(config::imagesForCost(price.type)));
+  Label& amount =
+      bar.add(createIBMLable(price.amount, kPriceSize), {pos_.width045 - currency->width() / 4, pos_.height01});
+  currency->setScale(isBigScreen_ ? kTabletCurrencyScale : 1);
+  bar.add(currency, {amount.x() + amount.width() / 2, pos_.height01}, anchor::kLeft);
 }
 
 Button& ui_shop_base_button_t::addInfoFace() {
-  const Ref<Node> back = ground(isGray_);
-  back->add(nameLine());
-  const Size sheet{width() - 2 * kRim, height() - 2 * kRim - barHeight()};
-  back->add(card(sheet), {width() / 2, kRim + sheet.height / 2})
-      .add(paragraph(offer_.description, {sheet.width - 28, sheet.height - 20}, {.size = typeSize(25)}),
-           sheet.center());
+  const Ref<Node> back = make<Node>(size());
+  back->add(ground(isGray_), size().center());
+  back->add(label(offer_.name, kNameSize), {pos_.midWidth, pos_.height085}, anchor::kBottom);
+  back->add(paragraph(offer_.description, {pos_.width_30, 0},
+                      {.size = kDescriptionSize, .color = COLOR_WHITE, .outlined = true}),
+            {pos_.midWidth, pos_.height085}, anchor::kTop);
   Button& item = add(make<Button>(back, [this] { turn(false); }), size().center());
   item.setPressScale(1).setVisible(false);
   return item;
@@ -138,16 +178,17 @@ void ui_shop_base_button_t::turn(bool toInfo) {
 ui_shop_button_one_t::ui_shop_button_one_t(const shop::ListedOffer& offer, Size size, OnTap buy)
     : ui_shop_base_button_t(*offer.configData, size, std::move(buy)) {
   if (!offer.refill) {
-    addPrice(config::getCostTypeAndVal(offer.configData->cost), false);
+    addPrice(config::getCostTypeAndVal(offer.configData->cost));
     return;
   }
   const auto [resource, amount, gems] = *offer.refill;
   const std::string word = text(resource == COST_GOLD ? "ui_buy_tips_gold" : "ui_buy_tips_elixir");
-  // The amount before the resource's word, the two centred together; in whole coins, as the purchase adds them.
-  setDetails(row({createIBMLable(static_cast<std::int64_t>(std::floor(amount)), typeSize(30), theme::kGold),
-                  label(word, typeSize(30))},
-                 0));
-  addPrice({COST_GEMS, gems}, false);
+  // In whole coins, as the purchase adds them.
+  const std::string coins = groupedDigits(static_cast<std::int64_t>(std::floor(amount)));
+  addNumLabAtPre(coins, kRowSize, addToFace(label(word, kRowSize), {pos().midWidth, pos().height07}));
+  Node& gem = addPriceBar().add(greyable(sprite("home_icon_2/jewel.png")), {pos().width045, pos().height01});
+  gem.setScale(kGemScale);
+  addNumLabAtPre(groupedDigits(gems), kGemNumberSize, gem);
 }
 
 ui_shop_button_other_t::ui_shop_button_other_t(const shop::ListedOffer& offer, Size size, OnTap buy, bool isEditor)
@@ -157,39 +198,45 @@ ui_shop_button_other_t::ui_shop_button_other_t(const shop::ListedOffer& offer, S
   const auto lack = !isEditor ? building.lack : shop::lacksVipLevel(*offer.configData) ? kVipLevel : kNothing;
   switch (lack) {
     case kTownHall:
-      setDetails(requirement(text("ui_shop_town_level", building.row->townhall_level)));
+      addRequirement(paragraph(text("ui_shop_town_level", building.row->townhall_level), {pos().width_30, 0},
+                               {.size = kRequirementSize, .color = COLOR_WHITE, .outlined = true}));
       break;
     case kPlayerLevel:
-      setDetails(requirement(text("ui_shop_player_level", building.row->player_lv)));
+      addRequirement(label(text("ui_shop_player_level", building.row->player_lv), kLevelRequirementSize));
       break;
     case kVipLevel:
-      setDetails(requirement(text("ui_vip_need")));
+      addRequirement(label(text("ui_vip_need"), kLevelRequirementSize));
       break;
     case kNothing:
-      setDetails(timeAndBuiltCount(building));
+      addTimeAndBuiltCount(building);
       break;
   }
-  addPrice(config::getCostTypeAndVal(offer.configData->cost), !isEditor);
+  addPrice(config::getCostTypeAndVal(offer.configData->cost));
   const bool grey = lack != kNothing || (building.atLimit() && !isEditor);
   setGray(grey, grey);
 }
 
-Ref<Node> ui_shop_button_other_t::requirement(std::string_view lacking) {
-  return row({icon("interface/lock.png", typeSize(32)), label(lacking, typeSize(22), theme::kCream)});
+// Our price bar is opaque to its top edge, 0.2 of the card and 10 above its foot: a requirement centred at a quarter
+// of the card, as two lines of ours at 25 are ("Needs a level 2 Town Hall"), would run under it, so it stands on the
+// bar where it must.
+void ui_shop_button_other_t::addRequirement(Ref<Label> requirement) {
+  const double barTop = kPriceBarFoot + pos().height02;
+  const double y = std::max(pos().height025, barTop + kRequirementOverBar + requirement->height() / 2);
+  addToFace(std::move(requirement), {pos().midWidth, y});
 }
 
-Ref<Node> ui_shop_button_other_t::timeAndBuiltCount(const shop::BuildingStanding& building) {
-  const Size size = detailsSize();
-  const Ref<Node> line = make<Node>(size, anchor::kCenter);
-  const double type = typeSize(24);
-  line->add(row({greyable(icon("home_icon_2/clock.png", type * 1.3)),
-                 label(buildTimeText(*building.row), type, COLOR_WHITE, size.width * 0.5)}),
-            {0, type * 0.8}, anchor::kLeft);
-  line->add(createIBMLable(formatText("%d/%d", building.buildingNum, building.buildingCount), type * 1.1),
-            {size.width, type * 0.8}, anchor::kRight);
-  line->add(label(text("shopLayer_t_builtAmount"), typeSize(18), theme::kCream), {size.width, type * 1.85},
-            anchor::kRight);
-  return line;
+void ui_shop_button_other_t::addTimeAndBuiltCount(const shop::BuildingStanding& building) {
+  const Point at{pos().width02, pos().height03};
+  addToFace(greyable(sprite("home_icon_2/clock.png")), at, anchor::kRight).setScale(kClockScale);
+  const Point countAt{pos().width_10, pos().height03};
+  const Node& count =
+      addToFace(createIBMLable(formatText("%d/%d", building.buildingNum, building.buildingCount), kRowSize), countAt,
+                anchor::kRight);
+  // A long time ("At once" in our words) beside a count of hundreds would run into it at 30: it shrinks short of it.
+  const double room = countAt.x - count.width() - kTimeToCountGap - at.x;
+  addToFace(label(buildTimeText(*building.row), kRowSize, COLOR_WHITE, room), at, anchor::kLeft);
+  addToFace(label(text("shopLayer_t_builtAmount"), kCaptionSize), countAt + Point{0, count.height()},
+            anchor::kBottomRight);
 }
 
 ui_shop_button_six_t::ui_shop_button_six_t(const shop::ListedOffer& offer, Size size, OnTap buy)
@@ -198,29 +245,34 @@ ui_shop_button_six_t::ui_shop_button_six_t(const shop::ListedOffer& offer, Size 
   const ShopRow& ware = *offer.configData;
   const std::int64_t secondsLeft = shop::coolDownLeft(ware).value_or(0);
   if (shop::lacksVipLevel(ware)) {
-    setDetails(
-        row({icon("interface/lock.png", typeSize(32)),
-             label(text("shop_vip_level", textAt("tWordMap", ware.need_vip_lv + 1)), typeSize(22), theme::kCream)}));
+    addToFace(label(textAt("tWordMap", ware.need_vip_lv + 1), kRowSize), {kTimeLineX, pos().height03}, anchor::kLeft);
   } else if (ware.need_vip_lv <= 0 && secondsLeft > 0) {
     startTimer(secondsLeft);
   } else {
     createCDTimeInfo();
   }
-  addPrice(config::getCostTypeAndVal(ware.cost), !offer.building);
+  addPrice(config::getCostTypeAndVal(ware.cost));
   setGray(offer.isGray || shop::isBarredByTrialVip(ware), offer.isGray);
 }
 
-// Counted by the clock, so that a stalled process, whose timers run late, shows no more than the server counts.
+// Counted by the clock, so that a stalled process, whose timers run late, shows no more than the server counts. Our
+// labels have no drop shadow: the time left is outlined in black instead.
 void ui_shop_button_six_t::startTimer(std::int64_t seconds) {
   needSecCount_ = seconds;
-  const auto showTimeLeft = [this] {
-    setDetails(row({icon("home_icon_2/clock.png", typeSize(32)),
-                    label(tools::convertTimeSecondsToStr(static_cast<double>(needSecCount_)), typeSize(24))}));
-  };
-  showTimeLeft();
-  countDown_ = every(1, [this, showTimeLeft, left = SecondsCountDown(static_cast<int>(seconds))]() mutable {
+  Node& clock = addToFace(sprite("home_icon_2/clock.png"), {kCountDownX, pos().height03}, anchor::kLeft);
+  clock.setScale(kCountDownClockScale);
+  ccSpriteClock_ = &clock;
+  Label& timeLeft = addToFace(
+      addLabel(tools::convertTimeSecondsToStr(static_cast<double>(seconds)), kCountDownSize, COLOR_WHITE, COLOR_BLACK),
+      {kCountDownX + clock.scaledSize().width, pos().height03}, kCountDownAnchor);
+  ccLabelColdTime_ = &timeLeft;
+  countDown_ = every(1, [this, left = SecondsCountDown(static_cast<int>(seconds))]() mutable {
     needSecCount_ = left.tick();
-    if (needSecCount_ > 0) return showTimeLeft();
+    if (needSecCount_ > 0) {
+      if (ccLabelColdTime_)
+        ccLabelColdTime_->setText(tools::convertTimeSecondsToStr(static_cast<double>(needSecCount_)));
+      return;
+    }
     countDown_.cancel();
     setGray(false, false);
     createCDTimeInfo();
@@ -228,8 +280,12 @@ void ui_shop_button_six_t::startTimer(std::int64_t seconds) {
 }
 
 void ui_shop_button_six_t::createCDTimeInfo() {
-  if (time_.empty()) return setDetails(spacer(1, 1));
-  setDetails(row({label(text("shieldLimitation"), typeSize(20), theme::kCream), label(time_, typeSize(24))}, 8));
+  ccSpriteClock_.remove();
+  ccLabelColdTime_.remove();
+  if (time_.size() > 1) {
+    addToFace(label(text("shieldLimitation"), kRowSize), {kTimeLineX, pos().height04}, anchor::kLeft);
+  }
+  addToFace(label(time_, kRowSize), {kTimeLineX, pos().height03}, anchor::kLeft);
 }
 
 }  // namespace stockade

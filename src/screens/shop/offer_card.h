@@ -9,6 +9,16 @@
 
 namespace stockade {
 
+// Where a card's parts stand, as fractions of its size, and so the same for every card that the page hands that size.
+struct GoodsPosCfg {
+  explicit GoodsPosCfg(Size size);
+
+  double width, height, midWidth, midHeight, width09, height09, height085, height07, width045, height04, height03,
+      height025, width02, height02, height01;
+  double width_10;  // 20 in, not 10.
+  double height_10, width_30;
+};
+
 // Anchored at its centre. A grey card still takes taps, so that the shop can say why it is not for sale. With a
 // description it has an info button, which turns it over.
 class ui_shop_base_button_t : public Node {
@@ -19,30 +29,31 @@ class ui_shop_base_button_t : public Node {
  protected:
   ui_shop_base_button_t(const ShopRow& offer, Size size, OnTap buy);
 
-  // `priceIsChecked` shows a price that the player cannot pay in red.
-  void addPrice(Cost price, bool priceIsChecked);
-  // In place of what stood between the picture and the price before.
-  void setDetails(Ref<Node> details);
-  Size detailsSize() const;
-  // A size of type that suits the card, from its size on the largest one.
-  double typeSize(double largest) const;
+  const GoodsPosCfg& pos() const { return pos_; }
+  // The bar at the foot, empty.
+  Node& addPriceBar();
+  // The bar with the price and its currency.
+  void addPrice(Cost price);
+  template <typename T>
+  T& addToFace(Ref<T> node, Point at, Point anchor = anchor::kCenter) {
+    return face_->add(std::move(node), at, anchor);
+  }
   Ref<Sprite> greyable(Ref<Sprite> sprite);
   // Call it when all is added.
   void setGray(bool sprites, bool background);
 
  private:
   Ref<NineSlice> ground(bool grey) const;
-  Ref<Node> nameLine() const;
-  double barHeight() const;
   void turn(bool toInfo);
   Button& addInfoFace();
 
   const ShopRow& offer_;
+  const GoodsPosCfg pos_;
+  const bool isBigScreen_;  // The page is laid out for a tablet.
   Node* face_;
   NineSlice* ground_;
   Button* firstItem_;
   Button* secondItem_ = nullptr;
-  Weak<Node> details_;
   std::vector<Weak<Sprite>> spriteTable_;
   bool isGray_ = false;
   bool isInfo_ = false;
@@ -62,8 +73,8 @@ class ui_shop_button_other_t final : public ui_shop_base_button_t {
   ui_shop_button_other_t(const shop::ListedOffer& offer, Size size, OnTap buy, bool isEditor = false);
 
  private:
-  Ref<Node> requirement(std::string_view lacking);
-  Ref<Node> timeAndBuiltCount(const shop::BuildingStanding& building);
+  void addRequirement(Ref<Label> requirement);
+  void addTimeAndBuiltCount(const shop::BuildingStanding& building);
 };
 
 // A shield or another ware, with its cool-down. The editor shows buildings so, with their build time.
@@ -76,6 +87,8 @@ class ui_shop_button_six_t final : public ui_shop_base_button_t {
   void createCDTimeInfo();
 
   std::string time_;
+  Weak<Node> ccSpriteClock_;
+  Weak<Label> ccLabelColdTime_;
   std::int64_t needSecCount_ = 0;
   Timer countDown_;
 };

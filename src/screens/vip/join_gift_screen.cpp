@@ -36,7 +36,7 @@ class ui_vip_join_layer_t final : public ui_layer_base_t, public VipListener {
     const Rect body = window.body();
     window.add(stretched("shop/bg_light.png", {body.width * 0.95, body.height * 0.95}), body.center());
     const double middle = body.center().x;
-    window.add(row({inkLabel(text("ui_vip_join_layer_content4", global::g_mainPlayer.AccMoney), 22),
+    window.add(row({inkLabel(text("ui_vip_join_layer_content4", vip::topUpGems(global::g_mainPlayer.AccMoney)), 22),
                     vipLevelMark(gift.level, 22), inkLabel(text("ui_vip_join_layer_content5"), 22)},
                    6),
                {middle, body.y + body.height * 0.75});

@@ -8,6 +8,7 @@
 #include "foundation/platform_facts.h"
 #include "session/account/profile.h"
 #include "session/player/player.h"
+#include "session/vip/vip.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
 #include "widgets/layout/offer_panel.h"
@@ -76,7 +77,10 @@ class ui_charge_reward_t final : public TopUpScreen {
  public:
   static inline Weak<ui_charge_reward_t> g_layer;
 
-  ui_charge_reward_t(int vipLevel, int money) : TopUpScreen(titled()), m_nVip(vipLevel), m_nMoney(money) {
+  // The amount still to top up is written in gems, as the VIP screen writes the same amount, so that the two agree and
+  // the figure names what it counts; a level already reached, whose gift waits, has nothing left to top up.
+  ui_charge_reward_t(int vipLevel, double missing)
+      : TopUpScreen(titled()), m_nVip(vipLevel), m_nMoney(vip::topUpGems(std::max(missing, 0.0))) {
     g_layer = this;
     if (titled()) {
       auto& word = add(sprite("activity/firstcost_word2.png"), {kSize.width / 2, 470});
@@ -105,7 +109,7 @@ class ui_charge_reward_t final : public TopUpScreen {
   }
 
   int m_nVip;
-  int m_nMoney;
+  long long m_nMoney;
 };
 
 // Shown only once the server has told which activities are done, as the HUD's button is.
@@ -115,7 +119,7 @@ const Route<to::FirstTopUp> kFirstTopUp([](const to::FirstTopUp& to) -> Ref<Node
 });
 
 const Route<to::ChargeReward> kChargeReward([](const to::ChargeReward& to) {
-  return make<ui_charge_reward_t>(to.vipLevel, static_cast<int>(to.missingAmount));
+  return make<ui_charge_reward_t>(to.vipLevel, to.missingAmount);
 });
 
 }  // namespace

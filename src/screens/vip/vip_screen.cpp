@@ -27,7 +27,6 @@ constexpr Size kBar{294, 24};
 constexpr Size kPrivilegeRow{346, 35};
 constexpr int kRowsInView = 5;
 constexpr int kRechargeActivity = 10;
-constexpr int kDisplayUnits = 10;  // A top-up is shown in the gems that it buys, ten to a unit of its price.
 constexpr Color kHighlight{231, 116, 5};
 constexpr double kGlowFrame = 0.15;
 constexpr Point kLeftPaneAt{250, 310};
@@ -148,7 +147,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     const int need = needOf(atTop ? maxLevel() : level + 1);
     const double money = g_mainPlayer.AccMoney;
     bar_->updateProgress(std::min(money, static_cast<double>(need)), need);
-    amount_->setText(formatText("%'d/%'d", static_cast<long long>(money * kDisplayUnits), need * kDisplayUnits));
+    amount_->setText(formatText("%'d/%'d", vip::topUpGems(money), vip::topUpGems(need)));
     hint_->removeChildren();
     if (atTop) {
       hint_->add(inkLabel(text("ui_vip_layer_max_lv_tip"), 19, theme::kInk, 420), {0, 0}, anchor::kLeft);
@@ -156,8 +155,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     }
     const Ref<Node> line =
         row({inkLabel(text("ui_vip_layer_tip_content1"), 19),
-             inkLabel(text("ui_vip_layer_tip_content5", static_cast<long long>(std::abs(need - money) * kDisplayUnits)),
-                      19, kHighlight),
+             inkLabel(text("ui_vip_layer_tip_content5", vip::topUpGems(std::abs(need - money))), 19, kHighlight),
              inkLabel(text("ui_vip_layer_tip_content2"), 19), inkLabel(text("ui_vip_layer_tip_content3"), 19),
              inkLabel(text("ui_vip_layer_tip_content4", vip::levelWord(level + 1)), 19, kHighlight)},
             0);
@@ -202,7 +200,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
   void RefreshNextSrollView() {
     require(m_nSelectedNextLv >= 0 && m_nSelectedNextLv <= maxLevel(), "the shown VIP level {} is out of range",
             m_nSelectedNextLv);
-    price_->setText(text("ui_vip_layer_privilege_tips", needOf(m_nSelectedNextLv) * kDisplayUnits));
+    price_->setText(text("ui_vip_layer_privilege_tips", vip::topUpGems(needOf(m_nSelectedNextLv))));
     page_->setText(formatText("%d/%d", m_nSelectedNextLv, maxLevel()));
     // A page button that has no page to turn to looks so.
     lastPage_->setGrey(m_nSelectedNextLv <= 1);

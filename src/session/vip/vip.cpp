@@ -1,6 +1,7 @@
 #include "session/vip/vip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "config/tables/vip.h"
@@ -44,6 +45,12 @@ std::vector<std::string> privilegeLines(int level) {
 }
 
 std::string levelWord(int level) { return textAt("tWordMap", level + 1); }
+
+long long topUpGems(double amount) {
+  // Top-ups are kept in hundredths, which a double holds only nearly: a whole number of gems must not fall short.
+  constexpr double kSlack = 1e-6;
+  return static_cast<long long>(amount * kGemsPerTopUpUnit + std::copysign(kSlack, amount));
+}
 
 bool hasDailyGiftWaiting() {
   return std::ranges::any_of(global::g_mainPlayer.VipReward, [](const auto& gift) {

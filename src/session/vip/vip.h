@@ -46,6 +46,10 @@ int ownedLevel(int levelCode);
 std::vector<std::string> privilegeLines(int level);
 // The word of a level, from 0.
 std::string levelWord(int level);
+// An amount of top-up, in the unit of the VIP table's prices, as every screen writes it: in the gems that it buys, ten
+// to the unit, less any part of a gem. So the same amount reads the same wherever it is named.
+inline constexpr int kGemsPerTopUpUnit = 10;
+long long topUpGems(double amount);
 // Whether some daily gift can be claimed; the level is not asked.
 bool hasDailyGiftWaiting();
 // The first such gift, by reward id.

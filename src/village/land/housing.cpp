@@ -82,6 +82,9 @@ obj_t* Housing::findCampWithFreePlace(int space, obj_t* preferredCamp) const {
   std::vector camps = land_.objects().getBuildingsByType(ARMYCAMP_TYPE);
   // A camp that is only being placed may yet be given up, and would take its troops with it.
   if (land_.selection().isBuying()) std::erase(camps, land_.selection().selectedObj());
+  // A camp under its first construction houses nothing yet: its room is not in the army's total
+  // (`PlayerPurse::addCapacity`, `SessionView::startedBuildings`), and the server houses troops only in camps that
+  // stand, so a unit filed in it would stand in a camp that the server holds empty.
   std::erase_if(camps, [](const obj_t* camp) { return camp->data().is_building == STATE_CONSTRUCTION; });
   if (preferredCamp) camps.insert(camps.begin(), preferredCamp);
 

@@ -14,7 +14,7 @@ std::string_view hero_effect_halos(int haloType) {
 
 CGameFigure::CGameFigure(obj_t& obj, LineWalk::TakeOff takeOff)
     : CGameObject(obj), walk_(obj.unitView(), obj.land().village(), takeOff), view_(obj.unitView()) {
-  position.Watch([this](const Placement& place) { OnPositionChange(place); });
+  position.Watch<&CGameFigure::OnPositionChange>(*this);
 }
 
 bool CGameFigure::IsFly() const { return obj().armyConfig->is_flying; }

@@ -1,6 +1,8 @@
 #include "village/view_model/vm_base.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
@@ -9,10 +11,18 @@
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
+namespace {
+
+// Of the footprint's grass and the figures' shadows. Each view takes one use of it and gives it back once, at its
+// release: a building gathers its frames again at each new level, and giving the sheet back with each old set of
+// frames would return more uses than were taken.
+constexpr std::string_view kGroundSheet = "ground/grass_shadow.plist";
+
+}  // namespace
 
 vm_base_t::vm_base_t(Ref<Node> node) : node_(std::move(node)) {
   resmng::loadPlistRes(g_res_prefix + "otherImage/otherImage.plist");
-  resmng::loadPlistRes(g_res_prefix + "ground/grass_shadow.plist");
+  resmng::loadPlistRes(g_res_prefix + std::string(kGroundSheet));
   node_->on(NodeEvent::Cleanup, lifetime_.guard([this] { release(); }));
 }
 
@@ -68,6 +78,7 @@ void vm_base_t::releaseSilently() {
 
 void vm_base_t::release() {
   if (std::exchange(released_, true)) return;
+  resmng::unloadPlistRes(g_res_prefix + std::string(kGroundSheet));
   onNodeCleanup();
   for (const EffectId id : std::exchange(m_tEffect, {})) releaseEffect(id);
   if (const auto tell = std::exchange(onReleased_, {})) tell();

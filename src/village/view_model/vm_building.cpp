@@ -62,7 +62,9 @@ void vm_building_t::onNodeCleanup() {
   removeProgress();
   removeGround();
   cleanupGuards();
-  // When the whole map goes, the lists are the next map's already.
+  releaseFrames();
+  // A barracks whose purchase or construction is called off leaves the map while the map stays, and the training
+  // screens would page to it still. When the whole map goes, the lists are the next map's already.
   if (owner() && !owner()->land().isCleanedUp()) army_buildings::strikeOff(record->id);
 }
 

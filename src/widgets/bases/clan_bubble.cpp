@@ -1,6 +1,7 @@
 #include "widgets/bases/clan_bubble.h"
 
 #include "config/text.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
 #include "session/player/player.h"
@@ -23,10 +24,11 @@ void checkRequestCoolDown(ClanCastleListener& castle) {
 void tools::noteTroopRequest() { LocalStorage::localStorageSetItem(kRequestTimeKey, gameClock().now()); }
 
 bool tools::checkClanObjSpace(bool checksRequest) {
-  // A village holds one castle, as the town hall allows. The newest castle that listens is the one on show: while a
-  // new home scene is built the castle of the old one may listen still, which is no fault of the village.
+  // The newest castle that listens is the one on show: while a new home scene is built the castle of the old one may
+  // listen still, which is no fault of the village. A second castle on the map is: the town hall allows one.
   ClanCastleListener* castle = Listeners<ClanCastleListener>::current();
   if (!castle) return false;
+  require(castle->castlesAtHome() <= 1, "invalud count");
 
   const player_t& player = global::g_mainPlayer;
   const bool inClan = player.clanId_ >= 1;

@@ -11,6 +11,8 @@ class ClanCastleListener {
  public:
   virtual ~ClanCastleListener() = default;
   virtual int housingSpace() const = 0;
+  // The clan castles that the home map holds, this one among them.
+  virtual int castlesAtHome() const = 0;
   virtual void showBubble(const std::string& text) = 0;
   virtual void removeBubble() = 0;
   virtual void showRequestCoolDown(std::int64_t secondsPassed) = 0;

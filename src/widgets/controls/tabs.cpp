@@ -70,9 +70,9 @@ void TabBar::select(int tab) {
 
 // The dots stand in the middle of their cells, so that the row is centred where the control is put: at 10 from each
 // cell's left and on its lower edge, our 16-point dots would stand 8 left of that and half a dot below.
-CUIPageControl::CUIPageControl(int pageCount) : Node({}, anchor::kCenter) {
+CUIPageControl::CUIPageControl(int pageCount, std::optional<double> spacing) : Node({}, anchor::kCenter) {
   const Size dot = getArtOriginalSize(kOtherDot);
-  const Size cell{dot.width + kDotGap, dot.height};
+  const Size cell{spacing.value_or(dot.width + kDotGap), dot.height};
   setSize({cell.width * std::max(pageCount, 0), cell.height});
   for (int index = 0; index < pageCount; ++index) dots_.push_back(&add(sprite(kOtherDot), cell.at(index + 0.5, 0.5)));
   setCurrentPage(1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ class TabBar : public Node {
 // Pages count from 1. Anchored at its centre.
 class CUIPageControl : public Node {
  public:
-  explicit CUIPageControl(int pageCount);
+  // `spacing` is from one dot's centre to the next; by default the dots stand 20 apart.
+  explicit CUIPageControl(int pageCount, std::optional<double> spacing = {});
 
   int currentPage() const { return current_; }
   // A page that does not exist changes nothing.

@@ -188,8 +188,8 @@ void tools::checkResFull(const GoodsList& goods, int gold, int elixir, std::func
           .onClose = cancel});
   } else if (overflow.gold > 0 || overflow.elixir > 0) {
     ask({.title = title,
-         // Both editions put a blank after a comma.
-         .content = title + ", " + text("over_resources_discarded", overflow.text),
+         // The blank after the comma opens the second text, in both editions.
+         .content = title + "," + text("over_resources_discarded", overflow.text),
          .onOk = std::move(accept),
          .onCancel = std::move(cancel)});
   } else {

@@ -62,6 +62,9 @@ void CTimeGraphicObj::leaveStep() {
 
 void CTimeGraphicObj::enterStep() {
   const bool hides = step().kind == StepKind::Hide;
+  // A step shows again only what a "hide" step hid. What the effect's player hid waits for the player: a flight keeps
+  // its effect hidden until its second update, since its first stands at the muzzle and is not yet turned along the
+  // way, and a first step of a single frame, such as a bullet's, would otherwise show that.
   if (hides || hiddenByStep_) sprite_->setVisible(!hides);
   hiddenByStep_ = hides;
 

@@ -14,7 +14,6 @@ namespace empty {
 inline constexpr std::string_view kTalk = "interface/empty_talk.png";      // Nobody has said anything.
 inline constexpr std::string_view kSearch = "interface/empty_search.png";  // Nothing is found, or looked for, yet.
 inline constexpr std::string_view kLetter = "interface/empty_letter.png";  // No message has come.
-inline constexpr std::string_view kBag = "interface/empty_bag.png";        // Nothing is owned yet.
 }  // namespace empty
 
 // Anchored at its centre. The words wrap at `width`.

@@ -183,6 +183,15 @@ TEST_F(ActivityBoard, AClaimWithNothingToClaimIsGreyAndSaysSo) {
   EXPECT_THAT(tips.shown, Contains(text("noRewardRecord")));
 }
 
+TEST_F(ActivityBoard, ATopUpTierIsWrittenInTheGemsThatItBuys) {
+  global::tRechargeRewards =
+      RechargeRewards{.activeId = ACTIVITY_TOP_UP, .rechargeList = {{.rmbRecharge = 500}, {.rmbRecharge = 100}}};
+  listOpen({ACTIVITY_TOP_UP});
+  open(ACTIVITY_TOP_UP);
+  EXPECT_TRUE(shows(text("accumulative_recharge", 5000)));
+  EXPECT_TRUE(shows(text("accumulative_recharge", 1000)));
+}
+
 TEST_F(ActivityBoard, AGiftCodeGoesOnlyWhenItIsTenBytesLong) {
   listOpen({ACTIVITY_GIFT_CODES});
   open();

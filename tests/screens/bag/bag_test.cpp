@@ -2,6 +2,7 @@
 
 #include "config/tables/goods.h"
 #include "config/tables/heroes.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "protocol/bag/bag_packets.h"
 #include "screens/bag/bag_screen.h"
@@ -15,6 +16,7 @@
 #include "widgets/navigation/to_shop.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/pieces/badges.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -51,9 +53,9 @@ class Bag : public TestHomeScene {
   HeroGoods heroGoods;
 };
 
-TEST_F(Bag, ShowsTheTargetsGoodsFirstAndSurvivesTooManyStacks) {
+TEST_F(Bag, ShowsTheTargetsGoodsFirstOnTwoPages) {
   global::nTargetFirstGoodId = kWrit;
-  open({{kPurse, 17 * 99}, {kCrate, 20 * 99}, {kWrit, 1}});
+  open({{kPurse, 17 * 99}, {kCrate, 1}, {kWrit, 1}});
   EXPECT_EQ(player.bag_.front().GoodsId, kWrit);
   EXPECT_FALSE(shows(goodsIconFrame(kCrate)));
   drag({800, 400}, {100, 400});
@@ -67,6 +69,34 @@ TEST_F(Bag, ShowsTheTargetsGoodsFirstAndSurvivesTooManyStacks) {
   pick(kCrate);
   EXPECT_FALSE(ui_use_bag_t::g_layer);
   EXPECT_TRUE(ui_pack_t::g_layer);
+}
+
+// Two pages hold the whole bag: a longer list is a broken invariant, on opening and at each rebuild.
+TEST_F(Bag, MoreStacksThanTwoPagesHoldStopTheRebuild) {
+  player.setBagItems({{kPurse, 36 * 99}});
+  openScreen(to::Bag{});
+  ASSERT_TRUE(ui_pack_t::g_layer);
+  player.setBagItems({{kPurse, 36 * 99}, {kCrate, 1}});
+  EXPECT_THAT([] { boxes::useBox(); }, ThrowsMessage<ScriptError>(StrEq("invalid bag count 37")));
+  ui_pack_t::g_layer->close();
+  frames(1);
+  EXPECT_THAT([] { openScreen(to::Bag{}); }, ThrowsMessage<ScriptError>(StrEq("invalid bag count 37")));
+}
+
+TEST_F(Bag, HoldsItsSheetsWhileOpen) {
+  const std::string sheets[] = {"ui/backpack/backpack.plist", "ui/page_dot/page_dot.plist", "ui/backpack/goods.plist"};
+  std::vector<std::pair<int, int>> before;
+  for (const std::string& sheet : sheets) {
+    before.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
+  }
+  open({{kPurse, 1}});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(resmng::plistCount(g_res_prefix + sheets[i]), before[i].first + 1) << sheets[i];
+    EXPECT_EQ(resmng::plistReturns(g_res_prefix + sheets[i]), before[i].second) << sheets[i];
+  }
+  ui_pack_t::g_layer->close();
+  frames(1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(resmng::plistReturns(g_res_prefix + sheets[i]), before[i].second + 1);
 }
 
 // The names under the cells are larger on the phone whose names are short.
@@ -85,15 +115,16 @@ TEST_F(Bag, NamesAreLargerOnTheOtherPhone) {
   EXPECT_GT(here, 0);
 }
 
-// A new chief's bag is empty: it says where goods come from, and says no more of it once some have come.
-TEST_F(Bag, AnEmptyBagSaysWhatFillsIt) {
+// An empty bag shows its two pages of empty places, with nothing to touch, until goods come.
+TEST_F(Bag, AnEmptyBagShowsEmptyPlaces) {
   open({});
-  EXPECT_TRUE(shows(text("ui_pack_t_empty")));
+  EXPECT_TRUE(shows("backpack_cell_bg.png"));
+  for (int place = 1; place <= 36; ++place) EXPECT_EQ(ui_pack_t::g_layer->exposed(std::to_string(place)), nullptr);
   player.setBagItems({{kPurse, 1}});
   boxes::useBox();  // As every arrival of goods does.
   frames(1);
-  EXPECT_FALSE(shows(text("ui_pack_t_empty")));
   EXPECT_TRUE(shows(goodsIconFrame(kPurse)));
+  EXPECT_NE(ui_pack_t::g_layer->exposed("1"), nullptr);
 }
 
 TEST_F(Bag, TheCountWrapsAroundAndHastensWhileHeld) {

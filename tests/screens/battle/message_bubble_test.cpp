@@ -4,6 +4,7 @@
 #include "screens/battle/message/message_bubble.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -40,13 +41,19 @@ TEST_F(MessageBubble, OpensAwayFromTheEdgesAndOneReplacesTheOther) {
   }
 }
 
-TEST_F(MessageBubble, GoesAfterFiveSeconds) {
+TEST_F(MessageBubble, GoesAfterFiveSecondsAndGivesItsSheetBack) {
+  const std::string sheet = g_res_prefix + "ui/homeLayer/popup_menu.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
   open({300, 300});
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
   play(4.9);
   EXPECT_TRUE(ui_message_t::g_layer);
   play(0.2);
   EXPECT_FALSE(ui_message_t::g_layer);
   EXPECT_FALSE(shows("Well fought"));
+  frames(1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "session/battle/battle_state.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -64,6 +65,35 @@ TEST_F(MessageScreen, APresetFillsTheFieldAndASecondTapEmptiesIt) {
   tap(preset);
   frames(1);
   EXPECT_EQ(std::ranges::count(texts(), preset), 1);
+}
+
+// The text starts 5 in from either side of the box and stops 5 short of its height.
+TEST_F(MessageScreen, HoldsItsSheetsWhileOpenAndWritesCloseToTheFieldsRim) {
+  const auto counts = [] {
+    std::vector<std::pair<int, int>> found;
+    for (const char* sheet : {"ui/photo/photo.plist", "ui/chat/new_chat_2.plist"})
+      found.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
+    return found;
+  };
+  std::vector<std::pair<int, int>> expected = counts();
+  ui_message_layer_t& screen = scene().add(make<ui_message_layer_t>());
+  frames(1);
+  for (auto& [asked, returned] : expected) ++asked;
+  EXPECT_EQ(counts(), expected);
+
+  const Node& placeholder = *lookFor(text("battle_msg_place_holder"))->node;
+  const std::vector<Sighting> seen = lookAround();
+  const Node& field = *std::ranges::find(seen, Sighting::Kind::Field, &Sighting::kind)->node;
+  const Rect box = field.worldBounds();
+  const Rect area = placeholder.parent()->worldBounds();
+  EXPECT_DOUBLE_EQ(box.width - area.width, 10);
+  EXPECT_DOUBLE_EQ(box.height - area.height, 5);
+  EXPECT_DOUBLE_EQ(area.x - box.x, 5);
+
+  screen.close();
+  frames(1);
+  for (auto& [asked, returned] : expected) ++returned;
+  EXPECT_EQ(counts(), expected);
 }
 
 TEST_F(MessageScreen, AForbiddenWordIsRefusedAlsoWhenSpacesHidIt) {

@@ -55,6 +55,10 @@ TEST_F(ReplayOverlay, DimsTheBoardAndItsOneBareButtonPlaysTheSameReplayAgainAtOn
   ASSERT_THAT(buttons, testing::SizeIs(1));
   EXPECT_EQ(buttons.front().name, "home_icon_2/green_button.png") << "a caption would be its name";
   EXPECT_EQ(buttons.front().area.center(), kBoard.center());
+  // Its one face serves in every state: it has no pressed face and no grey one.
+  const auto& button = dynamic_cast<const Button&>(*buttons.front().node);
+  EXPECT_FALSE(button.pressedFace());
+  EXPECT_FALSE(button.disabledFace());
 
   CapturedLog log;
   engine().input().tap(kBoard.center());

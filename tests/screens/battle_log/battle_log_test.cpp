@@ -5,8 +5,10 @@
 #include "foundation/constants/units.h"
 #include "foundation/serializable.h"
 #include "platform/storage/key_value_store.h"
+#include "screens/battle/message/message_bubble.h"
 #include "screens/battle_log/battle_log_screen.h"
 #include "screens/battle_log/enemy_raid.h"
+#include "screens/clan/player_actions.h"
 #include "session/battle/battle_state.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
@@ -237,6 +239,60 @@ TEST_F(BattleLogScreen, ARowScrolledHalfOutOfSightOpensNothing) {
   tap("Raider 500");
   ASSERT_TRUE(asked);
   EXPECT_EQ(asked->playerName, "Raider 500");
+}
+
+TEST_F(BattleLogScreen, APlayersActionsTakeThePlaceOfAMessageBubble) {
+  bool asked = false;
+  const Route<to::PlayerActions> popup([&](const to::PlayerActions&) {
+    asked = true;
+    return Ref<Node>();
+  });
+  global::battlelog.push_back(raid(100));
+  scene().add(make<ui_message_t>("Well fought", Point{300, 300}, Point{300, 300}));
+  open();
+  ASSERT_TRUE(ui_message_t::g_layer);
+  tap("Raider");
+  EXPECT_TRUE(asked);
+  frames(1);
+  EXPECT_FALSE(ui_message_t::g_layer);
+}
+
+// A log row's popup stands inside the mail window and goes with it; an inbox row's stands on the scene.
+TEST_F(BattleLogScreen, ALogRowsPopupGoesWithTheScreenAndAnInboxRowsStandsOnTheScene) {
+  const auto insideLog = [] {
+    for (Node* at = ui_visit_t::g_layer.get(); at; at = at->parent()) {
+      if (at == ui_battlelog_t::g_layer.get()) return true;
+    }
+    return false;
+  };
+  global::battlelog.push_back(raid(100));
+  global::inBox = {{{.msgTime = 7}, S2C_CLAN_KICK_OUT, {.playerId = 8, .playerName = "Boss", .clanId = 3}, "Idle"}};
+  open();
+  tap("Raider");
+  frames(1);
+  ASSERT_TRUE(ui_visit_t::g_layer);
+  EXPECT_TRUE(insideLog());
+  // A touch beside it closes it and leaves the window open.
+  input().tap({20, 20});
+  frames(1);
+  EXPECT_FALSE(ui_visit_t::g_layer);
+  ASSERT_TRUE(ui_battlelog_t::g_layer);
+
+  showTab("ui_battleLogLayer_ccLabelInbox");
+  tap("Boss");
+  frames(1);
+  ASSERT_TRUE(ui_visit_t::g_layer);
+  EXPECT_FALSE(insideLog());
+  ui_visit_t::g_layer->close();
+  frames(1);
+
+  showTab("ui_battleLogLayer_ccLabelBattleLog");
+  tap("Raider");
+  frames(1);
+  ASSERT_TRUE(ui_visit_t::g_layer);
+  ui_battlelog_t::g_layer->close();
+  frames(1);
+  EXPECT_FALSE(ui_visit_t::g_layer);
 }
 
 TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {

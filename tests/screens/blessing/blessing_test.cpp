@@ -241,16 +241,35 @@ TEST(BlessingLight, AWishOtherThanTheThreeFlashesWhereTheFirstDoes) {
   EXPECT_NE(wishLightAt(3), wishLightAt(1));
 }
 
-TEST_F(Blessing, AWishAtItsTopLevelKeepsTheNameOfItsSecondAttribute) {
+// The second attribute's name stays only while nothing of the panel is missing or nothing: a wish at its top level,
+// with no next level to show, loses it, as does one whose first value is nothing. Only "0%" and "-0%" are nothing; a
+// padded "-0%" of a slowing wish is shown.
+TEST_F(Blessing, TheSecondAttributesNameGoesWithAnythingMissingOrNothing) {
   const WishRow& top = *std::ranges::max_element(config::wish_config(), {},
                                                  [](const WishRow& row) { return row.type == 2 ? row.lv : 0; });
   global::homeData.tWish[2] = {2, top.id, 0};
   player.playerLv_ = 90;
-  open();
+  ui_goddess_bless_t& screen = open();
+  EXPECT_TRUE(shows(text("ui_bless_attr_self_atk_speed")));
   tap("blessing/blessing_icon_2.png");
-  EXPECT_TRUE(shows(text("ui_bless_attr_self_life")));
+  EXPECT_TRUE(shows(text("ui_bless_attr_self_defense")));
+  EXPECT_FALSE(shows(text("ui_bless_attr_self_life")));
   // The next level's title stays from the first tab, but it has no values.
+  EXPECT_TRUE(shows(text("ui_bress_next_attr_title")));
   EXPECT_EQ(std::ranges::count_if(texts(), [](const std::string& shown) { return shown.ends_with("%"); }), 2);
+
+  tap("blessing/blessing_icon_1.png");
+  // The first wish speeds its own attacks, a name that its next level shows too.
+  const auto speedNames = [this] { return std::ranges::count(texts(), text("ui_bless_attr_self_atk_speed")); };
+  EXPECT_EQ(speedNames(), 2);
+  BlessData data = screen.MakeData(1);
+  data[NextAttrValue2] = "     -0%";
+  screen.RefreshBlessInfo(data);
+  EXPECT_TRUE(shows("     -0%"));
+  EXPECT_EQ(speedNames(), 2);
+  data[CurAttrValue1] = "0%";
+  screen.RefreshBlessInfo(data);
+  EXPECT_EQ(speedNames(), 1);
 }
 
 TEST_F(Blessing, ManyCommunionsGoInTensAndNeverPastWhatTheRequestCarries) {
@@ -300,7 +319,7 @@ TEST_F(Blessing, TheCostOfManyCommunionsIsWrittenShortFromAMillionAndRedPastWhat
     const auto* cost = dynamic_cast<const Label*>(find(shown));
     ASSERT_TRUE(cost) << price << " " << pluses;
     EXPECT_EQ(shows(text("ten_thousand")), suffix) << pluses;
-    EXPECT_EQ(cost->style().color == theme::kRedInk, red) << pluses;
+    EXPECT_EQ(cost->style().color == COLOR_RED, red) << pluses;
     dialog.close();
     frames(1);
   }

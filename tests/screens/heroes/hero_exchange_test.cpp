@@ -72,11 +72,34 @@ TEST_F(HeroExchange, NineHeroesMakeFiveColumnsAndTwoPagesHighestLevelFirst) {
   EXPECT_FALSE(shows("page_dot/page_current.png"));
 }
 
+TEST_F(HeroExchange, TheListDoesNotStretchPastItsStart) {
+  open(heroes(9));
+  Node* card = find("hero_exchange_heroItem_bg.png");
+  ASSERT_TRUE(card);
+  ScrollView* list = nullptr;
+  for (Node* up = card; up && !list; up = up->parent()) list = dynamic_cast<ScrollView*>(up);
+  ASSERT_TRUE(list);
+  const Point start = list->offset();
+  const Point from = card->worldBounds().center();
+  drag(from, from + Point{120, 0});
+  EXPECT_EQ(list->offset().x, start.x);
+}
+
 TEST_F(HeroExchange, LongPricesAreWrittenInTenThousands) {
   for (const auto& [gold, shown] :
        std::vector<std::pair<int, std::string>>{{999'999, "999,999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
     EXPECT_EQ(callPriceText(gold), shown);
   }
+  // The word stands between the price and the gold at the plate's right end, clear of both.
+  open(heroes(1, 1'000'000));
+  const Node* price = find("100.0");
+  const Node* word = find(text("ten_thousand"));
+  const Node* gold = find("home_icon_2/gold.png");
+  ASSERT_TRUE(price && word && gold);
+  EXPECT_LE(price->worldBounds().right(), word->worldBounds().x + 0.5);
+  EXPECT_LE(word->worldBounds().right(), gold->worldBounds().x + 0.5);
+  const Rect plate = find("hero_exchange_callBtn_bg.png")->worldBounds();
+  EXPECT_NEAR(gold->worldBounds().right(), plate.right(), 0.5);
 }
 
 TEST_F(HeroExchange, ARestingHeroIsOfferedForGemsFromVipFour) {
@@ -97,6 +120,20 @@ TEST_F(HeroExchange, ARestingHeroIsOfferedForGemsFromVipFour) {
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLEAR_CALL_HERO_CD));
 }
 
+// The card turns coloured as the rest is cleared; its time gives way to the price at the next tick.
+TEST_F(HeroExchange, AClearedRestShowsThePriceAtTheNextTick) {
+  player.gem_ = 1000;
+  player.VipLevel = 4;
+  open(heroes(1, 1000, 61));
+  tap("Mate0");
+  ASSERT_TRUE(ui_sureLayer_t::g_layer);
+  ui_sureLayer_t::g_layer->onHandleOk();
+  EXPECT_FALSE(shows("hero_exchange_heroItem_bg2.png"));
+  EXPECT_FALSE(shows("1,000"));
+  play(1);
+  EXPECT_TRUE(shows("1,000"));
+}
+
 TEST_F(HeroExchange, TheRestIsCountedFromWhenTheListCameAlsoOnANewCard) {
   CUIHeroExchange& list = open(heroes(1, 1000, 61));
   EXPECT_TRUE(shows(convertSecondToHumanReadableText(61)));
@@ -108,7 +145,7 @@ TEST_F(HeroExchange, TheRestIsCountedFromWhenTheListCameAlsoOnANewCard) {
   EXPECT_FALSE(shows("hero_exchange_heroItem_bg2.png"));
 }
 
-TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldInWords) {
+TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldByItsCode) {
   put(HERO_STATION, 1, {4, 30});
   CUIHeroExchange& list = open(heroes(2));
   const auto waiting = make<CGameHeroView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"));
@@ -122,7 +159,29 @@ TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldInWords) {
   CGameStateControl::Instance().GetClanHeroListMgr().CallHero(101, {4, 4});
   EXPECT_THAT(takeSentIds(), Contains(C2S_CALL_HERO));
   receive(CallHeroReply{CALL_HERO_COOLING_DOWN, 101});
-  EXPECT_THAT(tips.shown, Contains(text("ui_hero_exchange_callFailed", text("ui_hero_callError_cd"))));
+  EXPECT_THAT(tips.shown, Contains(text("ui_hero_exchange_callFailed", CALL_HERO_COOLING_DOWN)));
+  EXPECT_THAT(tips.shown, Not(Contains(HasSubstr(text("ui_hero_callError_cd")))));
+}
+
+TEST_F(HeroExchange, CallingOverACalledHeroAsksNamingBothHeroesAndTheGold) {
+  open(heroes(2, 1'500));
+  tap("Mate0");  // No hero has been called yet: the station goes straight onto the map.
+  CGameStateControl::Instance().GetClanHeroListMgr().CallHero(100, {4, 4});
+  receive(CallHeroReply{CALL_HERO_DONE, 100});
+  frames(2);
+  ASSERT_TRUE(land_t::homeLand()->village().GetClanHero());
+  open(heroes(2, 1'500));
+
+  tap("Mate1");
+  const std::string question = text("ui_hero_exchange_callHeroTips_willReplaceOriginal", "Mate0", "Mate1", "1,500");
+  EXPECT_TRUE(shows(question));
+  EXPECT_TRUE(shows(text("ui_hero_choose_confirmTitle")));
+  tap("Mate1");  // The question already asked is not asked twice.
+  EXPECT_EQ(std::ranges::count(texts(), question), 1);
+  EXPECT_EQ(closed, 0);  // Nothing is called before the answer.
+
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_EQ(closed, 1);  // The list goes, and the new hero's station waits on the map for its spot.
 }
 
 TEST_F(HeroExchange, TheInfoButtonOpensOneWindowAtATime) {

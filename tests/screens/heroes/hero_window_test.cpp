@@ -10,6 +10,7 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -128,6 +129,7 @@ TEST_F(HeroWindow, AsksForItsSheetsAndForTheUnitPicturesOnlyWhenMissing) {
   }
 }
 
+// Another hero's information window is as large as its screen, and each bar's words stand 10 above its middle.
 TEST_F(HeroWindow, AHalosEffectReadsAsWordsWithABlankBetweenEach) {
   enterHome();
   const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
@@ -139,14 +141,22 @@ TEST_F(HeroWindow, AHalosEffectReadsAsWordsWithABlankBetweenEach) {
     stockade::show<ui_hero_layer_t>(HeroCard{"Bob", row.id, halo.id, std::nullopt}).showHaloInfo(true);
     frames(1);
     const double share = std::abs(halo.effect.front().nValue.value_or(0));
-    EXPECT_TRUE(shows(text("ui_hero_update_addProperty") + " " + text(kind) + " " + percentText(share))) << haloType;
+    const std::string words = text("ui_hero_update_addProperty") + " " + text(kind) + " " + percentText(share);
+    const Node* caption = find(words);
+    ASSERT_TRUE(caption) << haloType;
+    const Node* bar = caption->parent();
+    EXPECT_EQ(caption->position().y, bar->size().height / 2 + 10);
+    const Node* window = bar;
+    while (window && !dynamic_cast<const Window*>(window)) window = window->parent();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size(), ui_hero_layer_t::kSize);
     tap("home_icon_2/close.png");
   }
 }
 
-// The full-width colon of a halo's description parts its title from its body and is never shown: the upgrade window
-// heads the body with the title, and the information window joins the two with the edition's colon.
-TEST_F(HeroWindow, AHalosDescriptionShowsItsTitleAndBodyWithoutTheTablesColon) {
+// The full-width colon of a halo's description parts its title from its body and is written as the edition writes a
+// colon: the upgrade window heads the body with the title and its colon, and the information window joins the two.
+TEST_F(HeroWindow, AHalosDescriptionShowsItsTitleAndBodyWithTheEditionsColon) {
   const objData& station = putHero(kAttack, 15, 2);
   enterHome();
   const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 15);
@@ -162,7 +172,7 @@ TEST_F(HeroWindow, AHalosDescriptionShowsItsTitleAndBodyWithoutTheTablesColon) {
   };
 
   openHalo(station);
-  EXPECT_TRUE(shows(title));
+  EXPECT_TRUE(shows(text("halo_title", title)));
   EXPECT_TRUE(shows(body));
   EXPECT_TRUE(noneShowsTheColon());
   tap("home_icon_2/close.png");
@@ -275,6 +285,13 @@ TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   CUIHeroSelect& screen = *CUIHeroSelect::g_layer;
   EXPECT_EQ(screen.selectedType(), 1);
   EXPECT_TRUE(shows(text("heroDefense")) && shows(text("heroDefenseType")));
+  // Each hero's picture keeps its own size and takes its place's scale: 1.5 in front, 0.85 at the back.
+  for (const auto& [name, icon, scale] : {std::tuple("heroDefense", "hero_defense_big.png", 1.5),
+                                          std::tuple("heroAttack", "hero_attack_big.png", 0.85)}) {
+    const Node& hero = *screen.exposed(name);
+    EXPECT_EQ(hero.size(), sprite(icon)->size()) << name;
+    EXPECT_DOUBLE_EQ(hero.scaleX(), scale) << name;
+  }
 
   // A short drag to the right snaps on until the hero from the left back stands in front.
   input().press({200, 200});

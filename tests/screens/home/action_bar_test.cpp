@@ -1,5 +1,6 @@
 #include "config/tables/heroes.h"
 #include "config/tables/vip.h"
+#include "foundation/platform_facts.h"
 #include "protocol/village/repair_packets.h"
 #include "screens/action_bar/action_handlers.h"
 #include "screens/action_bar/offered_actions.h"
@@ -346,6 +347,31 @@ TEST_F(ActionBar, OnlyARestingHeroIsRevived) {
   press(TAG_HEROREVIVE);
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_FINSIH_REST, C2S_AUTO_RESUME_HP));
   EXPECT_EQ(player.DailyHeroFreeCount + player.DailyHeroGemCount, 1);
+}
+
+// Short of gems, a revival asks with no title over the bar, which stays until the shop is chosen.
+TEST_F(ActionBar, ARevivalShortOfGemsAsksWhetherToGoToTheShop) {
+  player.VipLevel = 4;
+  player.gem_ = 0;
+  const objData& station = putHero(0.2);
+  player.DailyHeroFreeCount += revivalsLeft().free;
+  for (const int channel : {1, 8}) {
+    SCOPED_TRACE(channel);
+    const ScopedPlatformFacts edition{{.channel = channel}};
+    enterHome();
+    select(station);
+    press(TAG_RESET_NOW);
+    ASSERT_TRUE(ui_okCancelLayer_t::g_layer);
+    EXPECT_TRUE(shows(text("tipBuyGem")));
+    EXPECT_FALSE(shows(text("attentionTitle")));
+    EXPECT_TRUE(isBarUp());
+    EXPECT_TRUE(restingHero());
+    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+      shot(std::filesystem::path(folder) / fmt::format("revival_short_of_gems_{}.png", channel));
+    }
+    confirm();
+    EXPECT_FALSE(isBarUp());
+  }
 }
 
 // Free revives do not follow the rest: that button stays until the bar is made again. A priced one goes in place.

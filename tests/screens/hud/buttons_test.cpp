@@ -7,6 +7,7 @@
 #include "screens/hud/buttons/feature_buttons.h"
 #include "screens/hud/buttons/offer_buttons.h"
 #include "screens/hud/counters/player_status.h"
+#include "screens/notices/chat_ticker.h"
 #include "screens/targets/target_window.h"
 #include "session/account/profile.h"
 #include "session/activities/activities.h"
@@ -152,6 +153,26 @@ TEST(HudButtons, TakeTurnsWithTheActionBar) {
   game.play(1);
   EXPECT_TRUE(game.buttonOf("ARENA").visible());
   EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
+}
+
+// At home the chat ticker goes below the screen while a bar is up; a visit's HUD leaves it alone, as it shows nothing.
+TEST(HudActionBar, TheChatTickerMakesRoomForTheBarOnlyAtHome) {
+  for (const bool visit : {false, true}) {
+    TestHud game;
+    ChatTicker ticker;
+    game.enter(25, visit);
+    ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(game.hall));
+    game.play(1);
+    ASSERT_TRUE(ActionBarHost::g_layer->bar()) << visit;
+    if (visit) {
+      EXPECT_EQ(ui_msg_t::instance(), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(ui_msg_t::instance());
+    EXPECT_LT(ui_msg_t::instance()->y(), 0);
+    ActionBarHost::g_layer->removeObjAttrBtnLayer();
+    EXPECT_GT(ui_msg_t::instance()->y(), 0);
+  }
 }
 
 // Each face has its icon, at its own scale and height, over the name; the boost's time lies across the lower middle.

@@ -1,6 +1,7 @@
 #include "foundation/time/time_tools.h"
 #include "protocol/clan/donation_packets.h"
 #include "screens/info/building_figures.h"
+#include "screens/info/building_pages.h"
 #include "screens/info/unit_figures.h"
 #include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
@@ -246,6 +247,44 @@ TEST_F(InfoPanels, EveryBuildingStandsOnTheSamePatchAndAOneTileOneShowsItsFinerP
     open(to::BuildingInfo{building->id});
     EXPECT_TRUE(onPanel("grass_3_3.png")) << obj(*building).configData->name;
   }
+}
+
+// A town hall's unlock cell shows a building of one or two tiles at 0.8 and the powder barrel at 0.6; the sky lantern
+// stands as high as the room over the count, and a picture too big for its scale is made to fit.
+TEST_F(InfoPanels, AnUnlockCellScalesABuildingByItsFootprintAndKind) {
+  showHome();
+  constexpr Size kRoom{0.893 * 798 / 6 - 17 - 16, 0.22 * 602 - 28};
+  const auto pictureIn = [](int subType) {
+    const calc::Allowance entry{.count = 1, .buildingId = config::getBuildingConfig(subType, 1).id};
+    return createNewObjCellNode(&entry)->children().front();
+  };
+  for (const auto& [subType, scale] : {std::pair{WALL_TYPE, 0.8}, {MINE_TYPE, 0.8}, {SUPER_BOMB_TYPE, 0.6}}) {
+    EXPECT_DOUBLE_EQ(pictureIn(subType)->scaleX(), scale) << subType;
+  }
+  EXPECT_NEAR(pictureIn(AIR_TRAP_TYPE)->scaledSize().height, kRoom.height, 1e-9);
+  for (const int subType : {GOLDMINE_TYPE, ARCHER_TOWER_TYPE, TOWNHALL_TYPE, HUTOFBUILDER_TYPE}) {
+    const Size shown = pictureIn(subType)->scaledSize();
+    EXPECT_LE(shown.width, kRoom.width + 1e-9) << subType;
+    EXPECT_LE(shown.height, kRoom.height + 1e-9) << subType;
+    EXPECT_LE(pictureIn(subType)->scaleX(), config::getBuildingConfig(subType, 1).width <= 2 ? 0.8 : 0.55);
+  }
+}
+
+// A row without any picture shows the stand-in, whose sheet it asks for and gives back with the picture.
+TEST_F(InfoPanels, AThumbnailWithoutAPictureHoldsTheStandInsSheet) {
+  showHome();
+  open(to::BuildingInfo{hall.id});
+  BuildingRow row = config::getBuildingConfig(BARRACKS_TYPE, 1);
+  row.sub_type = static_cast<BuildingSubType>(HUTOFBUILDER_TYPE + 900);
+  row.res = "";
+  const std::string sheet = g_res_prefix + "otherImage/otherImage.plist";
+  const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
+  Node& picture = screen->add(buildingPicture(row));
+  EXPECT_EQ(dynamic_cast<const Sprite&>(*picture.children().front()).frame()->name, "bullet_1.png");
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned);
+  picture.remove();
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 // A row that no picture can be found for is a fault of the data, which names the row in full.

@@ -7,6 +7,7 @@
 #include "screens/shop/shop_screen.h"
 #include "session/bag/offers.h"
 #include "session/listeners/tutorial.h"
+#include "session/shop/new_buildings.h"
 #include "session/village/purchases.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/over_home.h"
@@ -91,7 +92,7 @@ TEST_F(Shop, AGreyBuildingSaysWhatStandsInItsWay) {
   const std::tuple<int, std::string, std::string> cases[] = {
       {kCannon, fmt::format("{0}/{0}", allowed), text("ui_shop_limit_num_warning", nextLevel)},
       {kCrossbow, text("ui_shop_town_level", hallForCrossbow), text("ui_shop_town_unlock_level", hallForCrossbow)},
-      {kFirstHamper, text("shop_vip_level", textAt("tWordMap", 2)), text("ui_vip_check")}};
+      {kFirstHamper, textAt("tWordMap", config::shop().at(kFirstHamper).need_vip_lv + 1), text("ui_vip_check")}};
   for (const auto& [offerId, onCard, tip] : cases) {
     openOn(offerId);
     EXPECT_TRUE(card(offerId)->isGray());
@@ -99,6 +100,71 @@ TEST_F(Shop, AGreyBuildingSaysWhatStandsInItsWay) {
     tapOffer(offerId);
     EXPECT_THAT(std::exchange(tips.shown, {}), ElementsAre(tip));
     EXPECT_TRUE(ui_shop_layer_t::g_layer);
+  }
+}
+
+// A price keeps its colour whether or not it can be paid; a tablet's page shows the currency at half size.
+TEST_F(Shop, APriceKeepsItsColourAndATabletHalvesItsCurrency) {
+  hall.gold_stored = 0;
+  enterHome();
+  const Cost price = config::getCostTypeAndVal(config::shop().at(kCannon).cost);
+  for (const auto& [tablet, scale] : {std::pair{false, 1.0}, std::pair{true, 0.5}}) {
+    const ScopedPlatformFacts facts({.tablet = tablet});
+    openOn(kCannon);
+    const auto* amount = dynamic_cast<const Label*>(find(groupedDigits(price.amount)));
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->style().color, COLOR_WHITE);
+    const Node* currency = find(config::imagesForCost(price.type));
+    ASSERT_TRUE(currency);
+    EXPECT_EQ(currency->scaleX(), scale) << tablet;
+  }
+}
+
+// An offer with buildings not placed yet wears their count on a badge 10 in from its top left corner.
+TEST_F(Shop, ANewBuildingsCountStandsAtItsOffersTopLeft) {
+  enterHome();
+  shop::getNewBuildingsCount({{.count = 2, .maxBuy = 3, .shopCfgId = kCannon}});
+  openOn(kCannon);
+  const Node* badge = find("numItemGround.png");
+  ASSERT_TRUE(badge);
+  const Rect offer = card(kCannon)->worldBounds();
+  const Rect dot = badge->worldBounds();
+  EXPECT_NEAR(dot.x - offer.x, 10, 0.5);
+  EXPECT_NEAR(offer.y + offer.height - (dot.y + dot.height), 10, 0.5);
+  EXPECT_NEAR(dot.width, 38, 0.5);
+  EXPECT_NEAR(dot.height, 40, 0.5);
+}
+
+// In the editor a building card heeds only the VIP level: one at its limit and below its town hall is not grey.
+TEST_F(Shop, TheEditorsBuildingCardHeedsOnlyTheVipLevel) {
+  enterHome();
+  const shop::OfferList listed = shop::settleAllData(GOODS_TYPE_DEFENSE);
+  const auto cannon = std::ranges::find(listed, kCannon, &shop::ListedOffer::id);
+  ASSERT_NE(cannon, listed.end());
+  ShopRow needsVip = *cannon->configData;
+  needsVip.need_vip_lv = player.VipLevel + 1;
+  shop::ListedOffer offer = *cannon;
+  offer.building->lack = shop::BuildingStanding::Lack::kTownHall;
+  offer.building->buildingNum = offer.building->buildingCount = 3;
+  const struct {
+    const ShopRow* row;
+    bool grey;
+    std::string onCard;
+  } cases[] = {{cannon->configData, false, "3/3"}, {&needsVip, true, text("ui_vip_need")}};
+  for (const auto& [row, grey, onCard] : cases) {
+    offer.configData = row;
+    int bought = 0;
+    auto& card = scene().add(make<ui_shop_button_other_t>(
+                                 offer, Size{300, 400}, [&bought] { ++bought; }, true),
+                             scene().size().center());
+    frames(1);
+    EXPECT_EQ(card.isGray(), grey) << onCard;
+    EXPECT_TRUE(shows(onCard)) << onCard;
+    EXPECT_FALSE(shows(text("ui_shop_town_level", offer.building->row->townhall_level)));
+    tap(row->icon);
+    EXPECT_EQ(bought, 1) << onCard;
+    card.remove();
+    frames(1);
   }
 }
 

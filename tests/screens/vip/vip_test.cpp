@@ -2,6 +2,7 @@
 #include "config/tables/achievements.h"
 #include "config/tables/activities.h"
 #include "config/tables/goods.h"
+#include "config/tables/vip.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/vip/vip_packets.h"
@@ -215,6 +216,27 @@ TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
   EXPECT_EQ(sent[0].rewardId, 3);
 }
 
+TEST_F(TopUpScreens, TheTopUpPagesWriteWhatIsMissingAndWhatWasToppedUpInTheVipScreensGems) {
+  player.VipLevel = 2;
+  player.AccMoney = 12.34;  // Against level 3's 50: 37.66 to go, which buys 376 gems.
+  showScreen(to::Vip{});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_vip_layer_tip_content5", 376)));
+  tap("home_icon_2/close.png");
+  frames(1);
+  for (const auto& [level, shown] : {std::pair{3, 376}, std::pair{1, 0}}) {  // Level 1 is reached, its gift waits.
+    SCOPED_TRACE(level);
+    showScreen(to::ChargeReward{level, config::vip_fun_config().at(level).need_rmb - player.AccMoney});
+    frames(1);
+    EXPECT_TRUE(shows(text("ui_charge_reward_desc", shown)));
+    tap("home_icon_2/close.png");
+    frames(1);
+  }
+  showScreen(to::VipJoinGift{.level = 2, .giftId = 2});  // All that was topped up, in the same gems.
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_vip_join_layer_content4", 123)));
+}
+
 TEST_F(TopUpScreens, TheChargeRewardsTitleWordShowsWholeOrNotAtAll) {
   for (const auto& [channel, titled] :
        {std::pair{1, true}, std::pair{7, false}, std::pair{8, false}, std::pair{9, true}}) {
@@ -254,4 +276,5 @@ TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
 }
 
 }  // namespace
+
 }  // namespace stockade

@@ -1,4 +1,4 @@
-// Collects the log's lines for as long as it lives.
+// Collects the log's lines for as long as it lives, those that go to the other phone's device log as well.
 #pragma once
 
 #include <string>
@@ -13,7 +13,10 @@ class CapturedLog {
   CapturedLog() = default;
   CapturedLog(const CapturedLog&) = delete;
   CapturedLog& operator=(const CapturedLog&) = delete;
-  ~CapturedLog() { setLogSink(std::move(previous_)); }
+  ~CapturedLog() {
+    setLogSink(std::move(previous_));
+    setDeviceLog(std::move(previousDeviceLog_));
+  }
 
   std::string text() const { return fmt::to_string(fmt::join(lines, "\n")); }
 
@@ -21,6 +24,7 @@ class CapturedLog {
 
  private:
   LogSink previous_ = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+  LogSink previousDeviceLog_ = setDeviceLog([this](std::string_view line) { lines.emplace_back(line); });
 };
 
 }  // namespace stockade

@@ -92,6 +92,19 @@ TEST_F(HomeMap, AUnitMayOverfillOneCampWhileTheArmyHasRoom) {
   EXPECT_EQ(obj(second.id).buildingView().bubbleText(), "");
 }
 
+// Its room is in neither the army's total nor the server's count of camps.
+TEST_F(HomeMap, ACampUnderItsFirstConstructionHousesNobody) {
+  objData& rising = put(ARMYCAMP_TYPE, 1, {5, 5});
+  rising.is_building = STATE_CONSTRUCTION;
+  rising.left_build_time = 600;
+  objData& standing = put(ARMYCAMP_TYPE, 1, {15, 5});
+  showHome();
+
+  EXPECT_TRUE(land().housing().addCampSoldier({}, ARMY_BARBARIAN, 1));
+  EXPECT_EQ(rising.space_used, 0);
+  EXPECT_EQ(standing.space_used, config::getArmyConfig(ARMY_BARBARIAN, 1).housing_space);
+}
+
 TEST_F(HomeMap, TheReminderFollowsTheLongestQueue) {
   put(ARMYCAMP_TYPE, 1, {5, 5});
   put(BARRACKS_TYPE, 1, {15, 5}).unit = {{ARMY_BARBARIAN, 2}};

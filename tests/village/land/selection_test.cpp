@@ -11,6 +11,7 @@
 #include "tests/support/village/test_village.h"
 #include "village/land/placement.h"
 #include "village/presentation/building/game_building.h"
+#include "village/view_model/army_buildings.h"
 #include "village/view_model/vm_building.h"
 
 namespace stockade {
@@ -145,6 +146,26 @@ TEST_F(Hands, BuildingsKeepTwoTilesFromTheEdgeAndNewOnesFindRoom) {
   EXPECT_EQ(getDeployPoint(land(), 3, 3), (GridCell{22, 23}));
   EXPECT_EQ(getDeployPoint(land(), 41, 41), (GridCell{22, 22}));
   EXPECT_EQ(land().convertTouchToTilePos(touchAt({-7, 90})), (Point{0, MAP_HEIGHT_IN_GRASS}));
+}
+
+// A barracks whose purchase or construction is called off goes from the map while the map stays, and from the pages of
+// the training screens with it.
+TEST_F(Hands, ABarracksCalledOffLeavesTheTrainingPages) {
+  const int first = put(BARRACKS_TYPE, 1, {5, 5}).id;
+  put(HUTOFBUILDER_TYPE, 1, {20, 5});
+  showHome();
+  buy(BARRACKS_TYPE, 1, {10, 10});
+  selection().cancelBuyBuilding();
+  EXPECT_THAT(army_buildings::soldiersBuildingId, ElementsAre(first));
+
+  const auto offer = std::ranges::find(config::shop(), buildingRowId(BARRACKS_TYPE, 1), &ShopRow::building_id);
+  obj_t& second = buy(BARRACKS_TYPE, 1, {12, 20}, offer->id);
+  ASSERT_TRUE(second.building().startConstruction());
+  frames(2);
+  second.building().cancelUpgrade();
+  frames(2);
+  EXPECT_THAT(army_buildings::soldiersBuildingId, ElementsAre(first));
+  EXPECT_THAT(army_buildings::armyBuildingId, ElementsAre(ArmyBuilding{BARRACKS_TYPE, first, STATE_NORMAL}));
 }
 
 TEST_F(Hands, APurchaseTakesGroundOnlyWhereItIsSettled) {

@@ -102,6 +102,19 @@ TEST_F(OlderMap, FindsWhatIsNear) {
   EXPECT_EQ(pather.atkSoldiersMap_.size(), 1u);
 }
 
+TEST(FloorMap, HoldsTheFloorOnEveryTileOfTheMapAndNothingOffIt) {
+  const AreaMap<BuildingSubType> floor = createFloorMap();
+  int floorTiles = 0;
+  for (int x = -1; x <= MAP_WIDTH_IN_GRASS; ++x) {
+    for (int y = -1; y <= MAP_HEIGHT_IN_GRASS; ++y) {
+      const bool onMap = x >= 0 && y >= 0 && x < MAP_WIDTH_IN_GRASS && y < MAP_HEIGHT_IN_GRASS;
+      EXPECT_EQ(floor.at({x, y}) == FLOOR_TYPE, onMap) << x << "," << y;
+      floorTiles += floor.at({x, y}) == FLOOR_TYPE;
+    }
+  }
+  EXPECT_EQ(floorTiles, MAP_WIDTH_IN_GRASS * MAP_HEIGHT_IN_GRASS);
+}
+
 TEST_F(OlderMap, AHeroViewIsDraggedAndAnswered) {
   lookAt({18.5, 18.5});
   const auto view = make<CGameHeroView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"),

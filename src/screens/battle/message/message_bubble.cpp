@@ -1,11 +1,18 @@
 #include "screens/battle/message/message_bubble.h"
 
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 constexpr double kShowSeconds = 5;
+// Our "boundary.png" is 96 by 96 and drawn alike on every side, its rounded rim and inner sheet reaching 18 in from
+// each edge; it stretches between borders of 22 across and 25 up and down. A 1 by 1 centre at (22, 25) would leave it
+// borders of 73 and 70 on the right and at the bottom, more than a bubble of one line is tall.
+constexpr std::string_view kFrame = "boundary.png";
+constexpr double kBorderAcross = 22;
+constexpr double kBorderUp = 25;
 // How far the arrow reaches into the bubble, which hides the rim where it joins; the rim is a little thinner on the
 // right.
 constexpr double kArrowOverlapLeft = 6;
@@ -21,12 +28,16 @@ double heightBelow(double y, double height) {
 
 ui_message_t::ui_message_t(std::string_view message, Point onBoard, Point inParent)
     : ui_layer_base_t({.closesOutside = true}) {
+  resmng::holdPlistRes(*this, {"ui/homeLayer/popup_menu.plist"});
   g_layer.remove();
   g_layer = this;
 
   const Ref<Label> words = label(message, 35);
   setSize({words->width() + 70, words->height() + 30});
-  add(popupPanel(size()), size().center());
+  const Picture frame(kFrame);
+  const Size drawn = frame.size();
+  const Rect stretched{kBorderAcross, kBorderUp, drawn.width - 2 * kBorderAcross, drawn.height - 2 * kBorderUp};
+  add(make<NineSlice>(frame, stretched, size()), size().center());
   add(words, size().center());
 
   Sprite& arrow = add(sprite("left_ arrow_head.png"));

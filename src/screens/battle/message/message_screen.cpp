@@ -3,6 +3,7 @@
 #include "foundation/text/keyword_filter.h"
 #include "foundation/text/text_tools.h"
 #include "session/battle/battle_state.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -14,6 +15,10 @@ constexpr double kPresetSpacing = 40;
 constexpr double kBoxSide = 24;
 constexpr double kPresetTextAt = 40;  // From the box's left edge.
 constexpr double kFontSize = 20;
+// The kit's field, with an inset of its own: the text is 10 narrower than the field and 5 lower, nearer the rim than
+// the kit keeps it, which the frame's rim, 2 wide, leaves clear.
+constexpr std::string_view kFieldFrame = "interface/input_box.png";
+constexpr double kFieldCap = 14;
 constexpr double kFieldInset = 5;
 constexpr Size kSendSize{kBoard.width * 0.23, kBoard.height * 0.1};
 constexpr std::size_t kMostCharacters = 15;
@@ -24,13 +29,17 @@ std::size_t utf8len(std::string_view message) { return tools::utf8Characters(mes
 
 // Its title is its own: the profile's, which the photo screen shows, would puzzle here.
 ui_message_layer_t::ui_message_layer_t() {
+  resmng::holdPlistRes(*this, {"ui/photo/photo.plist", "ui/chat/new_chat_2.plist"});
   g_layer = this;
   Window& window = addWindow(kSize, text("battle_msg_title"));
-  ccTextField_ = &window.add(inputBox(kFieldSize, {.fontSize = kFontSize,
-                                                   .color = {20, 68, 108},
-                                                   .placeholder = text("battle_msg_place_holder"),
-                                                   .multiLine = true,
-                                                   .padding = kFieldInset}),
+  ccTextField_ = &window.add(make<EditBox>(kFieldSize,
+                                           EditOptions{.fontSize = kFontSize,
+                                                       .color = {20, 68, 108},
+                                                       .placeholder = text("battle_msg_place_holder"),
+                                                       .placeholderColor = theme::kFaintInk,
+                                                       .multiLine = true,
+                                                       .padding = kFieldInset},
+                                           nineSlice(kFieldFrame, kFieldSize, kFieldCap)),
                              {kSize.width / 2, 400});
   for (const std::string& preset : textList("battle_msg_table")) addPreset(window, preset);
   window.add(button(text("battle_message"), [this] { keepMessage(); }, {.size = kSendSize, .fontSize = kFontSize}),

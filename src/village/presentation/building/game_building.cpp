@@ -38,7 +38,7 @@ CGameBuilding::CGameBuilding(obj_t& obj)
       isBigGun_(IsBigGun()),
       isAirTrap_(IsAirTrap()),
       isArmyCamp_(obj.is(ARMYCAMP_TYPE)) {
-  position.Watch([this](const Placement& place) { OnPositionChange(place); });
+  position.Watch<&CGameBuilding::OnPositionChange>(*this);
   obj.vm().whenReleased(lifetime_.guard([this] {
     viewReleased_ = true;
     OnVMRelease();

@@ -49,8 +49,13 @@ class BuildingPicture {
 
   bool hasArt() const { return spriteInfo_.has_value(); }
   bool isAnimated(int number) const { return spriteInfo_ && spriteInfo_->ani_.contains(number); }
-  // For the building's present row; they show from the next drawNormal on.
+  // For the building's present row; they show from the next drawNormal on. The last set's use of its sheet is given
+  // back.
   void gatherFrames();
+  // Gives back the present set's use of its sheet; its frames stay to be drawn.
+  void releaseFrames() {
+    if (spriteInfo_) spriteInfo_->sheetUse_.reset();
+  }
   void drawNormal();
   void drawScaffold();
   void dropScaffold();

@@ -13,6 +13,7 @@
 #include "foundation/text/text_format.h"
 #include "village/view_model/building/frame_set.h"
 #include "widgets/pictures/sprites.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -24,6 +25,9 @@ constexpr const char* kGrass = "grass_3_3.png";
 // A building of one tile has a picture of its own, this many times finer, which a panel may enlarge as much further.
 constexpr double kPortraitDensity = 3;
 constexpr int kPortraitWidth = 1;
+// What a row without any picture of its own shows.
+constexpr const char* kStandIn = "bullet_1.png";
+constexpr std::string_view kStandInSheet = "otherImage/otherImage.plist";
 
 // With the footprint's middle at the origin.
 struct Drawing {
@@ -61,16 +65,31 @@ std::optional<std::array<Drawing, 2>> portraitOf(const BuildingRow& row) {
   return std::array{drawn(std::move(grass)), drawn(std::move(frame))};
 }
 
-Ref<Node> fitTogether(const std::vector<Drawing>& drawings, Size box, double largest = kLargestScale) {
+// At their own size, in a group that covers them all.
+void arrange(Node& group, const std::vector<Drawing>& drawings) {
   Rect all = drawings.front().covered;
   for (const auto& [picture, covered] : drawings) {
     const Point corner{std::min(all.x, covered.x), std::min(all.y, covered.y)};
     all = {corner.x, corner.y, std::max(all.right(), covered.right()) - corner.x,
            std::max(all.top(), covered.top()) - corner.y};
   }
-  const auto group = make<Node>(all.size(), anchor::kCenter);
-  for (const Drawing& drawing : drawings) group->add(drawing.picture, drawing.picture->position() - all.origin());
-  group->setScale(std::min({box.width / all.width, box.height / all.height, largest}));
+  group.setSize(all.size());
+  for (const Drawing& drawing : drawings) group.add(drawing.picture, drawing.picture->position() - all.origin());
+}
+
+Ref<Node> together(const std::vector<Drawing>& drawings) {
+  const auto group = make<Node>(Size{}, anchor::kCenter);
+  arrange(*group, drawings);
+  return group;
+}
+
+void fit(Node& group, Size box, double largest = kLargestScale) {
+  group.setScale(std::min({box.width / group.width(), box.height / group.height(), largest}));
+}
+
+Ref<Node> fitTogether(const std::vector<Drawing>& drawings, Size box, double largest = kLargestScale) {
+  const Ref<Node> group = together(drawings);
+  fit(*group, box, largest);
   return group;
 }
 
@@ -87,9 +106,19 @@ Ref<Node> buildingPortrait(const BuildingRow& row, int fillLevel, Size box) {
   return fitTogether({plain(kGrass), *drawing}, box);
 }
 
+Ref<Node> buildingPicture(const BuildingRow& row) {
+  if (const auto drawing = drawingOf(row, 0)) return together({*drawing});
+  // The stand-in's sheet is asked for only when a row needs it, and given back with the picture.
+  const auto picture = make<Node>(Size{}, anchor::kCenter);
+  resmng::holdPlistRes(*picture, {kStandInSheet});
+  arrange(*picture, {plain(kStandIn)});
+  return picture;
+}
+
 Ref<Node> buildingThumbnail(const BuildingRow& row, Size box) {
-  const auto drawing = drawingOf(row, 0);
-  return fitTogether({drawing ? *drawing : plain("bullet_1.png")}, box);
+  const Ref<Node> picture = buildingPicture(row);
+  fit(*picture, box);
+  return picture;
 }
 
 }  // namespace stockade

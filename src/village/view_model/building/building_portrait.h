@@ -8,7 +8,9 @@ namespace stockade {
 
 // On a patch of grass. A row without any picture is a ScriptError.
 Ref<Node> buildingPortrait(const BuildingRow& row, int fillLevel, Size box);
-// Bare, and with a stand-in for a row without any picture.
+// Bare, at its own size, and with a stand-in for a row without any picture.
+Ref<Node> buildingPicture(const BuildingRow& row);
+// The same, fitted into a box.
 Ref<Node> buildingThumbnail(const BuildingRow& row, Size box);
 
 }  // namespace stockade

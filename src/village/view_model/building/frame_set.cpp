@@ -100,9 +100,11 @@ std::vector<FrameCache::SheetAhead> buildingPagesOf(std::span<const std::shared_
 
 std::optional<FrameSet> getBuildingNode(std::string_view resPath, std::string_view res, std::optional<int> fillLevel) {
   if (res.empty()) return std::nullopt;
-  resmng::loadPlistRes(fmt::format("{}ui/building/{}.plist", g_res_prefix, resPath));
+  const std::string sheet = fmt::format("{}ui/building/{}.plist", g_res_prefix, resPath);
+  resmng::loadPlistRes(sheet);
 
   FrameSet set;
+  set.sheetUse_ = std::shared_ptr<const void>(nullptr, [sheet](const void*) { resmng::unloadPlistRes(sheet); });
   set.underLayer_ = loadedFrame(fmt::format("{}/wait/layer-1_0_0001.png", res));
   for (int layer = 1; layer <= kMostLayers && set.wallSide_.empty(); ++layer) {
     FrameRef still = gatherLayer(set, res, layer, fillLevel);
@@ -131,7 +133,8 @@ std::optional<BuildingFill> getCapacityAndStorePercent(const objData& record, co
 }
 
 BuildingSprite::BuildingSprite(const FrameSet& frames, const BuildingRow* row)
-    : Sprite(firstLayerOf(frames)), layers_{this} {
+    : Sprite(firstLayerOf(frames)), layers_{this}, sheetUse_(frames.sheetUse_) {
+  on(NodeEvent::Cleanup, [this] { sheetUse_.reset(); });
   const auto addLayer = [this](const FrameRef& frame, int z) {
     layers_.push_back(&add(make<Sprite>(frame), Point{}, anchor::kBottomLeft, z));
   };

@@ -16,8 +16,9 @@ namespace stockade {
 
 struct objData;
 
-// Layers count from 1. A fill level is 0, 25, 50, 75 or 100. A set owns its animations, and the sheets that it is
-// gathered from stay for the run (widgets/resources/sheets.h), so letting a set go is all there is to releasing it.
+// Layers count from 1. A fill level is 0, 25, 50, 75 or 100. A set owns its animations and one use of the building
+// sheet that it is gathered from, which it gives back when the last copy of it goes, or when its holder lets it go
+// first.
 struct FrameSet {
   std::vector<FrameRef> layer_;   // Each layer's still picture.
   std::map<int, Animation> ani_;  // Of the layers that have several.
@@ -27,6 +28,7 @@ struct FrameSet {
   std::optional<int> logic_ani_idx;   // The layer of a turning gun, and its pictures.
   std::vector<FrameRef> logic_ani;
   FrameRef underLayer_;  // On the ground, under whoever walks by.
+  std::shared_ptr<const void> sheetUse_;
 };
 
 // The pages that the buildings of a village are drawn from, at their levels, so that they can be read ahead of it.
@@ -60,6 +62,7 @@ class BuildingSprite final : public Sprite {
  private:
   std::vector<Sprite*> layers_;
   std::vector<FrameRef> moving_;
+  std::shared_ptr<const void> sheetUse_;  // Given back at the sprite's cleanup.
 };
 
 // Null for a level without art.

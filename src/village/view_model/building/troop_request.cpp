@@ -8,6 +8,7 @@
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "village/land/land.h"
 #include "village/view_model/building/building_bubble.h"
 #include "village/view_model/building/building_signs.h"
 #include "village/view_model/shown_village.h"
@@ -70,6 +71,11 @@ void TroopRequest::resumeRequest() {
 void TroopRequest::invite() {
   const bool full = global::g_mainPlayer.castleArmyCapacity_ >= housingSpace();
   showBubble(text(full ? "ui_vm_building_full" : "ui_obj_attr_layer_t_requestTroops"));
+}
+
+int TroopRequest::castlesAtHome() const {
+  land_t* home = land_t::homeLand();
+  return home ? home->objects().countOfBuildingByType(ALLIANCE_CASTLE_TYPE) : 0;
 }
 
 void TroopRequest::showBubble(const std::string& text) { bubble_.addFullTips(text); }

@@ -28,6 +28,7 @@ class TroopRequest : private ClanCastleListener {
 
  private:
   int housingSpace() const override { return building_.row.housing_space; }
+  int castlesAtHome() const override;
   void showBubble(const std::string& text) override;
   void removeBubble() override;
   void showRequestCoolDown(std::int64_t secondsPassed) override;

@@ -5,7 +5,6 @@
 #include "config/tables/chatter.h"
 #include "foundation/constants/board.h"
 #include "foundation/random.h"
-#include "session/listeners/tutorial.h"
 #include "village/view_model/sign_room.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/text/labels.h"
@@ -37,11 +36,10 @@ constexpr double kShortTalkDrop = 35;
 constexpr double kShortCampTalkDrop = 60;
 
 constexpr double kTipSeconds = 9;
+// Our tips run to 68 letters, from 390 to 600 pixels of the board on one line at the home's zoom: with the board's
+// edges and the HUD's columns to keep clear of, a villager would be in the few places where such a line fits hardly
+// ever. Wrapped at this width, a tip stands over its villager in two or three lines.
 constexpr double kTipWidth = 380;
-constexpr Size kBubbleMargin{28, 16};
-constexpr double kBubbleCap = 16;
-constexpr double kTail = 12;        // How far the tail reaches below the bubble.
-constexpr double kTailOverlap = 3;  // The tail's top hides under the bubble's rim.
 
 // Figures crowd together, in a camp above all, so a line that would cover one that another figure is saying waits.
 bool coversAnotherLine(const Node& line, const Node& figure) {
@@ -58,18 +56,25 @@ bool coversAnotherLine(const Node& line, const Node& figure) {
   return false;
 }
 
-// What a figure says sits in its bubble, with the tail pointing down at the speaker.
-Ref<Node> speechBubble(Ref<Node> words) {
-  const Size size = words->scaledSize();
-  const Ref<Node> bubble =
-      make<Node>(Size{size.width + kBubbleMargin.width, size.height + kBubbleMargin.height + kTail});
-  // Above the buildings in front of the speaker, which would otherwise cut the words off.
-  bubble->setCascadeOpacity(true).setLifted(true);
-  bubble->add(sprite("speech_tail.png"), {bubble->width() / 2, kTail + kTailOverlap}, anchor::kTop);
-  bubble->add(nineSlice("speech_bubble.png", {bubble->width(), bubble->height() - kTail}, kBubbleCap),
-              {bubble->width() / 2, kTail}, anchor::kBottom);
-  bubble->add(std::move(words), {bubble->width() / 2, kTail + (bubble->height() - kTail) / 2});
-  return bubble;
+// The words stand in a holder of their own size, not on the figure's picture: a tip is wider than the one who gives it.
+void fitToWords(Node& holder, Label& words) {
+  holder.setSize(words.scaledSize());
+  words.setPosition(holder.size().center());
+}
+
+Ref<Node> wordsHolder(Ref<Label> words) {
+  const Ref<Node> holder = make<Node>();
+  holder->setAnchor(anchor::kCenter);
+  // Above the buildings in front of the speaker, which would otherwise cut the words off (docs/village.md, "Views").
+  holder->setLifted(true);
+  fitToWords(*holder, holder->add(std::move(words)));
+  return holder;
+}
+
+Ref<Node> talkLine(std::string_view line) { return wordsHolder(createLabel(line, kTalkSize, COLOR_WHITE)); }
+
+Ref<Node> tipLines(std::string_view tip) {
+  return wordsHolder(paragraph(tip, {kTipWidth, 0}, {.size = kTalkSize, .color = COLOR_WHITE, .outlined = true}));
 }
 
 }  // namespace
@@ -130,10 +135,10 @@ void UnitSigns::keepClearOfHud() {
     const Rect box = sign->worldBounds();
     return !isUnderHud(box) && !coversBuildingSign(box);
   };
-  const bool clear = isClearAt(m_oNameLabel.get()) && isClearAt(badge_.get()) && isClearAt(bloodProgress_.get());
+  // The health bar stays: it is shown again on every frame, wherever the hero stands.
+  const bool clear = isClearAt(m_oNameLabel.get()) && isClearAt(badge_.get());
   m_oNameLabel->setVisible(clear);
   badge_->setVisible(clear);
-  if (bloodProgress_) bloodProgress_->setVisible(clear);
 }
 
 // However roomy the frame is, a line stays near the head: no lower than the bar, and no higher than just clear of it.
@@ -143,7 +148,7 @@ Point UnitSigns::belowTop(double drop) const {
 }
 
 Node* UnitSigns::say(std::string_view line, double drop) {
-  Node& said = figure_.add(speechBubble(label(line, kTalkSize)), belowTop(drop), anchor::kBottom, kSignZ, kSpeechTag);
+  Node& said = figure_.add(talkLine(line), belowTop(drop), kSignZ, kSpeechTag);
   if (isClear(said)) return &said;
   said.remove();
   return nullptr;
@@ -169,8 +174,8 @@ void UnitSigns::createNpcDlg(std::string_view line) {
   watchLines();
 }
 
-// A line half under the HUD's buttons reads as a caption of theirs, one that runs off the board cannot be read, and one
-// over a building's caption or count-down hides what the player chose or waits for.
+// A line half under the HUD's buttons reads as a caption of theirs, one cut at the board's edge cannot be read, and one
+// over a building's caption or count-down hides what the player chose or waits for (docs/village.md, "Views").
 bool UnitSigns::isClear(const Node& line) const {
   const Rect box = line.worldBounds();
   const Rect board{0, 0, kArtBoard.width, kArtBoard.height};
@@ -190,7 +195,7 @@ void UnitSigns::keepLinesClear() {
     dlgLab_->setVisible(shown);
     if (duckFace_) duckFace_->setVisible(shown);
   }
-  if (villagerDlg_) villagerDlg_->setVisible(isClear(*villagerDlg_));
+  if (villagerDlg_) villagerDlg_->setVisible(isShowVillagerDlg_ && isClear(*villagerDlg_));
   if (!dlgLab_ && !villagerDlg_) linesClear_.cancel();
 }
 
@@ -214,34 +219,30 @@ void UnitSigns::cleanNpcDlg() {
 
 void UnitSigns::showVillagerDlg(double seconds) {
   if (!isVillager_ || isGone()) return;
-  // The steward does the talking while the tutorial runs: a tip would come between her and the chief.
-  if (!guide::IsGuideOver()) {
-    villagerDlg_.remove();
-    return;
-  }
   Random& random = sharedRandom();
   if (!intermittentDlgTime_) intermittentDlgTime_ = random.between(10, 30);
   villagerDlgTime_ += seconds;
   if (villagerDlgTime_ <= *intermittentDlgTime_) return;
 
   villagerDlgTime_ = 0;
-  if (villagerDlg_) {
-    villagerDlg_.remove();
+  isShowVillagerDlg_ = !isShowVillagerDlg_;
+  if (!isShowVillagerDlg_) {
+    if (villagerDlg_) villagerDlg_->setVisible(false);
     intermittentDlgTime_ = random.between(90, 120);
-  } else {
-    const Table<TipRow>& tips = config::tips();
-    const std::string& tip = tips.begin()[random.between(0, tips.size() - 1)].tip;
-    const ParagraphLook look{.size = kTalkSize, .color = COLOR_WHITE, .outlined = true};
-    Node& said = figure_.add(speechBubble(paragraph(tip, {kTipWidth, 0}, look)), belowTop(kTipDrop), anchor::kBottom,
-                             kSignZ, kSpeechTag);
-    if (!isClear(said)) {
-      said.remove();
-      return;
-    }
-    villagerDlg_ = said;
-    intermittentDlgTime_ = kTipSeconds;
-    watchLines();
+    return;
   }
+  intermittentDlgTime_ = kTipSeconds;
+  const Table<TipRow>& tips = config::tips();
+  const std::string& tip = tips.begin()[random.between(0, tips.size() - 1)].tip;
+  if (villagerDlg_) {
+    Label& words = dynamic_cast<Label&>(*villagerDlg_->children().front());
+    words.setText(tip);
+    fitToWords(*villagerDlg_, words);
+  } else {
+    villagerDlg_ = figure_.add(tipLines(tip), belowTop(kTipDrop), kSignZ, kSpeechTag);
+  }
+  villagerDlg_->setVisible(isClear(*villagerDlg_));
+  watchLines();
 }
 
 }  // namespace stockade

@@ -26,7 +26,7 @@ class UnitSigns {
   void ShowNameAndLevel(std::optional<std::string_view> name, std::optional<int> level = {});
   void RemoveNameAndLevel();
 
-  // A bubble or a face that is showing stays as it is. A line that would cover what another figure says is left unsaid.
+  // A line or a face that is showing stays as it is. A line that would cover what another figure says is left unsaid.
   void createNpcDlg(std::string_view line);
   void createDuckDlg(std::string_view frame);
   void cleanNpcDlg();
@@ -54,7 +54,6 @@ class UnitSigns {
   void watchLines();
   void keepLinesClear();
   bool isGone() const { return !Weak<Node>(figure_); }
-  // In its bubble.
   Node* say(std::string_view line, double drop);
   void placeFace();
 
@@ -68,13 +67,14 @@ class UnitSigns {
   Weak<Label> m_oNameLabel;
   Weak<Label> m_oLevelLabel;
   Timer clearOfHud_;
-  Weak<Node> dlgLab_;  // The bubble of a line.
+  Weak<Node> dlgLab_;
   Weak<Node> duckFace_;
   Timer linesClear_;
 
-  Weak<Node> villagerDlg_;  // The bubble of a villager's tip.
+  Weak<Node> villagerDlg_;  // Made at the first tip, and hidden between tips.
   double villagerDlgTime_ = 0;
   std::optional<double> intermittentDlgTime_;
+  bool isShowVillagerDlg_ = false;
 };
 
 }  // namespace stockade
