@@ -225,6 +225,45 @@ TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
   EXPECT_TRUE(isServed(playing));
 }
 
+// An owner who has logged in on a device that the account knows, and is still to enter, is read first though its
+// account has cost the loop more than the others: a veteran's next login waits behind none of a crowd's requests.
+TEST_F(Guarding, AnOwnerStillToEnterIsReadFirstWhateverItsAccountHasCost) {
+  start();
+  constexpr int kOthers = 24;
+  constexpr int kLines = 200;
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  {
+    RawClient playing = connect();
+    playing.send(owners);
+    ASSERT_EQ(playing.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    const int id =
+        playing.ask<GetRoleReply>(GetRoleRequest{}, RawClient::Clock::now() + 5s).value_or(GetRoleReply{}).playerId;
+    ASSERT_EQ(playing.ask<EnterReply>(EnterRequest{id}, RawClient::Clock::now() + 5s).value_or(EnterReply{-1}).result,
+              FLAG_ENTER_SUCC);
+    std::vector<RawClient> listeners;
+    for (int other = 0; other < kOthers; ++other) listeners.push_back(entered(fmt::format("listener{}", other)));
+    server->takeRequests();
+    for (int line = 0; line < kLines; ++line) playing.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
+    for (long read = 0; read < kLines;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_CHAT);
+    }
+  }
+  std::vector<RawClient> others;
+  for (int other = 0; other < kOthers; ++other) others.push_back(entered(fmt::format("other{}", other)));
+  RawClient owner = connect();
+  owner.send(owners);
+  ASSERT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  server->takeRequests();
+
+  for (RawClient& other : others) other.send(ChatRequest{GLOBAL_CHAT, "hello"});
+  owner.send(GetRoleRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), C2S_GET_ROLE);
+}
+
 // Of the connections logged in that have not entered, a stranger's makes way before one on a device that its account
 // knows, though that logged in first: right after a start the owner's device is checked first, and a crowd that comes
 // back as soon as it is ended would otherwise end the owner's connection before its entry has been read.
