@@ -29,11 +29,10 @@ constexpr std::chrono::minutes kLoopCostWindow{1};
 // Accounts whose serving has cost the loop as many milliseconds within the last minute have cost as much, and among
 // them the owner's side of an account goes first.
 constexpr std::size_t kCostsAlike = 1'000;
-
-// Whose login named a device that the account knew.
-bool isOwnersSide(const Client& client) {
-  return client.isLoggedIn() && client.login.tries->ownersAccount == client.login.account;
-}
+// A connection left unread so long goes first, those left longest first, whatever its account has cost: where the
+// loop has more to do than it can, an account that cost it much a while ago would otherwise wait until that had passed
+// out of the minute, and be ended as silent meanwhile.
+constexpr std::chrono::seconds kLongestPassedOver{1};
 constexpr int kAcceptsPerTurn = 64;
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
@@ -59,6 +58,11 @@ constexpr std::chrono::minutes kLogAllowanceWindow{1};
 constexpr int kRestAfterHeldLog = 3;
 
 bool isLog(PacketId id) { return id == C2S_BATTLE_CHECK || id == C2S_BATTLE_TEMP_DATA; }
+
+// Whose login named a device that the account knew.
+bool isOwnersSide(const Client& client) {
+  return client.isLoggedIn() && client.login.tries->ownersAccount == client.login.account;
+}
 
 // What a log's request is served with where its log has been read elsewhere, or is not read.
 Packet withoutLog(PacketId id) {
@@ -348,7 +352,7 @@ void GameLoop::readAll() {
   // The owner's side of an account that has logged in and is still to enter goes first whatever the account has cost:
   // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
   // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
-  using Order = std::tuple<bool, std::size_t, bool>;
+  using Order = std::tuple<bool, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   std::vector<std::pair<Order, Client*>> byCost;
   for (const std::uint64_t id : std::exchange(ready_, {})) {
     Client* client = find(id);
@@ -357,8 +361,10 @@ void GameLoop::readAll() {
     if (client->connection.isEnding() || client->isWaiting()) continue;
     const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
     const bool isOwners = isOwnersSide(*client);
-    byCost.push_back(
-        {{!(isOwners && std::holds_alternative<LoggedIn>(client->phase)), cost / kCostsAlike, !isOwners}, client});
+    const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
+    byCost.push_back({{!isLongPassedOver, isLongPassedOver ? *client->passedOverSince : start,
+                       !(isOwners && std::holds_alternative<LoggedIn>(client->phase)), cost / kCostsAlike, !isOwners},
+                      client});
   }
   std::ranges::stable_sort(byCost, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
@@ -371,9 +377,11 @@ void GameLoop::readAll() {
     for (std::size_t index = 0; index < speaking.size(); ++index) {
       Client& client = *speaking[index];
       if (client.isLoggedIn() && std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
+        if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
       }
+      client.passedOverSince.reset();
       if (read(client)) {
         ++taken;
         more.push_back(&client);

@@ -188,7 +188,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
     const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
     if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) {
-      failure = "the honest search fails";
+      failure = !sign || !found ? fmt::format("the honest search has no {} after {:.1f} s", sign ? "battle" : "sign",
+                                              secondsSince(start))
+                                : fmt::format("the honest search is answered {}", found->result);
       break;
     }
     searches.push_back(secondsSince(start));
