@@ -35,6 +35,7 @@
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
 #include "village/view_model/vm_building.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -368,8 +369,12 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
 
 TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {
   Journey game({.regional = regional(), .playsTutorial = true});
+  const std::string sheet = g_res_prefix + "ui/guide/new_guide.plist";
+  const auto held = [&] { return std::tuple(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
+  const auto [asked, returned] = held();
   game.login("skipper01");
   game.waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
+  EXPECT_EQ(held(), std::tuple(asked + 1, returned));
   game.tap(kHiddenSkip);
   game.waitFor(text("fresh_guide_skip_ok"));
   shot(game, "skip_question");
@@ -378,6 +383,7 @@ TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {
   game.waitForVillage();
   game.play(1);
   shot(game, "skipped");
+  EXPECT_EQ(held(), std::tuple(asked + 1, returned + 1));
   EXPECT_TRUE(game.shows(text("ui_givename_tips_label")));
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
 }

@@ -124,7 +124,11 @@ TEST_P(VipJourney, TheLevyTaskPointsAtTheLevy) {
 
   game.waitFor("home_icon_2/guide_arrow_down.png");
   ASSERT_TRUE(ui_attack_home_layer_t::g_layer);
-  const Rect button = ui_attack_home_layer_t::g_layer->exposed("m_oLevyButton")->worldBounds();
+  const Node* levyButton = ui_attack_home_layer_t::g_layer->exposed("m_oLevyButton");
+  // On the button itself, at its scale, rising a fifth of its height as it is drawn.
+  ASSERT_TRUE(ui_attack_home_layer_t::g_layer->oTargetArrow);
+  EXPECT_EQ(ui_attack_home_layer_t::g_layer->oTargetArrow->parent(), levyButton);
+  const Rect button = levyButton->worldBounds();
   const Point arrow = lookFor("home_icon_2/guide_arrow_down.png")->area.center();
   EXPECT_GT(arrow.x, button.x);
   EXPECT_LT(arrow.x, button.right());

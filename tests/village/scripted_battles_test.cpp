@@ -39,8 +39,8 @@ TEST_F(ScriptedBattles, TheExaminerDefendsFromTheDais) {
   EXPECT_EQ(config::buildings().at((*dais)->buildingId).sub_type, HERO_STATION);
 }
 
-// An attacker without a name bears the player's; a defender without a dais to stand on stays out.
-TEST_F(ScriptedBattles, HeroesTakeThePlayersNameAndNeedADais) {
+// An attacker without a name bears the player's; a defender stands on the row's dais, or by the landmark without one.
+TEST_F(ScriptedBattles, HeroesTakeThePlayersNameAndStandOnTheDais) {
   resmng::g_bind_name = "Ann";
   GuideBattleRow row{.id = 9, .target_name = "Camp"};
   row.buildings = {{.building_id = kTownHall, .x = 20, .y = 20}};
@@ -51,13 +51,57 @@ TEST_F(ScriptedBattles, HeroesTakeThePlayersNameAndNeedADais) {
   ASSERT_THAT(bare.attHero, SizeIs(1));
   EXPECT_EQ(bare.attHero.front().Name, "Ann");
   EXPECT_EQ(bare.attHero.front().hp, fullHp(kStartingHero));
-  EXPECT_TRUE(bare.tHeros.empty());
+  ASSERT_THAT(bare.tHeros, SizeIs(1));
+  EXPECT_EQ(bare.tHeros.front().HeroBuildingId, 0);
 
   row.buildings.push_back({.building_id = kDais, .x = 26, .y = 17});
   const battleData defended = MakeBattleData(row, BATTLE_MODE_PVE);
   ASSERT_THAT(defended.tHeros, SizeIs(1));
   EXPECT_EQ(defended.tHeros.front().Name, "Guard");
-  EXPECT_EQ(defended.tHeros.front().HeroBuildingId, 2);
+  EXPECT_EQ(defended.tHeros.front().HeroBuildingId, -19999);
+}
+
+// Every building of a scripted battle stands finished, numbered down from -20000 apart from the server's own, with the
+// row's gold and elixir in store and its yield of 100 waiting, whatever kind of building holds them.
+TEST_F(ScriptedBattles, BuildingsStandFinishedWithTheRowsStores) {
+  GuideBattleRow row{.id = 9, .target_name = "Camp"};
+  row.buildings = {{.building_id = kTownHall, .x = 20, .y = 20, .gold = 500, .elixir = 400},
+                   {.building_id = 10301, .x = 24, .y = 16},
+                   {.building_id = 12901, .x = 26, .y = 26, .gold = 300, .elixir = 200}};
+  const battleData battle = MakeBattleData(row, BATTLE_MODE_PVE);
+  ASSERT_THAT(battle.buildingsData, SizeIs(3));
+  struct Expected {
+    int id, buildingId, x, y, gold, elixir;
+  };
+  const Expected expected[] = {
+      {-20000, kTownHall, 20, 20, 500, 400}, {-19999, 10301, 24, 16, 0, 0}, {-19998, 12901, 26, 26, 300, 200}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const objData& building = *battle.buildingsData[i];
+    SCOPED_TRACE(building.buildingId);
+    EXPECT_EQ(building.id, expected[i].id);
+    EXPECT_EQ(building.buildingId, expected[i].buildingId);
+    EXPECT_EQ(building.x, expected[i].x);
+    EXPECT_EQ(building.y, expected[i].y);
+    EXPECT_EQ(building.gold_stored, expected[i].gold);
+    EXPECT_EQ(building.elixir_stored, expected[i].elixir);
+    EXPECT_EQ(building.is_building, STATE_NORMAL);
+    EXPECT_EQ(building.left_build_time, 0);
+    EXPECT_EQ(building.producted_resource, 100);
+    EXPECT_EQ(building.dark_elixir_stored, 0);
+    EXPECT_FALSE(building.robbe_resource);
+  }
+  EXPECT_EQ(battle.targetPlayerName, "Camp");
+  EXPECT_EQ(battle.targetPlayerLv, 1);
+  EXPECT_TRUE(battle.tAttStar.empty());
+  EXPECT_TRUE(battle.tDefWish.empty());
+}
+
+// Every row that the table ships can be fought.
+TEST_F(ScriptedBattles, EveryShippedRowMakesABattle) {
+  for (const GuideBattleRow& row : config::guide_battle_config()) {
+    SCOPED_TRACE(row.id);
+    EXPECT_NO_THROW(MakeBattleData(row, BATTLE_MODE_PVE));
+  }
 }
 
 // The examiner meets the player's troops and every hero at full health; with no troops, the heroes fight alone.

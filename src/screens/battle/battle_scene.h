@@ -25,6 +25,7 @@ class ui_battle_t final : public WarScene, private BattleSceneListener {
   // For the tutorial. The deploy bar is null once the result shows.
   ui_battleIconLayer_t& iconLayer() const { return *iconLayer_; }
   ui_choiceSoldierLayer_t* deployBar() const { return choiceSoldierLayer_.get(); }
+  Button* endMenu() const { return endMenu_; }
 
  private:
   // The finger on the map.

@@ -45,9 +45,12 @@ constexpr Size kHintBox{410, 50};
 // the interface's lock, the kit's close button).
 constexpr std::string_view kSheets[] = {"ui/search/search.plist", "ui/chat/new_chat_2.plist"};
 
+constexpr std::string_view kLevyButton = "m_oLevyButton";
+
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
 // Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at one
-// of its buttons. The arrow stands beside the button, so that it goes with the campaign's map when that scrolls.
+// of its buttons. The levy's arrow stands on the levy button itself, drawn at the button's scale and rising by a fifth
+// of its height as it is drawn; the arrows of the attack and the search stand beside their buttons, at full size.
 void pointAt(std::string_view name) {
   if (!ui_attack_home_layer_t::g_layer) {
     if (HomeHud* hud = homeHud()) hud->onAttack();
@@ -60,7 +63,8 @@ void pointAt(std::string_view name) {
   Node* button = screen->exposed(name);
   if (!button || !button->parent()) return;
   screen->oTargetArrow.remove();
-  screen->oTargetArrow = &addArrowOver(*button->parent(), *button);
+  Node& holder = name == kLevyButton ? *button : *button->parent();
+  screen->oTargetArrow = &addArrowOver(holder, *button);
 }
 
 const Route<to::BattleEntryGuide> kGuideRoute([](const to::BattleEntryGuide& to) -> Ref<Node> {

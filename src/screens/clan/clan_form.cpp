@@ -7,13 +7,22 @@
 #include "foundation/text/text_tools.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "widgets/clan/clan_lists.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
+
+// The ranking window's sheets and the account screens'.
+const std::vector<std::string_view> kFormSheets = [] {
+  std::vector<std::string_view> sheets = kClanScreenSheets;
+  sheets.insert(sheets.end(), {"ui/login/account_manager.plist", "ui/loading/loading.plist"});
+  return sheets;
+}();
 
 constexpr double kCaptionShare = 0.3;  // Captions end there, and controls begin a little after.
 constexpr double kControlShare = 0.34;
@@ -51,6 +60,7 @@ ui_new_clan_t::ui_new_clan_t(bool isNew, const ClanFormData& data, Size size, st
       closeHost_(std::move(closeHost)),
       cups_(trophyChoices()),
       settings_(data.settings) {
+  resmng::holdPlistRes(*this, kFormSheets);
   if (!isNew) clanName_ = data.clanName.value_or(" ");
   const auto found = std::ranges::find(cups_, settings_.joinCup);
   joinCupType_ = found == cups_.end() ? 1 : static_cast<int>(found - cups_.begin()) + 1;
@@ -185,7 +195,7 @@ void ui_new_clan_t::setCreateClanVisible(bool shown) {
 void ui_new_clan_t::commit() {
   if (isNew_ && !hasGold_) return showColorTips(text("goldIsNotEnough"));
   if (!clanName_) return;
-  settings_.description = std::string(trimmed(description_->text()));
+  settings_.description = description_->text();
   if (settings_.description.size() > kDescriptionBytes) return showColorTips(text("ui_new_clan_t_invalidDescription"));
   const std::string& checked = isNew_ ? *clanName_ : settings_.description;
   if (tools::compareAndfilte(checked).masked) return showColorTips(text("chat_msg_filte"));

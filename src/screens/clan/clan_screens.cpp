@@ -8,13 +8,16 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
 
-// The list runs down to the parchment's rim.
+// The list runs down to the parchment's rim, 0.97 of the 572 inside it. The tabs stand on the wood above the parchment,
+// so the list needs no band above it for them; 0.86 of the window's height (649 of 755) would be taller than the whole
+// parchment (612).
 constexpr double kJoinListShare = 0.97;
 constexpr int kJoinListDragRows = 8;
 constexpr double kBorder = 115;
@@ -23,7 +26,11 @@ constexpr Size kTab{200, 50};
 constexpr Size kHeroCard{210, 288};
 constexpr Size kHeroCardGap{20, 20};
 
-// The body of the window less its margin, in the window's space.
+// The body of the window less its margin, in the window's space. Our board window keeps its title, its close button and
+// the tabs on 122 of wood above the parchment, with 21 at the sides and below: the join screen's 992 x 755 holds a
+// parchment of 950 x 612, the clan screen's 983 x 737 one of 941 x 594. So the lists, the forms and the search are made
+// with the parchment less 20 a side (910 x 572 and 901 x 554): made with the window's whole size they would run over
+// the wood and under the tabs.
 Rect innerOf(const Window& window) {
   const Rect body = window.body();
   return {body.x + kInset, body.y + kInset, body.width - 2 * kInset, body.height - 2 * kInset};
@@ -43,6 +50,7 @@ const Route<to::Clan> kClan([](const to::Clan& to) -> Ref<Node> {
 }  // namespace
 
 ui_join_clan_t::ui_join_clan_t() : ui_layer_base_t({.actionBar = true}) {
+  resmng::holdPlistRes(*this, kClanScreenSheets);
   window_ = &addBoardWindow(kSize, "", {.border = kBorder});
   Window& window = *window_;
   expose("closeButton", window.closeButton());
@@ -109,6 +117,10 @@ void ui_join_clan_t::onButtons(int tag) {
   }
 }
 
+// Unlike the clan screen, which may have been opened where the bar was never hidden, the join screen brings the bar
+// back however it goes, a screen that takes its place included.
+void ui_join_clan_t::closeForNextSubScreen() { remove(); }
+
 bool ui_join_clan_t::closeClanScreen(ClanScreen screen) {
   if (screen != ClanScreen::kJoin) return false;
   close();
@@ -123,6 +135,7 @@ void ui_join_clan_t::onCleanup() {
 
 ui_my_clan_t::ui_my_clan_t(std::optional<int> clanId, bool setObjAttr, int defaultShow)
     : ui_layer_base_t({.actionBar = setObjAttr}) {
+  resmng::holdPlistRes(*this, kClanScreenSheets);
   if (clanId && *clanId != g_mainPlayer.clanId_) clanId_ = clanId;
   window_ = &addBoardWindow(kSize, "", {.border = kBorder});
   Window& window = *window_;
@@ -178,8 +191,8 @@ void ui_my_clan_t::showTab(int tab) {
     const to::HeroExchange exchange{
         .window = kSize, .closeWindow = guard([this] { closeWindow(); }), .card = kHeroCard, .gap = kHeroCardGap};
     if (const Ref<Node> made = makeScreen(exchange)) {
-      // The list that the window's size makes reaches over the tabs and the wood, which our window has round its
-      // parchment, so it is drawn at the scale that fits it into the parchment.
+      // The list is laid out for the window's whole 983 x 737, which would reach over the tabs and the wood round our
+      // parchment, so it is drawn at the scale that fits it into the 901 x 554 inside the parchment (0.75).
       const Size list = made->size();
       made->setScale(std::min(body_.width / list.width, body_.height / list.height));
       heroes_ = &window_->add(made, body_.center());

@@ -38,6 +38,7 @@ class ui_join_clan_t final : public ui_layer_base_t, private ClanListener {
 
  private:
   bool closeClanScreen(ClanScreen screen) override;
+  void closeForNextSubScreen() override;
   void onCleanup() override;
   void showJoinList();
   void removeListPanel();

@@ -51,6 +51,8 @@ void onUserAccount() {
   }
 }
 
+// Our frame is a bare green bar of 280 x 96, with a stud at each end, since one picture serves both editions and holds
+// no words: the edition's word goes on it, within the 210 between the studs.
 Ref<Button> enterButton() {
   const Ref<Node> face = sprite("account_manager/login_button.png");
   face->add(label(text("enter_game"), 40, COLOR_WHITE, face->width() - 70), face->size().at(0.5, 0.55));

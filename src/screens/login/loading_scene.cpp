@@ -130,7 +130,7 @@ void ui_load_res_t::giveUp() {
 // One of the first so many tips.
 void ui_load_res_t::showTip(int among) {
   const TipRow& drawn = *(config::tips().begin() + (sharedRandom().between(1, among) - 1));
-  const Ref<Label> line = label(drawn.tip, 24, Color{242, 237, 153}, kBoard.width - 130);
+  const Ref<Label> line = label(drawn.tip, 24, Color{242, 237, 153});
   tipPlace_->removeChildren();
   Node& plate = tipPlace_->add(nineSlice("loading/loading_03.png", {line->width() + kTipPlateMargin, kTipPlateHeight}),
                                kBoard.at(0.5, kTipHeight));

@@ -104,7 +104,8 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
   void trainSoldiers(int type, int level) {
     const GatherAnswer answer = guide::GatherAchieve(GUIDE_BUY_SOLDIER, type, addTrainRatio_);
     if (!answer) return;
-    const int added = ai_.addOneToTrain(type, level, answer.stillNeeded.value_or(addTrainRatio_));
+    if (answer.stillNeeded) addTrainRatio_ = *answer.stillNeeded;
+    const int added = ai_.addOneToTrain(type, level, addTrainRatio_);
     guide::GatherTargetGuide(TARGET_GUIDE_TRAIN_ARMY, type, added);
   }
 

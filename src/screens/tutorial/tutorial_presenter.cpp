@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/tables/army.h"
 #include "config/tables/buildings.h"
@@ -20,6 +22,7 @@
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/hud/loot_bar.h"
 #include "screens/map/scene_switch.h"
+#include "screens/shop/shop_page.h"
 #include "screens/shop/shop_screen.h"
 #include "screens/stars/astrology_screen.h"
 #include "screens/stars/star_equipment_screen.h"
@@ -48,21 +51,24 @@
 #include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/theme.h"
 
 namespace stockade {
 namespace {
 
+constexpr std::string_view kGuideSheet = "ui/guide/new_guide.plist";
 constexpr int kOnTop = 1000;
 constexpr double kFlashSeconds = 0.3;
 constexpr double kArrowTextSize = 18;
+constexpr double kArrowLabelHeightShare = 0.2;
 constexpr double kCountTextSize = 25;
 constexpr double kCountTotalSize = 20;
 constexpr Color kCountColor{255, 204, 51};
 constexpr int kCountOrder = 100;
 constexpr double kTipSize = 30;
 constexpr double kTipHeightShare = 0.3;
-constexpr Size kTipMargin{32, 10};
+constexpr double kTipWidthShare = 0.9;
 constexpr Color kMarkerDim{125, 125, 125};
 // The drop step whose hand and arrow go once its slot is empty.
 constexpr int kDropStep = 10062;
@@ -136,7 +142,16 @@ Node* buttonTagged(const Node& screen, int tag) {
 
 Node* homeNode() {
   if (HomeHud* hud = homeHud(); hud && hud->hudNode()) return hud->hudNode();
+  if (ui_battle_t* battle = ui_battle_t::g_layer.get()) return &battle->iconLayer();
   return &nowSceneObj();
+}
+
+// The list that a scrolling kind points into, on the screen that it names.
+Node* listOf(const Node* found) {
+  const auto* screen = dynamic_cast<const layer_base_t*>(found);
+  if (!screen) return nullptr;
+  Node* list = screen->exposed("scrollView_");
+  return list ? list : screen->exposed("ccTableViewShop_");
 }
 
 }  // namespace
@@ -162,7 +177,6 @@ void TutorialPresenter::present(const GuideStepRow& step) {
   SendArmy(step);
   ToShopSub(step);
   MoveMap(step);
-  flashOnResource(step);
 }
 
 void TutorialPresenter::OpenNaming(const GuideStepRow& step) {
@@ -173,7 +187,21 @@ void TutorialPresenter::OpenNaming(const GuideStepRow& step) {
 
 void TutorialPresenter::SetHomeIcon(const std::optional<std::vector<std::string>>& keys) {
   if (!keys) return;
-  if (HomeHud* hud = homeHud()) hud->showOnly(*keys);
+  if (HomeHud* hud = homeHud(); hud && hud->hudNode()) {
+    hud->showOnly(*keys);
+    return;
+  }
+  // A battle's icons are filed under no key, so that none of them is left showing; its end button goes too.
+  ui_battle_t* battle = ui_battle_t::g_layer.get();
+  if (!battle) return;
+  std::vector<Node*> hidden;
+  for (const Ref<Node>& icon : battle->iconLayer().children()) hidden.push_back(icon.get());
+  if (battle->endMenu()) hidden.push_back(battle->endMenu());
+  for (Node* node : hidden) {
+    if (!node->visible()) continue;
+    node->setVisible(false);
+    hiddenInBattle_.emplace_back(node);
+  }
 }
 
 void TutorialPresenter::ShowObjAttr(const GuideStepRow& step) {
@@ -211,6 +239,8 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
   land_t* land = land_t::current();
   if (kind == "home") return homeNode();
   if (kind == "map") return land ? &land->infoNode() : nullptr;
+  if (kind == "shop_sup") return ui_shop_layer_t::g_layer.get();
+  if (kind == "shop_sub_scroll") return listOf(ui_shop_sub_layer_t::g_layer.get());
   if (kind == "building") {
     obj_t* building = value ? buildingOfType(*value) : nullptr;
     return building ? &building->vm().getSpriteNode() : nullptr;
@@ -260,10 +290,7 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
   }
   // A scrolling kind names the list of the given screen rather than the screen.
   if (kind.find("scroll") != std::string_view::npos || kind.find("SCROLL") != std::string_view::npos) {
-    const auto* screen = dynamic_cast<const layer_base_t*>(givenParent_.get());
-    if (!screen) return nullptr;
-    Node* list = screen->exposed("scrollView_");
-    return list ? list : screen->exposed("ccTableViewShop_");
+    return listOf(givenParent_.get());
   }
   return givenParent_.get();
 }
@@ -301,9 +328,8 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
     AddTrainingCount(*parent);
     return;
   }
-  // The count stands over the arrow, clear of what it points at.
-  arrowLabel_ = &arrow.add(label(guideTip(*step.arrow_text), kArrowTextSize, COLOR_BLACK),
-                           {arrow.width() / 2, arrow.height()}, anchor::kBottom);
+  arrowLabel_ = &arrow.add(inkLabel(guideTip(*step.arrow_text), kArrowTextSize, COLOR_BLACK),
+                           {arrow.width() / 2, arrow.height() * kArrowLabelHeightShare}, anchor::kBottom);
   // Beside an edge, the count would run out of the panel that holds what the arrow points at.
   keepCaptionWithin(*arrowLabel_, captionBoxOf(arrow));
 }
@@ -312,8 +338,10 @@ void TutorialPresenter::AddTrainingCount(Node& pointed) {
   // The trained count belongs to the training screen rather than to its arrow: it stays there while the next steps
   // point elsewhere, and goes when the screen closes.
   if (trainingCount_) trainingCount_->remove();
-  // It stands over the left end of the queue, which the first troops leave free: clear of the tiles' own lines, and
-  // right of the arrow that rises from the first tile.
+  // Our training screen's first row of troop tiles spans 45 % to 62 % of the board's height from the bottom, and its
+  // left end 15 % to 27 % of the width, so the count at a quarter of the width plus 35 and 55 % of the height would lie
+  // on the first troop's name. It stands over the left end of the queue instead, 64 % to 80 % of the height, which the
+  // first troops leave free: at 75 %, and at a third of the width, right of the arrow that rises from the first tile.
   Node& screen = screenAround(pointed);
   const Point at = screen.toLocal(Point{kBoard.width / 3, kBoard.height * 0.75 - 5});
   Label& count = screen.add(label(guideTip(kTrainingCountTip), kCountTextSize, kCountColor), at, {}, kCountOrder);
@@ -357,11 +385,11 @@ void TutorialPresenter::SetTouchArea(const GuideStepRow& step) {
 void TutorialPresenter::AddTips(const GuideStepRow& step) {
   if (tip_) tip_->remove();
   if (!step.tip_text || !hasGuideTip(*step.tip_text)) return;
-  // On a plate, so that it reads over the map and stands apart from the names and bars on it. It stands on that line
-  // rather than around it: an open action bar's title lies just below it.
-  tip_ = &homeNode()->add(
-      onDarkPlate(label(guideTip(*step.tip_text), kTipSize, COLOR_WHITE, kBoard.width * 0.9), kTipMargin),
-      {kBoard.width / 2, kBoard.height * kTipHeightShare}, anchor::kBottom, kOnTop);
+  // It stands on that line rather than around it: an open action bar's title is centred at 25 % of the height in
+  // letters of 26 points and reaches up to about 28 %, where a line of 30 points centred at 30 % would come down to it.
+  // A longer line of the regional edition is narrowed to the board rather than run off its edges.
+  tip_ = &homeNode()->add(label(guideTip(*step.tip_text), kTipSize, COLOR_WHITE, kBoard.width * kTipWidthShare),
+                          {kBoard.width / 2, kBoard.height * kTipHeightShare}, anchor::kBottom, kOnTop);
   // The step's line says where to drop; the deploy bar's own hint would say it twice.
   if (ui_battle_t* battle = ui_battle_t::g_layer.get(); battle && battle->deployBar()) {
     battle->deployBar()->tip().setVisible(false);
@@ -460,11 +488,20 @@ void TutorialPresenter::clickSureOk() {
   if (auto* dialog = dynamic_cast<ui_sureLayer_t*>(givenParent_.get())) dialog->onHandleOk();
 }
 
+void TutorialPresenter::forgetMapPoint() { global::oGuideMoveMap.reset(); }
+
+void TutorialPresenter::askForGuideSheet() { resmng::loadPlistRes(g_res_prefix + std::string(kGuideSheet)); }
+
+void TutorialPresenter::giveBackGuideSheet() { resmng::unloadPlistRes(g_res_prefix + std::string(kGuideSheet)); }
+
 void TutorialPresenter::restoreHome() {
   shown_.reset();
   touchRules_.reset();
   rules_ = {};
   if (HomeHud* hud = homeHud()) hud->showOnly(std::nullopt);
+  for (const Weak<Node>& node : std::exchange(hiddenInBattle_, {})) {
+    if (node) node->setVisible(true);
+  }
   if (dialogue_) dialogue_->remove();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/scene/ref.h"
 #include "foundation/geometry.h"
@@ -27,9 +28,13 @@ class TutorialPresenter final : public GuidePresenter,
 
   void present(const GuideStepRow& step) override;
   void clickSureOk() override;
+  void flashOnResource(const GuideStepRow& step) override;
   void showCount(const GuideStepRow& step, int count) override;
   void setGivenParent(const GuideParent* parent) override { givenParent_ = NodeParent::nodeOf(parent); }
   void restoreHome() override;
+  void forgetMapPoint() override;
+  void askForGuideSheet() override;
+  void giveBackGuideSheet() override;
   void removeBattleHint() override;
   void removeTip() override;
   void openTraining() override;
@@ -76,7 +81,6 @@ class TutorialPresenter final : public GuidePresenter,
   void SendArmy(const GuideStepRow& step);
   void ToShopSub(const GuideStepRow& step);
   void MoveMap(const GuideStepRow& step);
-  void flashOnResource(const GuideStepRow& step);
 
   std::optional<GuideStepRow> shown_;  // The step on the screens, until the tutorial ends.
   GuideTouchRule rules_;
@@ -93,6 +97,7 @@ class TutorialPresenter final : public GuidePresenter,
   Weak<Node> story_;
   Weak<Node> naming_;
   Weak<Node> battleHint_;
+  std::vector<Weak<Node>> hiddenInBattle_;  // The battle's icons and end button that a step's buttons list hid.
   TargetGuideView targets_{*this};
   Subscription presenting_ = Listeners<GuidePresenter>::add(*this);
   Subscription touchRules_;

@@ -37,11 +37,11 @@ GuideGroups groupChain(const Table<GuideStepRow>& chain) {
   GuideGroups groups;
   std::set<int> met;
   for (const GuideStepRow* row = chain.find(kFirstGuideStep); row; row = chain.find(row->next_id)) {
+    groups[row->gid].push_back(*row);
     if (!met.insert(row->id).second) {
-      cclog("tutorial: the chain comes back to step {}", row->id);
+      cclog("重复 id {}", row->id);
       break;
     }
-    groups[row->gid].push_back(*row);
     if (row->next_id <= 0) break;
   }
   return groups;

@@ -14,8 +14,8 @@ namespace stockade {
 // Group id to its steps, in the order of the chain. Rows are copies: a running step is never a table's row.
 using GuideGroups = std::map<int, std::vector<GuideStepRow>>;
 
-// Follows `next_id` from the first step. A step met again is logged and ends the walk, since such a chain would
-// never end.
+// Follows `next_id` from the first step. A step met again is logged and put into its group once more, and ends the
+// walk there, since such a chain would never end.
 GuideGroups groupChain(const Table<GuideStepRow>& chain);
 
 // Whether the village already shows what a step asks for, and how many steps that done step stands for.

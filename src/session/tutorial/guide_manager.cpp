@@ -66,7 +66,8 @@ bool passesThrough(const GuideStepRow& step, const std::optional<GuideSubject>& 
 
 bool shortcutTaken(const GuideStepRow& step, const GuideReport& report) {
   if (!step.skip_to || step.skip_to->guide_type != report.event) return false;
-  if (!report.subject || !subjectMatches(step.skip_to->type, report.subject)) return false;
+  // Unlike a step's own sub-type, a shortcut's -1 is no wildcard: it is taken by that sub-type alone.
+  if (report.subject != step.skip_to->type) return false;
   const std::optional<int> wanted = step.skip_to->count;
   return !wanted || numberMatches(*wanted, report.count);
 }
@@ -89,13 +90,16 @@ bool waitsInBattle(const GuideStepRow& step) {
 
 GuideManager::GuideManager(const Table<GuideStepRow>& chain, const Table<TargetGuideRow>& targetGuides)
     : chain_(chain),
-      targets_(targetGuides,
-               [this](int finishType, int guideId, int buildId) { SaveGuideData(finishType, guideId, buildId); }),
+      targets_(
+          targetGuides,
+          [this](int finishType, int guideId, int buildId) { SaveGuideData(finishType, guideId, buildId); },
+          [this] { holdSheet(); }),
       subscription_(Listeners<TutorialListener>::add(*this)) {}
 
 void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
   // A login that follows a tutorial under way, of this player or of another, starts from the screens' own rules.
   if (step_) guidePresenter().restoreHome();
+  Release();
   savedGroup_.reset();
   savedBuildId_ = 0;
   step_.reset();
@@ -115,6 +119,7 @@ void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
   if (settings().g_isCloseGuide) return;
   if (global::g_mainPlayer.getPlayerLevel() > kHighestTutorialLevel) return;
 
+  holdSheet();
   const bool isNew = guideId == 0 && buildId == 0;
   savedGroup_ = isNew ? 1 : guideId;
   savedBuildId_ = isNew ? 1 : buildId;
@@ -159,6 +164,7 @@ void GuideManager::SkipFreshGuide() {
   guidePresenter().restoreHome();
   giveBackAchievements();
   SaveGuideData(1, 0, 0);
+  Release();
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
   scenes::landClose([] {
     global::toOwnHome = true;
@@ -170,10 +176,20 @@ void GuideManager::FinishAllGuide() {
   step_.reset();
   touchArea_.reset();
   guidePresenter().restoreHome();
+  guidePresenter().forgetMapPoint();
   giveBackAchievements();
   SaveGuideData(1, 0, 0);
   global::g_mainPlayer.onGamePrompt(PROMPT_NEW_FUNCTION, global::g_mainPlayer.getPlayerLevel(), kNewFunctionPrompt);
+  Release();
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
+}
+
+void GuideManager::holdSheet() {
+  if (!std::exchange(holdsSheet_, true)) guidePresenter().askForGuideSheet();
+}
+
+void GuideManager::Release() {
+  if (std::exchange(holdsSheet_, false)) guidePresenter().giveBackGuideSheet();
 }
 
 void GuideManager::holdAchievements() {
@@ -399,6 +415,8 @@ void GuideManager::DoGuide(GuideStepRow step) {
   if (step.touch_area && !step.touch_res.empty()) touchArea_ = step.touch_area;
   if (step.id == kGiftStep && step.dialogue) global::g_mainPlayer.addGold(kStewardsGiftGold);
   guidePresenter().present(step);
+  // A training step that finds troops queued already starts its count from them.
+  if (gathering_ && gathering_->count > 0) guidePresenter().showCount(step, gathering_->count);
 
   if (step.send_pvp_reward) resmng::sendGsData(gamesvr::packGuidePVPReward());
   if (step.click_sure_ok) guidePresenter().clickSureOk();
@@ -409,6 +427,7 @@ void GuideManager::DoGuide(GuideStepRow step) {
     global::g_mainPlayer.onGamePrompt(static_cast<PromptType>(step.prompt->type), step.prompt->level);
     raisingPrompt_ = false;
   }
+  guidePresenter().flashOnResource(step);
   if (step.id == kFakeStarsStep || step.id == kGiftStep) {
     global::g_mainPlayer.completeAchieve_.clear();
     progress::recordAction(ACHIEVEMENT_TYPE_NPC_STARS, 0, kFakedStars);

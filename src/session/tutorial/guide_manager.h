@@ -71,6 +71,9 @@ class GuideManager final : public TutorialListener {
   // Shows the step: the part that needs the screens goes to the presenter.
   bool CheckBuyArmy(const GuideStepRow& step);
   void FinishAllGuide();
+  void holdSheet();
+  // Gives back the manager's use of the tutorial's sprite sheet, if it holds one.
+  void Release();
   void holdAchievements();
   void giveBackAchievements();
   void SaveGuideData(int finishType, int guideId, int buildId);
@@ -87,6 +90,7 @@ class GuideManager final : public TutorialListener {
   bool onSkip_ = false;
   bool isUpGrade_ = false;
   bool raisingPrompt_ = false;
+  bool holdsSheet_ = false;
   std::optional<HeldAchievements> heldAchievements_;
 
   const Table<GuideStepRow>& chain_;

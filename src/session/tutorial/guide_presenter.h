@@ -16,11 +16,13 @@ class GuidePresenter {
   virtual ~GuidePresenter() = default;
 
   // Shows what the step has of its own: buttons, action bar, dialogue, story, arrow, touch marker, tip line, touch
-  // rules, scripted battle, troops, shop category, map scroll and the flash of the elixir bar, on the screen that was
-  // last reported with an event, if it still stands.
+  // rules, scripted battle, troops, shop category and map scroll, on the screen that was last reported with an event,
+  // if it still stands.
   virtual void present(const GuideStepRow& /*step*/) {}
   // Presses OK on the confirmation dialog that was last reported.
   virtual void clickSureOk() {}
+  // A step of the elixir's kind flashes the home screen's elixir bar, once its reward, dialog and prompt are through.
+  virtual void flashOnResource(const GuideStepRow& /*step*/) {}
   // Opens the training screen of a barracks, where troops still in training lead on.
   virtual void openTraining() {}
   // The arrow's label shows the count so far.
@@ -29,6 +31,11 @@ class GuidePresenter {
   virtual void setGivenParent(const GuideParent* /*parent*/) {}
   // The tutorial is over or skipped: every button again, the home map's own touch rules, no dialogue.
   virtual void restoreHome() {}
+  // The tutorial is over: the point that a step scrolled the map to no longer centres the curtain.
+  virtual void forgetMapPoint() {}
+  // The tutorial's sprite sheet, asked for while the manager uses it and given back once for each ask.
+  virtual void askForGuideSheet() {}
+  virtual void giveBackGuideSheet() {}
   // Removes the battle hint, if one shows.
   virtual void removeBattleHint() {}
   // The deploy bar has run empty: the tip line goes.

@@ -36,8 +36,9 @@ bool sameNumber(const GuideSubject& subject, std::optional<int> value) {
 
 }  // namespace
 
-TargetGuide::TargetGuide(const Table<TargetGuideRow>& guides, std::function<void(int, int, int)> save)
-    : guides_(guides), save_(std::move(save)) {}
+TargetGuide::TargetGuide(const Table<TargetGuideRow>& guides, std::function<void(int, int, int)> save,
+                         std::function<void()> useSheet)
+    : guides_(guides), save_(std::move(save)), useSheet_(std::move(useSheet)) {}
 
 void TargetGuide::setPending(int guideId, int type) {
   forget();
@@ -70,6 +71,7 @@ void TargetGuide::start(int guideId, std::optional<int> type, const GuideParent*
   const int ownType = type.value_or(-1);
   if (parent) guidePresenter().setGivenParent(parent);
   if (guideId == kHiddenStarsGuide) hideStars();
+  if (guideId == kStarEquipGuide && useSheet_) useSheet_();
 
   guide_ = *definition;
   index_ = 1;
@@ -96,8 +98,10 @@ void TargetGuide::hideStars() {
   global::g_mainPlayer.setStarBooth({});
 }
 
+// A restart saves the guide as any start does, even one that was started not to be: only a guide that the record
+// cannot hold stays out of it.
 void TargetGuide::restart() {
-  if (isSet()) start(*id_, type_, nullptr, notSaved_);
+  if (isSet()) start(*id_, type_, nullptr, false);
 }
 
 void TargetGuide::setFinishAction(std::function<void()> action) {

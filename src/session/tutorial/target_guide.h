@@ -14,8 +14,10 @@ namespace stockade {
 
 class TargetGuide {
  public:
-  // `save` writes the saved record's three bytes.
-  TargetGuide(const Table<TargetGuideRow>& guides, std::function<void(int, int, int)> save);
+  // `save` writes the saved record's three bytes; `useSheet` asks for the tutorial's sprite sheet, which the star
+  // equipment's guide points into.
+  TargetGuide(const Table<TargetGuideRow>& guides, std::function<void(int, int, int)> save,
+              std::function<void()> useSheet = {});
 
   // The guide of the saved record, which waits for a restart.
   void setPending(int guideId, int type);
@@ -48,10 +50,11 @@ class TargetGuide {
 
   const Table<TargetGuideRow>& guides_;
   std::function<void(int, int, int)> save_;
+  std::function<void()> useSheet_;
 
   std::optional<int> id_;  // Of the running or pending guide.
   std::optional<int> type_;
-  bool notSaved_ = false;                // Kept for the restarts, which must not save it either.
+  bool notSaved_ = false;
   std::optional<TargetGuideRow> guide_;  // The running guide's definition.
   int index_ = 0;
   int count_ = 0;

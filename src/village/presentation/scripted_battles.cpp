@@ -8,7 +8,6 @@
 #include "config/tables/tutorial_scenes.h"
 #include "logic/avatar.h"
 #include "logic/battle/recorder.h"
-#include "logic/battle/unpack_battle.h"
 #include "session/account/account.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
@@ -23,6 +22,9 @@ namespace {
 
 constexpr int kExaminerBattle = 4;
 constexpr int kStarsThatPass = 2;
+// Apart from the numbers that the server gives buildings, which count up from 1.
+constexpr int kFirstBuildingId = -20000;
+constexpr int kScriptedYield = 100;
 
 // Unnamed, a hero bears the player's name.
 tHero MakeAHeroData(const GuideBattleHero& entry, int station) {
@@ -35,29 +37,36 @@ tHero MakeAHeroData(const GuideBattleHero& entry, int station) {
           .HeroBuildingId = station};
 }
 
+// A scripted village stands finished, its stores holding what the row gives them and every yard a full yield.
+objData MakeABuildingData(int id, const GuideBattleBuilding& building) {
+  return {.id = id,
+          .buildingId = building.building_id,
+          .is_building = STATE_NORMAL,
+          .left_build_time = 0,
+          .x = building.x,
+          .y = building.y,
+          .gold_stored = building.gold,
+          .elixir_stored = building.elixir,
+          .producted_resource = kScriptedYield,
+          .PlayerBuildingId = id};  // A battle finds a hero's dais by the owner's number.
+}
+
 }  // namespace
 
 battleData MakeBattleData(const GuideBattleRow& row, BattleMode mode) {
-  OpponentBattle battle{.name = row.target_name};
-  int id = 0;
+  battleData data;
+  data.battleMode = mode;
+  data.targetPlayerName = row.target_name;
+  int id = kFirstBuildingId;
   int station = 0;  // The first hero's dais, where the defending heroes stand.
   for (const GuideBattleBuilding& building : row.buildings) {
-    const BuildingRow& config = config::buildings().at(building.building_id);
-    ++id;
-    if (config.sub_type == HERO_STATION && station == 0) station = id;
-    if (config.sub_type == TOWNHALL_TYPE) {
-      battle.village.hall = {config.level, id, building.x, building.y, building.gold, building.elixir, id};
-    } else {
-      battle.village.buildings.push_back(
-          {config.sub_type, config.level, id, building.x, building.y, 0, building.gold + building.elixir, 0, id});
-    }
+    if (station == 0 && config::buildings().at(building.building_id).sub_type == HERO_STATION) station = id;
+    data.buildingsData.push_back(std::make_shared<objData>(MakeABuildingData(id++, building)));
   }
-  for (const GuideBattleHero& hero : row.atkHeros) battle.attackingHeroes.push_back(MakeAHeroData(hero, 0));
-  // A defender needs a dais to stand on.
-  if (station != 0) {
-    for (const GuideBattleHero& hero : row.heros) battle.defendingHeroes.push_back(MakeAHeroData(hero, station));
-  }
-  return unpackOpponentBattle(battle, mode);
+  for (const GuideBattleHero& hero : row.atkHeros) data.attHero.push_back(MakeAHeroData(hero, 0));
+  // Without a dais, the battle places the defenders by the village's landmark.
+  for (const GuideBattleHero& hero : row.heros) data.tHeros.push_back(MakeAHeroData(hero, station));
+  return data;
 }
 
 battleData examinerBattleOf(AttackForces forces) {

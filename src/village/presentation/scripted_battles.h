@@ -10,10 +10,9 @@ namespace stockade {
 struct GuideBattleRow;
 
 // The village of a row of the tutorial's battle table, with its heroes, as a battle against it starts from. Defending
-// heroes stand on the first hero's dais of the row, and are left out of a row that has none. The village is laid out
-// as a raid's reply is, so that the battle runs as any raid: its buildings are numbered from 1 as the server numbers
-// them, and their stored gold and elixir are what can be looted. No request ever names those numbers, since a
-// scripted battle reports nothing of its own.
+// heroes stand on the first hero's dais of the row. The buildings are
+// numbered from -20000 up, in the row's order, and their stored gold and elixir, and a collector's yield, are what can
+// be looted.
 battleData MakeBattleData(const GuideBattleRow& row, BattleMode mode);
 
 // The arena examiner's battle against the player's army and heroes.

@@ -74,8 +74,10 @@ void ui_search_base_t::createClanTable(std::vector<ClanEntry> list) {
 
 void ui_search_base_t::fillCell(Node& cell, int index) {
   cell.removeChildren();
-  cell.add(make<ui_top_clans_node_t>(clanRowRecord(list_.at(index).clan), index, cell.size(), true),
-           cell.size().center());
+  // The row is as tall as its art; the cell's gap stays under it.
+  const Size row{tableSize_.width, cellHeight_ - kCellGap};
+  cell.add(make<ui_top_clans_node_t>(clanRowRecord(list_.at(index).clan), index, row, true),
+           cell.size().center() + Point{0, kCellGap / 2});
 }
 
 void ui_search_base_t::tableCellTouched(int index) {
@@ -95,7 +97,9 @@ void ui_search_base_t::tableCellTouched(int index) {
     resmng::sendGsData(gamesvr::packViewClan(entry.clan.clanId));
   }
   ui_top_clans_players_t::closeList();
-  // Under the back button, when that holds the panel's top left meanwhile.
+  // Under the back button, when that holds the panel's top left meanwhile: it stands 40 down, and the member list's
+  // table runs down from the list's top, so in the panel's whole height the clan's banner would lie under the button.
+  // The band of 80 is 0.14 of the join screen's panel (572).
   const Size membersPlace{width(), backInPanel_ ? height() - 2 * kBackAt.y : height()};
   ui_top_clans_players_t::g_layer = add(make<ui_top_clans_players_t>(membersPlace, shown, false), Point{});
   if (onMembersShown_) onMembersShown_(true);

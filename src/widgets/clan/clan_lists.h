@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/controls/table_view.h"
@@ -16,6 +17,12 @@ namespace stockade {
 
 class EditBox;
 class EmptyNote;
+
+// The sheets that the clan screens hold while they show: the ranking window's, with the clans' badges, the banners, the
+// chat's and the page dots.
+inline const std::vector<std::string_view> kClanScreenSheets{"ui/top/top.plist", "ui/clanIcon/clanIcon.plist",
+                                                             "ui/top_logo/top_logo.plist", "ui/chat/new_chat_2.plist",
+                                                             "ui/page_dot/page_dot.plist"};
 
 // One clan of a list. A search result carries its members; a joinable clan does not.
 struct ClanEntry {

@@ -1,20 +1,26 @@
 #include "widgets/clan/member_list.h"
 
-#include "foundation/diagnostics/script_error.h"
+#include "foundation/diagnostics/log.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
 
+constexpr std::string_view kBannerSheet = "ui/top_logo/top_logo.plist";
 constexpr std::string_view kHeaderFrame = "top_logo/clan_banner2.png";
 constexpr std::string_view kRowFrame = "top/behind_three_bg.png";
 constexpr double kRowGap = 5;
-constexpr double kTableShare = 0.97;  // Down to the parchment's rim.
+// Down to the parchment's rim. The share that a table leaves above itself is room for its screen's tabs, and ours stand
+// on the wood above the parchment: in the clan screen the list is 554 high, and 0.86 of it would leave 78 of bare
+// parchment over the header, while 0.86 of the window's own height (634 of 737) would be taller than the parchment
+// (594).
+constexpr double kTableShare = 0.97;
 
 }  // namespace
 
@@ -33,6 +39,7 @@ void ui_top_clans_players_t::forgetListInside(const Node& opener) {
 ui_top_clans_players_t::ui_top_clans_players_t(Size size, std::optional<ClanDetails> clan, bool ownClan,
                                                TopRowHooks hooks)
     : Node(size), ownClan_(ownClan), hooks_(std::move(hooks)) {
+  resmng::holdPlistRes(*this, {kBannerSheet});
   keep(Listeners<ClanListener>::add(*this));
   if (clan) setTopPlayersTable(*clan, ownClan);
 }
@@ -131,8 +138,10 @@ void ui_top_clans_players_t::onMemberJoined(const ClanMember& member) {
 
 void ui_top_clans_players_t::onMemberLeft(int playerId) {
   if (!ownClan_ || !isMyClan_) return;
+  // A notice may name one whom the list never showed, as when it crossed the reply that filled the list: the other
+  // changes of the same notice still count.
   const auto found = kickOutList.find(playerId);
-  require(found != kickOutList.end(), "no row for the member {} who left", playerId);
+  if (found == kickOutList.end()) return cclog("no row for the member {} who left", playerId);
   updataTableByIndex(false, found->second, {});
 }
 

@@ -366,7 +366,9 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
     y -= 32;
   }
 
-  // The notice keeps clear of the button at the banner's right, inside its frame.
+  // The notice keeps clear of the buttons at the banner's right, inside its frame. They are 150 wide and stand 24 in
+  // from the right: in the clan screen's row of 856, a notice of 0.3 of the row (257) from 0.53 of it would run 28
+  // under them, so it takes the 216 that end 12 short of them.
   const double buttonLeft = size.width - kHeaderButton.width - 24;
   const double noticeX = size.width * 0.53;
   const double noticeWidth = std::min(size.width * 0.3, buttonLeft - 12 - noticeX);

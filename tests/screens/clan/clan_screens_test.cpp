@@ -9,12 +9,16 @@
 #include "protocol/vip/privilege_packets.h"
 #include "screens/clan/kick_out_dialog.h"
 #include "screens/clan/player_actions.h"
+#include "session/chat/chat.h"
 #include "session/friends/friends.h"
 #include "session/village/visits.h"
+#include "tests/support/foundation/captured_log.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tests/support/session/stand_ins.h"
 #include "widgets/clan/clan_lists.h"
 #include "widgets/clan/member_list.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -131,6 +135,87 @@ TEST_F(ClanScreens, TheFormRefusesAShortPurseAndAForbiddenName) {
   EXPECT_THAT(takeSent<CreateClanRequest>(), IsEmpty());
 }
 
+// The notice goes as its box shows it, blanks and all: an untouched one is the one blank that the box starts with, and
+// a blank at the end counts towards the 60 bytes.
+TEST_F(ClanScreens, TheFormSendsTheNoticeAsItsBoxShowsIt) {
+  openJoin();
+  join().onButtons(JOIN_TAB_CREATE);
+  typeInto(*form().nameField(), "Wolves");
+  form().descriptionBox().setText(std::string(60, 'x') + " ");
+  form().commit();
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_new_clan_t_invalidDescription")));
+  EXPECT_THAT(takeSent<CreateClanRequest>(), IsEmpty());
+  join().close();
+
+  openJoin();
+  join().onButtons(JOIN_TAB_CREATE);
+  typeInto(*form().nameField(), "Wolves");
+  form().commit();
+  EXPECT_THAT(takeSent<CreateClanRequest>(), ElementsAre(FieldsAre("Wolves", FieldsAre(1, " ", 1, 0))));
+}
+
+// Each screen holds its sheets while it shows, and gives them back when it goes.
+TEST_F(ClanScreens, TheScreensHoldTheirSheetsWhileTheyShow) {
+  const std::vector<std::string> screenSheets{"ui/top/top.plist", "ui/clanIcon/clanIcon.plist",
+                                              "ui/top_logo/top_logo.plist", "ui/chat/new_chat_2.plist",
+                                              "ui/page_dot/page_dot.plist"};
+  std::vector<std::string> formSheets = screenSheets;
+  formSheets.insert(formSheets.end(), {"ui/login/account_manager.plist", "ui/loading/loading.plist"});
+  const auto held = [](std::string_view sheet) {
+    const std::string path = g_res_prefix + std::string(sheet);
+    return resmng::plistCount(path) - resmng::plistReturns(path);
+  };
+  const auto heldNow = [&](const std::vector<std::string>& sheets) {
+    std::vector<int> counts;
+    for (const std::string& sheet : sheets) counts.push_back(held(sheet));
+    return counts;
+  };
+  const std::vector<int> before = heldNow(formSheets);
+  global::clanListData.update({{7, "Oaks", 1, CLAN_JOIN_ANYONE, 3, 900}}, global::clanListDataExpireTime);
+  openJoin();
+  tap("Oaks");
+  const int withMembers = held("ui/top_logo/top_logo.plist");
+  tap("home_icon_2/comeback.png");
+  frames(1);
+  EXPECT_EQ(held("ui/top_logo/top_logo.plist"), withMembers - 1) << "the member list's banners";
+  join().onButtons(JOIN_TAB_CREATE);
+  const std::vector<int> open = heldNow(formSheets);
+  for (std::size_t sheet = 0; sheet < formSheets.size(); ++sheet) {
+    EXPECT_EQ(open[sheet] - before[sheet], sheet < screenSheets.size() ? 2 : 1) << formSheets[sheet];
+  }
+  join().close();
+  frames(1);
+  EXPECT_EQ(heldNow(formSheets), before);
+
+  player.clanId_ = 9;
+  const std::vector<int> mine = heldNow(screenSheets);
+  openScreen(to::Clan{});
+  const std::vector<int> shown = heldNow(screenSheets);
+  for (std::size_t sheet = 0; sheet < screenSheets.size(); ++sheet) EXPECT_GT(shown[sheet], mine[sheet]);
+  ui_my_clan_t::g_layer->close();
+  frames(1);
+  EXPECT_EQ(heldNow(screenSheets), mine);
+}
+
+// The join screen brings the building's action bar back however it goes; the clan screen that another takes the place
+// of leaves it to that one.
+TEST_F(ClanScreens, TheJoinScreenBringsTheActionBarBackWhenAnotherScreenTakesItsPlace) {
+  struct Bar : Listening<HomeHud> {
+    void setObjAttrBtnHide(bool hide) override { hidden = hide; }
+    bool hidden = false;
+  } bar;
+  openJoin();
+  bar.hidden = true;
+  player.clanId_ = 9;
+  openScreen(to::Clan{.actionBar = true});
+  EXPECT_FALSE(ui_join_clan_t::g_layer);
+  EXPECT_FALSE(bar.hidden);
+
+  bar.hidden = true;
+  openScreen(to::Clan{.actionBar = true, .clanId = 4});
+  EXPECT_TRUE(bar.hidden);
+}
+
 TEST_F(ClanScreens, AJoinableListOfEightClansCanBeDragged) {
   for (const int clans : {7, 8}) {
     std::vector<ClanSummary> list;
@@ -230,10 +315,18 @@ TEST_F(ClanScreens, TheClanScreenAsksForItsClanOnceAndFollowsItsMembers) {
   EXPECT_EQ(rows(), 7);
   EXPECT_THAT(ui_top_clans_players_t::kickOutList, Not(Contains(testing::Key(102))));
   EXPECT_EQ(ui_top_clans_players_t::kickOutList.at(103), 3);
-  // One the list has no row for means the list and the server disagree.
-  receive(ClanChangesPush{{{CLAN_CHANGE_LEFT, 9, "Clan9", 555}}});
-  EXPECT_THAT(takeErrors(), ElementsAre("no row for the member 555 who left"));
-  EXPECT_EQ(rows(), 7);
+  // A leave of one the list has no row for is logged and passed over; the rest of the notice still counts.
+  struct HeardChat : Listening<ChatListener> {
+    void recvChatMsg(const chatData& message) override { heard.push_back(message.playerId); }
+    std::vector<int> heard;
+  } chat;
+  const CapturedLog log;
+  receive(ClanChangesPush{{{CLAN_CHANGE_LEFT, 9, "Clan9", 555}, {CLAN_CHANGE_JOINED, 9, "Clan9", 301, "Latecomer"}}});
+  EXPECT_THAT(takeErrors(), IsEmpty());
+  EXPECT_THAT(log.lines, Contains(HasSubstr("555")));
+  EXPECT_EQ(rows(), 8);
+  EXPECT_EQ(ui_top_clans_players_t::g_layer->clan()->members.back().playerName, "Latecomer");
+  EXPECT_THAT(chat.heard, ElementsAre(555, 301));
 
   screen.close();
   EXPECT_FALSE(ui_top_clans_players_t::g_layer);

@@ -182,6 +182,18 @@ TEST_F(Production, TheTutorialDecidesWhatEachPressDoes) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
+// A press cut to what the tutorial still needs sets the step of the held press that follows it.
+TEST_F(Production, TheTutorialsCutBecomesThePressesStep) {
+  openBarracks();
+  tutor.gathered = {true, 2};
+  hold(part("tile_1").worldBounds().center(), 1);
+  // Until the tenth repeat adds 2 to it.
+  std::vector<int> counts = takeCounts<TrainTroopsRequest>();
+  ASSERT_GE(counts.size(), 11u);
+  EXPECT_THAT(std::vector(counts.begin(), counts.begin() + 9), testing::Each(2));
+  EXPECT_EQ(counts[9], 4);
+}
+
 TEST_F(Production, TheArrowsGoRoundTheWorkingBuildings) {
   objData& site = put(BARRACKS_TYPE, 1, {10, 28});
   site.is_building = STATE_CONSTRUCTION;

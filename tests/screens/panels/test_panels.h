@@ -2,6 +2,7 @@
 #pragma once
 
 #include <set>
+#include <utility>
 
 #include "session/listeners/tutorial.h"
 #include "tests/support/village/test_home.h"
@@ -18,7 +19,8 @@ class TestPanels : public TestHome {
       if (name) heard.push_back(*name);
       return !name || !refused.contains(*name);
     }
-    GatherAnswer GatherAchieve(const GuideReport&) override { return gathered; }
+    // The answer is given once; the presses after it are allowed as they come.
+    GatherAnswer GatherAchieve(const GuideReport&) override { return std::exchange(gathered, GatherAnswer{}); }
 
     std::vector<std::string> heard;
     std::set<std::string> refused;

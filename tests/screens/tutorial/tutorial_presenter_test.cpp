@@ -12,8 +12,11 @@
 #include "foundation/platform_facts.h"
 #include "logic/objects/character.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/loot_bar.h"
 #include "screens/shop/shop_page.h"
 #include "screens/shop/shop_screen.h"
+#include "screens/tutorial/scripted_battle.h"
 #include "session/tutorial/guide_texts.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/land/map_objects.h"
@@ -104,8 +107,8 @@ TEST_F(TutorialScreens, ATipLineStandsClearOfAnOpenActionBar) {
   frames(1);
 
   const Node* tip = find(guideTip(kTapTrain));
-  ASSERT_TRUE(tip && tip->parent());
-  const Rect line = tip->parent()->worldBounds();
+  ASSERT_TRUE(tip);
+  const Rect line = tip->worldBounds();
   for (const Ref<Node>& part : ui_obj_attr_layer_t::g_layer->children()) {
     if (dynamic_cast<const Menu*>(part.get())) continue;
     EXPECT_FALSE(line.intersects(part->worldBounds()));
@@ -168,12 +171,77 @@ TEST_F(TutorialScreens, AScrollingKindFindsTheGivenScreensList) {
     presenter.setGivenParent(given.get());
     GuideStepRow step = stepOf(5006);
     step.arrow_res = "guide_arrow.png";
-    step.arrow_pos = GuideArrow{.parent = "shop_sub_scroll", .scroll_to = Point{0, -200}};
+    step.arrow_pos = GuideArrow{.parent = "list_scroll", .scroll_to = Point{0, -200}};
     presenter.present(step);
     EXPECT_EQ(list.offset(), (Point{0, -200})) << name;
-    EXPECT_EQ(presenter.GetParentWithType("shop_sub_scroll", std::nullopt, ""), &list) << name;
+    EXPECT_EQ(presenter.GetParentWithType("list_scroll", std::nullopt, ""), &list) << name;
     screen.remove();
   }
+}
+
+// The shop's kinds find the open shop and its category's list, whatever screen the step was given.
+TEST_F(TutorialScreens, TheShopsKindsFindTheOpenShopScreens) {
+  enterHome();
+  EXPECT_EQ(presenter.GetParentWithType("shop_sup", std::nullopt, ""), nullptr);
+  EXPECT_EQ(presenter.GetParentWithType("shop_sub_scroll", std::nullopt, ""), nullptr);
+  Node* const shop = openScreen(to::Shop{});
+  presenter.setGivenParent(NodeParent(shop).get());
+  GuideStepRow step = stepOf(5007);
+  step.to_shop_sub = GOODS_TYPE_DEFENSE;
+  presenter.present(step);
+  frames(1);
+  presenter.setGivenParent(nullptr);
+  EXPECT_EQ(presenter.GetParentWithType("shop_sup", std::nullopt, ""), shop);
+  ASSERT_TRUE(ui_shop_sub_layer_t::g_layer);
+  EXPECT_EQ(presenter.GetParentWithType("shop_sub_scroll", std::nullopt, ""),
+            ui_shop_sub_layer_t::g_layer->exposed("ccTableViewShop_"));
+}
+
+// In a battle, the buttons' step hides the battle's icons and its end button, and the tip line stands on the icons'
+// layer; the end of the tutorial shows them again.
+TEST_F(TutorialScreens, InABattleTheStepsButtonsAndTipGoToTheIconLayer) {
+  auto data = std::make_shared<battleData>(MakeBattleData(config::guide_battle_config().at(1), BATTLE_MODE_PVE));
+  data->army = scriptedArmyOf(config::guide_battle_config().at(1));
+  replaceScene(make<ui_battle_t>(data));
+  frames(1);
+  ASSERT_TRUE(ui_battle_t::g_layer);
+  ui_battle_t& battle = *ui_battle_t::g_layer;
+  ASSERT_TRUE(battle.endMenu() && battle.endMenu()->visible());
+  GuideStepRow step = stepOf(5008);
+  step.home_icon = std::vector<std::string>{};
+  step.tip_text = 5;
+  presenter.present(step);
+  EXPECT_FALSE(battle.endMenu()->visible());
+  const Node* tip = find(guideTip(5));
+  ASSERT_TRUE(tip);
+  bool onIcons = false;
+  for (const Node* node = tip; node; node = node->parent())
+    onIcons = onIcons || node == static_cast<const Node*>(&battle.iconLayer());
+  EXPECT_TRUE(onIcons);
+  for (const Ref<Node>& icon : battle.iconLayer().children()) {
+    if (icon.get() != tip) {
+      EXPECT_FALSE(icon->visible());
+    }
+  }
+  presenter.restoreHome();
+  EXPECT_TRUE(battle.endMenu()->visible());
+}
+
+// An arrow's count stands low on the arrow, at a fifth of its height, and shows the count that the step starts from.
+TEST_F(TutorialScreens, AnArrowsCountStandsLowOnItAndStartsFromTheStepsCount) {
+  enterHome();
+  constexpr int kTrainedTip = 11;
+  GuideStepRow step = stepOf(5009);
+  step.arrow_res = "guide_arrow.png";
+  step.arrow_pos = GuideArrow{.parent = "home", .pos_begin = {500, 400}, .pos_end = {500, 360}};
+  step.arrow_text = kTrainedTip;
+  presenter.present(step);
+  presenter.showCount(step, 3);
+  const Node* count = find(guideTip(kTrainedTip, 3));
+  ASSERT_TRUE(count && count->parent());
+  const Node& arrow = *count->parent();
+  EXPECT_DOUBLE_EQ(count->position().x, arrow.width() / 2);
+  EXPECT_DOUBLE_EQ(count->position().y, arrow.height() / 5);
 }
 
 // A numbered button is looked for on the action bar first, then among the parts of the screen that the step was given.

@@ -138,6 +138,17 @@ TEST_F(GuideTest, PassesLocksTipsAndShortcuts) {
   EXPECT_EQ(current(), 1001);
 }
 
+// A shortcut is taken by the one sub-type that it names: -1 there is a sub-type like any other, not "any".
+TEST_F(GuideTest, AShortcutTakesOnlyItsOwnSubType) {
+  GuideStepRow first = step(1000, 1001, GUIDE_DIALOGUE, 1);
+  first.skip_to = GuideShortcut{GUIDE_OBJ_DIE, -1, std::nullopt, 1002};
+  start({first, step(1001, 0, GUIDE_DIALOGUE, 2), step(1002, 0, GUIDE_DIALOGUE, 3)});
+  EXPECT_FALSE(guide::Achieve(GUIDE_OBJ_DIE, 7));
+  EXPECT_EQ(current(), 1000);
+  guide::Achieve(GUIDE_OBJ_DIE, -1);
+  EXPECT_EQ(current(), 1002);
+}
+
 TEST_F(GuideTest, ATrainingPressIsCutToWhatTheStepStillNeeds) {
   GuideStepRow talk = step(1002, 0, GUIDE_DIALOGUE, 9);
   talk.dialogue = 9;
@@ -236,6 +247,29 @@ TEST_F(GuideTest, TrainingThatIsAlreadyThereCompletesTheStepWithItsOwnCount) {
   EXPECT_EQ(current(), 1002);
 }
 
+// The elixir flashes after the step's dialog is answered; a training step's count starts from the troops queued.
+TEST_F(GuideTest, AStepShowsInItsOrderAndCountsFromWhatIsThere) {
+  struct Screens : GuidePresenter {
+    void present(const GuideStepRow& step) override { heard.push_back("present " + std::to_string(step.id)); }
+    void clickSureOk() override { heard.push_back("ok"); }
+    void flashOnResource(const GuideStepRow&) override { heard.push_back("flash"); }
+    void showCount(const GuideStepRow&, int count) override { heard.push_back("count " + std::to_string(count)); }
+    std::vector<std::string> heard;
+    Subscription subscription = Listeners<GuidePresenter>::add(*this);
+  } screens;
+  GuideStepRow flash = step(1001, 1002, static_cast<GuideEvent>(17), -1);
+  flash.click_sure_ok = true;
+  start({step(1000, 1001, GUIDE_CLICKBUTTON, -1), flash, step(1002, 0, GUIDE_BUY_SOLDIER, 1, 5)}, 1, 0, [] {
+    auto camp = std::make_shared<objData>(objData{.id = 29, .buildingId = 10901});
+    camp->extra_unit = {{1, 2, 0}};
+    global::homeData.buildingsData = {camp};
+  });
+  screens.heard.clear();
+  guide::Achieve(GUIDE_CLICKBUTTON, "A"s);
+  guide::Achieve(static_cast<GuideEvent>(17), 3);
+  EXPECT_THAT(screens.heard, ElementsAre("present 1001", "ok", "flash", "present 1002", "count 2", "flash"));
+}
+
 // A player who left once the last step was done, before its report reached the end, finds the tutorial over.
 TEST_F(GuideTest, AGroupResumedPastTheLastStepEndsTheTutorial) {
   chain_.emplace(chainOf({step(1000, 1001, GUIDE_DIALOGUE, 1), step(1001, 0, GUIDE_BUY_BUILDING, 11401)}));
@@ -278,6 +312,40 @@ TEST_F(GuideTest, ALoginAfterATutorialUnderWayPutsBackTheScreensOwnRules) {
   EXPECT_EQ(screens.restored, 1);
   manager_->NewInstance(1, 0, 0);
   EXPECT_EQ(screens.restored, 1);
+}
+
+// The manager holds the tutorial's sheet once while the tutorial runs, and gives it back at the skip, at the finish and
+// at the next login; the star equipment's guide asks for it again.
+TEST_F(GuideTest, TheTutorialsSheetIsHeldWhileItRunsAndGivenBackOnce) {
+  struct Screens : GuidePresenter {
+    void askForGuideSheet() override { ++asked; }
+    void giveBackGuideSheet() override { ++returned; }
+    void forgetMapPoint() override { ++forgotten; }
+    int asked = 0, returned = 0, forgotten = 0;
+    Subscription subscription = Listeners<GuidePresenter>::add(*this);
+  } screens;
+  start({step(1000, 0, GUIDE_CLICKBUTTON, "ATTACK"s)});
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(1, 0));
+  manager_->SkipFreshGuide();
+  manager_->SkipFreshGuide();
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(1, 1));
+  EXPECT_EQ(screens.forgotten, 0);
+
+  manager_->NewInstance(0, 0, 0);
+  manager_->DoCur();
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(2, 1));
+  manager_->NewInstance(0, 0, 0);
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(3, 2));
+  manager_->DoCur();
+  guide::Achieve(GUIDE_CLICKBUTTON, "ATTACK"s);
+  EXPECT_TRUE(manager_->IsGuideOver());
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(3, 3));
+  EXPECT_EQ(screens.forgotten, 1);
+
+  manager_->StartTargetGuide(6, -1, nullptr, false);
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(4, 3));
+  manager_->NewInstance(1, 0, 0);
+  EXPECT_EQ(std::tuple(screens.asked, screens.returned), std::tuple(4, 4));
 }
 
 }  // namespace

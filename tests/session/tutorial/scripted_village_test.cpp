@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/diagnostics/log.h"
 #include "session/tutorial/guide_chain.h"
 #include "session/tutorial/scripted_village.h"
 
@@ -102,6 +103,19 @@ TEST(GuideResumeTest, TroopsThatAreReadyCountForTheStepsAfterThem) {
   const ResumePoint training = resumePoint(groupChain(chain).at(1), &village, false, chain);
   EXPECT_EQ(training.stepId, 1001);
   EXPECT_TRUE(training.opensTraining);
+}
+
+// A chain that comes back to a step puts that step into its group once more, says so, and goes no further.
+TEST(GuideResumeTest, AChainThatComesBackEndsThereWithTheStepTwice) {
+  const auto chain = tableOf<GuideStepRow>({row(1000, 1001, GUIDE_DIALOGUE, 1), row(1001, 1000, GUIDE_DIALOGUE, 2)});
+  std::vector<std::string> logged;
+  const LogSink before = setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+  const GuideGroups groups = groupChain(chain);
+  setLogSink(before);
+  std::vector<int> ids;
+  for (const GuideStepRow& step : groups.at(1)) ids.push_back(step.id);
+  EXPECT_THAT(ids, ElementsAre(1000, 1001, 1000));
+  EXPECT_THAT(logged, ElementsAre(testing::HasSubstr("重复 id 1000")));
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_F(TargetGuideTest, TheStarGuidesHideTheBoothOnceAndGoOnIntoEachOther) {
                                    Record{1, 0, 0}, Record{1, 6, -1}, Record{1, 0, 0}));
 }
 
-TEST_F(TargetGuideTest, NoGuideStartsDuringTheTutorialAndAnUnsavedOneStaysUnsavedAtEachReturnHome) {
+TEST_F(TargetGuideTest, NoGuideStartsDuringTheTutorialAndAReturnHomeSavesAnUnsavedOneThatTheRecordCanHold) {
   game.logIn();
   manager.emplace();
   manager->NewInstance(0, 0, 0);
@@ -285,6 +285,10 @@ TEST_F(TargetGuideTest, NoGuideStartsDuringTheTutorialAndAnUnsavedOneStaysUnsave
   guide::CheckTargetGuide();
   EXPECT_EQ(manager->targetGuide().type(), achievement);
   EXPECT_THAT(saved(), ElementsAre(Record{1, 0, 0}, Record{1, 0, 0}));
+  // One that it can hold is saved by the restart at the return home, though it was started not to be.
+  guide::StartTargetGuide(1, 1, nullptr, true);
+  guide::CheckTargetGuide();
+  EXPECT_THAT(saved(), ElementsAre(Record{1, 0, 0}, Record{1, 1, 1}));
 
   // The saved guide of the last login waits for the village, and starts there from its first step.
   manager->NewInstance(1, 10, -1);
