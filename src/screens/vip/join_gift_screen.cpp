@@ -8,6 +8,7 @@
 #include "widgets/animation/animations.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/vip_mark.h"
 
 namespace stockade {
@@ -30,6 +31,7 @@ class ui_vip_join_layer_t final : public ui_layer_base_t, public VipListener {
   static inline Weak<ui_vip_join_layer_t> g_layer;
 
   explicit ui_vip_join_layer_t(const to::VipJoinGift& gift) : giftId_(std::max(gift.giftId, 1)) {
+    resmng::holdPlistRes(*this, {"ui/vip/vip.plist", "effects/vip_button_effect.plist", "ui/shop/shop.plist"});
     g_layer = this;
     keep(Listeners<VipListener>::add(*this));
     Window& window = addWindow(kSize, text("vip_tittle"));

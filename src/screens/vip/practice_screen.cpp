@@ -14,6 +14,7 @@
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -95,6 +96,7 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
   static inline Weak<ui_vip_understand_t> g_layer;
 
   explicit ui_vip_understand_t(int level) : ui_layer_base_t({.actionBar = true}), m_nLevel(level) {
+    resmng::holdPlistRes(*this, {"ui/vip/vip.plist", "ui/vip_understand/vip_understand.plist"});
     window_ = &addWindow(kSize, text("ui_vip_understand_title"));
     addDescLab();
     const Size band{kSize.width - 60, kCardSize.height + 2 * kBandMargin};

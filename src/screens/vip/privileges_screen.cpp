@@ -6,6 +6,7 @@
 #include "session/listeners/tutorial.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -80,6 +81,9 @@ Ref<Node> privilegeTable(double width) {
 class ui_state_layer_t final : public ui_layer_base_t {
  public:
   explicit ui_state_layer_t(std::function<void()> back) : m_fBackFunc(std::move(back)) {
+    // The tabs' faces stand on the kit's sheet, which stays for the whole run, so our art has no sheet of the
+    // question's buttons and tabs to ask for beside the VIP one.
+    resmng::holdPlistRes(*this, {"ui/vip/vip.plist"});
     const Size size{1024 * kShare, 768 * kShare};
     centerAs(size, false);
     add2IconBackground(*this, size);

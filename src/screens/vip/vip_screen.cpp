@@ -15,6 +15,7 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/vip_mark.h"
 
 namespace stockade {
@@ -86,6 +87,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
   static inline Weak<ui_vip_layer_t> g_layer;
 
   ui_vip_layer_t() {
+    resmng::holdPlistRes(*this, {"ui/blessing/blessing.plist", "ui/vip/vip.plist", "effects/vip_button_effect.plist"});
     if (g_mainPlayer.VipLevel > maxLevel()) g_mainPlayer.VipLevel = maxLevel();
     m_nSavedCurLv = g_mainPlayer.VipLevel;
     m_nSelectedNextLv = std::min(g_mainPlayer.VipLevel + 1, maxLevel());

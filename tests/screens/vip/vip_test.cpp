@@ -12,6 +12,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,56 @@ TEST_F(VipScreens, APageButtonWithNowhereToGoIsGrey) {
   for (int page = 0; page < 20; ++page) tap(text("ui_vip_layer_next_page"));
   EXPECT_TRUE(greyPlate("ui_vip_layer_next_page"));
   keepShot("vip_last_page");
+}
+
+// Each screen asks for the sheets it draws from as it opens, and gives every one back as it goes.
+TEST_F(VipScreens, EachScreenHoldsItsSheetsWhileItIsOpen) {
+  struct Case {
+    std::string_view screen;
+    std::function<void()> open;
+    std::vector<std::string_view> sheets;
+    std::string closer;
+  };
+  const std::string close = "home_icon_2/close.png";
+  const std::vector<Case> cases{
+      {"vip",
+       [] { showScreen(to::Vip{}); },
+       {"ui/blessing/blessing.plist", "ui/vip/vip.plist", "effects/vip_button_effect.plist"},
+       close},
+      {"privileges", [] { showScreen(to::VipPrivileges{}); }, {"ui/vip/vip.plist"}, close},
+      {"join gift",
+       [] { showScreen(to::VipJoinGift{.level = 1, .giftId = 1}); },
+       {"ui/vip/vip.plist", "effects/vip_button_effect.plist", "ui/shop/shop.plist"},
+       close},
+      {"practice",
+       [] { showScreen(to::VipPractice{}); },
+       {"ui/vip/vip.plist", "ui/vip_understand/vip_understand.plist"},
+       close},
+      {"became vip",
+       [] { showScreen(to::BecameVip{}); },
+       {"ui/arena/arena_points_exchange.plist", "ui/settleCount/settleCount.plist", "ui/vip/vip.plist"},
+       text("ui_arena_point_sure")},
+  };
+  const auto counts = [](const std::vector<std::string_view>& sheets) {
+    std::vector<std::pair<int, int>> held;
+    for (const std::string_view sheet : sheets) {
+      const std::string path = g_res_prefix + std::string(sheet);
+      held.emplace_back(resmng::plistCount(path), resmng::plistReturns(path));
+    }
+    return held;
+  };
+  for (const Case& screen : cases) {
+    SCOPED_TRACE(screen.screen);
+    std::vector<std::pair<int, int>> expected = counts(screen.sheets);
+    screen.open();
+    frames(1);
+    for (auto& [asked, returned] : expected) ++asked;
+    EXPECT_EQ(counts(screen.sheets), expected);
+    tap(screen.closer);
+    frames(1);
+    for (auto& [asked, returned] : expected) ++returned;
+    EXPECT_EQ(counts(screen.sheets), expected);
+  }
 }
 
 TEST_F(VipScreens, ATrialCodeIsBroughtDownToItsLevel) {
