@@ -10,6 +10,7 @@
 #include "session/activities/daily_tasks.h"
 #include "session/village/home.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/modal.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/resources/sheets.h"
@@ -44,6 +45,15 @@ TEST_F(VipScreens, TheBarCountsTenUnitsToTheLevelsPrice) {
   frames(1);
   EXPECT_TRUE(shows("123/500"));
   keepShot("vip_screen");
+}
+
+// The VIP screen's window stands over the village as it is, with nothing darkening it.
+TEST_F(VipScreens, TheVipScreenLeavesTheVillageUndimmed) {
+  showScreen(to::Vip{});
+  frames(1);
+  const ui_layer_base_t* screen = enclosingScreen(*find(text("ui_vip_layer_cur_lv_tips")));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->child(ui_gray_background_tag), nullptr);
 }
 
 TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
