@@ -6,6 +6,7 @@
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/vip/vip_packets.h"
+#include "screens/vip/privileges_screen.h"
 #include "screens/vip/vip_popups.h"
 #include "session/activities/daily_tasks.h"
 #include "session/village/home.h"
@@ -334,6 +335,24 @@ TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
   frames(1);
   tap("home_icon_2/comeback.png");
   EXPECT_TRUE(back);
+}
+
+// The selected tab's button shows as selected, and takes taps again once another page shows.
+TEST_F(TopUpScreens, ThePrivilegesTabFollowsThePageShown) {
+  showScreen(to::VipPrivileges{});
+  frames(1);
+  Node* caption = find(text("ui_vip_state_layer_tab1"));
+  ASSERT_NE(caption, nullptr);
+  auto* screen = dynamic_cast<ui_state_layer_t*>(enclosingScreen(*caption));
+  const auto* tab = dynamic_cast<const Button*>(caption->parent());
+  ASSERT_TRUE(screen && tab);
+  EXPECT_FALSE(tab->enabled());
+  screen->showTab(2);
+  EXPECT_TRUE(tab->enabled());
+  EXPECT_FALSE(shows(text("vip_state_table_title_1")));
+  screen->showTab(1);
+  EXPECT_FALSE(tab->enabled());
+  EXPECT_TRUE(shows(text("vip_state_table_title_1")));
 }
 
 }  // namespace
