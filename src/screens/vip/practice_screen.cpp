@@ -39,6 +39,7 @@ constexpr int kPractisedTip = 5;
 constexpr int kBonusRunsTip = 6;
 constexpr Color kBonusGreen{43, 232, 18};
 constexpr Color kDescGrey{51, 51, 51};
+constexpr double kDescSize = 26;
 
 struct PracticeOption {
   std::string_view icon;
@@ -61,7 +62,10 @@ int openLimit(int vipLevel) {
   return 0;
 }
 
-// The name of the lowest level that opens the option. Level names count from level 1.
+// The name of the lowest level that opens the option. Level names count from level 1. Our table opens the second option
+// at VIP 1, the third at VIP 3 and the fourth at VIP 5 (`practice_lv` 1, 2, 2, 3, 3, 4 from VIP 0), so the option's own
+// entry of the names, "VIP 2" for the second, would send a chief to a level that the option does not wait for, and
+// would contradict the tip that a tap on the card gives ("This practice opens at VIP 1.").
 std::string levelOpening(int option) {
   for (const VipRow& row : config::vip_fun_config()) {
     if (row.vip_lv >= 1 && row.vip_lv <= kMaxVipLevel && row.practice_lv >= option)
@@ -120,7 +124,8 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     double y = body.top() - 30;
     for (const std::string_view key :
          {"ui_vip_understand_desc_up1", "ui_vip_understand_desc_up2", "ui_vip_understand_desc_up3"}) {
-      window_->add(inkLabel(text(key), 21, kDescGrey, bannerLeft - body.x - 44), {body.x + 30, y}, anchor::kLeft);
+      window_->add(inkLabel(text(key), kDescSize, kDescGrey, bannerLeft - body.x - 44), {body.x + 30, y},
+                   anchor::kLeft);
       y -= 32;
     }
     const int banner = bannerOf(g_mainPlayer.VipLevel);
