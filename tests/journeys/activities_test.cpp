@@ -91,13 +91,9 @@ TEST_P(Activities, TwentyFiveFireworksFlyFromTheRightLauncher) {
   game.frames(10);
   EXPECT_EQ(fireworks::fireworksAmount, 25);
   shot("fireworks_idle");
-  // Nothing else would tell a newcomer that the rocket is dragged.
-  EXPECT_TRUE(game.shows(text("ui_daily_shelling_t_drag_tip")));
-  EXPECT_TRUE(game.shows("guide_hand.png"));
   // In the shot's pixels, from the top: the rocket, and the right launcher's band.
   game.drag({512, 0.2 * 768}, {0.75 * 1024, 768 - 150});
   game.frames(12);
-  EXPECT_FALSE(game.shows("guide_hand.png"));
   shot("fireworks_flying");
   game.frames(40);
   shot("fireworks_bursts");
@@ -105,7 +101,7 @@ TEST_P(Activities, TwentyFiveFireworksFlyFromTheRightLauncher) {
   EXPECT_EQ(server::countInBag(game.serverPlayer(), kFireworks), 0);
   EXPECT_EQ(fireworks::fireworksAmount, 0);
   EXPECT_FALSE(ui_daily_shelling_t::g_layer->isSelfEmissionStart());
-  EXPECT_FALSE(game.shows(text("ui_daily_shelling_t_drag_tip"))) << "no call to drag with nothing left to fire";
+  EXPECT_FALSE(game.shows("smallGround.png")) << "no badge with nothing left to fire";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Activities, testing::Bool());

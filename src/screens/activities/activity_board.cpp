@@ -9,6 +9,7 @@
 #include "session/activities/activities.h"
 #include "session/activities/activity_rewards.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -17,7 +18,10 @@ constexpr Size kBoardSize{ui_notice_activities_t::width_ * 0.96, ui_notice_activ
 constexpr Size kMenuCell{kBoardSize.width * 0.28, kBoardSize.height * 0.12};
 constexpr Size kMenu{kMenuCell.width, kBoardSize.height * 0.83};
 constexpr Size kEntryButton{211, 64};
-constexpr double kTitleSize = 20;          // Two lines of it fit the button, so none has to shrink.
+// Our titles run to two lines on the 211 × 64 plate ("War God's Favour" and "Fireworks Festival" in 175, the regional
+// ones in 65% of it): two lines at 24 take 58, or 62 with the regional marks, of the 52 between the plate's rims. At
+// 20 they take 48 and 52, so that no title has to shrink.
+constexpr double kTitleSize = 20;
 constexpr double kTitleLine = 1.2;         // Of the size.
 constexpr double kWrappedTitleLine = 1.3;  // Of the size: room for the marks stacked over the regional capitals.
 constexpr double kTitleInset = 6;          // Of a wrapped title's lines, from each of the button's rims.
@@ -29,8 +33,10 @@ constexpr double kPictureRight = 7;  // Of the picture's middle, from the node's
 constexpr double kGirlScale = 0.93;
 constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
 constexpr int kDraggableFrom = 6;
+constexpr double kBadgeSize = 20;
 constexpr std::size_t kShortestImages = 3;
 constexpr double kPaneGap = 12;
+constexpr std::string_view kSheets[] = {"ui/backpack/goods.plist", "ui/interface/interface.plist"};
 
 }  // namespace
 
@@ -48,7 +54,7 @@ class ui_notice_activities_menu_node_t final : public Node {
     }
     setButtonActive(false);
     badge_ =
-        &add(make<CountBadge>(),
+        &add(make<CountBadge>(0, kBadgeSize),
              {size().center().x - kEntryButton.width / 2 + 10, size().center().y + kEntryButton.height / 2 - 10}, 2);
     updateTipsNum();
   }
@@ -91,6 +97,7 @@ class ui_notice_activities_menu_node_t final : public Node {
 };
 
 ui_notice_activities_t::ui_notice_activities_t() : Node(kBoardSize, anchor::kBottom) {
+  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
   activities::handlerBully();
   for (const int id : global::activities_ids) {
     const ActivityRow* row = config::activities_config().find(id);
@@ -159,6 +166,8 @@ void ui_notice_activities_t::createRightView(const ActivityRow& row) {
   if (Node* old = rightNode_.get()) old->remove();
   onRewardClaimed_ = {};
   nowActivityID_ = row.id;
+  // The pane is its background's size, 620 × 590: 63% × 85% of the board (570 × 533) is smaller than the background
+  // that it holds, and the pages lay out their rows in the pane's space.
   auto& pane = add(make<Node>(kPaneBackground), {kMenu.width + kPaneGap, (height() - kPaneBackground.height) / 2});
   rightNode_ = &pane;
   ccSpriteRightViewBg_ = &pane.add(nineSlice("background.png", kPaneBackground, 10), kPaneBackground.center());

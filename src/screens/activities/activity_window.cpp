@@ -10,7 +10,10 @@ namespace {
 
 constexpr double kInset = 6;
 
-// The board keeps its proportions, and shrinks to the tab's pane if it must.
+// The board keeps its proportions, and shrinks to the tab's pane if it must. The pane is the window's body: its bottom
+// is the top of the frame's wood, 21 above the window's bottom, which is 3% of its 713; the board stands 6 inside that
+// edge, clear of the parchment's outline. Over it the tabs' band takes 115 of the 713, so the body is 570 high, and the
+// board of 88% of the height (627) is drawn smaller to stand in it.
 Ref<Node> makeBoard(const to::NoticeActivities& to) {
   const Ref<Node> pane = make<Node>(to.size);
   auto& board = pane->add(make<ui_notice_activities_t>(), {to.size.width / 2, kInset});

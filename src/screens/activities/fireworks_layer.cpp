@@ -1,6 +1,7 @@
 #include "screens/activities/fireworks_layer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/text.h"
 #include "foundation/diagnostics/script_error.h"
@@ -41,7 +42,6 @@ constexpr double kOwnEnd = 0.5;
 constexpr double kOthersEnd = 0.8;
 constexpr double kAutoFire = 1;
 constexpr const char* kSheet = "ui/fire_a_gun/fire_a_gun.plist";
-constexpr const char* kDragHand = "guide_hand.png";
 constexpr const char* kBurst = "particle/daily_shelling";
 constexpr const char* kBurstSound = "audio/effect/monster_armedtortoise_atk";
 constexpr double kBurstStartSize = 1;
@@ -69,7 +69,7 @@ bool homeIsShown() { return homeHud() && global::isOwnHome(); }
 }  // namespace
 
 ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
-  resmng::loadPlistRes(g_res_prefix + kSheet);
+  resmng::holdPlistRes(*this, {kSheet});
   engine().audio().preloadEffect(g_res_prefix + kBurstSound);
   launcherSize_ = Picture("barrel01.png").size();
   const double h = launcherSize_.height;
@@ -81,9 +81,9 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
                 buttonSize.height};
   badge_ = &button_->add(sprite("smallGround.png"), {buttonSize.width, buttonSize.height}, {0.8, 0.8});
   count_ = &badge_->add(createIBMLable(fireworksAmount, 18, COLOR_WHITE), badge_->size().center());
-  addDragCue();
+  showBadge();
   // The names and bars of the buildings under them come down below them, as below the HUD's counters.
-  for (Node* piece : {static_cast<Node*>(button_), static_cast<Node*>(badge_), dragHint_}) markOverMap(*piece);
+  for (Node* piece : {static_cast<Node*>(button_), static_cast<Node*>(badge_)}) markOverMap(*piece);
 
   for (int i = 0; i < 3; ++i) {
     launchers_[i] = &add(sprite("barrel0" + std::to_string(i + 1) + ".png"), {kLauncherX[i], -h / 2});
@@ -108,41 +108,8 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
   g_layer = this;
 }
 
-// Nothing else tells that the rocket is to be dragged: a line under it says so, and a hand slides from it down to
-// where the launchers rise. Both stand on the button, so they hide with it, and show only while there are fireworks
-// to fire: without any, the rocket stands alone, as a badge of the game never reads 0, and a drag opens the shop.
-void ui_daily_shelling_t::addDragCue() {
-  constexpr double kHintSize = 20;
-  constexpr double kHintWidth = 320;
-  constexpr double kHintGap = 6;
-  constexpr double kHandScale = 0.4;
-  constexpr double kSlide = 1.2;
-  constexpr double kRest = 0.6;
-  constexpr double kAboveBand = 40;  // Of the lowest height that a dragged rocket takes.
-  constexpr Size kHintMargin{24, 8};
-  const Size size = button_->size();
-  // On a plate of its own, so that it reads over the map and the names of its buildings.
-  Node& hint = button_->add(
-      onDarkPlate(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth), kHintMargin),
-      {size.width / 2, -kHintGap}, anchor::kTop);
-  dragHint_ = &hint;
-  // From just under the plate, so that the resting hand hides none of it.
-  const Point begin{size.width / 2, -kHintGap - hint.scaledSize().height - kHintGap};
-  const Point end = begin + Point{0, minMoveY_ + kAboveBand - kButtonAt.y};
-  Node& hand = button_->add(sprite(kDragHand), begin, anchor::kTop, 1);
-  hand.setScale(kHandScale);
-  hand.setTouchEnabled(false);
-  hand.run(forever(sequence(delay(kRest), moveTo(kSlide, end), fadeOut(kFade), placeAt(begin), fadeIn(kFade))));
-  dragHand_ = &hand;
-  showDragCue();
-}
-
-void ui_daily_shelling_t::showDragCue() {
-  const bool any = fireworksAmount > 0;
-  badge_->setVisible(any);
-  dragHint_->setVisible(any);
-  if (Node* hand = dragHand_.get()) hand->setVisible(any);
-}
+// The badge goes with the last firework and comes back with the next, as no badge of the game reads 0.
+void ui_daily_shelling_t::showBadge() { badge_->setVisible(fireworksAmount > 0); }
 
 void ui_daily_shelling_t::onCleanup() {
   fireworks::emissionQeueue_1.clear();
@@ -158,7 +125,7 @@ int ui_daily_shelling_t::rocketsInTheAir() const {
 
 void ui_daily_shelling_t::updateCount() {
   count_->setText(groupedDigits(fireworksAmount));
-  showDragCue();
+  showBadge();
 }
 
 Point ui_daily_shelling_t::muzzleOf(int launcher) const {
@@ -174,13 +141,11 @@ bool ui_daily_shelling_t::touchBegan(const Touch& touch) {
   }
   const Point at = touch.at;
   if (at.x < buttonBox_.x || at.x > buttonBox_.right() || at.y < buttonBox_.y || at.y > buttonBox_.top()) {
-    // The count's badge, which reaches past the rocket's corner, and the line that calls for the drag stand over the
-    // map as the rocket does: a touch on them takes nothing up, and selects nothing behind them either.
-    const auto covers = [&at](const Node& piece) { return piece.visible() && piece.worldBounds().contains(at); };
-    return button_->visible() && (covers(*badge_) || covers(*dragHint_));
+    // The count's badge, which reaches past the rocket's corner, stands over the map as the rocket does: a touch on it
+    // takes nothing up, and selects nothing behind it either.
+    return button_->visible() && badge_->visible() && badge_->worldBounds().contains(at);
   }
   isTouchedFlameFlower_ = true;
-  dragHand_.remove();
   button_->setVisible(false);
   slots_[0].rocket->setPosition(kButtonAt).setVisible(true);
   return true;
@@ -295,6 +260,7 @@ void ui_daily_shelling_t::_emissionCannon() {
     if (!slot) return;
     setCannonShow(true);
     slot->isEmissionEnd = false;
+    if (fireworksEnding_) endGivesWay_ = true;
     const int launcher = queue.front();
     queue.pop_front();
     const auto [angle, burstAt] = getAngleAndPos(launcher);
@@ -313,16 +279,18 @@ void ui_daily_shelling_t::_emissionCannon() {
                                })));
     return;
   }
-  // The end waits for the last shot in the air: begun by the first that lands with the queue empty, it would stop
-  // the others' flights, and their bursts would never come.
-  if (fireworksEnding_ || !isSelfEmissionStart_ || rocketsInTheAir() > 0) return;
+  if (fireworksEnding_ || !isSelfEmissionStart_) return;
   fireworksEnding_ = true;
   after(kOwnEnd, [this] { endOwnFiring(); });
 }
 
+// An answer that comes late, after the automatic shot, can fill the queue while the rest after that shot is pending:
+// that rest would stop the new rockets in flight and leave the queue, whose fireworks have left the bag, unflown. It
+// gives way, and the last of those shots brings the rest again.
 void ui_daily_shelling_t::endOwnFiring() {
-  fireworks::showGetGoods();
   fireworksEnding_ = false;
+  if (std::exchange(endGivesWay_, false) || !fireworks::emissionQeueue_1.empty()) return;
+  fireworks::showGetGoods();
   button_->setVisible(true);
   updateCount();
   isSelfEmissionStart_ = false;
@@ -350,7 +318,9 @@ void ui_daily_shelling_t::othersFireWorks() {
   button_->setVisible(false);
   setCannonShow(false);
   setSpriteUnvisible();
-  for (int i = 0; i < std::min(kMostStartedAtOnce, fireworksOthers); ++i) _othersFireWorks();
+  // As many as were counted now: each start lowers the count.
+  const int starts = std::min(kMostStartedAtOnce, fireworksOthers);
+  for (int i = 0; i < starts; ++i) _othersFireWorks();
 }
 
 void ui_daily_shelling_t::_othersFireWorks() {
@@ -369,7 +339,7 @@ void ui_daily_shelling_t::_othersFireWorks() {
     slot->rocket->run(sequence(delay(burstWait()), call([this, slot] { freeSlotAndGoOn(*slot); })));
     return;
   }
-  if (fireworksEnding_ || !isOthersFireStart_ || rocketsInTheAir() > 0) return;
+  if (fireworksEnding_ || !isOthersFireStart_) return;
   fireworksEnding_ = true;
   after(kOthersEnd, [this] {
     fireworksEnding_ = false;

@@ -32,8 +32,7 @@ class ui_daily_shelling_t final : public Node {
   void onCleanup() override;
 
  private:
-  void addDragCue();
-  void showDragCue();
+  void showBadge();
   struct Slot {
     Sprite* rocket = nullptr;
     bool isEmissionEnd = true;  // Free.
@@ -66,8 +65,6 @@ class ui_daily_shelling_t final : public Node {
   Sprite* button_;
   Sprite* badge_;  // Shown only while there are fireworks to count.
   Label* count_;
-  Weak<Node> dragHand_;  // Until the rocket is first taken up.
-  Node* dragHint_ = nullptr;
   std::array<Sprite*, 3> launchers_{};
   std::array<Slot, 3> slots_;
   std::array<Sprite*, 3> flares_{};
@@ -82,6 +79,7 @@ class ui_daily_shelling_t final : public Node {
   bool isOthersFireStart_ = false;
   bool fireworksEnding_ = false;
   bool isCannonShow_ = false;
+  bool endGivesWay_ = false;    // A shot flew while the rest after the own firing was pending.
   bool waitsForReply_ = false;  // A firing has been asked for, and neither its answer nor the automatic shot came.
   int nowMoveOn_ = 0;
   int preShowAmountTips_ = 0;

@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kGiftCodeBytes = 10;
 constexpr double kTextColumn = 0.46;  // Of the notice board's width.
 constexpr double kButtonY = 32;
+constexpr double kRewardBelowContent = 30;
 
 // The title, the period and the text, the reward under them and the top-up or claim button.
 void addTextPage(ui_notice_activities_t& board, const ActivityRow& row, bool rule, bool stroked) {
@@ -38,11 +39,12 @@ void addTextPage(ui_notice_activities_t& board, const ActivityRow& row, bool rul
   if (rule) board.rightNode().add(divider(width + 120), {x + (width + 120) / 2, title.y() - 6});
   const double timeHeight =
       createSubContentLabel(board, text("ui_notice_activity_time"), row.time, x, x + 140, timeY - shift, width, false);
+  // The rows' tops are 43 apart, and a period of two lines at 24 takes some 58: the content then starts under it.
   const double contentTop = std::min(contentY - shift, timeY - shift - timeHeight - 10);
   const double visible = createSubContentLabel(board, text("ui_notice_activity_content"), row.content, x, x + 140,
                                                contentTop, width, true);
 
-  const double rewardY = contentTop - visible - 20;
+  const double rewardY = contentTop - visible - kRewardBelowContent;
   Ref<Label> heading = stroked ? label(text("ui_notice_activity_reward"), 24, COLOR_WHITE, 140)
                                : inkLabel(text("ui_notice_activity_reward"), 24, theme::kInk, 140);
   Label& shownHeading = board.rightNode().add(heading, {x, rewardY}, anchor::kTopLeft);
@@ -86,6 +88,7 @@ void createActivationCodeConversion(ui_notice_activities_t& board, const Activit
   EditBox& box = background.add(inputBox({360, 56}, {.fontSize = 24, .maxLength = static_cast<int>(kGiftCodeBytes)}),
                                 {middle, 320});
   box.onChanged([pending](const std::string& code) { *pending = code.size() == kGiftCodeBytes ? code : ""; });
+  // The desktop's keyboard has one Enter, with no kind of its own to name, so the search key is the Enter that sends.
   box.onReturn(exchange);
   createActiveButton(board, face::kGreen, text("exchangeButton"), {middle, 150}, exchange);
 }

@@ -21,6 +21,7 @@ constexpr double kSubContentSize = 24;
 constexpr double kSlot = 58;
 constexpr double kSlotGap = 12;
 constexpr int kShownGoods = 5;
+constexpr double kSlotIconScale = 0.6;
 constexpr double kGoodsStart = 0.25;  // Of the cell's width.
 constexpr double kRowTextAt = 10;
 constexpr double kRowTextGap = 6;
@@ -34,21 +35,26 @@ constexpr double kStripStep = 67;
 constexpr int kAnyTouchPriority = -128;
 
 // The goods of a row as a tile with its count, and a touch over it that opens the goods' detail while the tile is in
-// sight.
-Ref<Node> goodsSlot(tGoods goods, double side) {
+// sight, with the count of the row's last entry of that goods.
+Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
   const GoodsRow* row = config::goods_config().find(goods.GoodsId);
   require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
   const Ref<Node> slot = make<Node>(Size{side, side}, anchor::kLeft);
   slot->add(nineSlice("activity/item_bg.png", {side, side}, 10), slot->size().center());
-  slot->add(icon(goodsIconFrame(goods.GoodsId), side * 0.78), slot->size().center());
+  slot->add(sprite(goodsIconFrame(goods.GoodsId)), slot->size().center()).setScale(kSlotIconScale);
   slot->add(createIBMLable(std::int64_t{goods.GoodsNum}, 18, COLOR_WHITE), {side - 5, 5}, anchor::kBottomRight);
   Node* place = slot.get();
+  const tGoods told = entryOfGoods(list, goods.GoodsId, RepeatedGoods::kLast);
   slot->add(make<Button>(Size{side, side},
-                         [goods, place] {
+                         [told, place] {
                            // A row scrolled out of the table's view is clipped away, and its goods take no touch.
+                           // The band of 18% to 75% of the background is that view where the pages stand their table;
+                           // ours stand under texts of their own length, at 18% to 72% of it on the top-up page, 22%
+                           // to 76% on the sign-in page, 23% and 32% to 72% on the builders' and the ranking's, so
+                           // each table's own clip is its band.
                            if (place->isClippedAt(place->toWorld(place->size().center()))) return;
-                           require(goods.GoodsNum > 0, "error");
-                           showGoodsDetail(goods, *place);
+                           require(told.GoodsNum > 0, "error");
+                           showGoodsDetail(told, *place);
                          }),
             slot->size().center(), anchor::kCenter);
   return slot;
@@ -138,8 +144,8 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
     }
     createGoodsReward(*owner, cell, data.goodsList, {goodsAt, kRewardCell.height / 2});
     if (victories && !data.resource_list.empty()) {
-      const double shown = static_cast<double>(std::min<std::size_t>(data.goodsList.size(), kShownGoods));
-      createResourceGoodsList(cell, data.resource_list, {goodsAt + shown * (kSlot + kSlotGap), kRewardCell.height / 2});
+      const double goods = static_cast<double>(data.goodsList.size());
+      createResourceGoodsList(cell, data.resource_list, {goodsAt + goods * (kSlot + kSlotGap), kRewardCell.height / 2});
     }
     if (look.mark) cell.add(sprite(*look.mark), {kRewardCell.width - 5, kRewardCell.height / 2}, anchor::kRight);
   };
@@ -156,10 +162,20 @@ Node* createGoodsReward(ui_notice_activities_t&, Node& parent, const GoodsList& 
   if (goods.empty()) return nullptr;
   Node* first = nullptr;
   for (int k = 0; k < std::min<int>(kShownGoods, std::ssize(goods)); ++k) {
-    Node& slot = parent.add(goodsSlot(goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
+    Node& slot = parent.add(goodsSlot(goods, goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
     if (!first) first = &slot;
   }
   return first;
+}
+
+tGoods entryOfGoods(const GoodsList& goods, int goodsId, RepeatedGoods which) {
+  const auto matches = [goodsId](const tGoods& entry) { return entry.GoodsId == goodsId; };
+  if (which == RepeatedGoods::kFirst) {
+    const auto found = std::ranges::find_if(goods, matches);
+    return found == goods.end() ? tGoods{goodsId, 0} : *found;
+  }
+  const auto found = std::ranges::find_if(goods.rbegin(), goods.rend(), matches);
+  return found == goods.rend() ? tGoods{goodsId, 0} : *found;
 }
 
 void createResourceGoodsList(Node& parent, const std::vector<ResourceReward>& list, Point at) {
@@ -179,7 +195,7 @@ void addGiftCabinet2(ui_notice_activities_t& board, const ActivityRow& row, Poin
 }
 
 void createAllGoodsDetailed(Node& parent, const GoodsList& goods) {
-  const Size strip{kBarPerGoods * static_cast<double>(goods.size()) + 20, kBarHeight};
+  const Size strip{kBarPerGoods * static_cast<double>(goods.size()), kBarHeight};
   // It hangs inside the parent from the middle of its right edge, so that it stays on the board.
   auto& bar = parent.add(nineSlice("activity/item_bar_bg.png", strip, 14), {parent.width(), parent.height() / 2},
                          anchor::kRight, 10);

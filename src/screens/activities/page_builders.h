@@ -32,6 +32,11 @@ namespace pages {
 Sprite& createActiveTitle(ui_notice_activities_t& board, std::string_view frame, Point at);
 // The title picture of a page at the top of the pane, with the page's title on it.
 Sprite& createPageTitle(ui_notice_activities_t& board, std::string_view frame, std::string_view title);
+// The content of a page with such a title starts at 92% of the background's height less 10, and this much lower: the
+// title's banner, which carries the title's words, stands with its bottom 62 under the background's top of 590, at
+// 528, where the content's 533 would begin on it.
+constexpr double kContentTop = 0.92;
+constexpr double kUnderPageTitle = 50;
 // Dark text whose top left is at `at` on the background, wrapped to `width`.
 Label& createActiveContent(ui_notice_activities_t& board, std::string_view text, Point at, double width = 590);
 // A button of 145 by 54 with its caption, centred at `at` on the background.
@@ -51,6 +56,9 @@ double createSubContentLabel(ui_notice_activities_t& board, std::string_view tit
 Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId, Size size, RewardRowLooks looks);
 // Up to five goods slots in a row from (x, y), each opening the goods' detail; the first, for the caller to place.
 Node* createGoodsReward(ui_notice_activities_t& board, Node& parent, const GoodsList& goods, Point at);
+// The entry of a list that a tapped goods tile tells of, where an id may stand twice: the first or the last with it.
+enum class RepeatedGoods { kFirst, kLast };
+tGoods entryOfGoods(const GoodsList& goods, int goodsId, RepeatedGoods which);
 // The elixir of a victory reward row, after its goods.
 void createResourceGoodsList(Node& parent, const std::vector<ResourceReward>& list, Point at);
 // The goods of the activity's configured reward, in a bar whose top left is at `at` on the pane. Without a reward the

@@ -19,7 +19,7 @@ constexpr double kRankAt = 52;  // The centre of the rank, which is at most this
 constexpr double kRankWidth = 90;
 constexpr double kNameGap = 6;
 constexpr double kNameWidth = 96;
-constexpr double kGoodsStart = 0.38;  // Of the row's width, for the first goods' middle.
+constexpr double kGoodsStart = 0.35;  // Of the row's width, for the first goods' left edge.
 
 const GoodsList& rewardOfRank(const Table<RankRewardRow>& table, int rank) {
   static const GoodsList none;
@@ -35,8 +35,9 @@ void addRowGround(Node& row, int rank) {
 
 void addGoods(Node& row, const GoodsList& goods, double x) {
   for (std::size_t i = 0; i < goods.size(); ++i) {
-    Node& tile = row.add(goodsTile(goods[i], kItemSide), {x + kItemStep * static_cast<double>(i), row.height() / 2});
-    const tGoods shown = goods[i];
+    Node& tile = row.add(goodsTile(goods[i], kItemSide),
+                         {x + kItemSide / 2 + kItemStep * static_cast<double>(i), row.height() / 2});
+    const tGoods shown = pages::entryOfGoods(goods, goods[i].GoodsId, pages::RepeatedGoods::kFirst);
     tile.add(make<Button>(tile.size(),
                           [shown, &tile] {
                             if (!tile.isClippedAt(tile.toWorld(tile.size().center()))) showGoodsDetail(shown, tile);
@@ -59,7 +60,6 @@ ui_expeditionary_node_t::ui_expeditionary_node_t(const std::optional<ExpeditionR
     add(label(date, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 + 10});
     add(label(time, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 - 10});
   }
-  // The goods begin a little further right than a third of the row, so that the first clears the longest name.
   createResourceGoodsList(rewardOfRank(config::expeditionary_reward_config(), rank), size.width * kGoodsStart);
 }
 

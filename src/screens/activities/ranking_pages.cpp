@@ -33,7 +33,8 @@ void addHeads(Node& list, std::initializer_list<std::pair<std::string_view, doub
 Label& createContent(ui_notice_activities_t& board, const ActivityRow& row,
                      std::optional<std::pair<std::int64_t, std::int64_t>> window) {
   Node& background = board.ccSpriteRightViewBg();
-  return createActiveContent(board, activities::activityText(row, window), {15, background.height() * 0.92 - 60});
+  return createActiveContent(board, activities::activityText(row, window),
+                             {15, background.height() * kContentTop - 10 - kUnderPageTitle});
 }
 
 Node& placeUnder(Label& content, Node& list) {
@@ -73,7 +74,7 @@ void addRichRanking(ui_notice_activities_t& board, const ActivityRow& row) {
   Node& background = board.ccSpriteRightViewBg();
   const double first = list.y() - list.height() / 2 - 24;
   const std::optional<int> rank = activities::ownRichRank();
-  footerLine(background, text("ui_notice_my_rank") + ": " + (rank ? groupedDigits(*rank) : text("ui_notice_no_rank")),
+  footerLine(background, text("ui_notice_my_rank") + ":" + (rank ? groupedDigits(*rank) : text("ui_notice_no_rank")),
              {20, first});
   Label& spent = footerLine(background, text("ui_notice_my_cost") + groupedDigits(global::playerAccGem), {320, first});
   background.add(icon("home_icon_2/jewel.png", 22), {spent.x() + spent.width() + 14, first});
@@ -109,9 +110,9 @@ void addExpeditionRanking(ui_notice_activities_t& board, const ActivityRow& row)
     const auto [date, time] = activities::expeditionPassTime(mine->passTime);
     passed = date + " " + time;
   }
-  footerLine(background, text("ui_notice_win_time") + ": " + passed, {320, first});
+  footerLine(background, text("ui_notice_win_time") + ":" + passed, {320, first});
   const std::optional<int> rank = activities::ownExpeditionRank();
-  footerLine(background, text("ui_notice_my_rank") + ": " + (rank ? groupedDigits(*rank) : text("not_on_the_ranking")),
+  footerLine(background, text("ui_notice_my_rank") + ":" + (rank ? groupedDigits(*rank) : text("not_on_the_ranking")),
              {20, first - 30});
   Label& caption = footerLine(background, text("ui_notice_left_time"), {320, first - 30});
   Label& left = background.add(inkLabel("", 20, theme::kInk, 180), {caption.x() + caption.width() + 6, first - 30},

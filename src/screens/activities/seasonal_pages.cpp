@@ -9,7 +9,7 @@ namespace {
 constexpr double kFestivalColumn = 0.46;  // Of the notice board's width.
 constexpr double kFestivalLeft = 180;     // So that the column ends inside the pane.
 constexpr double kShellingColumn = 0.6;
-constexpr double kStripBottom = 232;  // Below the top of the pane.
+constexpr double kShellingTop = 0.5;  // Of the notice board's height, under the picture strip's 390.
 
 struct SectionHeights {
   double introduction, instructions, time;
@@ -18,7 +18,8 @@ struct SectionHeights {
 constexpr SectionHeights kStockings{0.77, 0.53, 0.17};
 constexpr SectionHeights kSnowman{0.78, 0.43, 0.12};
 
-// The sections stand at shares of the pane's height, so that the lowest stays clear of the pane's button.
+// The sections stand at shares of the pane's height. Taken of the notice board's height (713), the introduction's 0.77
+// would stand at 549 of this pane of 590, on the page's title at 550: the pane keeps their order and their spacing.
 double paneY(ui_notice_activities_t& board, double share) { return share * board.rightNode().height(); }
 
 }  // namespace
@@ -41,12 +42,7 @@ void addLimitedTimeChristmasStockings(ui_notice_activities_t& board, const Activ
 
 void addDailyShelling(ui_notice_activities_t& board, const ActivityRow& row) {
   Node& pane = board.rightNode();
-  // Under the picture strip when there is one, else under the title.
-  double top = pane.height() - kStripBottom;
-  if (!board.isAddImageTableView_) {
-    pane.add(inkLabel(row.title, 28, theme::kInk, 560), {pane.width() / 2, pane.height() - 40});
-    top = paneY(board, 0.5) + 120;
-  }
+  const double top = kShellingTop * ui_notice_activities_t::height_;
   Label& content = pane.add(paragraph(datedContent(row), {kShellingColumn * ui_notice_activities_t::width_, 0},
                                       {.size = 20, .color = theme::kInk, .align = Align::Left}),
                             {30, top}, anchor::kTopLeft);

@@ -17,7 +17,6 @@
 namespace stockade::pages {
 namespace {
 
-constexpr double kContentTop = 0.92;  // Of the background, less 10.
 constexpr Size kTable{605, 330};
 constexpr Size kLowTable{605, 300};
 constexpr Point kButtonAt{310, 42};
@@ -36,7 +35,8 @@ TierPage frame(ui_notice_activities_t& board, const ActivityRow& row, std::strin
                RewardRowLooks looks) {
   createPageTitle(board, title, row.title);
   Node& background = board.ccSpriteRightViewBg();
-  Label& content = createActiveContent(board, datedContent(row), {15, background.height() * kContentTop - 10 - 50});
+  Label& content =
+      createActiveContent(board, datedContent(row), {15, background.height() * kContentTop - 10 - kUnderPageTitle});
   Node& list = addAttendanceRebateTableView(board, row.id, table, std::move(looks));
   list.setPosition({background.width() / 2, content.y() - content.height() - 8 - table.height / 2});
   return {&content, &list};
@@ -69,7 +69,8 @@ void autoOffsetToRewardCell(ui_notice_activities_t& board) {
   const int highlighted = board.choice_.nowGetRewardRmb;
   if (!table || highlighted <= 0 || table->content().height() <= table->height()) return;
   const auto found = std::ranges::find(board.goodsRewardList_, highlighted, &activityRewardRow::key);
-  if (found == board.goodsRewardList_.end()) return sendError("error, not found", "autoOffsetToRewardCell");
+  if (found == board.goodsRewardList_.end())
+    return sendError("error, not found", "autoOffsetToRewardCell at ui_notice_activities_t");
   table->scrollToCell(static_cast<int>(found - board.goodsRewardList_.begin()));
 }
 
@@ -121,7 +122,8 @@ Label& createAresDownToEarthLabel(ui_notice_activities_t& board, double top) {
 
 namespace {
 
-// A claim with nothing to claim stays a button, whose tap says so, but no longer looks like one that pays.
+// A claim with nothing to claim stays an enabled button, whose tap says so; its grey face is a decision that players
+// asked for, written in docs/activities.md.
 void greyUnlessClaimable(PlateButton& claim, const RewardChoice& choice) {
   claim.setGrey(choice.nowSendRewardNum <= 0);
 }

@@ -89,7 +89,9 @@ void setGetRechargeRewardResult(int result, int tierAmount) {
   require(rewards.has_value(), "invalid getRewardTag");
   const auto tier = std::ranges::find(rewards->rechargeList, tierAmount, &RechargeTier::rmbRecharge);
   require(tier != rewards->rechargeList.end(), "not found");
-  require(global::g_mainPlayer.canTake(tier->goodsList), "the bag cannot take the goods of tier {}", tierAmount);
+  // A full bag does not stop the booking: the server has said yes, and rewards may overfill the bag. Only a tier that
+  // names goods the tables lack, or more than any bag holds, is refused whole, as every reply that does.
+  require(global::g_mainPlayer.canTake(tier->goodsList), "the goods of tier {} are not ours to book", tierAmount);
   rewards->getRewardTag[tierAmount] = REWARD_CLAIMED;
   showResultTip(result, kTierResults);
   global::g_mainPlayer.addBagItems(tier->goodsList);

@@ -28,6 +28,7 @@
 #include "widgets/dialogs/questions.h"
 #include "widgets/layout/panels.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -190,6 +191,28 @@ TEST_F(ActivityBoard, ATopUpTierIsWrittenInTheGemsThatItBuys) {
   open(ACTIVITY_TOP_UP);
   EXPECT_TRUE(shows(text("accumulative_recharge", 5000)));
   EXPECT_TRUE(shows(text("accumulative_recharge", 1000)));
+}
+
+// A goods that a tier lists twice tells, on either tile, the count of its last entry; a rank's row tells its first.
+TEST_F(ActivityBoard, AGoodsListedTwiceInATierTellsItsLastCount) {
+  constexpr int kPurse = 1, kFlask = 2;
+  global::tRechargeRewards =
+      RechargeRewards{.activeId = ACTIVITY_TOP_UP,
+                      .rechargeList = {{.rmbRecharge = 100, .goodsList = {{kPurse, 2}, {kFlask, 1}, {kPurse, 7}}}}};
+  listOpen({ACTIVITY_TOP_UP});
+  open(ACTIVITY_TOP_UP);
+  const Node* between = find(goodsIconFrame(kFlask));
+  ASSERT_TRUE(between);
+  for (const double side : {-1, 1}) {
+    engine().input().tap(between->worldBounds().center() + Point{side * 70, 0});
+    frames(1);
+    ASSERT_TRUE(ui_goods_detail_t::g_layer) << side;
+    EXPECT_TRUE(shows("x7")) << side;
+    ui_goods_detail_t::g_layer->remove();
+    frames(1);
+  }
+  const GoodsList twice{{kPurse, 2}, {kFlask, 1}, {kPurse, 7}};
+  EXPECT_EQ(pages::entryOfGoods(twice, kPurse, pages::RepeatedGoods::kFirst).GoodsNum, 2);
 }
 
 TEST_F(ActivityBoard, AGiftCodeGoesOnlyWhenItIsTenBytesLong) {
@@ -425,20 +448,17 @@ TEST_F(Fireworks, TheBadgeCountsTheFireworksAndGoesWithTheLast) {
   EXPECT_TRUE(shows("3") && shows("smallGround.png"));
 }
 
-// The line under the rocket that calls for the drag, and the count's badge at its corner, stand over the map as the
-// rocket does: a touch on them goes no further, and takes nothing up.
-TEST_F(Fireworks, ATouchOnTheCallToDragOrTheBadgeGoesNoFurther) {
+// The count's badge at the rocket's corner stands over the map as the rocket does: a touch on it goes no further, and
+// takes nothing up.
+TEST_F(Fireworks, ATouchOnTheBadgeGoesNoFurther) {
   int reached = 0;
   Node& map = nowSceneObj().add<Node>(kBoard);
   map.onTouch({.priority = 0, .began = [&reached](const Touch&) { return ++reached > 0; }});
-  const Node* call = find(text("ui_daily_shelling_t_drag_tip"));
   const Node* badge = find("smallGround.png");
-  ASSERT_TRUE(call && badge);
+  ASSERT_TRUE(badge);
   const Rect box = badge->worldBounds();
-  for (const Point at : {call->worldBounds().center(), Point{box.right() - 3, box.top() - 3}}) {
-    engine().input().tap(at);
-    frames(1);
-  }
+  engine().input().tap({box.right() - 3, box.top() - 3});
+  frames(1);
   EXPECT_EQ(reached, 0);
   EXPECT_THAT(takeSent<FireGunsRequest>(), IsEmpty());
   engine().input().tap(kBoard.center());
@@ -487,6 +507,78 @@ TEST_F(Fireworks, ALateAnswerDuringOthersFireworksStillFliesEveryShot) {
   EXPECT_TRUE(playUntil([this] { return fireworks::emissionQeueue_1.empty() && !layer().isSelfEmissionStart(); }, 30));
   EXPECT_TRUE(playUntil([this] { return !layer().isTouchForbid() && layer().rocketsInTheAir() == 0; }, 5));
   EXPECT_EQ(fireworks::fireworksOthers, 0);
+}
+
+// The board and the rocket each ask for their sheets as they are made, and give them back as they go.
+TEST_F(Fireworks, TheBoardAndTheRocketGiveBackTheSheetsThatTheyAsked) {
+  const std::string interface = g_res_prefix + "ui/interface/interface.plist";
+  const std::string goods = g_res_prefix + "ui/backpack/goods.plist";
+  const std::string shelling = g_res_prefix + "ui/fire_a_gun/fire_a_gun.plist";
+  const auto counts = [](const std::string& sheet) {
+    return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet));
+  };
+  const auto [interfaceAsked, interfaceReturned] = counts(interface);
+  const auto [goodsAsked, goodsReturned] = counts(goods);
+  listOpen({ACTIVITY_BUILDERS});
+  open();
+  EXPECT_EQ(counts(interface), std::pair(interfaceAsked + 1, interfaceReturned));
+  const int goodsByTheBoards = resmng::plistCount(goods) - goodsAsked;
+  EXPECT_EQ(goodsByTheBoards, 2);  // The notice board's and the activities'.
+  closeBoard();
+  EXPECT_EQ(counts(interface), std::pair(interfaceAsked + 1, interfaceReturned + 1));
+  EXPECT_EQ(resmng::plistReturns(goods) - goodsReturned, goodsByTheBoards);
+
+  const int shellingReturned = resmng::plistReturns(shelling);
+  receive(CannonActivityStatePush{false});
+  EXPECT_FALSE(ui_daily_shelling_t::g_layer);
+  EXPECT_EQ(resmng::plistReturns(shelling), shellingReturned + 1);
+}
+
+// Announced fireworks start at once, as many as there are free slots for; the touches come back 0.8 s after the first
+// burst's wait that ends with none left, which the others' waits, begun with it, never outlast.
+TEST_F(Fireworks, OthersBurstsStartAtOnceAndEndAfterTheFirstWaitWithNoneLeft) {
+  for (const int announced : {2, 3, 4}) {
+    receive(CannonPlayPush{77, announced});
+    frames(1);
+    EXPECT_EQ(layer().rocketsInTheAir(), std::min(announced, 3)) << announced;
+    double firstFreed = -1;
+    double time = 0;
+    for (; time < 5 && layer().isTouchForbid(); time += kFrameSeconds) {
+      const int before = layer().rocketsInTheAir();
+      frames(1);
+      if (firstFreed < 0 && fireworks::fireworksOthers == 0 && layer().rocketsInTheAir() < before) firstFreed = time;
+    }
+    EXPECT_NEAR(time - firstFreed, 0.8, 2 * kFrameSeconds) << announced;
+    play(1);
+  }
+}
+
+// The own rest comes 0.5 s after the first shot's wait that ends with the queue empty; every burst has come by then.
+TEST_F(Fireworks, TheOwnRestComesHalfASecondAfterTheFirstWaitWithTheQueueEmpty) {
+  receive(BagReply{{{kFireworks, 3}}});
+  dropOnTheRight();
+  receive(FireGunsReply{0, 3});
+  ASSERT_EQ(layer().rocketsInTheAir(), 3);
+  double firstFreed = -1;
+  double time = 0;
+  for (; time < 5 && layer().isSelfEmissionStart(); time += kFrameSeconds) {
+    const int before = layer().rocketsInTheAir();
+    frames(1);
+    if (firstFreed < 0 && layer().rocketsInTheAir() < before) firstFreed = time;
+  }
+  EXPECT_NEAR(time - firstFreed, 0.5, 2 * kFrameSeconds);
+}
+
+// An answer that comes after the automatic shot, as the rest that follows it begins, still flies every shot.
+TEST_F(Fireworks, AnAnswerInTheEndAfterTheAutomaticShotStillFliesEveryShot) {
+  dropOnTheRight();
+  takeSent<FireGunsRequest>();
+  ASSERT_TRUE(playUntil([this] { return layer().isSelfEmissionStart(); }, 2));
+  ASSERT_TRUE(playUntil([this] { return layer().rocketsInTheAir() == 0; }, 2));
+  receive(FireGunsReply{0, 25});
+  EXPECT_EQ(player.getBagItemsFromId(kFireworks), 0);
+  EXPECT_TRUE(playUntil([this] { return fireworks::emissionQeueue_1.empty() && !layer().isSelfEmissionStart(); }, 30));
+  EXPECT_EQ(layer().rocketsInTheAir(), 0);
 }
 
 TEST_F(Fireworks, WonGoodsStillHeldGoToTheBagWhenTheLayerGoes) {

@@ -58,6 +58,16 @@ TEST_F(Activities, TopUpTiersAreReachedAndClaimedOnce) {
   EXPECT_EQ(rewards.activeId, 3);
 }
 
+// The server said yes: what the client thinks of the room in its bag changes neither the tag nor the goods.
+TEST_F(Activities, ATierClaimedIntoAFullBagIsTaggedAndBooked) {
+  g_mainPlayer.addBagItem(1, 99 * g_mainPlayer.bag_max_);
+  game.receive(RechargeActivityPush{.activeId = 3, .tiers = {{500, {}, {{2, 3}}}}, .reached = {500}});
+  game.receive(BackGiftReply{FLAG_GET_BACK_GIFT_REWARD_SUCC, 3, 500});
+  EXPECT_THAT(game.takeErrors(), IsEmpty());
+  EXPECT_THAT(global::tRechargeRewards->getRewardTag, ElementsAre(Pair(500, REWARD_CLAIMED)));
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(2), 3);
+}
+
 struct FakeReportService : Listening<ErrorReportHost> {
   Identity identity() const override { return {}; }
   void appendToErrorLog(const std::string&) override {}
