@@ -195,6 +195,7 @@ TEST_F(Works, APlainBuildingsAiTakesTheStateOfItsWorksAndKeepsIt) {
   obj_t& camp = buy(ARMYCAMP_TYPE, 1, {16, 10}, kCampOffer);
   EXPECT_EQ(camp.ai()->state_, STATE_NOT_START);
   ASSERT_TRUE(camp.building().startConstruction());
+  EXPECT_EQ(camp.ai()->state_, STATE_NOT_START);
   camp.building().Tick(1);
   EXPECT_EQ(camp.ai()->state_, STATE_CONSTRUCTION);
 }
