@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
 #include "logic/objects/logic_message.h"
