@@ -167,6 +167,7 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
   const Face face = faceOf(tag, *obj_);
   ActionButton& added = addButton(tag, face.icon, face.name, face.look);
   if (tag == TAG_BOOST) added.putTimeAcrossLowerMiddle();
+  if (tag == TAG_REQUEST) added.putTimeAcrossTop();
 }
 
 // The server decides whether the gems suffice. While ruins stand this is a building's only button, the clan keep's
@@ -176,7 +177,7 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
 // the banner's, which falls as the repair runs, so it follows the banner's every second.
 void ui_obj_attr_layer_t::addRepairNow() {
   ActionButton& repair = addButton(TAG_INFO, "home_icon_2/jewel.png", text("ui_objAttrLayer_repairBuilding_repair"));
-  repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem});
+  repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem}, ActionButton::PriceForm::kFigure);
   // The bar keeps its one button, bare, until it is made again; a bare face sends nothing more.
   repair.onTap([this] {
     gamesvr::repairBuildingNow();
@@ -187,7 +188,7 @@ void ui_obj_attr_layer_t::addRepairNow() {
   });
   every(kFinishNowPriceSeconds, [this] {
     if (ActionButton* shown = button(TAG_INFO); shown && shown->enabled() && remembered_.isUnderRepair) {
-      shown->setPrice({COST_GEMS, global::g_repairBuildNeedGem});
+      shown->setPrice({COST_GEMS, global::g_repairBuildNeedGem}, ActionButton::PriceForm::kFigure);
     }
   });
 }
@@ -214,12 +215,18 @@ void ui_obj_attr_layer_t::followFinishNowPrice() {
 
 void ui_obj_attr_layer_t::showFinishNowPrice() {
   ActionButton* finish = button(TAG_FINISHNOW);
-  if (finish && obj_) finish->setPrice({COST_GEMS, seals::finishNowPrice(obj_->building().upgradeLeftTime())});
+  if (finish && obj_) {
+    finish->setPrice({COST_GEMS, seals::finishNowPrice(obj_->building().upgradeLeftTime())},
+                     ActionButton::PriceForm::kFigure);
+  }
 }
 
 void ui_obj_attr_layer_t::updateFaces() {
   for (const ActionTag tag : tags()) {
-    if (const std::optional<Cost> price = priceOf(tag, *obj_)) button(tag)->setPrice(*price, tag == TAG_REMOVE);
+    if (const std::optional<Cost> price = priceOf(tag, *obj_)) {
+      button(tag)->setPrice(*price,
+                            tag == TAG_REMOVE ? ActionButton::PriceForm::kWhole : ActionButton::PriceForm::kShort);
+    }
   }
   showFaces(facesNow(), true);
 }
@@ -262,7 +269,8 @@ void ui_obj_attr_layer_t::showFaces(const Faces& now, bool isWhole) {
   if (followsRest_ && !isFreeRecoveryStatus_ && (isWhole || now.restSeconds != was.restSeconds)) {
     if (!now.restSeconds) return removeButton(TAG_RESET_NOW);
     if (ActionButton* revive = button(TAG_RESET_NOW); revive && showsRevivalPrice_) {
-      revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, false, ActionButton::PriceColour::kStays);
+      revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()}, ActionButton::PriceForm::kShort,
+                       ActionButton::PriceColour::kStays);
     }
   }
 }

@@ -20,8 +20,6 @@
 namespace stockade {
 namespace {
 
-constexpr double kPollSeconds = 0.3;
-
 using Watchers = Listeners<ActionBarWatcher>;
 
 // A hero has no bar of its own. Null for one whose station the village lacks.
@@ -35,7 +33,6 @@ obj_t* barOwnerOf(obj_t& touched) {
 ActionBarHost::ActionBarHost() {
   g_layer = this;
   keep(Listeners<ActionBarListener>::add(*this));
-  every(kPollSeconds, [this] { poll(); });
 }
 
 ui_obj_attr_layer_t* ActionBarHost::bar() const { return objAttrBtnLayer_.get(); }

@@ -20,8 +20,8 @@ class ActionBarWatcher {
   virtual void onBarPresent(bool /*present*/) {}
 };
 
-// The home scene has one, above its HUD. It answers the three calls of ActionBarListener that are about the bar, and
-// polls the bar itself. The HUD passes setObjAttrBtnHide and updateObj on to it.
+// The home scene has one, above its HUD. It answers the three calls of ActionBarListener that are about the bar. The
+// HUD passes setObjAttrBtnHide and updateObj on to it, and polls it with its change detector.
 class ActionBarHost final : public Node, public ActionBarListener {
  public:
   static inline Weak<ActionBarHost> g_layer;
@@ -40,6 +40,9 @@ class ActionBarHost final : public Node, public ActionBarListener {
   void giveWayToButtons(bool giveWay);
   // Rebuilds the bar, if there is one.
   void updateObj();
+  // Brings the bar's faces up to date, or makes a new bar when it no longer fits its object. Where nothing polls it,
+  // on a visit that may not help, the bar stays as it was made: it offers no more than Info there.
+  void poll();
 
   // Null when there is none.
   ui_obj_attr_layer_t* bar() const;
@@ -60,7 +63,6 @@ class ActionBarHost final : public Node, public ActionBarListener {
   void offerHalo(obj_t& station);
   // Tells the tutorial and the target guide of the press, and runs its handler.
   void dispatch(ActionTag tag, obj_t& obj);
-  void poll();
   void slideOut(Slide kind, std::function<void()> then);
   void move(const Action& slide);
   bool isLeaving() const { return slide_ == Slide::OutForGood || slide_ == Slide::OutForSuccessor; }

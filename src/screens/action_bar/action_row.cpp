@@ -1,5 +1,6 @@
 #include "screens/action_bar/action_row.h"
 
+#include "foundation/text/text_format.h"
 #include "session/village/purchases.h"
 #include "widgets/kit.h"
 
@@ -43,18 +44,28 @@ ActionButton::ActionButton(std::string_view icon, std::string_view name, std::fu
   // Our ground's corners are rounded by 19 of its 96 points, with a highlight that runs to 27: a cap of 8 would stretch
   // the curve, so the caps take 28.
   add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), kGroundZ);
+  // The face is its own pressed face, as a menu item's picture that has no other stays as it is under the finger.
+  setPressScale(1);
 }
 
-void ActionButton::setPrice(Cost price, bool exact, PriceColour colour) {
+// A whole amount is grouped as every figure of the game is, in both editions (docs/screens.md, "The look"): a removal
+// cost of 2,500 keeps all its digits and only gains the marks between their groups.
+void ActionButton::setPrice(Cost price, PriceForm form, PriceColour colour) {
   // An amount that stays keeps its label and its colour: the bar asks three times a second.
   if (price_ && shownPrice_ == price) return;
   if (!price_ || colour == PriceColour::kFollows) priceColour_ = global::getColor3ByCost(price.type, price.amount);
-  const Ref<AmountLabel> amount = priceLabel(price, kPriceSize);
-  if (exact) amount->setAmount({std::to_string(price.amount), {}});
-  amount->setTextColor(priceColour_);
+  Ref<Node> shown;
+  if (form == PriceForm::kFigure) {
+    shown = createIBMLable(price.amount, kPriceSize, priceColour_);
+  } else {
+    const Ref<AmountLabel> amount = priceLabel(price, kPriceSize);
+    if (form == PriceForm::kWhole) amount->setAmount({groupedDigits(price.amount), {}});
+    amount->setTextColor(priceColour_);
+    shown = amount;
+  }
   shownPrice_ = price;
-  price_ = amount;
-  showCorner(amount);
+  price_ = shown;
+  showCorner(shown);
 }
 
 void ActionButton::setCorner(std::string_view text) { showCorner(label(text, 18)); }
@@ -68,6 +79,8 @@ void ActionButton::showCorner(Ref<Node> corner) {
 void ActionButton::setTime(std::string_view text) { time_->setText(text); }
 
 void ActionButton::putTimeAcrossLowerMiddle() { time_->setPosition(kSide / 2, kLowTimeY).setAnchor(anchor::kCenter); }
+
+void ActionButton::putTimeAcrossTop() { time_->setPosition(kSide / 2, kCornerY).setAnchor(anchor::kCenter); }
 
 std::string_view ActionButton::timeText() const { return time_->text(); }
 

@@ -24,14 +24,18 @@ class ActionButton final : public Button {
 
   ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap, IconLook look = {});
 
+  // kShort counts six digits and more in ten-thousands beside the currency's icon; kWhole writes every digit beside
+  // it; kFigure writes every digit alone, in the number font, for the gems that finish or repair now.
+  enum class PriceForm { kShort, kWhole, kFigure };
   enum class PriceColour { kFollows, kStays };
   // Red when the player cannot pay it, as it stood when the amount was last written; with kStays, as it stood when it
-  // was first written. Only `exact` keeps an amount of six digits whole.
-  void setPrice(Cost price, bool exact = false, PriceColour colour = PriceColour::kFollows);
+  // was first written.
+  void setPrice(Cost price, PriceForm form = PriceForm::kShort, PriceColour colour = PriceColour::kFollows);
   void setCorner(std::string_view text);
-  // An empty text hides it. It stands in the upper right corner unless it is moved across the lower middle.
+  // An empty text hides it. It stands in the upper right corner unless it is moved across the lower middle or the top.
   void setTime(std::string_view text);
   void putTimeAcrossLowerMiddle();
+  void putTimeAcrossTop();
   std::string_view timeText() const;
   // It still takes taps.
   void setDimmed(bool dimmed);
@@ -43,7 +47,7 @@ class ActionButton final : public Button {
 
   Label* time_;
   Weak<Node> corner_;
-  Weak<AmountLabel> price_;
+  Weak<Node> price_;
   Cost shownPrice_;
   Color priceColour_;
 };

@@ -205,6 +205,7 @@ class ui_homeIconLayer_t final : public Node,
     }
     status_.follow();
     purse_.follow();
+    if (ActionBarHost::g_layer) ActionBarHost::g_layer->poll();
     if (own_) own_->announcements.follow();
   }
 

@@ -1,6 +1,7 @@
 #include "config/tables/heroes.h"
 #include "config/tables/vip.h"
 #include "foundation/platform_facts.h"
+#include "platform/storage/key_value_store.h"
 #include "protocol/village/repair_packets.h"
 #include "screens/action_bar/action_handlers.h"
 #include "screens/action_bar/offered_actions.h"
@@ -147,6 +148,52 @@ TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
   EXPECT_EQ(player.gem_, 100);
   EXPECT_TRUE(isBarUp());
   EXPECT_THAT(actions(), ElementsAre(TAG_INFO, TAG_UPGRADE));
+}
+
+// A removal cost keeps every digit, grouped; the gems that finish or repair now stand alone in the number font; the
+// troop request counts down across the top; and a pressed face stays as it is.
+TEST_F(ActionBar, FacesWriteTheirFiguresWhereTheirButtonsAsk) {
+  player.clanId_ = 3;
+  LocalStorage::localStorageSetItem("requestDonateTime", static_cast<double>(gameClock().now() - 100));
+  const objData& stone = put(STONE4_TYPE, 1, {30, 28});
+  const objData& site = putAtWork(BARRACKS_TYPE, 3, {10, 4}, STATE_UPGRADING, 90'000);
+  const objData& castle = put(ALLIANCE_CASTLE_TYPE, 1, {4, 10});
+  enterHome();
+  const auto jewelsOn = [](ActionTag tag) {
+    int found = 0;
+    const std::function<void(const Node&)> count = [&](const Node& node) {
+      const auto* picture = dynamic_cast<const Sprite*>(&node);
+      found += picture && picture->frame() && picture->frame()->name == "home_icon_2/jewel.png";
+      for (const Ref<Node>& child : node.children()) count(*child);
+    };
+    count(*ui_obj_attr_layer_t::g_layer->button(tag));
+    return found;
+  };
+
+  select(stone);
+  EXPECT_THAT(textsOn(TAG_REMOVE), Contains("2,500"));
+  EXPECT_EQ(ui_obj_attr_layer_t::g_layer->button(TAG_REMOVE)->pressScale(), 1);
+
+  select(site);
+  const std::string price = groupedDigits(seals::finishNowPrice(onMap(site).building().upgradeLeftTime()));
+  EXPECT_THAT(textsOn(TAG_FINISHNOW), Contains(price));
+  EXPECT_EQ(jewelsOn(TAG_FINISHNOW), 1) << "the face's own icon, and none beside the price";
+
+  global::g_repairBuildNeedGem = 1234;
+  global::g_repairBuildingData.push_back({site.id, 100});
+  select(castle);
+  EXPECT_THAT(textsOn(TAG_INFO), Contains("1,234"));
+  EXPECT_EQ(jewelsOn(TAG_INFO), 1);
+  global::g_repairBuildingData.clear();
+
+  tapTile({2, 2});
+  select(castle);
+  const ActionButton& request = *ui_obj_attr_layer_t::g_layer->button(TAG_REQUEST);
+  ASSERT_FALSE(request.timeText().empty());
+  const Node* countDown = find(request.timeText());
+  ASSERT_TRUE(countDown);
+  EXPECT_NEAR(countDown->worldBounds().center().x, request.worldBounds().center().x, 1e-6);
+  EXPECT_GT(countDown->worldBounds().center().y, request.worldBounds().center().y);
 }
 
 TEST_F(ActionBar, NamesTheLevelOfAnythingAboveLevelZero) {

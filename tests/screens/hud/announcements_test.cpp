@@ -164,6 +164,36 @@ TEST(Announcements, ThePowerReachesThePlayerWhenTheCounterCountsToIt) {
   EXPECT_EQ(game.player.playerPower_, 900);
 }
 
+// A new power while the stars fly leaves the counter where it stands and counts from there; one while the counter
+// counts ends that count at its value, and the new show still runs to its own end.
+TEST(Announcements, ANewPowerTakesOverTheShowThatFliesOrCounts) {
+  TestHud game;
+  game.enter();
+  game.receive(PlayerPowerPush{500});
+  game.receive(PlayerPowerPush{800});
+  int frames = 0;
+  for (; frames < 200 && !game.shows("star_effects_0000.png"); ++frames) game.frames(1);
+  ASSERT_LT(frames, 200);
+  game.receive(PlayerPowerPush{900});
+  game.frames(1);
+  EXPECT_TRUE(game.shows("500") && !game.shows("800"));
+  EXPECT_EQ(game.player.playerPower_, 500);
+  for (frames = 0; frames < 300 && game.player.playerPower_ == 500; ++frames) game.frames(1);
+  EXPECT_GT(frames, 60) << "the new show has its effect and its stars";
+  EXPECT_EQ(game.player.playerPower_, 900);
+  game.play(2);
+  EXPECT_TRUE(game.shows("900"));
+
+  game.receive(PlayerPowerPush{1200});
+  for (frames = 0; frames < 300 && game.player.playerPower_ == 900; ++frames) game.frames(1);
+  game.receive(PlayerPowerPush{1500});
+  game.frames(1);
+  EXPECT_TRUE(game.shows("1,200"));
+  for (frames = 0; frames < 300 && game.player.playerPower_ != 1500; ++frames) game.frames(1);
+  game.play(2);
+  EXPECT_TRUE(game.shows("1,500") && !game.shows("tips_num/num_3.png"));
+}
+
 TEST(Announcements, AWidePanelIgnoresEarlyTouchesAndTheQueueOutlastsTheScene) {
   TestHud game;
   game.enter();

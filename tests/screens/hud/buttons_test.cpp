@@ -175,6 +175,23 @@ TEST(HudActionBar, TheChatTickerMakesRoomForTheBarOnlyAtHome) {
   }
 }
 
+// The HUD's change detector polls the bar: at home a bar that no longer fits its building is made again; on a visit
+// that may not help nothing polls it, and it stays as it was made.
+TEST(HudActionBar, TheChangeDetectorKeepsTheBarCurrentWhereItRuns) {
+  for (const bool visit : {false, true}) {
+    TestHud game;
+    game.enter(25, visit);
+    obj_t& barracks = game.obj(game.barracks);
+    ActionBarHost::g_layer->createObjAttrBtnLayer(barracks);
+    game.play(1);
+    const ui_obj_attr_layer_t* made = ActionBarHost::g_layer->bar();
+    ASSERT_TRUE(made) << visit;
+    barracks.data().is_building = STATE_UPGRADING;
+    game.play(2);
+    EXPECT_EQ(ActionBarHost::g_layer->bar() == made, visit) << visit;
+  }
+}
+
 // Each face has its icon, at its own scale and height, over the name; the boost's time lies across the lower middle.
 TEST(HudActionBar, FacesPlaceTheirIconsAndTheBoostTime) {
   TestHud game;

@@ -1,6 +1,7 @@
 // TestHome's village in the real home scene, behind the real curtain. The HUD is a stand-in.
 #pragma once
 
+#include "logic/avatar.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_bar_host.h"
 #include "screens/home/home_listeners.h"
@@ -76,8 +77,19 @@ class TestHomeScene : public TestHome {
     takeSent();
     scenes::landOpen({VillageScene{}, [] {}, [] {}});
     frames(1);
+    // The HUD's change detector polls the bar where it runs.
+    if (!isOther || global::g_canHelpFriend) {
+      barPoll_ = map().avatar().GetSecTickMgr().AddTicker(
+          [] {
+            if (ActionBarHost::g_layer) ActionBarHost::g_layer->poll();
+          },
+          kBarPollSeconds);
+    }
     return takeSentIds();
   }
+
+  static constexpr double kBarPollSeconds = 0.3;
+  Subscription barPoll_;
 
   BarHud hud_;
   Route<to::HomeIconLayer> noHud_{[](const to::HomeIconLayer&) { return nullptr; }};

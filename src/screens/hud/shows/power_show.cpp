@@ -33,7 +33,11 @@ void PowerShow::set(int power) {
 
 void PowerShow::present(int power) {
   if (power == newPowerVal_) return;
-  set(newPowerVal_);
+  // A show whose effect still stands gives way to the new one at its own end value. One whose stars fly has not
+  // touched the counter yet, so the new show counts from where the counter stands. One that counts must end at once
+  // as well: its count's last step closes the show, and would close the new one, which would then stand still with
+  // its effect in the middle of the screen.
+  if (stage_ == Stage::kEffect || stage_ == Stage::kCounting) set(newPowerVal_);
   newPowerVal_ = power;
   enter(Stage::kEffect);
   oEffectNode_ = nowSceneObj().add<Node>(kBoard);

@@ -14,7 +14,7 @@ class PowerShow {
 
   // Without a show. Both this and a show's count write the value into the player record.
   void set(int power);
-  // A show that is under way jumps to its end value, and gives way.
+  // A show that is under way gives way to the new one.
   void present(int power);
   // Its stages go by whole seconds of the wall clock, and only here.
   void advance();
