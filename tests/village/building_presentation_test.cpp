@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
 #include "logic/objects/logic_message.h"
@@ -21,6 +24,14 @@ TEST(GunTurret, TakesTheShorterWayAndEndsOnItsTarget) {
   EXPECT_TRUE(gun.turn(0.3).recoils);
   EXPECT_NEAR(gun.angle(), 270, 1e-9);
   EXPECT_FALSE(gun.isTurning());
+
+  // Too small a turn to make: the gun stays, and kicks back from where it was told to aim.
+  const double hair = 0.005 * std::numbers::pi / 180;
+  const GunTurret::Motion still = gun.GunTo({std::sin(hair), -std::cos(hair)}, 0.25, true);
+  EXPECT_TRUE(still.recoils);
+  EXPECT_FALSE(gun.isTurning());
+  EXPECT_NEAR(gun.angle(), 270, 1e-9);
+  EXPECT_NEAR(still.recoilAngle, 270.005, 1e-9);
 }
 
 TEST(AirTrapFlight, RisesWithinASecondAndStopsAtTheEndOfItsLine) {

@@ -195,6 +195,7 @@ TEST_F(Works, APlainBuildingsAiTakesTheStateOfItsWorksAndKeepsIt) {
   obj_t& camp = buy(ARMYCAMP_TYPE, 1, {16, 10}, kCampOffer);
   EXPECT_EQ(camp.ai()->state_, STATE_NOT_START);
   ASSERT_TRUE(camp.building().startConstruction());
+  EXPECT_EQ(camp.ai()->state_, STATE_NOT_START);
   camp.building().Tick(1);
   EXPECT_EQ(camp.ai()->state_, STATE_CONSTRUCTION);
 }
@@ -264,6 +265,7 @@ TEST_F(Works, AClearedObstaclePaysItsGemsAndGoes) {
   obstacle.building().toRemove();
   obstacle.building().cancelRemove();
   EXPECT_EQ(gold(), kGold);
+  EXPECT_FALSE(obstacle.building().GetLogicObject()->IsInConstruction());
   takeSent();
 
   land().selection().touchAtObj(&obstacle);
@@ -287,6 +289,30 @@ TEST_F(Works, AFriendsRemovalAtHomeTakesNoBuilder) {
   EXPECT_EQ(gold(), kGold - 600);
 }
 
+// A friend's removal marks the obstacle as boosted; a cancel must not leave a boost's glow on the rock.
+TEST_F(Works, ACancelledFriendsRemovalLeavesNoGlow) {
+  const auto glows = [this] {
+    for (const char digit : std::string_view("0123456789")) {
+      if (shows(std::string("effect_hardworking_0000") + digit + ".png")) return true;
+    }
+    return false;
+  };
+  const objData& stone = putStone(20);
+  objData& mine = put(GOLDMINE_TYPE, 1, {16, 10});
+  global::homeData.boostBuildings[mine.id] = 200;
+  showHome();
+  receive(HelpRemoveNotice{stone.id, "Bo"});
+  play(1);
+  ASSERT_TRUE(glows()) << "the boosted mine's glow shows where one is seen";
+  mine.isBoost_ = false;
+  obj(mine).buildingView().removeBoostEffect();
+
+  building(stone).cancelRemove();
+  play(1);
+  EXPECT_TRUE(land().objects().getBuildingById(stone.id));
+  EXPECT_FALSE(glows());
+}
+
 TEST_F(Works, HelpIsLimitedAndARefusalUndoesIt) {
   const std::array stones{&putStone(4), &putStone(7), &putStone(10), &putStone(13)};
   helpFriend();
@@ -303,6 +329,7 @@ TEST_F(Works, HelpIsLimitedAndARefusalUndoesIt) {
   EXPECT_THAT(tips.shown, ElementsAre(text("help_remove_succ", 1, 2), text("help_remove_succ", 3, 4)));
   EXPECT_FALSE(land().objects().getBuildingById(stones[0]->id));
   EXPECT_FALSE(building(*stones[1]).isBuilding());
+  EXPECT_TRUE(land().objects().getBuildingById(stones[1]->id));
   EXPECT_EQ(global::g_helpRemoveCount, 0);
   EXPECT_THAT(takeSent<RemoveCompleteRequest>(), IsEmpty());
 }

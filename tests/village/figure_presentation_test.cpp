@@ -162,6 +162,26 @@ TEST_F(FigurePresentation, AHaloOrAShieldShowsOnceHoweverOftenItIsAdded) {
   EXPECT_EQ(effectCount(), before);
 }
 
+// A figure is drawn smaller than its pictures; a buff must still hang on the middle of its body.
+TEST_F(FigurePresentation, ABuffSitsOnTheMiddleOfAScaledFigure) {
+  showRaid();
+  CGameCharacter& soldier = drop(ARMY_BARBARIAN, {12, 22});
+  play(0.2);
+  Node& body = soldier.view().getSpriteNode();
+  ASSERT_LT(body.scaleX(), 1);
+  ASSERT_GT(body.size().width, 0);
+  const std::size_t before = body.children().size();
+  soldier.OnAddEffect(EffectHandle{}, "Energy_shield");
+  ASSERT_EQ(body.children().size(), before + 1);
+  const Node& buff = *body.children().back();
+  EXPECT_TRUE(buff.visible());
+  // The figure stands on its anchor, at the middle of its picture; the shield is drawn 2 points left and 10 up.
+  const Point middle = body.parent()->toWorld(body.position());
+  const Point drawnAt = body.toWorld(buff.position() - Point{-2, 10});
+  EXPECT_NEAR(drawnAt.x, middle.x, 1e-9);
+  EXPECT_NEAR(drawnAt.y, middle.y, 1e-9);
+}
+
 TEST_F(FigurePresentation, AHurtEffectStandsAtItsOffsetOnATroopAndAboutTheMiddleOfABuilding) {
   constexpr std::string_view kHurt = "ReriDer/Game/Graphic/effects/effect_buildbreaked_1";  // Drawn 20 points up.
   const auto pictureOn = [](const Node& node) -> const Node* {

@@ -114,14 +114,29 @@ TEST_F(FigurePlayer, AnOutsideActionOrPictureHoldsTheSpriteUntilAListIsAskedFor)
   EXPECT_EQ(watch(2), "01");
 }
 
-TEST_F(FigurePlayer, ARemovalHoldsAgainstALaterListAndItsCleanupMayUseTheManager) {
+// A removal waits while an outside action holds the sprite, and lets a list asked for later play to its end.
+TEST_F(FigurePlayer, ARemovalWaitsForAHoldAndALaterListAndItsCleanupMayUseTheManager) {
   const EffectId halo = playEffect("hero_effect_halo_1", &figure->sprite(), {});
   figure->sprite().on(NodeEvent::Cleanup, [&] {
     manager.DeleteObject(halo);
     manager.DeleteObject(figure->GetId());
   });
+  figure->RunAction(moveBy(10, {100, 0}));
   figure->Remove();
-  figure->SetShowByName("move_180");
+  watch(3);
+  EXPECT_TRUE(figure->sprite().parent()) << "held";
+
+  figure->SetShowByName("attack_225");
+  EXPECT_EQ(watch(9), "223334442");
+  EXPECT_TRUE(figure->sprite().parent());
+  manager.Tick();
+  EXPECT_THAT(game.scene().children(), IsEmpty());
+  EXPECT_EQ(manager.objectCount(), 0);
+}
+
+TEST_F(FigurePlayer, ARemovalAloneEndsAtTheNextTick) {
+  watch(1);
+  figure->Remove();
   EXPECT_TRUE(figure->sprite().parent());
   manager.Tick();
   EXPECT_THAT(game.scene().children(), IsEmpty());

@@ -56,6 +56,8 @@ int missing(CostType type, double amount) {
   return std::max(0, static_cast<int>(std::ceil(amount - held(type) - kSlack)));
 }
 
+// Gold is dug from the mine; elixir and dark elixir are bought as themselves. Gold bought for an elixir cost would
+// take the player's gems and leave the elixir as short as before, so the retry would only offer the same again.
 void offerMissing(Cost missing, const Lifetime& owner, std::function<void()> retry, BuyCallback declined) {
   const BuyCallback answered = owner.guard([=, &owner](BuyResult result) {
     if (result != BUY_RESULT_SUCCESS) {

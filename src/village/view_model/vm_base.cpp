@@ -50,6 +50,9 @@ void vm_base_t::AddEffect(EffectId id) {
   m_tEffect.push_back(id);
 }
 
+// At the middle of the node's own content. Half of its bounding box would be measured after its scale, in its parent's
+// space, while the effect hangs in the node's: on a figure drawn at 2731/4096 that point lies a third of the way up and
+// across, beside the body rather than on it.
 EffectId vm_base_t::AddEffectToNode(std::string_view effect, int z) {
   if (released_) return kNoEffect;
   const EffectId id = playEffect(effect, node_.get(), node_->size().center(), z);

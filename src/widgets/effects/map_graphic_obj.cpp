@@ -51,13 +51,17 @@ void CMapGraphicObj::StopOutAction() {
   waitingPicture_.reset();
 }
 
+void CMapGraphicObj::Remove() {
+  removing_ = true;
+  if (phase_ == Phase::Playing) phase_ = Phase::Resting;
+}
+
 void CMapGraphicObj::Release() {
   // The sprite's cleanup may release the player again.
   if (std::exchange(phase_, Phase::Released) != Phase::Released) sprite_->remove();
 }
 
 bool CMapGraphicObj::Tick() {
-  if (removing_) Release();
   if (phase_ == Phase::Released) return true;
   if (held_) {
     applyHold();
@@ -66,6 +70,10 @@ bool CMapGraphicObj::Tick() {
 
   // The tick on which a list starts already counts for its first step.
   if (phase_ == Phase::Starting) enterStep(0);
+  if (removing_ && phase_ == Phase::Resting) {
+    Release();
+    return true;
+  }
   if (phase_ == Phase::Playing && --ticksLeft_ <= 0) leaveStep();
   return false;
 }

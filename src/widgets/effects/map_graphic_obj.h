@@ -38,8 +38,8 @@ class CMapGraphicObj final : public CGraphicObj {
   void SetStaticFrame(Picture picture);
   void StopOutAction();
 
-  // As Release, at the next tick.
-  void Remove() { removing_ = true; }
+  // As Release, at the next tick, or at the end of a list asked for later. A held sprite stays until it is let go.
+  void Remove();
 
   bool Tick() override;
   void Release() override;

@@ -30,7 +30,8 @@ class BuildingWorks {
   bool toRemove() { return toUpgradeBuilding(STATE_REMOVE, false); }
   // A friend has begun to remove this obstacle of the player's.
   void toHelpRemove();
-  // The server has refused the player's help here: the removal stops, and its price comes back.
+  // The server has refused the player's help here, and the obstacle stays: the removal stops, and its price comes
+  // back.
   void refuseHelpRemove();
 
   // False, and nothing changes, without a work or with too few gems.

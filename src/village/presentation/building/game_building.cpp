@@ -126,7 +126,7 @@ void CGameBuilding::GunTo(Point tile, double seconds, bool isCombat) {
 }
 
 void CGameBuilding::show(GunTurret::Motion motion) {
-  if (motion.recoils) obj().buildingView().offsetGun(gun_.angle());
+  if (motion.recoils) obj().buildingView().offsetGun(motion.recoilAngle);
   if (motion.turned) obj().buildingView().refreshGun(gun_.angle());
 }
 

@@ -32,7 +32,7 @@ GunTurret::Motion GunTurret::GunTo(Point direction, double seconds, bool isComba
   m_bBattleOffset = isCombat;
   m_nGunToAngle = normalize_angle(GetGunAngle(direction, true));
   const double ahead = normalize_angle(m_nGunToAngle - m_nGunAngle);
-  if (ahead < kLeastTurn) return {.recoils = isCombat};
+  if (ahead < kLeastTurn) return {.recoils = isCombat, .recoilAngle = m_nGunToAngle};
   m_nGunSpeed = (ahead <= 180 ? ahead : ahead - 360) / seconds;
   return {};
 }
@@ -46,7 +46,7 @@ GunTurret::Motion GunTurret::turn(double seconds) {
 
   m_nGunSpeed = 0;
   m_nGunAngle = m_nGunToAngle;
-  return {.turned = true, .recoils = m_bBattleOffset};
+  return {.turned = true, .recoils = m_bBattleOffset, .recoilAngle = m_nGunToAngle};
 }
 
 bool GunTurret::idle(double seconds, bool mustWait) {

@@ -16,6 +16,7 @@ class GunTurret {
   struct Motion {
     bool turned = false;
     bool recoils = false;
+    double recoilAngle = 0;  // The target's: a turn too small to make leaves the gun a hair short of it.
   };
 
   double angle() const { return m_nGunAngle; }

@@ -69,6 +69,8 @@ void BuildingWorks::takeEffect(ObjectState state) {
 
 void BuildingWorks::backToNormal() {
   site_.buildingView().setStatusNormal();
+  // On an obstacle the mark only says that a friend is removing it. A rock has nothing to speed up, and the glow of a
+  // boost would stay on it after a cancel for good.
   if (site_.data().isBoost_ && !site_.is(BUILDING_TYPE_OBSTACLES)) site_.buildingView().addBoostEffect();
 }
 
@@ -146,10 +148,15 @@ void BuildingWorks::cancelUpgrade() {
     return;
   }
   backToNormal();
+  // A removal's start put the obstacle's logic building under work too. Left so, it would skip its ticks and keep its
+  // parts switched off for as long as the obstacle stands.
   if (logic) logic->FinishConstruction();
-  if (ai_base_t* ai = site_.ai()) ai->cancelUpgrade();
+  if (ai_base_t* ai = site_.ai(); ai && state == STATE_UPGRADING) ai->cancelUpgrade();
 }
 
+// The server has kept the obstacle and has not taken the price. Were the removal run to its end, the obstacle would
+// leave the friend's map while it still stands there, the player would have paid for nothing, and the limit on help
+// removals would count one that the server never took.
 void BuildingWorks::refuseHelpRemove() {
   if (!work_ || !work_->isHelp) return;
   returnForCancel(endWork());

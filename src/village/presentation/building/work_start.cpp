@@ -68,9 +68,13 @@ int BuildingWorks::timeOf(ObjectState state) const {
   return shortenedForVip(site_.nextConfig->build_time, &VipRow::building_reduce_upgrade_rate);
 }
 
-// Anything may have happened before a retry, so it goes through all the checks again.
+// Anything may have happened before a retry, so it goes through all the checks again. The state is one of the three
+// that the public starts pass, so the payment never meets a work that it has no price for.
 bool BuildingWorks::toUpgradeBuilding(ObjectState state, bool isRetry) {
   const std::optional<Cost> price = priceOf(state);
+  // Each of these would take the price for nothing: a second start of a running work pays again for the same level
+  // and sends a request that the server refuses; a construction that stands already would get a second logic
+  // building on the same tiles; an expired building is on its way off the map, and its work would never end.
   const bool isBuiltAlready = state == STATE_CONSTRUCTION && building_.GetLogicObject();
   const bool isAllowedHere = site_.land().isOwnHome() || (isHelping() && state == STATE_REMOVE);
   if (!price || work_ || isBuiltAlready || !isAllowedHere || building_.IsExpired()) return false;
@@ -89,7 +93,6 @@ bool BuildingWorks::toUpgradeBuilding(ObjectState state, bool isRetry) {
   if (state == STATE_CONSTRUCTION) {
     building_.CreateLogicObjectHome();
     building_.FlushToPosition();
-    if (ai_base_t* ai = site_.ai()) ai->setState(STATE_CONSTRUCTION);
   }
   // Only its timer's end takes an obstacle away, so a removal always has one.
   state == STATE_REMOVE || site_.isBuildNeedTime(state) ? begin(state) : completeAtOnce(state);
