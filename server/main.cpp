@@ -12,6 +12,7 @@
 #include "platform/storage/log_files.h"
 #include "server/local_server.h"
 #include "server/net/sockets.h"
+#include "server/net/step_times.h"
 #include "server/world/campaign_villages.h"
 
 namespace {
@@ -52,6 +53,10 @@ int run(int argc, char** argv) {
   app.add_flag("!--no-sync", options.waitsForDisk, "Does not wait for the disk after each request");
   app.add_flag("--raids-by-name", options.raidsByName,
                "Lets the chat's test battle raid the player that it names, for developers");
+  std::filesystem::path stepTimesFile;
+  app.add_option("--step-times", stepTimesFile,
+                 "Keeps how long each step of serving takes in this file, for a measure to read")
+      ->type_name("FILE");
   CLI11_PARSE(app, argc, argv);
   // What the server notes as it serves is for its log, not for the terminal of whoever plays on it.
   // A home that cannot be made is said below, by the server itself; until then the log stays on the terminal.
@@ -64,6 +69,10 @@ int run(int argc, char** argv) {
   config::loadAllTables();
   for (const auto& [stageId, file] : stageModules) options.stageVillages[stageId] = readStageModule(file);
 
+  if (!stepTimesFile.empty() && !keepStepTimesIn(stepTimesFile)) {
+    fmt::print(stderr, "stockade-server: cannot keep the step times in {}\n", stepTimesFile.string());
+    return 1;
+  }
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { isAskedToStop = 1; });
   raiseDescriptorLimit();  // Before the services size their waiting room by it.
   LocalServer server(options);

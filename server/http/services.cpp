@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -216,7 +217,12 @@ class HttpServices::Site {
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner entered. That
   // process was looked for at the entry, and only it is looked into here, so that an upload costs the same whoever
-  // sends it; an upload that comes before the look is done waits for it.
+  // sends it; an upload that comes before the look is done waits for it. It is looked into at its places, and its
+  // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
+  // where neither holds the upload, as a connection that it made since may lie where it let go of a file, but not for
+  // a second after such a look has refused an upload while the process holds as many descriptors as that look found,
+  // so that foreign uploads that name its players, however many, cost the reads of its places each and one whole look
+  // a second, or one for each time that the process itself opens or lets go of a descriptor.
   bool isFromOwner(const Request& request, int owner) {
     std::optional<ClientProcess> process;
     {
@@ -236,26 +242,44 @@ class HttpServices::Site {
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
     if (!process || !client || !server) return false;
-    // A process that holds thousands of descriptors is looked into at its places alone; one that holds no more than a
-    // client does is read whole, as a connection that it made since may lie where it let go of a file.
-    if (process->places.held > kMostReadWhole) return holdsClientEnd(*process, {*client, *server});
     const std::optional<unsigned long> upload = clientSocketOf({*client, *server});
-    const std::optional<WholeLook> look = lookWholly(process->process);
-    if (!upload || !look) return false;
+    if (!upload) return false;
+    const AtPlaces atPlaces = lookAtPlaces(*process, *upload);
+    if (atPlaces != AtPlaces::kElsewhere) return atPlaces == AtPlaces::kHeld;
     {
       const std::scoped_lock lock(mutex_);
-      keepPlaces(process->process, look->places);
+      const auto kept = places_.find(process->process);
+      if (kept != places_.end() && kept->second.sockets.contains(*upload)) return stillHolds(*process);
+      // A process that holds thousands of descriptors is looked into at its places alone.
+      if (process->places.held > kMostReadWhole) return false;
+      if (kept != places_.end() && std::chrono::steady_clock::now() - kept->second.refusedAt < kRefusedWholeRests &&
+          descriptorsHeld(process->process) == kept->second.heldAtRefusal) {
+        return false;
+      }
     }
-    return look->sockets.contains(process->socket) && look->sockets.contains(*upload);
+    const std::optional<WholeLook> look = lookWholly(process->process);
+    if (!look) return false;
+    const bool isOwners = look->sockets.contains(process->socket) && look->sockets.contains(*upload);
+    {
+      const std::scoped_lock lock(mutex_);
+      keepPlaces(process->process, look->places, look->sockets);
+      if (!isOwners) {
+        Places& refusing = places_[process->process];
+        refusing.refusedAt = std::chrono::steady_clock::now();
+        refusing.heldAtRefusal = look->places.held;
+      }
+    }
+    return isOwners;
   }
 
-  // The newest places of each process found, from its last look. Those of processes looked at long ago, whose players
-  // have likely gone, are let go.
-  void keepPlaces(pid_t process, const DescriptorPlaces& places) {
+  // The newest places and sockets of each process found, from its last whole look. Those of processes looked at long
+  // ago, whose players have likely gone, are let go.
+  void keepPlaces(pid_t process, const DescriptorPlaces& places, const std::set<unsigned long>& sockets) {
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(places_, [&](const auto& entry) { return now - entry.second.readAt > kPlacesForgotten; });
     Places& kept = places_[process];
     kept.places = places;
+    kept.sockets = sockets;
     kept.readAt = now;
   }
 
@@ -273,13 +297,14 @@ class HttpServices::Site {
       const LoopbackEnds ends = found->second.ends;
       const std::vector<pid_t> likely(lastClients_.begin(), lastClients_.end());
       lock.unlock();
-      const std::optional<ClientProcess> client = clientProcessOf(ends, likely);
+      std::optional<ClientProcess> client = clientProcessOf(ends, likely);
       lock.lock();
       if (client) {
         std::erase(lastClients_, client->process);
         lastClients_.push_front(client->process);
         if (lastClients_.size() > kLastClients) lastClients_.pop_back();
-        keepPlaces(client->process, client->places);
+        keepPlaces(client->process, client->places, client->sockets);
+        client->sockets.clear();  // Kept with the places, and not copied for each upload.
       }
       if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
         again->second.client = client;
@@ -380,12 +405,18 @@ class HttpServices::Site {
   // of its descriptors read.
   struct Places {
     DescriptorPlaces places;
+    std::set<unsigned long> sockets;
     std::chrono::steady_clock::time_point readAt;
+    std::chrono::steady_clock::time_point refusedAt;  // When a look of it whole last refused an upload,
+    std::optional<std::size_t> heldAtRefusal;         // and how many descriptors that look found.
   };
 
   // What a client's process holds, with room: one that holds more is looked into at its places alone
   // (`DescriptorPlaces`), so that no upload costs more than so many descriptors' reads however many the owner holds.
   static constexpr std::size_t kMostReadWhole = 256;
+  // After a look of a process whole that refused an upload, uploads that name its players are looked for at its places
+  // and among its sockets as that look found them for so long.
+  static constexpr std::chrono::seconds kRefusedWholeRests{1};
   static constexpr std::chrono::minutes kPlacesForgotten{10};
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};

@@ -95,7 +95,9 @@ struct Client {
   bool isHoldingLog = false;  // A long interim report of its waits for its turn to be read on the loop.
 
   // The loop's own books of it.
-  bool isReady = false;        // Among those to read from this turn.
+  bool isReady = false;  // Among those to read from this turn.
+  // Since when it has been left unread by turns that had read for long enough, in a row.
+  std::optional<std::chrono::steady_clock::time_point> passedOverSince;
   bool isNotedEnding = false;  // Among those ended, to be swept.
   bool isFlushing = false;     // Has answers to write, now or once the system takes them.
   bool watchesReads = false;

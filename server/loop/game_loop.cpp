@@ -21,6 +21,18 @@ constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
 // A turn goes round the connections again while it has read fewer than so many requests.
 constexpr int kRequestsPerTurn = 16;
+// A turn reads no more of the players' requests once its reading has taken so long, and those left wait for the next,
+// in which the accounts that the loop has served for less time within the last minute go first: so a request waits
+// for about so long of others' requests a turn, those of accounts that have cost the loop less.
+constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
+constexpr std::chrono::minutes kLoopCostWindow{1};
+// Accounts whose serving has cost the loop as many milliseconds within the last minute have cost as much, and among
+// them the owner's side of an account goes first.
+constexpr std::size_t kCostsAlike = 1'000;
+// A connection left unread so long goes first, those left longest first, whatever its account has cost: where the
+// loop has more to do than it can, an account that cost it much a while ago would otherwise wait until that had passed
+// out of the minute, and be ended as silent meanwhile.
+constexpr std::chrono::seconds kLongestPassedOver{1};
 constexpr int kAcceptsPerTurn = 64;
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
@@ -46,6 +58,11 @@ constexpr std::chrono::minutes kLogAllowanceWindow{1};
 constexpr int kRestAfterHeldLog = 3;
 
 bool isLog(PacketId id) { return id == C2S_BATTLE_CHECK || id == C2S_BATTLE_TEMP_DATA; }
+
+// Whose login named a device that the account knew.
+bool isOwnersSide(const Client& client) {
+  return client.isLoggedIn() && client.login.tries->ownersAccount == client.login.account;
+}
 
 // What a log's request is served with where its log has been read elsewhere, or is not read.
 Packet withoutLog(PacketId id) {
@@ -80,6 +97,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
       port_(listener_->port()),
       game_(options),
       workers_(hashingThreads()),
+      loopCost_(0, kLoopCostWindow),
       refights_(fightingThreads()),
       checkBytes_(kCheckBytesPerMinute, kLogAllowanceWindow),
       interimBytes_(kInterimBytesPerMinute, kLogAllowanceWindow),
@@ -108,14 +126,18 @@ void GameLoop::turn(int waitMilliseconds) {
       if ((ready.writable || ready.readable) && client->isFlushing) flushing_.push_back(client->id);
     }
   }
+  const TimedStep whole(Step::kTurn);
+  turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
-  line_->readAll();
-  takeSecrets();
-  line_->takeFights();
+  timed(Step::kReading, [&] { line_->readAll(); });
+  // Before the answers of the hashes and fights come on top of what reading has brought to the bound.
+  boundWhatIsHeld();
+  timed(Step::kHashesBack, [&] { takeSecrets(); });
+  timed(Step::kFightsBack, [&] { line_->takeFights(); });
   readHeldLog();
   dropSilent();
   boundWhatIsHeld();
-  line_->tick();
+  timed(Step::kTick, [&] { line_->tick(); });
   writeAndSweep();
 }
 
@@ -234,15 +256,20 @@ bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore) {
 
 // First the one without a login that has been quiet longest, then the one that logged in longest ago, then one whose
 // login is being checked, which may be a player's who is about to come in, a stranger's before one from a device that
-// the account knows, and last, where players in the game make way too, the newest of them. The newest: of the players
-// behind one address, those who have played longest are the likeliest to be the ones who were there before a crowd came
-// from it, and a member of the crowd that is ended and comes back is the newest again and the first to go the next
-// time. The idlest would keep the client that sends its heartbeat most often and end the player who reads.
+// the account knows, which goes with one logged in from such a device, and last, where players in the game make way
+// too, the newest of them. The newest: of the players behind one address, those who have played longest are the
+// likeliest to be the ones who were there before a crowd came from it, and a member of the crowd that is ended and
+// comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
+// heartbeat most often and end the player who reads.
 bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
   using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
   const auto order = [](const Client& client) -> Order {
     if (client.isInGame()) return {4, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
-    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) return {1, loggedIn->at, 0};
+    // The owner's side, on a device that its account knows, goes with the owners' logins being checked: right after a
+    // start it logs in first, and its next requests may wait behind a crowd's first entries.
+    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) {
+      return {isOwnersSide(client) ? 3 : 1, loggedIn->at, 0};
+    }
     if (client.isLoggedIn()) return {1, client.heardAt, 0};
     if (const auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
       const bool isOwners = !checking->posted.account.empty() && checking->posted.guess == SecretWork::Guess::kNone;
@@ -318,25 +345,50 @@ void GameLoop::boundWhatIsHeld() {
 // for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
 // and go first next time.
 void GameLoop::readAll() {
-  std::vector<Client*> speaking;
+  const auto start = std::chrono::steady_clock::now();
+  // Those whose accounts have cost the loop least go first. A connection not logged in yet has cost nothing, and asks
+  // for nothing but its login, which the hashing threads check: such connections are read however long the turn has
+  // read, as one left unread would look quiet, and make way for a newcomer, before its login had been read.
+  // The owner's side of an account that has logged in and is still to enter goes first whatever the account has cost:
+  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
+  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
+  using Order = std::tuple<bool, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
+  std::vector<std::pair<Order, Client*>> byCost;
   for (const std::uint64_t id : std::exchange(ready_, {})) {
     Client* client = find(id);
     if (!client) continue;
     client->isReady = false;
-    if (!client->connection.isEnding() && !client->isWaiting()) speaking.push_back(client);
+    if (client->connection.isEnding() || client->isWaiting()) continue;
+    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
+    const bool isOwners = isOwnersSide(*client);
+    const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
+    byCost.push_back({{!isLongPassedOver, isLongPassedOver ? *client->passedOverSince : start,
+                       !(isOwners && std::holds_alternative<LoggedIn>(client->phase)), cost / kCostsAlike, !isOwners},
+                      client});
   }
+  std::ranges::stable_sort(byCost, {}, &std::pair<Order, Client*>::first);
+  std::vector<Client*> speaking;
+  for (const auto& [order, client] : byCost) speaking.push_back(client);
   int taken = 0;
+  std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
        ++round) {
     std::vector<Client*> more;
     for (std::size_t index = 0; index < speaking.size(); ++index) {
       Client& client = *speaking[index];
+      if (client.isLoggedIn() && std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
+        if (!client.passedOverSince) client.passedOverSince = start;
+        later.push_back(&client);
+        continue;
+      }
+      client.passedOverSince.reset();
       if (read(client)) {
         ++taken;
         more.push_back(&client);
       } else if (isShortOfRoom_) {
         for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
         for (Client* spoke : more) markReady(*spoke);
+        for (Client* waiting : later) markReady(*waiting);
         hasBacklog_ = true;
         return;
       }
@@ -344,6 +396,7 @@ void GameLoop::readAll() {
     speaking = std::move(more);
   }
   for (Client* client : speaking) markReady(*client);
+  for (Client* waiting : later) markReady(*waiting);
   hasBacklog_ |= !ready_.empty();
 }
 
@@ -363,6 +416,7 @@ bool GameLoop::read(Client& client) {
   // A log stays as it came, id and all, until it is known to be worth reading.
   if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
     client.heardAt = netClock_();
+    addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
     line_->take(client.id, Packet{id, std::move(*payload)});
     return true;
   }
@@ -373,6 +427,7 @@ bool GameLoop::read(Client& client) {
     return false;
   }
   if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
+  addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
   line_->take(client.id, *request);
   return true;
 }
@@ -492,7 +547,9 @@ void GameLoop::readHeldLog() {
       cclog("server: a frame does not unpack");
       endConnection(*client);
     }
-    heldLogsRestUntil_ = start + (std::chrono::steady_clock::now() - start) * kRestAfterHeldLog;
+    const auto took = std::chrono::steady_clock::now() - start;
+    addStep(Step::kHeldLog, took);
+    heldLogsRestUntil_ = start + took * kRestAfterHeldLog;
     break;
   }
 }
@@ -536,8 +593,18 @@ void GameLoop::waitForFight(Client& client, const Packet& request, const BattleK
   watch(client);
 }
 
-// Answers whether the request was honoured.
+// Answers whether the request was honoured. What it takes the loop, what it tells others included, is charged to its
+// account.
 bool GameLoop::serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool honoured = serveNow(client, request, worked);
+  const auto took = std::chrono::steady_clock::now() - start;
+  addRequest(static_cast<std::uint16_t>(request.id), took);
+  if (client.isLoggedIn()) loopCost_.spend(client.login.account, microsOf(took), start);
+  return honoured;
+}
+
+bool GameLoop::serveNow(Client& client, const Packet& request, const WorkedOut& worked) {
   if (request.id == C2S_ENTER) kickOthersOf(client);
 
   const Standing before = client.standing();
@@ -680,6 +747,7 @@ void GameLoop::kickOthersOf(const Client& taking) {
 void GameLoop::deliverTold() {
   const std::vector<Told> tolds = game_.takeTold();
   if (tolds.empty()) return;
+  const TimedStep telling(Step::kTold);
   // A chat is told to every player in the game, so the connections are looked up, not searched.
   std::unordered_multimap<int, Client*> byPlayer;
   for (Client& client : clients_) {
@@ -735,8 +803,11 @@ void GameLoop::writeAndSweep() {
   }
   deliverTold();
   // The turn's answers go out once all that its requests committed is on the disk.
-  game_.waitForDisk();
-  game_.giveBackFreePages();
+  timed(Step::kDisk, [&] {
+    game_.waitForDisk();
+    game_.giveBackFreePages();
+  });
+  const TimedStep writing(Step::kWriting);
   // One that the system takes no more of is watched for writing, and written again once it is ready for it.
   for (const std::uint64_t id : std::exchange(flushing_, {})) {
     Client* client = find(id);

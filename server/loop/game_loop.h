@@ -26,6 +26,7 @@
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
 #include "server/net/sources.h"
+#include "server/net/step_times.h"
 #include "server/net/turns.h"
 
 namespace stockade::server {
@@ -113,10 +114,16 @@ class GameLoop final : private Line {
   void waitForFight(Client& client, const Packet& request, const BattleKey& battle);
   bool serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought);
   bool serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked = {});
+  bool serveNow(Client& client, const Packet& request, const WorkedOut& worked);
   void serveBehind(Client& client);
   void resume(Client& client);
   void takeSecrets();
   void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought);
+
+  static void timed(Step step, const auto& work) {
+    const TimedStep timing(step);
+    work();
+  }
 
   void send(Client& client, const Packet& packet);
   void kick(Client& client, int flag);
@@ -139,6 +146,8 @@ class GameLoop final : private Line {
   const int port_;
   Game game_;
   SecretWorkers workers_;
+  // What serving each account has taken the loop, in microseconds, by which a turn reads the cheapest first.
+  Allowance loopCost_;
   RefightWorkers refights_;
   FightsInFlight fights_;
   int fightsPosted_ = 0;
@@ -163,6 +172,8 @@ class GameLoop final : private Line {
   std::vector<std::uint64_t> ending_;
   std::vector<std::uint64_t> flushing_;
 
+  // When the turn under way stopped waiting for the system, from which its requests' wait is counted.
+  std::chrono::steady_clock::time_point turnStart_;
   bool hasBacklog_ = false;
   bool isListenerReady_ = false;
   std::optional<std::chrono::steady_clock::time_point> listenerRestsUntil_;

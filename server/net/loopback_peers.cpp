@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,17 +111,34 @@ void copyAddress(const SocketEnd& end, __be32 (&into)[4]) {
   }
 }
 
+std::variant<std::optional<unsigned long>, int> askDiagnostics(const Descriptor& diagnostics, const LoopbackEnds& ends,
+                                                               std::uint32_t sequence);
+
 // The socket of the client's end, as the system's diagnostics of sockets look that one connection up: absent where it
-// is not there, and the system's own failure where they cannot be asked.
+// is not there, and the system's own failure where they cannot be asked. Each thread keeps its socket to them, whose
+// making would cost as much as the question; one that has failed in any way is let go of, so that an answer that came
+// too late is never taken for the next one's.
 std::variant<std::optional<unsigned long>, int> socketByDiagnostics(const LoopbackEnds& ends) {
+  thread_local Descriptor kept;
+  thread_local std::uint32_t asked = 0;
+  if (!kept) kept = Descriptor(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (!kept) return errno;
+  const auto answer = askDiagnostics(kept, ends, ++asked);
+  if (std::holds_alternative<int>(answer)) kept = Descriptor();
+  return answer;
+}
+
+std::variant<std::optional<unsigned long>, int> askDiagnostics(const Descriptor& diagnostics, const LoopbackEnds& ends,
+                                                               std::uint32_t sequence) {
   constexpr int kAnswerWithinMs = 1000;
-  const Descriptor diagnostics(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-  if (!diagnostics) return errno;
   struct {
     nlmsghdr heading;
     inet_diag_req_v2 request;
   } question{};
-  question.heading = {.nlmsg_len = sizeof question, .nlmsg_type = SOCK_DIAG_BY_FAMILY, .nlmsg_flags = NLM_F_REQUEST};
+  question.heading = {.nlmsg_len = sizeof question,
+                      .nlmsg_type = SOCK_DIAG_BY_FAMILY,
+                      .nlmsg_flags = NLM_F_REQUEST,
+                      .nlmsg_seq = sequence};
   // A mapped address is looked up among IPv4's connections, where a socket of either family that reaches one lies.
   question.request.sdiag_family = isMapped(ends.client) ? AF_INET : AF_INET6;
   question.request.sdiag_protocol = IPPROTO_TCP;
@@ -141,7 +159,7 @@ std::variant<std::optional<unsigned long>, int> socketByDiagnostics(const Loopba
   const ssize_t length = ::recv(diagnostics.number(), answer.data(), answer.size(), 0);
   if (length < 0) return errno;
   const auto* heading = reinterpret_cast<const nlmsghdr*>(answer.data());
-  if (!NLMSG_OK(heading, static_cast<std::size_t>(length))) return EBADMSG;
+  if (!NLMSG_OK(heading, static_cast<std::size_t>(length)) || heading->nlmsg_seq != sequence) return EBADMSG;
   if (heading->nlmsg_type == NLMSG_ERROR) {
     if (heading->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) return EBADMSG;
     const int error = -static_cast<const nlmsgerr*>(NLMSG_DATA(heading))->error;
@@ -171,6 +189,17 @@ std::optional<pid_t> processNamed(std::string_view name) {
 }
 
 std::string linkTo(unsigned long socket) { return fmt::format("socket:[{}]", socket); }
+
+// The socket that a descriptor's link names; absent where it names something else.
+std::optional<unsigned long> socketIn(std::string_view link) {
+  constexpr std::string_view kOpening = "socket:[";
+  unsigned long socket = 0;
+  if (!link.starts_with(kOpening) ||
+      std::from_chars(link.data() + kOpening.size(), link.data() + link.size(), socket).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return socket;
+}
 
 // The descriptors of a process, read by their names in the folder that is open rather than by paths from the root,
 // which an upload's check would otherwise spend most of its time walking. Another user's process, or one that has just
@@ -216,11 +245,17 @@ using HeldNumbers = std::vector<std::pair<int, bool>>;
 DescriptorPlaces placesIn(HeldNumbers held) {
   std::ranges::sort(held);
   DescriptorPlaces places{.held = held.size()};
-  std::size_t free = 0, sockets = 0;
+  std::size_t free = 0, sockets = 0, files = 0;
   for (const auto& [number, isSocket] : held) {
     if (isSocket && sockets < DescriptorPlaces::kMostSockets) {
       places.numbers.push_back(number);
       ++sockets;
+    }
+  }
+  for (auto at = held.rbegin(); at != held.rend() && files < DescriptorPlaces::kMostLatest; ++at) {
+    if (!at->second) {
+      places.numbers.push_back(at->first);
+      ++files;
     }
   }
   int next = 0;
@@ -244,13 +279,15 @@ std::optional<ClientProcess> holderAmong(pid_t process, unsigned long socket, st
   const bool isThis = process == ::getpid();
   std::optional<int> found;
   HeldNumbers held;
+  std::vector<unsigned long> sockets;
   folder.forEach([&](int number, std::string_view link) {
     if (link == wanted) found = number;
     if (isThis && (number == folder.number() || number == walking)) return;
     held.emplace_back(number, link.starts_with("socket:"));
+    if (const std::optional<unsigned long> inode = socketIn(link)) sockets.push_back(*inode);
   });
   if (!found) return std::nullopt;
-  return ClientProcess{process, socket, *found, placesIn(std::move(held))};
+  return ClientProcess{process, socket, *found, placesIn(std::move(held)), {sockets.begin(), sockets.end()}};
 }
 
 }  // namespace
@@ -303,13 +340,10 @@ std::optional<WholeLook> lookWholly(pid_t process) {
   WholeLook look;
   HeldNumbers held;
   folder.forEach([&](int number, std::string_view link) {
+    checked += 1;
     if (isThis && number == folder.number()) return;
     held.emplace_back(number, link.starts_with("socket:["));
-    unsigned long socket = 0;
-    if (link.starts_with("socket:[") &&
-        std::from_chars(link.data() + 8, link.data() + link.size(), socket).ec == std::errc()) {
-      look.sockets.insert(socket);
-    }
+    if (const std::optional<unsigned long> socket = socketIn(link)) look.sockets.insert(*socket);
   });
   look.places = placesIn(std::move(held));
   return look;
@@ -317,19 +351,42 @@ std::optional<WholeLook> lookWholly(pid_t process) {
 
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends) { return socketOf(ends); }
 
+// The end by which the process was found is read only where the socket lies at a place, as a socket that lies
+// nowhere there is refused whether or not the process is still there.
+AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
+  const Descriptor folder(
+      ::open(fmt::format("/proc/{}/fd", client.process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return AtPlaces::kGone;
+  std::array<char, 64> target{};
+  const auto linkOf = [&](int number) {
+    checked += 1;
+    std::array<char, 16> name{};
+    std::to_chars(name.data(), name.data() + name.size() - 1, number);
+    const ssize_t length = ::readlinkat(folder.number(), name.data(), target.data(), target.size());
+    return length <= 0 ? std::string_view() : std::string_view(target.data(), static_cast<std::size_t>(length));
+  };
+  const std::string wanted = linkTo(socket);
+  const bool isAtPlace =
+      std::ranges::any_of(client.places.numbers, [&](int number) { return linkOf(number) == wanted; });
+  if (!isAtPlace) return AtPlaces::kElsewhere;
+  return linkOf(client.descriptor) == linkTo(client.socket) ? AtPlaces::kHeld : AtPlaces::kGone;
+}
+
+std::optional<std::size_t> descriptorsHeld(pid_t process) {
+  struct stat folder {};
+  if (::stat(fmt::format("/proc/{}/fd", process).c_str(), &folder) != 0 || folder.st_size <= 0) return std::nullopt;
+  return static_cast<std::size_t>(folder.st_size);
+}
+
+bool stillHolds(const ClientProcess& client) {
+  DescriptorFolder folder(client.process);
+  checked += 1;
+  return folder.isOpen() && folder.linkOf(client.descriptor) == linkTo(client.socket);
+}
+
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other) {
   const std::optional<unsigned long> socket = socketOf(other);
-  if (!socket) return false;
-  DescriptorFolder folder(client.process);
-  if (!folder.isOpen()) return false;
-  checked += 1;
-  if (folder.linkOf(client.descriptor) != linkTo(client.socket)) return false;
-  const std::string wanted = linkTo(*socket);
-  for (const int number : client.places.numbers) {
-    checked += 1;
-    if (folder.linkOf(number) == wanted) return true;
-  }
-  return false;
+  return socket && lookAtPlaces(client, *socket) == AtPlaces::kHeld;
 }
 
 std::uint64_t descriptorsChecked() { return checked; }

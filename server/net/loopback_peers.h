@@ -44,11 +44,14 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends);
 // Where a process would hold a connection that it makes after its descriptors were read. The system gives a new
 // descriptor the lowest number free at that moment, so such a connection lies at one of the lowest numbers that were
 // free then (past the highest then held too), or at one that a socket held and has let go since, as a client's
-// earlier connection to the services is closed after each answer; its files and pipes stay where they are. The lowest
-// of each are its places, so that a process that holds thousands of descriptors is looked into at so many alone.
+// earlier connection to the services is closed after each answer; most of its files and pipes stay where they are,
+// but the one opened last, such as a file being read, is the likeliest to be let go of next, and lies at the highest
+// number of them. The lowest free numbers and sockets and the highest of the rest are its places, so that a process
+// that holds thousands of descriptors is looked into at so many alone.
 struct DescriptorPlaces {
-  static constexpr std::size_t kMostFree = 24;
-  static constexpr std::size_t kMostSockets = 8;
+  static constexpr std::size_t kMostFree = 6;
+  static constexpr std::size_t kMostSockets = 2;
+  static constexpr std::size_t kMostLatest = 2;
   std::vector<int> numbers;  // Ascending: so many free ones and sockets at most.
   std::size_t held = 0;      // The descriptors that the process held.
 };
@@ -56,9 +59,10 @@ struct DescriptorPlaces {
 // The process that holds the client's end of a connection, and the socket of that end, by which it is known again.
 struct ClientProcess {
   pid_t process = 0;
-  unsigned long socket = 0;  // The system's number of the socket, as its descriptors name it.
-  int descriptor = -1;       // The process's number of its descriptor of that socket.
-  DescriptorPlaces places;   // As they were when it was found.
+  unsigned long socket = 0;         // The system's number of the socket, as its descriptors name it.
+  int descriptor = -1;              // The process's number of its descriptor of that socket.
+  DescriptorPlaces places;          // As they were when it was found.
+  std::set<unsigned long> sockets;  // All that it held then.
 };
 
 // Absent while the connection is not there, and where no process that this one may look into holds its client's end.
@@ -82,12 +86,23 @@ std::optional<WholeLook> lookWholly(pid_t process);
 // The system's number of the socket of the client's end; absent where the connection is not there.
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends);
 
-// Whether that process still holds the end by which it was found, at its number, and the client's end of the other
-// connection at one of its places. It reads at most one descriptor more than there are places, however many the
-// process holds. False where the system does not tell.
+// Where a socket stands in the process that was found: held at one of its places, elsewhere, or held there by a
+// process that no longer holds the end by which it was found, at its number. It reads at most one descriptor more than
+// there are places, however many the process holds.
+enum class AtPlaces { kGone, kElsewhere, kHeld };
+AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket);
+// Whether the process still holds the end by which it was found, at its number.
+bool stillHolds(const ClientProcess& client);
+
+// How many descriptors the process holds now, as the system counts them without reading any; absent where it does not
+// tell.
+std::optional<std::size_t> descriptorsHeld(pid_t process);
+
+// Whether that process still holds the end by which it was found and the client's end of the other connection at one
+// of its places. False where the system does not tell.
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other);
 
-// How many descriptors the checks of uploads have read since the start, as tests bound it.
+// How many descriptors the checks of uploads have read since the start, at places and whole, as tests bound it.
 std::uint64_t descriptorsChecked();
 
 }  // namespace stockade::server

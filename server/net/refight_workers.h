@@ -10,7 +10,9 @@ namespace stockade::server {
 class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  public:
   // A fight tells what went wrong in its fault.
-  explicit RefightWorkers(int threads) : WorkThreads(threads, [](RefightWork& work) { return refight(work); }) {}
+  explicit RefightWorkers(int threads)
+      : WorkThreads(
+            threads, [](RefightWork& work) { return refight(work); }, Timed{Step::kFightWait, Step::kFight}) {}
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind.
   void post(std::uint64_t key, RefightWork work, const std::string& account) {

@@ -5,14 +5,17 @@
 namespace stockade::server {
 
 SecretWorkers::SecretWorkers(int threads)
-    : WorkThreads(threads, [](SecretWork& work) {
-        try {
-          return prepare(work);
-        } catch (const std::exception& error) {
-          // The request is served all the same, and hashes on the loop what could not be hashed here.
-          cclog("server: a hash fails: {}", error.what());
-          return PreparedSecrets{};
-        }
-      }) {}
+    : WorkThreads(
+          threads,
+          [](SecretWork& work) {
+            try {
+              return prepare(work);
+            } catch (const std::exception& error) {
+              // The request is served all the same, and hashes on the loop what could not be hashed here.
+              cclog("server: a hash fails: {}", error.what());
+              return PreparedSecrets{};
+            }
+          },
+          Timed{Step::kHashWait, Step::kHash}) {}
 
 }  // namespace stockade::server

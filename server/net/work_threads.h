@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "server/net/sockets.h"
+#include "server/net/step_times.h"
 #include "server/net/turns.h"
 
 namespace stockade::server {
@@ -32,8 +34,15 @@ class Wakeup {
 template <class Work, class Done>
 class WorkThreads {
  public:
+  // The steps under which a job's wait for a thread, and its work, are counted.
+  struct Timed {
+    Step waiting;
+    Step working;
+  };
+
   // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw.
-  WorkThreads(int threads, std::function<Done(Work&)> doWork) : doWork_(std::move(doWork)) {
+  WorkThreads(int threads, std::function<Done(Work&)> doWork, std::optional<Timed> timed = {})
+      : doWork_(std::move(doWork)), timed_(timed) {
     for (int thread = 0; thread < threads; ++thread) threads_.emplace_back([this] { work(); });
   }
   WorkThreads(const WorkThreads&) = delete;
@@ -55,7 +64,7 @@ class WorkThreads {
             bool goesAhead = false) {
     {
       const std::scoped_lock lock(mutex_);
-      (isUrgent ? urgent_ : rest_).push(whose, {key, std::move(work)}, goesAhead);
+      (isUrgent ? urgent_ : rest_).push(whose, {key, std::move(work), std::chrono::steady_clock::now()}, goesAhead);
     }
     ++pending_;
     posted_.notify_one();
@@ -66,7 +75,7 @@ class WorkThreads {
     std::size_t dropped = 0;
     {
       const std::scoped_lock lock(mutex_);
-      const auto isKeys = [key](const std::pair<std::uint64_t, Work>& job) { return job.first == key; };
+      const auto isKeys = [key](const Posted& job) { return job.key == key; };
       dropped = urgent_.eraseIf(isKeys) + rest_.eraseIf(isKeys);
     }
     pending_ -= static_cast<int>(dropped);
@@ -87,7 +96,7 @@ class WorkThreads {
  private:
   void work() {
     for (;;) {
-      std::pair<std::string, std::pair<std::uint64_t, Work>> job;
+      std::pair<std::string, Posted> job;
       bool isUrgent = false;
       {
         std::unique_lock lock(mutex_);
@@ -97,25 +106,36 @@ class WorkThreads {
         job = isUrgent ? urgent_.popWithOwner() : rest_.popWithOwner();
       }
       const auto start = std::chrono::steady_clock::now();
-      Done done = doWork_(job.second.second);
+      Done done = doWork_(job.second.work);
       const auto took = std::chrono::steady_clock::now() - start;
+      if (timed_) {
+        addStep(timed_->waiting, start - job.second.postedAt);
+        addStep(timed_->working, took);
+      }
       {
         const std::scoped_lock lock(mutex_);
         (isUrgent ? urgent_ : rest_)
             .charge(job.first,
                     static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
-        done_.emplace_back(job.second.first, std::move(done));
+        done_.emplace_back(job.second.key, std::move(done));
       }
       wake_.set();
     }
   }
 
+  struct Posted {
+    std::uint64_t key;
+    Work work;
+    std::chrono::steady_clock::time_point postedAt;
+  };
+
   Wakeup wake_;
   std::function<Done(Work&)> doWork_;
+  const std::optional<Timed> timed_;
   std::mutex mutex_;
   std::condition_variable posted_;
-  TakingTurns<std::pair<std::uint64_t, Work>> urgent_;
-  TakingTurns<std::pair<std::uint64_t, Work>> rest_;
+  TakingTurns<Posted> urgent_;
+  TakingTurns<Posted> rest_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
   int pending_ = 0;  // Only on the loop's thread.

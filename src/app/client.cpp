@@ -29,6 +29,9 @@ constexpr std::array kSharedSheets{"map/map_ground_3.plist", "otherImage/otherIm
                                    "ui/building/battle_dead.plist", "ui/tips/tips_num.plist",
                                    "ui/expression/expression.plist"};
 
+// Loaded before the stage editor starts, for the run, as the shared sheets are.
+constexpr const char* kEditorSheet = "ui/chat/new_chat_2.plist";
+
 // Puts a downloaded update's tables and texts in front of the shipped ones, until the result ends.
 Subscription useUpdatedData() {
   const auto& update = Version2::getVersionInstance().updateFolder();
@@ -75,8 +78,10 @@ void prepareTables() {
 
 void showFirstScene() {
   if (settings().g_isForTest) return replaceScene(makeScreen(to::ScreenCases{}));
-  // Our stage editor shows nothing of the chat, and our art has no second sheet of it, so none is loaded for it.
-  if (settings().g_uiEditor) return replaceScene(makeScreen(to::StageEditor{}));
+  if (settings().g_uiEditor) {
+    resmng::loadPlistRes(g_res_prefix + kEditorSheet);
+    return replaceScene(makeScreen(to::StageEditor{}));
+  }
   scenes::showFirstLogin();
 }
 

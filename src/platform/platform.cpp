@@ -10,6 +10,7 @@
 #include "platform/device/device_log.h"
 #include "platform/device/file_chooser.h"
 #include "platform/device/message_push.h"
+#include "platform/device/network_watch.h"
 #include "platform/net/client_socket.h"
 #include "platform/net/http.h"
 #include "platform/services/photo_image.h"
@@ -30,6 +31,7 @@ Devices completed(Devices devices) {
   if (!devices.channelCredentials) devices.channelCredentials = std::make_shared<CredentialStore>();
   if (!devices.notifier) devices.notifier = std::make_shared<Notifier>();
   if (!devices.fileChooser) devices.fileChooser = std::make_shared<FileChooser>();
+  if (!devices.network) devices.network = std::make_shared<NetworkWatch>();
   return devices;
 }
 
@@ -81,7 +83,8 @@ Devices desktopDevices(const Settings& settings) {
   return {.credentials = makeKeyringStore(profile),
           .notifier = makeDesktopNotifier(),
           .fileChooser = makeDesktopFileChooser(),
-          .channelCredentials = makeKeyringStore(profile + "channel", kChannelPasswordEntry)};
+          .channelCredentials = makeKeyringStore(profile + "channel", kChannelPasswordEntry),
+          .network = makeDesktopNetworkWatch()};
 }
 
 Platform::Platform(Settings settings, Devices devices) {
@@ -102,6 +105,7 @@ void Platform::poll() {
   devices.gateSocket->poll();
   devices.http->poll();
   devices.fileChooser->poll();
+  if (const std::optional<NetworkStatus> network = devices.network->poll()) parts_->bridge.setNetwork(*network);
   parts_->push.poll();
 }
 

@@ -13,10 +13,11 @@ class ClientSocket;
 class CredentialStore;
 class FileChooser;
 class HttpClient;
+class NetworkWatch;
 class Notifier;
 
 // The parts that reach outside the process. One that is left empty gets its harmless form: real sockets and HTTP,
-// but a password kept in memory, notifications that show nowhere and no file chooser.
+// but a password kept in memory, notifications that show nowhere, no file chooser and a network that never changes.
 struct Devices {
   std::shared_ptr<ClientSocket> gameSocket;
   std::shared_ptr<ClientSocket> gateSocket;
@@ -25,9 +26,11 @@ struct Devices {
   std::shared_ptr<Notifier> notifier;
   std::shared_ptr<FileChooser> fileChooser;
   std::shared_ptr<CredentialStore> channelCredentials;
+  std::shared_ptr<NetworkWatch> network;
 };
 
-// The user's keyring, notifications and file chooser. For the real client only, never for tests or the driver.
+// The user's keyring, notifications, file chooser and the machine's network. For the real client only, never for tests
+// or the driver.
 Devices desktopDevices(const Settings& settings);
 
 // One may live at a time. It also puts the settings' platform facts in force.

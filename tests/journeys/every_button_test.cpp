@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/nodes.h"
-#include "foundation/text/text_tools.h"
 #include "protocol/packet_ids.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/hud/shows/info_panel.h"
@@ -170,7 +169,7 @@ bool isEmptySearch(const Seen& button) {
 bool isSelectedStage(const Seen& button) {
   constexpr double kMostBelow = 100;
   constexpr double kMostAside = 150;
-  if (!toInteger(button.name)) return false;
+  if (button.name != "search/coordinate_point_colour.png") return false;
   const std::optional<Sighting> attack = lookFor(text("ui_attack_homePage_pveAttackButtonTitle"));
   if (!attack) return false;
   const Point way = button.area.center() - attack->area.center();

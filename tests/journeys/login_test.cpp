@@ -412,6 +412,25 @@ TEST(Loading, TheWaitForABattleOutlastsTheSceneAndStartsAfreshAfterEntering) {
   meetBattle("", 180);
 }
 
+// The device's word of each change of its network is noted in the log; play goes on as it was.
+TEST(Errors, EachChangeOfTheNetworkIsNotedAndChangesNothingInPlay) {
+  Journey game;
+  game.login();
+  for (const NetworkStatus status : {NetworkStatus::Offline, NetworkStatus::Wifi, NetworkStatus::Wwan}) {
+    bridge().setNetwork(status);
+  }
+  game.frames(1);
+  bridge().callbacks.networkStatus(7);
+  std::vector<std::string> noted;
+  std::ranges::copy_if(game.log.lines, std::back_inserter(noted),
+                       [](const std::string& line) { return line.find("network status") != std::string::npos; });
+  EXPECT_THAT(noted, testing::ElementsAre("network status change to offline", "network status change to wifi",
+                                          "network status change to wwan"));
+  game.play(1);
+  EXPECT_EQ(sceneName(), "ui_home_t");
+  EXPECT_FALSE(game.shows(text("ui_network_ccLabelTitle")));
+}
+
 TEST(Errors, AScriptErrorIsLoggedAndLeadsToANewLogin) {
   Journey game;
   game.login();

@@ -6,12 +6,15 @@
 #include <filesystem>
 
 #include "config/stage_files.h"
+#include "engine/engine.h"
+#include "foundation/platform_facts.h"
 #include "platform/storage/files.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/dev_tools/stage_editor.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -41,6 +44,13 @@ std::vector<StageEntry> standing() {
     entries.push_back({id, building->configData->id, building->origin().x, building->origin().y});
   }
   return entries;
+}
+
+TEST(StageEditorJourney, TheEditorStartsWithTheChatsSecondSheet) {
+  Journey editor({.settings = {"g_uiEditor"}});
+  editor.play(0.5);
+  EXPECT_NE(dynamic_cast<ui_editor_t*>(&engine().scene()), nullptr);
+  EXPECT_EQ(resmng::plistCount(g_res_prefix + "ui/chat/new_chat_2.plist"), 1);
 }
 
 TEST(StageEditorJourney, ASavedStageIsPlayedAsACampaignBattle) {

@@ -6,6 +6,7 @@
 #include "platform/device/bridge.h"
 #include "platform/device/device_log.h"
 #include "platform/device/file_chooser.h"
+#include "platform/device/network_watch.h"
 #include "platform/device/programs.h"
 #include "platform/services/photo_image.h"
 #include "platform/storage/files.h"
@@ -59,6 +60,60 @@ TEST(Bridge, TellsTheNetworkByNameAndItsChangesByNumberInTheNextPoll) {
   EXPECT_TRUE(told.empty());
   platform->poll();
   EXPECT_THAT(told, ElementsAre(1, 2, 3));
+}
+
+// The machine's own word of a change reaches the game as the bridge's, and only a change is told.
+TEST(Bridge, TellsTheChangesThatTheMachinesNetworkWatchSees) {
+  TestPlatform platform;
+  std::vector<int> told;
+  util::set_NetStauts_cbfun([&](int status) { told.push_back(status); });
+  platform->poll();
+  platform.network->next = NetworkStatus::Offline;
+  platform->poll();
+  EXPECT_EQ(util::get_network(), "none");
+  platform->poll();
+  platform.network->next = NetworkStatus::Wwan;
+  platform->poll();
+  platform->poll();
+  EXPECT_THAT(told, ElementsAre(1, 3));
+  EXPECT_EQ(util::get_network(), "3g/gprs");
+}
+
+// A link as the kernel lists it: its flags in hexadecimal, and what kind of device it is.
+void addLink(const TempFolder& links, const std::string& name, std::string_view flags, std::string_view devtype = "") {
+  std::filesystem::create_directories(links / name);
+  writeWholeFile(links / name / "flags", fmt::format("{}\n", flags));
+  writeWholeFile(links / name / "uevent", devtype.empty() ? fmt::format("INTERFACE={}\n", name)
+                                                          : fmt::format("DEVTYPE={}\nINTERFACE={}\n", devtype, name));
+}
+
+TEST(NetworkWatch, TellsTheNetworkByTheLinksThatCarry) {
+  struct Link {
+    std::string_view name, flags, devtype;
+  };
+  // In the flags 0x1 is up, 0x40 running, that is with a carrier, and 0x8 the loopback.
+  const struct {
+    const char* what;
+    std::vector<Link> links;
+    NetworkStatus network;
+  } cases[] = {
+      {"no links", {}, NetworkStatus::Offline},
+      {"the loopback alone", {{"lo", "0x49"}}, NetworkStatus::Offline},
+      {"a cable without a carrier", {{"lo", "0x49"}, {"eth0", "0x1003"}}, NetworkStatus::Offline},
+      {"a cable", {{"lo", "0x49"}, {"eth0", "0x1043"}}, NetworkStatus::Wifi},
+      {"a wireless network", {{"wlan0", "0x1043", "wlan"}}, NetworkStatus::Wifi},
+      {"a modem", {{"eth0", "0x1003"}, {"wwan0", "0x1041", "wwan"}}, NetworkStatus::Wwan},
+      {"a modem beside a cable", {{"wwan0", "0x1041", "wwan"}, {"eth0", "0x1043"}}, NetworkStatus::Wifi},
+      {"a modem that is down", {{"wwan0", "0x1000", "wwan"}}, NetworkStatus::Offline},
+      {"unreadable flags", {{"eth0", "up"}}, NetworkStatus::Offline},
+  };
+  for (const auto& [what, links, network] : cases) {
+    SCOPED_TRACE(what);
+    const TempFolder folder;
+    for (const Link& link : links) addLink(folder, std::string(link.name), link.flags, link.devtype);
+    EXPECT_EQ(networkOfLinks(folder.path()), network);
+  }
+  EXPECT_EQ(networkOfLinks("/nonexistent/links"), NetworkStatus::Offline);
 }
 
 // The news opens with the desktop's browser, and says so only where the desktop names an application for the address;

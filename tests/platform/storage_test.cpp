@@ -110,12 +110,16 @@ TEST(LogFiles, KeepTheLinesOfEarlierRuns) {
   TestPlatform platform;
   EXPECT_THAT(log.text(), testing::AllOf(testing::HasSubstr((platform.home / "vudezoz.log").string()),
                                          testing::HasSubstr((platform.home / "test_pack.log").string())));
+  EXPECT_EQ(readWholeFile(platform.home / "test_pack.log"), "");
   EXPECT_TRUE(writeFile("one"));
+  EXPECT_TRUE(writeFileTestPack("packet one"));
   platform.restart();
   writeFile("two");
+  writeFileTestPack("packet two");
   EXPECT_EQ(readWholeFile(platform.home / "vudezoz.log"),
             "[ Mon Jun  1 12:00:00 2026 ]:one\n[ Mon Jun  1 12:00:00 2026 ]:two\n");
-  EXPECT_EQ(readWholeFile(platform.home / "test_pack.log"), "");
+  EXPECT_EQ(readWholeFile(platform.home / "test_pack.log"),
+            "[ Mon Jun  1 12:00:00 2026 ]:packet one\n[ Mon Jun  1 12:00:00 2026 ]:packet two\n");
 }
 
 // The run's log takes each line as it is written, while the run lasts, so that the terminal keeps only what is

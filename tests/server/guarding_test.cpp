@@ -14,6 +14,7 @@
 #include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "tests/support/foundation/captured_log.h"
@@ -221,6 +222,65 @@ TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
   server->poll(1);
   EXPECT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   EXPECT_TRUE(stranger.isClosed());
+  EXPECT_TRUE(isServed(playing));
+}
+
+// An owner who has logged in on a device that the account knows, and is still to enter, is read first though its
+// account has cost the loop more than the others: a veteran's next login waits behind none of a crowd's requests.
+TEST_F(Guarding, AnOwnerStillToEnterIsReadFirstWhateverItsAccountHasCost) {
+  start();
+  constexpr int kOthers = 24;
+  constexpr int kLines = 200;
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  {
+    RawClient playing = connect();
+    playing.send(owners);
+    ASSERT_EQ(playing.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    const int id =
+        playing.ask<GetRoleReply>(GetRoleRequest{}, RawClient::Clock::now() + 5s).value_or(GetRoleReply{}).playerId;
+    ASSERT_EQ(playing.ask<EnterReply>(EnterRequest{id}, RawClient::Clock::now() + 5s).value_or(EnterReply{-1}).result,
+              FLAG_ENTER_SUCC);
+    std::vector<RawClient> listeners;
+    for (int other = 0; other < kOthers; ++other) listeners.push_back(entered(fmt::format("listener{}", other)));
+    server->takeRequests();
+    for (int line = 0; line < kLines; ++line) playing.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
+    for (long read = 0; read < kLines;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_CHAT);
+    }
+  }
+  std::vector<RawClient> others;
+  for (int other = 0; other < kOthers; ++other) others.push_back(entered(fmt::format("other{}", other)));
+  RawClient owner = connect();
+  owner.send(owners);
+  ASSERT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  server->takeRequests();
+
+  for (RawClient& other : others) other.send(ChatRequest{GLOBAL_CHAT, "hello"});
+  owner.send(GetRoleRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), C2S_GET_ROLE);
+}
+
+// Of the connections logged in that have not entered, a stranger's makes way before one on a device that its account
+// knows, though that logged in first: right after a start the owner's device is checked first, and a crowd that comes
+// back as soon as it is ended would otherwise end the owner's connection before its entry has been read.
+TEST_F(Guarding, AnOwnerLoggedInOnAKnownDeviceMakesWayAfterAStranger) {
+  start([](ServerOptions& options) { options.mostConnections = 3; });
+  server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
+  RawClient playing = entered("carol");
+  RawClient owner = connect();
+  owner.send(owners);
+  ASSERT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  RawClient stranger = loggedIn("bertram");
+  RawClient newcomer = connect();
+  server->poll(1);
+  EXPECT_TRUE(stranger.isClosed());
+  EXPECT_TRUE(isServed(owner));
   EXPECT_TRUE(isServed(playing));
 }
 
@@ -565,12 +625,47 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
     hoarder.write(kLongLogHead);
     hoarder.write(part);
   }
-  server->poll();
+  // A turn reads for so long at most, and those that it left go on in the next.
+  for (int turn = 0; turn < 100 && server->mostBytesHeld() < LocalServer::kMostHeldByAll / 8 * 7; ++turn) {
+    server->poll();
+    EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+  }
   // The hoarders send more than the bound, so what is counted reaches it.
   EXPECT_GE(server->mostBytesHeld(), LocalServer::kMostHeldByAll / 8 * 7);
   EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
   EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+}
+
+// A turn reads first the connections of the accounts whose requests have taken the loop least time within the last
+// minute: a crowd that has the loop tell everybody what it says, again and again, keeps a player who asks little
+// waiting behind none of its requests, though the player spoke last.
+TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
+  start();
+  constexpr int kTalkers = 24;
+  constexpr int kLines = 100;  // Tens of microseconds each, and accounts a millisecond apart have not cost as much.
+  std::vector<RawClient> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
+  RawClient quiet = entered("quiet");
+  const auto served = [&](PacketId id, long count) {
+    for (long read = 0; read < count;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), id);
+    }
+  };
+  server->takeRequests();
+  for (int line = 0; line < kLines; ++line) {
+    for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
+    served(C2S_CHAT, kTalkers);
+  }
+
+  for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, "once more"});
+  quiet.send(HeartRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), C2S_HEART);
+  served(C2S_CHAT, kTalkers - std::ranges::count(read, C2S_CHAT));
 }
 
 // A turn reads only the connections that the system says have something to read, so that idle ones cost nothing;

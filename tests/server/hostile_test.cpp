@@ -6,6 +6,7 @@
 #include <array>
 #include <regex>
 #include <set>
+#include <span>
 
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
@@ -554,6 +555,40 @@ TEST_F(Hostile, EntriesFindTheirProcessesAndNoUploadWalksEveryProcess) {
   EXPECT_EQ(processWalks() - walksBefore, 1);
   for (const int id : ids) EXPECT_EQ(fetch(path, "own", photoOf(id)).status, 200) << id;
   EXPECT_EQ(processWalks() - walksBefore, 1);
+}
+
+// Foreign uploads that name the players of one process read it whole once, where the first finds nothing at its places,
+// and then only its places while it holds as many descriptors: however many players they name, and however many
+// descriptors it holds, each costs a few reads. The owner's own upload is taken after them.
+TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone) {
+  constexpr int kPlayers = 16;
+  begin(Preset::kStarter);
+  std::vector<RawClient> players;
+  std::vector<int> ids;
+  for (int player = 0; player < kPlayers; ++player) {
+    ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
+    ASSERT_NE(ids.back(), 0);
+  }
+  settle();
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  const int services = portOf(server->servicesUrl());
+  const auto forged = [&](int id) {
+    return fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil", path,
+                       photoOf(id));
+  };
+  // The first looks at the places and reads the process whole.
+  std::uint64_t before = descriptorsChecked();
+  EXPECT_EQ(statusFromAnotherProcess(services, forged(ids[0])), 403);
+  const std::uint64_t whole = descriptorsChecked() - before;
+  constexpr std::uint64_t kAtPlaces =
+      1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
+  EXPECT_GT(whole, kAtPlaces);
+  before = descriptorsChecked();
+  for (const int id : std::span(ids).subspan(1)) EXPECT_EQ(statusFromAnotherProcess(services, forged(id)), 403) << id;
+  // A look whole again for the odd one that meets this process with another count of descriptors, as the server's own
+  // connections come and go in it here.
+  EXPECT_LE(descriptorsChecked() - before, (kPlayers - 1) * kAtPlaces + 2 * whole);
+  EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 
 // Every address of 127.0.0.0/8 is this machine's, so another process can hold connections to the game from the very

@@ -42,7 +42,9 @@ TEST(LoopbackPeers, TheClientsProcessIsFoundOnceAndKnowsItsOtherConnections) {
   EXPECT_EQ(found->process, ::getpid());
   // The system's tables, which are read where its diagnostics cannot be asked, name the same socket.
   EXPECT_EQ(clientSocketInTables(game.ends()), found->socket);
-  EXPECT_TRUE(holdsClientEnd(*found, uploadEnds));
+  // The connections that it held already are among the sockets that the look found.
+  EXPECT_TRUE(found->sockets.contains(clientSocketOf(uploadEnds).value_or(0)));
+  EXPECT_TRUE(found->sockets.contains(found->socket));
   // A likely process is looked into alone, and only where it holds nothing is every process walked.
   const std::uint64_t walks = processWalks();
   const std::array<pid_t, 2> likely{::getppid(), ::getpid()};
@@ -77,7 +79,8 @@ TEST(LoopbackPeers, AnUploadIsLookedForAtAFewPlacesHoweverManyDescriptorsItsOwne
   Connected game;
   const std::optional<ClientProcess> owner = clientProcessOf(game.ends());
   ASSERT_TRUE(owner);
-  constexpr std::uint64_t kMostRead = 1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets;
+  constexpr std::uint64_t kMostRead =
+      1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
   const auto checked = [&](const LoopbackEnds& upload) {
     const std::uint64_t before = descriptorsChecked();
     const bool held = holdsClientEnd(*owner, upload);

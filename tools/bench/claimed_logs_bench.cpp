@@ -34,6 +34,7 @@
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -147,7 +148,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   int honestId = 0;
-  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+  StepWindow steps;
+  std::vector<std::string> flags = kServerFlags;
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     honestId = made.addAccount("honest", "secret", server::Preset::kLate, "Honest");
     made.edit("honest", [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
@@ -169,6 +173,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   std::this_thread::sleep_for(kCrowdGathers);
 
   const pid_t serverId = server.process().id();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const double cpuBefore = cpuSecondsOf(serverId);
   const auto measured = Clock::now();
   const int logsBefore = crowd.counts().logsAnswered;
@@ -183,7 +188,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
     const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
     if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) {
-      failure = "the honest search fails";
+      failure = !sign || !found ? fmt::format("the honest search has no {} after {:.1f} s", sign ? "battle" : "sign",
+                                              secondsSince(start))
+                                : fmt::format("the honest search is answered {}", found->result);
       break;
     }
     searches.push_back(secondsSince(start));
@@ -214,6 +221,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
   state.counters["server_cores"] = (cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
+  const bool counted = steps.report(state, secondsSince(measured));
+  if (failure.empty() && !counted) failure = "the server counted no turn of its loop";
   if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
   if (!failure.empty()) state.SkipWithError(failure.c_str());

@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -385,7 +386,9 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   double slowest = 0;
   double entries = 0;
   double idle = 0;
-  int refused = 0, taken = 0, entered = 0;
+  int refused = 0, taken = 0, entered = 0, turnedDown = 0;
+  double unchecked = 0, checks = 0;
+  const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
   for (auto _ : state) {
     online.clear();
@@ -413,6 +416,17 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kOnlinePlayers;
     idle = std::max(idle, idlePerSecond);
+    // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
+    std::vector<std::string> unkeyed;
+    for (const std::string& upload : forged) unkeyed.push_back(std::regex_replace(upload, kKey, "key=0"));
+    const auto uncheckedFrom = Clock::now();
+    const double beforeUnchecked = processorSeconds(serverProcess);
+    turnedDown += refusedFromAnotherProcess(port, unkeyed);
+    unchecked +=
+        std::max(0.0, processorSeconds(serverProcess) - beforeUnchecked -
+                          idlePerSecond * std::chrono::duration<double>(Clock::now() - uncheckedFrom).count()) /
+        kOnlinePlayers;
+    checks += each;
     state.SetIterationTime(each);
     slowest = std::max(slowest, each);
     RawHttp own(port);
@@ -422,6 +436,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   }
   const int rounds = static_cast<int>(state.iterations());
   state.counters["slowest_ms_per_upload"] = slowest * 1000;
+  state.counters["ms_per_unchecked_upload"] = unchecked * 1000 / rounds;
+  state.counters["check_ms_per_upload"] = (checks - unchecked) * 1000 / rounds;
   state.counters["server_ms_per_entry"] = entries * 1000 / (rounds * kOnlinePlayers);
   state.counters["server_idle_ms_per_s"] = idle * 1000;
   state.counters["refused"] = refused;
@@ -434,6 +450,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
   } else if (taken < rounds) {
     state.SkipWithError("the owner's own upload was not taken");
+  } else if (turnedDown < rounds * kOnlinePlayers) {
+    state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
   }
 }
 

@@ -35,6 +35,7 @@
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -640,7 +641,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> raiding;
   std::vector<CrowdAccount> hoarders;
   HonestHoldings before;
-  ServerProcess server({}, [&](const std::filesystem::path& home) {
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     const auto make = [&](std::vector<CrowdAccount>& into, std::string_view kind, int count, server::Preset preset) {
       for (int index = 0; index < count; ++index) {
@@ -682,16 +684,21 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     server.process().signal(SIGKILL);
     server.restart();
   }
+  // From the start again, where the server was killed, as the file is made afresh then.
+  if (!steps.begin()) state.SkipWithError("the server keeps no step times");
+  const auto measured = CrowdClock::now();
   double slowest = 0;
   double first = 0;
   int failed = 0;
   std::string failures;
   EntrySteps firstSteps;
+  EntrySteps slowestSteps;
   for (auto _ : state) {
     const auto start = CrowdClock::now();
     EntrySteps steps;
     const std::optional<std::string> failure = enterAsHonest(port, &steps);
     const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
+    if (took > slowest) slowestSteps = steps;
     slowest = std::max(slowest, took);
     if (first == 0) {
       first = took;
@@ -712,6 +719,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["first_login_s"] = firstSteps.login;
   state.counters["first_role_s"] = firstSteps.role;
   state.counters["first_entry_s"] = firstSteps.entry;
+  state.counters["slowest_login_s"] = slowestSteps.login;
+  state.counters["slowest_role_s"] = slowestSteps.role;
+  state.counters["slowest_entry_s"] = slowestSteps.entry;
   state.counters["failed"] = failed;
   state.counters["peak_resident_MiB"] = peakResidentMiB(server.process().id());
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
@@ -719,6 +729,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["guesses_answered"] = guesses;
   state.counters["comebacks"] = comebacks;
   state.counters["raids_reported"] = reports;
+  const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
   crowd.reset();
 
   // What the honest player holds is as it was, after all of it and the kill.
@@ -732,6 +743,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // a raid did not reach the server, and what was the honest player's must be as it was.
   if (failed > 0) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
+  } else if (!counted) {
+    state.SkipWithError("the server counted no turn of its loop");
   } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0) {
     state.SkipWithError("the crowd did not reach the server");
   } else if (before.replays.empty() || before.friends.empty() || !before.clan) {

@@ -137,6 +137,11 @@ void CampaignMap::addRing(int distance) {
   if (m_tLevelSprites.size() == before) updateFunc_.cancel();
 }
 
+Node* CampaignMap::pointOf(int stageId) const {
+  const auto found = m_tLevelSprites.find(stageId);
+  return found == m_tLevelSprites.end() ? nullptr : found->second;
+}
+
 void CampaignMap::addPoint(const CampaignStageRow& stage) {
   const auto progress = global::playerPveProgress.data.find(stage.id);
   const bool isOpen = progress != global::playerPveProgress.data.end();
@@ -144,7 +149,6 @@ void CampaignMap::addPoint(const CampaignStageRow& stage) {
   if (isOpen) {
     const auto select = [this, id = stage.id] { TouchPVEItemWithTag(id); };
     point = &menu_->add(iconButton("search/coordinate_point_colour.png", select), placeOf(stage)).setHitScale(1.5, 1.5);
-    point->add(createIBMLable(stage.id, 24), point->size().center() + Point{0, 2});
     // The server's count picks places among three: more than three must not reach past them.
     const int stars = std::clamp(progress->second.starNum, 0, kMostStars);
     for (int i = 0; i < stars; ++i)

@@ -28,6 +28,8 @@ class CampaignMap final : public ScrollView {
   // The highest stage with three stars, or the first.
   int levyStage() const { return lastCountPVE_; }
   Button& attackButton() const { return *m_oAttackItem; }
+  // The point of a stage, once the loader has reached it; else null.
+  Node* pointOf(int stageId) const;
 
   void TouchPVEItemWithTag(int stageId);
   void addHarvestEffect();

@@ -17,13 +17,11 @@ constexpr double kCellGap = 5;
 constexpr double kHeadingsHeight = 40;
 constexpr int kPopupDepth = 10;  // Over the window and its tables.
 
-// The defence and attack logs' rows draw on these; the inbox's mails on the clan's, the bag's and the letters' own. Our
-// art draws the bag's pictures on "ui/backpack/goods" and has no "ui/backpack/backpack" sheet, so that one is not asked
-// for.
+// The defence and attack logs' rows draw on these; the inbox's mails on the clan's, the bag's and the letters' own.
 const std::vector<std::string_view> kSheets{"ui/battlelog/battlelog.plist", "ui/clanIcon/clanIcon.plist",
                                             "ui/settleCount/unit_bg.plist", "ui/chat/new_chat_2.plist",
                                             "ui/backpack/goods.plist",      "ui/activity/activity.plist",
-                                            "ui/email/email.plist"};
+                                            "ui/email/email.plist",         "ui/backpack/backpack.plist"};
 
 // A list that fits in its view stands still under a drag.
 void dragOnlyWhenTaller(TableView& table) { table.setDragEnabled(table.minOffset().y < 0); }

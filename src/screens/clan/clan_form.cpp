@@ -190,15 +190,17 @@ void ui_new_clan_t::setCreateClanVisible(bool shown) {
   nameField_->setVisible(!isHide_);
 }
 
-// The name of a new clan and the notice of a changed one must hold no forbidden word; the notice of a new clan goes
-// as it was typed. The masked text is never sent.
+// The name of a new clan, and the notice of a new or a changed one, must hold no forbidden word. A new clan's notice
+// is checked as an edit's is, else a word that an edit refuses would reach every player through the founding. The
+// masked text is never sent.
 void ui_new_clan_t::commit() {
   if (isNew_ && !hasGold_) return showColorTips(text("goldIsNotEnough"));
   if (!clanName_) return;
   settings_.description = description_->text();
   if (settings_.description.size() > kDescriptionBytes) return showColorTips(text("ui_new_clan_t_invalidDescription"));
-  const std::string& checked = isNew_ ? *clanName_ : settings_.description;
-  if (tools::compareAndfilte(checked).masked) return showColorTips(text("chat_msg_filte"));
+  const bool forbidden =
+      (isNew_ && tools::compareAndfilte(*clanName_).masked) || tools::compareAndfilte(settings_.description).masked;
+  if (forbidden) return showColorTips(text("chat_msg_filte"));
   resmng::sendGsData(isNew_ ? gamesvr::packCreateClan(*clanName_, settings_) : gamesvr::packModifyClan(settings_));
   // The host closes with a commit, the clan screen too after an edit: its header would show the clan as it was until
   // the result came, and the result's tip tells whether the change was made. The clan opens afresh from its keep.

@@ -200,7 +200,11 @@ void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
                             {size_.width - 140, 90});
   m_oSubButtonBg = &button;
   HeroServices* hero = services();
-  if (hero && hero->IsOnUpgradeHalo()) return showUpgrading();
+  if (hero && hero->IsOnUpgradeHalo()) {
+    // A window opened while the upgrade runs has nothing to offer: its button only blinks.
+    button.onTap({});
+    return showUpgrading();
+  }
   const HaloCost cost = getHaloUpdateCost(*haloConfig);
   // The icon at the plate's right edge, the amount in the middle of what is left of it.
   const Rect plate = button.plate();
@@ -214,8 +218,8 @@ void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
   button.setContent(idle, plate.origin(), anchor::kBottomLeft);
 }
 
-// While the upgrade runs the button blinks and keeps its tap, which then answers with the refusal of a running
-// upgrade: the only word on it that the window gives.
+// An upgrade started from this window leaves the button its tap, which then answers with the refusal of a running
+// upgrade.
 void ui_hero_layer_t::showUpgrading() {
   m_oSubButtonBg->setContent(label(text("ui_hero_halo_updating"), 24));
   m_oSubButtonBg->plateFace()->run(forever(sequence(fadeTo(kBlinkSeconds, 0), fadeTo(kBlinkSeconds, 255))));

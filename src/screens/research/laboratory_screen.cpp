@@ -39,6 +39,8 @@ constexpr Rect kList{33, 54, 732, kRows* kCell.height + (kRows - 1) * kGap};
 static_assert(5 * kCell.width + 4 * kGap <= kList.width, "five whole columns are in sight before the list is scrolled");
 constexpr Point kViewAt{33, 346};
 constexpr double kSecondPageFrom = 200;
+// A tile that can be researched draws its unit at this share of the picture's own size.
+constexpr double kOpenPortraitScale = 0.8;
 constexpr double kRefreshSeconds = 0.2;
 constexpr double kDotSeconds = 0.5;
 // The two pages' dots under the list.
@@ -98,8 +100,9 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
     if (next->lab_lv > obj_->configData->level) {
       return make<UnitTile>(type, level, text("ui_laboratory_upgrade_need_lab_lv_format", next->lab_lv));
     }
-    return make<UnitTile>(type, *level, ai_army_upgrade_t::researchPrice(*next),
-                          [this, type] { intoUpgradeLayer(type); });
+    return make<UnitTile>(
+        type, *level, ai_army_upgrade_t::researchPrice(*next), [this, type] { intoUpgradeLayer(type); },
+        UnitTile::kPriceIconScale, kOpenPortraitScale);
   }
 
   void endUpgradeByType(int type) override { placeTile(type); }

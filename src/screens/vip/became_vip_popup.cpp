@@ -4,6 +4,7 @@
 #include "session/vip/vip.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/vip_mark.h"
 
 namespace stockade {
@@ -18,6 +19,8 @@ class ui_become_vip_t final : public ui_layer_base_t {
 
   // Shows the level that the player record holds now.
   ui_become_vip_t() {
+    resmng::holdPlistRes(
+        *this, {"ui/arena/arena_points_exchange.plist", "ui/settleCount/settleCount.plist", "ui/vip/vip.plist"});
     g_layer = this;
     const int level = global::g_mainPlayer.VipLevel;
     // Its one button closes it.

@@ -14,6 +14,7 @@
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -38,6 +39,7 @@ constexpr int kPractisedTip = 5;
 constexpr int kBonusRunsTip = 6;
 constexpr Color kBonusGreen{43, 232, 18};
 constexpr Color kDescGrey{51, 51, 51};
+constexpr double kDescSize = 26;
 
 struct PracticeOption {
   std::string_view icon;
@@ -60,7 +62,10 @@ int openLimit(int vipLevel) {
   return 0;
 }
 
-// The name of the lowest level that opens the option. Level names count from level 1.
+// The name of the lowest level that opens the option. Level names count from level 1. Our table opens the second option
+// at VIP 1, the third at VIP 3 and the fourth at VIP 5 (`practice_lv` 1, 2, 2, 3, 3, 4 from VIP 0), so the option's own
+// entry of the names, "VIP 2" for the second, would send a chief to a level that the option does not wait for, and
+// would contradict the tip that a tap on the card gives ("This practice opens at VIP 1.").
 std::string levelOpening(int option) {
   for (const VipRow& row : config::vip_fun_config()) {
     if (row.vip_lv >= 1 && row.vip_lv <= kMaxVipLevel && row.practice_lv >= option)
@@ -95,6 +100,7 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
   static inline Weak<ui_vip_understand_t> g_layer;
 
   explicit ui_vip_understand_t(int level) : ui_layer_base_t({.actionBar = true}), m_nLevel(level) {
+    resmng::holdPlistRes(*this, {"ui/vip/vip.plist", "ui/vip_understand/vip_understand.plist"});
     window_ = &addWindow(kSize, text("ui_vip_understand_title"));
     addDescLab();
     const Size band{kSize.width - 60, kCardSize.height + 2 * kBandMargin};
@@ -118,7 +124,8 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     double y = body.top() - 30;
     for (const std::string_view key :
          {"ui_vip_understand_desc_up1", "ui_vip_understand_desc_up2", "ui_vip_understand_desc_up3"}) {
-      window_->add(inkLabel(text(key), 21, kDescGrey, bannerLeft - body.x - 44), {body.x + 30, y}, anchor::kLeft);
+      window_->add(inkLabel(text(key), kDescSize, kDescGrey, bannerLeft - body.x - 44), {body.x + 30, y},
+                   anchor::kLeft);
       y -= 32;
     }
     const int banner = bannerOf(g_mainPlayer.VipLevel);

@@ -1,4 +1,5 @@
-// What VIP status gives: four cards of privileges and a table of them, level beside level.
+#include "screens/vip/privileges_screen.h"
+
 #include <array>
 
 #include "foundation/constants/progress.h"
@@ -6,6 +7,7 @@
 #include "session/listeners/tutorial.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -16,6 +18,8 @@ constexpr int kColumns = 4;
 constexpr double kRowHeight = 36;
 constexpr double kTallRow = 56;  // Row 14.
 constexpr Size kCard{440, 110};
+constexpr Size kTab{160, 50};
+constexpr double kTabGap = 20;
 
 struct StateCard {
   std::string_view icon;
@@ -77,72 +81,70 @@ Ref<Node> privilegeTable(double width) {
   return table;
 }
 
-class ui_state_layer_t final : public ui_layer_base_t {
- public:
-  explicit ui_state_layer_t(std::function<void()> back) : m_fBackFunc(std::move(back)) {
-    const Size size{1024 * kShare, 768 * kShare};
-    centerAs(size, false);
-    add2IconBackground(*this, size);
-    add(createBackBtn([this] { onBack(); }), {50, size.height - 45});
-    add(createCloseBtn([this] { closeAndRemove(); }), {size.width - 45, size.height - 45});
-    m_tTabs[1] = &add(make<TabBar>(std::vector<std::string>{text("ui_vip_state_layer_tab1")}, [this](int) {}),
-                      {200, size.height - 45});
-    showTab(1);
+}  // namespace
+
+ui_state_layer_t::ui_state_layer_t(std::function<void()> back) : m_fBackFunc(std::move(back)) {
+  // The tabs' faces stand on the kit's sheet, which stays for the whole run, so our art has no sheet of the
+  // question's buttons and tabs to ask for beside the VIP one.
+  resmng::holdPlistRes(*this, {"ui/vip/vip.plist"});
+  const Size size{1024 * kShare, 768 * kShare};
+  centerAs(size, false);
+  add2IconBackground(*this, size);
+  add(createBackBtn([this] { onBack(); }), {50, size.height - 45});
+  add(createCloseBtn([this] { closeAndRemove(); }), {size.width - 45, size.height - 45});
+  m_tTabs = &add(make<TabBar>(
+                     std::vector<std::string>{text("ui_vip_state_layer_tab1")},
+                     [this](int index) { showTab(index + 1); }, kTab, kTabGap),
+                 {200, size.height - 45});
+  showTab(1);
+}
+
+void ui_state_layer_t::showTab(int tab) {
+  if (m_nSelectedTag == tab) return;
+  if (m_nSelectedTag) {
+    if (Node* page = m_tTabContent[*m_nSelectedTag]) page->setVisible(false);
   }
+  m_nSelectedTag = tab;
+  Node*& page = m_tTabContent[tab];
+  if (!page) page = &add((this->*m_tTabCreateFunc.at(tab))());
+  page->setVisible(true);
+  // The tab that was selected takes taps again, and this one's button, where it has one, shows as selected.
+  m_tTabs->select(tab - 1);
+}
 
-  void showTab(int tab) {
-    if (m_nSelectedTag == tab) return;
-    if (m_nSelectedTag) {
-      if (Node* page = m_tTabContent[*m_nSelectedTag]) page->setVisible(false);
-    }
-    m_nSelectedTag = tab;
-    Node*& page = m_tTabContent[tab];
-    if (!page) page = &add((this->*m_tTabCreateFunc.at(tab))());
-    page->setVisible(true);
+Ref<Node> ui_state_layer_t::createPrivilegeNode() {
+  const Size size = this->size();
+  const Ref<Node> page = make<Node>(size);
+  for (int index = 0; index < std::ssize(s_tStateInfo); ++index) {
+    const Point at{size.width / 2 + (index % 2 == 0 ? -1 : 1) * (kCard.width / 2 + 10),
+                   size.height - 150 - (index / 2) * (kCard.height + 12)};
+    page->add(getPrivilegeExplain(s_tStateInfo[index]), at, anchor::kCenter);
   }
-
- private:
-  Ref<Node> createPrivilegeNode() {
-    const Size size = this->size();
-    const Ref<Node> page = make<Node>(size);
-    for (int index = 0; index < std::ssize(s_tStateInfo); ++index) {
-      const Point at{size.width / 2 + (index % 2 == 0 ? -1 : 1) * (kCard.width / 2 + 10),
-                     size.height - 150 - (index / 2) * (kCard.height + 12)};
-      page->add(getPrivilegeExplain(s_tStateInfo[index]), at, anchor::kCenter);
-    }
-    const Size frame{size.width - 80, size.height - 420};
-    page->add(well(frame), {size.width / 2, 40 + frame.height / 2});
-    auto& titles = page->add(make<Node>(Size{frame.width, 36}), {40, 40 + frame.height - 36});
-    for (int column = 0; column < kColumns; ++column) {
-      titles.add(
-          label(text(formatText("vip_state_table_title_%d", column + 1)), 20, theme::kGold, frame.width / 4 - 10),
-          {frame.width / kColumns * (column + 0.5), 18});
-    }
-    const Size view{frame.width - 10, frame.height - 46};
-    const Ref<Node> table = privilegeTable(view.width);
-    auto& scroll = page->add(make<ScrollView>(view, table->size()), {45, 45});
-    scroll.content().add(table, {0, 0});
-    scroll.scrollToStart();
-    return page;
+  const Size frame{size.width - 80, size.height - 420};
+  page->add(well(frame), {size.width / 2, 40 + frame.height / 2});
+  auto& titles = page->add(make<Node>(Size{frame.width, 36}), {40, 40 + frame.height - 36});
+  for (int column = 0; column < kColumns; ++column) {
+    titles.add(label(text(formatText("vip_state_table_title_%d", column + 1)), 20, theme::kGold, frame.width / 4 - 10),
+               {frame.width / kColumns * (column + 0.5), 18});
   }
+  const Size view{frame.width - 10, frame.height - 46};
+  const Ref<Node> table = privilegeTable(view.width);
+  auto& scroll = page->add(make<ScrollView>(view, table->size()), {45, 45});
+  scroll.content().add(table, {0, 0});
+  scroll.scrollToStart();
+  return page;
+}
 
-  // A page that no tab leads to yet.
-  Ref<Node> createStateNode() { return make<Node>(size()); }
+Ref<Node> ui_state_layer_t::createStateNode() { return make<Node>(size()); }
 
-  void onBack() {
-    if (!guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) return;
-    guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ARMY_INFO);
-    if (m_fBackFunc) m_fBackFunc();
-    closeAndRemove();
-  }
+void ui_state_layer_t::onBack() {
+  if (!guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) return;
+  guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ARMY_INFO);
+  if (m_fBackFunc) m_fBackFunc();
+  closeAndRemove();
+}
 
-  std::function<void()> m_fBackFunc;
-  const std::map<int, Ref<Node> (ui_state_layer_t::*)()> m_tTabCreateFunc{{1, &ui_state_layer_t::createPrivilegeNode},
-                                                                          {2, &ui_state_layer_t::createStateNode}};
-  std::map<int, Node*> m_tTabs;
-  std::map<int, Node*> m_tTabContent;
-  std::optional<int> m_nSelectedTag;
-};
+namespace {
 
 const Route<to::VipPrivileges> kPrivileges([](const to::VipPrivileges& to) { return make<ui_state_layer_t>(to.back); });
 

@@ -15,6 +15,7 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/vip_mark.h"
 
 namespace stockade {
@@ -86,10 +87,11 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
   static inline Weak<ui_vip_layer_t> g_layer;
 
   ui_vip_layer_t() {
+    resmng::holdPlistRes(*this, {"ui/blessing/blessing.plist", "ui/vip/vip.plist", "effects/vip_button_effect.plist"});
     if (g_mainPlayer.VipLevel > maxLevel()) g_mainPlayer.VipLevel = maxLevel();
     m_nSavedCurLv = g_mainPlayer.VipLevel;
     m_nSelectedNextLv = std::min(g_mainPlayer.VipLevel + 1, maxLevel());
-    window_ = &addWindow(kSize, text("ui_vip_layer_title"));
+    window_ = &addWindow(kSize, text("ui_vip_layer_title"), {}, false);
     createUpContent();
     createMidContent();
     createDownContent();
@@ -153,12 +155,12 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
       hint_->add(inkLabel(text("ui_vip_layer_max_lv_tip"), 19, theme::kInk, 420), {0, 0}, anchor::kLeft);
       return;
     }
-    const Ref<Node> line =
-        row({inkLabel(text("ui_vip_layer_tip_content1"), 19),
-             inkLabel(text("ui_vip_layer_tip_content5", vip::topUpGems(std::abs(need - money))), 19, kHighlight),
-             inkLabel(text("ui_vip_layer_tip_content2"), 19), inkLabel(text("ui_vip_layer_tip_content3"), 19),
-             inkLabel(text("ui_vip_layer_tip_content4", vip::levelWord(level + 1)), 19, kHighlight)},
-            0);
+    const Ref<Node> line = row(
+        {inkLabel(text("ui_vip_layer_tip_content1"), 19),
+         inkLabel(text("ui_vip_layer_tip_content5", vip::topUpGems(std::abs(need - money))), 19, kHighlight),
+         inkLabel(text("ui_vip_layer_tip_content2"), 19), inkLabel(text("ui_vip_layer_tip_content3"), 19, kHighlight),
+         inkLabel(text("ui_vip_layer_tip_content4", vip::levelWord(level + 1)), 19)},
+        0);
     if (line->width() > 420) line->setScale(420 / line->width());
     hint_->add(line, {0, 0}, anchor::kLeft);
   }
@@ -229,8 +231,8 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     const bool shut = vip && !m_bGiftCanOpen;
     const std::string_view art = shut ? "vip/vip_gift_bag_no.png" : "vip/vip_gift_bag_ok.png";
     Ref<Sprite> face = sprite(art);
-    // Below VIP 1 the gift cannot be opened, and says so by its colour. It still takes a tap, which the claim's own
-    // first test answers with why: a gift that was simply switched off answered a chief who is no VIP with nothing.
+    // Below VIP 1 the gift shows the greyed look of a button switched off, yet takes a tap and says why nothing comes:
+    // see "The daily gift" in docs/vip.md.
     face->setGrey(!vip);
     gift_ = &window_->add(makeScaleBtn(
                               face, [this] { fGetReward(); }, {}, 0.8),

@@ -26,10 +26,18 @@ constexpr int kSessionLifetime = 12 * 3600;
 Subscription& delayedLogout = perRun<Subscription>();
 bool isSessionChannel() { return channelIsOneOf({2, 3, 4, 5, 6, 7, 8, 13, 19, 27, 28}); }
 
-void loginAgain(const std::string& account, const std::string& password, const std::string& session) {
+void closeForLogin() {
   resmng::closeGs();
   Listeners<SceneListener>::notify(&SceneListener::showLoading, false);
+}
+
+void sendLogin(const std::string& account, const std::string& password, const std::string& session) {
   resmng::sendGsData(gamesvr::packLoginGsData(account, password, session));
+}
+
+void loginAgain(const std::string& account, const std::string& password, const std::string& session) {
+  closeForLogin();
+  sendLogin(account, password, session);
 }
 
 void loginWithOwnAccount() { loginAgain(global::g_mainPlayer.userName_, global::g_mainPlayer.userPwd_, ""); }
@@ -88,7 +96,11 @@ void EnterForeground() {
   if (g_is_android) return;
   if (util::get_network() == "none") util::showMessageBox("没有网络,请检查网络");
   if (isOwnAccountChannel()) {
-    if (!global::g_mainPlayer.userName_.empty() && global::g_mainPlayer.playerId_ > 0) loginWithOwnAccount();
+    const player_t& player = global::g_mainPlayer;
+    if (player.userName_.empty() || player.playerId_ <= 0) return;
+    closeForLogin();
+    cclog("EnterForeground: logging in again as {}", player.userName_);
+    sendLogin(player.userName_, player.userPwd_, "");
   } else if (isSessionChannel() || channelIsOneOf({16, 26})) {
     loginWithSessionEnterForeground();
   }

@@ -14,7 +14,11 @@ enum class SendOutcome {
   kDropped,  // There was no request, or the tutorial held it back.
 };
 
-// Who asks: what the game asks by itself, such as a screen's refresh on a timer, does not make the player less idle.
+// Who asks. A request is the player's doing, and ends the idleness that the heartbeat counts, but the count is there to
+// measure how long the player has done nothing and to take one who does nothing offline once it passes its limit. The
+// arena asks for its ladder again by itself every 180 s, well within the 300 s limit, so were its refresh the player's
+// doing, one who left the arena open would never be taken offline. What the game asks by itself leaves the count
+// running.
 enum class Asker { kPlayer, kGame };
 
 SendOutcome sendGsData(std::optional<Packet> request, Asker asker = Asker::kPlayer);

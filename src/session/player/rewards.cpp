@@ -1,5 +1,6 @@
 #include "session/player/rewards.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -64,13 +65,16 @@ std::map<int, int> totalsOf(const std::vector<RewardEntry>& rewards) {
 }  // namespace
 
 bool getRewards(const std::vector<RewardEntry>& rewards) {
-  std::map<int, int> totals = totalsOf(rewards);
-
-  for (const CostType resource : kStorable) {
-    if (totals[resource] > 0 && g_mainPlayer.IsOutOfStorage(resource, totals[resource])) {
+  // In the list's order, so that the first entry that does not fit names the storage; a type that comes twice is
+  // measured with what its earlier entries have asked for already.
+  std::map<int, int> totals;
+  for (const auto& [type, count] : rewards) {
+    totals[type] = saturatedSum(totals[type], count);
+    if (std::ranges::find(kStorable, type) == kStorable.end() || totals[type] <= 0) continue;
+    if (g_mainPlayer.IsOutOfStorage(static_cast<CostType>(type), totals[type])) {
       // The resource's name, then the shortage, with a colon between: the name follows an amount elsewhere and so
       // begins with a blank, and the shortage is also a title that begins with a capital.
-      showColorTips(std::string(trimmed(storedResourceWord(resource))) + ": " + text("stroage_shortage"));
+      showColorTips(std::string(trimmed(storedResourceWord(type))) + ": " + text("stroage_shortage"));
       return false;
     }
   }

@@ -42,8 +42,8 @@ void ui_layer_base_t::centerAs(Size size, bool dims) {
   if (dims) addGrayBackgroundToNode(*this);
 }
 
-Window& ui_layer_base_t::addWindow(Size size, std::string_view title, WindowLook look) {
-  centerAs(size);
+Window& ui_layer_base_t::addWindow(Size size, std::string_view title, WindowLook look, bool dims) {
+  centerAs(size, dims);
   return add(make<Window>(
                  size, title, [this] { onCloseButton(); }, look),
              size.center());

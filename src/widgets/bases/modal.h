@@ -41,7 +41,7 @@ class ui_layer_base_t : public layer_base_t, private SubScreen {
   // Makes the screen a box of this size in the middle of the board, over a dim backdrop.
   void centerAs(Size size, bool dims = true);
   // The same, filled by the standard window, whose close button calls onCloseButton.
-  Window& addWindow(Size size, std::string_view title = {}, WindowLook look = {});
+  Window& addWindow(Size size, std::string_view title = {}, WindowLook look = {}, bool dims = true);
   // As addWindow, for a window that leaves only a thin rim of the board: the screen takes the whole board and hides
   // what lies under it, since drawing the village and the HUD for that rim would cost more than the window itself.
   Window& addBoardWindow(Size size, std::string_view title = {}, WindowLook look = {});

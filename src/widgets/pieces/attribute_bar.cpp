@@ -28,6 +28,10 @@ constexpr double kTroughMiddle = 0.43;
 constexpr double kTextSize = 18;
 constexpr double kTextAbove = 12;
 constexpr double kBonusRoom = 76;
+// What stars add stands a little way off the text's end rather than at it. Our labels' outlines reach 2 units past
+// their glyphs at 18 and 20 points, and our face's digits and plus sign fill their advances almost to the edge, so at
+// the text's own edge the outline of its last digit meets that of the plus and "Damage: 80+1%" reads as one sum. Six
+// units, the two outlines' 2 and 2 with 2 of panel between them, set them apart as a space does.
 constexpr double kBonusGap = 6;
 
 struct AttributeLook {

@@ -22,9 +22,10 @@ constexpr Size kNote{124, 46};
 
 }  // namespace
 
-UnitTile::UnitTile(int unitType, int level, Cost price, OnTap onTap, double priceIconScale)
+UnitTile::UnitTile(int unitType, int level, Cost price, OnTap onTap, double priceIconScale,
+                   std::optional<double> portraitScale)
     : Button(kSize, std::move(onTap)), price_(price) {
-  addPortrait(kCard, unitType, level);
+  addPortrait(kCard, unitType, level, portraitScale);
   priceStrip_ = &add(nineSlice("army/train_num_box.png", kStrip), kStripAt);
   priceLabel_ = &priceStrip_->add(priceLabel(price, 20, COLOR_WHITE, priceIconScale), kStrip.center());
   priceLabel_->setMaxWidth(kStrip.width - 8);
@@ -41,10 +42,14 @@ UnitTile::UnitTile(int unitType, std::optional<int> level, std::string_view reas
   setAvailable(false);
 }
 
-void UnitTile::addPortrait(std::string_view ground, int unitType, std::optional<int> level) {
+void UnitTile::addPortrait(std::string_view ground, int unitType, std::optional<int> level,
+                           std::optional<double> scale) {
   Sprite& card = add(nineSlice(ground, kSize, kCardCap), kSize.center());
   if (level) greyable_.push_back(&card);
-  greyable_.push_back(&add(icon(global::soldierRes(unitType), kPortraitSide), kPortraitAt));
+  const std::string_view frame = global::soldierRes(unitType);
+  Sprite& portrait = add(scale ? sprite(frame) : icon(frame, kPortraitSide), kPortraitAt);
+  if (scale) portrait.setScale(*scale);
+  greyable_.push_back(&portrait);
   if (level) badge_ = &add(getLevelNode(*level), {1, kSize.height - 15});
 }
 

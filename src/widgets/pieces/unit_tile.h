@@ -12,8 +12,10 @@ class UnitTile final : public Button {
   // The price's currency icon, of its frame's own size.
   static constexpr double kPriceIconScale = 0.5;
 
-  // A type that the player has, and the price of what a tap does.
-  UnitTile(int unitType, int level, Cost price, OnTap onTap, double priceIconScale = kPriceIconScale);
+  // A type that the player has, and the price of what a tap does. The portrait fills the card unless it is given a
+  // scale of its own picture.
+  UnitTile(int unitType, int level, Cost price, OnTap onTap, double priceIconScale = kPriceIconScale,
+           std::optional<double> portraitScale = std::nullopt);
   // Disabled for good, with the reason in place of a price. Without a level the type is still locked.
   UnitTile(int unitType, std::optional<int> level, std::string_view reason);
 
@@ -29,7 +31,8 @@ class UnitTile final : public Button {
   Button& addInfoButton(OnTap onTap);
 
  private:
-  void addPortrait(std::string_view ground, int unitType, std::optional<int> level);
+  void addPortrait(std::string_view ground, int unitType, std::optional<int> level,
+                   std::optional<double> scale = std::nullopt);
   void addNote(std::string_view note, Color color);
 
   Cost price_;

@@ -1,5 +1,6 @@
 #include "config/tables/goods.h"
 #include "config/tables/rankings.h"
+#include "foundation/constants/world.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "platform/storage/key_value_store.h"
@@ -11,6 +12,7 @@
 #include "screens/arena/points_exchange.h"
 #include "session/battle/battle_state.h"
 #include "session/friends/friends.h"
+#include "session/net/connection_events.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
 #include "widgets/dialogs/goods_detail.h"
@@ -25,6 +27,8 @@ namespace {
 using namespace ::testing;
 
 constexpr int kRival = 9;
+// In seconds without a doing of the player's, after which the heartbeat takes the client offline.
+constexpr double kIdleLimit = 300;
 
 // Ranks 116 to 120, the player on the last place.
 std::vector<ArenaRival> ladderWithPlayerAt(int ownRank, int playerId) {
@@ -53,6 +57,18 @@ class ArenaScreen : public TestHomeScene {
   }
   ArenaLadder& ladder() { return ui_arena_t::g_layer->ladder(); }
 };
+
+// The arena's own refresh goes out, but only the player's doings keep the line: left alone, the player goes offline.
+TEST_F(ArenaScreen, ItsRefreshByItselfLeavesAnIdlePlayerToGoOffline) {
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  takeSentIds();
+  play(ui_arena_t::kAutoUpdateSeconds + 1);
+  EXPECT_THAT(takeSentIds(), Contains(C2S_GET_ARENA_BATTLE_INFO));
+  EXPECT_FALSE(global::isOffline);
+  play(kIdleLimit - ui_arena_t::kAutoUpdateSeconds + 2 * GS_HEART_INTER);
+  EXPECT_TRUE(global::isOffline);
+}
 
 TEST_F(ArenaScreen, TheLadderDropsInThenPagesOverAndAnEmptyTopFiveStillLetsThePlayerBack) {
   open();

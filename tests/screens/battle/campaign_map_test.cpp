@@ -68,7 +68,8 @@ TEST_F(CampaignStages, TheMapOpensOnTheLatestStages) {
 TEST_F(CampaignStages, TheHarvestPlaysOnTheStageOfTheLevy) {
   CGraphicObjectManager effects;
   CampaignMap& map = open();
-  Node* point = find(std::to_string(map.levyStage()))->parent();
+  Node* point = map.pointOf(map.levyStage());
+  ASSERT_TRUE(point);
   const std::size_t before = point->children().size();
   map.addHarvestEffect();
   frames(1);
@@ -84,7 +85,8 @@ TEST_F(CampaignStages, AStarCountPastThreeShowsThreeAndLeavesTheLevy) {
   CampaignMap& map = scene().add(make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}));
   frames(30);
   EXPECT_EQ(map.levyStage(), 3);
-  const Node* point = find("4")->parent();
+  const Node* point = map.pointOf(4);
+  ASSERT_TRUE(point);
   const auto stars = std::ranges::count_if(lookAround(), [point](const Sighting& seen) {
     return seen.name == "home_icon_2/star.png" && seen.node->parent() == point;
   });
@@ -94,7 +96,7 @@ TEST_F(CampaignStages, AStarCountPastThreeShowsThreeAndLeavesTheLevy) {
 TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   CampaignMap& map = open();
   const CampaignStageRow& first = config::single_battle_config().at(1);
-  tap("1");
+  input().tap(map.pointOf(1)->worldBounds().center());
   frames(1);
   EXPECT_TRUE(shows(groupedDigits(first.init_gold)));
   const Point underFirst = map.attackButton().worldBounds().center();
@@ -118,7 +120,7 @@ TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTh
   CampaignMap& map = open();
   for (int chosen = 1; chosen <= kReached; ++chosen) {
     SCOPED_TRACE(chosen);
-    tap(std::to_string(chosen));
+    input().tap(map.pointOf(chosen)->worldBounds().center());
     frames(1);
     const Node* gold = find(groupedDigits(config::single_battle_config().at(chosen).init_gold));
     ASSERT_TRUE(gold);
@@ -172,10 +174,6 @@ TEST_F(CampaignStages, ANameKeepsItsSizeWhereAPlaceHoldsItWhole) {
 // button clears the next stage's point, the bubble clears the point before, and the bubble's pointer clears the stars
 // that the chosen stage has won.
 TEST_F(CampaignStages, TheButtonAndTheBubbleLeaveTheNeighbouringPointsAndTheStarsInSight) {
-  const auto pointOf = [this](int id) {
-    const Node* number = find(std::to_string(id));
-    return number ? number->parent() : nullptr;
-  };
   for (const int latest : {8, 11}) {
     for (int id = 1; id <= latest; ++id)
       global::playerPveProgress.data[id] = {.id = id, .starNum = id < latest ? 3 : 0};
@@ -185,8 +183,8 @@ TEST_F(CampaignStages, TheButtonAndTheBubbleLeaveTheNeighbouringPointsAndTheStar
       SCOPED_TRACE(chosen);
       map.TouchPVEItemWithTag(chosen);
       frames(1);
-      const Node* before = pointOf(chosen - 1);
-      const Node* next = pointOf(chosen + 1);
+      const Node* before = map.pointOf(chosen - 1);
+      const Node* next = map.pointOf(chosen + 1);
       const Node* gold = find(groupedDigits(config::single_battle_config().at(chosen).init_gold));
       const Node* pointer = find("search/pve_income_bg2.png");
       ASSERT_TRUE(before && next && gold && pointer);
@@ -197,7 +195,7 @@ TEST_F(CampaignStages, TheButtonAndTheBubbleLeaveTheNeighbouringPointsAndTheStar
       EXPECT_TRUE(bubble.x >= 0 && bubble.x + bubble.width <= kPanel.width) << bubble.x;
       int stars = 0;
       for (const Sighting& seen : lookAround()) {
-        if (seen.name != "home_icon_2/star.png" || seen.node->parent() != pointOf(chosen)) continue;
+        if (seen.name != "home_icon_2/star.png" || seen.node->parent() != map.pointOf(chosen)) continue;
         ++stars;
         EXPECT_FALSE(seen.node->worldBounds().intersects(pointer->worldBounds()));
       }

@@ -2,6 +2,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/controls/button.h"
+#include "engine/graphics/sprite.h"
 #include "foundation/constants/units.h"
 #include "foundation/diagnostics/script_error.h"
 #include "screens/battle/hud/deploy_bar.h"
@@ -74,6 +75,23 @@ TEST_F(DeployBar, TroopsHeroesAndSpellsFillSixSlotsAndAnEmptiedOneGreys) {
   EXPECT_TRUE(bar.isNoSoldier());
   EXPECT_FALSE(bar.tip().visible());
   EXPECT_FALSE(bar.selectLowestFilled());
+}
+
+// A spent troop's level badge greys with its slot; a hero's badge keeps its colours, as it has no grey form.
+TEST_F(DeployBar, ASpentHeroKeepsItsBadgeInColour) {
+  constexpr int kThirdLevelCaptain = kCaptain + 2;
+  auto& bar = addBar({{ARMY_GIANT, {.type = ARMY_GIANT, .lv = 2, .count = 1}}}, {{.HeroConfigId = kThirdLevelCaptain}});
+  frames(1);
+  bar.sendSoldier(ARMY_GIANT, 1);
+  bar.sendSoldier(HERO_START + 1, 1);
+  frames(1);
+  std::vector<std::pair<std::string, bool>> badges;
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == "home_icon_2/star_bg.png" || seen.name == "home_icon_2/level.png")
+      badges.emplace_back(seen.name, dynamic_cast<Sprite&>(*seen.node).grey());
+  }
+  EXPECT_THAT(badges, testing::UnorderedElementsAre(testing::Pair("home_icon_2/star_bg.png", true),
+                                                    testing::Pair("home_icon_2/level.png", false)));
 }
 
 // Every slot starts open to a tap, even one that the army lists with none left; the bar holds its two sheets while it

@@ -82,7 +82,7 @@ std::vector<std::pair<int, int>> sheetCounts(std::initializer_list<const char*> 
 TEST_F(BattleLogScreen, TheScreenHoldsItsSheetsWhileItIsOpen) {
   const auto sheets = {"ui/battlelog/battlelog.plist", "ui/clanIcon/clanIcon.plist", "ui/settleCount/unit_bg.plist",
                        "ui/chat/new_chat_2.plist",     "ui/backpack/goods.plist",    "ui/activity/activity.plist",
-                       "ui/email/email.plist"};
+                       "ui/email/email.plist",         "ui/backpack/backpack.plist"};
   auto counts = sheetCounts(sheets);
   open();
   for (auto& [asked, returned] : counts) ++asked;

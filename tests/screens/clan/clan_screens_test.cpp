@@ -117,7 +117,8 @@ TEST_F(ClanScreens, TheFormStepsRoundItsChoicesAndChecksWhatItSends) {
   EXPECT_EQ(player.clanName_, "");
 }
 
-TEST_F(ClanScreens, TheFormRefusesAShortPurseAndAForbiddenName) {
+// A new clan's name and notice both hold no forbidden word, as the notice of a clan that is edited does.
+TEST_F(ClanScreens, TheFormRefusesAShortPurseAndForbiddenWords) {
   KeywordFilter::LoadDictionay({KeywordConvert::Convert("rude")});
   openJoin();
   join().onButtons(JOIN_TAB_CREATE);
@@ -125,13 +126,20 @@ TEST_F(ClanScreens, TheFormRefusesAShortPurseAndAForbiddenName) {
   form().commit();
   EXPECT_TRUE(ui_join_clan_t::g_layer);
   join().close();
+  openJoin();
+  join().onButtons(JOIN_TAB_CREATE);
+  typeInto(*form().nameField(), "Wolves");
+  form().descriptionBox().setText("We are r u d e");
+  form().commit();
+  ASSERT_TRUE(ui_join_clan_t::g_layer) << "a notice with a forbidden word was sent";
+  join().close();
 
   player.addGold(-10'000);
   openJoin();
   join().onButtons(JOIN_TAB_CREATE);
   typeInto(*form().nameField(), "Wolves");
   form().commit();
-  EXPECT_THAT(tips.shown, ElementsAre(text("chat_msg_filte"), text("goldIsNotEnough")));
+  EXPECT_THAT(tips.shown, ElementsAre(text("chat_msg_filte"), text("chat_msg_filte"), text("goldIsNotEnough")));
   EXPECT_THAT(takeSent<CreateClanRequest>(), IsEmpty());
 }
 

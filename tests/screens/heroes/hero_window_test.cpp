@@ -229,6 +229,25 @@ TEST_F(HeroWindow, AtLevelFifteenOneRequestGoesAndTheButtonBlinks) {
   EXPECT_FALSE(wordFades);
 }
 
+// A window opened while the halo's upgrade runs shows the blinking word and takes its taps without a word.
+TEST_F(HeroWindow, AWindowOpenedDuringTheUpgradeTakesTapsSilently) {
+  const objData& station = putHero(kAttack, 15, 2);
+  hall.elixir_stored = 900'000;
+  enterHome();
+  openHalo(station);
+  tap("home_icon_2/elixir.png");
+  ASSERT_THAT(takeSentIds(), ElementsAre(C2S_UPGRADE_HALO));
+  tap("home_icon_2/close.png");
+  frames(1);
+  openHalo(station);
+  ASSERT_TRUE(shows(text("ui_hero_halo_updating")));
+  tap(text("ui_hero_halo_updating"));
+  frames(1);
+  EXPECT_THAT(tips.shown, IsEmpty());
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_TRUE(shows(text("ui_hero_halo_updating")));
+}
+
 // With a way back, either halo window has the back button, which shows the details again; an upgrade that starts
 // returns there at once.
 TEST_F(HeroWindow, AHaloWindowWithAWayBackReturnsToTheDetails) {

@@ -6,12 +6,15 @@
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/vip/vip_packets.h"
+#include "screens/vip/privileges_screen.h"
 #include "screens/vip/vip_popups.h"
 #include "session/activities/daily_tasks.h"
 #include "session/village/home.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/modal.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +46,15 @@ TEST_F(VipScreens, TheBarCountsTenUnitsToTheLevelsPrice) {
   frames(1);
   EXPECT_TRUE(shows("123/500"));
   keepShot("vip_screen");
+}
+
+// The VIP screen's window stands over the village as it is, with nothing darkening it.
+TEST_F(VipScreens, TheVipScreenLeavesTheVillageUndimmed) {
+  showScreen(to::Vip{});
+  frames(1);
+  const ui_layer_base_t* screen = enclosingScreen(*find(text("ui_vip_layer_cur_lv_tips")));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->child(ui_gray_background_tag), nullptr);
 }
 
 TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
@@ -92,6 +104,56 @@ TEST_F(VipScreens, APageButtonWithNowhereToGoIsGrey) {
   for (int page = 0; page < 20; ++page) tap(text("ui_vip_layer_next_page"));
   EXPECT_TRUE(greyPlate("ui_vip_layer_next_page"));
   keepShot("vip_last_page");
+}
+
+// Each screen asks for the sheets it draws from as it opens, and gives every one back as it goes.
+TEST_F(VipScreens, EachScreenHoldsItsSheetsWhileItIsOpen) {
+  struct Case {
+    std::string_view screen;
+    std::function<void()> open;
+    std::vector<std::string_view> sheets;
+    std::string closer;
+  };
+  const std::string close = "home_icon_2/close.png";
+  const std::vector<Case> cases{
+      {"vip",
+       [] { showScreen(to::Vip{}); },
+       {"ui/blessing/blessing.plist", "ui/vip/vip.plist", "effects/vip_button_effect.plist"},
+       close},
+      {"privileges", [] { showScreen(to::VipPrivileges{}); }, {"ui/vip/vip.plist"}, close},
+      {"join gift",
+       [] { showScreen(to::VipJoinGift{.level = 1, .giftId = 1}); },
+       {"ui/vip/vip.plist", "effects/vip_button_effect.plist", "ui/shop/shop.plist"},
+       close},
+      {"practice",
+       [] { showScreen(to::VipPractice{}); },
+       {"ui/vip/vip.plist", "ui/vip_understand/vip_understand.plist"},
+       close},
+      {"became vip",
+       [] { showScreen(to::BecameVip{}); },
+       {"ui/arena/arena_points_exchange.plist", "ui/settleCount/settleCount.plist", "ui/vip/vip.plist"},
+       text("ui_arena_point_sure")},
+  };
+  const auto counts = [](const std::vector<std::string_view>& sheets) {
+    std::vector<std::pair<int, int>> held;
+    for (const std::string_view sheet : sheets) {
+      const std::string path = g_res_prefix + std::string(sheet);
+      held.emplace_back(resmng::plistCount(path), resmng::plistReturns(path));
+    }
+    return held;
+  };
+  for (const Case& screen : cases) {
+    SCOPED_TRACE(screen.screen);
+    std::vector<std::pair<int, int>> expected = counts(screen.sheets);
+    screen.open();
+    frames(1);
+    for (auto& [asked, returned] : expected) ++asked;
+    EXPECT_EQ(counts(screen.sheets), expected);
+    tap(screen.closer);
+    frames(1);
+    for (auto& [asked, returned] : expected) ++returned;
+    EXPECT_EQ(counts(screen.sheets), expected);
+  }
 }
 
 TEST_F(VipScreens, ATrialCodeIsBroughtDownToItsLevel) {
@@ -273,6 +335,24 @@ TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
   frames(1);
   tap("home_icon_2/comeback.png");
   EXPECT_TRUE(back);
+}
+
+// The selected tab's button shows as selected, and takes taps again once another page shows.
+TEST_F(TopUpScreens, ThePrivilegesTabFollowsThePageShown) {
+  showScreen(to::VipPrivileges{});
+  frames(1);
+  Node* caption = find(text("ui_vip_state_layer_tab1"));
+  ASSERT_NE(caption, nullptr);
+  auto* screen = dynamic_cast<ui_state_layer_t*>(enclosingScreen(*caption));
+  const auto* tab = dynamic_cast<const Button*>(caption->parent());
+  ASSERT_TRUE(screen && tab);
+  EXPECT_FALSE(tab->enabled());
+  screen->showTab(2);
+  EXPECT_TRUE(tab->enabled());
+  EXPECT_FALSE(shows(text("vip_state_table_title_1")));
+  screen->showTab(1);
+  EXPECT_FALSE(tab->enabled());
+  EXPECT_TRUE(shows(text("vip_state_table_title_1")));
 }
 
 }  // namespace

@@ -21,8 +21,12 @@
 namespace stockade {
 namespace {
 
+using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 std::string channel(int number) { return fmt::format("channel={}", number); }
 
@@ -199,6 +203,24 @@ TEST(Relogin, TheForegroundReusesASessionForTwelveHours) {
   game.clock.advance(1);
   EnterForeground();
   EXPECT_THAT(scenes.steps, ElementsAre("loading", "first login"));
+}
+
+// The own account needs both its name and a player id; the log names the account, never its password.
+TEST(Relogin, TheForegroundLogsTheOwnAccountInAgainAndNotesItsName) {
+  TestSession game;
+  game.logIn();
+  FakeScenes scenes;
+  CapturedLog log;
+  EnterForeground();
+  EXPECT_THAT(scenes.steps, ElementsAre("loading"));
+  EXPECT_EQ(sentLogin(game), "ann|secret|");
+  EXPECT_THAT(log.lines, Contains(HasSubstr("as ann")));
+  EXPECT_THAT(log.lines, Each(Not(HasSubstr("secret"))));
+
+  global::g_mainPlayer.userName_.clear();
+  EnterForeground();
+  EXPECT_THAT(scenes.steps, ElementsAre("loading"));
+  EXPECT_THAT(game.takeSent<LoginRequest>(), IsEmpty());
 }
 
 TEST(Relogin, ALogoutLeadsToTheFirstLoginOnTheChannelsThatReportOne) {

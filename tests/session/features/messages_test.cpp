@@ -83,6 +83,10 @@ TEST_F(Messages, ARewardListFitsToTheLastPieceOrIsRefusedWhole) {
   EXPECT_FALSE(getRewards({{COST_GEMS, 5}, {COST_GOLD, room + 1}}));
   EXPECT_THAT(game.takeTips(), ElementsAre("gold: " + text("stroage_shortage")));
   EXPECT_EQ(g_mainPlayer.gem_, 100);
+  // The list is gone through in its order: the first entry that does not fit names the storage.
+  const int elixirRoom = village.GetResource(COST_ELIXIR).capacity - elixir();
+  EXPECT_FALSE(getRewards({{COST_ELIXIR, elixirRoom + 1}, {COST_GOLD, room + 1}}));
+  EXPECT_THAT(game.takeTips(), ElementsAre("elixir: " + text("stroage_shortage")));
   const int before = gold();
   EXPECT_TRUE(getRewards({{COST_GEMS, 5}, {COST_GOLD, room}, {99, 3}}));
   EXPECT_EQ(gold(), before + room);

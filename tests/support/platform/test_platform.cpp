@@ -45,7 +45,12 @@ void TestPlatform::restart() {
     gateSocket = std::make_shared<ScriptedSocket>();
     http = std::make_shared<ScriptedHttp>();
   }
-  platform_.emplace(settings_, Devices{gameSocket, gateSocket, http, keyring, notifier});
+  platform_.emplace(settings_, Devices{.gameSocket = gameSocket,
+                                       .gateSocket = gateSocket,
+                                       .http = http,
+                                       .credentials = keyring,
+                                       .notifier = notifier,
+                                       .network = network});
 }
 
 void TestPlatform::pollUntil(const std::function<bool()>& condition) {

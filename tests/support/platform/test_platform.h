@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/device/message_push.h"
+#include "platform/device/network_watch.h"
 #include "platform/net/client_socket.h"
 #include "platform/net/http.h"
 #include "platform/platform.h"
@@ -58,6 +60,14 @@ class RecordingNotifier final : public Notifier {
   std::vector<std::string> shown;
 };
 
+// Tells the change that the test has put in `next`, once.
+class ScriptedNetworkWatch final : public NetworkWatch {
+ public:
+  std::optional<NetworkStatus> poll() override { return std::exchange(next, std::nullopt); }
+
+  std::optional<NetworkStatus> next;
+};
+
 class TestPlatform {
  public:
   enum class Network { Scripted, Real };
@@ -80,6 +90,7 @@ class TestPlatform {
   std::shared_ptr<ScriptedHttp> http;
   std::shared_ptr<CredentialStore> keyring = std::make_shared<CredentialStore>();
   std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+  std::shared_ptr<ScriptedNetworkWatch> network = std::make_shared<ScriptedNetworkWatch>();
 
  private:
   Settings settings_;

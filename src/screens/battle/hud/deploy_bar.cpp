@@ -73,9 +73,10 @@ struct ui_choiceSoldierLayer_t::Look {
     const Ref<NineSlice> box = nineSlice("interface/train_box.png", kSlotSize, kCorner);
     box->setGrey(grey);
     box->add(fitted(icon, {kSlotSize.width, kSlotSize.height * kIconHeight}), kSlotSize.center()).setGrey(grey);
-    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), {kSlotSize.width - kBadgeInset.x, kBadgeInset.y},
-             anchor::kBottomRight)
-        .setGrey(grey);
+    LevelBadge& badge = box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level),
+                                 {kSlotSize.width - kBadgeInset.x, kBadgeInset.y}, anchor::kBottomRight);
+    // A hero's star has no grey form: a spent hero keeps its level in colour.
+    if (!isHero) badge.setGrey(grey);
     return box;
   }
 };

@@ -1,0 +1,104 @@
+// How long each step of serving takes, counted where it is done: the parts of the loop's turns, the waits and the work
+// on the threads that hash and fight, and the serving of each kind of request. A request's wait is the sum of steps,
+// so these tell which of them a slow answer waited for without a line in the log per packet. The server keeps them
+// in memory of its own, or in a file that `--step-times` names, which a measure outside the server maps and reads as
+// they change.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace stockade::server {
+
+enum class Step : std::uint8_t {
+  kTurn,        // A whole turn of the loop, from the end of its wait for the system.
+  kReadiness,   // From the end of that wait until a request read in the turn is read: its wait within the turn.
+  kReading,     // Reading the ready connections and serving what they asked.
+  kHashesBack,  // Serving the requests whose hashes are back.
+  kFightsBack,  // Serving the requests whose fights are back.
+  kHeldLog,     // Reading a long interim report that waited.
+  kTick,        // The world's own work.
+  kTold,        // Sending what one player tells others, such as a chat to everybody.
+  kDisk,        // The wait for the disk, once a turn.
+  kWriting,     // Writing what the turn sent.
+  kHashWait,    // A hash, from its posting until a thread takes it.
+  kHash,
+  kFightWait,  // A fight, from its posting until a thread takes it.
+  kFight,
+  kCount
+};
+
+inline constexpr std::string_view kStepNames[] = {"turn",      "readiness", "reading",    "hashes_back", "fights_back",
+                                                  "held_log",  "tick",      "told",       "disk",        "writing",
+                                                  "hash_wait", "hash",      "fight_wait", "fight"};
+static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
+
+// What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
+struct StepTally {
+  std::atomic<std::uint64_t> count = 0;
+  std::atomic<std::uint64_t> micros = 0;
+  std::atomic<std::uint64_t> mostMicros = 0;  // A measure may set it back to 0 to learn the most within its window.
+
+  void add(std::uint64_t took);
+};
+
+// The serving of one kind of request, by its packet id; 0 marks a slot that no kind has taken yet.
+struct RequestTally {
+  std::atomic<std::uint32_t> id = 0;
+  StepTally served;
+};
+
+// Laid out the same in every process that maps it; atomics of these widths take no lock, so they may be shared.
+struct StepTable {
+  static constexpr std::size_t kRequestKinds = 96;  // Past so many kinds, the rest are not counted by kind.
+  StepTally steps[static_cast<std::size_t>(Step::kCount)];
+  RequestTally requests[kRequestKinds];
+
+  StepTally& of(Step step) { return steps[static_cast<std::size_t>(step)]; }
+  const StepTally& of(Step step) const { return steps[static_cast<std::size_t>(step)]; }
+};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free);
+
+StepTable& stepTimes();
+
+// From now on the table is kept in that file, made afresh, which other processes may map; before any thread counts.
+// False where the file cannot be made or mapped, and the table stays the process's own.
+bool keepStepTimesIn(const std::filesystem::path& file);
+
+std::uint64_t microsOf(std::chrono::steady_clock::duration took);
+void addStep(Step step, std::chrono::steady_clock::duration took);
+// Only on the loop's thread, which alone gives the slots their kinds.
+void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took);
+
+// Adds the time from its making until it goes to the step.
+class TimedStep {
+ public:
+  explicit TimedStep(Step step) : step_(step), start_(std::chrono::steady_clock::now()) {}
+  TimedStep(const TimedStep&) = delete;
+  ~TimedStep() { addStep(step_, std::chrono::steady_clock::now() - start_); }
+
+ private:
+  Step step_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// The table that a server keeps in a file, as a measure in another process reads it; the file is mapped while this
+// lasts. Empty where it cannot be mapped.
+class MappedStepTimes {
+ public:
+  explicit MappedStepTimes(const std::filesystem::path& file);
+  MappedStepTimes(const MappedStepTimes&) = delete;
+  ~MappedStepTimes();
+
+  explicit operator bool() const { return table_ != nullptr; }
+  StepTable& table() { return *table_; }
+  const StepTable& table() const { return *table_; }
+
+ private:
+  StepTable* table_ = nullptr;
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,97 @@
+// The server's own timing of each step of serving, read over a measure's window from the file in which a
+// stockade-server started with `--step-times` keeps it: where what was measured waited, the loop's turns, the threads'
+// queues, their work or the disk.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "server/net/step_times.h"
+#include "tools/drive/processes.h"
+
+namespace stockade::bench {
+
+class StepWindow {
+ public:
+  // So many kinds of request, those that took the loop longest, are reported each.
+  static constexpr std::size_t kKindsReported = 4;
+
+  StepWindow() = default;
+  StepWindow(const StepWindow&) = delete;
+
+  // The flags that have a server keep its step times where this reads them.
+  std::vector<std::string> flags() const { return {"--step-times", file_.string()}; }
+
+  // From now on; the most of each step counts from now too. False where the server keeps no times there.
+  bool begin() {
+    mapped_.emplace(file_);
+    if (!*mapped_) return false;
+    server::StepTable& table = mapped_->table();
+    for (std::size_t step = 0; step < std::size(table.steps); ++step) {
+      startCounts_[step] = table.steps[step].count;
+      startMicros_[step] = table.steps[step].micros;
+      table.steps[step].mostMicros = 0;
+    }
+    for (std::size_t kind = 0; kind < std::size(table.requests); ++kind) {
+      startKinds_[kind] = {table.requests[kind].served.count, table.requests[kind].served.micros};
+      table.requests[kind].served.mostMicros = 0;
+    }
+    return true;
+  }
+
+  // Each step's count a second, its mean and most within the window, in milliseconds, and the kinds of request whose
+  // serving took the loop longest, in milliseconds a second and the most; false where the server turned no turn
+  // meanwhile, so that a measure whose server counted nothing fails.
+  bool report(benchmark::State& state, double seconds) const {
+    if (!mapped_ || !*mapped_) return false;
+    const server::StepTable& table = mapped_->table();
+    for (std::size_t step = 0; step < std::size(table.steps); ++step) {
+      const std::uint64_t count = table.steps[step].count - startCounts_[step];
+      if (count == 0) continue;
+      const double micros = static_cast<double>(table.steps[step].micros - startMicros_[step]);
+      const std::string name(server::kStepNames[step]);
+      state.counters[name + "_a_s"] = static_cast<double>(count) / seconds;
+      state.counters[name + "_ms"] = micros / static_cast<double>(count) / 1000;
+      state.counters[name + "_most_ms"] = static_cast<double>(table.steps[step].mostMicros) / 1000;
+    }
+    struct Kind {
+      std::uint32_t id;
+      double micros;
+      double most;
+    };
+    std::vector<Kind> kinds;
+    for (std::size_t kind = 0; kind < std::size(table.requests); ++kind) {
+      const server::StepTally& served = table.requests[kind].served;
+      if (served.count == startKinds_[kind].first) continue;
+      kinds.push_back({table.requests[kind].id, static_cast<double>(served.micros - startKinds_[kind].second),
+                       static_cast<double>(served.mostMicros)});
+    }
+    std::ranges::sort(kinds, std::ranges::greater(), &Kind::micros);
+    for (std::size_t at = 0; at < std::min(kinds.size(), kKindsReported); ++at) {
+      const std::string name = fmt::format("serve_{:#06x}", kinds[at].id);
+      state.counters[name + "_ms_a_s"] = kinds[at].micros / 1000 / seconds;
+      state.counters[name + "_most_ms"] = kinds[at].most / 1000;
+    }
+    return table.of(server::Step::kTurn).count > startCounts_[static_cast<std::size_t>(server::Step::kTurn)];
+  }
+
+ private:
+  static constexpr std::size_t kSteps = static_cast<std::size_t>(server::Step::kCount);
+
+  TemporaryFolder folder_;
+  std::filesystem::path file_ = folder_.path / "steps";
+  std::optional<server::MappedStepTimes> mapped_;
+  std::array<std::uint64_t, kSteps> startCounts_{};
+  std::array<std::uint64_t, kSteps> startMicros_{};
+  std::array<std::pair<std::uint64_t, std::uint64_t>, server::StepTable::kRequestKinds> startKinds_{};
+};
+
+}  // namespace stockade::bench
