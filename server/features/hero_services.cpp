@@ -1,6 +1,8 @@
 // The own hero's choice, rest and halo, and the hero that goods hire.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
@@ -68,6 +70,7 @@ void onEndRest(Exchange& exchange) {
   Player& player = exchange.player();
   Hero& hero = ownHero(player);
   refuseUnless(isResting(hero), "the hero is not resting");
+  exchange.login().toldHero.reset();
   if (!useSeal(player, SEAL_HERO_REVIVAL, &Privileges::revivalSealUses)) payForRevival(player, hero);
   hero.hp = fullHpOf(hero);
   countTask(player, kHeroRestTask);
@@ -79,7 +82,20 @@ void onSwitchRevival(Exchange& exchange, const AutoResumeHpRequest& request) {
   exchange.send(AutoResumeHpReply{kAutoResumeSwitched});
 }
 
+// The home asks as it opens, once its hero has begun to count a rest from the hit points that the village told, which
+// can be a second after the village was sent: a rest that has gone on since then, or ended, starts again from there,
+// or it would end before the client's count and refuse the client's end of it. A hero that has been hurt, healed by a
+// new level or revived since is left as it is.
+void countRestAsShown(Exchange& exchange) {
+  const std::optional<ToldHero> told = std::exchange(exchange.login().toldHero, std::nullopt);
+  Hero& hero = ownHero(exchange.player());
+  if (!told || told->rowId != hero.rowId || hero.hp < told->hp) return;
+  hero.hp = told->hp;
+  hero.restClock = 0;
+}
+
 void onRevivalState(Exchange& exchange) {
+  countRestAsShown(exchange);
   exchange.send(AutoResumeStateReply{exchange.player().revivesAtOnce ? AUTO_RESUME_ON : AUTO_RESUME_OFF});
 }
 

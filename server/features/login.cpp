@@ -6,6 +6,7 @@
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/features/settlement.h"
+#include "server/player/heroes.h"
 #include "server/player/records.h"
 
 namespace stockade::server {
@@ -37,6 +38,8 @@ void startCountingAfresh(Exchange& exchange) {
   }
   exchange.login().lastIdLoaded = player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
   exchange.login().fractions.clear();
+  const Hero& hero = ownHero(player);
+  exchange.login().toldHero = ToldHero{hero.rowId, static_cast<int>(hero.hp)};
 }
 
 // What the client forgets with every village, or counts by itself in a battle.

@@ -21,12 +21,20 @@
 namespace stockade::server {
 
 // What the server knows of one connection.
+// The own hero as the client was last sent its village, from which that client counts the hero's rest.
+struct ToldHero {
+  int rowId = 0;
+  int hp = 0;
+};
+
 struct Login {
   std::string account;                // Empty until a login has succeeded.
   int playerId = 0;                   // 0 until it has entered the game.
   std::map<int, int> toldProperties;  // Level, experience and hero, as the client last heard them.
   int toldPower = 0;
   int lastIdLoaded = 0;  // Objects with higher ids were bought after the client was last sent its village.
+  // Until the village shows, when the client begins its count of the hero's rest.
+  std::optional<ToldHero> toldHero;
   // What is not whole of the amounts paid and paid back since then, by resource, as the client keeps it.
   std::map<CostType, double> fractions;
   // The collector that the last request collected, if the last request was a collect.

@@ -88,6 +88,7 @@ struct Hero {
   int haloId = 0;
   int stationId = 0;
   double hp = 0;
+  double restClock = 0;  // Seconds toward the next whole second of a rest.
   double haloWorkLeft = 0;
   std::string name;  // Of a called hero, its owner's; the others are named when they are sent.
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kSecondsPerHour = 3600;
 constexpr double kNoTime = 1e-6;
+constexpr double kHpSlack = 1e-6;
 
 // Returns whether the timer ran and has ended.
 bool countDown(double& left, double seconds) {
@@ -86,10 +87,26 @@ void runVillage(Player& player, double seconds) {
   for (const int id : finished) finishWork(player, buildingOf(player, id));
 }
 
+// As the client counts a rest: a whole second at a time, each bringing a 960th of the hit points, so that the rest
+// ends in the very second that the client's does and not a fraction of one before.
+void rest(Hero& hero, double seconds) {
+  if (!isResting(hero)) {
+    hero.restClock = 0;
+    return;
+  }
+  const double full = fullHpOf(hero);
+  hero.restClock += seconds;
+  while (isResting(hero) && hero.restClock + kNoTime >= 1) {
+    hero.restClock = std::max(hero.restClock - 1, 0.0);
+    hero.hp += full / kHeroFullRestSeconds;
+    if (hero.hp + kHpSlack >= full) hero.hp = full;
+  }
+  if (!isResting(hero)) hero.restClock = 0;
+}
+
 void restHeroes(Player& player, double seconds) {
   for (Hero& hero : player.heroes) {
-    const double full = fullHpOf(hero);
-    if (isResting(hero)) hero.hp = std::min(hero.hp + seconds * full / kHeroFullRestSeconds, full);
+    rest(hero, seconds);
     if (countDown(hero.haloWorkLeft, seconds)) finishHaloWork(hero);
   }
 }

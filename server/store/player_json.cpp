@@ -29,7 +29,7 @@ namespace server {
 KEPT_FIELDS(Yield, told, since, plainSeconds, boostedSeconds, boostBegan, clientUnspent)
 KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, repairLeft, recoversItself, yield, queue,
             headProgress, headTime, hiddenGems, hiddenExp, deadUnits)
-KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, haloWorkLeft, name)
+KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, restClock, haloWorkLeft, name)
 KEPT_FIELDS(ClanHeroCalls, restsUntil, calls)
 KEPT_FIELDS(Blessing, wishId, exp)
 KEPT_FIELDS(Blessings, slots)

@@ -1,10 +1,12 @@
 // The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
+#include <cmath>
 #include <utility>
 
 #include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
+#include "foundation/constants/units.h"
 #include "logic/components/production_count.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/bag/bag_packets.h"
@@ -509,6 +511,35 @@ TEST_F(Books, AHeroIsChosenRestsGrowsItsHaloAndGetsCompany) {
   EXPECT_EQ(homeData.tHeros[0].hp, fullHpOf(ownHero(ann())));
   EXPECT_EQ(shown(homeData.tHeros[1].HeroBuildingId).x, 16);
   EXPECT_EQ(countOfType(ann(), HERO_STATION), 2);
+}
+
+// The village tells whole hit points, and the client counts the rest from them in whole seconds once the village shows,
+// which may be a second after the server sent it.
+TEST_F(Books, ARestEndsNoSoonerThanTheClientsCountFromTheVillageShown) {
+  begin(Preset::kStarter);
+  const double full = fullHpOf(ownHero(ann()));
+  for (const double lost : {0.45, 2.6}) {
+    server->edit("ann", [&](Player& player) { ownHero(player).hp = full - lost; });
+    comeHome();
+    const int told = homeData.tHeros.at(0).hp;
+    const int count = static_cast<int>(std::ceil((full - told) * kHeroFullRestSeconds / full));
+    game.clock.advance(0.9);  // The home is built and opens.
+    send(AutoResumeStateRequest{});
+    game.clock.advance(count - 0.2);
+    EXPECT_LT(ownHero(ann()).hp, full) << lost;
+    game.clock.advance(0.25);
+    EXPECT_EQ(ownHero(ann()).hp, full) << lost;
+  }
+  // Ended in its last moment, as a player may, it is paid for; once over, there is nothing to end.
+  server->edit("ann", [&](Player& player) { ownHero(player).hp = full - 0.45; });
+  comeHome();
+  game.clock.advance(0.9);
+  send(AutoResumeStateRequest{});
+  game.clock.advance(0.9);
+  send(HeroRestNowRequest{});
+  EXPECT_EQ(ownHero(ann()).hp, full);
+  game.clock.advance(5);
+  expectRefused(HeroRestNowRequest{});
 }
 
 }  // namespace
