@@ -190,9 +190,10 @@ void ui_new_clan_t::setCreateClanVisible(bool shown) {
   nameField_->setVisible(!isHide_);
 }
 
-// The name of a new clan, and the notice of a new or a changed one, must hold no forbidden word. A new clan's notice
-// is checked as an edit's is, else a word that an edit refuses would reach every player through the founding. The
-// masked text is never sent.
+// The name of a new clan, and the notice of a new or a changed one, must hold no forbidden word. The word filter's
+// own rule covers clan names and notices and asks the screens that make them to refuse a forbidden word; the form's
+// rule would send a new clan's notice unfiltered. The filter's rule holds: an edit refuses such a word already, and a
+// word that an edit refuses would otherwise reach every player through the founding. The masked text is never sent.
 void ui_new_clan_t::commit() {
   if (isNew_ && !hasGold_) return showColorTips(text("goldIsNotEnough"));
   if (!clanName_) return;

@@ -23,7 +23,10 @@ class GuideManager final : public TutorialListener {
 
   void NewInstance(int finishType, int guideId, int buildId) override;
   void DoCur() override;
-  // A step's own prompt counts the tutorial as over while it is raised, so that it shows.
+  // Over is read from the saved group, not kept in a flag of its own: a flag set once would stay set through a second
+  // login in the same run that brings a tutorial under way, and the home screen would then offer the bag and the
+  // hidden buttons in the middle of it. A step's own prompt counts the tutorial as over while it is raised, so that
+  // it shows.
   bool IsGuideOver() const override { return !savedGroup_ || raisingPrompt_; }
   bool CanSkip() const override { return savedGroup_ && savedBuildId_ > 0; }
   void SkipFreshGuide() override;

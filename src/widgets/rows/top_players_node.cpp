@@ -18,7 +18,8 @@ namespace stockade {
 namespace {
 
 // A notice is the members' own text, typed over several lines: blanks at the ends of a line would push it out of line
-// with the others, and those at the ends of the whole would leave a gap under its caption.
+// with the others, and those at the ends of the whole would leave a gap under its caption. Players met that gap and
+// asked for the trim; the decision is written in docs/clans.md, "The notice".
 std::string noticeLines(std::string_view typed) {
   std::string shown;
   for (const std::string& line : tools::split(trimmed(typed), "\n")) {
