@@ -19,12 +19,12 @@ ErrorReporter::ErrorReporter() {
 ErrorReporter::~ErrorReporter() { setErrorHandler(std::move(outer_)); }
 
 ErrorReportHost::Identity ErrorReporter::identity() const {
-  Identity identity{.server = Version2::getVersionInstance().get_last_server()};
-  if (const player_t& player = global::g_mainPlayer; player.playerId_ != 0) {
-    identity.playerName = player.playerName_;
-    identity.playerId = player.playerId_;
-  }
-  return identity;
+  // The player's record lives for the whole run, so from here on an error before login names its empty name and
+  // id 0; "nil" stays for reports made with no handler installed.
+  const player_t& player = global::g_mainPlayer;
+  return {.server = Version2::getVersionInstance().get_last_server(),
+          .playerName = player.playerName_,
+          .playerId = player.playerId_};
 }
 
 void ErrorReporter::appendToErrorLog(const std::string& entry) { writeFile(entry); }

@@ -72,16 +72,15 @@ TEST_F(Own, TheSoundSwitchesAreKeptForEachPlayer) {
   EXPECT_EQ(engine().audio().effectsVolume(), 0.6);
 }
 
-// In a dialog: a floating tip of the whole sentence would be wider than the settings window and cross its rows.
-TEST_F(Own, TheLanguageSwitchSaysWhereTheOtherLanguageIs) {
+TEST_F(Own, TheLanguageSwitchFlipsItsFlagAndNothingElse) {
   game.tap(kSettings);
-  game.tap("settings/national_flag.png");
-  ASSERT_TRUE(ui_sureLayer_t::g_layer);
-  EXPECT_EQ(ui_sureLayer_t::g_layer->content().text(), text("language_of_edition"));
-  EXPECT_NO_THROW(game.inspect());
-  game.tap(text("ui_okCancelLayer_ok"));
-  EXPECT_FALSE(ui_sureLayer_t::g_layer);
-  EXPECT_TRUE(game.shows(text("soundSwitch")));
+  const bool before = audio::SwitchLanguage;
+  for (const bool expected : {!before, before}) {
+    game.tap("settings/national_flag.png");
+    EXPECT_EQ(audio::SwitchLanguage, expected);
+    EXPECT_FALSE(ui_sureLayer_t::g_layer);
+    EXPECT_TRUE(game.shows(text("soundSwitch")));
+  }
 }
 
 TEST_F(Own, AFailedSwitchOfAccountsGoesBackAsTheRememberedOne) {
@@ -124,6 +123,10 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
       {20, {"wanReLogin"}},        {23, {"doThirdPlatformOperate", {"1", "1__SEPARATOR__Homestead"}}}};
   bridge().script = nullptr;
   global::infoCache.clear();  // A prompt that waits would open as the screen closes.
+  game.tap(kSettings);
+  game.waitFor(text("musicSwitch"));
+  const auto helpArea = lookFor(text("customer_service"))->area;
+  game.tap(kClose);
   for (const auto& [channel, call] : cases) {
     const ScopedPlatformFacts facts({.channel = channel});
     game.tap(kSettings);
@@ -138,6 +141,7 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
   game.tap(kSettings);
   game.waitFor(text("musicSwitch"));
   EXPECT_FALSE(game.shows(text("ui_firstlogin_ccLabelAccountStr")));
+  EXPECT_EQ(lookFor(text("customer_service"))->area, helpArea);
 }
 
 // The row of a channel that keeps it out of sight still takes its room; one that does without it raises the buttons.

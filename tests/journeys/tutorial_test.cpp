@@ -278,9 +278,10 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.waitForVillage();
   EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
 
-  // A name, and a brazier from the shop. The naming screen waits for its own step, so no dialogue lies over it.
+  // A name, and a brazier from the shop. The village, back from the battle, opens the naming screen for the nameless
+  // chief, and the steward's words lie over it.
   game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
-  EXPECT_FALSE(game.shows(text("ui_givename_tips_label"))) << "the naming screen opens after the steward has spoken";
+  EXPECT_TRUE(game.shows(text("ui_givename_tips_label"))) << "the village opens the naming screen on its arrival";
   readDialogue(game, {"naming_talk"});
   const std::optional<Sighting> naming = lookFor(text("ui_network_ccLabelConfirmStr"));
   ASSERT_TRUE(naming && naming->tappable) << "the naming screen is up and takes touches";
@@ -388,8 +389,8 @@ TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
 }
 
-// Left at the naming step, the chief comes back to the steward's words, and the naming screen follows them.
-TEST_P(Tutorial, AResumedNamingStepOpensTheNamingScreenAfterTheDialogue) {
+// Left at the naming step, the chief comes back to the naming screen under the steward's words.
+TEST_P(Tutorial, AResumedNamingStepShowsTheNamingScreenUnderTheDialogue) {
   constexpr int kNamingGroup = 5;
   constexpr int kAfterTheBattle = 4;
   Journey game({.regional = regional(), .playsTutorial = true});
@@ -399,7 +400,7 @@ TEST_P(Tutorial, AResumedNamingStepOpensTheNamingScreenAfterTheDialogue) {
   });
   game.comeBack("resumer01");
   game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
-  EXPECT_FALSE(game.shows(text("ui_givename_tips_label")));
+  EXPECT_TRUE(game.shows(text("ui_givename_tips_label")));
   readDialogue(game, {});
   const std::optional<Sighting> confirm = lookFor(text("ui_network_ccLabelConfirmStr"));
   ASSERT_TRUE(confirm && confirm->tappable);
@@ -461,6 +462,16 @@ void fightTheBandits(Journey& game) {
 }
 
 // What the player does at each step that waits for a touch; the steps of a dialogue are read through.
+// The village opens the naming screen for a chief with no name, also at a step resumed before the tour's own naming
+// step; once no words of the steward lie over it, the chief names itself there and goes on.
+bool nameIfAsked(Journey& game) {
+  if (DialogueScene::g_layer || !game.shows(text("ui_givename_tips_label"))) return false;
+  game.fill(1, "Rowena");
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.waitFor("Rowena");
+  return true;
+}
+
 const std::map<int, std::function<void(Journey&)>>& stepMoves() {
   static const std::map<int, std::function<void(Journey&)>> moves{
       {1000, [](Journey& game) { game.play(StoryScene::kScrollTime + StoryScene::kReadTime + 1); }},
@@ -479,12 +490,6 @@ const std::map<int, std::function<void(Journey&)>>& stepMoves() {
        [](Journey& game) {
          if (game.shows(text("ui_userlogin_ccLabelBackStr"))) game.tap(text("ui_userlogin_ccLabelBackStr"));
          game.waitForVillage();
-       }},
-      {1016,
-       [](Journey& game) {
-         game.fill(1, "Rowena");
-         game.tap(text("ui_network_ccLabelConfirmStr"));
-         game.waitFor("Rowena");
        }},
       {1018, [](Journey& game) { game.tap(text("hud_shop")); }},
       {1020, [](Journey& game) { game.tap(text("shopLayer_t_title_decorations")); }},
@@ -525,6 +530,7 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
       }
       continue;
     }
+    if (nameIfAsked(game)) continue;
     const auto found = stepMoves().find(step);
     if (found != stepMoves().end()) {
       found->second(game);
@@ -545,6 +551,7 @@ void walkTourTo(Journey& game, std::optional<int> wanted = {}) {
     game.frames(5);
     const int step = currentStep();
     if (step == wanted || step == 0) continue;
+    if (nameIfAsked(game)) continue;
     const auto found = stepMoves().find(step);
     if (found != stepMoves().end()) {
       found->second(game);
@@ -658,8 +665,8 @@ TEST(TutorialPurchase, TheBoughtTorchGoesWhereTheFingerTakesIt) {
   for (int move = 0; move < kMostMoves && currentStep() != kPlacingStep && !guide::IsGuideOver(); ++move) {
     game.frames(5);
     const int step = currentStep();
+    if (step == kPlacingStep || step == 0 || nameIfAsked(game)) continue;
     const auto found = stepMoves().find(step);
-    if (step == kPlacingStep || step == 0) continue;
     if (found != stepMoves().end()) {
       found->second(game);
     } else if (DialogueScene::g_layer || config::guide_config().find(step)->dialogue) {

@@ -126,9 +126,9 @@ void greetOwner(const std::vector<int>& newDefences) {
   } else {
     showScreen(to::NoticeBoard{.tab = kDefenceLogTab, .newDefences = newDefences});
   }
-  // A running tutorial opens the naming screen at its own step. With no one logged in, as in the developers' cases,
-  // there is no account to name.
-  if (resmng::g_bind_name.empty() && guide::IsGuideOver() && g_mainPlayer.playerId_ > 0) showScreen(to::Naming{});
+  // A running tutorial closes it with its story and opens it again at its own naming step. With no one logged in, as
+  // in the developers' cases, there is no account to name.
+  if (resmng::g_bind_name.empty() && g_mainPlayer.playerId_ > 0) showScreen(to::Naming{});
 
   using namespace gamesvr;
   // The castle keeps the troops that were given while the player was in a clan, also after leaving it, so it is asked

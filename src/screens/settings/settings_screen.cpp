@@ -25,6 +25,7 @@ constexpr double kControlX = 306;
 constexpr ButtonLook kButton{.size = {145, 61}, .face = face::kBlue, .fontSize = 22};
 // As wide as the parchment leaves room for: nine tenths of the panel would run over it onto the wood.
 constexpr double kDividerWidth = kSize.width - 70;
+constexpr double kButtonGap = 10;
 constexpr double kButtonsY = 72;
 constexpr double kRaisedButtonsY = kButtonsY + 30;  // Where the shake row is not built.
 
@@ -49,16 +50,8 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
     addWindow(kSize, text("ui_setting_ccLabelTitleStr"));
     addRow("musicSwitch", soundSwitch("settings/on_music.png", audio::SwitchBackGround, audio::switchMusic), 340);
     addRow("soundSwitch", soundSwitch("settings/on_sound_effect.png", audio::SwitchEffect, audio::switchEffects), 280);
-    // The language is the edition's, chosen when the game starts: the switch says so rather than change nothing, in
-    // a dialog of its own, as the sentence is wider than this window.
-    addRow("language",
-           iconButton("settings/national_flag.png",
-                      [] {
-                        audio::SwitchLanguage = !audio::SwitchLanguage;
-                        tell({.title = text("language"),
-                              .content = text("language_of_edition"),
-                              .button = text("ui_okCancelLayer_ok")});
-                      }),
+    // The language is the edition's, chosen when the game starts: the switch only flips its flag.
+    addRow("language", iconButton("settings/national_flag.png", [] { audio::SwitchLanguage = !audio::SwitchLanguage; }),
            220);
     addDivider(183);
     // Some channels build the row but keep it out of sight, and one does without it.
@@ -68,14 +61,16 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
       addDivider(120);
     }
 
-    const bool hasAccountButton = !channelIsOneOf({18, 22, 26});
-    add(row({hasAccountButton ? button(
-                                    text("ui_firstlogin_ccLabelAccountStr"), [this] { switchAccount(); }, kButton)
-                              : nullptr,
-             button(
-                 text("customer_service"), [this] { openHelp(); }, kButton)},
-            10),
-        {kSize.width / 2, buildsShakeRow ? kButtonsY : kRaisedButtonsY});
+    // Account on the left and help on the right; where a channel hides the account button, help keeps its place.
+    const double buttonsY = buildsShakeRow ? kButtonsY : kRaisedButtonsY;
+    const double fromMiddle = (kButton.size.width + kButtonGap) / 2;
+    add(button(
+            text("ui_firstlogin_ccLabelAccountStr"), [this] { switchAccount(); }, kButton),
+        {kSize.width / 2 - fromMiddle, buttonsY})
+        .setVisible(!channelIsOneOf({18, 22, 26}));
+    add(button(
+            text("customer_service"), [this] { openHelp(); }, kButton),
+        {kSize.width / 2 + fromMiddle, buttonsY});
     keep(Listeners<SameAccountListener>::add(*this));
     becomeSubScreen();
   }

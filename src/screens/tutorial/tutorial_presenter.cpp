@@ -180,9 +180,10 @@ void TutorialPresenter::present(const GuideStepRow& step) {
 }
 
 void TutorialPresenter::OpenNaming(const GuideStepRow& step) {
-  // While the tutorial runs, the arrival leaves the naming screen to this step, so that no dialogue lies over it.
-  if (step.guide_type != GUIDE_NAMING || !resmng::g_bind_name.empty() || naming_) return;
-  naming_ = showScreen(to::Naming{});
+  // The one that the arrival opened may still be there.
+  const bool alreadyOpen = Listeners<NamingListener>::current() != nullptr;
+  if (step.guide_type != GUIDE_NAMING || !resmng::g_bind_name.empty() || alreadyOpen) return;
+  showScreen(to::Naming{});
 }
 
 void TutorialPresenter::SetHomeIcon(const std::optional<std::vector<std::string>>& keys) {

@@ -95,7 +95,6 @@ class TutorialPresenter final : public GuidePresenter,
   Weak<Node> tip_;
   Weak<Node> dialogue_;
   Weak<Node> story_;
-  Weak<Node> naming_;
   Weak<Node> battleHint_;
   std::vector<Weak<Node>> hiddenInBattle_;  // The battle's icons and end button that a step's buttons list hid.
   TargetGuideView targets_{*this};

@@ -143,7 +143,11 @@ double calcWallWeight(const obj_t& wall, const obj_t& unit) {
                        : chance < 85 ? random.between(110, 130)
                                      : random.between(131, 160);
   const ArmyRow& row = *unit.armyConfig;
-  // One that does no harm weighs walls as the weakest attacker would.
+  // Damage per second divides by the whole attack cycle in seconds: after loading, attack_speed holds only the part of
+  // the cycle after the wind-up, in milliseconds. Dividing by that as it stands would make a barbarian (80 damage, 500
+  // ms wind-up, 500 ms rest, speed 4) weigh a level-5 wall (2390 hp, factor 1.4) at 47.45 for a patience of 81, where
+  // its one-second cycle gives 1.44: every wall would look some thirty times harder than it is. One that does no harm
+  // weighs walls as the weakest attacker would.
   const double damagePerSecond = std::max(row.damage, 1) / ((row.sing_speed + row.attack_speed) / 1000);
   return (wall.hp / (patience * damagePerSecond) + row.speed + wall.configData->wall_weight_factor) / row.speed;
 }

@@ -3,6 +3,7 @@
 #include "tests/support/village/test_village.h"
 #include "village/factory/obj_factory.h"
 #include "village/older/map_queries.h"
+#include "village/older/path_search.h"
 #include "village/older/replay_data_orgnizer.h"
 #include "village/older/skill_layer.h"
 #include "village/older/touchable_views.h"
@@ -66,6 +67,30 @@ TEST_F(OlderMap, PathsGoRoundBuildingsAndWeighWalls) {
   walker.canJump = true;
   EXPECT_TRUE(crossesWall(search.findTilePath({12.3, 10.4}, walker).value()));
   EXPECT_FALSE(isBuildingBlock(obj(kFirstWall), walker));
+}
+
+// A wall costs its hit points over the walker's damage in one whole attack cycle, wind-up and rest, in seconds, times a
+// patience drawn from 80 to 160; the cost is then in steps of the walker's speed.
+TEST_F(OlderMap, AWallWeighsItsHitPointsAgainstTheWalkersWholeAttackCycle) {
+  const obj_t& walker = drop(ARMY_BARBARIAN, {8.5, 10.5});
+  obj_t& wall = obj(kFirstWall);
+  wall.hp = 2390;
+  const ArmyRow& row = *walker.armyConfig;
+  ASSERT_GT(row.sing_speed, 0);
+  const double perSecond = row.damage / ((row.sing_speed + row.attack_speed) / 1000);
+  const auto weightFor = [&](int patience) {
+    return (wall.hp / (patience * perSecond) + row.speed + wall.configData->wall_weight_factor) / row.speed;
+  };
+  double lightest = 1e9, heaviest = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double weight = calcWallWeight(wall, walker);
+    lightest = std::min(lightest, weight);
+    heaviest = std::max(heaviest, weight);
+  }
+  EXPECT_GE(lightest, weightFor(160) - 1e-9);
+  EXPECT_LE(heaviest, weightFor(80) + 1e-9);
+  EXPECT_LT(lightest, weightFor(110));
+  EXPECT_GT(heaviest, weightFor(130));
 }
 
 TEST_F(OlderMap, APathToABuildingEndsAtItsBlock) {
