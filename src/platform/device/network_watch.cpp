@@ -29,7 +29,8 @@ std::string linkFile(const std::filesystem::path& link, std::string_view name) {
 
 // Up, and with a carrier: a cable in, a wireless network joined, a modem's call made.
 bool carries(const std::filesystem::path& link) {
-  std::string_view text = linkFile(link, "flags");
+  const std::string file = linkFile(link, "flags");
+  std::string_view text = file;
   if (text.starts_with("0x")) text.remove_prefix(2);
   unsigned flags = 0;
   if (std::from_chars(text.data(), text.data() + text.size(), flags, 16).ec != std::errc{}) return false;
