@@ -433,6 +433,9 @@ void GameLoop::takeFights() {
   for (auto& [token, fought] : refights_.takeDone()) {
     const BattleKey battle = FightsInFlight::battleOf(token);
     const FightsInFlight::Fight fight = fights_.end(battle);
+    // A check whose log no such battle could have made. An interim report's may be short of what its fight logs, as
+    // the battle is still under way.
+    if (fought.fault && !fought.interim) chargeRefuted(fight.account);
     for (std::size_t index = 0; index < fight.waiting.size(); ++index) {
       Client* client = find(fight.waiting[index]);
       if (!client) continue;
@@ -469,15 +472,30 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
   } else if (fought->isUnreadable) {
     cclog("server: a frame does not unpack");
     endConnection(client);
-  } else if (!serveWithSecrets(client, isLog(was.request.id) ? withoutLog(was.request.id) : was.request, fought) &&
+  } else if (const bool honoured =
+                 serveWithSecrets(client, isLog(was.request.id) ? withoutLog(was.request.id) : was.request, fought);
              was.request.id == C2S_BATTLE_CHECK) {
-    if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
+    if (honoured) {
+      refights_.noteUpheld(client.login.account);
+    } else {
+      if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
+      // A result that the fight refutes; a log that no such battle could have made was charged as it came back.
+      if (!fought->fault) chargeRefuted(client.login.account);
+    }
   }
   if (client.connection.isEnding()) {
     depart(client);                  // At once, with the fight, before anyone else of the account is served.
   } else if (!client.isWaiting()) {  // Or now for its hashes.
     resume(client);
   }
+}
+
+// On the fight workers and on the loop alike, as if the account had held either for the whole of the time over which
+// costs count, which no account whose claims hold does: a crowd of accounts that claim falsely is served after every
+// account whose claims held, however many accounts it spreads its claims over.
+void GameLoop::chargeRefuted(const std::string& account) {
+  refights_.chargeRefuted(account);
+  loopCost_.spend(account, microsOf(kLoopCostWindow), std::chrono::steady_clock::now());
 }
 
 void GameLoop::send(Client& client, const Packet& packet) {

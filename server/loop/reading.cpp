@@ -99,6 +99,8 @@ void GameLoop::readAll() {
         later.push_back(&client);
         continue;
       }
+      if (client.passedOverSince)
+        addStep(Step::kPassedOver, std::chrono::steady_clock::now() - *client.passedOverSince);
       client.passedOverSince.reset();
       if (read(client)) {
         ++taken;
