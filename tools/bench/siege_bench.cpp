@@ -764,11 +764,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
+  double restart = 0;  // From the kill until the server says that it is ready again.
   if (isKilled) {
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
     // comes back to.
+    const auto killed = CrowdClock::now();
     server.process().signal(SIGKILL);
     server.restart();
+    restart = std::chrono::duration<double>(CrowdClock::now() - killed).count();
   }
   // From the start again, where the server was killed, as the file is made afresh then.
   if (!steps.begin()) state.SkipWithError("the server keeps no step times");
@@ -804,6 +807,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
   state.counters["slowest_s"] = slowest;
   state.counters["first_s"] = first;  // After the kill, the first login after the start again.
+  state.counters["restart_s"] = restart;
   state.counters["first_login_s"] = firstSteps.login;
   state.counters["first_role_s"] = firstSteps.role;
   state.counters["first_entry_s"] = firstSteps.entry;
