@@ -361,5 +361,22 @@ TEST_F(TargetGuidance, AGuideToABuildingsButtonIsNotSavedAndTheBarsOldArrowGoes)
   EXPECT_FALSE(ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->oTargetArrow);
 }
 
+// Target 7 asks for obstacles cleared: the guidance points at the remove button of an obstacle with no work on it, so
+// a stone whose removal already runs is passed over for the next.
+TEST_F(TargetGuidance, AnObstacleGuideSkipsOnesWhoseWorkRuns) {
+  for (const int busy : {STATE_REMOVE, STATE_UPGRADING, STATE_CONSTRUCTION}) {
+    put(STONE1_TYPE, 1, {10 + 4 * busy, 10}).is_building = busy;
+  }
+  const int idle = put(STONE1_TYPE, 1, {30, 10}).id;
+  enterHome();
+  const StartedGuides guides;
+  doTargetGuide(7);
+  ASSERT_THAT(guides.started, SizeIs(1));
+  EXPECT_EQ(std::get<0>(guides.started.front()), kRemoveButtonGuide);
+  const obj_t* selected = map().selection().selectedObj();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->data().id, idle);
+}
+
 }  // namespace
 }  // namespace stockade
