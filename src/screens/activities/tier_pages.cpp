@@ -198,8 +198,7 @@ void addSignGifts(ui_notice_activities_t& board, const ActivityRow& row) {
 
 void addContractors(ui_notice_activities_t& board, const ActivityRow& row) {
   board.goodsRewardList_ = activities::initWorkerRewardData();
-  board.choice_ =
-      board.goodsRewardList_.empty() ? RewardChoice{} : activities::getMinWorkerRewardId(board.goodsRewardList_);
+  board.choice_ = activities::getMinWorkerRewardId(board.goodsRewardList_);
   ui_notice_activities_t* owner = &board;
   frame(board, row, "activity/contractor_word.png", kLowTable, [owner](int i) {
     const activityRewardRow& builders = owner->goodsRewardList_[i - 1];
