@@ -319,6 +319,27 @@ TEST_F(ActivityBoard, AnExpeditionRanksRewardOpensItsDetail) {
   EXPECT_TRUE(ui_goods_detail_t::g_layer);
 }
 
+// An item whose middle has scrolled out over the table's top edge still opens its detail from the part in sight.
+TEST_F(ActivityBoard, AnExpeditionItemHalfInSightOpensItsDetail) {
+  listOpen({ACTIVITY_EXPEDITION});
+  ui_notice_activities_t& board = open();
+  const tGoods first = config::expeditionary_reward_config().at(1).goods_list.front();
+  const Node* icon = find(goodsIconFrame(first.GoodsId));
+  TableView* table = board.ccTableViewAttendanceRebate_.get();
+  ASSERT_TRUE(icon && table);
+  const double top = table->worldBounds().top();
+  // The board is drawn scaled into the notice board.
+  const double scale = table->worldBounds().height / table->height();
+  const double middleBelowTop = top - icon->worldBounds().center().y;
+  table->setOffset(table->minOffset() + Point{0, (middleBelowTop + 10) / scale});
+  frames(1);
+  ASSERT_GT(icon->worldBounds().center().y, top) << "the item's middle is out of sight";
+  ASSERT_LT(icon->worldBounds().y, top - 5) << "and a part of it in sight";
+  engine().input().tap({icon->worldBounds().center().x, top - 3});
+  frames(1);
+  EXPECT_TRUE(ui_goods_detail_t::g_layer);
+}
+
 TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
   listOpen({ACTIVITY_GIFT_CODES});
   ui_notice_activities_t& board = open();
