@@ -8,6 +8,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -282,8 +283,8 @@ struct RunningGuide : Listening<TutorialListener> {
   std::optional<int> running;
 };
 
-// A reached target's hint asks for the claim, its tab plays, and the window's guide starts unless another runs; the
-// next target, still open, takes both away and ends the guide.
+// A reached target's hint asks for the claim, its tab plays from its own sheet, and the window's guide starts unless
+// another runs; the next target, still open, takes both away, gives the sheet back and ends the guide.
 TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToItUntilTheNextIsOpen) {
   const auto tipsShow = [this] {
     for (int frame = 0; frame <= 14; ++frame) {
@@ -297,6 +298,8 @@ TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToIt
     player.tDoneTargetList.clear();
     player.tTargetRecords[TARGET_TYPE_PVE][1].action_count = 1;
     ASSERT_EQ(target_manager_t::getCurTarget()->status, target_manager_t::Status_Reach);
+    const std::string sheet = g_res_prefix + "effects/target_tips.plist";
+    const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
     const Ref<ui_target_window_t> window = make<ui_target_window_t>();
     home().add(window);
     window->show();
@@ -304,6 +307,8 @@ TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToIt
     EXPECT_TRUE(shows(text("ui_target_window_click_get")));
     EXPECT_FALSE(shows(text("ui_target_window_click_detail")));
     EXPECT_TRUE(tipsShow());
+    EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+    EXPECT_EQ(resmng::plistReturns(sheet), returned);
     EXPECT_EQ(guides.started, anotherRuns ? std::vector<int>{} : std::vector{ui_target_window_t::kWindowGuide});
 
     player.tDoneTargetList.insert(1);
@@ -312,6 +317,7 @@ TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToIt
     frames(1);
     EXPECT_TRUE(shows(text("ui_target_window_click_detail")));
     EXPECT_FALSE(tipsShow());
+    EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
     EXPECT_EQ(guides.running, anotherRuns ? std::optional(3) : std::nullopt);
     window->remove();
   }
@@ -359,6 +365,23 @@ TEST_F(TargetGuidance, AGuideToABuildingsButtonIsNotSavedAndTheBarsOldArrowGoes)
   doTargetGuide(12);  // To a home button.
   frames(1);
   EXPECT_FALSE(ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->oTargetArrow);
+}
+
+// Target 7 asks for obstacles cleared: the guidance points at the remove button of an obstacle with no work on it, so
+// a stone whose removal already runs is passed over for the next.
+TEST_F(TargetGuidance, AnObstacleGuideSkipsOnesWhoseWorkRuns) {
+  for (const int busy : {STATE_REMOVE, STATE_UPGRADING, STATE_CONSTRUCTION}) {
+    put(STONE1_TYPE, 1, {10 + 4 * busy, 10}).is_building = busy;
+  }
+  const int idle = put(STONE1_TYPE, 1, {30, 10}).id;
+  enterHome();
+  const StartedGuides guides;
+  doTargetGuide(7);
+  ASSERT_THAT(guides.started, SizeIs(1));
+  EXPECT_EQ(std::get<0>(guides.started.front()), kRemoveButtonGuide);
+  const obj_t* selected = map().selection().selectedObj();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->data().id, idle);
 }
 
 }  // namespace
