@@ -181,6 +181,9 @@ TEST_P(TargetGuides, TheCampaignAndTheRaidTargetsPointAtTheirButtonsOnTheAttackS
     const Node* pointed = ui_attack_home_layer_t::g_layer->exposed(button);
     const Node* arrow = ui_attack_home_layer_t::g_layer->oTargetArrow.get();
     ASSERT_TRUE(pointed && arrow);
+    // The campaign's arrow rides on its button, which moves with the chosen stage; the search's stands on the screen.
+    const Node* holder = button == "m_oAttackItem" ? pointed : ui_attack_home_layer_t::g_layer.get();
+    EXPECT_EQ(arrow->parent(), holder) << button;
     const Rect place = pointed->worldBounds();
     const Point tip = arrow->toWorld({arrow->size().width / 2, 0});
     EXPECT_GT(tip.x, place.x) << button;
