@@ -87,12 +87,14 @@ void ui_visit_t::addButtons() {
                          showScreen(to::Chat{.partner = to::Chat::Partner{playerId, name}});
                        }});
   }
-  // The friend screen asks for the whole list each time it opens; until then the new friend's row holds what the pop-up
-  // knows.
   const friendData record{.playerId = playerId, .playerName = data_.playerName, .clanId = data_.clanId};
   if (!g_mainPlayer.isMyFriendById(playerId)) {
     actions.push_back({"ui_friend_t_addFriend", [this, record] {
                          resmng::sendGsData(gamesvr::packAddFriend(record.playerId));
+                         // The pop-up knows only the name and the clan, and the friend screen, whose search opens it,
+                         // may stand open beneath: without the list that follows, it would list the new friend with
+                         // no level and no trophies until it is opened again.
+                         resmng::sendGsData(gamesvr::packGetFriendList());
                          g_mainPlayer.handleFriend_[record.playerId] = record;
                          close();
                        }});

@@ -426,7 +426,7 @@ TEST_F(PlayerPopup, ALeaderSeesSevenActionsOnAMemberOfTheOwnClan) {
               Not(AnyOf(Contains("ui_battleLogLayer_ccLabelVisitClan"), Contains("ui_friend_t_privateChat"))));
 }
 
-TEST_F(PlayerPopup, HoldsItsSheetWhileItShowsAndAddsAFriendWithOneRequest) {
+TEST_F(PlayerPopup, HoldsItsSheetWhileItShowsAndAddsAFriend) {
   const std::string sheet = g_res_prefix + "ui/homeLayer/popup_menu.plist";
   const auto held = [&] { return resmng::plistCount(sheet) - resmng::plistReturns(sheet); };
   const int before = held();
@@ -435,7 +435,7 @@ TEST_F(PlayerPopup, HoldsItsSheetWhileItShowsAndAddsAFriendWithOneRequest) {
   takeSentIds();
   tap(text("ui_friend_t_addFriend"));
   frames(1);
-  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ADD_FRIEND));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ADD_FRIEND, C2S_GET_FRIEND_LIST));
   EXPECT_FALSE(ui_visit_t::g_layer);
   EXPECT_EQ(held(), before);
   EXPECT_TRUE(player.handleFriend_.contains(55));
