@@ -197,6 +197,29 @@ TEST_P(GameData, WeaponsHaveWhatTheirSkillsNeed) {
   }
 }
 
+// These effects are shown only where a row names them. One that loops for ever is named only where the spell takes it
+// off again, on those that stand in a strength or a jump spell's ring.
+TEST_P(GameData, EveryEffectLeftToTheRowsIsNamedByOne) {
+  std::set<std::string> named;
+  const auto bare = [](std::string_view name) {
+    return std::string(name.starts_with(kEffectKeyPrefix) ? name.substr(kEffectKeyPrefix.size()) : name);
+  };
+  for (const ArmyRow& row : army_config()) {
+    const bool takesItOff = row.type_id == ARMY_SPELL_WILD || row.type_id == ARMY_SPELL_JUMP;
+    for (const std::string* column : {&row.attack_effect, &row.spell_effect, &row.hurt_effect}) {
+      named.insert(bare(*column));
+      if (bare(*column) == "holy_spell_effect") {
+        EXPECT_TRUE(takesItOff && column == &row.hurt_effect) << row.id;
+      }
+    }
+  }
+  EXPECT_THAT(named,
+              testing::IsSupersetOf({"bombduck_effect_attack_1", "fireballoon_1_2", "fireballoon_effect_attack_1_2",
+                                     "holygirl_attack_lv1", "effect_holygirl", "herowoman1_1", "assault_spell_effect",
+                                     "fire_spell_effect_1", "holy_spell_effect", "whirlwind_spell_effect",
+                                     "effect_magicarea", "effect_magicarea2"}));
+}
+
 TEST_P(GameData, EveryTroopAndSpellCanBeUnlockedAndResearchedToTheTop) {
   for (int level = 1; level <= getBuildingConfig(BARRACKS_TYPE, 1).max_level; ++level) {
     EXPECT_EQ(calc::calcNewSoldier(level).size(), 1U);

@@ -70,8 +70,11 @@ TEST_P(Activities, EachPageShowsAndTheBuildersGiftIsPaidOnce) {
 TEST_P(Activities, AGiftCodeIsGoodOnce) {
   game.login();
   openBoard();
-  game.drag({220, 560}, {220, 160});
-  game.frames(60);
+  // The gift codes stand last in the menu.
+  for (int drag = 0; drag < 3 && !game.shows(titleOf(ACTIVITY_GIFT_CODES)); ++drag) {
+    game.drag({220, 560}, {220, 160});
+    game.frames(60);
+  }
   choose(ACTIVITY_GIFT_CODES);
   game.fill(1, "STOCKADE03");
   shot("activities_gift_code");

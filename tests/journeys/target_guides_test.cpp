@@ -96,14 +96,14 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   game.comeBack("guided1");
   ASSERT_TRUE(guide::IsTargetGuideId(10));  // The saved guide starts again with the village.
   const std::string& wanted = config::target_config().at(kTrainingTarget).info;
-  // The side window is slid away: the guide points at its tab, and then at the target in it.
+  // The side window is slid away: the guide's arrow stands on it at the board's edge, and then over the target in it.
   ASSERT_TRUE(ui_target_window_t::g_layer && ui_target_window_t::g_layer->isHidden());
-  EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer->tab()));
+  EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer.get()));
   EXPECT_TRUE(arrowStandsWhole());
   shot(game, "side_tab");
   game.tap("home_icon_2/target_button.png");
   game.play(1);
-  EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer->panel()));
+  EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer.get()));
   EXPECT_TRUE(arrowStandsWhole());
   // Folded again, the window takes its arrow to the edge of the board, but not past it.
   game.tap("home_icon_2/target_button.png");
@@ -112,7 +112,7 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   shot(game, "side_folded");
   game.tap("home_icon_2/target_button.png");
   game.play(1);
-  EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer->panel()));
+  EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer.get()));
   shot(game, "side_window");
 
   game.tap(wanted);
@@ -181,6 +181,9 @@ TEST_P(TargetGuides, TheCampaignAndTheRaidTargetsPointAtTheirButtonsOnTheAttackS
     const Node* pointed = ui_attack_home_layer_t::g_layer->exposed(button);
     const Node* arrow = ui_attack_home_layer_t::g_layer->oTargetArrow.get();
     ASSERT_TRUE(pointed && arrow);
+    // The campaign's arrow rides on its button, which moves with the chosen stage; the search's stands on the screen.
+    const Node* holder = button == "m_oAttackItem" ? pointed : ui_attack_home_layer_t::g_layer.get();
+    EXPECT_EQ(arrow->parent(), holder) << button;
     const Rect place = pointed->worldBounds();
     const Point tip = arrow->toWorld({arrow->size().width / 2, 0});
     EXPECT_GT(tip.x, place.x) << button;
@@ -272,6 +275,9 @@ int followPointers(Journey& game, const Meeting& meeting, std::string_view editi
     game.waitUntil(name + "'s pointer", [&] { return arrowPlace() || !runsOneOf(guides); });
     Node* place = arrowPlace();
     if (!place || !runsOneOf(guides)) break;
+    // Of a side window slid away only its tab shows, and that is what a player taps.
+    if (ui_target_window_t* window = ui_target_window_t::g_layer.get(); place == window && window->isHidden())
+      place = window->tab();
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
       game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_%s.png", name, followed, edition));
     }
@@ -280,14 +286,14 @@ int followPointers(Journey& game, const Meeting& meeting, std::string_view editi
     bringIntoView(game, *place);
     const TargetGuideStep* step = runningStep();
     if (step && step->arrow_pos && step->arrow_pos->way != 1) {
-      // A hand lies over its whole screen, and its way goes from the middle of its place, in the board's points.
+      // A hand lies over its whole screen, and its way goes from the corner of its place, in the board's points.
       const TargetGuideArrow& way = *step->arrow_pos;
       const Node* from = presenter().GetParentWithType(way.parent, std::nullopt, way.tag.value_or(""));
       if (!from) {
         ADD_FAILURE() << name << "'s hand stands on nothing";
         break;
       }
-      const Point start = from->toWorld(from->size().center());
+      const Point start = from->toWorld({});
       game.drag(onShot(start + way.pos_begin), onShot(start + way.pos_end));
     } else {
       game.tap(onShot(*place, middle));

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "config/text.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/serializable.h"
 #include "foundation/time/time_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "server/world/sample_raid.h"
@@ -610,6 +613,53 @@ TEST_F(BuildingView, HitsShowAFadingBarAndDeathLeavesARuinButNoTrap) {
   EXPECT_THAT(land().floorNode().children(), IsEmpty());
   play(0.2);
   EXPECT_EQ(find("ruin_3_3.png")->position(), kMapGrid.tileToPixelCoords({22.5, 22.5}) + Point(0, 1));
+}
+
+// A picture made of a row and a body that the tables do not have.
+struct PictureOf : BuildingPicture {
+  PictureOf(const ShownBuilding& building, Node& floor) : BuildingPicture(building, floor) {}
+  using BuildingPicture::showSpent;
+};
+
+// A set of frames without a first layer is written to the log whole, in the loadable form, before the view fails; the
+// ruin of a building that waits for its repair is only the frame its body names, and shows nothing where that is
+// missing.
+TEST_F(BuildingView, ASetWithoutAFirstLayerIsLoggedWholeAndAMissingRuinIsLeftOut) {
+  land_t& land = showHome();
+  const BuildingRow& cannon = config::getBuildingConfig(CANNON_TYPE, 1);
+  const std::optional<FrameSet> frames = getBuildingNode(cannon.res_path, cannon.res, {});
+  ASSERT_TRUE(frames);
+  const serializable::Value form = serializable::unserialize_2(textForm(*frames));
+  EXPECT_EQ(form["layer_"][1].text(), frames->layer_.front()->name);
+  EXPECT_EQ(form["logic_ani"].table().size(), frames->logic_ani.size());
+
+  Node& site = land.infoNode().add(make<Node>(Size{100, 100}));
+  ShownBuilding building{site, std::make_shared<objData>(objData{.id = 1, .buildingId = cannon.id}), cannon};
+  building.row.res = "nothing_by_this_name";
+  std::vector<std::string> logged;
+  const LogSink before = setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+  try {
+    PictureOf failed(building, land.floorNode());
+    ADD_FAILURE() << "a set without pictures was drawn";
+  } catch (const ScriptError& error) {
+    EXPECT_STREQ(error.what(), "found error");
+  }
+  setLogSink(before);
+  ASSERT_FALSE(logged.empty());
+  const serializable::Value empty = serializable::unserialize_2(logged.back());
+  EXPECT_TRUE(empty["layer_"].isTable() && empty["layer_"].table().empty()) << logged.back();
+
+  ArmyRow body = config::army_config().at(cannon.army_id);
+  body.destroy_effect = "nothing_by_this_name";
+  building.row = cannon;
+  building.body = &body;
+  PictureOf spent(building, land.floorNode());
+  spent.showSpent();
+  ASSERT_FALSE(spent.sprite().children().empty());
+  const auto* ruin = dynamic_cast<const Sprite*>(spent.sprite().children().back().get());
+  ASSERT_TRUE(ruin);
+  EXPECT_FALSE(ruin->frame());
+  EXPECT_THAT(takeMissing(), testing::Contains("frame nothing_by_this_name.png"));
 }
 
 TEST_F(BuildingView, AUsedTrapShowsItsRemainsUntilItIsPaidFor) {

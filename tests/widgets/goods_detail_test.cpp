@@ -7,11 +7,13 @@
 
 #include "config/tables/goods.h"
 #include "engine/text/text_layout.h"
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sheets.h"
+#include "widgets/rewards/reward_bar.h"
 
 namespace stockade {
 namespace {
@@ -34,6 +36,17 @@ TEST(GoodsDetail, StandsWhereThereIsRoomAndGoesAtATouchOutside) {
     EXPECT_TRUE(stage.shows("1,000"));
     stage.input().tap({2, 2});
     EXPECT_FALSE(ui_goods_detail_t::g_layer);
+  }
+}
+
+// A reward bar groups its counts as every amount is grouped, by the mark of the edition.
+TEST(GoodsDetail, ARewardBarGroupsItsCounts) {
+  TestStage stage;
+  for (const auto& [channel, count] : {std::pair{1, "X12,500"}, std::pair{7, "X12.500"}}) {
+    const ScopedPlatformFacts facts({.channel = channel});
+    Node& bar = nowSceneObj().add(rewardBar({{1, 12'500}}), {300, 300});
+    EXPECT_TRUE(stage.shows(count)) << count;
+    bar.remove();
   }
 }
 

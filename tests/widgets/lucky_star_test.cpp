@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/diagnostics/log.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sheets.h"
@@ -10,6 +11,7 @@ namespace stockade {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::Pair;
 
 class LuckyStars : public testing::Test, protected TestStage {
@@ -65,6 +67,14 @@ TEST(StarFrames, ComeFromThePartOfTheIconBeforeItsFirstDot) {
 TEST_F(LuckyStars, AnimateEveryPictureOfTheirSheet) {
   EXPECT_EQ(luckyStarFrames("lucky_star_2.plist").frames.size(), 8u);
   EXPECT_TRUE(luckyStarFrames("no_such_star.plist").frames.empty());
+}
+
+// The animation reads the star's own sheet under "effects/" first; one that is not there is reported.
+TEST_F(LuckyStars, AStarsAnimationReadsItsSheetFirst) {
+  EXPECT_GT(createAniByIcon("lucky_star_2.plist")->width(), 0);
+  EXPECT_TRUE(resmng::isPlistLoaded(starSheetOf("lucky_star_2.plist")));
+  createAniByIcon("no_such_star.plist");
+  EXPECT_THAT(takeMissing(), ElementsAre(HasSubstr("effects/no_such_star.plist")));
 }
 
 TEST_F(LuckyStars, ThePopupTogglesForOneStarAndIsReplacedForAnother) {

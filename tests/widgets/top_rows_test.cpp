@@ -4,6 +4,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
+#include "widgets/animation/animations.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
 #include "widgets/rows/rank_banner.h"
@@ -235,6 +236,37 @@ TEST_F(TopRows, TheWeeksCountDownNamesOneDayAndOneHourInTheSingular) {
     EXPECT_TRUE(shows(days)) << left.days;
     EXPECT_TRUE(shows(hours)) << left.hours;
     EXPECT_FALSE(shows(left.days == 1 ? words.at(1) : words.at(3))) << left.days;
+  }
+}
+
+// A reward still to take sets the chest wobbling as every gift box wobbles; a taken one, or none, leaves it still.
+TEST_F(TopRows, TheChestOfAWaitingRewardWobblesAsEveryGiftBox) {
+  using namespace rank_rewards;
+  const struct {
+    RewardedRanking ranking;
+    int rank;
+    int state;
+    bool wobbles;
+  } cases[] = {{RANK_TYPE_SWORD, 2, 1, true},
+               {RANK_TYPE_SWORD, 2, 0, false},
+               {RANK_TYPE_SWORD, 0, 1, false},
+               {RANK_TYPE_ROB, 2, 0, true},
+               {RANK_TYPE_ROB, 2, 1, false}};
+  for (const auto& [ranking, rank, state, wobbles] : cases) {
+    (ranking == RANK_TYPE_SWORD ? g_swordRewardRank : g_robRewardRank) = rank;
+    (ranking == RANK_TYPE_SWORD ? g_swordRewardState : g_robRewardState) = state;
+    scene().removeChildren();
+    scene().add(rankBanner(kHeaderCell, {.frame = "top_logo/clan_banner4.png", .rewards = ranking}), Point{512, 384});
+    Node& shared = scene().add<Node>();
+    shared.run(ani_factory_t::createGiftBoxAni());
+    const Node* chest = find("vip/vip_extreme_box.png");
+    ASSERT_NE(chest, nullptr);
+    for (const double seconds : {0.05, 0.1, 0.2, 0.5, 1.2}) {
+      play(seconds);
+      EXPECT_NEAR(chest->rotation(), wobbles ? shared.rotation() : 0, 1e-6)
+          << ranking << " " << state << " " << seconds;
+    }
+    g_swordRewardRank = g_robRewardRank = 0;
   }
 }
 

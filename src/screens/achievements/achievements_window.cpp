@@ -14,6 +14,7 @@
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -112,6 +113,9 @@ int ui_achieve_t::getPerferGroupId(bool challenges) {
 
 ui_achieve_t::ui_achieve_t(std::function<void()> onClose, std::optional<int> tab)
     : ui_layer_base_t({.onClose = std::move(onClose)}) {
+  resmng::holdPlistRes(
+      *this, {"ui/achieve/achieve.plist", "ui/achieve/achieve_category.plist", "effects/effect_cupframe.plist",
+              "effects/effect_cuptwinkle.plist", "ui/page_dot/page_dot.plist"});
   window_ = &addWindow(kWindow, {}, {.border = 115});
   expose("closeButton", window_->closeButton());
   // The challenges' caption has a key of its own: "ui_achieve_t_challenge" is the verb of the arena's log lines.
@@ -164,7 +168,7 @@ void ui_achieve_t::switchTo(int index) {
     if (state.view) state.view->setVisible(true);
     if (state.pages) {
       state.pages->reload();
-      state.pages->scrollToCell(config::achievement_group_cfg().at(state.nowGroupId).page);
+      showPage(state, config::achievement_group_cfg().at(state.nowGroupId).page);
     }
     placeMarker();
     return;
@@ -206,9 +210,13 @@ void ui_achieve_t::buildStrip(TabState& state, bool challenges) {
                                          .paged = true,
                                          .settled = [&dots](int index) { dots.setCurrentPage(index + 1); }}),
       Point{20, 24});
-  const int groupPage = config::achievement_group_cfg().at(state.nowGroupId).page;
-  state.pages->scrollToCell(groupPage);
-  dots.setCurrentPage(groupPage + 1);
+  showPage(state, config::achievement_group_cfg().at(state.nowGroupId).page);
+}
+
+// At once, which the strip does not report as a turn of the page: the dots are set here.
+void ui_achieve_t::showPage(TabState& state, int page) {
+  state.pages->scrollToCell(page);
+  state.dots->setCurrentPage(page + 1);
 }
 
 void ui_achieve_t::fillPage(Node& page, int index) {

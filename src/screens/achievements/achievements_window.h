@@ -61,6 +61,7 @@ class ui_achieve_t final : public ui_layer_base_t {
   const TabState& tab() const { return tabs_.at(shownTab_); }
   void switchTo(int tab);
   void buildStrip(TabState& state, bool challenges);
+  void showPage(TabState& state, int page);
   void fillPage(Node& page, int index);
   void fillChallenge(Node& cell, int index);
   Ref<Node> groupButton(TabState& state, int groupId, bool locked, bool highlighted);

@@ -8,6 +8,7 @@
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -17,7 +18,7 @@ using global::g_mainPlayer;
 constexpr Size kBox{214, 114};
 constexpr double kFlight = 1;
 constexpr double kStanding = 5;
-constexpr double kStarSide = 40;
+constexpr double kFlightScale = 5;  // Of the star's own size, at which it starts; it lands at its own size.
 constexpr Color kNoteColor{6, 255, 0, 255};
 constexpr double kNoteMargin = 16;  // Between the note and the box's sides, so that it reads as inside it.
 
@@ -36,6 +37,8 @@ void openAchievements() {
 
 add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& name)
     : Node(Size{kBoard.width * 0.25, kBoard.height * 0.15}) {
+  resmng::holdPlistRes(
+      *this, {"ui/achieve/achieve.plist", "ui/settleCount/settleCount.plist", "ui/settleCount/unit_bg.plist"});
   // Under the counters in the middle of the top. At a tenth of the width and 65 % of the height it would lie over the
   // round buttons that our HUD stands under the player's plates; here no button of the HUD lies.
   setPosition(Point{kBoard.width * 0.375, kBoard.height * 0.72});
@@ -53,11 +56,10 @@ add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& na
   const Size stars{size().width * 0.8, size().height * 0.7};
   for (int star = 1; star <= newCount; ++star) {
     const Point slot{stars.width * (0.2 + 0.3 * (star - 1)), stars.height * 0.54 + 15};
-    Node& sprite = box.add(icon("home_icon_2/star.png", kStarSide), slot, 1);
+    Node& shown = box.add(sprite("home_icon_2/star.png"), slot, 1);
     if (star <= preCount) continue;
-    const double scale = sprite.scaleX();
-    sprite.setPosition(centre).setScale(scale * 5);
-    sprite.run(together(moveTo(kFlight, slot), scaleTo(kFlight, scale)));
+    shown.setPosition(centre).setScale(kFlightScale);
+    shown.run(together(moveTo(kFlight, slot), scaleTo(kFlight, 1)));
   }
   run(sequence(delay(kFlight + kStanding), removeSelf()));
 }

@@ -247,6 +247,10 @@ ui_obj_attr_layer_t::Faces ui_obj_attr_layer_t::facesNow() const {
   return faces;
 }
 
+// Every face whose figure changed since the last poll is written in that poll. Answering one change a poll and then
+// remembering them all would lose the others for good: a boost started in the same poll as the mine fills past the
+// collect threshold would light the collect face and leave the boost face bright, as if it could still be bought, for
+// the whole boost, since its flag would no longer differ from the remembered one until the boost ended.
 void ui_obj_attr_layer_t::showFaces(const Faces& now, bool isWhole) {
   const obj_t& obj = *obj_;
   const objData& record = obj.data();

@@ -14,9 +14,13 @@
 namespace stockade {
 namespace {
 
-constexpr Size kBoardSize{ui_notice_activities_t::width_ * 0.96, ui_notice_activities_t::height_ * 0.88};
-constexpr Size kMenuCell{kBoardSize.width * 0.28, kBoardSize.height * 0.12};
-constexpr Size kMenu{kMenuCell.width, kBoardSize.height * 0.83};
+// The menu and the picture strip are of the notice board's size, as the board itself is; only the right pane is of the
+// board's.
+constexpr double kNoticeWidth = ui_notice_activities_t::width_;
+constexpr double kNoticeHeight = ui_notice_activities_t::height_;
+constexpr Size kBoardSize{kNoticeWidth * 0.96, kNoticeHeight * 0.88};
+constexpr Size kMenuCell{kNoticeWidth * 0.28, kNoticeHeight * 0.12};
+constexpr Size kMenu{kMenuCell.width, kNoticeHeight * 0.83};
 constexpr Size kEntryButton{211, 64};
 // Our titles run to two lines on the 211 × 64 plate ("War God's Favour" and "Fireworks Festival" in 175, the regional
 // ones in 65% of it): two lines at 24 take 58, or 62 with the regional marks, of the 52 between the plate's rims. At
@@ -31,7 +35,7 @@ constexpr Size kPicture{606, 200};
 constexpr Size kPictureCell = ui_notice_activities_imgnode_t::kSize;
 constexpr double kPictureRight = 7;  // Of the picture's middle, from the node's.
 constexpr double kGirlScale = 0.93;
-constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
+constexpr Size kStrip{kNoticeWidth * 0.66, kNoticeHeight * 0.30};
 constexpr int kDraggableFrom = 6;
 constexpr double kBadgeSize = 20;
 constexpr std::size_t kShortestImages = 3;

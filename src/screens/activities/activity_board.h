@@ -47,8 +47,8 @@ class ui_notice_activities_t final : public Node, private ActivityListener {
   Timer refreshBullyScheduler_;
   // The victories' page's claim button.
   Weak<Node> buttonReceiveRewards_;
-  // The power ranking page's count-down to its settlement.
-  Timer detectScript_;
+  // The power ranking page's count-down to its settlement, on the map's second ticker.
+  Subscription detectScript_;
   // What the shown page does when a reward of this board has been claimed.
   std::function<void(ActivityId)> onRewardClaimed_;
 

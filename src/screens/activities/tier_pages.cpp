@@ -12,6 +12,7 @@
 #include "session/activities/activity_rewards.h"
 #include "session/net/resmng.h"
 #include "session/vip/vip.h"
+#include "village/presentation/game_state_control.h"
 #include "widgets/navigation/to_social.h"
 
 namespace stockade::pages {
@@ -74,25 +75,30 @@ void autoOffsetToRewardCell(ui_notice_activities_t& board) {
   table->scrollToCell(static_cast<int>(found - board.goodsRewardList_.begin()));
 }
 
-// Page 14's count-down, which belongs to its label: it stops when the label goes, and the board keeps it to stop it
-// before another is made.
+// Page 14's count-down is one of the map's count-downs, which stand still while no map is shown. It ends with its
+// label, and the board keeps it to end it before another is made.
 void startSettlementCountdown(ui_notice_activities_t& board, Label& number) {
   cleanCountDownDetect(board);
+  ui_notice_activities_t* owner = &board;
   const Weak<Label> shown = &number;
   auto left = std::make_shared<int>(activities::secondsToSettlement(gameClock().now()));
   number.setText(tools::convertTimeElectronicWatch(*left, 3));
-  board.detectScript_ = number.every(1, [shown, left] {
+  const auto tick = [owner, shown, left] {
     if (--*left <= 0) {
       *left = activities::secondsToSettlement(gameClock().now());
       resmng::sendGsData(gamesvr::packGetSwordActivityRank());
     }
-    if (Label* label = shown.get()) label->setText(tools::convertTimeElectronicWatch(*left, 3));
-  });
+    Label* label = shown.get();
+    if (!label) return cleanCountDownDetect(*owner);
+    label->setText(tools::convertTimeElectronicWatch(*left, 3));
+  };
+  board.detectScript_ = CClientAvatar::Instance().GetSecTickMgr().AddTicker(tick, 1);
+  number.on(NodeEvent::Cleanup, [owner] { cleanCountDownDetect(*owner); });
 }
 
 }  // namespace
 
-void cleanCountDownDetect(ui_notice_activities_t& board) { board.detectScript_.cancel(); }
+void cleanCountDownDetect(ui_notice_activities_t& board) { board.detectScript_.reset(); }
 
 // The home's ranking button: the ranking window over the scene.
 void createRankButton(ui_notice_activities_t& board, Point at) {
@@ -192,8 +198,7 @@ void addSignGifts(ui_notice_activities_t& board, const ActivityRow& row) {
 
 void addContractors(ui_notice_activities_t& board, const ActivityRow& row) {
   board.goodsRewardList_ = activities::initWorkerRewardData();
-  board.choice_ =
-      board.goodsRewardList_.empty() ? RewardChoice{} : activities::getMinWorkerRewardId(board.goodsRewardList_);
+  board.choice_ = activities::getMinWorkerRewardId(board.goodsRewardList_);
   ui_notice_activities_t* owner = &board;
   frame(board, row, "activity/contractor_word.png", kLowTable, [owner](int i) {
     const activityRewardRow& builders = owner->goodsRewardList_[i - 1];

@@ -45,12 +45,13 @@ constexpr Size kHintBox{410, 50};
 // the interface's lock, the kit's close button).
 constexpr std::string_view kSheets[] = {"ui/search/search.plist", "ui/chat/new_chat_2.plist"};
 
-constexpr std::string_view kLevyButton = "m_oLevyButton";
+constexpr std::string_view kSearchButton = "m_oSearchItem";
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
 // Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at one
-// of its buttons. The levy's arrow stands on the levy button itself, drawn at the button's scale and rising by a fifth
-// of its height as it is drawn; the arrows of the attack and the search stand beside their buttons, at full size.
+// of its buttons. The search's arrow stands on the screen; the arrows of the campaign's attack and of the levy stand on
+// their buttons themselves, so that they follow the attack button from stage to stage and are drawn at the button's
+// scale, rising by a fifth of its height.
 void pointAt(std::string_view name) {
   if (!ui_attack_home_layer_t::g_layer) {
     if (HomeHud* hud = homeHud()) hud->onAttack();
@@ -61,9 +62,9 @@ void pointAt(std::string_view name) {
     return;
   }
   Node* button = screen->exposed(name);
-  if (!button || !button->parent()) return;
+  if (!button) return;
   screen->oTargetArrow.remove();
-  Node& holder = name == kLevyButton ? *button : *button->parent();
+  Node& holder = name == kSearchButton ? static_cast<Node&>(*screen) : *button;
   screen->oTargetArrow = &addArrowOver(holder, *button);
 }
 
@@ -159,9 +160,9 @@ void ui_attack_home_layer_t::initPVPUI() {
 
   add(label(text("ui_attack_homePage_pvp_cost"), 24, theme::kCream, 400), {kLeftMiddle, 290});
   add(row({createIBMLable(currentSearchPrice(), 30), icon("home_icon_2/gold.png", 38)}), {kLeftMiddle, 250});
-  expose("m_oSearchItem", add(button(text("searchRival"), [this] { onClickSearch(); },
-                                     {.size = kSearchSize, .sideMargin = kSearchCaptionMargin}),
-                              {kLeftMiddle, 176}));
+  expose(std::string(kSearchButton), add(button(text("searchRival"), [this] { onClickSearch(); },
+                                                {.size = kSearchSize, .sideMargin = kSearchCaptionMargin}),
+                                         {kLeftMiddle, 176}));
   add(paragraph(text("ui_attack_homePage_pvpSearchTips"), kHintBox, {.color = kHintColor}), {kLeftMiddle, 82});
 }
 

@@ -165,7 +165,8 @@ void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, in
   const auto visitClan = [this, clanId] {
     setRestoresActionBar(false);
     close();
-    openScreen(to::Clan{.actionBar = true, .clanId = clanId});
+    // Straight onto the scene, in no screen's place: the log that held it has gone.
+    showScreen(to::Clan{.actionBar = true, .clanId = clanId});
   };
   if (place == PopupPlace::kOnScene) {
     showScreen(to::PlayerActions{playerId, name, clanId, world, guard(visitClan)});

@@ -25,6 +25,7 @@ constexpr double kMarkerSide = 24;   // The sender's action marker, on the face'
 constexpr double kMarkerDrop = 4;    // Of the marker's middle below the face.
 constexpr double kBubbleAside = 35;  // Between the head and the bubble.
 constexpr double kLeftMargin = 10;   // Inside an own bubble; the tail of another's takes 10 more.
+constexpr double kOthersInset = 2 * kLeftMargin;
 constexpr double kTopMargin = 10;
 constexpr double kBadgeScale = 0.5;
 constexpr double kPictureScale = 0.6;  // Of the first expression's frame, which sets the line height.
@@ -47,6 +48,9 @@ constexpr double kBubbleCap = 30;
 constexpr double kFinalGap = 20;
 constexpr double kRowLift = 10;
 constexpr int kBubbleTag = 1;
+
+// A notice wider than this wraps.
+double systemWrap(double rowWidth) { return rowWidth / 2 + kSystemWrapExtra; }
 
 // A line of text, wrapped only when it is wider than `wrap`.
 Ref<Label> textBlock(std::string_view text, double wrap, Color color = theme::kInk, double size = kTextSize) {
@@ -187,15 +191,17 @@ void ChatRow::createHeadTimeLevel() {
     // chat/official_head (60 by 60): a 60-wide slice of the bubble would show an empty scrap of it for a face.
     avatar_ = icon("chat/official_head.png", kHeadSide);
   } else {
-    bool online = data.isOnline != 0 || own();
+    // The clan's member states hold for every sender on the clan list, the player too. The avatar never greys the
+    // player's own face, whatever they say (ui_avatar_node_t::showFace): the player is online to read this.
     if (data.channel == CLAN_CHAT) {
       const auto state = global::AllClanMemberState.find(data.playerId);
       if (state != global::AllClanMemberState.end()) data_->isOnline = state->second;
-      online = data_->isOnline != 0 || own();
     }
-    avatar_ =
-        avatar({.playerId = data.playerId, .isOnline = online, .playerLevel = data.playerLevel, .photo = data.photo},
-               {.size = {kHeadSide, kHeadSide}});
+    avatar_ = avatar({.playerId = data.playerId,
+                      .isOnline = data.isOnline != 0,
+                      .playerLevel = data.playerLevel,
+                      .photo = data.photo},
+                     {.size = {kHeadSide, kHeadSide}});
   }
   headHeight_ += kHeadSide + kRowGap;
 
@@ -361,8 +367,7 @@ void ChatRow::createSysMsg_1() {
   // A notice wider than half the row wraps at half the row plus 160. Its bubble then takes the text's own width and
   // the column gap (placeInBubble): never less than half the row and the gap, since the text is wider than half the
   // row, and a bubble of only that would leave up to 140 points of the wrapped text outside it.
-  const double wrap = width_ / 2 + kSystemWrapExtra;
-  Ref<Label> notice = textBlock(data_->content, wrap, data_->isSystem ? kSystemText : COLOR_RED);
+  Ref<Label> notice = textBlock(data_->content, systemWrap(width_), data_->isSystem ? kSystemText : COLOR_RED);
   placeInBubble(std::move(notice));
 }
 
@@ -371,10 +376,13 @@ void ChatRow::msgSettle() {
   bubble_.width += kColumnGap;
   // The lines and the row gap under each, and 20 more: the top margin over the name and as much under the last gap.
   bubble_.height = cursor_ - kTopMargin + kColumnGap;
-  // A system bubble runs from beside the official face to where an own row's face would begin, 125 short of the row's
-  // edges. Our rows fill the table, 690 of the window's 738: a bubble 55 wider than the row, centred on it, would run
-  // past the table on both sides, where the table cuts it off, and over the face.
-  if (data_->isSystem) bubble_.width = width_ - 2 * (kHeadInset + kHeadSide + kBubbleAside) + kHeadInset + kHeadSide;
+  // A system bubble stands where another sender's does, 125 from the left beside the official face, and holds the
+  // widest notice with 20 inside it on either side: a notice wraps at half the row plus 160 (505 of our 690) and
+  // starts 20 in, so the bubble is 545 wide and ends 20 short of the row's right edge. Our rows fill the table, 690 of
+  // the window's 738, and our official face is a picture of its own, not a slice of this bubble: a bubble 55 wider
+  // than the row and centred on it (745) would run 27.5 past the table on each side, where the table cuts it off, and
+  // under the face.
+  if (data_->isSystem) bubble_.width = systemWrap(width_) + 2 * kOthersInset;
 
   // The head column's height, or the bubble's below its 25-point drop where that is taller. Weighed without the drop,
   // as the bubble's height plus the row gap, a tall bubble would reach 15 below its row and 5 past its cell, and the

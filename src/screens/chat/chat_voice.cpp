@@ -497,6 +497,7 @@ void ChatVoice::closeVoice() {
     voiceDevice().stopRecording();
   }
   stopPlayRecordForAndroid();
+  deleteWaitingFiles();
 }
 
 void ChatVoice::purgeVoiceChat() {

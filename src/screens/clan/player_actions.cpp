@@ -18,6 +18,7 @@
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {
@@ -41,11 +42,11 @@ constexpr int kExtraStep = 2;
 
 bool showsOtherVillage() { return global::homeData.isOther; }
 
-// Red for what undoes a tie with the player, as everywhere.
+constexpr std::string_view kSheet = "ui/homeLayer/popup_menu.plist";
+
 struct PopupAction {
   std::string_view key;
   std::function<void()> act;
-  std::string_view face = face::kGreen;
 };
 
 const Route<to::PlayerActions> kPlayerActions([](const to::PlayerActions& to) -> Ref<Node> {
@@ -56,6 +57,7 @@ const Route<to::PlayerActions> kPlayerActions([](const to::PlayerActions& to) ->
 }  // namespace
 
 ui_visit_t::ui_visit_t(to::PlayerActions player) : ui_layer_base_t({.closesOutside = true}), data_(std::move(player)) {
+  resmng::holdPlistRes(*this, {kSheet});
   g_layer.remove();
   g_layer = this;
   addButtons();
@@ -89,33 +91,30 @@ void ui_visit_t::addButtons() {
   if (!g_mainPlayer.isMyFriendById(playerId)) {
     actions.push_back({"ui_friend_t_addFriend", [this, record] {
                          resmng::sendGsData(gamesvr::packAddFriend(record.playerId));
-                         // The pop-up knows only the name and the clan: the list that follows brings the new
-                         // friend's row whole.
+                         // The pop-up knows only the name and the clan, and the friend screen, whose search opens it,
+                         // may stand open beneath: without the list that follows, it would list the new friend with
+                         // no level and no trophies until it is opened again.
                          resmng::sendGsData(gamesvr::packGetFriendList());
                          g_mainPlayer.handleFriend_[record.playerId] = record;
                          close();
                        }});
   } else {
     actions.push_back(
-        {"ui_friend_t_delFriend",
-         [this, record] {
+        {"ui_friend_t_delFriend", [this, record] {
            close();
            ask({.title = text("ui_friend_t_delFriend"), .content = text("del_friend_warning_tips"), .onOk = [record] {
                   resmng::sendGsData(gamesvr::packDelFriend(record.playerId));
                   g_mainPlayer.handleFriend_[record.playerId] = record;
                 }});
-         },
-         face::kRed});
+         }});
   }
   actions.push_back({"ui_battleLogLayer_ccLabelSpecifyAttack", [this] { specifiedAttack(); }});
   if (isOwnClanRow) {
-    actions.push_back({"ui_top_clans_players_t_clanKickOut",
-                       [this] {
+    actions.push_back({"ui_top_clans_players_t_clanKickOut", [this] {
                          const KickOutMember member{data_.playerName, data_.playerId, data_.index};
                          close();
                          ui_my_clan_t::addKickOut(member);
-                       },
-                       face::kRed});
+                       }});
     // The question leaves the pop-up open; its OK closes it, if it is still there.
     actions.push_back({"ui_top_clans_players_t_transfer", [self, playerId] {
                          ask({.title = text("ui_top_clans_player_transfer_tips_title"),
@@ -140,7 +139,7 @@ void ui_visit_t::addButtons() {
   for (const PopupAction& action : actions) {
     keys_.emplace_back(action.key);
     Ref<Button> made =
-        makeScaleBtn(captioned(nineSlice(action.face, kButton), label(text(action.key), 22)), action.act);
+        makeScaleBtn(captioned(nineSlice(face::kGreen, kButton), label(text(action.key), 22)), action.act);
     add(made, {size.width / 2, y});
     y -= kButtonStep;
   }

@@ -2,6 +2,7 @@
 
 #include "widgets/kit.h"
 #include "widgets/pictures/avatar.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {
@@ -16,6 +17,8 @@ constexpr double kIconSide = 26;
 }  // namespace
 
 ui_check_t::ui_check_t(const PlayerCard& card) {
+  resmng::holdPlistRes(
+      *this, {"ui/homeLayer/popup_menu.plist", "ui/settleCount/settleCount.plist", "ui/clanIcon/clanIcon.plist"});
   centerAs(kCard);
   add(nineSlice("boundary.png", kCard), kCard.center());
   add(createCloseBtn([this] { close(); }, 60), Point{kCard.width - 16, kCard.height - 16});
@@ -23,8 +26,8 @@ ui_check_t::ui_check_t(const PlayerCard& card) {
   // The card knows neither the level nor the portrait, so the face is the default one.
   add(avatar({.playerId = card.playerId, .isOnline = true, .photo = {}},
              {.size = kPortrait, .listenDown = true, .notShowLv = true}),
-      Point{kCard.width / 4, kCard.height / 2 + 14});
-  add(label(card.playerName, 25, Color::hex(0xECBF1D), kCard.width / 2 - 20), Point{kCard.width / 4, 24});
+      Point{kCard.width / 4, kCard.height / 2 + 18});
+  add(label(card.playerName, 25, Color::hex(0xECBF1D), kCard.width / 2 - 20), Point{kCard.width / 4, 38});
 
   const bool hasBadge = card.clanIcon >= 1 && card.clanIcon <= kClanIconCount;
   const std::string job = textAt("ui_check_job_name", card.HeroType > 0 ? card.HeroType : 1);

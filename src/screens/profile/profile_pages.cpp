@@ -92,7 +92,9 @@ void ui_moreInfo_layer::addBlessingPage(Node& page) {
   page.add(nineSlice("more_equipmentbg.png", kBlessBox), boxAt);
   spGoddessBlessInfo_ = &page.add(fitted(formatText("blessing/blessing_text_%d.png", 1), {kBlessBox.width - 40, 48}),
                                   boxAt + Point{0, 56});
-  // The banner's name, written between its emblems; its scale is the banner's, so it is given in the banner's points.
+  // Our caption pictures are banners without words, 220 by 56 with an emblem at either end, since one picture serves
+  // both editions: the slot's name written in the 116 between the emblems is the caption that the picture carries. Its
+  // scale is the banner's, so it is given in the banner's points.
   constexpr double kBannerNameSize = 24;
   constexpr double kBannerNameWidth = 116;
   goddessName_ = &spGoddessBlessInfo_->add(label("", kBannerNameSize, COLOR_WHITE, kBannerNameWidth),

@@ -10,6 +10,7 @@
 #include "widgets/navigation/to_social.h"
 #include "widgets/pictures/avatar.h"
 #include "widgets/pictures/spinner.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {
@@ -25,6 +26,19 @@ constexpr Size kDetails{500, 230};
 constexpr int kDividerLength = 29;
 constexpr double kCircleSide = 240;
 constexpr int kDetailsZ = 5;
+// The pages' own, and those of the blessings, the stars and the badges that they show.
+constexpr std::string_view kSheets[] = {"ui/non_compressed/non_compressed.plist",
+                                        "ui/astrology/star_equipment1.plist",
+                                        "ui/astrology/star_equipment2.plist",
+                                        "ui/moreInfo/moreinfo.plist",
+                                        "ui/backpack/backpack.plist",
+                                        "ui/clanIcon/clanIcon.plist",
+                                        "ui/blessing/blessing.plist",
+                                        "ui/blessing_h/blessing_h.plist",
+                                        "ui/vip/vip.plist",
+                                        "ui/astrology/astrology.plist",
+                                        "ui/page_dot/page_dot.plist",
+                                        "ui/arena/arena_points_exchange.plist"};
 
 const Route<to::PlayerProfile> kPlayerProfile([](const to::PlayerProfile& to) {
   // The screen stands first, so that the answer finds it.
@@ -57,6 +71,7 @@ std::string_view ui_moreInfo_layer::getCurTitle(int index) {
 }
 
 ui_moreInfo_layer::ui_moreInfo_layer(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr}) {
+  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
   window_ = &addWindow(kWindow, text(getCurTitle(PAGE_BASE)));
   const Rect body = window_->body();
   window_->add(nineSlice("more_bg.png", {body.width - 30, body.height - 30}), body.center());
@@ -74,7 +89,9 @@ void ui_moreInfo_layer::createHorGroupTableView() {
   if (ccTableViewHor_) ccTableViewHor_->remove();
   addSliderDot();
   const Rect body = window_->body();
-  // The pages fill our window's body under its title, above the dots.
+  // Our 608 by 734 window keeps 21 of wood at either side, 63 above and 28 below, which leaves 566 by 643 of
+  // parchment: a page of 568 by 680 would lie over the wood and the title. So the pages take the parchment less 10 at
+  // either side, less the dots' band of 40 below and 10 at the top: 546 by 593.
   const Size page{body.width - 20, body.height - kDotsHeight - 10};
   ccTableViewHor_ = &window_->add(
       make<TableView>(page,

@@ -11,7 +11,7 @@
 
 namespace stockade {
 
-// Anchored at its lower left, as large as the window's body.
+// Anchored at its lower left, as large as the window's parchment less its margin (see the window for the figures).
 class ui_top_clans_t final : public Node, private RankingListener {
  public:
   static inline Weak<ui_top_clans_t> g_layer;

@@ -133,7 +133,7 @@ void ui_top_players_t::visitClan(int clanId) {
   backButton_->setVisible(true);
   isAtVisitClan_ = true;
   host_.showClanTabButton(false);
-  members_ = add(openMemberList({width(), height()}));
+  members_ = host_.addOverLists(openMemberList({width(), height()}));
 }
 
 void ui_top_players_t::onBack() {

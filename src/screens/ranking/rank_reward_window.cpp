@@ -15,6 +15,11 @@ constexpr double kRowHeight = 78;
 constexpr double kHeaderHeight = 40;
 constexpr double kOwnRowHeight = 92;
 constexpr double kTileSide = 64;
+constexpr double kTileCap = 10;
+constexpr double kIconScale = 0.8;
+constexpr double kCountSize = 20;
+constexpr double kCountInset = 4;
+constexpr double kTitleSize = 35;
 constexpr double kTileGap = 5;
 constexpr int kShownGoods = 3;
 constexpr int kGoodsPerLine = 4;
@@ -58,6 +63,17 @@ Ref<Node> headerBar(double width, const std::vector<std::pair<std::string, doubl
   return bar;
 }
 
+// This window's own tile for goods: the events' item frame, the goods' icon at 0.8 of its size in the middle, and the
+// count in yellow outlined in black in the lower right corner.
+Ref<Node> rewardTile(const tGoods& goods) {
+  const Ref<Node> tile = nineSlice("activity/item_bg.png", {kTileSide, kTileSide}, kTileCap);
+  tile->setCascadeOpacity(true);
+  tile->add(sprite(goodsIconFrame(goods.GoodsId)), tile->size().center()).setScale(kIconScale);
+  tile->add(addLabel("x" + groupedDigits(goods.GoodsNum), kCountSize, COLOR_YELLOW, COLOR_BLACK),
+            Point{kTileSide - kCountInset, kCountInset}, anchor::kBottomRight);
+  return tile;
+}
+
 const Route<to::RankRewards> kRankRewards([](const to::RankRewards& to) { return make<ui_top_reward_t>(to.rankType); });
 
 }  // namespace
@@ -69,6 +85,7 @@ ui_top_reward_t::ui_top_reward_t(int rankType) : rankType_(checkedType(rankType)
   tableLen_ = gaplessRanks(rankMapOf(rankType_));
 
   Window& window = addWindow(kWindow, text("ui_achieve_t_receiveRewards"));
+  window.title().setFontSize(kTitleSize).setColor(COLOR_WHITE);
   const Rect body = window.body();
   const double inner = body.width - 30;
   const double left = body.x + 15;
@@ -110,14 +127,13 @@ void ui_top_reward_t::fillRow(Node& cell, int index) {
   if (rank < tableLen_) cell.add(divider(size.width - 20), Point{size.width / 2, 1});
 }
 
-// Goods show in the kit's item tile, with its count, as they do everywhere else; the mark of more goods is sized to
-// stand within a tile's height.
+// The mark of more goods is a label of 40 rather than 80: a line of 80 would stand taller than the tiles' 64 beside it.
 Ref<Node> ui_top_reward_t::goodsStrip(const GoodsList& goods) {
   Nodes tiles;
   const bool cut = std::ssize(goods) > kShownGoods + 1;
   const int shown = cut ? kShownGoods : static_cast<int>(goods.size());
   for (int at = 0; at < shown; ++at) {
-    tiles.push_back(itemTile(goodsIconFrame(goods[at].GoodsId), "x" + groupedDigits(goods[at].GoodsNum), kTileSide));
+    tiles.push_back(rewardTile(goods[at]));
   }
   if (cut) {
     tiles.push_back(makeScaleBtn(label("...", 40), guard([this, goods] { showAllGoods(goods); })));
@@ -129,7 +145,7 @@ void ui_top_reward_t::showAllGoods(const GoodsList& goods) {
   allGoods_.remove();
   Nodes tiles;
   for (const tGoods& item : goods) {
-    tiles.push_back(itemTile(goodsIconFrame(item.GoodsId), "x" + groupedDigits(item.GoodsNum), kTileSide));
+    tiles.push_back(rewardTile(item));
   }
   const int lines = (static_cast<int>(goods.size()) + kGoodsPerLine - 1) / kGoodsPerLine;
   const Size cell{kTileSide + 10, kTileSide + 10};

@@ -17,9 +17,13 @@ class RankingHost {
   // A list that shows a clan's members in its place puts its back button where the clan tab stands.
   virtual void showClanTabButton(bool shown) = 0;
   virtual Point clanTabButtonAt() const = 0;
+  // Puts a panel onto the window's node where the lists lie, as a player list does with a clan's members.
+  virtual Node& addOverLists(Ref<Node> panel) = 0;
 };
 
-// A list's table: as wide as the list and at its top, running down to the parchment's rim.
+// A list's table: as wide as the list and at its top, 566 of its 584. The window's 86% of its 755, 649, would be taller
+// than the whole parchment (612) that our wood leaves under the tabs; the table runs down instead to 32 above the
+// parchment's lower edge, clear of its rim of 18.
 inline constexpr double kTableShare = 0.97;
 // Between the rows of a list.
 inline constexpr double kRowGap = 5;

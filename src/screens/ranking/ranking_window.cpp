@@ -1,19 +1,38 @@
 #include "screens/ranking/ranking_window.h"
 
+#include <span>
+
 #include "foundation/platform_facts.h"
 #include "session/net/resmng.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 constexpr Size kWindow{992, 755};
 constexpr double kTabsBorder = 115;
-// One width and title size serve both editions: five tabs of the width that the regional titles would want run past
-// the window, and each title shrinks to its tab instead.
-constexpr Size kTab{172, 50};
+// Tabs 161 wide with titles of 30. The regional edition sets its titles at 24, but its own tabs of 218 would take
+// 5 x 218 and four gaps of 4, 1,106, past the 992 of the window and the 950 of the parchment under them; its tabs are
+// 172, whose 876 stand on the parchment from the bar's inset of 18, and a title too long for one shrinks to fit.
+constexpr Size kTab{161, 50};
+constexpr Size kRegionalTab{172, 50};
+constexpr double kTabTitle = 30;
+constexpr double kRegionalTabTitle = 24;
+constexpr double kTabGap = 4;
+// The lists, the clans' members and the search lie on the parchment within this margin, 922 x 584, not over the whole
+// 992 x 755 of the window: our wood takes 122 above the parchment for the tabs and 21 on its other sides (a parchment
+// of 950 x 612), and a list as large as the window would lie over the frame and the tabs.
 constexpr double kInset = 14;
+
+// The lists' rows, the clans' icons, the banners, the chat's plates and the page dots, which the window gives back as
+// it closes; then the player's pop-up, the events' frames and the VIP badges, which it leaves to those who show them.
+constexpr std::string_view kSheets[] = {"ui/top/top.plist",           "ui/clanIcon/clanIcon.plist",
+                                        "ui/top_logo/top_logo.plist", "ui/chat/new_chat_2.plist",
+                                        "ui/page_dot/page_dot.plist", "ui/homeLayer/popup_menu.plist",
+                                        "ui/activity/activity.plist", "ui/vip/vip.plist"};
+constexpr std::size_t kReturnedSheets = 5;
 
 // Left to right on the bar.
 constexpr RankingTab kTabOrder[] = {TAB_CLANS, TAB_PILLAGE, TAB_SWORD, TAB_CUPS, TAB_SEARCH};
@@ -34,6 +53,7 @@ const Route<to::Rankings> kRankings([](const to::Rankings& to) {
 }  // namespace
 
 ui_top_t::ui_top_t(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr}) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   window_ = &addBoardWindow(kWindow, {}, {.border = kTabsBorder});
   const Rect body = window_->body();
   area_ = {body.x + kInset, body.y + kInset, body.width - 2 * kInset, body.height - 2 * kInset};
@@ -43,13 +63,16 @@ ui_top_t::ui_top_t(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr})
                             text("ui_rankingListLayer_ccLabelTopClans"), text("ui_rankingListLayer_ccLabelTopPillage"),
                             text("player_sword_rankings"), text("ui_rankingListLayer_ccLabelTopPlayers"),
                             text("ui_rankingListLayer_ccLabelSearchClans")},
-                        [this](int index) { select(kTabOrder[index]); }, kTab),
+                        [this](int index) { select(kTabOrder[index]); }, g_version_vietnam ? kRegionalTab : kTab,
+                        kTabGap, g_version_vietnam ? kRegionalTabTitle : kTabTitle),
                     window_->tabsAt());
   select(TAB_SWORD);
   becomeSubScreen();
 }
 
 void ui_top_t::showClanTabButton(bool shown) { tabs_->tab(barIndexOf(TAB_CLANS)).setVisible(shown); }
+
+Node& ui_top_t::addOverLists(Ref<Node> panel) { return window_->add(std::move(panel), area_.origin()); }
 
 Point ui_top_t::clanTabButtonAt() const {
   // In the lists' space, which begins at the area's lower left.
@@ -144,6 +167,9 @@ void ui_top_t::select(RankingTab tab) {
 void ui_top_t::onCleanup() {
   if (g_layer.get() == this) g_layer.reset();
   ui_layer_base_t::onCleanup();
+  for (const std::string_view sheet : std::span(kSheets).first(kReturnedSheets)) {
+    resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
+  }
 }
 
 }  // namespace stockade

@@ -25,6 +25,7 @@ class ui_top_t final : public ui_layer_base_t, public RankingHost {
   RankingTab currentTab() const override { return btnIndex_; }
   void showClanTabButton(bool shown) override;
   Point clanTabButtonAt() const override;
+  Node& addOverLists(Ref<Node> panel) override;
 
   ui_top_players_t* playerList(int rankingType) const;
   ui_top_clans_t* clanList() const { return clans_.get(); }

@@ -182,7 +182,9 @@ ui_shop_button_one_t::ui_shop_button_one_t(const shop::ListedOffer& offer, Size 
     return;
   }
   const auto [resource, amount, gems] = *offer.refill;
-  const std::string word = text(resource == COST_GOLD ? "ui_buy_tips_gold" : "ui_buy_tips_elixir");
+  const std::string word = text(resource == COST_GOLD     ? "ui_buy_tips_gold"
+                                : resource == COST_ELIXIR ? "ui_buy_tips_elixir"
+                                                          : "ui_buy_tips_dark_elixir");
   // In whole coins, as the purchase adds them.
   const std::string coins = groupedDigits(static_cast<std::int64_t>(std::floor(amount)));
   addNumLabAtPre(coins, kRowSize, addToFace(label(word, kRowSize), {pos().midWidth, pos().height07}));

@@ -60,7 +60,7 @@ class ui_shop_base_button_t : public Node {
   bool isFinishAction_ = true;
 };
 
-// A refill of gold or elixir.
+// A refill of gold, elixir or dark elixir.
 class ui_shop_button_one_t final : public ui_shop_base_button_t {
  public:
   ui_shop_button_one_t(const shop::ListedOffer& offer, Size size, OnTap buy);

@@ -49,17 +49,14 @@ Rows rowsOf(ShopCategory category) {
 
 int subTypeOf(const ShopRow& offer) { return config::buildings().at(offer.building_id).sub_type; }
 
-// Absent when it would add nothing or overflow, and for dark elixir, which has no purchase dialog.
-std::optional<Refill> refillOf(const OfferContent& content) {
-  if (!content.gold && !content.elixir) return std::nullopt;
-  const CostType resource = content.gold ? COST_GOLD : COST_ELIXIR;
-  const auto [stored, capacity] = g_mainPlayer.GetResource(resource);
-  const double room = capacity - stored;
-  const double share = (content.gold ? *content.gold : *content.elixir) * capacity;
-  const double amount = share == 0 ? room : share;
-  if (amount <= 0 || amount > room) return std::nullopt;
-  return Refill{resource, amount, global::calGemByResource(amount)};
-}
+// The resource of a refill is the first of these that its row names.
+struct RefillResource {
+  std::optional<double> OfferContent::*share;
+  CostType type;
+};
+constexpr RefillResource kRefillResources[] = {{&OfferContent::gold, COST_GOLD},
+                                               {&OfferContent::elixir, COST_ELIXIR},
+                                               {&OfferContent::dark_elixir, COST_DARKELIXIR}};
 
 // The huts' offers follow one another, one for each number of huts built.
 const ShopRow* nextHutOffer(const Rows& rows) {
@@ -96,6 +93,19 @@ std::optional<ListedOffer> listed(const ShopRow& offer, const Rows& rows, int su
 }
 
 }  // namespace
+
+std::optional<Refill> refillOf(const OfferContent& content) {
+  const auto named = std::ranges::find_if(
+      kRefillResources, [&content](const RefillResource& resource) { return (content.*resource.share).has_value(); });
+  if (named == std::end(kRefillResources)) return std::nullopt;
+  const auto [stored, capacity] = g_mainPlayer.GetResource(named->type);
+  const double room = capacity - stored;
+  const double share = *(content.*named->share) * capacity;
+  const double amount = share == 0 ? room : share;
+  if (amount <= 0 || amount > room) return std::nullopt;
+  // Every pack of the shop, dark elixir's too, is priced on the curve of gold and elixir.
+  return Refill{named->type, amount, global::calGemByResource(amount)};
+}
 
 OfferList settleAllData(ShopCategory category, int subType) {
   const Rows rows = rowsOf(category);

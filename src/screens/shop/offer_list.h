@@ -41,6 +41,9 @@ struct ListedOffer {
 
 using OfferList = std::vector<ListedOffer>;
 
+// A share of the storage of the first resource that the content names, or all its free room; absent when that adds
+// nothing or does not fit.
+std::optional<Refill> refillOf(const OfferContent& content);
 // In the order of the page. A sub type above 0 leaves out all other buildings.
 OfferList settleAllData(ShopCategory category, int subType = 0);
 // Every building of the category, by id.

@@ -37,6 +37,11 @@ bool isUnderWork(const obj_t& building) {
 
 int stateOf(const obj_t& building) { return building.data().is_building.value_or(STATE_NORMAL); }
 
+// An obstacle being built, upgraded or already being removed has no remove button to point at.
+bool isIdleObstacle(const obj_t& building) {
+  return building.is(BUILDING_TYPE_OBSTACLES) && !isUnderWork(building) && stateOf(building) != STATE_REMOVE;
+}
+
 void unfoldHome() {
   if (HomeHud* hud = homeHud()) hud->unfoldButtons();
 }
@@ -90,7 +95,7 @@ void ShowAchieveStar(const TargetRow& row) {
     if (!land) return;
     obj_t* quickest = nullptr;
     for (const auto& [id, obstacle] : land->objects().buildings()) {
-      if (!obstacle->is(BUILDING_TYPE_OBSTACLES) || isUnderWork(*obstacle)) continue;
+      if (!isIdleObstacle(*obstacle)) continue;
       if (!quickest || obstacle->configData->build_time < quickest->configData->build_time) quickest = obstacle;
     }
     // Once it is gone, the guidance runs again: to the next obstacle, or to the achievement.

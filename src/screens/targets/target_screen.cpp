@@ -10,6 +10,7 @@
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -17,8 +18,8 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kWindow{943, 713};
-// The window's frame and title leave its body under 620 high, so the list is as high as the body allows.
-constexpr Size kList{405, 560};
+constexpr Size kList{405, 620};
+constexpr double kListLeft = 20;  // From the body's left edge.
 constexpr Size kRow{405, 90};
 constexpr double kRowPitch = 102;
 constexpr int kMostRowsWithoutBounce = 5;
@@ -65,11 +66,13 @@ std::vector<ui_target_t::Slot> ui_target_t::slotsOf(const TargetRow& row) {
 }
 
 ui_target_t::ui_target_t() {
+  resmng::holdPlistRes(*this, {"ui/milestones/milestones.plist", "ui/backpack/goods.plist"});
   window_ = &addWindow(kWindow, text("ui_target_title"));
   expose("closeButton", window_->closeButton());
   const Rect body = window_->body();
-  window_->add(well({kList.width + 12, kList.height + 12}),
-               Point{body.x + 20 + kList.width / 2, body.y + 10 + kList.height / 2});
+  // The body is 622 high, so the well takes its whole height round the list: the rows keep their cells' 6 points from
+  // its rim.
+  window_->add(well({kList.width + 12, body.height}), Point{body.x + kListLeft + kList.width / 2, body.center().y});
 
   const double rightX = body.x + kList.width + 40;
   const double rightWidth = body.x + body.width - rightX - 10;
@@ -118,7 +121,7 @@ void ui_target_t::rebuildList(int rows) {
       make<TableView>(kList, TableOptions{.count = rows,
                                           .cellSize = {kRow.width, kRowPitch},
                                           .fill = [this](Node& cell, int index) { fillRow(cell, index); }}),
-      Point{body.x + 20, body.y + 10});
+      Point{body.x + kListLeft, body.center().y - kList.height / 2});
   list_->setBounces(rows > kMostRowsWithoutBounce);
   if (rows > kMostRowsWithoutBounce) list_->scrollToEnd();
 }

@@ -1,5 +1,6 @@
 #include "screens/targets/target_window.h"
 
+#include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "widgets/animation/animations.h"
@@ -7,6 +8,7 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -18,6 +20,9 @@ constexpr Size kTab{40, 84};
 constexpr double kBottom = 286;
 constexpr double kSlideSeconds = 0.1;
 constexpr double kTipsFrameSeconds = 0.1;
+constexpr std::string_view kTipsSheet = "effects/target_tips.plist";
+
+std::string tipsSheet() { return g_res_prefix + std::string(kTipsSheet); }
 
 const Route<to::TargetWindow> kTargetWindow([](const to::TargetWindow&) { return make<ui_target_window_t>(); });
 
@@ -70,7 +75,10 @@ void ui_target_window_t::refreshWindow() {
 
 void ui_target_window_t::ShowTargetTips() {
   if (m_oTargetTips) return;
+  resmng::loadPlistRes(tipsSheet());
   Node& tips = m_oArrowBg->add(sprite("target_tips_00000.png"), m_oArrowBg->size().center(), 2);
+  // The sheet goes back with the animation, whether RemoveTargetTips takes it or the window ends with it.
+  tips.on(NodeEvent::Cleanup, [] { resmng::unloadPlistRes(tipsSheet()); });
   tips.setTouchEnabled(false);
   tips.run(forever(animate(ani_factory_t::framesWhilePresent("target_tips_%05d.png", 0, 14, kTipsFrameSeconds))));
   m_oTargetTips = tips;

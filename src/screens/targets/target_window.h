@@ -25,7 +25,7 @@ class ui_target_window_t final : public Node, private TargetViewListener, privat
   void RemoveTargetWindowGuide();
   void ShowTargetTips();
   void RemoveTargetTips();
-  // Where a guide points: the panel that opens the targets, and the tab that slides it out and back.
+  // The panel that opens the targets, and the tab that slides it out and back, which a guide can name.
   Node* panel() const { return panel_; }
   Node* tab() const { return m_oArrowBg; }
 

@@ -4,18 +4,22 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "screens/home/home_listeners.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 constexpr int kDim = 128;
 constexpr Size kBoxSize{446, 189};
+// Our speech frames are 120 by 90, with corners that round off within 19 of each edge: a cap of 60 across would take
+// the whole width and leave nothing to stretch, so both caps are 30, which keep the corners whole.
 constexpr double kFrameCap = 30;
 constexpr double kTextWidth = 366;
 constexpr double kWrapWidth = 356;
@@ -153,7 +157,9 @@ void DialogueScene::showLine() {
   frame_->setCascadeOpacity(false);
   // The words keep clear of the speaker's side. A right speaker's box is the second frame, drawn a shift to the left
   // of the first that holds the words, so they stand at 0.4 of the width less 15, well inside it. A left speaker's
-  // words stand 20 right of the middle: at 0.6 of the width less 15 a wrapped line would reach the frame's border.
+  // words stand 20 right of the middle: our frame's parchment ends 8 inside its edge (the caps keep that border
+  // unscaled), at 438 of the 446-wide box, and words 366 wide centred at 0.6 of the width less 15 (252.6) would reach
+  // 435.6, on the border's inner line; centred at 243 they end at 426, 12 clear of it.
   const double labelCentre = right ? box.width * kRightWordsShare - kRightWordsInset : box.width / 2 + kLabelShift;
   name_->setPosition({labelCentre - kTextWidth / 2, box.height - kNameBelowTop});
   text_->setPosition({labelCentre, box.height - kTextBelowTop});
@@ -248,7 +254,11 @@ void DialogueScene::createFlash() {
   const std::vector<Node*> bars = hud ? hud->buttonsOf("ELIXIR") : std::vector<Node*>{};
   if (bars.empty() || !bars.front()) return;
   backdrop_->setOpacity(0);
-  // The bar with what stands over it, its "Max:" caption and capacity, so that the frame cuts through no word.
+  resmng::loadPlistRes(g_res_prefix + "ui/photo/photo.plist");
+  // The frame goes round the bar with what stands over it, its "Max:" caption and capacity. Our bar spans 808 to 1008
+  // by 642 to 679, and its words stand over its top edge up to 699: a frame 30 wider and 20 taller than the bar with
+  // its top right at the window's top right lowered by 80 spans 631 to 688, which circles the bar but runs through
+  // those words 11 below their top. So the frame is centred on the bar and its words, 30 wider and 20 taller.
   Rect box = bars.front()->worldBounds();
   for (const Ref<Node>& part : bars.front()->children()) {
     if (!part->visible()) continue;
@@ -260,11 +270,14 @@ void DialogueScene::createFlash() {
     box.width = right - box.x;
     box.height = top - box.y;
   }
-  auto& flash = add(nineSlice("guide_flash_frame.png", {box.width + 30, box.height + 20}, 15),
+  auto& flash = add(nineSlice("photo/photo.png", {box.width + 30, box.height + 20}, 15),
                     Point{box.x + box.width / 2, box.y + box.height / 2});
   flash.run(forever(sequence(fadeOut(kFlashTime), fadeIn(kFlashTime))));
   flash_ = &flash;
-  add(sprite("guide_arrow.png"), Point{box.x - 40, box.y - 30}, anchor::kRight).setRotation(225);
+  Sprite& arrow =
+      add(sprite("home_icon_2/guide_arrow_down.png"), Point{kBoard.width - 275, kBoard.height - 135}, anchor::kRight);
+  arrow.setRotation(225);
+  arrow_ = &arrow;
 }
 
 }  // namespace stockade

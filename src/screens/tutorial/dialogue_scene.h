@@ -34,6 +34,7 @@ class DialogueScene final : public layer_base_t {
   bool hasEnded() const { return hasEnded_; }
   // The frame that flashes round the HUD's elixir, in the dialogue that shows where it is kept.
   const Node* flash() const { return flash_.get(); }
+  const Node* arrow() const { return arrow_.get(); }
 
  private:
   bool touchBegan(const Touch&) override { return true; }
@@ -56,6 +57,7 @@ class DialogueScene final : public layer_base_t {
   Node* backdrop_;
   NineSlice* frame_;
   Weak<Node> flash_;
+  Weak<Node> arrow_;
   NineSlice* frame2_;
   Label* name_;
   Label* text_;

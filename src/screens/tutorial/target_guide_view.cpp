@@ -56,35 +56,32 @@ void TargetGuideView::keepOnBoard(Node& arrow, Point begin, Point end) {
   arrow.everyFrame(place);
 }
 
-// The points are taken from the middle of the place, so that one step suits a button of any size.
 bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int> type, bool dragMap) {
   removeArrow();
   Node* parent = places_.GetParentWithType(place.parent, type, place.tag.value_or(""));
   if (!parent) return false;
 
-  const bool tablet = platformFacts().tablet;
-  const Point middle = parent->size().center();
-  const Point beginOffset = tablet && place.ipad_pos_begin ? *place.ipad_pos_begin : place.pos_begin;
-  const Point endOffset = tablet && place.ipad_pos_end ? *place.ipad_pos_end : place.pos_end;
+  const bool tablet = platformFacts().tablet && place.ipad_pos_begin;
+  const Point begin = tablet ? *place.ipad_pos_begin : place.pos_begin;
+  const Point end = tablet ? place.ipad_pos_end.value_or(place.pos_end) : place.pos_end;
   const bool isArrow = place.way == 1;
 
   Node* pointer = nullptr;
   if (isArrow) {
     Node& holder = arrowHolder(*parent);
-    const Point at = &holder == parent ? middle : Point{};
-    pointer = &holder.add(sprite(kArrowFrame), at + beginOffset, kArrowZ);
+    pointer = &holder.add(sprite(kArrowFrame), begin, kArrowZ);
     pointer->setAnchor(anchor::kBottom);
-    keepOnBoard(*pointer, at + beginOffset, at + endOffset);
+    keepOnBoard(*pointer, begin, end);
   } else {
     // A hand shows a drag from its place to another part of the screen, across whatever lies between: it is drawn
     // over the whole screen, and its way is in the board's points, whatever the scale of its place.
     Node& above = screenAround(*parent);
-    const Point from = parent->toWorld(middle);
-    const Point begin = above.toLocal(from + beginOffset);
-    const Point end = above.toLocal(from + endOffset);
-    pointer = &above.add(sprite(kHandFrame), begin, kArrowZ);
+    const Point from = parent->toWorld({});
+    const Point start = above.toLocal(from + begin);
+    const Point stop = above.toLocal(from + end);
+    pointer = &above.add(sprite(kHandFrame), start, kArrowZ);
     pointer->setScale(kHandScale);
-    pointer->run(forever(sequence(moveTo(kHandOut, end), delay(kHandRest), placeAt(begin), delay(kHandRest))));
+    pointer->run(forever(sequence(moveTo(kHandOut, stop), delay(kHandRest), placeAt(start), delay(kHandRest))));
   }
   Node& shown = *pointer;
   if (place.rotate) shown.setRotation(*place.rotate);
@@ -93,14 +90,14 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   arrow_ = &shown;
 
   if (dragMap) {
-    Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, parent->toWorld(middle));
+    Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, parent->toWorld(parent->size().center()));
   }
   return true;
 }
 
 // A place in a list that cuts what lies beyond its edges, such as a tile of a scrolled page, would have its arrow cut
-// too: the arrow then stands on a holder outside the list, which follows the place's middle as the list scrolls and
-// hides while the place is scrolled out of sight.
+// too: the arrow then stands on a holder outside the list, which follows the place's corner as the list scrolls and
+// hides while the place's middle is scrolled out of sight.
 Node& TargetGuideView::arrowHolder(Node& place) {
   Node* list = place.parent();
   while (list && !list->clips()) list = list->parent();
@@ -109,7 +106,7 @@ Node& TargetGuideView::arrowHolder(Node& place) {
   const auto follow = [&holder, place = Weak<Node>(&place), list = Weak<Node>(list)] {
     if (!place || !list) return;
     const Point middle = place->toWorld(place->size().center());
-    holder.setPosition(holder.parent()->toLocal(middle));
+    holder.setPosition(holder.parent()->toLocal(place->toWorld({})));
     holder.setVisible(list->worldBounds().contains(middle));
   };
   follow();

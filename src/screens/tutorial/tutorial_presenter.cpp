@@ -282,8 +282,8 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
   if (kind == "target_window" || kind == "TARGET_WINDOW") {
     ui_target_window_t* window = ui_target_window_t::g_layer.get();
     if (!window) return nullptr;
-    // While the window is slid away, only its tab is there to point at.
-    return tag == "tab" || window->isHidden() ? window->tab() : window->panel();
+    // The window's own node, which carries an arrow along as it slides away and back; its tab can be named.
+    return tag == "tab" ? window->tab() : static_cast<Node*>(window);
   }
   if (kind == "achievement_receive") {
     auto* row = dynamic_cast<ui_achieve_node_t*>(givenParent_.get());

@@ -50,6 +50,13 @@ int unreadAtEntry() {
 
 bool isKind(const chatData& message, int kind) { return message.msgType == kind; }
 
+// A donated unit is named by its type: the donor may have trained it to a level past the rows this table holds.
+std::string unitName(int unitType) {
+  const auto& rows = config::army_config();
+  const auto row = std::ranges::find_if(rows, [unitType](const ArmyRow& held) { return held.type_id == unitType; });
+  return row != rows.end() ? row->name : std::string();
+}
+
 // Names come from other players by several ways; none of them is trusted to be text.
 void makeValid(chatData& message) {
   for (std::string* name : {&message.playerName, &message.clanName, &message.donatePlayerName, &message.realName}) {
@@ -376,8 +383,7 @@ bool ChatStore::handleClanDonateMsg(const chatData& donation) {
     request.delMark = 1;
   }
   if (donation.playerId == g_mainPlayer.playerId_ && host_.ownHomeShown()) {
-    const ArmyRow* unit = global::armyConfig(donation.unit, donation.unitLevel);
-    showColorTips(text("receiveDonate", donation.donatePlayerName, unit ? unit->name : std::string()));
+    showColorTips(text("receiveDonate", donation.donatePlayerName, unitName(donation.unit)));
     PlayerForces& forces = g_mainPlayer;
     ++forces.tCastleArmy_[donation.unit][donation.unitLevel];
     forces.castleArmyCapacity_ += donation.addAmount;
@@ -411,7 +417,9 @@ void ChatStore::removeMsgboxAtIndex(int playerId, int kind, std::optional<int> r
   mark(CLAN_CHAT);
 }
 
-// A full call for troops waits a little before it goes, so that the player sees it filled.
+// A full call for troops waits a little before it goes, so that the player sees it filled. An entry names one call,
+// by its request id too, and goes with that call only: a player who calls again before the count runs out has a
+// newer call in the list, still unfilled, and removing by player and kind alone would take that one.
 void ChatStore::addShareTimerRemove(PendingRemoval entry) {
   const chatData& message = *entry.msg;
   const bool pending = std::ranges::any_of(removals_, [&message](const PendingRemoval& held) {

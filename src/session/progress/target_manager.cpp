@@ -89,7 +89,8 @@ void target_manager_t::recordTarget(int action, int data, int count, int level, 
         record.action_level.push_back(level);
       }
     } else {
-      record.action_count = std::min(record.action_count + 1, s_nTargetMaxCount);
+      // It counts the levels listed beside it, so it cannot outgrow the list.
+      ++record.action_count;
       record.action_level.push_back(level);
     }
   } else if (isMaximumType(action)) {

@@ -52,6 +52,7 @@ bool onVisitFriend(int playerId) {
     showColorTips(text("friend_visit_repeat"));
     return false;
   }
+  if (playerId == 0) return false;
   global::otherPlayerId = playerId;
   global::toOwnHome = false;
   cachePlayerSelfData();

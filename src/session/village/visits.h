@@ -28,7 +28,8 @@ void cachePlayerSelfData();
 // The player's own, as the cache keeps them while another village is shown, and as they are at home.
 OwnStanding ownStanding();
 
-// Closes the curtain and asks for that player's village. False, after a tip, when it is the one on show.
+// Closes the curtain and asks for that player's village. False, after a tip, when it is the one on show, and false for
+// no player (id 0).
 bool onVisitFriend(int playerId);
 void onReturnHome();
 

@@ -139,6 +139,9 @@ void vm_building_t::addClickDust() {
 
 void vm_building_t::removeClickDust() { releaseEffect(std::exchange(m_nClickDustId, kNoEffect)); }
 
+// The picture stands at depth 1 over the top corner of the footprint, from which the glow's arrows rise (74 points in
+// a frame of 130 by 180); at an effect's own depth 0 the picture covers them: of a boosted level 1 gold mine only the
+// tip of one arrow showed. At depth 2 the glow stands over the picture and its rail.
 void vm_building_t::addBoostEffect() {
   if (m_nBoostEffId == kNoEffect) m_nBoostEffId = playOnSite("effect_hardworking", site.size().at(0.5, 1), 2);
 }

@@ -19,7 +19,7 @@ Action createFadeAni();
 // Flashes a few times, then calls back.
 Action fadeOutAndFadeIn(std::function<void()> done = {});
 Action subLayerAni();
-// The endless wobble of a gift box, as on the arena's reward button: it ends each round at the rotation it began with.
+// The endless wobble of a gift box that holds a reward to take: it ends each round at the rotation it began with.
 Action createGiftBoxAni();
 
 // Endless loops on a building's sprite: the scaffold for a footprint of 1 to 6 tiles, and a trial figure. Run them as

@@ -58,6 +58,9 @@ void TabBar::choose(int tab) {
   callBack(onChosen_, tab);
 }
 
+// The chosen tab's caption is ink, where the others' are white. Our chosen face is the window's parchment lightened,
+// "$paper+40" (#f7eccc), so that the tab runs into the page below it: white on it stands at a contrast of 1.18 to 1 and
+// cannot be read, ink (#4a2c14) at 10.7 to 1. The others lie on dark bark and keep white with its outline.
 void TabBar::select(int tab) {
   selected_ = tab;
   for (int index = 0; index < std::ssize(tabs_); ++index) {

@@ -13,6 +13,11 @@ double share(double value, double maximum) { return maximum > 0 ? value / maximu
 
 }  // namespace
 
+// The trough and the fills keep the widest border that their frames allow rather than a corner of 4 points: our
+// frames round their ends wider than that. The trough, black_pg.png of 48 by 32, has corners of radius 9 with a bevel
+// of radius 8 inside them, and the fills, 32 by 30, corners of 7. With a border of 4 the rest of each arc would lie in
+// the part that stretches, and an attribute bar of 390 points would draw it 9.5 times as long in the trough and 15.7
+// times in a fill: ends that slope away over 45 to 60 points instead of rounding, the trough's bevel with them.
 ProgressBar::ProgressBar(Size size, const BarLook& look)
     : Node(size, anchor::kCenter), full_{size.width - look.inset.width, size.height - look.inset.height} {
   setCascadeOpacity(true);

@@ -5,6 +5,7 @@
 
 #include "config/tables/goods.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
 #include "widgets/dialogs/goods_detail.h"
 
 namespace stockade {
@@ -28,7 +29,7 @@ Ref<Node> rewardBarSlot(tGoods goods, const GoodsList& list) {
   // Our slot's frame is a filled tile, not a ring, so the icon lies on it rather than under it.
   slot->add(nineSlice("activity/item_bg.png", {kSlot, kSlot}, 14), slot->size().center());
   slot->add(icon(goodsIconFrame(goods.GoodsId), kSlot - kIconInset), slot->size().center());
-  slot->add(label("X" + std::to_string(goods.GoodsNum), kCountSize), {kSlot * kCountAt.x, kSlot * kCountAt.y},
+  slot->add(label("X" + groupedDigits(goods.GoodsNum), kCountSize), {kSlot * kCountAt.x, kSlot * kCountAt.y},
             anchor::kBottomRight);
   Node* place = slot.get();
   const int goodsId = goods.GoodsId;

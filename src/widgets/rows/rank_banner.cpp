@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "widgets/animation/animations.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rankings.h"
 
@@ -12,9 +13,6 @@ constexpr double kWordSize = 24;
 constexpr double kNumberSize = 34;
 constexpr double kOwnPlaceSize = 22;
 constexpr double kChestSide = 96;
-constexpr double kWobbleDegrees = 9;
-constexpr double kWobbleSeconds = 0.12;
-constexpr double kWobbleRest = 1.2;
 constexpr double kEmblemInset = 76;  // From the banner's edge to an emblem's centre, past the cloth's stitching.
 
 // Words are never drawn into the banner's picture, so they stand as text around the two bare numbers.
@@ -44,11 +42,7 @@ Ref<Button> createGiftItem(RewardedRanking ranking) {
   face->add(captioned(stretched("home_icon_2/arena_reward_word_2.png", {kChestSide, 28}),
                       label(text("rank_reward_word"), 18)),
             Point{kChestSide / 2, 16});
-  if (isDoGiftAction(ranking)) {
-    chest.run(
-        forever(sequence(rotateTo(kWobbleSeconds, kWobbleDegrees), rotateTo(kWobbleSeconds, -kWobbleDegrees),
-                         rotateTo(kWobbleSeconds, kWobbleDegrees), rotateTo(kWobbleSeconds, 0), delay(kWobbleRest))));
-  }
+  if (isDoGiftAction(ranking)) chest.run(ani_factory_t::createGiftBoxAni());
   return makeScaleBtn(
       face, [ranking] { showScreen(to::RankRewards{.rankType = ranking}); }, {}, 0.92);
 }

@@ -89,7 +89,7 @@ void ui_top_clans_node_t::createClansIcon(double x, bool withType) {
 }
 
 void ui_top_clans_node_t::createMembers(double x) {
-  add(inkLabel(formatText("%s: %d/%d", text("ui_top_clans_t_members"), data_.members, kClanCapacity), 20, theme::kInk,
+  add(inkLabel(formatText("%s:%d/%d", text("ui_top_clans_t_members"), data_.members, kClanCapacity), 20, theme::kInk,
                width() * 0.2),
       Point{x, height() / 2});
 }

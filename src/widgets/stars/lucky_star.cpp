@@ -70,6 +70,7 @@ Animation luckyStarFrames(std::string_view icon) {
 }
 
 Ref<Sprite> createAniByIcon(std::string_view icon) {
+  engine().frames().loadSheet(starSheetOf(icon));
   Animation loop = luckyStarFrames(icon);
   if (loop.frames.empty()) return make<Sprite>();
   Ref<Sprite> star = make<Sprite>(Picture(loop.frames.size() > 1 ? loop.frames[1] : loop.frames.front()));

@@ -1,6 +1,7 @@
 #include "protocol/village/target_packets.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/achievements/star_popup.h"
+#include "screens/battle/hud/battle_stars.h"
 #include "screens/targets/target_guidance.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
@@ -8,6 +9,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -111,6 +113,31 @@ TEST_F(ProgressScreens, TakingTheLastGroupRewardOfAPageOpensTheNext) {
   EXPECT_TRUE(shows("achieve/complete.png"));
 }
 
+// The dots follow the strip also when a tab is shown again, and the strip comes back to the current group's page.
+TEST_F(ProgressScreens, ThePageDotsMarkTheShownPageAfterTheTabsAreSwitched) {
+  ui_achieve_t& window = openAchievements();
+  ASSERT_EQ(window.nowGroupId(), 101);
+  const auto currentDotX = [this] {
+    const Node* dot = find("page_dot/page_current.png");
+    return dot ? dot->worldBounds().center().x : -1;
+  };
+  const double firstDot = currentDotX();
+  const Node* name = find(config::achievement_group_cfg().at(103).name);
+  ASSERT_TRUE(name);
+  const Point from = name->worldBounds().center();
+  drag(from, from - Point{400, 0}, true);
+  play(1);
+  ASSERT_FALSE(shows(config::achievement_group_cfg().at(103).name));
+  ASSERT_GT(currentDotX(), firstDot);
+
+  window.SwitchToChallenge();
+  frames(1);
+  window.SwitchToAchieve();
+  frames(1);
+  EXPECT_TRUE(shows(config::achievement_group_cfg().at(103).name));
+  EXPECT_DOUBLE_EQ(currentDotX(), firstDot);
+}
+
 TEST_F(ProgressScreens, AClaimedTargetShowsTheNextAndTheLastRemovesTheSideWindow) {
   player.tTargetRecords[TARGET_TYPE_PVE][1].action_count = 1;
   openScreen(to::Targets{});
@@ -201,20 +228,65 @@ TEST_F(ProgressScreens, TheNewStarsOfAPopupFlyInTogetherAndItGoesFiveSecondsLate
   const Size area{popup->width() * 0.8, popup->height() * 0.7};
   const auto slot = [&](double share) { return Point{area.width * share, area.height * 0.54 + 15}; };
   const Point centre = popup->box().toLocal(kBoard.center());
-  const double resting = stars()[0]->scaleX();
+  // They start at five times their own size and land at it.
   EXPECT_NEAR((stars()[0]->position() - slot(0.2)).length(), 0, 0.01);
+  EXPECT_DOUBLE_EQ(stars()[0]->scaleX(), 1);
   for (const Node* flying : {stars()[1], stars()[2]}) {
     EXPECT_NEAR((flying->position() - centre).length(), 0, 0.01);
-    EXPECT_NEAR(flying->scaleX(), resting * 5, 1e-6);
+    EXPECT_NEAR(flying->scaleX(), 5, 1e-6);
   }
   play(1.05);
   EXPECT_NEAR((stars()[1]->position() - slot(0.5)).length(), 0, 0.01);
   EXPECT_NEAR((stars()[2]->position() - slot(0.8)).length(), 0, 0.01);
-  EXPECT_NEAR(stars()[2]->scaleX(), resting, 1e-6);
+  EXPECT_NEAR(stars()[2]->scaleX(), 1, 1e-6);
   play(4.8);
   EXPECT_TRUE(popup->parent());
   play(0.3);
   EXPECT_FALSE(popup->parent());
+}
+
+// Each asks for the sheets that it draws from as it opens and gives them back as it goes.
+TEST_F(ProgressScreens, TheStarsAndTheProgressScreensHoldTheirSheetsWhileTheyLive) {
+  const std::vector<std::string> stars{"ui/achieve/achieve.plist", "ui/settleCount/settleCount.plist",
+                                       "ui/settleCount/unit_bg.plist"};
+  struct Case {
+    std::string_view what;
+    std::function<Node*()> open;
+    std::vector<std::string> sheets;
+  };
+  const Case cases[] = {
+      {"star popup", [] { return &nowSceneObj().add(make<add_star_ani_t>(2, 1, "Raider")); }, stars},
+      {"battle stars", [] { return &nowSceneObj().add(make<BattleStars>()); }, stars},
+      {"achievements",
+       [this] { return &openAchievements(); },
+       {"ui/achieve/achieve.plist", "ui/achieve/achieve_category.plist", "effects/effect_cupframe.plist",
+        "effects/effect_cuptwinkle.plist", "ui/page_dot/page_dot.plist"}},
+      {"targets",
+       [] { return openScreen(to::Targets{}); },
+       {"ui/milestones/milestones.plist", "ui/backpack/goods.plist"}},
+  };
+  for (const auto& [what, open, sheets] : cases) {
+    const auto counts = [&sheets] {
+      std::vector<std::pair<int, int>> found;
+      for (const std::string& sheet : sheets) {
+        found.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
+      }
+      return found;
+    };
+    const auto before = counts();
+    const auto more = [&before](int asked, int returned) {
+      auto expected = before;
+      for (auto& [a, r] : expected) a += asked, r += returned;
+      return expected;
+    };
+    Node* node = open();
+    ASSERT_TRUE(node) << what;
+    frames(1);
+    EXPECT_EQ(counts(), more(1, 0)) << what;
+    node->remove();
+    frames(1);
+    EXPECT_EQ(counts(), more(1, 1)) << what;
+  }
 }
 
 // The stars stand over the map wherever a selected building may be: its name and level come down below them while they
@@ -282,8 +354,8 @@ struct RunningGuide : Listening<TutorialListener> {
   std::optional<int> running;
 };
 
-// A reached target's hint asks for the claim, its tab plays, and the window's guide starts unless another runs; the
-// next target, still open, takes both away and ends the guide.
+// A reached target's hint asks for the claim, its tab plays from its own sheet, and the window's guide starts unless
+// another runs; the next target, still open, takes both away, gives the sheet back and ends the guide.
 TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToItUntilTheNextIsOpen) {
   const auto tipsShow = [this] {
     for (int frame = 0; frame <= 14; ++frame) {
@@ -297,6 +369,8 @@ TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToIt
     player.tDoneTargetList.clear();
     player.tTargetRecords[TARGET_TYPE_PVE][1].action_count = 1;
     ASSERT_EQ(target_manager_t::getCurTarget()->status, target_manager_t::Status_Reach);
+    const std::string sheet = g_res_prefix + "effects/target_tips.plist";
+    const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
     const Ref<ui_target_window_t> window = make<ui_target_window_t>();
     home().add(window);
     window->show();
@@ -304,6 +378,8 @@ TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToIt
     EXPECT_TRUE(shows(text("ui_target_window_click_get")));
     EXPECT_FALSE(shows(text("ui_target_window_click_detail")));
     EXPECT_TRUE(tipsShow());
+    EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+    EXPECT_EQ(resmng::plistReturns(sheet), returned);
     EXPECT_EQ(guides.started, anotherRuns ? std::vector<int>{} : std::vector{ui_target_window_t::kWindowGuide});
 
     player.tDoneTargetList.insert(1);
@@ -312,6 +388,7 @@ TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToIt
     frames(1);
     EXPECT_TRUE(shows(text("ui_target_window_click_detail")));
     EXPECT_FALSE(tipsShow());
+    EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
     EXPECT_EQ(guides.running, anotherRuns ? std::optional(3) : std::nullopt);
     window->remove();
   }
@@ -359,6 +436,23 @@ TEST_F(TargetGuidance, AGuideToABuildingsButtonIsNotSavedAndTheBarsOldArrowGoes)
   doTargetGuide(12);  // To a home button.
   frames(1);
   EXPECT_FALSE(ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->oTargetArrow);
+}
+
+// Target 7 asks for obstacles cleared: the guidance points at the remove button of an obstacle with no work on it, so
+// a stone whose removal already runs is passed over for the next.
+TEST_F(TargetGuidance, AnObstacleGuideSkipsOnesWhoseWorkRuns) {
+  for (const int busy : {STATE_REMOVE, STATE_UPGRADING, STATE_CONSTRUCTION}) {
+    put(STONE1_TYPE, 1, {10 + 4 * busy, 10}).is_building = busy;
+  }
+  const int idle = put(STONE1_TYPE, 1, {30, 10}).id;
+  enterHome();
+  const StartedGuides guides;
+  doTargetGuide(7);
+  ASSERT_THAT(guides.started, SizeIs(1));
+  EXPECT_EQ(std::get<0>(guides.started.front()), kRemoveButtonGuide);
+  const obj_t* selected = map().selection().selectedObj();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->data().id, idle);
 }
 
 }  // namespace

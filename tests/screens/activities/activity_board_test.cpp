@@ -9,6 +9,7 @@
 
 #include "config/tables/goods.h"
 #include "foundation/platform_facts.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
@@ -22,8 +23,10 @@
 #include "screens/shop/shop_screen.h"
 #include "session/account/login.h"
 #include "session/account/profile.h"
+#include "session/activities/activity_pages.h"
 #include "session/state.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "village/presentation/game_state_control.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/layout/panels.h"
@@ -194,6 +197,23 @@ TEST_F(ActivityBoard, ATopUpTierIsWrittenInTheGemsThatItBuys) {
 }
 
 // A goods that a tier lists twice tells, on either tile, the count of its last entry; a rank's row tells its first.
+// The settlement's count-down is one of the map's count-downs: ten steps of the map's second ticker take a second off
+// it, and frames in which the map steps nothing take nothing.
+TEST_F(ActivityBoard, TheSettlementCountdownRunsOnTheMapsSecondTicker) {
+  listOpen({ACTIVITY_POWER_RANKING, ACTIVITY_BUILDERS});
+  ui_notice_activities_t& board = open(ACTIVITY_POWER_RANKING);
+  const int left = activities::secondsToSettlement(gameClock().now());
+  ASSERT_GT(left, 2);
+  ASSERT_TRUE(shows(tools::convertTimeElectronicWatch(left, 3)));
+  map().StopNewAI();
+  frames(60);
+  EXPECT_TRUE(shows(tools::convertTimeElectronicWatch(left, 3))) << "the map stood still";
+  for (int step = 0; step < 10; ++step) CClientAvatar::Instance().GetSecTickMgr().Tick();
+  EXPECT_TRUE(shows(tools::convertTimeElectronicWatch(left - 1, 3)));
+  choose(ACTIVITY_BUILDERS);
+  EXPECT_FALSE(board.detectScript_) << "the count-down went with its page";
+}
+
 TEST_F(ActivityBoard, AGoodsListedTwiceInATierTellsItsLastCount) {
   constexpr int kPurse = 1, kFlask = 2;
   global::tRechargeRewards =
@@ -295,6 +315,27 @@ TEST_F(ActivityBoard, AnExpeditionRanksRewardOpensItsDetail) {
   ASSERT_TRUE(icon && rank);
   // A little up and right of the middle, which the goods' whole tile covers.
   engine().input().tap({icon->worldBounds().center().x + 10, rank->worldBounds().center().y + 10});
+  frames(1);
+  EXPECT_TRUE(ui_goods_detail_t::g_layer);
+}
+
+// An item whose middle has scrolled out over the table's top edge still opens its detail from the part in sight.
+TEST_F(ActivityBoard, AnExpeditionItemHalfInSightOpensItsDetail) {
+  listOpen({ACTIVITY_EXPEDITION});
+  ui_notice_activities_t& board = open();
+  const tGoods first = config::expeditionary_reward_config().at(1).goods_list.front();
+  const Node* icon = find(goodsIconFrame(first.GoodsId));
+  TableView* table = board.ccTableViewAttendanceRebate_.get();
+  ASSERT_TRUE(icon && table);
+  const double top = table->worldBounds().top();
+  // The board is drawn scaled into the notice board.
+  const double scale = table->worldBounds().height / table->height();
+  const double middleBelowTop = top - icon->worldBounds().center().y;
+  table->setOffset(table->minOffset() + Point{0, (middleBelowTop + 10) / scale});
+  frames(1);
+  ASSERT_GT(icon->worldBounds().center().y, top) << "the item's middle is out of sight";
+  ASSERT_LT(icon->worldBounds().y, top - 5) << "and a part of it in sight";
+  engine().input().tap({icon->worldBounds().center().x, top - 3});
   frames(1);
   EXPECT_TRUE(ui_goods_detail_t::g_layer);
 }

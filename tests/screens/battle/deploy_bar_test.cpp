@@ -94,6 +94,29 @@ TEST_F(DeployBar, ASpentHeroKeepsItsBadgeInColour) {
                                                     testing::Pair("home_icon_2/level.png", false)));
 }
 
+// A spent slot's box is the picture itself stretched over the slot and greyed; a live slot's keeps its corners.
+TEST_F(DeployBar, ASpentSlotIsItsBoxStretchedAndGreyed) {
+  auto& bar = addBar({{ARMY_ARCHER, {.type = ARMY_ARCHER, .lv = 1, .count = 2}},
+                      {ARMY_GIANT, {.type = ARMY_GIANT, .lv = 1, .count = 1}}},
+                     {});
+  bar.sendSoldier(ARMY_GIANT, 1);
+  frames(1);
+  const Rect spent = bar.slotButton(ARMY_GIANT)->worldBounds();
+  int boxes = 0;
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name != "interface/train_box.png") continue;
+    ++boxes;
+    const auto& box = dynamic_cast<const Sprite&>(*seen.node);
+    const Rect bounds = box.worldBounds();
+    const bool isSpent = spent.contains(bounds.center());
+    EXPECT_EQ(box.grey(), isSpent);
+    EXPECT_EQ(dynamic_cast<const NineSlice*>(&box) == nullptr, isSpent);
+    EXPECT_NEAR(bounds.width, spent.width, 0.5);
+    EXPECT_NEAR(bounds.height, spent.height, 0.5);
+  }
+  EXPECT_EQ(boxes, 2);
+}
+
 // Every slot starts open to a tap, even one that the army lists with none left; the bar holds its two sheets while it
 // lives.
 TEST_F(DeployBar, EverySlotStartsEnabledAndTheBarHoldsItsSheets) {

@@ -5,6 +5,7 @@
 
 #include "config/prepare.h"
 #include "config/text.h"
+#include "foundation/platform_facts.h"
 #include "screens/battle/message/message_screen.h"
 #include "session/battle/battle_state.h"
 #include "tests/support/widgets/test_stage.h"
@@ -53,18 +54,27 @@ TEST_F(MessageScreen, KeepsFifteenCharactersWithoutTheirSpaces) {
   EXPECT_EQ(global::battleMsg, std::nullopt);
 }
 
-// With STOCKADE_SHOTS=DIR it leaves a picture of the screen with a preset chosen.
+// With STOCKADE_SHOTS=DIR it leaves a picture of the screen with a preset chosen, in each edition.
 TEST_F(MessageScreen, APresetFillsTheFieldAndASecondTapEmptiesIt) {
-  scene().add(make<ui_message_layer_t>());
-  frames(1);
-  const std::string preset = textList("battle_msg_table").at(1);
-  tap(preset);
-  frames(1);
-  EXPECT_EQ(std::ranges::count(texts(), preset), 2);
-  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "battle_message.png");
-  tap(preset);
-  frames(1);
-  EXPECT_EQ(std::ranges::count(texts(), preset), 1);
+  for (const int channel : {1, 7}) {
+    const ScopedPlatformFacts edition({.channel = channel});
+    ui_message_layer_t& screen = scene().add(make<ui_message_layer_t>());
+    frames(1);
+    EXPECT_THAT(texts(), Contains(text("ui_photo_title")));
+    const std::string preset = textList("battle_msg_table").at(1);
+    tap(preset);
+    frames(1);
+    EXPECT_EQ(std::ranges::count(texts(), preset), 2);
+    EXPECT_TRUE(shows("photo/select_photo.png"));
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      shot(std::filesystem::path(folder) / fmt::format("battle_message_{}.png", channel));
+    tap(preset);
+    frames(1);
+    EXPECT_EQ(std::ranges::count(texts(), preset), 1);
+    EXPECT_FALSE(shows("photo/select_photo.png"));
+    screen.close();
+    frames(1);
+  }
 }
 
 // The text starts 5 in from either side of the box and stops 5 short of its height.

@@ -248,7 +248,7 @@ TEST_F(ResultScreen, TheWindowOfPartingWordsOpensOverTheResultInPlaceOfTheOneBef
   result.openBattleMessage();
   frames(1);
   EXPECT_NE(ui_message_layer_t::g_layer.get(), first);
-  EXPECT_EQ(std::ranges::count(texts(), text("battle_msg_title")), 1);
+  EXPECT_EQ(std::ranges::count(texts(), text("ui_photo_title")), 1);
   EXPECT_TRUE(shows("settleCount/victory.png") || shows("settleCount/lose.png"));
 }
 

@@ -295,6 +295,25 @@ TEST_F(BattleLogScreen, ALogRowsPopupGoesWithTheScreenAndAnInboxRowsStandsOnTheS
   EXPECT_FALSE(ui_visit_t::g_layer);
 }
 
+// The clan window of a raider's clan goes straight onto the scene, in no screen's place, so that it holds back no
+// achievement notice, as the log did while it was open.
+TEST_F(BattleLogScreen, VisitingTheRaidersClanOpensTheClanWindowStraightOnTheScene) {
+  battleRecord record = raid(100);
+  record.clanId = 3;
+  record.clanName = "Wolves";
+  global::battlelog.push_back(record);
+  open();
+  ASSERT_TRUE(global::cache_achieve);
+  tap("Raider");
+  frames(1);
+  tap(text("ui_battleLogLayer_ccLabelVisitClan"));
+  frames(2);
+  EXPECT_FALSE(ui_battlelog_t::g_layer);
+  EXPECT_FALSE(ui_visit_t::g_layer);
+  EXPECT_THAT(screensInSight(), Contains("ui_my_clan_t"));
+  EXPECT_FALSE(global::cache_achieve);
+}
+
 TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {
   battleRecord record = raid(100);
   for (int type = ARMY_BARBARIAN; type <= ARMY_IRONCLAD; ++type) record.sendArmies.push_back({type, 1, 2});

@@ -1,3 +1,4 @@
+#include "engine/graphics/sprite.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/battle/battle_start_packets.h"
@@ -10,6 +11,7 @@
 #include "screens/chat/expression_picker.h"
 #include "session/battle/battle_state.h"
 #include "session/chat/voice.h"
+#include "session/clan/clan.h"
 #include "session/listeners/hud.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
@@ -90,6 +92,30 @@ TEST_F(Chat, OwnBubblesSitRightOthersLeftAndOnlyTheServerSpeaksAsTheSystem) {
                        .playerName = text("ui_chat_node_t_system")});
   frames(4);
   EXPECT_TRUE(shows("chat/Official_chat_01.png"));
+}
+
+// A long notice wraps, and its bubble keeps 20 inside on either side of it, beside the official face and short of the
+// list's edge.
+TEST_F(Chat, ASystemNoticeHoldsItsWrappedTextWithinItsBubbleAndTheList) {
+  open();
+  receive({.msgType = SYS_MSG,
+           .msgSubClass = MSG_SUB_CLASS_1,
+           .msgTime = 102,
+           .content = "The old mill stands again: every chief may trade grain at the market square until the week is "
+                      "out, and the heralds say more news follows soon.",
+           .isSystem = true,
+           .playerName = text("ui_chat_node_t_system")});
+  const Node& bubble = *find("chat/Official_chat_01.png");
+  const Rect outer = bubble.worldBounds();
+  double right = 0;
+  for (const Ref<Node>& line : bubble.children()) {
+    EXPECT_GE(line->worldBounds().x, outer.x + 20 - 0.5);
+    right = std::max(right, line->worldBounds().right());
+  }
+  EXPECT_LE(right, outer.right() - 20 + 0.5);
+  EXPECT_GT(right, outer.right() - 40);  // It did wrap at its widest.
+  EXPECT_LE(outer.right(), chat().table()->worldBounds().right());
+  EXPECT_GE(outer.x, find("chat/official_head.png")->worldBounds().right());
 }
 
 // A bubble holds its lines and a row gap under each, and 20 more: 10 above the name, 10 below the last line. The play
@@ -216,6 +242,29 @@ TEST_F(Chat, OpeningChoosesTheTabWithNewsAndClearsItsCount) {
   open();
   EXPECT_EQ(chat().shownChannel(), CLAN_CHAT);
   EXPECT_EQ(store().otherNoticeCount(), 0);
+}
+
+// On the clan list the member states say who is online, over what the message said, for the player's own rows too;
+// the player's own face alone never greys.
+TEST_F(Chat, TheClanListGreysWhomTheMemberStatesListAsAway) {
+  player.clanId_ = 5;
+  global::AllClanMemberState = {{player.playerId_, 0}, {kBob, 0}, {kCyd, 1}};
+  const auto talk = [](int playerId, int time, int online) {
+    return chatData{.channel = CLAN_CHAT, .msgTime = time, .content = "x", .playerId = playerId, .isOnline = online};
+  };
+  receive(talk(kBob, 1, 1));
+  receive(talk(kCyd, 2, 0));
+  receive(talk(player.playerId_, 3, 1));
+  open({.channel = CLAN_CHAT});
+  std::vector<std::pair<double, bool>> faces;  // From the top, and whether grey.
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == "cow.png") faces.emplace_back(-seen.area.y, dynamic_cast<const Sprite&>(*seen.node).grey());
+  }
+  std::ranges::sort(faces);
+  EXPECT_THAT(faces, ElementsAre(Pair(_, true), Pair(_, false), Pair(_, false)));
+  const ChatList& shown = store().list(CLAN_CHAT);
+  EXPECT_THAT(shown, ElementsAre(Pointee(Field(&chatData::isOnline, 0)), Pointee(Field(&chatData::isOnline, 1)),
+                                 Pointee(Field(&chatData::isOnline, 0))));
 }
 
 TEST_F(Chat, SendingKeepsTheProtocolOfPingsAndTestBattlesAndAPrivateSendFillsBothLists) {

@@ -619,6 +619,23 @@ TEST_F(VoicePlaying, ADroppedMessagesFileGoesWithinATenthOnlyOnTheOtherPhone) {
   }
 }
 
+// Closing deletes what waited for the next tenth, on every phone: the facts change here between the queueing and the
+// closing, the one way a test sees the queue left behind.
+TEST_F(VoicePlaying, ClosingDeletesTheFilesThatWaitedOnEveryPhone) {
+  for (const PlatformFacts facts : {PlatformFacts{}, PlatformFacts{.android = true}}) {
+    ASSERT_TRUE(writeWholeFile(path(), speech()));
+    EXPECT_THAT(tapToPlay(), IsEmpty());
+    delVoiceAudioFile(*module.store().list(GLOBAL_CHAT).back());
+    ASSERT_TRUE(std::filesystem::exists(path()));
+    {
+      const ScopedPlatformFacts closing(facts);
+      chat().close();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path())) << facts.android;
+    frames(2);
+  }
+}
+
 // An output that opens but takes no sound.
 class RefusingOutput final : public VoiceDevice {
  public:

@@ -426,6 +426,34 @@ TEST_F(PlayerPopup, ALeaderSeesSevenActionsOnAMemberOfTheOwnClan) {
               Not(AnyOf(Contains("ui_battleLogLayer_ccLabelVisitClan"), Contains("ui_friend_t_privateChat"))));
 }
 
+TEST_F(PlayerPopup, HoldsItsSheetWhileItShowsAndAddsAFriend) {
+  const std::string sheet = g_res_prefix + "ui/homeLayer/popup_menu.plist";
+  const auto held = [&] { return resmng::plistCount(sheet) - resmng::plistReturns(sheet); };
+  const int before = held();
+  open(member());
+  EXPECT_EQ(held(), before + 1);
+  takeSentIds();
+  tap(text("ui_friend_t_addFriend"));
+  frames(1);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ADD_FRIEND, C2S_GET_FRIEND_LIST));
+  EXPECT_FALSE(ui_visit_t::g_layer);
+  EXPECT_EQ(held(), before);
+  EXPECT_TRUE(player.handleFriend_.contains(55));
+}
+
+// Away from home, where the village on show is another's, a visit of no one asks for nothing and leaves all as it was.
+TEST_F(PlayerPopup, AVisitOfNoPlayerStops) {
+  enterVisit();
+  global::g_canHelpFriendID = 55;
+  global::toOwnHome = true;
+  global::otherPlayerId = 55;
+  EXPECT_FALSE(visits::onVisitFriend(0));
+  frames(1);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_EQ(global::otherPlayerId, 55);
+  EXPECT_TRUE(global::toOwnHome);
+}
+
 TEST_F(PlayerPopup, StandsBesideTheTouchWhereverThereIsRoom) {
   for (const auto& [at, left, share] : {std::tuple{Point{300, 400}, false, 0.5},
                                         {Point{1000, 400}, true, 0.5},

@@ -192,6 +192,31 @@ TEST(HudActionBar, TheChangeDetectorKeepsTheBarCurrentWhereItRuns) {
   }
 }
 
+// A boost that starts in the same poll as the mine fills past the collect threshold darkens the boost face and
+// lights the collect face alike, and neither waits for the boost to end.
+TEST(HudActionBar, OnePollShowsEveryFaceThatChanged) {
+  TestHud game;
+  const int mine = game.put(GOLDMINE_TYPE, 3, {30, 30}).id;
+  game.enter(25);
+  objData& record = game.obj(mine).data();
+  ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(mine));
+  game.play(1);
+  const ui_obj_attr_layer_t* bar = ActionBarHost::g_layer->bar();
+  ASSERT_TRUE(bar);
+  const auto opacityOf = [&](ActionTag tag) { return bar->button(tag)->face()->opacity(); };
+  ASSERT_LT(opacityOf(TAG_COLLECT), 255);
+  ASSERT_EQ(opacityOf(TAG_BOOST), 255);
+
+  record.isBoost_ = true;
+  record.boostTime_ = 3600;
+  record.producted_resource = GAIN_GOLD_OIL_SELECT_MIN;
+  game.play(0.4);
+  ASSERT_EQ(ActionBarHost::g_layer->bar(), bar);
+  EXPECT_EQ(opacityOf(TAG_COLLECT), 255);
+  EXPECT_LT(opacityOf(TAG_BOOST), 255);
+  EXPECT_EQ(bar->button(TAG_BOOST)->timeText(), tools::convertSecToStr(record.boostTime_));
+}
+
 // Each face has its icon, at its own scale and height, over the name; the boost's time lies across the lower middle.
 TEST(HudActionBar, FacesPlaceTheirIconsAndTheBoostTime) {
   TestHud game;

@@ -1,4 +1,5 @@
 #include "foundation/constants/board.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "screens/tutorial/dialogue_scene.h"
@@ -67,9 +68,15 @@ TEST(HudCounters, TheElixirsFlashingFrameTakesInTheWordsOverItsBar) {
   TestHud game;
   game.enter();
   const auto& elixir = dynamic_cast<ResourceBar&>(game.buttonOf("ELIXIR"));
+  const std::string photos = g_res_prefix + "ui/photo/photo.plist";
+  const int asked = resmng::plistCount(photos);
   DialogueScene& dialogue = nowSceneObj().add(make<DialogueScene>(1019));
   game.frames(1);
-  ASSERT_TRUE(dialogue.flash());
+  ASSERT_TRUE(dialogue.flash() && dialogue.arrow());
+  EXPECT_EQ(resmng::plistCount(photos), asked + 1);
+  EXPECT_EQ(dynamic_cast<const Sprite&>(*dialogue.flash()).frame()->name, "photo/photo.png");
+  EXPECT_EQ(dialogue.arrow()->position(), Point(kBoard.width - 275, kBoard.height - 135));
+  EXPECT_EQ(dialogue.arrow()->rotation(), 225);
   const Rect frame = dialogue.flash()->worldBounds();
   for (const Ref<Node>& part : elixir.children()) {
     const Rect drawn = part->worldBounds();

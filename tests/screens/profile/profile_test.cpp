@@ -1,13 +1,17 @@
+#include <cstdlib>
+
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
 #include "foundation/constants/stars.h"
+#include "foundation/platform_facts.h"
 #include "screens/profile/player_card.h"
 #include "screens/profile/profile_screen.h"
 #include "session/friends/other_players.h"
 #include "session/net/resmng.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/rows/top_rows.h"
 #include "widgets/stars/lucky_star.h"
 
@@ -43,6 +47,15 @@ class Profile : public TestHomeScene {
     receive(reply);
     frames(1);
     return *ui_moreInfo_layer::g_layer;
+  }
+  // How many times each is held now, asked for and not yet given back.
+  static std::vector<int> held(const std::vector<std::string>& sheets) {
+    std::vector<int> counts;
+    for (const std::string& sheet : sheets) {
+      const std::string path = g_res_prefix + sheet;
+      counts.push_back(resmng::plistCount(path) - resmng::plistReturns(path));
+    }
+    return counts;
   }
   void toPage(int page) {
     for (int at = 0; at < page; ++at) {
@@ -255,6 +268,46 @@ TEST_F(Profile, AStarsBoxWritesItsRaiseInWholePercent) {
 
 // The short card that only the server's answer opens: a refusal opens none, a new answer replaces the card, and a
 // touch outside leaves it.
+TEST_F(Profile, TheScreenAndTheCardHoldTheirSheetsWhileTheyShow) {
+  const std::vector<std::string> screenSheets{"ui/non_compressed/non_compressed.plist",
+                                              "ui/astrology/star_equipment1.plist",
+                                              "ui/astrology/star_equipment2.plist",
+                                              "ui/moreInfo/moreinfo.plist",
+                                              "ui/backpack/backpack.plist",
+                                              "ui/clanIcon/clanIcon.plist",
+                                              "ui/blessing/blessing.plist",
+                                              "ui/blessing_h/blessing_h.plist",
+                                              "ui/vip/vip.plist",
+                                              "ui/astrology/astrology.plist",
+                                              "ui/page_dot/page_dot.plist",
+                                              "ui/arena/arena_points_exchange.plist"};
+  const std::vector<std::string> cardSheets{"ui/homeLayer/popup_menu.plist", "ui/settleCount/settleCount.plist",
+                                            "ui/clanIcon/clanIcon.plist"};
+  const std::vector<int> before = held(screenSheets);
+  ui_moreInfo_layer& screen = open({.playerId = kOther, .level = 20});
+  std::vector<int> open = held(screenSheets);
+  for (std::size_t sheet = 0; sheet < screenSheets.size(); ++sheet) {
+    EXPECT_EQ(open[sheet], before[sheet] + 1) << screenSheets[sheet];
+  }
+  screen.close();
+  frames(1);
+  EXPECT_EQ(held(screenSheets), before);
+
+  PlayerCards cards;
+  const std::vector<int> withoutCard = held(cardSheets);
+  for (int card = 0; card < 2; ++card) {
+    receive(PlayerCardReply{.found = true, .playerName = "Ann"});
+    frames(1);
+  }
+  open = held(cardSheets);
+  for (std::size_t sheet = 0; sheet < cardSheets.size(); ++sheet) {
+    EXPECT_EQ(open[sheet], withoutCard[sheet] + 1) << cardSheets[sheet] << ": the second card took the first's place";
+  }
+  tap("home_icon_2/close.png");
+  frames(1);
+  EXPECT_EQ(held(cardSheets), withoutCard);
+}
+
 TEST_F(Profile, ThePlayerCardShowsWhatTheAnswerHoldsAndOnlyItsCloseButtonClosesIt) {
   PlayerCards cards;
   receive(PlayerCardReply{});
@@ -293,6 +346,57 @@ TEST_F(Profile, ThePlayerCardShowsWhatTheAnswerHoldsAndOnlyItsCloseButtonClosesI
   tap("home_icon_2/close.png");
   EXPECT_FALSE(ui_check_t::g_layer);
 }
+
+// The pages and the card in both editions. With STOCKADE_SHOTS naming a folder, it leaves pictures there.
+class ProfileGallery : public Profile, public ::testing::WithParamInterface<int> {
+ protected:
+  void look(const std::string& name) {
+    frames(1);
+    if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(fmt::format("{}/{}_{}.png", folder, name, GetParam()));
+  }
+
+  ScopedPlatformFacts edition{{.channel = GetParam()}};
+};
+
+TEST_P(ProfileGallery, ShowsEveryPageAndTheCard) {
+  const int starId = firstEquippableStar();
+  ui_moreInfo_layer& screen = open(
+      {.playerId = kOther,
+       .level = 40,
+       .vip_level = 3,
+       .name = "Greymara",
+       .clan_name = "Oaks",
+       .power = 12'345,
+       .wishes = {{.ObjId = 1, .WishId = firstWishOfSlot(1, 3)}},
+       .equip_star =
+           {{.Id = 1, .StarLuckId = starId, .Exp = 5, .AccExp = 9, .EquipType = EQUIP_STAR_TYPE_HERO, .HopePos = 1}},
+       .clanId = 9,
+       .clanIcon = 4});
+  look("profile_base");
+  for (const char* page : {"profile_blessing", "profile_hero_stars", "profile_troop_stars", "profile_building_stars"}) {
+    toPage(1);
+    look(page);
+  }
+  ASSERT_EQ(screen.currentPage(), PAGE_BUILDING_STARS + 1);
+  screen.close();
+  frames(1);
+
+  PlayerCards cards;
+  resmng::sendGsData(gamesvr::packFriendId(kOther, 4, ""));
+  receive(PlayerCardReply{.found = true,
+                          .playerName = "Greymara",
+                          .playerSex = 2,
+                          .playerLv = 40,
+                          .CupNum = 2'100,
+                          .ClanName = "Oaks",
+                          .HeroType = 2,
+                          .PveStarNum = 45,
+                          .PlayerRank = 7});
+  look("player_card");
+  EXPECT_TRUE(ui_check_t::g_layer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ProfileGallery, ::testing::Values(1, 7));
 
 }  // namespace
 }  // namespace stockade

@@ -3,8 +3,10 @@
 #include "screens/ranking/rank_reward_window.h"
 #include "screens/ranking/ranking_window.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/clan/member_list.h"
 #include "widgets/navigation/to_rankings.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -66,6 +68,29 @@ TEST_F(RankingWindow, OpensOnThePowerTabAndAsksEachListOncePerOpening) {
   EXPECT_TRUE(ui_top_t::g_layer);
 }
 
+// The window asks for the sheets of its lists, their rows and pop-ups as it opens, and gives back those of the lists
+// and the chat's plates as it closes; the pop-ups', the events' and the VIP badges' stay.
+TEST_F(RankingWindow, AsksForItsSheetsAndGivesBackTheListsOnes) {
+  const std::vector<std::string> sheets = {"ui/top/top.plist",           "ui/clanIcon/clanIcon.plist",
+                                           "ui/top_logo/top_logo.plist", "ui/chat/new_chat_2.plist",
+                                           "ui/page_dot/page_dot.plist", "ui/homeLayer/popup_menu.plist",
+                                           "ui/activity/activity.plist", "ui/vip/vip.plist"};
+  const auto counts = [&](int (*count)(std::string_view)) {
+    std::vector<int> found;
+    for (const std::string& sheet : sheets) found.push_back(count(g_res_prefix + sheet));
+    return found;
+  };
+  std::vector<int> asked = counts(resmng::plistCount), returned = counts(resmng::plistReturns);
+  open();
+  for (int& count : asked) ++count;
+  EXPECT_EQ(counts(resmng::plistCount), asked);
+  EXPECT_EQ(counts(resmng::plistReturns), returned);
+  ui_top_t::g_layer->close();
+  frames(1);
+  for (int at = 0; at < 5; ++at) ++returned[at];
+  EXPECT_EQ(counts(resmng::plistReturns), returned);
+}
+
 TEST_F(RankingWindow, ReopeningWithinFiveMinutesReadsTheCache) {
   open();
   takeSentIds();
@@ -100,6 +125,7 @@ TEST_F(RankingWindow, AClanRowShowsItsMembersWithABackButtonInTheClanTabsPlace) 
   takeSentIds();
   receive(ClanRankReply{FLAG_GET_RANK_SUCC, {{.clanId = 4, .clanName = "Oaks", .members = 3}}});
   frames(1);
+  EXPECT_TRUE(shows(text("ui_top_clans_t_members") + ":3/20"));
   tap(text("ui_rankingListLayer_ccLabelTopClans"));  // The chosen tab takes no tap.
   tap("Oaks");
   frames(1);
@@ -136,6 +162,10 @@ TEST_F(RankingWindow, ThePlayersPopUpOpensOnlyForOtherPlayers) {
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLAN_VIEW_CLAN));
   EXPECT_TRUE(ui_top_players_t::sword_rank_layer->isAtVisitClan());
   EXPECT_FALSE(ui_top_players_t::sword_rank_layer->table()->visible());
+  // The members lie on the window, where the lists lie, not inside the list.
+  ASSERT_TRUE(ui_top_clans_players_t::g_layer);
+  EXPECT_EQ(ui_top_clans_players_t::g_layer->parent(), ui_top_players_t::sword_rank_layer->parent());
+  EXPECT_EQ(ui_top_clans_players_t::g_layer->position(), ui_top_players_t::sword_rank_layer->position());
   tap("home_icon_2/comeback.png");
   EXPECT_TRUE(ui_top_players_t::sword_rank_layer->table()->visible());
 }

@@ -1,3 +1,4 @@
+#include "config/formulas/gem_prices.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/account/login_packets.h"
@@ -62,6 +63,35 @@ TEST_F(Shop, ListsTheRefillsThatFit) {
   EXPECT_THAT(listed(GOODS_TYPE_TREASURE), ElementsAre(100, 101, 102, 105));
   player.addGold(kGold);
   EXPECT_THAT(listed(GOODS_TYPE_TREASURE), ElementsAre(105));
+}
+
+// A pack fills the storages of the first resource its row names, and its card names that resource after the amount.
+TEST_F(Shop, ARefillFillsAndNamesItsOwnResource) {
+  constexpr int kDarkElixir = 40;
+  put(DARKELIXIRCOLLECTORSTORAGE_TYPE, 1, {8, 8}).dark_elixir_stored = kDarkElixir;
+  enterHome();
+  const struct {
+    OfferContent content;
+    CostType resource;
+    const char* word;
+  } cases[] = {{{.gold = 0}, COST_GOLD, "ui_buy_tips_gold"},
+               {{.elixir = 0, .dark_elixir = 0}, COST_ELIXIR, "ui_buy_tips_elixir"},
+               {{.dark_elixir = 0}, COST_DARKELIXIR, "ui_buy_tips_dark_elixir"}};
+  for (const auto& [content, resource, word] : cases) {
+    const std::optional<shop::Refill> refill = shop::refillOf(content);
+    ASSERT_TRUE(refill) << word;
+    const auto [stored, capacity] = player.GetResource(resource);
+    EXPECT_EQ(refill->resource, resource);
+    EXPECT_EQ(refill->amount, capacity - stored) << word;
+    EXPECT_EQ(refill->gems, global::calGemByResource(refill->amount)) << word;
+
+    Node& card = engine().scene().add(
+        make<ui_shop_button_one_t>(shop::ListedOffer{&config::shop().at(100), refill}, Size{300, 400}, [] {}),
+        {400, 300});
+    EXPECT_TRUE(shows(text(word))) << word;
+    EXPECT_TRUE(shows(groupedDigits(static_cast<std::int64_t>(refill->amount)))) << word;
+    card.remove();
+  }
 }
 
 TEST_F(Shop, ListsOnlyTheNextOfEachSeriesAndNothingWithheld) {

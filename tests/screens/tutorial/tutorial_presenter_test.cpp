@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "config/tables/target_guides.h"
 #include "config/tables/tutorial_scenes.h"
 #include "engine/controls/scroll_view.h"
 #include "foundation/constants/units.h"
@@ -137,6 +138,34 @@ TEST_F(TutorialScreens, AnArrowTakesTheTabletsPointsOnATablet) {
     const Node* caption = find(guideTip(kTapTrain, 0));
     ASSERT_TRUE(caption && caption->parent()) << c.tablet;
     EXPECT_EQ(caption->parent()->position(), c.start) << c.tablet << c.ipadBegin.has_value();
+  }
+}
+
+// A guide's arrow stands at its points in its place, from the place's corner; on a tablet it takes the tablet's pair
+// only when that gives a begin point, and then the tablet's end too, or the common end where it gives none.
+TEST_F(TutorialScreens, ATargetArrowBouncesBetweenItsPointsInItsPlace) {
+  enterHome();
+  constexpr double kBounce = 0.4;
+  const Point begin{300, 200}, end{300, 170}, ipadBegin{400, 220}, ipadEnd{400, 190};
+  struct Case {
+    bool tablet;
+    std::optional<Point> ipadBegin, ipadEnd;
+    Point from, to;
+  };
+  for (const Case& c :
+       {Case{false, ipadBegin, ipadEnd, begin, end}, Case{true, ipadBegin, ipadEnd, ipadBegin, ipadEnd},
+        Case{true, ipadBegin, std::nullopt, ipadBegin, end}, Case{true, std::nullopt, ipadEnd, begin, end}}) {
+    const ScopedPlatformFacts facts({.tablet = c.tablet});
+    const TargetGuideArrow place{
+        .parent = "home", .pos_begin = begin, .pos_end = end, .ipad_pos_begin = c.ipadBegin, .ipad_pos_end = c.ipadEnd};
+    ASSERT_TRUE(presenter.showTargetArrow(place, std::nullopt, false));
+    const Node* arrow = presenter.targetArrow();
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->parent(), presenter.GetParentWithType("home", std::nullopt, ""));
+    EXPECT_EQ(arrow->position(), c.from) << c.tablet << c.ipadBegin.has_value() << c.ipadEnd.has_value();
+    play(kBounce);
+    EXPECT_NEAR(arrow->position().x, c.to.x, 1e-6);
+    EXPECT_NEAR(arrow->position().y, c.to.y, 1e-6);
   }
 }
 

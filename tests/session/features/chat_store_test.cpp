@@ -1,4 +1,5 @@
 #include "session/chat/chat_store.h"
+#include "config/tables/army.h"
 #include "foundation/text/text_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/chat/stored_groups.h"
@@ -434,6 +435,24 @@ TEST_F(ChatStoreTest, ADonationToThePlayerFillsTheCastleOnlyAtHome) {
   EXPECT_EQ(store.list(CLAN_CHAT)[0]->delMark, 2);
   EXPECT_THAT(map.walked, ElementsAre(Pair(1, 1)));
   EXPECT_THAT(game.takeTips(), SizeIs(1));
+}
+
+// The tip names the unit by its type, also at a level the table has no row for.
+TEST_F(ChatStoreTest, TheReceivedUnitIsNamedByItsTypeAtAnyLevel) {
+  for (const int level : {1, 12}) {
+    store.recvChatMsg(support(kAnn, level));
+    store.recvChatMsg(chatData{.channel = CLAN_CHAT,
+                               .msgType = S2C_CLAN_DONATE,
+                               .playerId = kAnn,
+                               .requestId = level,
+                               .donatePlayerId = kBob,
+                               .donatePlayerName = "Bob",
+                               .unit = ARMY_BARBARIAN,
+                               .unitLevel = level,
+                               .addAmount = 1});
+    EXPECT_THAT(game.takeTips(), ElementsAre(text("receiveDonate", "Bob", global::armyConfig(ARMY_BARBARIAN, 1)->name)))
+        << level;
+  }
 }
 
 TEST_F(ChatStoreTest, RetriesStopAfterThirtyRunsAndDropWhatIsLeft) {

@@ -180,6 +180,13 @@ TEST_F(Progress, TargetRecordsFollowTheirActionsRules) {
   const TargetRecord& halls = g_mainPlayer.tTargetRecords[TARGET_TYPE_BUILDING_LV][TOWNHALL_TYPE];
   EXPECT_EQ(halls.action_count, 1);
   EXPECT_THAT(halls.action_level, ElementsAre(2, 5));
+  // A new building counts one, whatever the count passed; the cap of the summed records is not theirs.
+  TargetRecord& cannons = g_mainPlayer.tTargetRecords[TARGET_TYPE_BUILDING_LV][CANNON_TYPE];
+  targets.recordTarget(TARGET_TYPE_BUILDING_LV, CANNON_TYPE, 7, 1, true);
+  EXPECT_EQ(cannons.action_count, 1);
+  cannons.action_count = kCap;
+  targets.recordTarget(TARGET_TYPE_BUILDING_LV, CANNON_TYPE, 1, 1, true);
+  EXPECT_EQ(cannons.action_count, kCap + 1);
 
   g_mainPlayer.tTargetRecords[TARGET_TYPE_PVE][1].action_count = kCap - 1;
   targets.recordTarget(TARGET_TYPE_PVE, 1, 5, 0, true);

@@ -4,6 +4,7 @@
 
 #include "engine/particles/particle_emitter.h"
 #include "foundation/diagnostics/script_error.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -19,6 +20,8 @@ constexpr Point slotAt(int slot) { return {kSize.width * slot / 6 - 10, kSize.he
 }  // namespace
 
 BattleStars::BattleStars() : Node(kSize) {
+  resmng::holdPlistRes(
+      *this, {"ui/achieve/achieve.plist", "ui/settleCount/settleCount.plist", "ui/settleCount/unit_bg.plist"});
   add(nineSlice("unit_bg/unit_percentage_bg.png", kPlate, 15), Point{slotAt(2).x, kSize.height * 9 / 16});
   percentage_ = &add(createIBMLable("0%", 30), Point{slotAt(2).x, kSize.height}, anchor::kTop);
   for (int slot = 1; Sprite * &grey : slots_) {

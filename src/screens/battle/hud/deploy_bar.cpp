@@ -69,9 +69,17 @@ struct ui_choiceSoldierLayer_t::Look {
   int level = 1;
   bool isHero = false;
 
+  // A spent slot's box is the plain picture stretched to the slot, which can be greyed, where a live slot's keeps
+  // its corners as a 9-slice.
   Ref<Node> face(bool grey) const {
-    const Ref<NineSlice> box = nineSlice("interface/train_box.png", kSlotSize, kCorner);
-    box->setGrey(grey);
+    constexpr std::string_view kBox = "interface/train_box.png";
+    Ref<Node> box;
+    if (grey) {
+      box = make<Node>(kSlotSize);
+      box->add(addCCGraySpriteWithFrameName(kBox, kSlotSize), kSlotSize.center()).setGrey(true);
+    } else {
+      box = nineSlice(kBox, kSlotSize, kCorner);
+    }
     box->add(fitted(icon, {kSlotSize.width, kSlotSize.height * kIconHeight}), kSlotSize.center()).setGrey(grey);
     LevelBadge& badge = box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level),
                                  {kSlotSize.width - kBadgeInset.x, kBadgeInset.y}, anchor::kBottomRight);

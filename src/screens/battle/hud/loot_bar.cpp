@@ -101,8 +101,12 @@ ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle)
   elixir_ = watch(COST_ELIXIR, available.elixir, g_mainPlayer.robbedElixir_);
   dark_ = watch(COST_DARKELIXIR, available.darkElixir, g_mainPlayer.robbedDark_);
   addSpoils(battle);
-  // A raid robs the elixir storages and collectors as it robs the gold ones, and the server books both, so a raid
-  // shows its elixir as a campaign battle does: nothing it brings comes unseen.
+  // Every raid takes elixir as well as gold. The server's settlement counts the elixir of the town hall, the storages
+  // and the collectors into the loot (`lootOf`, server/features/settlement.cpp), adds it to the attacker's purse
+  // (`settle`) and takes it from the defender's (`rob`), and the client's own booking adds `robbedElixir_` alike. A
+  // bar that offered only gold would show a loot short of what the raid brings, and the player would come home to
+  // elixir that nothing showed him winning. So a raid shows the elixir to take and the own elixir bar as a campaign
+  // battle does, and the gem box takes the third row.
   int row = 0;
   addOwnBar(gold_, row++);
   addOwnBar(elixir_, row++);

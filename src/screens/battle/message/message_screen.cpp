@@ -15,9 +15,9 @@ constexpr double kPresetSpacing = 40;
 constexpr double kBoxSide = 24;
 constexpr double kPresetTextAt = 40;  // From the box's left edge.
 constexpr double kFontSize = 20;
-// The kit's field, with an inset of its own: the text is 10 narrower than the field and 5 lower, nearer the rim than
-// the kit keeps it, which the frame's rim, 2 wide, leaves clear.
-constexpr std::string_view kFieldFrame = "interface/input_box.png";
+// The text is 10 narrower than the field and 5 lower, nearer the rim than the kit keeps it, which the frame's rim, 2
+// wide, leaves clear.
+constexpr std::string_view kFieldFrame = "chat/search_bar.png";
 constexpr double kFieldCap = 14;
 constexpr double kFieldInset = 5;
 constexpr Size kSendSize{kBoard.width * 0.23, kBoard.height * 0.1};
@@ -27,11 +27,10 @@ std::size_t utf8len(std::string_view message) { return tools::utf8Characters(mes
 
 }  // namespace
 
-// Its title is its own: the profile's, which the photo screen shows, would puzzle here.
 ui_message_layer_t::ui_message_layer_t() {
   resmng::holdPlistRes(*this, {"ui/photo/photo.plist", "ui/chat/new_chat_2.plist"});
   g_layer = this;
-  Window& window = addWindow(kSize, text("battle_msg_title"));
+  Window& window = addWindow(kSize, text("ui_photo_title"));
   ccTextField_ = &window.add(make<EditBox>(kFieldSize,
                                            EditOptions{.fontSize = kFontSize,
                                                        .color = {20, 68, 108},
@@ -46,12 +45,14 @@ ui_message_layer_t::ui_message_layer_t() {
              {kSize.width / 2, 76});
 }
 
-// On our parchment the presets are written in ink, and chosen with a tick: the photo screen's ring is for portraits.
 void ui_message_layer_t::addPreset(Window& window, const std::string& preset) {
-  const Ref<Node> box = well({kBoxSide, kBoxSide});
-  Node& mark = box->add(icon("interface/tick.png", kBoxSide), box->size().center()).setVisible(false);
+  const Ref<Sprite> box = sprite("photo/frame_bottom.png");
+  box->setScale(kBoxSide / box->width());
+  // Our ring is drawn 104 across to lie round the 84 of the box, so it takes the box's own scale: three times its
+  // size would be 312 across, over a box of 24.
+  Node& mark = box->add(sprite("photo/select_photo.png"), box->size().center()).setVisible(false);
   const auto toggle = [this, &mark, preset] { togglePreset(mark, preset); };
-  window.add(make<Button>(row({box, inkLabel(preset, kFontSize)}, kPresetTextAt - kBoxSide), toggle),
+  window.add(make<Button>(row({box, label(preset, kFontSize)}, kPresetTextAt - kBoxSide), toggle),
              kLowestPresetAt + Point{0, kPresetSpacing * marks_.size()}, anchor::kLeft);
   marks_.push_back(&mark);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
@@ -12,7 +11,6 @@
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/village/home.h"
-#include "village/land/grids.h"
 #include "village/land/land.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/navigation/navigator.h"
@@ -27,13 +25,6 @@ namespace {
 constexpr Point kStarsAt = kBoard.at(0.85, 0.05);
 constexpr double kMargin = 16;
 constexpr double kErrorPromptSize = 30;
-// The middle of the view, clear of the panels at its edges.
-constexpr Rect kInSight{kBoard.width * 0.2, kBoard.height * 0.2, kBoard.width * 0.6, kBoard.height * 0.6};
-constexpr double kFollowSeconds = 0.5;
-constexpr double kFightRadius = 6;  // In tiles.
-// The view eases towards the fight by a share of the way each frame, and no faster than a brisk drag.
-constexpr double kGlideShare = 0.2;
-constexpr double kLongestGlideStep = 40;  // In points, in one frame.
 
 // The panels' frames and those of the buildings that fall.
 constexpr std::string_view kSheets[]{"ui/friends/friends.plist", "ui/building_command/building_command.plist",
@@ -134,63 +125,6 @@ void ui_replay_battle_t::robGold(int amount) {
 void ui_replay_battle_t::StartCountDown() {
   Label& clock = add(label("", 28), {kBoard.width / 2, kBoard.height - 40});
   countDownFunc = everyFrame([this, &clock] { countFrame(clock); });
-  followedScale_ = getScale();
-  followTheFight();
-  followFunc_ = every(kFollowSeconds, [this] { followTheFight(); });
-}
-
-bool ui_replay_battle_t::viewIsThePlayers() {
-  if (getScale() != followedScale_) viewTaken_ = true;
-  return viewTaken_ || curTouchCount() > 0;
-}
-
-bool ui_replay_battle_t::useTouchMove(Point /*touch*/, Point /*previous*/) {
-  viewTaken_ = true;
-  glideFunc_.cancel();
-  return false;
-}
-
-// A raid may be fought in any corner of the map: whenever its thickest part, the attackers with the most of the others
-// about them, leaves the middle of the view, the view goes there (docs/village.md, "Views").
-void ui_replay_battle_t::followTheFight() {
-  if (viewIsThePlayers()) return glideFunc_.cancel();
-  std::vector<Point> attackers;
-  land().avatar().GetVillage().ForEach(ENEMY, [&](CLogicGameObject& unit) {
-    if (unit.kind() == LOGICCHARACTER && unit.hasHitpoints()) attackers.push_back(unit.GetCenterGridPosition());
-  });
-  const auto near = [](Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y) <= kFightRadius; };
-  std::size_t most = 0;
-  Point fight;
-  for (const Point& one : attackers) {
-    Point sum;
-    std::size_t count = 0;
-    for (const Point& other : attackers) {
-      if (!near(one, other)) continue;
-      sum = sum + other;
-      ++count;
-    }
-    if (count > most) {
-      most = count;
-      fight = sum / static_cast<double>(count);
-    }
-  }
-  if (most == 0) return;
-  const Point onMap = kMapGrid.tileToPixelCoords(fight);
-  if (!kInSight.contains(land().toWorld(onMap))) glideTo(onMap);
-}
-
-// Until the point stands in the middle, or the edge of the map keeps it from coming nearer.
-void ui_replay_battle_t::glideTo(Point onMap) {
-  glideFunc_.cancel();
-  glideFunc_ = everyFrame([this, onMap] {
-    if (viewIsThePlayers()) return glideFunc_.cancel();
-    const Point shown = land().toWorld(onMap);
-    const Point away = kBoard.center() - shown;
-    const double distance = away.length();
-    if (distance < 1) return glideFunc_.cancel();
-    bringToCentre(kBoard.center() - away * (std::min(distance * kGlideShare, kLongestGlideStep) / distance));
-    if ((land().toWorld(onMap) - shown).length() < 0.5) glideFunc_.cancel();
-  });
 }
 
 // The clock counts nominal seconds. At zero it waits for the recorded damage, which a replay may never reach.
@@ -206,8 +140,6 @@ void ui_replay_battle_t::countFrame(Label& clock) {
 
 void ui_replay_battle_t::StopReplay() {
   countDownFunc.cancel();
-  followFunc_.cancel();
-  glideFunc_.cancel();
   land().control().StopCurrentBattle();
 }
 

@@ -31,11 +31,6 @@ class ui_replay_battle_t final : public WarScene {
   void robGold(int amount) override;
   void StartCountDown() override;
   void countFrame(Label& clock);
-  void followTheFight();
-  void glideTo(Point onMap);
-  // The player who moves or zooms the map takes the view from the replay, which follows the fight no longer.
-  bool viewIsThePlayers();
-  bool useTouchMove(Point touch, Point previous) override;
   void StopReplay();
   void offerReplay();
   void onCleanup() override;
@@ -48,10 +43,6 @@ class ui_replay_battle_t final : public WarScene {
   Label* m_oAttackGold = nullptr;
   Weak<Node> menuHome_;
   Timer countDownFunc;
-  Timer followFunc_;
-  Timer glideFunc_;
-  double followedScale_ = 0;
-  bool viewTaken_ = false;
 };
 
 }  // namespace stockade

@@ -35,9 +35,14 @@ Ref<Sprite> mapSprite(Picture picture) {
   return made;
 }
 
-Picture ruinOf(const ArmyRow* body) {
-  const std::string name = (body ? body->destroy_effect : "") + ".png";
+std::string ruinNameOf(const ArmyRow* body) {
   resmng::loadPlistRes(g_res_prefix + "ui/building/battle_dead.plist");
+  return (body ? body->destroy_effect : "") + ".png";
+}
+
+// The ruin that a raid lays marks a missing frame with a stand-in, and says so.
+Picture fallenRuinOf(const ArmyRow* body) {
+  const std::string name = ruinNameOf(body);
   if (FrameRef frame = engine().frames().find(name)) return frame;
   cclog("there is no ruin {}", name);
   return "home_icon_2/close.png";
@@ -79,7 +84,7 @@ void BuildingPicture::gatherFrames() {
   const auto fill = getCapacityAndStorePercent(*building_.record, row);
   auto frames = getBuildingNode(row.res_path, row.res, fill ? std::optional(fill->level) : std::nullopt);
   if (frames && frames->layer_.empty()) {
-    cclog("the sheet {} has no picture of {}", row.res_path, row.res);
+    cclog("{}", textForm(*frames));
     fail("found error");
   }
   spriteInfo_ = std::move(frames);
@@ -225,7 +230,7 @@ void BuildingPicture::offsetGun(double degrees) {
 void BuildingPicture::showSpent() {
   if (!hasArt()) return;
   setLayersOpacity(0);
-  spentRuin_ = sprite_->add(make<Sprite>(ruinOf(building_.body)), sprite_->size().center());
+  spentRuin_ = sprite_->add(make<Sprite>(Picture(ruinNameOf(building_.body))), sprite_->size().center());
   if (global::homeData.isOther) building_.site.setVisible(false);
 }
 
@@ -274,7 +279,7 @@ void BuildingPicture::collapse() {
 
 void BuildingPicture::layRuin() {
   sprite_->setVisible(false);
-  if (underNode_) underNode_->add(mapSprite(ruinOf(building_.body)), middleOnMap());
+  if (underNode_) underNode_->add(mapSprite(fallenRuinOf(building_.body)), middleOnMap());
 }
 
 }  // namespace stockade

@@ -9,6 +9,7 @@
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
+#include "foundation/serializable.h"
 #include "protocol/village/obj_data.h"
 #include "widgets/resources/sheets.h"
 
@@ -96,6 +97,30 @@ std::vector<FrameCache::SheetAhead> buildingPagesOf(std::span<const std::shared_
     if (!pages.empty()) sheets.push_back({.sheet = sheet, .pages = {pages.begin(), pages.end()}});
   }
   return sheets;
+}
+
+std::string textForm(const FrameSet& frames) {
+  using serializable::Table;
+  const auto nameOf = [](const FrameRef& frame) {
+    return frame ? serializable::Value(frame->name) : serializable::Value();
+  };
+  const auto namesOf = [&](const std::vector<FrameRef>& list) {
+    Table names;
+    for (const FrameRef& frame : list) names.append(nameOf(frame));
+    return names;
+  };
+  Table animations;
+  for (const auto& [layer, animation] : frames.ani_) animations.set(layer, namesOf(animation.frames));
+  Table fills;
+  for (const auto& [level, frame] : frames.capLayer_) fills.set(level, nameOf(frame));
+  return serializable::serialize_2(Table{{"layer_", namesOf(frames.layer_)},
+                                         {"ani_", std::move(animations)},
+                                         {"capLayerIndex_", frames.capLayerIndex_},
+                                         {"capLayer_", std::move(fills)},
+                                         {"wallSide_", namesOf(frames.wallSide_)},
+                                         {"logic_ani_idx", frames.logic_ani_idx},
+                                         {"logic_ani", namesOf(frames.logic_ani)},
+                                         {"underLayer_", nameOf(frames.underLayer_)}});
 }
 
 std::optional<FrameSet> getBuildingNode(std::string_view resPath, std::string_view res, std::optional<int> fillLevel) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct FrameSet {
 
 // The pages that the buildings of a village are drawn from, at their levels, so that they can be read ahead of it.
 std::vector<FrameCache::SheetAhead> buildingPagesOf(std::span<const std::shared_ptr<objData>> buildings);
+
+// The frames' names in the loadable text form, keyed by the fields' names: what a log shows of a set that is wrong.
+std::string textForm(const FrameSet& frames);
 
 // Absent for a level without art. Without a fill level there is no fill layer.
 std::optional<FrameSet> getBuildingNode(std::string_view resPath, std::string_view res, std::optional<int> fillLevel);
