@@ -294,7 +294,8 @@ void GuardedServer::watch() {
     // The workers hand back without a wake what waits for its client to close, and a whole request that waits for
     // one of them is handed over at the room's next look, unless they wake it for that.
     isWholeWaiting_ = std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting); });
-    if (atWork_ > 0) soonest = std::min(soonest, now + kLingeringLooks);
+    // A worker that was done before the room marked a whole request as waiting has not woken it for that.
+    if (atWork_ > 0 || isWholeWaiting_) soonest = std::min(soonest, now + kLingeringLooks);
     const bool looksAtLingering = now >= nextLingeringLook;
     if (looksAtLingering) nextLingeringLook = now + kLingeringLooks;
     for (const Answer& answer : answers) {
