@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "foundation/platform_facts.h"
@@ -16,6 +17,8 @@
 namespace stockade {
 namespace {
 
+// The scene's frames and characters; it holds the sheet while it is up, whoever opened it.
+constexpr std::string_view kGuideSheet = "ui/guide/new_guide.plist";
 constexpr int kDim = 128;
 constexpr Size kBoxSize{446, 189};
 // Our speech frames are 120 by 90, with corners that round off within 19 of each edge: a cap of 60 across would take
@@ -79,6 +82,7 @@ DialogueScene::DialogueScene(int dialogueId) : DialogueScene(config::guide_dialo
 
 DialogueScene::DialogueScene(const DialogueRow& row) : layer_base_t(Touches::MaxAuthority), row_(row) {
   g_layer = this;
+  resmng::holdPlistRes(*this, {kGuideSheet});
   backdrop_ = &add(make<ColorRect>(COLOR_BLACK));
   backdrop_->setOpacity(kDim);
   CreateActors();

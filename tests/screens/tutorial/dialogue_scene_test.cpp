@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/graphics/sprite.h"
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/clock.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/listeners/tutorial.h"
 #include "tests/support/widgets/test_stage.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -114,6 +116,26 @@ TEST_F(DialogueTest, TheEndIsToldOnceAndTheEndActionGoesToEveryActorItNames) {
   // Without lines it ends as it is made.
   open(rowOf({}));
   EXPECT_THAT(reports.heard, ElementsAre(77, 77));
+}
+
+// The scene brings its own sheet, whoever opens it, and gives it back when it goes, ended or not.
+TEST_F(DialogueTest, TheSceneHoldsTheGuideSheetWhileItIsUp) {
+  const std::string sheet = g_res_prefix + "ui/guide/new_guide.plist";
+  const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
+  const auto [asked, returned] = held();
+  DialogueScene& ending = open(rowOf({"One"}));
+  EXPECT_EQ(held(), std::pair(asked + 1, returned));
+  play(1);
+  tap();
+  ASSERT_TRUE(ending.hasEnded());
+  EXPECT_EQ(held(), std::pair(asked + 1, returned)) << "an ended dialogue stays until its creator removes it";
+  ending.remove();
+  frames(1);
+  EXPECT_EQ(held(), std::pair(asked + 1, returned + 1));
+
+  open(rowOf({"Cut short"})).remove();
+  frames(1);
+  EXPECT_EQ(held(), std::pair(asked + 2, returned + 2));
 }
 
 TEST_F(DialogueTest, TheStoryFadesRisesAndIsHurriedByTheThirdTap) {
