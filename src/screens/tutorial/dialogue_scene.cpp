@@ -106,10 +106,15 @@ const DialogueActor* DialogueScene::actorOf(int actorId) const {
   return found == row_.actor.end() ? nullptr : &*found;
 }
 
+// A character whose picture is missing is, like every missing resource of the game (docs/engine.md, Resources),
+// reported and left out: the log shows "missing frame " and its name, and the dialogue plays on without that picture,
+// as after its "out".
 void DialogueScene::CreateActors() {
   for (const DialogueActor& actor : row_.actor) {
+    Picture picture(actor.res);
+    if (!picture.frame) continue;
     const Place place = placeOf(actor.actor_pos);
-    actors_[actor.id] = &add(sprite(actor.res), place.rest + Point{place.startShift, 0});
+    actors_[actor.id] = &add(sprite(std::move(picture)), place.rest + Point{place.startShift, 0});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/graphics/sprite.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/clock.h"
@@ -18,7 +19,9 @@
 namespace stockade {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 // Hears what the scenes tell the tutorial.
 struct HeardReports : TutorialListener {
@@ -136,6 +139,27 @@ TEST_F(DialogueTest, TheSceneHoldsTheGuideSheetWhileItIsUp) {
   open(rowOf({"Cut short"})).remove();
   frames(1);
   EXPECT_EQ(held(), std::pair(asked + 2, returned + 2));
+}
+
+// A speaker whose picture is missing is logged by its name and left out; the dialogue plays on without it.
+TEST_F(DialogueTest, ASpeakerWithoutItsPictureIsLoggedAndLeftOut) {
+  std::vector<std::string> log;
+  const LogSink before = setLogSink([&log](std::string_view line) { log.emplace_back(line); });
+  DialogueRow row = rowOf({"Who speaks?", "Still here"});
+  row.actor[1].res = "guide_nobody.png";
+  row.camera[0].actor_id = 2;
+  row.camera[0].begin_action = {"in", 0.5, {2}};
+  DialogueScene& dialogue = open(row);
+  setLogSink(before);
+  EXPECT_THAT(takeMissing(), ElementsAre("frame guide_nobody.png"));
+  EXPECT_THAT(log, Contains(HasSubstr("guide_nobody.png")));
+  EXPECT_EQ(dialogue.children().size(), 4u) << "the dim, one picture and the two frames";
+
+  play(1.5);
+  EXPECT_EQ(dialogue.shownText(), "Who speaks?") << "a begin action on the missing speaker shows the line at once";
+  tap();
+  play(1.5);
+  EXPECT_EQ(dialogue.shownText(), "Still here");
 }
 
 TEST_F(DialogueTest, TheStoryFadesRisesAndIsHurriedByTheThirdTap) {
