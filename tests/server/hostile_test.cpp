@@ -593,13 +593,16 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
       1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
   EXPECT_GT(whole, kAtPlaces);
   before = descriptorsChecked();
+  const auto start = std::chrono::steady_clock::now();
   for (const int id : std::span(ids).subspan(1)) {
     letGo();
     EXPECT_EQ(statusFromAnotherProcess(services, forged(id)), 403) << id;
   }
   // A look whole again for the odd one that meets this process with another count of descriptors, as the server's own
-  // connections come and go in it here.
-  EXPECT_LE(descriptorsChecked() - before, (kPlayers - 1) * kAtPlaces + 2 * whole);
+  // connections come and go in it here, and once a second at most where a slow build takes longer than that.
+  const auto seconds = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+  EXPECT_LE(descriptorsChecked() - before, (kPlayers - 1) * kAtPlaces + (2 + seconds) * whole);
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 
