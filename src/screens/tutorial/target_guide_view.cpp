@@ -125,7 +125,7 @@ void TargetGuideView::showCount(int tip, int count, std::optional<int> size) {
   const std::string words = guideTip(tip, count);
   if (!label_) {
     Node& pointer = *arrow_;
-    label_ = &pointer.add(label(words, size.value_or(kLabelSize), COLOR_BLACK),
+    label_ = &pointer.add(inkLabel(words, size.value_or(kLabelSize), COLOR_BLACK),
                           {pointer.width() / 2, pointer.height() / 5}, anchor::kBottom);
   }
   label_->setText(words);
