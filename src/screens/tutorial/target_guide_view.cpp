@@ -41,8 +41,10 @@ double shiftOntoBoard(const Node& arrow, Point begin) {
 
 }  // namespace
 
-// The arrow bounces from `begin` to `end` and back, moved aside as far as it takes to stand whole on the board. Its
-// place may move after it was shown, as a side window that slides in or away does: the shift follows.
+// The arrow bounces from `begin` to `end` and back, moved aside as far as it takes to stand whole on the board. Left
+// where its place puts it, the arrow over the slid-away target window stands beyond the board's left edge with the
+// window, and the player who must unfold the window sees no arrow at all. Its place may move after it was shown, as
+// that window does when it slides in or away: the shift follows.
 void TargetGuideView::keepOnBoard(Node& arrow, Point begin, Point end) {
   auto place = [&arrow, begin, end, shown = std::optional<double>()](double) mutable {
     const double shift = shiftOntoBoard(arrow, begin);
@@ -95,9 +97,10 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   return true;
 }
 
-// A place in a list that cuts what lies beyond its edges, such as a tile of a scrolled page, would have its arrow cut
-// too: the arrow then stands on a holder outside the list, which follows the place's corner as the list scrolls and
-// hides while the place's middle is scrolled out of sight.
+// A place in a list that cuts what lies beyond its edges would have its arrow cut too: the research guide's arrow on
+// the first tile of the laboratory's paged list, standing on the tile, shows only its tip above the tile, the rest cut
+// off at the list's top edge. The arrow then stands on a holder outside the list, which follows the place's corner as
+// the list scrolls and hides while the place's middle is scrolled out of sight.
 Node& TargetGuideView::arrowHolder(Node& place) {
   Node* list = place.parent();
   while (list && !list->clips()) list = list->parent();
