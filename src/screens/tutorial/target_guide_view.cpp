@@ -76,7 +76,10 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
     keepOnBoard(*pointer, begin, end);
   } else {
     // A hand shows a drag from its place to another part of the screen, across whatever lies between: it is drawn
-    // over the whole screen, and its way is in the board's points, whatever the scale of its place.
+    // over the whole screen, and its way is in the board's points, whatever the scale of its place. Standing on its
+    // place, the star guide's hand, on the bag's first hole, passes under the hero's portrait, which is drawn after
+    // the holes, and is lost behind it for most of its way; and the hole, our picture of 96 shrunk to its circle of
+    // 80, would shorten the way and the hand by a sixth.
     Node& above = screenAround(*parent);
     const Point from = parent->toWorld({});
     const Point start = above.toLocal(from + begin);
