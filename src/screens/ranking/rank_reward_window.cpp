@@ -12,7 +12,10 @@ namespace {
 
 constexpr Size kWindow{635, 570};
 constexpr double kRowHeight = 78;
-constexpr double kMoreMarkSize = 80;
+// The mark after three goods is half the size the window's row was drawn for: at 80 it stands 108 wide, so after three
+// 64 tiles with their gaps from 0.24 of the row it ends at 459, and runs 29 into a winner's name of 100 centred at 0.8
+// of the row (a name may take 168 there); at 40 it ends at 405, clear of such a name.
+constexpr double kMoreMarkSize = 40;
 constexpr double kHeaderHeight = 40;
 constexpr double kOwnRowHeight = 92;
 constexpr double kTileSide = 64;
