@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/text.h"
 #include "engine/graphics/sprite.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
@@ -207,6 +208,23 @@ TEST_F(DialogueTest, OnlyTapsOnTheLowerScreenHurryTheStory) {
   EXPECT_TRUE(reports.heard.empty());
   for (int i = 0; i < 3; ++i) input().tap({kBoard.width / 2, 60});
   EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
+}
+
+// The skip is a place to tap with nothing to see: not before a press, not while it asks, not after "Not now".
+TEST_F(DialogueTest, TheStorysSkipAsksFromAnAreaThatNeverShows) {
+  StoryScene& story = scene().add(make<StoryScene>());
+  live(1.2);
+  ASSERT_TRUE(story.showsLines());
+  EXPECT_FALSE(shows("skip_guide_word.png"));
+  input().tap(kBoard.at(0.03, 0.97) + Point{20, -20});
+  frames(1);
+  EXPECT_TRUE(shows(text("fresh_guide_skip_content")));
+  EXPECT_FALSE(shows("skip_guide_word.png"));
+  KitEngine::tap(text("iThinkAgain"));
+  frames(1);
+  EXPECT_FALSE(shows(text("fresh_guide_skip_content")));
+  EXPECT_FALSE(shows("skip_guide_word.png"));
+  EXPECT_EQ(reports.skips, 0);
 }
 
 // A right speaker's words stand inside the box that is drawn for it, the second frame, clear of its borders.
