@@ -35,12 +35,12 @@ class TopRows : public testing::Test, protected TestStage {
 
 TEST_F(TopRows, TheOwnTrophyRowOfAnUnrankedPlayerOnlyWaits) {
   put(TopPlayerRecord{.rank = kUnranked, .playerCups = 77}, 1, TOP_LIST_BY_KIND);
-  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ": " + text("please_wait")));
+  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ":" + text("please_wait")));
   EXPECT_FALSE(shows("home_icon_2/cup.png"));
   EXPECT_FALSE(shows("77"));
 
   put(TopPlayerRecord{.playerId = kOwnId, .trends = -2, .rank = 5, .playerCups = 77}, 1, TOP_LIST_BY_KIND);
-  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ": 5"));
+  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ":5"));
   EXPECT_TRUE(shows(text("ui_top_clans_node_t_rankingDown") + "2"));
   EXPECT_TRUE(shows("77"));
 }
@@ -236,6 +236,14 @@ TEST_F(TopRows, TheWeeksCountDownNamesOneDayAndOneHourInTheSingular) {
     EXPECT_TRUE(shows(days)) << left.days;
     EXPECT_TRUE(shows(hours)) << left.hours;
     EXPECT_FALSE(shows(left.days == 1 ? words.at(1) : words.at(3))) << left.days;
+  }
+}
+
+TEST_F(TopRows, TheBannerWritesTheOwnPlaceOrNoRankCloseUpAfterTheColon) {
+  for (const auto& [rank, place] : {std::pair{2, std::string("2")}, {0, text("ui_notice_no_rank")}}) {
+    scene().removeChildren();
+    scene().add(rankBanner(kHeaderCell, {.frame = "top_logo/clan_banner4.png", .ownRank = rank}), Point{512, 384});
+    EXPECT_TRUE(shows(text("ui_notice_my_rank") + ":" + place)) << rank;
   }
 }
 
