@@ -86,6 +86,33 @@ TEST_F(TopRows, ThePodiumHasBadgesExceptInThePlunderRanking) {
   EXPECT_TRUE(shows("top/top3_icon_bg1.png"));
 }
 
+// No list of ours makes local rows, but a record of that kind still builds its row: row 0 is bare ground, and the
+// places 1 to 3 stand as the others do, with their number on its plate.
+TEST_F(TopRows, ALocalRankingRowIsAnOrdinaryRowWithThePodiumsNumbersOnTheirPlates) {
+  TopPlayerRecord record = ranked(2);
+  record.type = LOCAL_TOP_PLAYERS;
+  record.clanId = 4;
+  record.clanIcon = 3;
+  record.clanName = "Oaks";
+  put(record, 0, TOP_LIST_BY_KIND);
+  EXPECT_TRUE(shows("top/behind_three_bg.png"));
+  EXPECT_FALSE(shows("Bo"));
+
+  for (const int place : {2, 4}) {
+    record.rank = place;
+    put(record, place, TOP_LIST_BY_KIND);
+    const std::string plate = formatText("top/top3_icon_bg%d.png", place);
+    EXPECT_EQ(shows(plate), place == 2) << place;
+    EXPECT_TRUE(shows(std::to_string(place) + ".")) << place;
+    EXPECT_FALSE(shows("top/top_three_bg1.png")) << place;
+    EXPECT_FALSE(shows(formatText("top/no_%d.png", place))) << place;
+    for (const std::string_view part : {"top/equal.png", "home_icon_2/level.png", "9", "Bo", "clanIcon/clanIcon3.png",
+                                        "Oaks", "friends/cup_ground.png", "1,234"}) {
+      EXPECT_TRUE(shows(part)) << place << " " << part;
+    }
+  }
+}
+
 TEST_F(TopRows, OnlyOtherPlayersInAClanShowTheirClanAndAVisitIcon) {
   TopPlayerRecord record = ranked(9);
   record.clanId = 4;

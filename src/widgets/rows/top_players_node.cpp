@@ -219,7 +219,7 @@ void ui_top_players_node_t::localTopPlayers(const TopPlayerRecord& record) {
   createBackground(false);
   if (index_ == 0) return;
   const double w = width();
-  createIndexLabel(record, false);
+  createIndexLabel(record);
   top_row::createTrends(*this, record.trends, w * 0.15, false);
   createLevel(record, w * 0.23, false);
   createPlayerName(record, w * 0.29);
@@ -232,7 +232,7 @@ void ui_top_players_node_t::clanMember(const TopPlayerRecord& record, bool isMyC
   const double w = width();
   const int place = record.rank.value_or(index_);
   createBackground(isMyClan && onPodium(place));
-  createIndexLabel(record, true);
+  createIndexLabel(record);
   top_row::createTrends(*this, record.trends, w * 0.13, false);
   createLevel(record, w * 0.2, isMyClan);
   createPlayerName(record, w * 0.28);
@@ -261,7 +261,7 @@ void ui_top_players_node_t::createTopPillageNode(const TopRowRecord& record) {
   if (!player) return;
   const double w = width();
   createBackground(onPodium(player->rank.value_or(index_)));
-  createIndexLabel(*player, true);
+  createIndexLabel(*player);
   top_row::createTrends(*this, player->trends, w * 0.14, true);
   createLevel(*player, w * 0.23, false);
   createPlayerName(*player, w * 0.29);
@@ -276,7 +276,7 @@ void ui_top_players_node_t::createPodiumPlace(const TopPlayerRecord& record) {
   if (onPodium(place)) {
     top_row::createTopThreeSprite(*this, place, width() * 0.06);
   } else {
-    createIndexLabel(record, false);
+    createIndexLabel(record);
   }
 }
 
@@ -284,10 +284,10 @@ void ui_top_players_node_t::createBackground(bool topThree) {
   add(nineSlice(topThree ? "top/top_three_bg1.png" : "top/behind_three_bg.png", size()), size().center());
 }
 
-void ui_top_players_node_t::createIndexLabel(const TopPlayerRecord& record, bool onPlate) {
+void ui_top_players_node_t::createIndexLabel(const TopPlayerRecord& record) {
   const int place = record.rank.value_or(index_);
   const Point at{width() * 0.06, height() / 2};
-  if (onPlate && onPodium(place)) add(icon(formatText("top/top3_icon_bg%d.png", place), kPlaceSide), at);
+  if (onPodium(place)) add(icon(formatText("top/top3_icon_bg%d.png", place), kPlaceSide), at);
   add(createIBMLable(std::to_string(place) + ".", 26), at);
 }
 
