@@ -81,11 +81,10 @@ bool isOwn(const TopPlayerRecord& record) { return record.playerId == g_mainPlay
 bool onPodium(int place) { return place >= 1 && place <= kTopPlaces; }
 
 // A weekly ranking's banner fills the row; a player is returned to be drawn.
-const TopPlayerRecord* playerUnlessBanner(Node& row, const TopRowRecord& record, std::string_view frame,
-                                          std::string_view emblem, int endDay, RewardedRanking rewards) {
+const TopPlayerRecord* playerUnlessBanner(Node& row, const TopRowRecord& record, std::string_view frame, int endDay,
+                                          RewardedRanking rewards) {
   if (const auto* banner = std::get_if<RankBannerRecord>(&record)) {
     row.add(rankBanner(row.size(), {.frame = frame,
-                                    .emblem = emblem,
                                     .left = rankingEndsIn(gameClock().now(), endDay, kRankEndHour),
                                     .ownRank = banner->rank,
                                     .rewards = rewards}),
@@ -242,8 +241,8 @@ void ui_top_players_node_t::clanMember(const TopPlayerRecord& record, bool isMyC
 }
 
 void ui_top_players_node_t::createSwordRank(const TopRowRecord& record) {
-  const TopPlayerRecord* player = playerUnlessBanner(*this, record, "top_logo/clan_banner4.png",
-                                                     "top_logo/emblem_sword.png", kSwordRankEndDay, RANK_TYPE_SWORD);
+  const TopPlayerRecord* player =
+      playerUnlessBanner(*this, record, "top_logo/clan_banner4.png", kSwordRankEndDay, RANK_TYPE_SWORD);
   if (!player) return;
   const double w = width();
   createPodiumPlace(*player);
@@ -256,8 +255,8 @@ void ui_top_players_node_t::createSwordRank(const TopRowRecord& record) {
 }
 
 void ui_top_players_node_t::createTopPillageNode(const TopRowRecord& record) {
-  const TopPlayerRecord* player = playerUnlessBanner(*this, record, "top_logo/clan_banner3.png",
-                                                     "top_logo/emblem_sack.png", kPillageRankEndDay, RANK_TYPE_ROB);
+  const TopPlayerRecord* player =
+      playerUnlessBanner(*this, record, "top_logo/clan_banner3.png", kPillageRankEndDay, RANK_TYPE_ROB);
   if (!player) return;
   const double w = width();
   createBackground(onPodium(player->rank.value_or(index_)));
