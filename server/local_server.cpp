@@ -206,6 +206,7 @@ std::vector<std::string> LocalServer::takeRefusals(RefusalKind kind) {
 std::size_t LocalServer::bytesHeld() const { return parts_->loop.held().now; }
 
 std::size_t LocalServer::mostBytesHeld() const { return parts_->loop.held().most; }
+std::size_t LocalServer::loopCostOf(const std::string& account) { return parts_->loop.loopCostOf(account); }
 
 std::size_t LocalServer::connections() const { return parts_->loop.live(); }
 

@@ -101,6 +101,8 @@ class LocalServer {
   // By all connections, as kMostHeldByAll counts it: now, and the most at any time while they were read.
   std::size_t bytesHeld() const;
   std::size_t mostBytesHeld() const;
+  // What serving the account's requests has taken the game's loop within the last minute, in microseconds.
+  std::size_t loopCostOf(const std::string& account);
   // Game connections taken that have not ended.
   std::size_t connections() const;
   // Checks of passwords and answers, and hashes of new ones, that have been set to work and not yet served.

@@ -104,7 +104,7 @@ void GameLoop::turn(int waitMilliseconds) {
   acceptClients();
   timed(Step::kReading, [&] { line_->readAll(); });
   // Before the answers of the hashes and fights come on top of what reading has brought to the bound.
-  boundWhatIsHeld();
+  boundWhatIsHeld(true);
   timed(Step::kHashesBack, [&] { takeSecrets(); });
   timed(Step::kFightsBack, [&] { line_->takeFights(); });
   readHeldLog();

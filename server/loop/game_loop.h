@@ -63,6 +63,11 @@ class GameLoop final : private Line {
   std::uint64_t readsAsked() const { return readsAsked_; }
   std::uint64_t writesAsked() const { return writesAsked_; }
   const HeldBytes& held() const { return held_; }
+  // What serving the account's requests has taken the loop within the last minute, in microseconds, as its reading
+  // orders it.
+  std::size_t loopCostOf(const std::string& account) {
+    return loopCost_.spent(account, std::chrono::steady_clock::now());
+  }
 
   // For tests; what they do to connections, they do to all of them.
   void kickAll(int flag);
@@ -87,7 +92,9 @@ class GameLoop final : private Line {
   bool makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
   void dropSilent();
   std::size_t roomLeft() const;
-  void boundWhatIsHeld();
+  // Before the answers of a turn are made, reading that has left less than a read's piece of room counts as kept
+  // waiting for it: the answers come on top of what it brought, and would take it past the bound.
+  void boundWhatIsHeld(bool isBeforeAnswers = false);
 
   // The loop's own line.
   void readAll() override;

@@ -31,12 +31,13 @@ constexpr std::size_t kMostPlainFrame = 128 * 1024;
 // What may still be read before all connections together hold their bound.
 std::size_t GameLoop::roomLeft() const { return held_.now < mostHeld_ ? mostHeld_ - held_.now : 0; }
 
-// Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all, and
-// the next, until there is room for some turns of reading again. Each lets go once, and holds nothing after it.
-void GameLoop::boundWhatIsHeld() {
+// Past the bound, or at it with a connection kept waiting for room or with the turn's answers still to come, the one
+// that holds most lets go of it all, and the next, until there is room for some turns of reading again. Each lets go
+// once, and holds nothing after it.
+void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
   const std::size_t afterLettingGo = mostHeld_ / 8 * 7;
-  bool isOver =
-      std::exchange(isShortOfRoom_, false) ? held_.now + Connection::kReadPiece > mostHeld_ : held_.now > mostHeld_;
+  bool isOver = std::exchange(isShortOfRoom_, false) || isBeforeAnswers ? held_.now + Connection::kReadPiece > mostHeld_
+                                                                        : held_.now > mostHeld_;
   for (std::size_t ended = 0; isOver && ended < clients_.size(); ++ended) {
     Client* most = nullptr;
     for (Client& client : clients_) {

@@ -639,11 +639,14 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
 
 // A turn reads first the connections of the accounts whose requests have taken the loop least time within the last
 // minute: a crowd that has the loop tell everybody what it says, again and again, keeps a player who asks little
-// waiting behind none of its requests, though the player spoke last.
+// waiting behind none of its requests, though the player spoke last. The player's own entry costs the loop too, and on
+// a busy machine may cost it more than some of the crowd's lines: the crowd talks until each of them has cost the loop
+// more than the player by more than the least difference that orders them.
 TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
   start();
   constexpr int kTalkers = 24;
-  constexpr int kLines = 100;  // Tens of microseconds each, and accounts a millisecond apart have not cost as much.
+  constexpr int kMostLines = 2'000;           // Tens of microseconds each.
+  constexpr std::size_t kCostsApart = 2'000;  // Microseconds: accounts a millisecond apart have not cost as much.
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
   RawClient quiet = entered("quiet");
@@ -653,11 +656,19 @@ TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
       read += std::ranges::count(server->takeRequests(), id);
     }
   };
+  const auto costsLeast = [&] {
+    const std::size_t quietCost = server->loopCostOf("quiet");
+    for (int talker = 0; talker < kTalkers; ++talker) {
+      if (server->loopCostOf(fmt::format("talker{}", talker)) < quietCost + kCostsApart) return false;
+    }
+    return true;
+  };
   server->takeRequests();
-  for (int line = 0; line < kLines; ++line) {
+  for (int line = 0; line < kMostLines && !costsLeast(); ++line) {
     for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
     served(C2S_CHAT, kTalkers);
   }
+  ASSERT_TRUE(costsLeast());
 
   for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, "once more"});
   quiet.send(HeartRequest{});
