@@ -407,7 +407,7 @@ void ui_star_equipment_t::drop(int from, int to) {
       g_mainPlayer.EquipLock = true;
       g_mainPlayer.EquipIndex = from;
       g_mainPlayer.EquipNewIndex = to;
-      equipTab_ = btnIndex_;
+      g_mainPlayer.EquipType = btnIndex_;
       resmng::sendGsData(gamesvr::packStarEquip(dragged->Id, btnIndex_, to - kStarBagPlaces));
       return;
     case DropOutcome::kUnequip:
@@ -526,7 +526,7 @@ StarEquipListener::Move ui_star_equipment_t::moveStar(int starId, int fromPlace,
   if (!star) return Move::kNoStar;
   if (entry->second.starId != starId || starSprite_.contains(toPlace)) return Move::kRedraw;
   // A star equipped from another tab than the one shown now belongs to none of these holes.
-  if (isEquipPlace(toPlace) && equipTab_ != btnIndex_) return Move::kRedraw;
+  if (isEquipPlace(toPlace) && g_mainPlayer.EquipType != btnIndex_) return Move::kRedraw;
   Entry moved = entry->second;
   starSprite_.erase(entry);
   if (isBagPlace(fromPlace) != isBagPlace(toPlace)) {

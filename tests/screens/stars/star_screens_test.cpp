@@ -176,6 +176,21 @@ TEST_F(StarScreens, DraggingEquipsByTheReplysStarAndSwitchingTabsRedraws) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
+// A refusal glides the star home by the tab that the request was made from: the server's catch-all refusal names none.
+TEST_F(StarScreens, ARefusedEquipGlidesBackByTheTabOfItsRequest) {
+  putHero(30);
+  bagOf(2);
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  drag(2, 22);
+  ASSERT_TRUE(player.EquipLock);
+  receive(StarEquipReply{FLAG_S2C_STAR_MAN_FAIL});
+  play(0.5);
+  EXPECT_FALSE(player.EquipLock);
+  EXPECT_EQ(starAt(2), 2);
+  EXPECT_EQ(screen.entries().at(2).sprite->position(), ui_star_equipment_t::getPositionByIndex(2));
+}
+
 // A worn star's long name takes a second line of the caption's type rather than one line of a type half as big.
 TEST_F(StarScreens, AWornStarsLongNameKeepsItsTypeOnTwoLines) {
   putHero(30);
