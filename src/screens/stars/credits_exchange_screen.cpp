@@ -137,12 +137,9 @@ void ui_credits_exchange_t::takeSheet(const std::string& sheet) {
 void ui_credits_exchange_t::returnSheet(const std::string& sheet) {
   const auto found = tEffectMgr_.find(sheet);
   require(found != tEffectMgr_.end(), "not found tReferenc");
-  if (found->second > 1) {
-    --found->second;
-    return;
-  }
-  found->second = 0;
-  resmng::unloadPlistRes(sheet);
+  // The screen's closing gives back what its shown cells still use before their sprites are cleaned up.
+  if (found->second <= 0) return;
+  if (--found->second == 0) resmng::unloadPlistRes(sheet);
 }
 
 void ui_credits_exchange_t::onCloseButton() {
