@@ -50,14 +50,15 @@ constexpr double kDragCeiling = 55;
 constexpr Size kBottomButton{168, 63};
 constexpr int kDraggedZ = 30;
 constexpr int kMarkerZ = 5;
-constexpr int kSixSheets = 6;
+constexpr int kSheetCount = 7;
 constexpr int kGlideTag = 7;
 
 // Where our pictures of the screen lie: the hole's backdrop is in the hero's sheet, the rest of the game's in the
-// shared one.
-const std::string_view kSheets[kSixSheets] = {
-    "ui/astrology/star_equipment1.plist",     "ui/astrology/star_equipment2.plist", "ui/astrology/astrology.plist",
-    "ui/non_compressed/non_compressed.plist", "otherImage/otherImage.plist",        "ui/hero/hero_info.plist"};
+// shared one; the hero's big picture is the soldiers'.
+const std::string_view kSheets[kSheetCount] = {
+    "ui/astrology/star_equipment1.plist",     "ui/astrology/star_equipment2.plist", "ui/army/soldier_ui.plist",
+    "ui/astrology/astrology.plist",           "ui/non_compressed/non_compressed.plist",
+    "otherImage/otherImage.plist",            "ui/hero/hero_info.plist"};
 
 const Route<to::StarEquipment> kStarEquipment([](const to::StarEquipment& to) {
   return make<ui_star_equipment_t>(to.actionBar);
@@ -136,11 +137,12 @@ void ui_star_equipment_t::buildFixedParts() {
   }
 
   for (int place = 1; place <= kLastEquipPlace; ++place) {
-    Node& circle = window.add(icon("star_equipment_circle.png", kHoleCircle), getPositionByIndex(place));
+    const std::string_view frame = isBagPlace(place) ? "star_equipment_circle2.png" : "star_equipment_circle.png";
+    Node& circle = window.add(icon(frame, kHoleCircle), getPositionByIndex(place));
     expose(fmt::format("hole{}", place), circle);
     if (place == kLastEquipPlace) circle24_ = &circle;
   }
-  marker_ = &window.add(icon("star_equipment_select.png", kHoleCircle), {0, 0}, kMarkerZ);
+  marker_ = &window.add(icon("star_equipment_selected.png", kHoleCircle), {0, 0}, kMarkerZ);
   marker_->setVisible(false);
 
   // Our text of `theCurrentIntegral` names the arena's points; the stars' own is the exchange's.

@@ -15,6 +15,8 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
+#include "widgets/stars/lucky_star.h"
 
 namespace stockade {
 namespace {
@@ -491,6 +493,39 @@ TEST_F(Exchanging, SuccessLowersThePointsAndARefusedGoodsUseShowsTheRecord) {
   EXPECT_THAT(takeSentIds(), Contains(C2S_USE_GOODS));
   receive(encode(UseGoodsReply{FLAG_S2C_USE_GOODS_FAIL, 19, 3, 0}, [](int) { return false; }));
   EXPECT_EQ(screen.pointsLabel().text(), std::to_string(left));
+}
+
+// Each sheet that a star screen asks for is given back once when it closes: the screen's own, the hero's picture's and
+// those of the stars that its cells show.
+TEST_F(Exchanging, EachSheetIsGivenBackAsOftenAsItWasAskedFor) {
+  putHero(30);
+  const auto counts = [](const std::vector<std::string>& sheets) {
+    std::vector<std::pair<int, int>> asked;
+    for (const std::string& sheet : sheets) asked.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
+    return asked;
+  };
+  const auto balanced = [&counts](const std::vector<std::string>& sheets, const std::function<void()>& openAndClose) {
+    const auto before = counts(sheets);
+    openAndClose();
+    const auto after = counts(sheets);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      EXPECT_EQ(after[i].first - before[i].first, 1) << sheets[i];
+      EXPECT_EQ(after[i].second - before[i].second, 1) << sheets[i];
+    }
+  };
+  balanced({g_res_prefix + "ui/army/soldier_ui.plist"}, [this] {
+    openEquipment().close();
+    frames(1);
+  });
+  std::vector<std::string> starSheets;
+  for (const StarRow* star : creditsExchangeList()) {
+    if (std::ranges::count(starSheets, starSheetOf(star->icon)) == 0) starSheets.push_back(starSheetOf(star->icon));
+  }
+  ASSERT_THAT(starSheets, Not(IsEmpty()));
+  balanced(starSheets, [this] {
+    open().close();
+    frames(1);
+  });
 }
 
 }  // namespace
