@@ -205,15 +205,20 @@ TEST_F(StarScreens, AWornStarsLongNameKeepsItsTypeOnTwoLines) {
   EXPECT_GT(name->worldBounds().height, 30);
 }
 
-// A star carried between the bag and a hole takes the captions of its new place: a worn star's name shows, in the
-// caption's size, and the bag shows the level alone.
+// A star carried between the bag and a hole takes the captions of its new place: a worn star's name takes two lines of
+// the caption's size, and the bag's one line of its column.
 TEST_F(StarScreens, AMovedStarIsCaptionedAsItsNewPlaceIs) {
   putHero(30);
   player.star_bag_ = {{.Id = 1, .StarLuckId = kBlazingHourglass}};
   enterHome();
   openEquipment();
   const std::string& name = config::star_luck_config().at(kBlazingHourglass).name;
-  EXPECT_EQ(find(name), nullptr);
+  const auto heightOfName = [this, &name] {
+    const auto* shown = dynamic_cast<const Label*>(find(name));
+    return shown ? shown->worldBounds().height : 0.0;
+  };
+  EXPECT_GT(heightOfName(), 0);
+  EXPECT_LT(heightOfName(), 30);
   drag(1, 21);
   receive(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, 1, EQUIP_STAR_TYPE_HERO});
   ASSERT_EQ(starAt(21), 1);
@@ -224,7 +229,8 @@ TEST_F(StarScreens, AMovedStarIsCaptionedAsItsNewPlaceIs) {
   drag(21, 1);
   receive(StarUnEquipReply{FLAG_S2C_STAR_MAN_SUCC, 1});
   ASSERT_EQ(starAt(1), 1);
-  EXPECT_EQ(find(name), nullptr);
+  EXPECT_GT(heightOfName(), 0);
+  EXPECT_LT(heightOfName(), 30);
 }
 
 TEST_F(StarScreens, ATapTellsOfAStarAndTheLockButtonLocksIt) {
