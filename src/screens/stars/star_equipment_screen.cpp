@@ -329,16 +329,17 @@ void ui_star_equipment_t::pickAt(Point inWindow) {
 void ui_star_equipment_t::offerRow() {
   popup_.cleanLuckyStarInfo();
   const int price = starRowPrice(g_mainPlayer.OpenRow);
-  ask({.title = text("starEquipmentunLockTitle"),
-       .content = text("starEquipmentunLockContent", price),
-       .onOk = [self = Weak<ui_star_equipment_t>(this), price] {
-         if (price > g_mainPlayer.gem_) {
-           return ui_factory_t::createIntoShopTips([self] {
-             if (self) self->close();
-           });
-         }
-         resmng::sendGsData(gamesvr::packOpenStarRow());
-       }});
+  auto& question = ask({.title = text("starEquipmentunLockTitle"),
+                        .content = text("starEquipmentunLockContent", price),
+                        .onOk = [self = Weak<ui_star_equipment_t>(this), price] {
+                          if (price > g_mainPlayer.gem_) {
+                            return ui_factory_t::createIntoShopTips([self] {
+                              if (self) self->close();
+                            });
+                          }
+                          resmng::sendGsData(gamesvr::packOpenStarRow());
+                        }});
+  question.setButtonPriority(kMenuPriority - 2);
 }
 
 void ui_star_equipment_t::touchMoved(const Touch& touch) {

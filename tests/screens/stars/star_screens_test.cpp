@@ -90,6 +90,9 @@ TEST_F(StarScreens, TwoOpenRowsShowTenStarsAndLockTheRest) {
   engine().input().tap(screen.worldOf(18));
   frames(1);
   EXPECT_TRUE(shows(text("starEquipmentunLockContent", 400)));
+  ASSERT_TRUE(ui_okCancelLayer_t::g_layer);
+  EXPECT_EQ(ui_okCancelLayer_t::g_layer->okButton().parent()->touchPriority(), kMenuPriority - 2)
+      << "above the screen's own touches, as the merge questions are";
   tap(text("ui_okCancelLayer_ok"));
   frames(1);
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_OPEN_STAR_ROW)));
