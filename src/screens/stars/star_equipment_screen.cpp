@@ -7,6 +7,7 @@
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
+#include "foundation/serializable.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -375,7 +376,14 @@ void ui_star_equipment_t::touchEnded(const Touch& touch) {
 void ui_star_equipment_t::glideBack(int place, bool blocking) {
   const auto entry = starSprite_.find(place);
   if (entry == starSprite_.end()) return;
-  if (place < 1 || place > kLastEquipPlace) cclog("a star glides home to hole {}", place);
+  if (place < 1 || place > kLastEquipPlace) {
+    const Entry& lost = entry->second;
+    cclog("{}", serializable::serialize(serializable::Table{{"index", place},
+                                                            {"isLock", lost.isLock},
+                                                            {"starId", lost.starId},
+                                                            {"lockSprite", lost.lockSprite != nullptr}},
+                                        2));
+  }
   if (blocking) nowMoveIdx_ = place;
   Sprite& star = *entry->second.sprite;
   star.stopAction(kGlideTag);

@@ -75,6 +75,8 @@ class PlayerStars {
   void addStarToStarBag(const StarList& stars);
   void arrangeStarBag();
   // The stars of these ids first, in this order, as a screen shows them; the bag's others keep their order after them.
+  // A bag of more stars than its open rows show holds some that no hole shows: a list of the shown ones alone would
+  // drop those from the record, though the server still keeps them.
   void reorderStarBag(const std::vector<int>& shownIds);
 
   // These two only work the merge out; FinalMerge applies it. The result takes the target's place.
