@@ -56,6 +56,11 @@ constexpr StargazerLook kStargazers[kStarGazers] = {{"astrology_warrior.png", "a
                                                     {"astrology_athena.png", "astrologyAthena"},
                                                     {"astrology_zeus.png", "astrologyZeus"}};
 
+// The bottom buttons' faces are pictures of the booth's sheet, their captions on them.
+void greyFace(Button& button, bool grey) {
+  if (auto* face = dynamic_cast<Sprite*>(button.face())) face->setGrey(grey);
+}
+
 // The name's size, smaller where its widest word would not fit a line: a word is never broken.
 double nameSize(std::string_view name) {
   const TextStyle style{.size = kNameSize, .outline = theme::kOutline, .font = FONT_HANYICUYUANJIAN};
@@ -145,8 +150,8 @@ void ui_astrology_t::buildRow() {
     row.add(label(text(kStargazers[level - 1].name), 18, COLOR_WHITE, spacing - 8), {x, 96});
     if (level < kStarGazers) row.add(sprite("astrology_arrow_process.png"), {x + spacing / 2, 150});
     Node& plate = row.add(nineSlice("astrology_res_bg2.png", {124, 34}, 12), {x, 64});
-    Sprite& currency =
-        plate.add(icon(price.gold ? "home_icon_2/gold.png" : "home_icon_2/jewel.png", 26), Point{18, 17});
+    Sprite& currency = plate.add(sprite(price.gold ? "home_icon_2/gold.png" : "home_icon_2/jewel.png"), Point{18, 17});
+    currency.setScale(0.5);
     entry.greyed.push_back(&currency);
     entry.prices.push_back(&plate.add(createIBMLable(price.amount, 20), Point{72, 17}));
     tStargazerItem_[level] = entry;
@@ -202,8 +207,7 @@ void ui_astrology_t::updateStargazerCostLabelColor() {
 
 // Our text of `theCurrentIntegral` names the arena's points; the stars' own caption is the exchange's.
 void ui_astrology_t::refreshPoints() {
-  ccLabelStarPoint_->setText(
-      formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
+  ccLabelStarPoint_->setText(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
   ccLabelFreeCount_->setText(text("free_divine_count", g_mainPlayer.free_divine_count));
 }
 
@@ -341,7 +345,7 @@ void ui_astrology_t::btnChangeByPickStatus(bool on) {
   if (nowPickStatus_ == on) return;
   nowPickStatus_ = on;
   astrologyBtnItem_->setEnabled(!on);
-  if (auto* face = dynamic_cast<Node*>(astrologyBtnItem_->face())) face->setOpacity(on ? 150 : 255);
+  greyFace(*astrologyBtnItem_, on);
   updateStargazerItemStatus(!on);
 }
 
@@ -382,7 +386,7 @@ void ui_astrology_t::onOneKey() {
   refreshPoints();
   AKeyToAstrologyStart = true;
   pickStarBtnItem_->setEnabled(false);
-  pickStarBtnItem_->face()->setOpacity(150);
+  greyFace(*pickStarBtnItem_, true);
   oneKeyCaption_->setText(text("stopAnstrology"));
   checkFunc_ = every(kOneKeySeconds, [this] { checkAKeyToAstrology(); });
 }
@@ -402,7 +406,7 @@ void ui_astrology_t::checkAKeyToAstrology() {
 void ui_astrology_t::AKeyToAstrologyEnd() {
   AKeyToAstrologyStart = false;
   pickStarBtnItem_->setEnabled(true);
-  pickStarBtnItem_->face()->setOpacity(255);
+  greyFace(*pickStarBtnItem_, false);
   checkFunc_.cancel();
   oneKeyCaption_->setText(text("aKeyToAstrology"));
 }

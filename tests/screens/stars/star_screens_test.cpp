@@ -306,6 +306,9 @@ class Divining : public StarScreens {
     frames(1);
     return *ui_astrology_t::g_layer;
   }
+  bool greyed(std::string_view button) {
+    return dynamic_cast<const Sprite&>(*static_cast<Button*>(ui_astrology_t::g_layer->exposed(button))->face()).grey();
+  }
   void divined(int id, int starLuckId, int opened = 0) {
     receive(DivineReply{FLAG_S2C_DIVINE_SUCC, opened, id, starLuckId});
   }
@@ -346,10 +349,12 @@ TEST_F(Divining, PickingFliesStarsIntoTheBagAndFadesMisfortunesUnderTheirGold) {
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_PICKUP));
   receive(StarPickupReply{1, 4000, {1}});
   EXPECT_TRUE(screen.isPicking());
+  EXPECT_TRUE(greyed("aKeyToAstrology"));
   EXPECT_TRUE(shows(text("getGoldCoins", 4000)));
   EXPECT_THAT(idsOf(player.star_bag_), ElementsAre(1));
   play(0.5 + 41 * kFrameSeconds);
   EXPECT_FALSE(screen.isPicking());
+  EXPECT_FALSE(greyed("aKeyToAstrology"));
   EXPECT_THAT(screen.shownStars(), IsEmpty());
 }
 
@@ -440,6 +445,7 @@ TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {
   tap(text("aKeyToAstrology"));
   EXPECT_TRUE(screen.isOneKeyRunning());
   EXPECT_TRUE(shows(text("stopAnstrology")));
+  EXPECT_TRUE(greyed("pickAstrologyStar"));
   EXPECT_THAT(takeSent<DivineRequest>(), SizeIs(1));
   play(0.5);
   EXPECT_THAT(takeSent<DivineRequest>(), IsEmpty());  // The reply has not come.
@@ -451,6 +457,7 @@ TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {
   play(0.5);
   EXPECT_FALSE(screen.isOneKeyRunning());
   EXPECT_TRUE(shows(text("aKeyToAstrology")));
+  EXPECT_FALSE(greyed("pickAstrologyStar"));
   EXPECT_THAT(takeTips(), IsEmpty());
 }
 
