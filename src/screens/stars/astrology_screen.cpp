@@ -111,8 +111,8 @@ void ui_astrology_t::buildPanel() {
   goldLabel_ = &counter(config::imagesForCost(COST_GOLD), {130, kPanel.height - 30});
   gemLabel_ = &counter(config::imagesForCost(COST_GEMS), {340, kPanel.height - 30});
 
-  box_ = &panel_->add(nineSlice("astrology_lucky_frame.png", kBox, 40), {kPanel.width / 2, kPanel.height * 0.72},
-                      kFlightZ);
+  box_ =
+      &panel_->add(nineSlice("astrology_lucky_frame.png", kBox, 40), {kPanel.width / 2, kPanel.height * 0.7}, kFlightZ);
   expose("starBox", *box_);
 
   const auto bottom = [this](std::string_view key, OnTap onTap, Point at, Label** caption) -> Button& {
@@ -236,7 +236,6 @@ void ui_astrology_t::addStarItem(const playerStar& star, int slot) {
   tEffectMgr_.addEffectRes(row);
   require(engine().frames().find(starStillFrame(row.icon)), "not found png res:{}", row.icon);
   Ref<Sprite> picture = createAniByIcon(row.icon);
-  picture->setScale(1.1);
   Ref<Node> face = make<Node>(Size{kStarSide + 16, kStarSide + 16}, anchor::kCenter);
   face->add(picture, face->size().center());
   // Names wrap rather than shrink, so that neighbours keep a gap between them; a word too long for a line shrinks.
@@ -280,10 +279,8 @@ void ui_astrology_t::onTouchStar(int starId, Button& item) {
 }
 
 void ui_astrology_t::pickStarAnimation(const std::vector<int>& pickedIds, const std::vector<int>& misfortuneIds) {
-  std::vector<int> picked;
-  for (const int id : pickedIds) {
-    if (tAstrologyStarIdMap_.contains(id)) picked.push_back(id);
-  }
+  for (const int id : pickedIds) require(tAstrologyStarIdMap_.contains(id), "invalid Id");
+  std::vector<int> picked = pickedIds;
   std::ranges::sort(picked, {}, [this](int id) { return tAstrologyStarIdMap_.at(id).index; });
   const int count = static_cast<int>(picked.size());
   if (count > 0 || !misfortuneIds.empty()) btnChangeByPickStatus(true);
@@ -333,7 +330,9 @@ void ui_astrology_t::removeMisfortuneById(int id, bool redraw) {
   require(found != tAstrologyStarIdMap_.end() && found->second.item, "invalid Id");
   Button& item = *found->second.item;
   item.setEnabled(false);
-  Label& gold = starMenu_->add(label(text("getGoldCoins", kMisfortuneGold), 18, COLOR_GREEN, 160), item.position(), 2);
+  // On the box, not the star menu: the redraw that follows the fade, or the last picked star's arrival, throws the menu
+  // away while the gold still rises.
+  Label& gold = box_->add(label(text("getGoldCoins", kMisfortuneGold), 18, COLOR_GREEN, 160), item.position(), 2);
   gold.run(sequence(moveBy(kRiseSeconds, {0, kRise}), fadeOut(kFadeSeconds), removeSelf()));
   item.run(sequence(fadeOut(kFadeSeconds), call([this, redraw, &item] {
                       if (redraw) return updateAstrologyStarBox();

@@ -356,6 +356,11 @@ TEST_F(Divining, PickingFliesStarsIntoTheBagAndFadesMisfortunesUnderTheirGold) {
   EXPECT_FALSE(screen.isPicking());
   EXPECT_FALSE(greyed("aKeyToAstrology"));
   EXPECT_THAT(screen.shownStars(), IsEmpty());
+  // The misfortune's gold outlives the redraw: it rises for 2 s and fades for 1 s more.
+  play(0.9);
+  EXPECT_TRUE(shows(text("getGoldCoins", 4000)));
+  play(0.3);
+  EXPECT_FALSE(shows(text("getGoldCoins", 4000)));
 }
 
 // The display lags the record while a pick plays: a tap finds its star by id, not by its slot.
@@ -370,6 +375,17 @@ TEST_F(Divining, AStarTappedDuringAPickIsFoundByItsId) {
   frames(1);
   EXPECT_TRUE(screen.popup().isOpen());
   EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ":1"));
+}
+
+TEST_F(Divining, APickOfAStarThatTheBoothDoesNotShowIsAFault) {
+  const ui_astrology_t& screen = open();
+  EXPECT_THAT(
+      [] {
+        Listeners<StarBoothListener>::notify(&StarBoothListener::pickStarAnimation, std::vector{99},
+                                             std::vector<int>{});
+      },
+      ThrowsMessage<ScriptError>(HasSubstr("invalid Id")));
+  EXPECT_FALSE(screen.isPicking());
 }
 
 TEST_F(Divining, ANameWithAWordTooLongForItsLineShrinksRatherThanBreakIt) {
