@@ -127,7 +127,9 @@ void ui_astrology_t::buildPanel() {
   pickStarBtnItem_ = &bottom(
       "pickAstrologyStar", [this] { onPick(); }, {kPanel.width / 2 + 110, 290}, nullptr);
   expose("pickAstrologyStar", *pickStarBtnItem_);
-  panel_->add(label(text("aKeyToAstrologyEnabledTips"), 17, theme::kCream, 420), {kPanel.width / 2 - 110, 336});
+  // Beside its button: the booth comes down to the button row's top.
+  panel_->add(paragraph(text("aKeyToAstrologyEnabledTips"), {250, 60}, {.size = 17, .color = theme::kCream}),
+              {150, 290});
 }
 
 void ui_astrology_t::buildRow() {
