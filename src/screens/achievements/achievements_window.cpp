@@ -342,7 +342,9 @@ void ui_achieve_t::createCombination() {
   const double left = 140;
   view.add(card({250, height - 10}), Point{left, height / 2});
   view.add(groupPicture(group), Point{left, height - 90});
-  // The rows take the width beside the picture, so its description stands under it, in the picture's own card.
+  // The description stands under the picture, in the picture's own card, for beside it there is no room: of the body's
+  // 918 the rows take 600 (their stars, name column and 170-wide claim button span 556 of it) and the card 250, which
+  // leaves 48 on either side of the 154-wide picture, two or three letters of an 18-point line.
   view.add(paragraph(group.info, {220, 64}, {.size = 18}), Point{left, height - 190});
   const std::vector<RewardEntry> rewards = groupRewardsOf(group);
   for (std::size_t place = 0; place < rewards.size() && place < 4; ++place) {

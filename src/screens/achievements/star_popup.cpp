@@ -39,8 +39,12 @@ add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& na
     : Node(Size{kBoard.width * 0.25, kBoard.height * 0.15}) {
   resmng::holdPlistRes(
       *this, {"ui/achieve/achieve.plist", "ui/settleCount/settleCount.plist", "ui/settleCount/unit_bg.plist"});
-  // Under the counters in the middle of the top. At a tenth of the width and 65 % of the height it would lie over the
-  // round buttons that our HUD stands under the player's plates; here no button of the HUD lies.
+  // Under the counters in the middle of the top, where no button of the HUD lies. With its lower left corner at a tenth
+  // of the width and 65 % of the height it would span x 102 to 358 and y 499 to 614, over the row of round buttons that
+  // grows right from the achievements button at 75 % of the height: the first top-up and the altar, 82 across at x 99
+  // to 181 and 185 to 267 and y 535 to 617, would lie under its box for 79 of their 82 points, and its touch area would
+  // take their taps for the 6 s that it stands. Here it spans x 384 to 640 and y 553 to 668, below the counters'
+  // plates.
   setPosition(Point{kBoard.width * 0.375, kBoard.height * 0.72});
   add(make<Button>(size(), openAchievements), size().center());
   Node& box = add(nineSlice("pg_black.png", kBox, 10), size().center() + Point{0, 5});

@@ -25,6 +25,9 @@ constexpr double kRowPitch = 102;
 constexpr int kMostRowsWithoutBounce = 5;
 constexpr double kSlotSide = 80;
 constexpr double kSlotPitch = 88;
+constexpr double kGoodsShare = 0.9;  // Of the slot's width, for the frame of the measure below.
+constexpr double kOtherShare = 0.6;  // Of the slot's width, for the gems, experience and resources.
+constexpr std::string_view kGoodsMeasure = "goods_bag_07.png";
 constexpr int kFirstSlotTag = 1001;
 constexpr Size kActionButton{200, 74};
 constexpr Color kOrangeText = Color::hex(0xd0671a);
@@ -173,8 +176,15 @@ void ui_target_t::onShowInfo(int targetId) {
     slotGoods_[place].reset();
     if (place >= std::ssize(slots)) continue;
     const Slot& slot = slots[place];
-    // Our icons are drawn to the edges of their frames: at the slot's width they would hide its rim and the count.
-    holder.add(icon(slot.icon, kSlotSide * (slot.goods ? 0.8 : 0.6)), Point{kSlotSide / 2, kSlotSide / 2 + 6});
+    Ref<Sprite> picture = sprite(slot.icon);
+    // Every goods icon takes the scale that brings the bag's frame to its share of the slot, so that goods drawn
+    // smaller than the bag stay smaller. The other icons are drawn nearly to their frames' edges (the experience 86 of
+    // its 88 pixels across, the gem 82, the elixir 80 high), while the slot's rim runs from 2 to 10 points inside each
+    // edge of its 80 and leaves a well of 60: at the slot's width they would cover the rim and stand out of the slot,
+    // so they take its well's width less a margin of 6 on either side.
+    picture->setScale(slot.goods ? kGoodsShare * kSlotSide / Picture(kGoodsMeasure).size().width
+                                 : kOtherShare * kSlotSide / picture->size().width);
+    holder.add(std::move(picture), Point{kSlotSide / 2, kSlotSide / 2 + 6});
     holder.add(label(slot.count, 18, COLOR_WHITE, kSlotSide), Point{kSlotSide / 2, 10});
     slotGoods_[place] = slot.goods;
   }
