@@ -99,7 +99,6 @@ class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListe
   bool isObjMove_ = false;
   int moveTimes_ = 0;
   int nowMoveIdx_ = 0;
-  int equipTab_ = 0;  // Of the equip under way.
 
   StarInfoPopup popup_;
   StarSheets tEffectMgr_;
