@@ -145,6 +145,24 @@ TEST_F(ActivityBoard, TheMenuDragsFromSixEntries) {
   }
 }
 
+// Choosing an activity by its id, as the VIP screen's top-up button does, chooses its entry and leaves the menu where
+// it stands.
+TEST_F(ActivityBoard, ChoosingByIdLeavesTheMenuWhereItStands) {
+  listOpen({ACTIVITY_SIGN_IN, ACTIVITY_BUILDERS, ACTIVITY_LIMITED_BOX, ACTIVITY_SNOWMAN, ACTIVITY_STOCKINGS,
+            ACTIVITY_GIFT_CODES, ACTIVITY_TOP_UP});
+  ui_notice_activities_t& board = open();
+  const TableView* menu = nullptr;
+  for (const Ref<Node>& child : board.children()) {
+    if (const auto* table = dynamic_cast<const TableView*>(child.get())) menu = table;
+  }
+  ASSERT_TRUE(menu);
+  const Point top = menu->offset();
+  board.ToActivityByConfigId(ACTIVITY_TOP_UP);
+  frames(1);
+  EXPECT_EQ(board.nowActivityID(), ACTIVITY_TOP_UP);
+  EXPECT_EQ(menu->offset(), top);
+}
+
 // A claim's tips float under a page's banner as under a window's title, which they would otherwise cross.
 TEST_F(ActivityBoard, APagesBannerIsATitleThatTipsKeepClearOf) {
   listOpen({ACTIVITY_SIGN_IN});
