@@ -36,7 +36,7 @@ constexpr int kAnyTouchPriority = -128;
 
 // The goods of a row as a tile with its count, and a touch over it that opens the goods' detail while the tile is in
 // sight, with the count of the row's last entry of that goods.
-Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
+Ref<Node> goodsSlot(ui_notice_activities_t& board, const GoodsList& list, tGoods goods, double side) {
   const GoodsRow* row = config::goods_config().find(goods.GoodsId);
   require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
   const Ref<Node> slot = make<Node>(Size{side, side}, anchor::kLeft);
@@ -46,7 +46,7 @@ Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
   Node* place = slot.get();
   const tGoods told = entryOfGoods(list, goods.GoodsId, RepeatedGoods::kLast);
   slot->add(make<Button>(Size{side, side},
-                         [told, place] {
+                         [told, place, &board] {
                            // A row scrolled out of the table's view is clipped away, and its goods take no touch.
                            // The band of 18% to 75% of the background is that view where the pages stand their table;
                            // ours stand under texts of their own length, at 18% to 72% of it on the top-up page, 22%
@@ -54,7 +54,8 @@ Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
                            // each table's own clip is its band.
                            if (place->isClippedAt(place->toWorld(place->size().center()))) return;
                            require(told.GoodsNum > 0, "error");
-                           showGoodsDetail(told, *place);
+                           // On the page's background, which it goes with.
+                           showGoodsDetail(told, *place, board.ccSpriteRightViewBg());
                          }),
             slot->size().center(), anchor::kCenter);
   return slot;
@@ -158,11 +159,11 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
   return board.ccSpriteRightViewBg().add(background);
 }
 
-Node* createGoodsReward(ui_notice_activities_t&, Node& parent, const GoodsList& goods, Point at) {
+Node* createGoodsReward(ui_notice_activities_t& board, Node& parent, const GoodsList& goods, Point at) {
   if (goods.empty()) return nullptr;
   Node* first = nullptr;
   for (int k = 0; k < std::min<int>(kShownGoods, std::ssize(goods)); ++k) {
-    Node& slot = parent.add(goodsSlot(goods, goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
+    Node& slot = parent.add(goodsSlot(board, goods, goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
     if (!first) first = &slot;
   }
   return first;

@@ -253,6 +253,39 @@ TEST_F(ActivityBoard, AGoodsListedTwiceInATierTellsItsLastCount) {
   EXPECT_EQ(pages::entryOfGoods(twice, kPurse, pages::RepeatedGoods::kFirst).GoodsNum, 2);
 }
 
+// A row's goods detail belongs to its page, at the size it has over any other screen, and goes when the page goes.
+TEST_F(ActivityBoard, ARowsGoodsDetailGoesWithItsPage) {
+  constexpr int kPurse = 1;
+  global::tRechargeRewards =
+      RechargeRewards{.activeId = ACTIVITY_TOP_UP, .rechargeList = {{.rmbRecharge = 100, .goodsList = {{kPurse, 2}}}}};
+  listOpen({ACTIVITY_TOP_UP, ACTIVITY_BUILDERS});
+  ui_notice_activities_t& board = open(ACTIVITY_TOP_UP);
+  const Node* icon = find(goodsIconFrame(kPurse));
+  ASSERT_TRUE(icon);
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  ui_goods_detail_t* detail = ui_goods_detail_t::g_layer.get();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->parent(), &board.ccSpriteRightViewBg());
+  EXPECT_NEAR(detail->worldBounds().width, detail->width(), 1e-6);
+  // Its near edge half a cell from the icon's middle, on whichever side it stands.
+  const Rect shown = detail->worldBounds();
+  const double iconX = icon->worldBounds().center().x;
+  EXPECT_NEAR(std::min(std::abs(shown.x - iconX), std::abs(shown.right() - iconX)),
+              getArtOriginalSize("backpack_cell_bg.png").width / 2, 1e-6);
+  // It takes the page's touches while it shows: one beside it puts it away, and opens no other.
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  EXPECT_FALSE(ui_goods_detail_t::g_layer);
+
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer);
+  board.ToActivityByConfigId(ACTIVITY_BUILDERS);
+  frames(1);
+  EXPECT_FALSE(ui_goods_detail_t::g_layer);
+}
+
 TEST_F(ActivityBoard, AGiftCodeGoesOnlyWhenItIsTenBytesLong) {
   listOpen({ACTIVITY_GIFT_CODES});
   open();
