@@ -18,6 +18,7 @@ namespace {
 constexpr Size kButton{145, 54};
 constexpr double kButtonFontSize = 30;
 constexpr double kSubContentSize = 24;
+constexpr Color kContentGrey{64, 64, 64};
 constexpr double kSlot = 58;
 constexpr double kSlotGap = 12;
 constexpr int kShownGoods = 5;
@@ -86,7 +87,7 @@ Sprite& createPageTitle(ui_notice_activities_t& board, std::string_view frame, s
 
 Label& createActiveContent(ui_notice_activities_t& board, std::string_view text, Point at, double width) {
   return board.ccSpriteRightViewBg().add(
-      paragraph(text, {width, 0}, {.size = 18, .color = theme::kInk, .align = Align::Left}), at, anchor::kTopLeft);
+      paragraph(text, {width, 0}, {.size = 18, .color = kContentGrey, .align = Align::Left}), at, anchor::kTopLeft);
 }
 
 PlateButton& createActiveButton(ui_notice_activities_t& board, std::string_view face, std::string_view caption,
@@ -108,7 +109,7 @@ Label& createSubContentTitle(ui_notice_activities_t& board, std::string_view tex
 double createSubContentLabel(ui_notice_activities_t& board, std::string_view title, std::string_view text, double x1,
                              double x2, double y, double width, bool scrolled) {
   createSubContentTitle(board, title, {x1, y});
-  Ref<Label> body = paragraph(text, {width, 0}, {.size = kSubContentSize, .color = theme::kInk, .align = Align::Left});
+  Ref<Label> body = paragraph(text, {width, 0}, {.size = kSubContentSize, .color = COLOR_BLACK, .align = Align::Left});
   if (!scrolled) {
     board.rightNode().add(body, {x2, y}, anchor::kTopLeft);
     return body->height();
