@@ -29,6 +29,7 @@ constexpr double kRowTextGap = 6;
 constexpr double kVictoryGoodsShift = 40;
 constexpr double kVictoryHeads = 50;
 constexpr double kResourceStep = 75;
+constexpr double kResourceGroundCap = 14;
 constexpr double kBarFirst = 40;
 constexpr double kBarHeight = 90;
 constexpr double kBarPerGoods = 70;
@@ -62,10 +63,15 @@ Ref<Node> goodsSlot(ui_notice_activities_t& board, const GoodsList& list, tGoods
   return slot;
 }
 
-// The elixir and the amount, as a victory reward row lists them.
+// The elixir and the amount, as a victory reward row lists them: over an item's ground that is not drawn, and a touch
+// that takes a tap there and does nothing with it.
 Ref<Node> elixirItem(int amount) {
   const Ref<Node> item = make<Node>(Size{kSlot, kSlot}, anchor::kLeft);
-  item->add(icon("home_icon_2/elixir.png", kSlot - 5), item->size().center());
+  item->add(nineSlice("activity/item_bg.png", {kSlot, kSlot}, kResourceGroundCap), item->size().center())
+      .setOpacity(0);
+  Sprite& elixir = item->add(sprite("home_icon_2/elixir.png"), {0, kSlot / 2}, anchor::kLeft);
+  elixir.setScale((kSlot - 5) / elixir.width());
+  item->add(make<Button>(Size{kSlot, kSlot}, [] {}), item->size().center()).setPressScale(1);
   item->add(label("X" + groupedDigits(amount), 22), {kSlot, kSlot / 2}, anchor::kLeft);
   return item;
 }
