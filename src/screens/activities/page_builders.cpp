@@ -144,7 +144,11 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
       if (victories) {
         cell.add(createIBMLable(*look.text, 22, COLOR_WHITE), {90, kRewardCell.height / 2});
       } else {
-        // The text keeps clear of the first goods, taking a second line before it grows smaller.
+        // A box, not a line: at 22 our longest row text, "Top up 20,000 gems" (the local server's highest tier), is
+        // 215 wide, and "Nạp 20.000 ngọc" 178, where the room from 10 in to the first goods, a quarter of the 595
+        // cell, is 133 less a gap of 6; one line would run under the goods' tiles, so it takes a second. It is
+        // outlined because the chosen row's ground is our orange, #f7902a, on which a plain gold #ffd84a stands at a
+        // contrast of 1.7 to 1.
         const Size box{goodsAt - kRowTextAt - kRowTextGap, kRewardCell.height - kRowTextGap};
         cell.add(paragraph(*look.text, box, {.color = theme::kGold, .align = Align::Left, .outlined = true}),
                  {kRowTextAt, kRewardCell.height / 2}, anchor::kLeft);
