@@ -67,8 +67,7 @@ Ref<Node> goodsSlot(ui_notice_activities_t& board, const GoodsList& list, tGoods
 // that takes a tap there and does nothing with it.
 Ref<Node> elixirItem(int amount) {
   const Ref<Node> item = make<Node>(Size{kSlot, kSlot}, anchor::kLeft);
-  item->add(nineSlice("activity/item_bg.png", {kSlot, kSlot}, kResourceGroundCap), item->size().center())
-      .setOpacity(0);
+  item->add(nineSlice("activity/item_bg.png", {kSlot, kSlot}, kResourceGroundCap), item->size().center()).setOpacity(0);
   Sprite& elixir = item->add(sprite("home_icon_2/elixir.png"), {0, kSlot / 2}, anchor::kLeft);
   elixir.setScale((kSlot - 5) / elixir.width());
   item->add(make<Button>(Size{kSlot, kSlot}, [] {}), item->size().center()).setPressScale(1);
@@ -145,8 +144,8 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
         cell.add(createIBMLable(*look.text, 22, COLOR_WHITE), {90, kRewardCell.height / 2});
       } else {
         // A box, not a line: at 22 our longest row text, "Top up 20,000 gems" (the local server's highest tier), is
-        // 215 wide, and "Nạp 20.000 ngọc" 178, where the room from 10 in to the first goods, a quarter of the 595
-        // cell, is 133 less a gap of 6; one line would run under the goods' tiles, so it takes a second. It is
+        // 215 wide, and "Nạp 20.000 ngọc" 178, where the room from 10 in to the first goods, a quarter into the 595
+        // cell, is 139, less a gap of 6; one line would run under the goods' tiles, so it takes a second. It is
         // outlined because the chosen row's ground is our orange, #f7902a, on which a plain gold #ffd84a stands at a
         // contrast of 1.7 to 1.
         const Size box{goodsAt - kRowTextAt - kRowTextGap, kRewardCell.height - kRowTextGap};
