@@ -18,6 +18,7 @@
 #include "screens/activities/activity_module.h"
 #include "screens/activities/fireworks_layer.h"
 #include "screens/activities/page_builders.h"
+#include "screens/activities/rank_rows.h"
 #include "screens/notices/notice_board.h"
 #include "screens/shop/shop_page.h"
 #include "screens/shop/shop_screen.h"
@@ -25,6 +26,7 @@
 #include "session/account/profile.h"
 #include "session/activities/activity_pages.h"
 #include "session/state.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/dialogs/goods_detail.h"
@@ -368,6 +370,30 @@ TEST_F(ActivityBoard, AnExpeditionRanksRewardOpensItsDetail) {
   engine().input().tap({icon->worldBounds().center().x + 10, rank->worldBounds().center().y + 10});
   frames(1);
   EXPECT_TRUE(ui_goods_detail_t::g_layer);
+}
+
+// A rank's reward lists its goods and then, where its row has them, the goods of its resource list, 70 apart.
+TEST_F(ActivityBoard, AnExpeditionRowShowsItsResourceListAfterItsGoods) {
+  constexpr int kSword = 109, kFlask = 110;
+  const ScopedData data("tables/expeditionary_reward_config.json", R"({"rows": [
+    {"id": 1, "goods_list": "[{109,3}]", "resource_list": "[{110,5}]"},
+    {"id": 2, "goods_list": "[{109,2}]"}]})");
+  auto& second = engine().scene().add(make<ui_expeditionary_node_t>(std::nullopt, 2, Size{595, 77.5}), {512, 300});
+  frames(1);
+  EXPECT_TRUE(shows(goodsIconFrame(kSword)));
+  EXPECT_FALSE(shows(goodsIconFrame(kFlask)));
+  second.remove();
+
+  engine().scene().add(make<ui_expeditionary_node_t>(std::nullopt, 1, Size{595, 77.5}), {512, 300});
+  frames(1);
+  const Node* sword = find(goodsIconFrame(kSword));
+  const Node* flask = find(goodsIconFrame(kFlask));
+  ASSERT_TRUE(sword && flask);
+  EXPECT_NEAR(flask->worldBounds().center().x - sword->worldBounds().center().x, 70, 1e-6);
+  engine().input().tap(flask->worldBounds().center());
+  frames(1);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer);
+  EXPECT_TRUE(shows("x5"));
 }
 
 // An item whose middle has scrolled out over the table's top edge still opens its detail from the part in sight.
