@@ -80,6 +80,13 @@ TEST_P(Rankings, OpenOnPowerShowAClansMembersAndGiveTheWeeksRewardOnce) {
   game.waitUntil("the weekly rewards", [] { return ui_top_reward_t::g_layer != nullptr; });
   game.play(0.5);
   shot("rankings_rewards");
+  // The first place holds more goods than its row shows: the mark after the third opens them all.
+  game.tap("...");
+  game.waitFor("activity/item_bar_bg.png");
+  shot("rankings_rewards_all_goods");
+  game.tap(Point{512, 20});
+  game.play(0.5);
+  EXPECT_FALSE(game.shows("activity/item_bar_bg.png"));
   const int bagBefore = static_cast<int>(game.serverPlayer().bag.size());
   game.tap(text("get_button_tips"));
   game.waitFor(text("get_success"));
