@@ -45,7 +45,7 @@ TEST_P(Rankings, OpenOnPowerShowAClansMembersAndGiveTheWeeksRewardOnce) {
   shot("rankings_power_scrolled");
 
   game.tap(text("ui_rankingListLayer_ccLabelTopPlayers"));
-  game.waitFor(text("ui_top_clans_node_t_ranking") + ": " + std::to_string(global::playerRankData.data.front().rank));
+  game.waitFor(text("ui_top_clans_node_t_ranking") + ":" + std::to_string(global::playerRankData.data.front().rank));
   shot("rankings_trophies");
   game.tap(text("ui_rankingListLayer_ccLabelTopPillage"));
   game.waitUntil("the plunder ranking", [] { return ui_top_players_t::g_topPillage_layer->table() != nullptr; });
