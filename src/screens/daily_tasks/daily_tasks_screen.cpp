@@ -320,7 +320,7 @@ void ui_reward_left_node_t::handlerGoto(int id, const std::function<void()>& clo
     case 2:
       close();
       setObjAttrBtnHide(true);
-      openScreen(to::Divination{.actionBar = true});
+      openScreen(to::StarEquipment{.actionBar = true, .gotoAstrology = true});
       return;
     case 3:
     case 18:

@@ -85,5 +85,30 @@ TEST_F(DailyTasks, TheFriendsTasksOpenTheFriendsAndOnlyClearingPutsAHelpableOneF
   }
 }
 
+// Hears what the screens on the way tell the target guide.
+struct HeardGuide : TutorialListener {
+  void AchieveTargetGuide(const TargetGuideReport& report) override { heard.emplace_back(report.event, report.type); }
+
+  std::vector<std::pair<TargetGuideEvent, std::optional<int>>> heard;
+  Subscription subscription = Listeners<TutorialListener>::add(*this);
+};
+
+// The star task goes by way of the star equipment, which tells the guides that it opened and how many stars the hero
+// wears, and then gives its place to the divination.
+TEST_F(DailyTasks, TheStarTaskOpensTheStarEquipmentWhichGivesWayToTheDivination) {
+  constexpr int kDivineAStar = 2;
+  HeardGuide guide;
+  game.receive(allDoneBut({kDivineAStar}));
+  open();
+  game.tap(text("ui_reward_goto"));
+  game.frames(1);
+  EXPECT_THAT(guide.heard,
+              testing::IsSupersetOf({std::pair{TARGET_GUIDE_NEW_OBJECT, std::optional<int>(TARGET_OBJECT_STAR_EQUIP)},
+                                     std::pair{TARGET_GUIDE_EQUIP_STAR_HERO_COUNT, std::optional<int>(0)}}));
+  EXPECT_TRUE(game.shows(text("astrology")));
+  EXPECT_FALSE(game.shows(text("armOfTheServices")));  // A tab of the star equipment.
+  EXPECT_FALSE(game.shows(text("ui_reward_tittle")));
+}
+
 }  // namespace
 }  // namespace stockade
