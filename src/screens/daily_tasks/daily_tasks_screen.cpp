@@ -257,7 +257,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
                                            .cellSize = {view.width, kRewardRow},
                                            .fill = [this](Node& cell, int index) { fillReward(cell, index); }}),
         {body.right() - 10 - kRewardsPanel.width, body.y + kWellsBottom + 10});
-    rewards_->setDragEnabled(count > static_cast<int>(view.height / kRewardRow));
+    // Only a list with fewer rows than fit whole in the view stands still.
+    rewards_->setDragEnabled(count >= static_cast<int>(view.height / kRewardRow));
   }
 
   void fillReward(Node& cell, int index) {

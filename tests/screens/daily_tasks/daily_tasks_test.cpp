@@ -5,6 +5,7 @@
 #include "protocol/activities/daily_task_packets.h"
 #include "session/friends/friends.h"
 #include "tests/screens/hud/test_hud.h"
+#include "tests/support/config/scoped_data.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/pictures/progress.h"
@@ -63,6 +64,31 @@ TEST_F(DailyTasks, ARewardsGoodsShowTheirCountsInTheirFrames) {
   EXPECT_TRUE(game.shows("milestones/milestones_icon_bg.png"));
   for (const char* count : {"X15", "X5", "X3", "X1"}) EXPECT_TRUE(game.shows(count)) << count;
   EXPECT_FALSE(game.shows("backpack_cell_bg.png"));
+}
+
+// The reward list is dragged once it holds as many rows as fit whole in its view, six of them; with fewer it stands.
+TEST_F(DailyTasks, TheRewardListDragsFromAsManyRowsAsFitInItsView) {
+  const auto dragsWith = [this](const std::vector<std::pair<std::string, std::string>>& data) {
+    const ScopedData rewards(data);
+    game.receive(allDoneBut({}));
+    open();
+    Node* found = game.find(groupedDigits(50'000));
+    while (found && !dynamic_cast<TableView*>(found)) found = found->parent();
+    if (!found) throw std::runtime_error("no reward list");
+    const bool drags = static_cast<TableView*>(found)->dragEnabled();
+    while (found && !dynamic_cast<ui_layer_base_t*>(found)) found = found->parent();
+    static_cast<ui_layer_base_t*>(found)->close();
+    game.frames(1);
+    return drags;
+  };
+  EXPECT_FALSE(dragsWith({}));  // The five of the day.
+  EXPECT_TRUE(dragsWith({{"tables/active_award_config.json", R"({"rows": [
+      {"id": 1, "need_num": 3, "award": {"gold": 50000}, "goods_list": "[]"},
+      {"id": 2, "need_num": 8, "award": {"elixir": 2000}, "goods_list": "[]"},
+      {"id": 3, "need_num": 14, "award": {"elixir": 3000}, "goods_list": "[]"},
+      {"id": 4, "need_num": 22, "goods_list": "[{22,15},{133,5}]"},
+      {"id": 5, "need_num": 25, "goods_list": "[{109,5},{19,3},{21,1}]"},
+      {"id": 6, "need_num": 27, "award": {"elixir": 4000}, "goods_list": "[]"}]})"}}));
 }
 
 // Clearing a friend's obstacles puts one who can be helped on top; collecting a friend's gold leaves the list as it is.
