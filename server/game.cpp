@@ -34,6 +34,13 @@ Game::Game(const ServerOptions& options) : world_(options) {
     Login lost{.playerId = playerId};
     leave(lost);
   }
+  // The rankings, which an entry asks for, weigh every named player: they are read here, before anybody is served, and
+  // not by whichever request comes first after a start, which would hold the loop for all of them.
+  for (const int playerId : world_.store.namedPlayers()) {
+    if (world_.players.contains(playerId)) continue;
+    if (std::optional<Player> stored = world_.store.player(playerId))
+      world_.players.emplace(playerId, std::move(*stored));
+  }
 }
 
 Outcome Game::serve(Login& login, const Packet& request, const WorkedOut& worked) {

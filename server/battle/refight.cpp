@@ -129,6 +129,10 @@ std::map<int, Point> heroesAtFirstDrop(const std::vector<replayAction>& log) {
   return heroes;
 }
 
+bool isSameHeroes(const CLogicVillage& village, const std::map<int, Point>& logged) {
+  return std::ranges::equal(village.GetFriendHero() | std::views::keys, logged | std::views::keys);
+}
+
 bool standAsLogged(const CLogicVillage& village, const std::map<int, Point>& logged) {
   const auto& heroes = village.GetFriendHero();
   if (heroes.size() != logged.size()) return false;
@@ -165,6 +169,9 @@ bool tryStarts(const battleData& battle, const std::vector<replayAction>& log, F
     const std::map<int, Point> logged = heroesAtFirstDrop(log);
     HeadlessRaid scouting(battle, {});
     CLogicAvatar& avatar = scouting.avatar();
+    // The defending heroes neither come nor go before the first drop: a log that names others than the battle's
+    // stands as none of its frames, and is not scouted through.
+    if (!isSameHeroes(avatar.GetVillage(), logged)) return false;
     for (int frame = 0; frame <= kLongestWaitForFirstDrop && tried < kMostStartsTried; ++frame) {
       if (standAsLogged(avatar.GetVillage(), logged) && offer(frame)) return true;
       budget.spend();

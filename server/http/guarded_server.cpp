@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "foundation/diagnostics/script_error.h"
 #include "server/net/sockets.h"
@@ -38,6 +39,9 @@ constexpr auto kTakingNothing = std::chrono::milliseconds(500);
 // Once an answer has all gone, what its client sends is read and dropped for so long at most, until it closes: a close
 // that finds such bytes unread resets the connection, and the end of the answer, still on its way, is lost with it.
 constexpr auto kLingering = std::chrono::seconds(2);
+// Those whose clients are still to close are looked at together, so often: each client's close would otherwise wake
+// the room on its own, once a request, as would each answer that a worker hands back for it.
+constexpr auto kLingeringLooks = std::chrono::milliseconds(10);
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -47,22 +51,27 @@ constexpr std::string_view kLengthRequired =
 constexpr std::string_view kTooLarge =
     "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-void nameOf(int socket, bool isPeer, std::string& ip, int& port) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  const auto named = reinterpret_cast<sockaddr*>(&address);
-  if ((isPeer ? getpeername(socket, named, &length) : getsockname(socket, named, &length)) != 0) return;
+// The address and port of either end, as accept and the listener's binding tell them, so that no request asks the
+// system for them again.
+struct End {
+  std::string ip;
+  int port = 0;
+};
+
+End endOf(const sockaddr_storage& address) {
+  End end;
   char text[INET6_ADDRSTRLEN] = {};
   if (address.ss_family == AF_INET) {
     const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
     inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text);
-    port = ntohs(ipv4.sin_port);
+    end.port = ntohs(ipv4.sin_port);
   } else if (address.ss_family == AF_INET6) {
     const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address);
     inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof text);
-    port = ntohs(ipv6.sin6_port);
+    end.port = ntohs(ipv6.sin6_port);
   }
-  ip = text;
+  end.ip = text;
+  return end;
 }
 
 // Hands the library a request that has come whole, and keeps the answer that it writes, for the room to write. The
@@ -70,7 +79,8 @@ void nameOf(int socket, bool isPeer, std::string& ip, int& port) {
 // the library reads otherwise than the room did makes a short request, not a slow one.
 class AnsweringStream final : public httplib::Stream {
  public:
-  AnsweringStream(int socket, const std::string& request) : socket_(socket), request_(request) {}
+  AnsweringStream(int socket, const std::string& request, const End& peer, const End& local)
+      : socket_(socket), request_(request), peer_(peer), local_(local) {}
 
   bool is_readable() const override { return readFrom_ < request_.size(); }
   bool is_writable() const override { return true; }
@@ -87,8 +97,14 @@ class AnsweringStream final : public httplib::Stream {
     return static_cast<ssize_t>(size);
   }
 
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { nameOf(socket_, true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { nameOf(socket_, false, ip, port); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = peer_.ip;
+    port = peer_.port;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = local_.ip;
+    port = local_.port;
+  }
   socket_t socket() const override { return socket_; }
 
   std::string takeAnswer() { return std::move(answer_); }
@@ -96,6 +112,8 @@ class AnsweringStream final : public httplib::Stream {
  private:
   int socket_;
   const std::string& request_;
+  const End& peer_;
+  const End& local_;
   std::size_t readFrom_ = 0;
   std::string answer_;
 };
@@ -128,6 +146,7 @@ struct GuardedServer::Waiting {
   Clock::time_point readBy;
   std::string request;    // What has come of it so far.
   std::size_t whole = 0;  // The length of the whole request, once its heading has come.
+  sockaddr_storage peer{};
 };
 
 bool GuardedServer::isWhole(const Waiting& waiting) {
@@ -186,6 +205,11 @@ int GuardedServer::start(const std::string& host, int port) {
       ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     return -1;
   }
+  sockaddr_storage bound{};
+  std::memcpy(&bound, &address, sizeof address);
+  const End local = endOf(bound);
+  localIp_ = local.ip;
+  localPort_ = local.port;
   mostWaiting_ = limits_.mostWaiting.value_or(mostWaitingByDescriptors());
   workers_.emplace(limits_.threads);
   room_ = std::thread([this] { watch(); });
@@ -225,6 +249,7 @@ void GuardedServer::watch() {
   std::vector<Answer> answers;
   std::optional<Clock::time_point> restUntil;
   std::vector<pollfd> watched;
+  Clock::time_point nextLingeringLook;
   for (;;) {
     Clock::time_point now = Clock::now();
     if (isStopping_) {
@@ -266,11 +291,21 @@ void GuardedServer::watch() {
     const bool isShort = isShortOfRoom();
     watched.assign({{wake_[0], POLLIN, 0}, {restUntil || isStopping_ ? -1 : listener_, POLLIN, 0}});
     Clock::time_point soonest = restUntil.value_or(now + kLongestSleep);
+    // The workers hand back without a wake what waits for its client to close, and a whole request that waits for
+    // one of them is handed over at the room's next look, unless they wake it for that.
+    isWholeWaiting_ = std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting); });
+    // A worker that was done before the room marked a whole request as waiting has not woken it for that.
+    if (atWork_ > 0 || isWholeWaiting_) soonest = std::min(soonest, now + kLingeringLooks);
+    const bool looksAtLingering = now >= nextLingeringLook;
+    if (looksAtLingering) nextLingeringLook = now + kLingeringLooks;
     for (const Answer& answer : answers) {
-      watched.push_back({answer.socket, static_cast<short>(answer.isLingering ? POLLIN : POLLOUT), 0});
+      const bool isLeftAlone = answer.isLingering && !looksAtLingering;
+      watched.push_back(
+          {isLeftAlone ? -1 : answer.socket, static_cast<short>(answer.isLingering ? POLLIN : POLLOUT), 0});
       soonest =
-          std::min(soonest, isShort && !answer.isLingering ? std::min(answer.writtenBy, answer.takenAt + kTakingNothing)
-                                                           : answer.writtenBy);
+          std::min(soonest, isShort && !answer.isLingering
+                                ? std::min(answer.writtenBy, answer.takenAt + kTakingNothing)
+                                : (isLeftAlone ? std::min(answer.writtenBy, nextLingeringLook) : answer.writtenBy));
     }
     for (const Waiting& waiting : room) {
       // A whole request is read no further, and a body no further while what is held is at its bound.
@@ -282,7 +317,7 @@ void GuardedServer::watch() {
       break;
     }
     char drained[64];
-    while (::read(wake_[0], drained, sizeof drained) > 0) {
+    while (watched[0].revents != 0 && ::read(wake_[0], drained, sizeof drained) > 0) {
     }
     now = Clock::now();
     std::vector<Answer> writing;
@@ -332,15 +367,8 @@ void GuardedServer::takeAnswers(std::vector<Answer>& answers, Clock::time_point 
   }
   const Clock::time_point stopsBy = now + kAnswerWhileStopping;
   for (Answer& answer : taken) {
-    answer.writtenBy = now + limits_.answerWithin;
-    answer.takenAt = now;
     if (isStopping_) answer.writtenBy = std::min(answer.writtenBy, stopsBy);
-    // Most answers are small, and go at once.
-    if (writeMore(answer, now) && !linger(answer, now)) {
-      end(answer);
-    } else {
-      answers.push_back(std::move(answer));
-    }
+    answers.push_back(std::move(answer));
   }
   if (isStopping_) {
     for (Answer& answer : answers) answer.writtenBy = std::min(answer.writtenBy, stopsBy);
@@ -393,7 +421,12 @@ void GuardedServer::boundLingering(std::vector<Answer>& answers) {
 
 void GuardedServer::end(const Answer& answer) {
   held_ -= answer.bytes.size();
-  closeSocket(answer.socket);
+  // One that lingers has shut its side already.
+  if (answer.isLingering) {
+    ::close(answer.socket);
+  } else {
+    closeSocket(answer.socket);
+  }
 }
 
 void GuardedServer::shed(std::vector<Waiting>& room, std::size_t count) {
@@ -425,7 +458,9 @@ void GuardedServer::end(const Waiting& waiting) {
 // stays readable then, and is left alone for a moment rather than asked again at once.
 bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
   for (int taken = 0; taken < kAcceptAtOnce; ++taken) {
-    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const int socket = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (socket < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM;
@@ -433,7 +468,7 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (room.size() >= mostWaiting_) shed(room, 1);
-    Waiting waiting{socket, now + limits_.requestWithin, {}, 0};
+    Waiting waiting{socket, now + limits_.requestWithin, {}, 0, peer};
     if (readMore(waiting) == Read::kEnded) continue;
     if (mayHandOver(waiting)) {
       handOver(std::move(waiting));
@@ -539,24 +574,34 @@ void GuardedServer::handOver(Waiting&& waiting) {
   const std::scoped_lock lock(answersGuard_);
   if (isStopping_) return end(waiting);
   ++atWork_;
-  workers_->enqueue([this, socket = waiting.socket, request = std::move(waiting.request)]() mutable {
-    serve(socket, std::move(request));
-  });
+  workers_->enqueue([this, socket = waiting.socket, request = std::move(waiting.request),
+                     peer = waiting.peer]() mutable { serve(socket, std::move(request), peer); });
 }
 
-void GuardedServer::serve(int socket, std::string request) {
-  AnsweringStream stream(socket, request);
+// Most answers are small and go at once, from here, without waking the room; and most clients are still to close
+// then. Only an answer that its client does not take whole wakes the room, to be written as the client takes it; one
+// that waits for its client to close is handed back for the room's next look at those.
+void GuardedServer::serve(int socket, std::string request, const sockaddr_storage& peer) {
+  const End from = endOf(peer);
+  const End local{localIp_, localPort_};
+  AnsweringStream stream(socket, request, from, local);
   bool isClosed = false;
   process_request(stream, true, isClosed, {});
-  Answer answer{.socket = socket, .bytes = stream.takeAnswer()};
+  const Clock::time_point now = Clock::now();
+  Answer answer{
+      .socket = socket, .bytes = stream.takeAnswer(), .writtenBy = now + limits_.answerWithin, .takenAt = now};
   held_ += answer.bytes.size();
   held_ -= request.size();
-  {
+  const bool isDone = writeMore(answer, now) && !linger(answer, now);
+  const bool isWritten = answer.isLingering;
+  if (isDone) {
+    end(answer);
+  } else {
     const std::scoped_lock lock(answersGuard_);
     answered_.push_back(std::move(answer));
   }
   --atWork_;
-  wake();
+  if ((!isDone && !isWritten) || isWholeWaiting_ || isStopping_) wake();
 }
 
 }  // namespace stockade::server

@@ -1,12 +1,14 @@
 // An HTTP server that slow and greedy clients cannot hold up. One thread takes the connections and reads each whole
 // request, heading and body, without waiting on any of them, within a time that runs from the connection's arrival;
-// only a whole request goes to one of the few workers, which makes the whole answer and hands it back, and the same
-// thread writes it, without waiting either, within another time that runs from the answer's first byte. What waits to
-// be read is bounded in connections, those that have sent nothing making way first and then the oldest, and what is
-// read and not yet written in bytes. Only the services include it, as the library's header is large.
+// only a whole request goes to one of the few workers, which makes the whole answer and writes what the client takes
+// at once, and the same thread writes the rest, without waiting either, within another time that runs from the
+// answer's first byte. What waits to be read is bounded in connections, those that have sent nothing making way first
+// and then the oldest, and what is read and not yet written in bytes. Only the services include it, as the library's
+// header is large.
 #pragma once
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -81,7 +83,7 @@ class GuardedServer final : private httplib::Server {
   // first, the oldest first, and then the oldest of the rest, so that a flood of connections that say nothing cannot
   // push out a client that is part-way through its request.
   void shed(std::vector<Waiting>& room, std::size_t count);
-  void serve(int socket, std::string request);
+  void serve(int socket, std::string request, const sockaddr_storage& peer);
   // Takes the answers that the workers have made, each with its time from now.
   void takeAnswers(std::vector<Answer>& answers, Clock::time_point now);
   // Writes what the client takes; true once the answer has all gone or cannot go.
@@ -97,12 +99,16 @@ class GuardedServer final : private httplib::Server {
   Limits limits_;
   std::size_t mostWaiting_ = kMostWaiting;
   int listener_ = -1;
+  // Of every connection: the listener's address and port.
+  std::string localIp_;
+  int localPort_ = 0;
   int wake_[2] = {-1, -1};  // A pipe that tells the room of its end, or of an answer made.
   std::atomic<bool> isStopping_ = false;
-  std::atomic<bool> isAnswered_ = false;  // The workers have stopped, once the server stops.
-  std::atomic<std::size_t> held_ = 0;     // Bytes of requests read and of answers not yet written.
-  std::atomic<std::size_t> atWork_ = 0;   // Requests handed to the workers and not yet answered.
-  std::size_t answersWritten_ = 0;        // By the room, which alone reads it.
+  std::atomic<bool> isAnswered_ = false;      // The workers have stopped, once the server stops.
+  std::atomic<std::size_t> held_ = 0;         // Bytes of requests read and of answers not yet written.
+  std::atomic<std::size_t> atWork_ = 0;       // Requests handed to the workers and not yet answered.
+  std::size_t answersWritten_ = 0;            // By the room, which alone reads it.
+  std::atomic<bool> isWholeWaiting_ = false;  // A whole request waits in the room for a worker.
   std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
   std::vector<Answer> answered_;  // By the workers, for the room to write.
   std::optional<httplib::ThreadPool> workers_;

@@ -119,4 +119,11 @@ inline Standing standingAfter(const Standing& before, const Login& login, NetClo
   return Connected{};
 }
 
+// Whose login named a device that the account knew.
+inline bool isOwnersSide(const Client& client) {
+  return client.isLoggedIn() && client.login.tries->ownersAccount == client.login.account;
+}
+
+inline bool isLog(PacketId id) { return id == C2S_BATTLE_CHECK || id == C2S_BATTLE_TEMP_DATA; }
+
 }  // namespace stockade::server

@@ -3,15 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <limits>
 #include <thread>
-#include <tuple>
 #include <unordered_map>
 
 #include "foundation/diagnostics/log.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_result_packets.h"
-#include "server/net/loopback_peers.h"
 
 namespace stockade::server {
 namespace {
@@ -19,28 +16,11 @@ namespace {
 constexpr int kMostHashingThreads = 4;
 constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
-// A turn goes round the connections again while it has read fewer than so many requests.
-constexpr int kRequestsPerTurn = 16;
-// A turn reads no more of the players' requests once its reading has taken so long, and those left wait for the next,
-// in which the accounts that the loop has served for less time within the last minute go first: so a request waits
-// for about so long of others' requests a turn, those of accounts that have cost the loop less.
-constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
 constexpr std::chrono::minutes kLoopCostWindow{1};
-// Accounts whose serving has cost the loop as many milliseconds within the last minute have cost as much, and among
-// them the owner's side of an account goes first.
-constexpr std::size_t kCostsAlike = 1'000;
-// A connection left unread so long goes first, those left longest first, whatever its account has cost: where the
-// loop has more to do than it can, an account that cost it much a while ago would otherwise wait until that had passed
-// out of the minute, and be ended as silent meanwhile.
-constexpr std::chrono::seconds kLongestPassedOver{1};
-constexpr int kAcceptsPerTurn = 64;
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
 // client some to work with.
 constexpr std::size_t kDescriptorsPerConnection = 2;
-// No request but a log needs a frame longer than this, and only a connection in the game sends a log: a longer one from
-// any other is ended once its length and id have come, before the rest is read.
-constexpr std::size_t kMostPlainFrame = 128 * 1024;
 // A log that unpacks to no more than this is read on the loop, as other requests are; a longer one is read only where
 // the connection's state lets it be read at all, and a check's on the fight workers.
 constexpr std::size_t kMostReadOnTheLoop = 64 * 1024;
@@ -56,13 +36,6 @@ constexpr std::chrono::minutes kLogAllowanceWindow{1};
 // take at most a quarter of its time however many accounts send them; those that wait hold at most a quarter of what
 // all connections may hold, and past it one is read as it comes.
 constexpr int kRestAfterHeldLog = 3;
-
-bool isLog(PacketId id) { return id == C2S_BATTLE_CHECK || id == C2S_BATTLE_TEMP_DATA; }
-
-// Whose login named a device that the account knew.
-bool isOwnersSide(const Client& client) {
-  return client.isLoggedIn() && client.login.tries->ownersAccount == client.login.account;
-}
 
 // What a log's request is served with where its log has been read elsewhere, or is not read.
 Packet withoutLog(PacketId id) {
@@ -209,87 +182,6 @@ int GameLoop::waitFor(int milliseconds) const {
   return listenerRestsUntil_ ? until(*listenerRestsUntil_) : milliseconds;
 }
 
-// So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
-// that comes back as soon as it is ended cannot end a newcomer before it has said a word.
-void GameLoop::acceptClients() {
-  if (!listener_ || !isListenerReady_) return;
-  const std::uint64_t takenBefore = lastClientId_;
-  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
-    std::optional<Connection> connection = listener_->accept();
-    if (!connection) {
-      if (listener_->watched() < 0) {
-        readiness_.forget(listener_->descriptor());
-        listenerRestsUntil_ = std::chrono::steady_clock::now() + ListeningSocket::kRestWithoutDescriptors;
-      }
-      return;
-    }
-    const LoopbackEnds ends = endsOf(connection->descriptor());
-    const Source source = sourceOf(ends.client);
-    if (live_ >= mostConnections_ && !makeRoom(source, takenBefore)) continue;
-    Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
-    byId_.emplace(client.id, std::prev(clients_.end()));
-    client.connection.countIn(held_);
-    client.login.ends = ends;
-    client.source = source;
-    places_.take(source);
-    ++live_;
-    watch(client);
-    markReady(client);
-  }
-  hasBacklog_ = true;  // More may wait.
-}
-
-// Ends a connection, taken before this turn's, to make way for a newcomer. Where a source holds more than its share
-// beside the newcomer's, one of its connections makes way, and else only one of the newcomer's own source does, whose
-// players in the game keep their places.
-bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore) {
-  const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer);
-  if (!yielder.isOwn && makeWayFrom(yielder.address, true, takenBefore)) {
-    cclog("server: a connection from {} makes way for one from {}", Source{yielder.address}.addressName(),
-          newcomer.addressName());
-    return true;
-  }
-  if (!makeWayFrom(newcomer.address, false, takenBefore)) return false;
-  cclog("server: a connection outside the game makes way for a new one");
-  return true;
-}
-
-// First the one without a login that has been quiet longest, then the one that logged in longest ago, then one whose
-// login is being checked, which may be a player's who is about to come in, a stranger's before one from a device that
-// the account knows, which goes with one logged in from such a device, and last, where players in the game make way
-// too, the newest of them. The newest: of the players behind one address, those who have played longest are the
-// likeliest to be the ones who were there before a crowd came from it, and a member of the crowd that is ended and
-// comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
-// heartbeat most often and end the player who reads.
-bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
-  using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
-  const auto order = [](const Client& client) -> Order {
-    if (client.isInGame()) return {4, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
-    // The owner's side, on a device that its account knows, goes with the owners' logins being checked: right after a
-    // start it logs in first, and its next requests may wait behind a crowd's first entries.
-    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) {
-      return {isOwnersSide(client) ? 3 : 1, loggedIn->at, 0};
-    }
-    if (client.isLoggedIn()) return {1, client.heardAt, 0};
-    if (const auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
-      const bool isOwners = !checking->posted.account.empty() && checking->posted.guess == SecretWork::Guess::kNone;
-      return {isOwners ? 3 : 2, client.heardAt, 0};
-    }
-    return {client.isWaiting() ? 2 : 0, client.heardAt, 0};
-  };
-  Client* first = nullptr;
-  for (Client& client : clients_) {
-    if (client.source.address != address || (client.isInGame() && !evenInGame) || client.connection.isEnding() ||
-        client.id > takenBefore) {
-      continue;
-    }
-    if (!first || order(client) < order(*first)) first = &client;
-  }
-  if (!first) return false;
-  endConnection(*first);
-  return true;
-}
-
 // A connection must log in soon after it last asked for something, and then must send at least its heartbeat; and
 // it must enter the game soon after its login.
 void GameLoop::dropSilent() {
@@ -308,136 +200,6 @@ void GameLoop::dropSilent() {
     cclog("server: player {} has been silent too long", client.login.playerId);
     endConnection(client);
   }
-}
-
-// What may still be read before all connections together hold their bound.
-std::size_t GameLoop::roomLeft() const { return held_.now < mostHeld_ ? mostHeld_ - held_.now : 0; }
-
-// Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all, and
-// the next, until there is room for some turns of reading again. Each lets go once, and holds nothing after it.
-void GameLoop::boundWhatIsHeld() {
-  const std::size_t afterLettingGo = mostHeld_ / 8 * 7;
-  bool isOver =
-      std::exchange(isShortOfRoom_, false) ? held_.now + Connection::kReadPiece > mostHeld_ : held_.now > mostHeld_;
-  for (std::size_t ended = 0; isOver && ended < clients_.size(); ++ended) {
-    Client* most = nullptr;
-    for (Client& client : clients_) {
-      if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) {
-        most = &client;
-      }
-    }
-    if (!most) return;
-    cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
-          most->connection.held(), held_.now);
-    // Its account wins no long frame again for a while: none but a log is long, and it has spent what its logs may.
-    if (most->isLoggedIn()) {
-      checkBytes_.spendAll(most->login.account, netClock_());
-      interimBytes_.spendAll(most->login.account, netClock_());
-    }
-    endConnection(*most);
-    most->connection.dropUnsent();
-    isOver = held_.now > afterLettingGo;
-  }
-}
-
-// One request of each ready connection in turn, and round again while the turn has read fewer than so many in all.
-// Each request may wait for the disk, so a crowd that always has more to say keeps a player who seldom speaks waiting
-// for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
-// and go first next time.
-void GameLoop::readAll() {
-  const auto start = std::chrono::steady_clock::now();
-  // Those whose accounts have cost the loop least go first. A connection not logged in yet has cost nothing, and asks
-  // for nothing but its login, which the hashing threads check: such connections are read however long the turn has
-  // read, as one left unread would look quiet, and make way for a newcomer, before its login had been read.
-  // The owner's side of an account that has logged in and is still to enter goes first whatever the account has cost:
-  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
-  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
-  using Order = std::tuple<bool, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
-  std::vector<std::pair<Order, Client*>> byCost;
-  for (const std::uint64_t id : std::exchange(ready_, {})) {
-    Client* client = find(id);
-    if (!client) continue;
-    client->isReady = false;
-    if (client->connection.isEnding() || client->isWaiting()) continue;
-    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
-    const bool isOwners = isOwnersSide(*client);
-    const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
-    byCost.push_back({{!isLongPassedOver, isLongPassedOver ? *client->passedOverSince : start,
-                       !(isOwners && std::holds_alternative<LoggedIn>(client->phase)), cost / kCostsAlike, !isOwners},
-                      client});
-  }
-  std::ranges::stable_sort(byCost, {}, &std::pair<Order, Client*>::first);
-  std::vector<Client*> speaking;
-  for (const auto& [order, client] : byCost) speaking.push_back(client);
-  int taken = 0;
-  std::vector<Client*> later;
-  for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
-       ++round) {
-    std::vector<Client*> more;
-    for (std::size_t index = 0; index < speaking.size(); ++index) {
-      Client& client = *speaking[index];
-      if (client.isLoggedIn() && std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
-        if (!client.passedOverSince) client.passedOverSince = start;
-        later.push_back(&client);
-        continue;
-      }
-      client.passedOverSince.reset();
-      if (read(client)) {
-        ++taken;
-        more.push_back(&client);
-      } else if (isShortOfRoom_) {
-        for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
-        for (Client* spoke : more) markReady(*spoke);
-        for (Client* waiting : later) markReady(*waiting);
-        hasBacklog_ = true;
-        return;
-      }
-    }
-    speaking = std::move(more);
-  }
-  for (Client* client : speaking) markReady(*client);
-  for (Client* waiting : later) markReady(*waiting);
-  hasBacklog_ |= !ready_.empty();
-}
-
-// Reads one request, and returns whether it did.
-bool GameLoop::read(Client& client) {
-  // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
-  // client cannot pile up requests here while it waits.
-  if (client.isWaiting() || client.connection.isEnding()) return false;
-  ++readsAsked_;
-  const auto payload = client.connection.receive(
-      roomLeft(), [&](std::uint16_t id) { return mostFrameOf(client, static_cast<PacketId>(id)); });
-  if (!payload) {
-    isShortOfRoom_ |= client.connection.isShortOfRoom();
-    noteEnding(client);
-    return false;
-  }
-  // A log stays as it came, id and all, until it is known to be worth reading.
-  if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
-    client.heardAt = netClock_();
-    addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
-    line_->take(client.id, Packet{id, std::move(*payload)});
-    return true;
-  }
-  std::optional<Packet> request = fromPayload(*payload, compression_);
-  if (!request) {
-    cclog("server: a frame does not unpack");
-    endConnection(client);
-    return false;
-  }
-  if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
-  addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
-  line_->take(client.id, *request);
-  return true;
-}
-
-// A long frame is a log's, from a connection in the game whose log has not been refused, up to what the logs of its
-// account may still cost this minute.
-std::size_t GameLoop::mostFrameOf(const Client& client, PacketId id) {
-  const auto* inGame = std::get_if<InGame>(&client.phase);
-  if (!isLog(id) || !inGame || (id == C2S_BATTLE_CHECK && inGame->hasLogRefused)) return kMostPlainFrame;
-  return std::max(kMostPlainFrame, allowanceOf(id).room(client.login.account, netClock_()));
 }
 
 void GameLoop::take(ClientId client, const Packet& request) {
@@ -671,6 +433,9 @@ void GameLoop::takeFights() {
   for (auto& [token, fought] : refights_.takeDone()) {
     const BattleKey battle = FightsInFlight::battleOf(token);
     const FightsInFlight::Fight fight = fights_.end(battle);
+    // A check whose log no such battle could have made. An interim report's may be short of what its fight logs, as
+    // the battle is still under way.
+    if (fought.fault && !fought.interim) chargeRefuted(fight.account);
     for (std::size_t index = 0; index < fight.waiting.size(); ++index) {
       Client* client = find(fight.waiting[index]);
       if (!client) continue;
@@ -707,15 +472,30 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
   } else if (fought->isUnreadable) {
     cclog("server: a frame does not unpack");
     endConnection(client);
-  } else if (!serveWithSecrets(client, isLog(was.request.id) ? withoutLog(was.request.id) : was.request, fought) &&
+  } else if (const bool honoured =
+                 serveWithSecrets(client, isLog(was.request.id) ? withoutLog(was.request.id) : was.request, fought);
              was.request.id == C2S_BATTLE_CHECK) {
-    if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
+    if (honoured) {
+      refights_.noteUpheld(client.login.account);
+    } else {
+      if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
+      // A result that the fight refutes; a log that no such battle could have made was charged as it came back.
+      if (!fought->fault) chargeRefuted(client.login.account);
+    }
   }
   if (client.connection.isEnding()) {
     depart(client);                  // At once, with the fight, before anyone else of the account is served.
   } else if (!client.isWaiting()) {  // Or now for its hashes.
     resume(client);
   }
+}
+
+// On the fight workers and on the loop alike, as if the account had held either for the whole of the time over which
+// costs count, which no account whose claims hold does: a crowd of accounts that claim falsely is served after every
+// account whose claims held, however many accounts it spreads its claims over.
+void GameLoop::chargeRefuted(const std::string& account) {
+  refights_.chargeRefuted(account);
+  loopCost_.spend(account, microsOf(kLoopCostWindow), std::chrono::steady_clock::now());
 }
 
 void GameLoop::send(Client& client, const Packet& packet) {

@@ -119,6 +119,8 @@ class GameLoop final : private Line {
   void resume(Client& client);
   void takeSecrets();
   void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought);
+  // A claim that its fight did not uphold.
+  void chargeRefuted(const std::string& account);
 
   static void timed(Step step, const auto& work) {
     const TimedStep timing(step);

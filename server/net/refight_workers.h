@@ -2,6 +2,8 @@
 // milliseconds would hold up for every player, and that wake the loop when one is done.
 #pragma once
 
+#include <chrono>
+
 #include "server/battle/refight.h"
 #include "server/net/work_threads.h"
 
@@ -14,10 +16,27 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
       : WorkThreads(
             threads, [](RefightWork& work) { return refight(work); }, Timed{Step::kFightWait, Step::kFight}) {}
 
-  // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind.
+  // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
+  // who have cost as much, a log that was read on the loop, which is short, goes ahead of a long one that it carries.
   void post(std::uint64_t key, RefightWork work, const std::string& account) {
-    WorkThreads::post(key, std::move(work), false, account);
+    const bool isShort = work.carried.empty();
+    WorkThreads::post(key, std::move(work), false, account, isShort);
   }
+
+  // A claim that its fight upheld: the account's fights go before those of every account whose claims have not held
+  // within the last minute, such as a crowd of new accounts that each claim a first battle falsely.
+  void noteUpheld(const std::string& account) { vouchFor(account); }
+
+  // A claim that its fight did not uphold costs its account as if the fight had held a thread for the whole of the
+  // time over which costs count. No account whose claims hold costs more, as its battles are fought one at a time, so
+  // accounts that claim falsely have their fights after those of every account whose claims held within that time,
+  // however many accounts a crowd spreads its claims over.
+  void chargeRefuted(const std::string& account) {
+    charge(account, std::chrono::duration_cast<std::chrono::microseconds>(kRefutedCost).count());
+  }
+
+ private:
+  static constexpr std::chrono::minutes kRefutedCost = TakingTurns<RefightWork>::kMemory;
 };
 
 }  // namespace stockade::server

@@ -16,6 +16,8 @@ namespace stockade::server {
 enum class Step : std::uint8_t {
   kTurn,        // A whole turn of the loop, from the end of its wait for the system.
   kReadiness,   // From the end of that wait until a request read in the turn is read: its wait within the turn.
+  kPassedOver,  // A connection's wait for a turn to read it, from the first turn that left it unread as it had read
+                // enough.
   kReading,     // Reading the ready connections and serving what they asked.
   kHashesBack,  // Serving the requests whose hashes are back.
   kFightsBack,  // Serving the requests whose fights are back.
@@ -31,9 +33,9 @@ enum class Step : std::uint8_t {
   kCount
 };
 
-inline constexpr std::string_view kStepNames[] = {"turn",      "readiness", "reading",    "hashes_back", "fights_back",
-                                                  "held_log",  "tick",      "told",       "disk",        "writing",
-                                                  "hash_wait", "hash",      "fight_wait", "fight"};
+inline constexpr std::string_view kStepNames[] = {
+    "turn", "readiness", "passed_over", "reading",   "hashes_back", "fights_back", "held_log", "tick",
+    "told", "disk",      "writing",     "hash_wait", "hash",        "fight_wait",  "fight"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

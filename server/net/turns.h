@@ -2,7 +2,9 @@
 // those waiting, has been charged least within the last minute, and among equals what goes ahead, then what came
 // first. What a job cost is
 // charged to its owner once it is done, so one who posts work that costs much, or work again and again, goes behind
-// everyone who has cost less, however many others post as it does.
+// everyone who has cost less, however many others post as it does. Those vouched for within the last minute go before
+// all others, in the same order among themselves: a crowd of owners who have never been vouched for, each of whom has
+// cost little, keeps none who has waiting behind it.
 #pragma once
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "server/net/allowance.h"
@@ -39,6 +42,8 @@ class TakingTurns {
   void charge(const std::string& whose, std::size_t cost, Clock::time_point now = Clock::now()) {
     charged_.spend(whose, cost, now);
   }
+  // Such as one whose work has shown itself honest; it counts for the last minute.
+  void vouchFor(const std::string& whose, Clock::time_point now = Clock::now()) { vouched_.spend(whose, 1, now); }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
@@ -62,10 +67,11 @@ class TakingTurns {
   // The job, and whose it is, to be charged.
   std::pair<std::string, Job> popWithOwner(Clock::time_point now = Clock::now()) {
     auto next = turns_.end();
-    std::pair<std::size_t, Place> nextOrder;
+    Order nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (turn->second.empty()) continue;
-      const std::pair<std::size_t, Place> order{charged_.spent(turn->first, now), turn->second.front().first};
+      const Order order{vouched_.spent(turn->first, now) == 0, charged_.spent(turn->first, now),
+                        turn->second.front().first};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -82,8 +88,11 @@ class TakingTurns {
  private:
   // Whether the job waits behind those that go ahead, and its arrival.
   using Place = std::pair<bool, std::uint64_t>;
+  // Whether its owner has not been vouched for, what its owner has cost, and its place.
+  using Order = std::tuple<bool, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
+  Allowance vouched_{0, kMemory};
   std::uint64_t arrivals_ = 0;
   std::size_t waiting_ = 0;
 };

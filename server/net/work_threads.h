@@ -69,6 +69,15 @@ class WorkThreads {
     ++pending_;
     posted_.notify_one();
   }
+  // Charges whose it is beside what its work took the threads, in the same unit, microseconds of a thread.
+  void charge(const std::string& whose, std::uint64_t cost) {
+    const std::scoped_lock lock(mutex_);
+    rest_.charge(whose, cost);
+  }
+  void vouchFor(const std::string& whose) {
+    const std::scoped_lock lock(mutex_);
+    rest_.vouchFor(whose);
+  }
   // Forgets the work of that key that no thread has taken yet, as that of a connection that has ended: it is never
   // done, and nothing comes back of it. Tells whether there was such work.
   bool drop(std::uint64_t key) {

@@ -45,7 +45,7 @@ TEST_P(Rankings, OpenOnPowerShowAClansMembersAndGiveTheWeeksRewardOnce) {
   shot("rankings_power_scrolled");
 
   game.tap(text("ui_rankingListLayer_ccLabelTopPlayers"));
-  game.waitFor(text("ui_top_clans_node_t_ranking") + ": " + std::to_string(global::playerRankData.data.front().rank));
+  game.waitFor(text("ui_top_clans_node_t_ranking") + ":" + std::to_string(global::playerRankData.data.front().rank));
   shot("rankings_trophies");
   game.tap(text("ui_rankingListLayer_ccLabelTopPillage"));
   game.waitUntil("the plunder ranking", [] { return ui_top_players_t::g_topPillage_layer->table() != nullptr; });
@@ -80,6 +80,13 @@ TEST_P(Rankings, OpenOnPowerShowAClansMembersAndGiveTheWeeksRewardOnce) {
   game.waitUntil("the weekly rewards", [] { return ui_top_reward_t::g_layer != nullptr; });
   game.play(0.5);
   shot("rankings_rewards");
+  // The first place holds more goods than its row shows: the mark after the third opens them all.
+  game.tap("...");
+  game.waitFor("activity/item_bar_bg.png");
+  shot("rankings_rewards_all_goods");
+  game.tap(Point{512, 20});
+  game.play(0.5);
+  EXPECT_FALSE(game.shows("activity/item_bar_bg.png"));
   const int bagBefore = static_cast<int>(game.serverPlayer().bag.size());
   game.tap(text("get_button_tips"));
   game.waitFor(text("get_success"));

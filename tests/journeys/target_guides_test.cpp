@@ -532,6 +532,7 @@ TEST(ResearchGuide, TheArrowOnATileShowsWholeAndFollowsTheList) {
   ASSERT_EQ(runningStep(), tileStep);
   Node* holder = arrowPlace();
   ASSERT_TRUE(holder);
+  game.keepShot("guide_research_tile");
   for (const Node* node = holder; node; node = node->parent()) EXPECT_FALSE(node->clips());
   const Point before = holder->toWorld({});
 

@@ -19,6 +19,7 @@ namespace stockade::server {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -276,6 +277,37 @@ TEST_F(Guarded, ClientsThatNeverCloseHoldNoMoreDescriptorsThanTheRoomAllows) {
     std::this_thread::sleep_for(1ms);
   }
   EXPECT_LE(openDescriptors() - before, 6 + 2);
+}
+
+// A worker writes its answer itself and hands back only what waits for its client to close, without waking the room
+// for it: whole requests that wait for the one worker are each handed over as soon as it is free, and once their
+// clients have closed, the room lets go of all their connections at its next look.
+TEST_F(Guarded, WholeRequestsThatWaitForAWorkerAreAnsweredAndTheirClosedConnectionsLetGo) {
+  constexpr int kWaiting = 32;
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  start({.threads = 1});
+  const auto before = openDescriptors();
+  std::optional<RawHttp> holding(std::in_place, port);
+  ASSERT_TRUE(holding->write("POST /held HTTP/1.1\r\nContent-Length: 0\r\n\r\n"));
+  std::this_thread::sleep_for(50ms);  // Until the worker holds it.
+  std::vector<RawHttp> waiting;
+  for (int count = 0; count < kWaiting; ++count) {
+    ASSERT_TRUE(waiting.emplace_back(port).write("GET /hello HTTP/1.1\r\n\r\n"));
+  }
+  std::this_thread::sleep_for(50ms);  // Until each is whole in the room.
+  release.set_value();
+  isReleased = true;
+  EXPECT_EQ(holding->status(1s), 200);
+  for (RawHttp& client : waiting) EXPECT_THAT(client.answer(1s), AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("hello")));
+  waiting.clear();
+  holding.reset();
+  for (const auto until = std::chrono::steady_clock::now() + 1s;
+       openDescriptors() > before && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_LE(openDescriptors(), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <span>
+#include <thread>
 
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
@@ -576,6 +577,14 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
     return fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil", path,
                        photoOf(id));
   };
+  // The server lets go of an upload's connection a little after its client has closed it, and here that connection is
+  // among this process's descriptors: each upload after the first comes once their count has stopped changing.
+  const auto letGo = [] {
+    for (std::optional<std::size_t> held; held != descriptorsHeld(::getpid());) {
+      held = descriptorsHeld(::getpid());
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+  };
   // The first looks at the places and reads the process whole.
   std::uint64_t before = descriptorsChecked();
   EXPECT_EQ(statusFromAnotherProcess(services, forged(ids[0])), 403);
@@ -584,10 +593,16 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
       1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
   EXPECT_GT(whole, kAtPlaces);
   before = descriptorsChecked();
-  for (const int id : std::span(ids).subspan(1)) EXPECT_EQ(statusFromAnotherProcess(services, forged(id)), 403) << id;
+  const auto start = std::chrono::steady_clock::now();
+  for (const int id : std::span(ids).subspan(1)) {
+    letGo();
+    EXPECT_EQ(statusFromAnotherProcess(services, forged(id)), 403) << id;
+  }
   // A look whole again for the odd one that meets this process with another count of descriptors, as the server's own
-  // connections come and go in it here.
-  EXPECT_LE(descriptorsChecked() - before, (kPlayers - 1) * kAtPlaces + 2 * whole);
+  // connections come and go in it here, and once a second at most where a slow build takes longer than that.
+  const auto seconds = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+  EXPECT_LE(descriptorsChecked() - before, (kPlayers - 1) * kAtPlaces + (2 + seconds) * whole);
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 

@@ -396,6 +396,79 @@ TEST_F(LongFrames, AnHonestCheckGoesBeforeTheLogsOfACrowdOfRoguesThatCostMore) {
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
+// A crowd of new accounts, none of which the fight threads have served before, each claims a battle falsely beside a
+// raider whose own fights have cost the threads more than any of theirs: the raider's claims have held within the
+// minute, so its check goes before all of theirs; and each refuted claim costs its account a minute of the loop,
+// which reads the raider first among all of them afterwards.
+TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimFalsely) {
+  constexpr int kRogues = 24;
+  constexpr int kTroops = 2;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  const auto raid = [&] {
+    raider->send(MultiBattleRequest{});
+    const std::string sign = raider->await<BattleSignPush>().value().sign;
+    const battleData battle = unpackOpponentBattle(raider->await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
+    std::vector<RaidDrop> drops;
+    for (int drop = 0; drop < kTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+    KeptReports reports;
+    HeadlessRaid(battle, drops, &reports).run();
+    return std::pair{signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
+  };
+  const auto first = raid();
+  raider->send(first.first);
+  raider->send(first.second);
+  ASSERT_EQ(raider->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+
+  const auto reported = raid();
+  const WireBytes longest = frameOf(toPayload(longestCheck()));
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    rogues.push_back(reentered(name));
+    claim(*rogues.back());
+  }
+  for (auto& rogue : rogues) write(*rogue, WireView(longest).first(longest.size() - 1));
+  for (auto& rogue : rogues) ASSERT_EQ(::send(rogue->descriptor(), &longest.back(), 1, MSG_NOSIGNAL), 1);
+  raider->send(reported.first);
+  raider->send(reported.second);
+  std::vector<bool> answered(kRogues);
+  std::optional<BattleResultReply> verdict;
+  std::ptrdiff_t answeredFirst = 0;
+  for (int turn = 0; turn < 20'000 && (!verdict || std::ranges::count(answered, true) < kRogues); ++turn) {
+    server->poll(1);
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      rogues[rogue]->readArrived();
+      while (const std::optional<Packet> packet = rogues[rogue]->nextArrived()) {
+        if (packet->id == S2C_BATTLE_RESULT) answered[rogue] = true;
+      }
+    }
+    raider->readArrived();
+    while (const std::optional<Packet> packet = raider->nextArrived()) {
+      if (packet->id == S2C_BATTLE_RESULT) verdict = decode<BattleResultReply>(packet->body);
+    }
+    if (!verdict) answeredFirst = std::ranges::count(answered, true);
+  }
+  ASSERT_TRUE(verdict);
+  EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_SUCC);
+  // At most the logs that the workers took before the raider's came go before it.
+  EXPECT_LT(answeredFirst, kRogues / 3);
+  ASSERT_EQ(std::ranges::count(answered, true), kRogues);
+
+  // Each rogue's account has now cost the loop a minute: a request of each, beside the raider's, waits behind it.
+  server->takeRequests();
+  for (auto& rogue : rogues) rogue->send(HeartRequest{});
+  raider->send(GetRoleRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), C2S_GET_ROLE);
+  server->takeRefusals();
+}
+
 // What an account's logs cost is bounded by the minute: past it a log is refused unread, and a long frame ends its
 // connection before it is read, on any connection of the account, until the minute is over.
 TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {

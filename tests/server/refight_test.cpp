@@ -193,7 +193,8 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
 }
 
 // A log that its army could not have made is refused before any fight, whatever it costs to make: one more troop of
-// a kind than the army holds, a second clan bundle, or an entry after the battle's end.
+// a kind than the army holds, a second clan bundle, an entry after the battle's end, or defending heroes that are not
+// the battle's.
 TEST(RefightOfSampleRaids, RefusesWithoutAFightALogThatItsArmyCouldNotHaveMade) {
   struct Case {
     const char* what;
@@ -232,6 +233,16 @@ TEST(RefightOfSampleRaids, RefusesWithoutAFightALogThatItsArmyCouldNotHaveMade) 
          log.push_back(late);
        },
        "it logs more after its end"},
+      // The defending heroes neither come nor go before the first drop, so no frame of the scouting is spent on a log
+      // that names others at its first drop.
+      {"other defending heroes",
+       [](const battleData&, std::vector<replayAction>& log) {
+         const auto hero = std::ranges::find_if(
+             log, [](const replayAction& action) { return action.type == C2S_SEND_HERO && action.id < 0; });
+         ASSERT_NE(hero, log.end());
+         log.erase(hero);
+       },
+       "no fight of its drops logs what it logs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,6 +42,30 @@ TEST(TakingTurns, WhatGoesAheadGoesBeforeThoseWhoHaveCostAsMuchAndNotBeforeThose
   EXPECT_THAT(taken, ElementsAre(1, 2, 3, 4, 11));
 }
 
+// One vouched for within the last minute, such as an account whose claim a fight upheld, goes before a crowd of
+// others who have each cost less, and among those vouched for the cheapest still goes first; once the minute has
+// passed, the vouched-for take turns by cost with the rest again.
+TEST(TakingTurns, ThoseVouchedForGoBeforeAllOthersForAMinute) {
+  TakingTurns<int> turns;
+  const auto start = TakingTurns<int>::Clock::now();
+  turns.charge("honest", 30'000, start);
+  turns.vouchFor("honest", start);
+  turns.charge("other", 10'000, start);
+  turns.vouchFor("other", start);
+  for (const int job : {1, 2, 3}) turns.push(fmt::format("crowd{}", job), job);
+  turns.push("honest", 10);
+  turns.push("other", 20);
+  std::vector<int> taken;
+  while (!turns.empty()) taken.push_back(turns.pop(start));
+  EXPECT_THAT(taken, ElementsAre(20, 10, 1, 2, 3));
+
+  const auto later = start + TakingTurns<int>::kMemory * 2;
+  turns.charge("honest", 30'000, later);
+  turns.push("crowd1", 1);
+  turns.push("honest", 10);
+  EXPECT_EQ(turns.pop(later), 1);
+}
+
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
 // places in the turns once so many are remembered, as those whose work is done do: a crowd of them neither fills the
 // memory nor slows the taking of the next job.
@@ -115,6 +139,21 @@ TEST_F(HeldThread, TakesUrgentWorkInTurnsTooAndDropsWhatNobodyWaitsFor) {
   EXPECT_THAT(releaseAndAwait(5), ElementsAre(0, 10, 1, 3, 20));
   EXPECT_EQ(threads_.pending(), 0);
   EXPECT_THAT(order(), ElementsAre(0, 10, 1, 3, 20));
+}
+
+// What is charged beside the work counts as its work's time does: accounts whose claims their fights refuted, each
+// charged a thread's whole minute, wait behind one whose honest fights have held a thread for most of the minute,
+// however many they are.
+TEST_F(HeldThread, AChargeBesideTheWorkPutsItsOwnerBehindThoseWhoseWorkCostLess) {
+  constexpr std::uint64_t kRefuted = std::chrono::microseconds(TakingTurns<int>::kMemory).count();
+  threads_.post(0, 0, false, "first");
+  threads_.charge("honest", kRefuted * 9 / 10);
+  for (const int job : {1, 2, 3}) {
+    threads_.charge(fmt::format("rogue{}", job), kRefuted);
+    threads_.post(job, job, false, fmt::format("rogue{}", job));
+  }
+  threads_.post(10, 10, false, "honest");
+  EXPECT_THAT(releaseAndAwait(5), ElementsAre(0, 10, 1, 2, 3));
 }
 
 }  // namespace

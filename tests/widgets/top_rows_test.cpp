@@ -35,12 +35,12 @@ class TopRows : public testing::Test, protected TestStage {
 
 TEST_F(TopRows, TheOwnTrophyRowOfAnUnrankedPlayerOnlyWaits) {
   put(TopPlayerRecord{.rank = kUnranked, .playerCups = 77}, 1, TOP_LIST_BY_KIND);
-  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ": " + text("please_wait")));
+  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ":" + text("please_wait")));
   EXPECT_FALSE(shows("home_icon_2/cup.png"));
   EXPECT_FALSE(shows("77"));
 
   put(TopPlayerRecord{.playerId = kOwnId, .trends = -2, .rank = 5, .playerCups = 77}, 1, TOP_LIST_BY_KIND);
-  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ": 5"));
+  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ":5"));
   EXPECT_TRUE(shows(text("ui_top_clans_node_t_rankingDown") + "2"));
   EXPECT_TRUE(shows("77"));
 }
@@ -84,6 +84,33 @@ TEST_F(TopRows, ThePodiumHasBadgesExceptInThePlunderRanking) {
   }
   put(ranked(1), 2, TOP_LIST_PILLAGE);
   EXPECT_TRUE(shows("top/top3_icon_bg1.png"));
+}
+
+// No list of ours makes local rows, but a record of that kind still builds its row: row 0 is bare ground, and the
+// places 1 to 3 stand as the others do, with their number on its plate.
+TEST_F(TopRows, ALocalRankingRowIsAnOrdinaryRowWithThePodiumsNumbersOnTheirPlates) {
+  TopPlayerRecord record = ranked(2);
+  record.type = LOCAL_TOP_PLAYERS;
+  record.clanId = 4;
+  record.clanIcon = 3;
+  record.clanName = "Oaks";
+  put(record, 0, TOP_LIST_BY_KIND);
+  EXPECT_TRUE(shows("top/behind_three_bg.png"));
+  EXPECT_FALSE(shows("Bo"));
+
+  for (const int place : {2, 4}) {
+    record.rank = place;
+    put(record, place, TOP_LIST_BY_KIND);
+    const std::string plate = formatText("top/top3_icon_bg%d.png", place);
+    EXPECT_EQ(shows(plate), place == 2) << place;
+    EXPECT_TRUE(shows(std::to_string(place) + ".")) << place;
+    EXPECT_FALSE(shows("top/top_three_bg1.png")) << place;
+    EXPECT_FALSE(shows(formatText("top/no_%d.png", place))) << place;
+    for (const std::string_view part : {"top/equal.png", "home_icon_2/level.png", "9", "Bo", "clanIcon/clanIcon3.png",
+                                        "Oaks", "friends/cup_ground.png", "1,234"}) {
+      EXPECT_TRUE(shows(part)) << place << " " << part;
+    }
+  }
 }
 
 TEST_F(TopRows, OnlyOtherPlayersInAClanShowTheirClanAndAVisitIcon) {
@@ -236,6 +263,14 @@ TEST_F(TopRows, TheWeeksCountDownNamesOneDayAndOneHourInTheSingular) {
     EXPECT_TRUE(shows(days)) << left.days;
     EXPECT_TRUE(shows(hours)) << left.hours;
     EXPECT_FALSE(shows(left.days == 1 ? words.at(1) : words.at(3))) << left.days;
+  }
+}
+
+TEST_F(TopRows, TheBannerWritesTheOwnPlaceOrNoRankCloseUpAfterTheColon) {
+  for (const auto& [rank, place] : {std::pair{2, std::string("2")}, {0, text("ui_notice_no_rank")}}) {
+    scene().removeChildren();
+    scene().add(rankBanner(kHeaderCell, {.frame = "top_logo/clan_banner4.png", .ownRank = rank}), Point{512, 384});
+    EXPECT_TRUE(shows(text("ui_notice_my_rank") + ":" + place)) << rank;
   }
 }
 

@@ -30,6 +30,7 @@
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
+#include "server/battle/refight.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
@@ -181,6 +182,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   std::vector<double> took;
   std::vector<double> searches;     // Of each raid, until the battle was found.
   std::vector<double> settlements;  // From its result until its verdict.
+  // Each raid's battle and log, by which its fight's own time is taken here afterwards, beside the same crowd.
+  std::vector<std::pair<battleData, std::vector<replayAction>>> fought;
   std::string failure;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -206,7 +209,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     }
     const auto reported = Clock::now();
     honest.send(signerOf(sign->sign, keys).result(*kept.result));
-    honest.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+    fought.emplace_back(battle, raid.avatar().GetBattleRecorder().log().report());
+    honest.send(BattleCheckRequest{fought.back().second});
     const int result =
         honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
@@ -217,6 +221,18 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       break;
     }
     std::this_thread::sleep_until(start + kEachSecond);
+  }
+  // What the server added to each settlement: its wait, for the loop and for a fight thread, beside the fight's own
+  // time, which the same fight takes on a thread of this process while the crowd goes on.
+  std::vector<double> fights;
+  std::vector<double> added;
+  for (std::size_t raid = 0; raid < fought.size() && raid < settlements.size(); ++raid) {
+    const auto from = Clock::now();
+    if (server::refight(fought[raid].first, fought[raid].second).fault && failure.empty()) {
+      failure = "the honest raid's fight here does not go through";
+    }
+    fights.push_back(secondsSince(from));
+    added.push_back(settlements[raid] - fights.back());
   }
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
@@ -229,7 +245,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   std::ranges::sort(took);
   state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
   state.counters["worst_verdict_ms"] = took.empty() ? 0 : took.back() * 1000;
-  for (auto* steps : {&searches, &settlements}) std::ranges::sort(*steps);
+  for (auto* steps : {&searches, &settlements, &fights, &added}) std::ranges::sort(*steps);
+  state.counters["median_fight_alone_ms"] = fights.empty() ? 0 : fights[fights.size() / 2] * 1000;
+  state.counters["median_server_adds_ms"] = added.empty() ? 0 : added[added.size() / 2] * 1000;
+  state.counters["worst_server_adds_ms"] = added.empty() ? 0 : added.back() * 1000;
   state.counters["median_search_ms"] = searches.empty() ? 0 : searches[searches.size() / 2] * 1000;
   state.counters["worst_search_ms"] = searches.empty() ? 0 : searches.back() * 1000;
   state.counters["median_settlement_ms"] = settlements.empty() ? 0 : settlements[settlements.size() / 2] * 1000;

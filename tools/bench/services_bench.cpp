@@ -458,6 +458,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
 BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)
     ->ArgName("owners_descriptors")
     ->Arg(0)
+    ->Arg(130)
     ->Arg(2000)
     ->UseManualTime()
     ->Iterations(3)

@@ -22,11 +22,16 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "platform/device/digest.h"
 #include "platform/settings.h"
+#include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
+#include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
@@ -38,6 +43,7 @@
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
+#include "tools/harness/raw_http.h"
 
 namespace stockade {
 namespace {
@@ -285,14 +291,82 @@ struct CrowdCounts {
   std::atomic<int> chats = 0;
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
+  // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
+  std::atomic<int> tamperings = 0;
+  std::atomic<int> uploadsRefused = 0;
+};
+
+// A client of its own account that speaks as no client does: texts that the client's boxes never send, results
+// signed rightly but altered, with logs that no battle makes, and uploads in the honest player's name, each round on
+// a new connection. None of it may touch what the honest player holds.
+class Tamperer {
+ public:
+  Tamperer(int port, int httpPort, const CrowdAccount& account, int honestId, CrowdCounts& counts)
+      : port_(port), httpPort_(httpPort), account_(account), honestId_(honestId), counts_(counts) {}
+
+  void run(const std::atomic<bool>& isEnding) {
+    const Settings keys = loadSettings();
+    while (!isEnding) {
+      const auto deadline = CrowdClock::now() + kHonestWaits;
+      try {
+        RawClient client(port_);
+        if (client.enterExisting(account_.name, std::string(kCrowdPassword), deadline) == 0) continue;
+        client.send(GiveNameRequest{"\xc3\x28\u202eHonest", 7});
+        client.send(SignatureInfoRequest{std::string(31, 'x') + "\x07", "\u202e\xff"});
+        client.send(ChatRequest{GLOBAL_CHAT, "\xff\xfe\u202e"});
+        client.send(ClanKickOutRequest{honestId_, "\x1b[2J"});
+        client.send(MultiBattleRequest{});
+        const auto sign = client.awaitUntil<BattleSignPush>(deadline);
+        const auto found = client.awaitUntil<MultiBattleReply>(deadline);
+        if (sign && found && found->result == FLAG_REQUEST_BATTLE_SUCC) {
+          const BattleSigner signer = bench::signerOf(sign->sign, keys);
+          // A drop off the map, reported as a battle under way and then as a victory.
+          const std::vector<replayAction> forged{
+              {.type = C2S_SEND_ARMY, .id = 1, .x = -5, .y = -5, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
+              {.type = C2S_BATTLE_END, .time = 30}};
+          client.send(signer.interim({.percent = 100}, forged));
+          client.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+          client.send(BattleCheckRequest{forged});
+          client.awaitUntil<BattleResultReply>(deadline);
+        }
+        uploadInHonestsName(keys);
+        ++counts_.tamperings;
+      } catch (const std::exception&) {
+        // A connection that the server ended.
+      }
+      std::this_thread::sleep_for(kTamperEvery);
+    }
+  }
+
+ private:
+  static constexpr auto kTamperEvery = std::chrono::milliseconds(200);
+
+  void uploadInHonestsName(const Settings& keys) {
+    const std::string time = std::to_string(std::time(nullptr));
+    const std::string body = "not the honest player's";
+    server::RawHttp http(httpPort_);
+    if (!http.write(fmt::format("POST /1/photo/upload?time={}&key={} HTTP/1.1\r\nHost: here\r\nX-File-Name: "
+                                "AndroidPlayerImage_1_{}_big.jpg\r\nContent-Length: {}\r\n\r\n{}",
+                                time, util::MD5String(keys.HTTPREQUEST_MD5 + time), honestId_, body.size(), body))) {
+      return;
+    }
+    if (http.status() == 403) ++counts_.uploadsRefused;
+  }
+
+  int port_;
+  int httpPort_;
+  CrowdAccount account_;
+  int honestId_;
+  CrowdCounts& counts_;
 };
 
 class Crowd {
  public:
   Crowd(int port, int httpPort, const CrowdShape& shape, const std::vector<CrowdAccount>& entering,
         const std::vector<CrowdAccount>& loitering, const std::vector<CrowdAccount>& raiding,
-        const std::vector<CrowdAccount>& hoarding, CrowdCounts& counts)
-      : port_(port),
+        const std::vector<CrowdAccount>& hoarding, const CrowdAccount& tampered, int honestId, CrowdCounts& counts)
+      : tamperer_(port, httpPort, tampered, honestId, counts),
+        port_(port),
         httpPort_(httpPort),
         keys_(loadSettings()),
         longestCheck_(bench::longestLogFrame()),
@@ -314,10 +388,12 @@ class Crowd {
     add(Kind::kHoarder, shape.hoarders, hoarding, 0);
     for (std::size_t index = 0; index < members_.size(); ++index) members_[index].claims = index % 2 == 1;
     thread_ = std::thread([this] { run(); });
+    tampering_ = std::thread([this] { tamperer_.run(isEnding_); });
   }
   ~Crowd() {
     isEnding_ = true;
     thread_.join();
+    tampering_.join();
   }
 
  private:
@@ -496,6 +572,7 @@ class Crowd {
     }
   }
 
+  Tamperer tamperer_;
   int port_;
   int httpPort_;
   Settings keys_;
@@ -505,6 +582,7 @@ class Crowd {
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
   std::thread thread_;
+  std::thread tampering_;
 };
 
 // The crowd in a process of its own, so that the measure shares no threads or cores' turns with it; killed when this
@@ -585,6 +663,7 @@ struct HonestHoldings {
   std::vector<int> clanMembers;
   std::vector<int> friends;
   std::vector<std::pair<int, WireBytes>> replays;  // By the time of their log entry, attack and defence.
+  std::optional<std::string> photo;                // As uploaded, if ever.
 
   bool operator==(const HonestHoldings&) const = default;
 
@@ -600,13 +679,15 @@ struct HonestHoldings {
     compare("clan members", clanMembers, other.clanMembers);
     compare("friends", friends, other.friends);
     compare("replays", replays, other.replays);
+    compare("photo", photo, other.photo);
     return differences;
   }
 };
 
-HonestHoldings holdingsOf(server::LocalServer& server, const std::string& account) {
+HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::path& home, const std::string& account) {
   HonestHoldings held;
   const server::Player player = server.player(account);
+  held.photo = readWholeFile(home / "photo" / fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.id), 1 << 20);
   held.purse = player.purse;
   for (const server::Building& building : player.buildings) {
     held.buildings.emplace_back(building.id, building.rowId, building.x, building.y, static_cast<int>(building.state));
@@ -640,6 +721,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> loitering;
   std::vector<CrowdAccount> raiding;
   std::vector<CrowdAccount> hoarders;
+  std::vector<CrowdAccount> tampering;
+  int honestId = 0;
   HonestHoldings before;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
@@ -662,9 +745,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       made.edit(raider.name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRaiderTroops}}; });
     }
     // A veteran, with a clan, friends and raids behind it.
-    made.addAccount(std::string(kHonestAccount), std::string(kHonestPassword), server::Preset::kVeteran, "Honest");
+    honestId =
+        made.addAccount(std::string(kHonestAccount), std::string(kHonestPassword), server::Preset::kVeteran, "Honest");
     made.edit(std::string(kHonestAccount), [](server::Player& player) { player.shieldLeft = kShieldedFor; });
-    before = holdingsOf(made, std::string(kHonestAccount));
+    make(tampering, "tamper", 1, server::Preset::kLate);
+    before = holdingsOf(made, home, std::string(kHonestAccount));
   });
   const int port = server.port();
   const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
@@ -674,15 +759,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
   const auto gathered = CrowdClock::now();
-  std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders);
+  std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
+                                    tampering.at(0), honestId);
   std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
+  double restart = 0;  // From the kill until the server says that it is ready again.
   if (isKilled) {
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
     // comes back to.
+    const auto killed = CrowdClock::now();
     server.process().signal(SIGKILL);
     server.restart();
+    restart = std::chrono::duration<double>(CrowdClock::now() - killed).count();
   }
   // From the start again, where the server was killed, as the file is made afresh then.
   if (!steps.begin()) state.SkipWithError("the server keeps no step times");
@@ -713,9 +802,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int guesses = counts.guesses;
   const int comebacks = counts.comebacks;
   const int reports = counts.reports;
+  const int tamperings = counts.tamperings;
+  const int uploadsRefused = counts.uploadsRefused;
   const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
   state.counters["slowest_s"] = slowest;
   state.counters["first_s"] = first;  // After the kill, the first login after the start again.
+  state.counters["restart_s"] = restart;
   state.counters["first_login_s"] = firstSteps.login;
   state.counters["first_role_s"] = firstSteps.role;
   state.counters["first_entry_s"] = firstSteps.entry;
@@ -729,13 +821,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["guesses_answered"] = guesses;
   state.counters["comebacks"] = comebacks;
   state.counters["raids_reported"] = reports;
+  state.counters["tamperings"] = tamperings;
+  state.counters["foreign_uploads_refused"] = uploadsRefused;
   const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
   crowd.reset();
 
   // What the honest player holds is as it was, after all of it and the kill.
   server.process().stop();
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
-  const std::string changed = holdingsOf(kept, std::string(kHonestAccount)).differencesFrom(before);
+  const std::string changed = holdingsOf(kept, server.home(), std::string(kHonestAccount)).differencesFrom(before);
   state.counters["honest_replays"] = static_cast<double>(before.replays.size());
   state.counters["honest_friends"] = static_cast<double>(before.friends.size());
 
@@ -745,7 +839,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
   } else if (!counted) {
     state.SkipWithError("the server counted no turn of its loop");
-  } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0) {
+  } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0 || tamperings == 0 || uploadsRefused == 0) {
     state.SkipWithError("the crowd did not reach the server");
   } else if (before.replays.empty() || before.friends.empty() || !before.clan) {
     state.SkipWithError("the honest player had no replays, friends or clan to keep");

@@ -52,13 +52,14 @@ const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_
 // of its buttons. The search's arrow stands on the screen; the arrows of the campaign's attack and of the levy stand on
 // their buttons themselves, so that they follow the attack button from stage to stage and are drawn at the button's
 // scale, rising by a fifth of its height.
-void pointAt(std::string_view name) {
+void pointAt(std::string_view name, std::function<void()> again = {}) {
   if (!ui_attack_home_layer_t::g_layer) {
     if (HomeHud* hud = homeHud()) hud->onAttack();
   }
   ui_attack_home_layer_t* screen = ui_attack_home_layer_t::g_layer.get();
   if (!screen) {
-    global::playerPveProgress.observer = [name] { pointAt(name); };
+    if (!again) again = [name] { pointAt(name); };
+    global::playerPveProgress.observer = std::move(again);
     return;
   }
   Node* button = screen->exposed(name);
@@ -69,7 +70,7 @@ void pointAt(std::string_view name) {
 }
 
 const Route<to::BattleEntryGuide> kGuideRoute([](const to::BattleEntryGuide& to) -> Ref<Node> {
-  pointAt(to.button);
+  pointAt(to.button, to.again);
   return nullptr;
 });
 

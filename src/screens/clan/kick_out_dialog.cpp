@@ -19,7 +19,8 @@ ui_kick_out_commit_t::ui_kick_out_commit_t(KickOutMember member) : member_(std::
   g_layer.remove();
   g_layer = this;
   // The name is an argument, never a part of the pattern.
-  Window& window = addWindow(kSize, formatText("%s : %s ?", text("ui_kick_out_commit_t_kickOut"), member_.playerName));
+  Window& window = addWindow(kSize, formatText("%s : %s ?", text("ui_kick_out_commit_t_kickOut"), member_.playerName),
+                             {.closeButton = false});
   const Rect body = window.body();
   const Point boxAt{body.center().x, body.top() - 20 - kReasonBox.height / 2};
   window.add(well(kReasonBox), boxAt);

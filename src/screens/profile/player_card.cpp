@@ -23,9 +23,11 @@ ui_check_t::ui_check_t(const PlayerCard& card) {
   add(nineSlice("boundary.png", kCard), kCard.center());
   add(createCloseBtn([this] { close(); }, 60), Point{kCard.width - 16, kCard.height - 16});
 
-  // The card knows neither the level nor the portrait, so the face is the default one.
+  // The card knows neither the level nor the portrait, so the face is the default one, the large one of the photo
+  // viewer. The card has the viewer's pictures but not the viewer itself: that stands over the whole screen with a
+  // dim of its own and a close button at the screen's corner, and would cover the card rather than stand in its frame.
   add(avatar({.playerId = card.playerId, .isOnline = true, .photo = {}},
-             {.size = kPortrait, .listenDown = true, .notShowLv = true}),
+             {.size = kPortrait, .listenDown = true, .bigFaces = true}),
       Point{kCard.width / 4, kCard.height / 2 + 18});
   add(label(card.playerName, 25, Color::hex(0xECBF1D), kCard.width / 2 - 20), Point{kCard.width / 4, 38});
 

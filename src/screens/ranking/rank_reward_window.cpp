@@ -12,6 +12,10 @@ namespace {
 
 constexpr Size kWindow{635, 570};
 constexpr double kRowHeight = 78;
+// The mark after three goods is half the size the window's row was drawn for: at 80 it stands 108 wide, so after three
+// 64 tiles with their gaps from 0.24 of the row it ends at 459, and runs 29 into a winner's name of 100 centred at 0.8
+// of the row (a name may take 168 there); at 40 it ends at 405, clear of such a name.
+constexpr double kMoreMarkSize = 40;
 constexpr double kHeaderHeight = 40;
 constexpr double kOwnRowHeight = 92;
 constexpr double kTileSide = 64;
@@ -127,7 +131,6 @@ void ui_top_reward_t::fillRow(Node& cell, int index) {
   if (rank < tableLen_) cell.add(divider(size.width - 20), Point{size.width / 2, 1});
 }
 
-// The mark of more goods is a label of 40 rather than 80: a line of 80 would stand taller than the tiles' 64 beside it.
 Ref<Node> ui_top_reward_t::goodsStrip(const GoodsList& goods) {
   Nodes tiles;
   const bool cut = std::ssize(goods) > kShownGoods + 1;
@@ -136,7 +139,7 @@ Ref<Node> ui_top_reward_t::goodsStrip(const GoodsList& goods) {
     tiles.push_back(rewardTile(goods[at]));
   }
   if (cut) {
-    tiles.push_back(makeScaleBtn(label("...", 40), guard([this, goods] { showAllGoods(goods); })));
+    tiles.push_back(makeScaleBtn(label("...", kMoreMarkSize), guard([this, goods] { showAllGoods(goods); })));
   }
   return row(tiles, kTileGap);
 }

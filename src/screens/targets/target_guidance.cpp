@@ -72,12 +72,15 @@ void DoBuildingAttrGuide(obj_t& building, int guideId, std::function<void()> onF
 }
 
 // Points the arrow of the home screen at the first button under the key; an attack key, at the attack screen's search
-// or campaign attack.
-void ShowUIGuide(std::string_view key) {
+// or campaign attack. A screen that waits for the campaign's progress runs the target's whole guidance again once it
+// has opened, since what the target asks may have changed by then.
+void ShowUIGuide(std::string_view key, int targetId) {
   HomeHud* hud = homeHud();
   if (!hud) return;
   if (key.find("ATTACK") != std::string_view::npos) {
-    openScreen(to::BattleEntryGuide{key.find("PVP") != std::string_view::npos ? "m_oSearchItem" : "m_oAttackItem"});
+    openScreen(
+        to::BattleEntryGuide{.button = key.find("PVP") != std::string_view::npos ? "m_oSearchItem" : "m_oAttackItem",
+                             .again = [targetId] { doTargetGuide(targetId); }});
     return;
   }
   const std::vector<Node*> buttons = hud->buttonsOf(key);
@@ -206,13 +209,13 @@ void doTargetGuide(int targetId) {
     case TARGET_TYPE_GOD_WISH:
       return ShowCrossGuide(row);
     case TARGET_TYPE_PVE:
-      return ShowUIGuide("ATTACK_PVE");
+      return ShowUIGuide("ATTACK_PVE", targetId);
     case TARGET_TYPE_PVP_COUNT:
-      return ShowUIGuide("ATTACK_PVP");
+      return ShowUIGuide("ATTACK_PVP", targetId);
     case TARGET_TYPE_HERO_LV:
-      return ShowUIGuide("ACHIEVEMENT");
+      return ShowUIGuide("ACHIEVEMENT", targetId);
     case TARGET_TYPE_UNDERSTAND_MARS:
-      return ShowUIGuide("MARS");
+      return ShowUIGuide("MARS", targetId);
     case TARGET_TYPE_BUILDING_LV:
       return ShowBuildingLv(row);
     case TARGET_TYPE_BUILDING_UPGRADE:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "foundation/platform_facts.h"
@@ -16,6 +17,8 @@
 namespace stockade {
 namespace {
 
+// The scene's frames and characters; it holds the sheet while it is up, whoever opened it.
+constexpr std::string_view kGuideSheet = "ui/guide/new_guide.plist";
 constexpr int kDim = 128;
 constexpr Size kBoxSize{446, 189};
 // Our speech frames are 120 by 90, with corners that round off within 19 of each edge: a cap of 60 across would take
@@ -79,6 +82,7 @@ DialogueScene::DialogueScene(int dialogueId) : DialogueScene(config::guide_dialo
 
 DialogueScene::DialogueScene(const DialogueRow& row) : layer_base_t(Touches::MaxAuthority), row_(row) {
   g_layer = this;
+  resmng::holdPlistRes(*this, {kGuideSheet});
   backdrop_ = &add(make<ColorRect>(COLOR_BLACK));
   backdrop_->setOpacity(kDim);
   CreateActors();
@@ -102,10 +106,15 @@ const DialogueActor* DialogueScene::actorOf(int actorId) const {
   return found == row_.actor.end() ? nullptr : &*found;
 }
 
+// A character whose picture is missing is, like every missing resource of the game (docs/engine.md, Resources),
+// reported and left out: the log shows "missing frame " and its name, and the dialogue plays on without that picture,
+// as after its "out".
 void DialogueScene::CreateActors() {
   for (const DialogueActor& actor : row_.actor) {
+    Picture picture(actor.res);
+    if (!picture.frame) continue;
     const Place place = placeOf(actor.actor_pos);
-    actors_[actor.id] = &add(sprite(actor.res), place.rest + Point{place.startShift, 0});
+    actors_[actor.id] = &add(sprite(std::move(picture)), place.rest + Point{place.startShift, 0});
   }
 }
 

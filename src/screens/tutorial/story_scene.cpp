@@ -74,11 +74,8 @@ void StoryScene::showLines() {
 
   auto& menu = add<Menu>();
   menu.add(make<Button>(kTapArea, [this] { onTapArea(); }), {kBoard.width / 2, kTapAreaHeight});
-  // The skip's plate is hidden at once: only who knows of its area finds it.
-  menu.add(make<Button>(Picture("skip_guide_word.png"), [this] { askToSkip(*this); }), kBoard.at(0.03, 0.97),
-           anchor::kTopLeft)
-      .face()
-      ->setVisible(false);
+  // The skip's plate is never seen: only who knows of its area finds it.
+  menu.add(hiddenButton("skip_guide_word.png", [this] { askToSkip(*this); }), kBoard.at(0.03, 0.97), anchor::kTopLeft);
 }
 
 void StoryScene::onTapArea() {

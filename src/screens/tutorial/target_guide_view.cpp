@@ -41,8 +41,10 @@ double shiftOntoBoard(const Node& arrow, Point begin) {
 
 }  // namespace
 
-// The arrow bounces from `begin` to `end` and back, moved aside as far as it takes to stand whole on the board. Its
-// place may move after it was shown, as a side window that slides in or away does: the shift follows.
+// The arrow bounces from `begin` to `end` and back, moved aside as far as it takes to stand whole on the board. Left
+// where its place puts it, the arrow over the slid-away target window stands beyond the board's left edge with the
+// window, and the player who must unfold the window sees no arrow at all. Its place may move after it was shown, as
+// that window does when it slides in or away: the shift follows.
 void TargetGuideView::keepOnBoard(Node& arrow, Point begin, Point end) {
   auto place = [&arrow, begin, end, shown = std::optional<double>()](double) mutable {
     const double shift = shiftOntoBoard(arrow, begin);
@@ -74,7 +76,10 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
     keepOnBoard(*pointer, begin, end);
   } else {
     // A hand shows a drag from its place to another part of the screen, across whatever lies between: it is drawn
-    // over the whole screen, and its way is in the board's points, whatever the scale of its place.
+    // over the whole screen, and its way is in the board's points, whatever the scale of its place. Standing on its
+    // place, the star guide's hand, on the bag's first hole, passes under the hero's portrait, which is drawn after
+    // the holes, and is lost behind it for most of its way; and the hole, our picture of 96 shrunk to its circle of
+    // 80, would shorten the way and the hand by a sixth.
     Node& above = screenAround(*parent);
     const Point from = parent->toWorld({});
     const Point start = above.toLocal(from + begin);
@@ -95,9 +100,10 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   return true;
 }
 
-// A place in a list that cuts what lies beyond its edges, such as a tile of a scrolled page, would have its arrow cut
-// too: the arrow then stands on a holder outside the list, which follows the place's corner as the list scrolls and
-// hides while the place's middle is scrolled out of sight.
+// A place in a list that cuts what lies beyond its edges would have its arrow cut too: the research guide's arrow on
+// the first tile of the laboratory's paged list, standing on the tile, shows only its tip above the tile, the rest cut
+// off at the list's top edge. The arrow then stands on a holder outside the list, which follows the place's corner as
+// the list scrolls and hides while the place's middle is scrolled out of sight.
 Node& TargetGuideView::arrowHolder(Node& place) {
   Node* list = place.parent();
   while (list && !list->clips()) list = list->parent();
@@ -125,7 +131,7 @@ void TargetGuideView::showCount(int tip, int count, std::optional<int> size) {
   const std::string words = guideTip(tip, count);
   if (!label_) {
     Node& pointer = *arrow_;
-    label_ = &pointer.add(label(words, size.value_or(kLabelSize), COLOR_BLACK),
+    label_ = &pointer.add(inkLabel(words, size.value_or(kLabelSize), COLOR_BLACK),
                           {pointer.width() / 2, pointer.height() / 5}, anchor::kBottom);
   }
   label_->setText(words);

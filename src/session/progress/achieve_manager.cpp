@@ -1,6 +1,7 @@
 #include "session/progress/achieve_manager.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "session/listeners/hud.h"
@@ -80,7 +81,9 @@ void achieve_manager_t::recordAction(int action, int data, int count, bool initi
   if (checkFetchMax.contains(action)) {
     counter = std::max(counter, count);
   } else if (static_cast<long long>(achievementMaxCount) - counter > count) {
-    counter += count;
+    // The sync's amounts come from outside and may be negative: a sum below the int's range stays at its floor
+    // rather than wrapping round to a counter that has reached every level.
+    counter = static_cast<int>(std::max<long long>(static_cast<long long>(counter) + count, INT_MIN));
   } else {
     counter = achievementMaxCount;
   }

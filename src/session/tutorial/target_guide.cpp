@@ -191,13 +191,7 @@ void TargetGuide::execute(bool show, bool back) {
   if (!here.effect.empty() && here.effect.front() == kVipEffect) guidePresenter().openVipTrial();
   if (here.data_count && *here.data_count > 0) {
     count_ = 0;
-    if (here.guide_type == TARGET_GUIDE_TRAIN_ARMY) {
-      // The troops that the step itself counts: the guide's type for a step of the guide's own type, else the one
-      // that the step names, which a guide of any type still counts by.
-      const int* troop = std::get_if<int>(&here.data_type);
-      const int type = isOwnType(here.data_type) ? type_.value_or(-1) : (troop ? *troop : -1);
-      count_ = troopsAtHome(type);
-    }
+    if (here.guide_type == TARGET_GUIDE_TRAIN_ARMY) count_ = troopsAtHome(type_.value_or(-1));
   }
   if (here.pack_goods_id && *here.pack_goods_id > 0) {
     global::nTargetFirstGoodId = *here.pack_goods_id;

@@ -1,16 +1,16 @@
 #include "widgets/bases/modal.h"
 
+#include "foundation/color.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/text/theme.h"
 
 namespace stockade {
 namespace {
 
 constexpr Color kAttachedBackdropColor{0, 0, 0, 125};
-constexpr Color kBoardWindowRim = theme::kOutline;
+constexpr Color kBoardWindowRim = Color::hex(0x2b1809);  // Dark wood.
 
 // The newest last.
 std::vector<Weak<Node>>& backdrops() {

@@ -170,6 +170,8 @@ Ref<Button> iconButton(const Picture& picture, OnTap onTap, double side) {
   return made;
 }
 
+Ref<Button> hiddenButton(const Picture& picture, OnTap onTap) { return make<Button>(picture.size(), std::move(onTap)); }
+
 Ref<Button> roundButton(const Picture& picture, OnTap onTap) {
   constexpr double kIconShare = 0.72;
   const auto made = iconButton("home_icon_2/smallItemGround.png", std::move(onTap));

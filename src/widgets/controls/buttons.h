@@ -116,6 +116,8 @@ Ref<CostButton> costButton(std::string caption, Cost price, OnTap onTap, const B
 Ref<CostButton> addCostBtnExt(Cost price, OnTap onTap, Size touchArea, const ButtonLook& look = kCostLook);
 // A picture, fitted to a square if given its side.
 Ref<Button> iconButton(const Picture& picture, OnTap onTap, double side = 0);
+// A picture's place to tap with no picture to see: the picture gives the size and shows at no press.
+Ref<Button> hiddenButton(const Picture& picture, OnTap onTap);
 // An icon on the small round ground of the HUD's buttons.
 Ref<Button> roundButton(const Picture& picture, OnTap onTap);
 

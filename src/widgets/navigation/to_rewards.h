@@ -46,6 +46,9 @@ struct TargetGuide {
 // search for a rival.
 struct BattleEntryGuide {
   std::string_view button = "m_oLevyButton";
+  // When the screen must first wait for the campaign's progress: what runs once the reply has opened it, in place of
+  // pointing at the button again.
+  std::function<void()> again;
 };
 // The window of the current target, which the HUD adds to itself.
 struct TargetWindow {};

@@ -41,11 +41,14 @@ ui_avatar_node_t::ui_avatar_node_t(avatarData data, AvatarOptions options, Form 
       options_(std::move(options)),
       form_(form) {
   setCascadeOpacity(true);
-  if (form == Form::Big) {
+  if (form == Form::Big || options_.bigFaces) {
     replaceAll(data_.photo.photoName, "small", "big");
-    actAsViewer();
   } else {
     replaceAll(data_.photo.photoName, "big", "small");
+  }
+  if (form == Form::Big) {
+    actAsViewer();
+  } else {
     add(nineSlice("home_icon_2/player_border.png", size(), kFrameCap), size().center(), kOverFaceZ);
     if (data_.playerLevel && !options_.notShowLv) addBadge();
   }
@@ -112,7 +115,9 @@ void ui_avatar_node_t::showFace(const Picture& picture, Size viewerBox) {
   face_ = add(fitted(picture, box), size().center(), kFaceZ).setGrey(!data_.isOnline && !isOwn());
 }
 
-void ui_avatar_node_t::showDefaultFace() { showFace(form_ == Form::Big ? "cow_2.png" : "cow.png", kBoard * 0.5); }
+void ui_avatar_node_t::showDefaultFace() {
+  showFace(form_ == Form::Big || options_.bigFaces ? "cow_2.png" : "cow.png", kBoard * 0.5);
+}
 
 // The badge stands at the top left corner, 7 below the top, for a portrait of any size: at a fixed height of 55 a
 // portrait taller than the usual 70 would have it halfway down its side.

@@ -29,6 +29,9 @@ struct AvatarOptions {
   bool notShowLv = false;
   // The large level badge.
   bool isMineAvatar = false;
+  // The pictures of the viewer that `showBigPhoto` opens, the large file of a photo and the large default face, shown
+  // in this node's own frame.
+  bool bigFaces = false;
   // A spinner in place of the default face while a photo is on its way.
   bool isWaitRefresh = false;
 };

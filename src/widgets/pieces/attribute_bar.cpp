@@ -27,7 +27,6 @@ constexpr double kTroughLeft = 0.15;
 constexpr double kTroughMiddle = 0.43;
 constexpr double kTextSize = 18;
 constexpr double kTextAbove = 12;
-constexpr double kBonusRoom = 76;
 // What stars add stands a little way off the text's end rather than at it. Our labels' outlines reach 2 units past
 // their glyphs at 18 and 20 points, and our face's digits and plus sign fill their advances almost to the edge, so at
 // the text's own edge the outline of its last digit meets that of the plus and "Damage: 80+1%" reads as one sum. Six
@@ -70,8 +69,11 @@ AttributeBar::AttributeBar(Size size, const Attribute& attribute)
   add(nineSlice(lookOf(attribute.type).icon, kIconFrame, kIconCorner), {kIconMiddle, middle}).setScale(kIconScale);
   bar_ = &add(progressBar(kTrough, {.background = "black_pg.png"}), {left, middle}, anchor::kLeft);
   const double textLeft = 2 * left;
-  text_ = &add(label("", kTextSize, COLOR_WHITE, left + kTrough.width - textLeft - kBonusRoom),
-               {textLeft, middle + kTextAbove}, anchor::kLeft);
+  // The text keeps its 18 points up to the trough's end and shrinks only past it. In the panels' bars that is 318
+  // units, and the longest text of our data takes 316 ("Sức chứa vàng: 1.000.000/1.000.000", in English 310); the
+  // texts that stars raise take at most 222, so their bonus, 6 off and 73 wide for "+12.5%", ends inside too.
+  text_ = &add(label("", kTextSize, COLOR_WHITE, left + kTrough.width - textLeft), {textLeft, middle + kTextAbove},
+               anchor::kLeft);
   redraw();
 }
 

@@ -27,10 +27,8 @@ Ref<Node> countDown(WeekLeft left) {
              8);
 }
 
-// With a space after the colon, as English and Vietnamese write it and as the own row under the trophies writes its
-// place: "My place:2" reads as a slip in either edition.
 std::string ownPlace(int rank) {
-  return text("ui_notice_my_rank") + ": " + (rank > 0 ? std::to_string(rank) : text("ui_notice_no_rank"));
+  return text("ui_notice_my_rank") + ":" + (rank > 0 ? std::to_string(rank) : text("ui_notice_no_rank"));
 }
 
 // The chest that opens the weekly rewards, on a framed square.

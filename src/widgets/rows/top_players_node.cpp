@@ -81,11 +81,10 @@ bool isOwn(const TopPlayerRecord& record) { return record.playerId == g_mainPlay
 bool onPodium(int place) { return place >= 1 && place <= kTopPlaces; }
 
 // A weekly ranking's banner fills the row; a player is returned to be drawn.
-const TopPlayerRecord* playerUnlessBanner(Node& row, const TopRowRecord& record, std::string_view frame,
-                                          std::string_view emblem, int endDay, RewardedRanking rewards) {
+const TopPlayerRecord* playerUnlessBanner(Node& row, const TopRowRecord& record, std::string_view frame, int endDay,
+                                          RewardedRanking rewards) {
   if (const auto* banner = std::get_if<RankBannerRecord>(&record)) {
     row.add(rankBanner(row.size(), {.frame = frame,
-                                    .emblem = emblem,
                                     .left = rankingEndsIn(gameClock().now(), endDay, kRankEndHour),
                                     .ownRank = banner->rank,
                                     .rewards = rewards}),
@@ -219,7 +218,7 @@ void ui_top_players_node_t::localTopPlayers(const TopPlayerRecord& record) {
   createBackground(false);
   if (index_ == 0) return;
   const double w = width();
-  createIndexLabel(record, false);
+  createIndexLabel(record);
   top_row::createTrends(*this, record.trends, w * 0.15, false);
   createLevel(record, w * 0.23, false);
   createPlayerName(record, w * 0.29);
@@ -232,7 +231,7 @@ void ui_top_players_node_t::clanMember(const TopPlayerRecord& record, bool isMyC
   const double w = width();
   const int place = record.rank.value_or(index_);
   createBackground(isMyClan && onPodium(place));
-  createIndexLabel(record, true);
+  createIndexLabel(record);
   top_row::createTrends(*this, record.trends, w * 0.13, false);
   createLevel(record, w * 0.2, isMyClan);
   createPlayerName(record, w * 0.28);
@@ -242,8 +241,8 @@ void ui_top_players_node_t::clanMember(const TopPlayerRecord& record, bool isMyC
 }
 
 void ui_top_players_node_t::createSwordRank(const TopRowRecord& record) {
-  const TopPlayerRecord* player = playerUnlessBanner(*this, record, "top_logo/clan_banner4.png",
-                                                     "top_logo/emblem_sword.png", kSwordRankEndDay, RANK_TYPE_SWORD);
+  const TopPlayerRecord* player =
+      playerUnlessBanner(*this, record, "top_logo/clan_banner4.png", kSwordRankEndDay, RANK_TYPE_SWORD);
   if (!player) return;
   const double w = width();
   createPodiumPlace(*player);
@@ -256,12 +255,12 @@ void ui_top_players_node_t::createSwordRank(const TopRowRecord& record) {
 }
 
 void ui_top_players_node_t::createTopPillageNode(const TopRowRecord& record) {
-  const TopPlayerRecord* player = playerUnlessBanner(*this, record, "top_logo/clan_banner3.png",
-                                                     "top_logo/emblem_sack.png", kPillageRankEndDay, RANK_TYPE_ROB);
+  const TopPlayerRecord* player =
+      playerUnlessBanner(*this, record, "top_logo/clan_banner3.png", kPillageRankEndDay, RANK_TYPE_ROB);
   if (!player) return;
   const double w = width();
   createBackground(onPodium(player->rank.value_or(index_)));
-  createIndexLabel(*player, true);
+  createIndexLabel(*player);
   top_row::createTrends(*this, player->trends, w * 0.14, true);
   createLevel(*player, w * 0.23, false);
   createPlayerName(*player, w * 0.29);
@@ -276,7 +275,7 @@ void ui_top_players_node_t::createPodiumPlace(const TopPlayerRecord& record) {
   if (onPodium(place)) {
     top_row::createTopThreeSprite(*this, place, width() * 0.06);
   } else {
-    createIndexLabel(record, false);
+    createIndexLabel(record);
   }
 }
 
@@ -284,10 +283,10 @@ void ui_top_players_node_t::createBackground(bool topThree) {
   add(nineSlice(topThree ? "top/top_three_bg1.png" : "top/behind_three_bg.png", size()), size().center());
 }
 
-void ui_top_players_node_t::createIndexLabel(const TopPlayerRecord& record, bool onPlate) {
+void ui_top_players_node_t::createIndexLabel(const TopPlayerRecord& record) {
   const int place = record.rank.value_or(index_);
   const Point at{width() * 0.06, height() / 2};
-  if (onPlate && onPodium(place)) add(icon(formatText("top/top3_icon_bg%d.png", place), kPlaceSide), at);
+  if (onPodium(place)) add(icon(formatText("top/top3_icon_bg%d.png", place), kPlaceSide), at);
   add(createIBMLable(std::to_string(place) + ".", 26), at);
 }
 

@@ -71,16 +71,15 @@ void addMySelfRanking(Node& into, int rank, int trends, int figure, OwnFigure ki
   into.add(stretched("top/my_ranking_bg1.png", {plateWidth, size.height}), Point{plateWidth / 2, size.height / 2});
   into.add(nineSlice("top/my_ranking_bg2.png", {size.width - plateWidth + 10, size.height}),
            Point{(size.width + plateWidth - 10) / 2, size.height / 2});
-  // English and Vietnamese both set a space after a colon, as the window's clan rows do ("Members: 19/20"): written
-  // close up, "Your place:16" reads as a slip in either edition.
   const std::string caption = text("ui_top_clans_node_t_ranking");
   if (rank == kUnranked) {
-    into.add(inkLabel(caption + ": " + text("please_wait"), 22, theme::kInk, size.width * 0.5),
+    into.add(inkLabel(formatText("%s:%s", caption, text("please_wait")), 22, theme::kInk, size.width * 0.5),
              Point{plateWidth + 20, size.height / 2}, anchor::kLeft);
     return;
   }
-  into.add(inkLabel(caption + ": " + (rank > 0 ? std::to_string(rank) : ""), 24, theme::kInk, size.width * 0.22),
-           Point{plateWidth + 20, size.height / 2}, anchor::kLeft);
+  into.add(
+      inkLabel(formatText("%s:", caption) + (rank > 0 ? std::to_string(rank) : ""), 24, theme::kInk, size.width * 0.22),
+      Point{plateWidth + 20, size.height / 2}, anchor::kLeft);
 
   std::string change;
   std::string arrow = "top/equal.png";

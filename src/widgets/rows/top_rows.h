@@ -106,7 +106,8 @@ class ui_top_players_node_t final : public Node {
   // The podium's background and figure for the top three, the plain background and the number for the rest.
   void createPodiumPlace(const TopPlayerRecord& record);
   void createBackground(bool topThree);
-  void createIndexLabel(const TopPlayerRecord& record, bool onPlate);
+  // The place and a dot, on its plate for the places 1 to 3.
+  void createIndexLabel(const TopPlayerRecord& record);
   void createLevel(const TopPlayerRecord& record, double x, bool separator);
   void createPlayerName(const TopPlayerRecord& record, double x);
   void createClanNameAndIcon(const TopPlayerRecord& record, double x);

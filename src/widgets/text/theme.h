@@ -12,8 +12,8 @@ inline constexpr Color kRedInk = Color::hex(0xc0301f);
 inline constexpr Color kGreenInk = Color::hex(0x2f7d1c);
 inline constexpr Color kBlueInk{57, 128, 168};
 
-// Outlined, on anything.
-inline constexpr Color kOutline = Color::hex(0x2b1809);
+// Outlined, on anything. Outlined text is stroked in black, and the other colours of this group read on it.
+inline constexpr Color kOutline = COLOR_BLACK;
 inline constexpr Color kCream = Color::hex(0xfff4d6);
 inline constexpr Color kGold = Color::hex(0xffd84a);
 inline constexpr Color kGreen = Color::hex(0x9be85a);

@@ -2,9 +2,11 @@
 #include "screens/achievements/achievements_window.h"
 #include "screens/achievements/star_popup.h"
 #include "screens/battle/hud/battle_stars.h"
+#include "screens/battle_entry/entry_screen.h"
 #include "screens/targets/target_guidance.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
+#include "session/battle/campaign.h"
 #include "session/progress/targets.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
@@ -436,6 +438,26 @@ TEST_F(TargetGuidance, AGuideToABuildingsButtonIsNotSavedAndTheBarsOldArrowGoes)
   doTargetGuide(12);  // To a home button.
   frames(1);
   EXPECT_FALSE(ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->oTargetArrow);
+}
+
+// Target 1 leads to the campaign's attack. While the attack screen waits for the campaign's progress, the guidance
+// that runs when it opens is the whole of it again: the arrow that another guidance has left since goes first.
+TEST_F(TargetGuidance, AnAttackScreenThatWaitsForTheCampaignRunsTheWholeGuidanceAgain) {
+  enterHome();
+  doTargetGuide(1);
+  ASSERT_FALSE(ui_attack_home_layer_t::g_layer);
+  ASSERT_TRUE(global::playerPveProgress.observer);
+  player.tTargetRecords[TARGET_TYPE_BUILDING_LV][TOWNHALL_TYPE] = {.action_count = 1, .action_level = {1}};
+  doTargetGuide(4);
+  ASSERT_TRUE(ui_obj_attr_layer_t::g_layer);
+  Node& old = ui_obj_attr_layer_t::g_layer->add(make<Node>());
+  ui_obj_attr_layer_t::g_layer->oTargetArrow = &old;
+
+  std::exchange(global::playerPveProgress.observer, nullptr)();
+  frames(1);
+  EXPECT_FALSE(ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->oTargetArrow);
+  EXPECT_TRUE(global::playerPveProgress.observer) << "still no screen: it waits again";
+  global::playerPveProgress.observer = nullptr;
 }
 
 // Target 7 asks for obstacles cleared: the guidance points at the remove button of an obstacle with no work on it, so

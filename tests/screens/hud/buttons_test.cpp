@@ -523,6 +523,7 @@ TEST(HudButtons, AnUnseenOneSkipsTheTutorial) {
   EXPECT_FALSE(game.shows("skip_guide_word.png"));
   game.press("SKIP");
   ASSERT_TRUE(game.find(text("fresh_guide_skip_content")));
+  EXPECT_FALSE(game.shows("skip_guide_word.png")) << "a press shows no plate either";
   EXPECT_EQ(game.find(text("fresh_guide_skip_content"))->color(), COLOR_WHITE);
   game.tap(text("fresh_guide_skip_ok"));
   EXPECT_FALSE(tutorial.canSkip);

@@ -1,7 +1,10 @@
+#include "engine/text/text_layout.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/clan/donation_packets.h"
 #include "screens/info/building_figures.h"
 #include "screens/info/building_pages.h"
+#include "screens/info/panel_parts.h"
 #include "screens/info/unit_figures.h"
 #include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
@@ -372,6 +375,54 @@ TEST_F(InfoPanels, EachSpellHasTheBarsOfItsEffect) {
   EXPECT_THAT(typesOf(ARMY_SPELL_WILD), ElementsAre(BUILDING_ATTR_BAR_WILD, BUILDING_ATTR_BAR_WILD_DAMAGE, kPrice));
   EXPECT_THAT(typesOf(ARMY_SPELL_JUMP), ElementsAre(BUILDING_ATTR_BAR_JUMP, kPrice));
 }
+
+class AttributeTexts : public TestPanels, public testing::WithParamInterface<int> {
+ protected:
+  ScopedPlatformFacts edition{{.channel = GetParam()}};
+};
+
+// Each figure of our buildings, troops and spells reads at the bar's 18 points, and ends, with what stars add to it,
+// inside the trough.
+TEST_P(AttributeTexts, EveryFigureOfOurDataKeepsItsSizeInsideTheTrough) {
+  std::vector<Attribute> attributes;
+  for (const BuildingRow& row : config::buildings()) {
+    const BuildingRow* next = global::building_level_config(row.sub_type, row.level + 1);
+    if (!next) continue;
+    for (const Attribute& gain : upgradeAttributes(row, *next)) {
+      attributes.push_back(gain);
+      attributes.push_back({gain.type, gain.maximum, gain.maximum});  // The fullest that a building's facts show.
+    }
+  }
+  for (const ArmyRow& unit : config::army_config()) {
+    if (!isTroopType(unit.type_id) && !isSpellType(unit.type_id)) continue;
+    std::ranges::copy(unitAttributes(unit, nullptr), std::back_inserter(attributes));
+    if (const ArmyRow* next = config::army_config().find(unit.next_lv_id)) {
+      std::ranges::copy(unitAttributes(unit, next), std::back_inserter(attributes));
+    }
+  }
+  const StarBonus stars[] = {
+      {STAR_EFFECT_DAMAGE_VALUE, 0.125}, {STAR_EFFECT_DEFENSE_VALUE, 0.125}, {STAR_EFFECT_HEALTH_POINT, 0.125}};
+
+  for (const Attribute& attribute : attributes) {
+    AttributeBar& bar = scene().add(getAttrBar(AttributeBars::kBarSize, attribute));
+    if (!attribute.next) bar.addStarAttrLabel(stars);
+    const Label* words = nullptr;
+    const ProgressBar* trough = nullptr;
+    for (const Ref<Node>& child : bar.children()) {
+      if (const auto* text = dynamic_cast<const Label*>(child.get())) words = text;
+      if (const auto* fills = dynamic_cast<const ProgressBar*>(child.get())) trough = fills;
+    }
+    ASSERT_TRUE(words && trough);
+    SCOPED_TRACE(words->text());
+    EXPECT_EQ(words->layout().textSize, 18);
+    double end = words->worldBounds().right();
+    for (const Ref<Node>& bonus : words->children()) end = std::max(end, bonus->worldBounds().right());
+    EXPECT_LE(end, trough->worldBounds().right());
+    bar.remove();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, AttributeTexts, testing::Values(1, 7));
 
 }  // namespace
 }  // namespace stockade

@@ -340,6 +340,14 @@ TEST_F(Profile, ThePlayerCardShowsWhatTheAnswerHoldsAndOnlyItsCloseButtonClosesI
     EXPECT_EQ(shows(clanIconFrame(3)), badge) << clanIcon;
     EXPECT_TRUE(shows(text("ui_check_cup", 1200)) && shows("home_icon_2/cup.png"));
   }
+  // The portrait's face is the large default one, inside the card's frame rather than in a viewer over the screen.
+  const Node* face = find("cow_2.png");
+  ASSERT_TRUE(face);
+  EXPECT_FALSE(shows("cow.png"));
+  const Rect card = ui_check_t::g_layer->worldBounds();
+  EXPECT_TRUE(card.contains(face->worldBounds().origin()) &&
+              card.contains({face->worldBounds().right(), face->worldBounds().top()}));
+  EXPECT_LE(face->worldBounds().width, 144);
   engine().input().tap({20, 20});
   frames(1);
   EXPECT_TRUE(ui_check_t::g_layer);

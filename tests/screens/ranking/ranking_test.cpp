@@ -41,14 +41,14 @@ TEST_F(RankingWindow, OpensOnThePowerTabAndAsksEachListOncePerOpening) {
   receive(SwordRankReply{FLAG_GET_RANK_SUCC, {entrant(0, "Wolf"), entrant(1, "Ann", kPlayerId)}});
   frames(1);
   EXPECT_TRUE(shows("Wolf"));
-  EXPECT_TRUE(shows(text("ui_notice_my_rank") + ": 2"));
+  EXPECT_TRUE(shows(text("ui_notice_my_rank") + ":2"));
 
   choose("ui_rankingListLayer_ccLabelTopPlayers");
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_GET_PLAYER_RANK));
   EXPECT_FALSE(shows("Wolf"));
   receive(PlayerRankReply{FLAG_GET_RANK_SUCC, {entrant(0, "Cup")}});
   frames(1);
-  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ": " + text("please_wait")));
+  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ":" + text("please_wait")));
 
   clock.advance(400);  // Both caches run out, but this opening has its lists.
   choose("player_sword_rankings");
@@ -150,7 +150,7 @@ TEST_F(RankingWindow, ThePlayersPopUpOpensOnlyForOtherPlayers) {
   frames(1);
   tap("Ann");
   EXPECT_FALSE(asked);
-  tap(text("ui_notice_my_rank") + ": 2");
+  tap(text("ui_notice_my_rank") + ":2");
   EXPECT_FALSE(asked);
   tap("Wolf");
   ASSERT_TRUE(asked);

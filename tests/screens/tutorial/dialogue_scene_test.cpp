@@ -5,18 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "config/text.h"
 #include "engine/graphics/sprite.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/clock.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/listeners/tutorial.h"
 #include "tests/support/widgets/test_stage.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 // Hears what the scenes tell the tutorial.
 struct HeardReports : TutorialListener {
@@ -116,6 +122,47 @@ TEST_F(DialogueTest, TheEndIsToldOnceAndTheEndActionGoesToEveryActorItNames) {
   EXPECT_THAT(reports.heard, ElementsAre(77, 77));
 }
 
+// The scene brings its own sheet, whoever opens it, and gives it back when it goes, ended or not.
+TEST_F(DialogueTest, TheSceneHoldsTheGuideSheetWhileItIsUp) {
+  const std::string sheet = g_res_prefix + "ui/guide/new_guide.plist";
+  const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
+  const auto [asked, returned] = held();
+  DialogueScene& ending = open(rowOf({"One"}));
+  EXPECT_EQ(held(), std::pair(asked + 1, returned));
+  play(1);
+  tap();
+  ASSERT_TRUE(ending.hasEnded());
+  EXPECT_EQ(held(), std::pair(asked + 1, returned)) << "an ended dialogue stays until its creator removes it";
+  ending.remove();
+  frames(1);
+  EXPECT_EQ(held(), std::pair(asked + 1, returned + 1));
+
+  open(rowOf({"Cut short"})).remove();
+  frames(1);
+  EXPECT_EQ(held(), std::pair(asked + 2, returned + 2));
+}
+
+// A speaker whose picture is missing is logged by its name and left out; the dialogue plays on without it.
+TEST_F(DialogueTest, ASpeakerWithoutItsPictureIsLoggedAndLeftOut) {
+  std::vector<std::string> log;
+  const LogSink before = setLogSink([&log](std::string_view line) { log.emplace_back(line); });
+  DialogueRow row = rowOf({"Who speaks?", "Still here"});
+  row.actor[1].res = "guide_nobody.png";
+  row.camera[0].actor_id = 2;
+  row.camera[0].begin_action = {"in", 0.5, {2}};
+  DialogueScene& dialogue = open(row);
+  setLogSink(before);
+  EXPECT_THAT(takeMissing(), ElementsAre("frame guide_nobody.png"));
+  EXPECT_THAT(log, Contains(HasSubstr("guide_nobody.png")));
+  EXPECT_EQ(dialogue.children().size(), 4u) << "the dim, one picture and the two frames";
+
+  play(1.5);
+  EXPECT_EQ(dialogue.shownText(), "Who speaks?") << "a begin action on the missing speaker shows the line at once";
+  tap();
+  play(1.5);
+  EXPECT_EQ(dialogue.shownText(), "Still here");
+}
+
 TEST_F(DialogueTest, TheStoryFadesRisesAndIsHurriedByTheThirdTap) {
   StoryScene& story = scene().add(make<StoryScene>());
   std::vector<int> cover;
@@ -161,6 +208,23 @@ TEST_F(DialogueTest, OnlyTapsOnTheLowerScreenHurryTheStory) {
   EXPECT_TRUE(reports.heard.empty());
   for (int i = 0; i < 3; ++i) input().tap({kBoard.width / 2, 60});
   EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
+}
+
+// The skip is a place to tap with nothing to see: not before a press, not while it asks, not after "Not now".
+TEST_F(DialogueTest, TheStorysSkipAsksFromAnAreaThatNeverShows) {
+  StoryScene& story = scene().add(make<StoryScene>());
+  live(1.2);
+  ASSERT_TRUE(story.showsLines());
+  EXPECT_FALSE(shows("skip_guide_word.png"));
+  input().tap(kBoard.at(0.03, 0.97) + Point{20, -20});
+  frames(1);
+  EXPECT_TRUE(shows(text("fresh_guide_skip_content")));
+  EXPECT_FALSE(shows("skip_guide_word.png"));
+  KitEngine::tap(text("iThinkAgain"));
+  frames(1);
+  EXPECT_FALSE(shows(text("fresh_guide_skip_content")));
+  EXPECT_FALSE(shows("skip_guide_word.png"));
+  EXPECT_EQ(reports.skips, 0);
 }
 
 // A right speaker's words stand inside the box that is drawn for it, the second frame, clear of its borders.

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <climits>
+
 #include "foundation/constants/units.h"
 #include "protocol/activities/achievement_packets.h"
 #include "protocol/village/target_packets.h"
@@ -55,8 +57,9 @@ TEST_F(Progress, AddingCountersStopAtTheCeilingAndHighestOnesKeepTheirBest) {
   struct Case {
     int start, amount, expected;
   };
-  for (const auto& [start, amount, expected] : {Case{kCeiling - 2, 5, kCeiling}, Case{kCeiling - 2, 1, kCeiling - 1},
-                                                Case{kCeiling, 3, kCeiling}, Case{10, -4, 6}}) {
+  for (const auto& [start, amount, expected] :
+       {Case{kCeiling - 2, 5, kCeiling}, Case{kCeiling - 2, 1, kCeiling - 1}, Case{kCeiling, 3, kCeiling},
+        Case{10, -4, 6}, Case{0, INT_MIN, INT_MIN}, Case{INT_MIN, -1, INT_MIN}}) {
     g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_LOOT][1].action_count = start;
     achievements.recordAction(ACHIEVEMENT_TYPE_LOOT, 1, amount, true);
     EXPECT_EQ(counter(ACHIEVEMENT_TYPE_LOOT, 1), expected) << start << " + " << amount;

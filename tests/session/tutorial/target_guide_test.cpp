@@ -155,6 +155,18 @@ TEST_F(TargetGuideTest, TheTrainingGuideLeadsFromTheBarracksToTheTrainingScreenA
   EXPECT_EQ(seen.windowAsked, 1);
 }
 
+// A counting step starts from the troops of the guide's own type at home, whichever troop its reports are of.
+TEST_F(TargetGuideTest, ACountStartsFromTheTroopsOfTheGuidesType) {
+  TargetGuideStep counting = awaiting(TARGET_GUIDE_TRAIN_ARMY, ARMY_ARCHER, -1);
+  counting.data_count = 25;
+  const Table<TargetGuideRow> guides = guidesOf({guideOf(1, {counting})});
+  begin(guides);
+  keepTroops(ARMY_BARBARIAN, 18);
+  keepTroops(ARMY_ARCHER, 3);
+  guide::StartTargetGuide(1, ARMY_BARBARIAN, nullptr, true);
+  EXPECT_EQ(manager->targetGuide().count(), 18);
+}
+
 TEST_F(TargetGuideTest, RulesJumpHideOrEndAndAnUnmatchedReportRerunsOnlyAStepThatHasRules) {
   const Table<TargetGuideRow> guides =
       guidesOf({guideOf(2, {awaiting(TARGET_GUIDE_CLICK_BAG, -1, 2, true, {{TARGET_GUIDE_SURE, -1, -1, 0}}),

@@ -65,11 +65,9 @@ void addVisitButtons(HudFrame& frame, bool hasFriends) {
 
 void createSkipFreshGuide(HudFrame& frame) {
   if (!Listeners<TutorialListener>::ask(false, &TutorialListener::CanSkip)) return;
-  // The plate is hidden at once: what stays is a tap area of its size, which only who knows of it finds.
-  Button& skip =
-      frame.menu.add(make<Button>(Picture("skip_guide_word.png"), askToSkip), kBoard.at(0.03, 0.97), anchor::kTopLeft);
-  skip.face()->setVisible(false);
-  frame.file("SKIP", skip);
+  // The plate is never seen: what stays is a tap area of its size, which only who knows of it finds.
+  frame.file("SKIP",
+             frame.menu.add(hiddenButton("skip_guide_word.png", askToSkip), kBoard.at(0.03, 0.97), anchor::kTopLeft));
 }
 
 }  // namespace stockade

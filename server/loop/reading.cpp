@@ -1,0 +1,163 @@
+// The loop's reading of its connections: the accounts that have cost it least first, within a bound on what all of
+// them hold and on how long a turn reads.
+#include <algorithm>
+#include <tuple>
+
+#include "foundation/diagnostics/log.h"
+#include "server/loop/game_loop.h"
+
+namespace stockade::server {
+namespace {
+
+// A turn goes round the connections again while it has read fewer than so many requests.
+constexpr int kRequestsPerTurn = 16;
+// A turn reads no more of the players' requests once its reading has taken so long, and those left wait for the next,
+// in which the accounts that the loop has served for less time within the last minute go first: so a request waits
+// for about so long of others' requests a turn, those of accounts that have cost the loop less.
+constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
+// Accounts whose serving has cost the loop as many milliseconds within the last minute have cost as much, and among
+// them the owner's side of an account goes first.
+constexpr std::size_t kCostsAlike = 1'000;
+// A connection left unread so long goes first, those left longest first, whatever its account has cost: where the
+// loop has more to do than it can, an account that cost it much a while ago would otherwise wait until that had passed
+// out of the minute, and be ended as silent meanwhile.
+constexpr std::chrono::seconds kLongestPassedOver{1};
+// No request but a log needs a frame longer than this, and only a connection in the game sends a log: a longer one from
+// any other is ended once its length and id have come, before the rest is read.
+constexpr std::size_t kMostPlainFrame = 128 * 1024;
+
+}  // namespace
+
+// What may still be read before all connections together hold their bound.
+std::size_t GameLoop::roomLeft() const { return held_.now < mostHeld_ ? mostHeld_ - held_.now : 0; }
+
+// Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all, and
+// the next, until there is room for some turns of reading again. Each lets go once, and holds nothing after it.
+void GameLoop::boundWhatIsHeld() {
+  const std::size_t afterLettingGo = mostHeld_ / 8 * 7;
+  bool isOver =
+      std::exchange(isShortOfRoom_, false) ? held_.now + Connection::kReadPiece > mostHeld_ : held_.now > mostHeld_;
+  for (std::size_t ended = 0; isOver && ended < clients_.size(); ++ended) {
+    Client* most = nullptr;
+    for (Client& client : clients_) {
+      if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) {
+        most = &client;
+      }
+    }
+    if (!most) return;
+    cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
+          most->connection.held(), held_.now);
+    // Its account wins no long frame again for a while: none but a log is long, and it has spent what its logs may.
+    if (most->isLoggedIn()) {
+      checkBytes_.spendAll(most->login.account, netClock_());
+      interimBytes_.spendAll(most->login.account, netClock_());
+    }
+    endConnection(*most);
+    most->connection.dropUnsent();
+    isOver = held_.now > afterLettingGo;
+  }
+}
+
+// One request of each ready connection in turn, and round again while the turn has read fewer than so many in all.
+// Each request may wait for the disk, so a crowd that always has more to say keeps a player who seldom speaks waiting
+// for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
+// and go first next time.
+void GameLoop::readAll() {
+  const auto start = std::chrono::steady_clock::now();
+  // Those whose accounts have cost the loop least go first. A connection not logged in yet has cost nothing, and asks
+  // for nothing but its login, which the hashing threads check: such connections are read however long the turn has
+  // read, as one left unread would look quiet, and make way for a newcomer, before its login had been read.
+  // The owner's side of an account that has logged in and is still to enter goes first whatever the account has cost:
+  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
+  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
+  using Order = std::tuple<bool, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
+  std::vector<std::pair<Order, Client*>> byCost;
+  for (const std::uint64_t id : std::exchange(ready_, {})) {
+    Client* client = find(id);
+    if (!client) continue;
+    client->isReady = false;
+    if (client->connection.isEnding() || client->isWaiting()) continue;
+    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
+    const bool isOwners = isOwnersSide(*client);
+    const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
+    byCost.push_back({{!isLongPassedOver, isLongPassedOver ? *client->passedOverSince : start,
+                       !(isOwners && std::holds_alternative<LoggedIn>(client->phase)), cost / kCostsAlike, !isOwners},
+                      client});
+  }
+  std::ranges::stable_sort(byCost, {}, &std::pair<Order, Client*>::first);
+  std::vector<Client*> speaking;
+  for (const auto& [order, client] : byCost) speaking.push_back(client);
+  int taken = 0;
+  std::vector<Client*> later;
+  for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
+       ++round) {
+    std::vector<Client*> more;
+    for (std::size_t index = 0; index < speaking.size(); ++index) {
+      Client& client = *speaking[index];
+      if (client.isLoggedIn() && std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
+        if (!client.passedOverSince) client.passedOverSince = start;
+        later.push_back(&client);
+        continue;
+      }
+      if (client.passedOverSince)
+        addStep(Step::kPassedOver, std::chrono::steady_clock::now() - *client.passedOverSince);
+      client.passedOverSince.reset();
+      if (read(client)) {
+        ++taken;
+        more.push_back(&client);
+      } else if (isShortOfRoom_) {
+        for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
+        for (Client* spoke : more) markReady(*spoke);
+        for (Client* waiting : later) markReady(*waiting);
+        hasBacklog_ = true;
+        return;
+      }
+    }
+    speaking = std::move(more);
+  }
+  for (Client* client : speaking) markReady(*client);
+  for (Client* waiting : later) markReady(*waiting);
+  hasBacklog_ |= !ready_.empty();
+}
+
+// Reads one request, and returns whether it did.
+bool GameLoop::read(Client& client) {
+  // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
+  // client cannot pile up requests here while it waits.
+  if (client.isWaiting() || client.connection.isEnding()) return false;
+  ++readsAsked_;
+  const auto payload = client.connection.receive(
+      roomLeft(), [&](std::uint16_t id) { return mostFrameOf(client, static_cast<PacketId>(id)); });
+  if (!payload) {
+    isShortOfRoom_ |= client.connection.isShortOfRoom();
+    noteEnding(client);
+    return false;
+  }
+  // A log stays as it came, id and all, until it is known to be worth reading.
+  if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
+    client.heardAt = netClock_();
+    addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
+    line_->take(client.id, Packet{id, std::move(*payload)});
+    return true;
+  }
+  std::optional<Packet> request = fromPayload(*payload, compression_);
+  if (!request) {
+    cclog("server: a frame does not unpack");
+    endConnection(client);
+    return false;
+  }
+  if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
+  addStep(Step::kReadiness, std::chrono::steady_clock::now() - turnStart_);
+  line_->take(client.id, *request);
+  return true;
+}
+
+// A long frame is a log's, from a connection in the game whose log has not been refused, up to what the logs of its
+// account may still cost this minute.
+std::size_t GameLoop::mostFrameOf(const Client& client, PacketId id) {
+  const auto* inGame = std::get_if<InGame>(&client.phase);
+  if (!isLog(id) || !inGame || (id == C2S_BATTLE_CHECK && inGame->hasLogRefused)) return kMostPlainFrame;
+  return std::max(kMostPlainFrame, allowanceOf(id).room(client.login.account, netClock_()));
+}
+
+}  // namespace stockade::server
