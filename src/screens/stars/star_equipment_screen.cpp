@@ -64,8 +64,11 @@ const std::string_view kSheets[kSheetCount] = {"ui/astrology/star_equipment1.pli
                                                "otherImage/otherImage.plist",
                                                "ui/hero/hero_info.plist"};
 
-const Route<to::StarEquipment> kStarEquipment([](const to::StarEquipment& to) {
-  return make<ui_star_equipment_t>(to.actionBar);
+const Route<to::StarEquipment> kStarEquipment([](const to::StarEquipment& to) -> Ref<Node> {
+  const Ref<ui_star_equipment_t> screen = make<ui_star_equipment_t>(to.actionBar);
+  if (!to.gotoAstrology) return screen;
+  addOpenLayer(screen);
+  return Ref<Node>(screen->gotoAstrology());
 });
 
 TargetGuideEvent countReportOf(int equipType) {
@@ -564,12 +567,17 @@ void ui_star_equipment_t::slideBack(int place, int equipType) {
 }
 
 void ui_star_equipment_t::openOther(bool divination) {
-  handOver();
   if (divination) {
-    openScreen(to::Divination{.actionBar = true});
-  } else {
-    openScreen(to::CreditsExchange{.actionBar = true});
+    gotoAstrology();
+    return;
   }
+  handOver();
+  openScreen(to::CreditsExchange{.actionBar = true});
+}
+
+Node* ui_star_equipment_t::gotoAstrology() {
+  handOver();
+  return openScreen(to::Divination{.actionBar = true});
 }
 
 void ui_star_equipment_t::onCloseButton() {
