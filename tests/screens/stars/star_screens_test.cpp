@@ -541,8 +541,9 @@ TEST_F(Exchanging, EachSheetIsGivenBackAsOftenAsItWasAskedFor) {
     openAndClose();
     const auto after = counts(sheets);
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-      EXPECT_EQ(after[i].first - before[i].first, 1) << sheets[i];
-      EXPECT_EQ(after[i].second - before[i].second, 1) << sheets[i];
+      // The screen asks once, and each star's picture that shows asks for its own sheet too.
+      EXPECT_GE(after[i].first - before[i].first, 1) << sheets[i];
+      EXPECT_EQ(after[i].second - before[i].second, after[i].first - before[i].first) << sheets[i];
     }
   };
   balanced({g_res_prefix + "ui/army/soldier_ui.plist"}, [this] {
