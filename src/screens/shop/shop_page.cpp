@@ -1,12 +1,15 @@
 #include "screens/shop/shop_page.h"
 
 #include <algorithm>
+#include <array>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "screens/shop/offer_card.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -24,6 +27,15 @@ constexpr Size kEditorCard{kColumnWidth - 50, 252};
 constexpr Size kScrollBar{360, 12};
 constexpr Point kBackAt{64, 716};
 
+std::string_view categorySheet(ShopCategory category) {
+  constexpr std::array<std::string_view, 6> kSheets{"ui/shop/wealth_sort.plist",   "ui/shop/resource_sort.plist",
+                                                    "ui/shop/decorate_sort.plist", "ui/shop/army_sort.plist",
+                                                    "ui/shop/defense_sort.plist",  "ui/shop/shield_sort.plist"};
+  const auto place = static_cast<std::size_t>(category - GOODS_TYPE_TREASURE);
+  require(place < kSheets.size(), "the shop has no category {}", int{category});
+  return kSheets[place];
+}
+
 int groupsOf(int count, int size) { return (count + size - 1) / size; }
 
 }  // namespace
@@ -33,6 +45,7 @@ ui_shop_sub_layer_t::ui_shop_sub_layer_t(Options options)
       data_(options_.editor ? shop::settleEditorData(options_.category)
                             : shop::settleAllData(options_.category, options_.subType)) {
   g_layer = this;
+  if (!options_.editor) resmng::holdPlistRes(*this, {categorySheet(options_.category)});
   if (options_.filter && !options_.editor) {
     std::erase_if(data_, [this](const shop::ListedOffer& offer) { return !options_.filter(offer.id()); });
   }
