@@ -64,6 +64,9 @@ TEST(TextFormat, RealsTakeTheEditionsDecimalMark) {
       {[] { return decimalText(240.8, 1); }, "240.8", "240,8"},
       {[] { return decimalText(12, 0); }, "12", "12"},
       {[] { return numberText(240.8); }, "240.8", "240.8"},
+      {[] { return groupedNumber(-1234567.25); }, "-1,234,567.25", "-1.234.567,25"},
+      {[] { return groupedNumber(1234); }, "1,234", "1.234"},
+      {[] { return groupedNumber(1e20); }, "1e+20", "1e+20"},
   };
   for (const auto& [write, standard, regional] : cases) {
     EXPECT_EQ(write(), standard);

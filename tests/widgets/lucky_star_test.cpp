@@ -69,10 +69,18 @@ TEST_F(LuckyStars, AnimateEveryPictureOfTheirSheet) {
   EXPECT_TRUE(luckyStarFrames("no_such_star.plist").frames.empty());
 }
 
-// The animation reads the star's own sheet under "effects/" first; one that is not there is reported.
-TEST_F(LuckyStars, AStarsAnimationReadsItsSheetFirst) {
-  EXPECT_GT(createAniByIcon("lucky_star_2.plist")->width(), 0);
-  EXPECT_TRUE(resmng::isPlistLoaded(starSheetOf("lucky_star_2.plist")));
+// A star's picture asks the counted loader for its sheet under "effects/" and gives it back when it goes, apart from
+// what its screen holds; a sheet that is not there is reported.
+TEST_F(LuckyStars, AStarsPictureHoldsItsSheetWhileItIsShown) {
+  const std::string sheet = starSheetOf("lucky_star_2.plist");
+  const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
+  const auto [asked, returned] = held();
+  Sprite& star = scene().add(createAniByIcon("lucky_star_2.plist"), {100, 100});
+  EXPECT_GT(star.width(), 0);
+  EXPECT_TRUE(resmng::isPlistLoaded(sheet));
+  EXPECT_EQ(held(), std::pair(asked + 1, returned));
+  star.remove();
+  EXPECT_EQ(held(), std::pair(asked + 1, returned + 1));
   createAniByIcon("no_such_star.plist");
   EXPECT_THAT(takeMissing(), ElementsAre(HasSubstr("effects/no_such_star.plist")));
 }

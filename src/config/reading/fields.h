@@ -57,6 +57,13 @@ class Fields {
     return *this;
   }
 
+  // The same, leaving `value` as it is when the field is absent or null.
+  template <class T, class Parse>
+  Fields& maybe(std::string_view name, T& value, Parse parse) {
+    if (const Json* member = take(name)) value = within(name, [&] { return parse(decoded<std::string>(*member)); });
+    return *this;
+  }
+
   // The member as it stands, or null when it is absent or null.
   const Json* take(std::string_view name);
 

@@ -50,6 +50,7 @@ static void readFields(Fields& in, RewardPackRow& row) {
 
 static void readFields(Fields& in, RankRewardRow& row) {
   in.need("id", row.id).need("goods_list", row.goods_list, config::parseGoodsList);
+  in.maybe("resource_list", row.resource_list, config::parseGoodsList);
 }
 
 static void readFields(Fields& in, RichRewardRow& row) {

@@ -89,6 +89,7 @@ struct RewardPackRow {
 struct RankRewardRow {
   int id = 0;
   GoodsList goods_list;
+  GoodsList resource_list;  // Resources that come as goods, shown after them; may be missing.
 };
 
 // The rich ranking's rewards by rank, in goods and in resources that come as goods.

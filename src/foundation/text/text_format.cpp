@@ -124,6 +124,17 @@ std::string groupedDigits(long long number) {
   return number < 0 ? "-" + digits : digits;
 }
 
+std::string groupedNumber(double number) {
+  const std::string written = numberText(number);
+  if (written.find_first_not_of("-0123456789.") != written.npos) return shownNumber(number);  // "1e+20", "inf".
+  const std::size_t point = std::min(written.find('.'), written.size());
+  const bool negative = written.front() == '-';
+  std::string whole = written.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
+  for (std::size_t end = whole.size(); end > 3; end -= 3) whole.insert(end - 3, thousandsSeparator());
+  const std::string fraction = point < written.size() ? std::string(decimalMark()) + written.substr(point + 1) : "";
+  return (negative ? "-" : "") + whole + fraction;
+}
+
 std::string percentText(double share) {
   const double percent = share * 100;
   return shownNumber(percent == 0 ? 0.0 : percent) + "%";

@@ -58,5 +58,7 @@ std::string_view thousandsSeparator();
 std::string_view decimalMark();
 // A whole number with its thousands grouped by that mark: "-2,408,000".
 std::string groupedDigits(long long number);
+// A number as shownNumber writes it, with the thousands of its whole part grouped: "1,234.5", or "1.234,5".
+std::string groupedNumber(double number);
 
 }  // namespace stockade

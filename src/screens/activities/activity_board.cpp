@@ -130,7 +130,6 @@ void ui_notice_activities_t::createMenuView() {
                                  }};
   auto& menu = add(make<TableView>(kMenu, options), {0, height()}, anchor::kTopLeft);
   menu.setDragEnabled(std::ssize(leftMenuData_) >= kDraggableFrom);
-  menu_ = &menu;
   if (!leftMenuData_.empty()) createRightView(*leftMenuData_.front());
 }
 
@@ -161,7 +160,6 @@ void ui_notice_activities_t::ToActivityByConfigId(int id) {
   for (std::size_t i = 0; i < leftMenuData_.size(); ++i) {
     if (leftMenuData_[i]->id != id) continue;
     choose(static_cast<int>(i) + 1);
-    if (TableView* menu = menu_.get()) menu->scrollToCell(static_cast<int>(i));
     return;
   }
 }

@@ -73,7 +73,6 @@ class ui_notice_activities_t final : public Node, private ActivityListener {
   // Made on first display of a position and kept, so that an entry outlives the recycling of its cell.
   std::map<int, Ref<ui_notice_activities_menu_node_t>> menuActivitiesNodes_;
   std::map<int, std::vector<std::string>> images_;
-  Weak<TableView> menu_;
   Weak<Node> rightNode_;
   Weak<Node> ccSpriteRightViewBg_;
 };

@@ -18,6 +18,7 @@ namespace {
 constexpr Size kButton{145, 54};
 constexpr double kButtonFontSize = 30;
 constexpr double kSubContentSize = 24;
+constexpr Color kContentGrey{64, 64, 64};
 constexpr double kSlot = 58;
 constexpr double kSlotGap = 12;
 constexpr int kShownGoods = 5;
@@ -28,6 +29,7 @@ constexpr double kRowTextGap = 6;
 constexpr double kVictoryGoodsShift = 40;
 constexpr double kVictoryHeads = 50;
 constexpr double kResourceStep = 75;
+constexpr double kResourceGroundCap = 14;
 constexpr double kBarFirst = 40;
 constexpr double kBarHeight = 90;
 constexpr double kBarPerGoods = 70;
@@ -36,7 +38,7 @@ constexpr int kAnyTouchPriority = -128;
 
 // The goods of a row as a tile with its count, and a touch over it that opens the goods' detail while the tile is in
 // sight, with the count of the row's last entry of that goods.
-Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
+Ref<Node> goodsSlot(ui_notice_activities_t& board, const GoodsList& list, tGoods goods, double side) {
   const GoodsRow* row = config::goods_config().find(goods.GoodsId);
   require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
   const Ref<Node> slot = make<Node>(Size{side, side}, anchor::kLeft);
@@ -46,7 +48,7 @@ Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
   Node* place = slot.get();
   const tGoods told = entryOfGoods(list, goods.GoodsId, RepeatedGoods::kLast);
   slot->add(make<Button>(Size{side, side},
-                         [told, place] {
+                         [told, place, &board] {
                            // A row scrolled out of the table's view is clipped away, and its goods take no touch.
                            // The band of 18% to 75% of the background is that view where the pages stand their table;
                            // ours stand under texts of their own length, at 18% to 72% of it on the top-up page, 22%
@@ -54,16 +56,21 @@ Ref<Node> goodsSlot(const GoodsList& list, tGoods goods, double side) {
                            // each table's own clip is its band.
                            if (place->isClippedAt(place->toWorld(place->size().center()))) return;
                            require(told.GoodsNum > 0, "error");
-                           showGoodsDetail(told, *place);
+                           // On the page's background, which it goes with.
+                           showGoodsDetail(told, *place, board.ccSpriteRightViewBg());
                          }),
             slot->size().center(), anchor::kCenter);
   return slot;
 }
 
-// The elixir and the amount, as a victory reward row lists them.
+// The elixir and the amount, as a victory reward row lists them: over an item's ground that is not drawn, and a touch
+// that takes a tap there and does nothing with it.
 Ref<Node> elixirItem(int amount) {
   const Ref<Node> item = make<Node>(Size{kSlot, kSlot}, anchor::kLeft);
-  item->add(icon("home_icon_2/elixir.png", kSlot - 5), item->size().center());
+  item->add(nineSlice("activity/item_bg.png", {kSlot, kSlot}, kResourceGroundCap), item->size().center()).setOpacity(0);
+  Sprite& elixir = item->add(sprite("home_icon_2/elixir.png"), {0, kSlot / 2}, anchor::kLeft);
+  elixir.setScale((kSlot - 5) / elixir.width());
+  item->add(make<Button>(Size{kSlot, kSlot}, [] {}), item->size().center()).setPressScale(1);
   item->add(label("X" + groupedDigits(amount), 22), {kSlot, kSlot / 2}, anchor::kLeft);
   return item;
 }
@@ -85,7 +92,7 @@ Sprite& createPageTitle(ui_notice_activities_t& board, std::string_view frame, s
 
 Label& createActiveContent(ui_notice_activities_t& board, std::string_view text, Point at, double width) {
   return board.ccSpriteRightViewBg().add(
-      paragraph(text, {width, 0}, {.size = 18, .color = theme::kInk, .align = Align::Left}), at, anchor::kTopLeft);
+      paragraph(text, {width, 0}, {.size = 18, .color = kContentGrey, .align = Align::Left}), at, anchor::kTopLeft);
 }
 
 PlateButton& createActiveButton(ui_notice_activities_t& board, std::string_view face, std::string_view caption,
@@ -107,7 +114,7 @@ Label& createSubContentTitle(ui_notice_activities_t& board, std::string_view tex
 double createSubContentLabel(ui_notice_activities_t& board, std::string_view title, std::string_view text, double x1,
                              double x2, double y, double width, bool scrolled) {
   createSubContentTitle(board, title, {x1, y});
-  Ref<Label> body = paragraph(text, {width, 0}, {.size = kSubContentSize, .color = theme::kInk, .align = Align::Left});
+  Ref<Label> body = paragraph(text, {width, 0}, {.size = kSubContentSize, .color = COLOR_BLACK, .align = Align::Left});
   if (!scrolled) {
     board.rightNode().add(body, {x2, y}, anchor::kTopLeft);
     return body->height();
@@ -136,7 +143,11 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
       if (victories) {
         cell.add(createIBMLable(*look.text, 22, COLOR_WHITE), {90, kRewardCell.height / 2});
       } else {
-        // The text keeps clear of the first goods, taking a second line before it grows smaller.
+        // A box, not a line: at 22 our longest row text, "Top up 20,000 gems" (the local server's highest tier), is
+        // 215 wide, and "Nạp 20.000 ngọc" 178, where the room from 10 in to the first goods, a quarter into the 595
+        // cell, is 139, less a gap of 6; one line would run under the goods' tiles, so it takes a second. It is
+        // outlined because the chosen row's ground is our orange, #f7902a, on which a plain gold #ffd84a stands at a
+        // contrast of 1.7 to 1.
         const Size box{goodsAt - kRowTextAt - kRowTextGap, kRewardCell.height - kRowTextGap};
         cell.add(paragraph(*look.text, box, {.color = theme::kGold, .align = Align::Left, .outlined = true}),
                  {kRowTextAt, kRewardCell.height / 2}, anchor::kLeft);
@@ -158,11 +169,11 @@ Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId
   return board.ccSpriteRightViewBg().add(background);
 }
 
-Node* createGoodsReward(ui_notice_activities_t&, Node& parent, const GoodsList& goods, Point at) {
+Node* createGoodsReward(ui_notice_activities_t& board, Node& parent, const GoodsList& goods, Point at) {
   if (goods.empty()) return nullptr;
   Node* first = nullptr;
   for (int k = 0; k < std::min<int>(kShownGoods, std::ssize(goods)); ++k) {
-    Node& slot = parent.add(goodsSlot(goods, goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
+    Node& slot = parent.add(goodsSlot(board, goods, goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
     if (!first) first = &slot;
   }
   return first;

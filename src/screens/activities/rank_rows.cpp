@@ -21,10 +21,10 @@ constexpr double kNameGap = 6;
 constexpr double kNameWidth = 96;
 constexpr double kGoodsStart = 0.35;  // Of the row's width, for the first goods' left edge.
 
-const GoodsList& rewardOfRank(const Table<RankRewardRow>& table, int rank) {
-  static const GoodsList none;
+const RankRewardRow& rewardOfRank(const Table<RankRewardRow>& table, int rank) {
+  static const RankRewardRow none;
   if (table.size() == 0) return none;
-  return (table.begin() + (activities::rewardRowOfRank(rank, table.size()) - 1))->goods_list;
+  return *(table.begin() + (activities::rewardRowOfRank(rank, table.size()) - 1));
 }
 
 void addRowGround(Node& row, int rank) {
@@ -57,7 +57,10 @@ ui_expeditionary_node_t::ui_expeditionary_node_t(const std::optional<ExpeditionR
     add(label(date, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 + 10});
     add(label(time, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 - 10});
   }
-  createResourceGoodsList(rewardOfRank(config::expeditionary_reward_config(), rank), size.width * kGoodsStart);
+  const RankRewardRow& reward = rewardOfRank(config::expeditionary_reward_config(), rank);
+  const double goodsAt = size.width * kGoodsStart;
+  createResourceGoodsList(reward.goods_list, goodsAt);
+  createResourceGoodsList(reward.resource_list, goodsAt + kItemStep * static_cast<double>(reward.goods_list.size()));
 }
 
 void ui_expeditionary_node_t::createBackground() { addRowGround(*this, index_); }

@@ -26,8 +26,10 @@ constexpr int kMostSeals = 11;
 constexpr int kAllSeals = 0;
 constexpr Size kCell{296, 108};
 constexpr Size kRow{296, 98};
-constexpr Point kGoddessAt{270, 300};
-constexpr Size kGoddess{380, 532};
+// The goddess stands at her picture's own size, the seal pictures on her at theirs; with the two lines that tell of
+// her above, she fills the height of the body but for the 20 that a window keeps inside it.
+constexpr Size kGoddess{400, 560};
+constexpr Point kGoddessAt{270, 322};
 constexpr double kPedestalFoot = 30;  // Above the bottom of the goddess picture.
 constexpr Size kChoice{335, 432};
 constexpr double kChoiceWordsTop = 72;  // Below the top of the choice's body.
@@ -140,7 +142,7 @@ class ChoicePopup final : public SealPopup {
   void choose(int choice) {
     choice_ = choice;
     for (int option = 0; option < 2; ++option) dots_[option]->setVisible(option == choice - 1);
-    price_->setText(std::to_string(price()));
+    price_->setText(groupedDigits(price()));
     gem_->setPosition({230 - price_->width() / 2 - 18, 20});
   }
 

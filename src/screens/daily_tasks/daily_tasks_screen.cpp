@@ -50,7 +50,12 @@ constexpr double kCountX = 258;
 constexpr double kPointsX = 318;
 constexpr Size kBar{455, 25};
 constexpr double kGoodsGap = 75;
-constexpr double kGoodsFrame = 58;
+// Two of our sheets that the screen asks for draw the goods' frame and the claimed mark under one name each, and the
+// cache serves whichever was read first: the reward sheet's frame is 72 by 72 and the milestones' 80 by 80; its mark is
+// 110 by 50 and the activity sheet's 56 by 56. The frame is set to the reward sheet's 72 either way, which leaves 3
+// between frames 75 apart and keeps them inside a row of 76.5; the mark is fitted into its 110 by 50.
+constexpr double kGoodsFrame = 72;
+constexpr Size kClaimed{110, 50};
 constexpr Size kGoButton{110, 46};
 constexpr int kRowsInFirstView = 8;
 constexpr Color kGreen{60, 200, 40};
@@ -257,7 +262,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
                                            .cellSize = {view.width, kRewardRow},
                                            .fill = [this](Node& cell, int index) { fillReward(cell, index); }}),
         {body.right() - 10 - kRewardsPanel.width, body.y + kWellsBottom + 10});
-    rewards_->setDragEnabled(count > static_cast<int>(view.height / kRewardRow));
+    // Only a list with fewer rows than fit whole in the view stands still.
+    rewards_->setDragEnabled(count >= static_cast<int>(view.height / kRewardRow));
   }
 
   void fillReward(Node& cell, int index) {
@@ -320,7 +326,7 @@ void ui_reward_left_node_t::handlerGoto(int id, const std::function<void()>& clo
     case 2:
       close();
       setObjAttrBtnHide(true);
-      openScreen(to::Divination{.actionBar = true});
+      openScreen(to::StarEquipment{.actionBar = true, .gotoAstrology = true});
       return;
     case 3:
     case 18:
@@ -431,7 +437,7 @@ ui_reward_right_node_t::ui_reward_right_node_t(const DailyAwardRow& reward, int 
   }
   const Point claimAt{size.width - 62, middle};
   if (daily_tasks::rewardID.contains(reward.id)) {
-    add(fitted("activity/getgift_2.png", {100, size.height - 8}), claimAt);
+    add(fitted("activity/getgift_2.png", kClaimed), claimAt);
   } else if (points < reward.need_num) {
     add(label(text("ui_reward_value_reach", reward.need_num), 17, COLOR_WHITE, 115), claimAt);
   } else {

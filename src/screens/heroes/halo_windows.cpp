@@ -174,8 +174,8 @@ void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
              {230 + box.width / 2, 395});
 
   // The player's VIP rate shows in the box beside the time, which stays as configured. The box tells what an upgrade
-  // takes, not what is left of one that runs: the window does not follow a running upgrade, and no screen finishes a
-  // halo's upgrade for gems; the hero's own tick raises the halo when its time is up.
+  // takes, not what is left of one that runs: a halo's upgrade is no building's work, with no timer on the dais and
+  // nothing that finishes it for gems (docs/works.md, "Rules to keep").
   const int vip = g_mainPlayer.VipLevel;
   const Size timeBox{size_.width * 0.2, size_.height * 0.123};
   auto& time = window.add(nineSlice("interface/level_up_time_box.png", timeBox, 10), {kHaloIconAt.x + 20, 300});
@@ -219,7 +219,7 @@ void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
 }
 
 // An upgrade started from this window leaves the button its tap, which then answers with the refusal of a running
-// upgrade.
+// upgrade: the window does not follow the upgrade it started (docs/works.md, "Rules to keep").
 void ui_hero_layer_t::showUpgrading() {
   m_oSubButtonBg->setContent(label(text("ui_hero_halo_updating"), 24));
   m_oSubButtonBg->plateFace()->run(forever(sequence(fadeTo(kBlinkSeconds, 0), fadeTo(kBlinkSeconds, 255))));

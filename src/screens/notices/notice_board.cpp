@@ -91,7 +91,12 @@ ui_notice_enemy_raid_t::ui_notice_enemy_raid_t(int tab, std::vector<battleRecord
 
   std::optional<NoticeTab> first;
   if (tab == 1) first = NoticeTab::kDefenceLog;
-  if (tab == 2) first = global::emphasizeAnnouncements ? NoticeTab::kNews : NoticeTab::kActivities;
+  // An activity asked for is shown on the activities tab, whatever waits in the news. The board does not open on the
+  // news first to switch away from it: making that page opens the news, in the browser or in Android's web view, and
+  // marks it read, which a player who asked for an activity neither sees nor wants.
+  if (tab == 2) {
+    first = global::emphasizeAnnouncements && !activityId_ ? NoticeTab::kNews : NoticeTab::kActivities;
+  }
   if (tab == 3) first = NoticeTab::kNews;
   if (tab == 4) first = NoticeTab::kFriends;
   if (first && entryOf(*first)) showTab(*first);

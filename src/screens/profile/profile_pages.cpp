@@ -102,7 +102,7 @@ void ui_moreInfo_layer::addBlessingPage(Node& page) {
   lableGoddessLv_ = &page.add(label("", 22, COLOR_YELLOW, kBlessBox.width - 40), boxAt + Point{0, 14});
   lableGoddessAttack_ = &page.add(label("", 20, COLOR_WHITE, kBlessBox.width - 40), boxAt + Point{0, -22});
   lableGoddessDefence_ = &page.add(label("", 20, COLOR_WHITE, kBlessBox.width - 40), boxAt + Point{0, -54});
-  setGoddsInfo(goddessSlot_);
+  setGoddsInfo(1);
 }
 
 void ui_moreInfo_layer::setGoddsInfo(int slot) {

@@ -1,7 +1,6 @@
 #include "screens/shop/offer_card.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "foundation/platform_facts.h"
@@ -185,9 +184,7 @@ ui_shop_button_one_t::ui_shop_button_one_t(const shop::ListedOffer& offer, Size 
   const std::string word = text(resource == COST_GOLD     ? "ui_buy_tips_gold"
                                 : resource == COST_ELIXIR ? "ui_buy_tips_elixir"
                                                           : "ui_buy_tips_dark_elixir");
-  // In whole coins, as the purchase adds them.
-  const std::string coins = groupedDigits(static_cast<std::int64_t>(std::floor(amount)));
-  addNumLabAtPre(coins, kRowSize, addToFace(label(word, kRowSize), {pos().midWidth, pos().height07}));
+  addNumLabAtPre(groupedNumber(amount), kRowSize, addToFace(label(word, kRowSize), {pos().midWidth, pos().height07}));
   Node& gem = addPriceBar().add(greyable(sprite("home_icon_2/jewel.png")), {pos().width045, pos().height01});
   gem.setScale(kGemScale);
   addNumLabAtPre(groupedDigits(gems), kGemNumberSize, gem);

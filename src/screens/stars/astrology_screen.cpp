@@ -56,6 +56,11 @@ constexpr StargazerLook kStargazers[kStarGazers] = {{"astrology_warrior.png", "a
                                                     {"astrology_athena.png", "astrologyAthena"},
                                                     {"astrology_zeus.png", "astrologyZeus"}};
 
+// The bottom buttons' faces are pictures of the booth's sheet, their captions on them.
+void greyFace(Button& button, bool grey) {
+  if (auto* face = dynamic_cast<Sprite*>(button.face())) face->setGrey(grey);
+}
+
 // The name's size, smaller where its widest word would not fit a line: a word is never broken.
 double nameSize(std::string_view name) {
   const TextStyle style{.size = kNameSize, .outline = theme::kOutline, .font = FONT_HANYICUYUANJIAN};
@@ -106,8 +111,8 @@ void ui_astrology_t::buildPanel() {
   goldLabel_ = &counter(config::imagesForCost(COST_GOLD), {130, kPanel.height - 30});
   gemLabel_ = &counter(config::imagesForCost(COST_GEMS), {340, kPanel.height - 30});
 
-  box_ = &panel_->add(nineSlice("astrology_lucky_frame.png", kBox, 40), {kPanel.width / 2, kPanel.height * 0.72},
-                      kFlightZ);
+  box_ =
+      &panel_->add(nineSlice("astrology_lucky_frame.png", kBox, 40), {kPanel.width / 2, kPanel.height * 0.7}, kFlightZ);
   expose("starBox", *box_);
 
   const auto bottom = [this](std::string_view key, OnTap onTap, Point at, Label** caption) -> Button& {
@@ -122,7 +127,9 @@ void ui_astrology_t::buildPanel() {
   pickStarBtnItem_ = &bottom(
       "pickAstrologyStar", [this] { onPick(); }, {kPanel.width / 2 + 110, 290}, nullptr);
   expose("pickAstrologyStar", *pickStarBtnItem_);
-  panel_->add(label(text("aKeyToAstrologyEnabledTips"), 17, theme::kCream, 420), {kPanel.width / 2 - 110, 336});
+  // Beside its button: the booth comes down to the button row's top.
+  panel_->add(paragraph(text("aKeyToAstrologyEnabledTips"), {250, 60}, {.size = 17, .color = theme::kCream}),
+              {150, 290});
 }
 
 void ui_astrology_t::buildRow() {
@@ -145,8 +152,8 @@ void ui_astrology_t::buildRow() {
     row.add(label(text(kStargazers[level - 1].name), 18, COLOR_WHITE, spacing - 8), {x, 96});
     if (level < kStarGazers) row.add(sprite("astrology_arrow_process.png"), {x + spacing / 2, 150});
     Node& plate = row.add(nineSlice("astrology_res_bg2.png", {124, 34}, 12), {x, 64});
-    Sprite& currency =
-        plate.add(icon(price.gold ? "home_icon_2/gold.png" : "home_icon_2/jewel.png", 26), Point{18, 17});
+    Sprite& currency = plate.add(sprite(price.gold ? "home_icon_2/gold.png" : "home_icon_2/jewel.png"), Point{18, 17});
+    currency.setScale(0.5);
     entry.greyed.push_back(&currency);
     entry.prices.push_back(&plate.add(createIBMLable(price.amount, 20), Point{72, 17}));
     tStargazerItem_[level] = entry;
@@ -202,8 +209,7 @@ void ui_astrology_t::updateStargazerCostLabelColor() {
 
 // Our text of `theCurrentIntegral` names the arena's points; the stars' own caption is the exchange's.
 void ui_astrology_t::refreshPoints() {
-  ccLabelStarPoint_->setText(
-      formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
+  ccLabelStarPoint_->setText(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
   ccLabelFreeCount_->setText(text("free_divine_count", g_mainPlayer.free_divine_count));
 }
 
@@ -232,7 +238,6 @@ void ui_astrology_t::addStarItem(const playerStar& star, int slot) {
   tEffectMgr_.addEffectRes(row);
   require(engine().frames().find(starStillFrame(row.icon)), "not found png res:{}", row.icon);
   Ref<Sprite> picture = createAniByIcon(row.icon);
-  picture->setScale(1.1);
   Ref<Node> face = make<Node>(Size{kStarSide + 16, kStarSide + 16}, anchor::kCenter);
   face->add(picture, face->size().center());
   // Names wrap rather than shrink, so that neighbours keep a gap between them; a word too long for a line shrinks.
@@ -276,10 +281,8 @@ void ui_astrology_t::onTouchStar(int starId, Button& item) {
 }
 
 void ui_astrology_t::pickStarAnimation(const std::vector<int>& pickedIds, const std::vector<int>& misfortuneIds) {
-  std::vector<int> picked;
-  for (const int id : pickedIds) {
-    if (tAstrologyStarIdMap_.contains(id)) picked.push_back(id);
-  }
+  for (const int id : pickedIds) require(tAstrologyStarIdMap_.contains(id), "invalid Id");
+  std::vector<int> picked = pickedIds;
   std::ranges::sort(picked, {}, [this](int id) { return tAstrologyStarIdMap_.at(id).index; });
   const int count = static_cast<int>(picked.size());
   if (count > 0 || !misfortuneIds.empty()) btnChangeByPickStatus(true);
@@ -329,7 +332,9 @@ void ui_astrology_t::removeMisfortuneById(int id, bool redraw) {
   require(found != tAstrologyStarIdMap_.end() && found->second.item, "invalid Id");
   Button& item = *found->second.item;
   item.setEnabled(false);
-  Label& gold = starMenu_->add(label(text("getGoldCoins", kMisfortuneGold), 18, COLOR_GREEN, 160), item.position(), 2);
+  // On the box, not the star menu: the redraw that follows the fade, or the last picked star's arrival, throws the menu
+  // away while the gold still rises.
+  Label& gold = box_->add(label(text("getGoldCoins", kMisfortuneGold), 18, COLOR_GREEN, 160), item.position(), 2);
   gold.run(sequence(moveBy(kRiseSeconds, {0, kRise}), fadeOut(kFadeSeconds), removeSelf()));
   item.run(sequence(fadeOut(kFadeSeconds), call([this, redraw, &item] {
                       if (redraw) return updateAstrologyStarBox();
@@ -341,7 +346,7 @@ void ui_astrology_t::btnChangeByPickStatus(bool on) {
   if (nowPickStatus_ == on) return;
   nowPickStatus_ = on;
   astrologyBtnItem_->setEnabled(!on);
-  if (auto* face = dynamic_cast<Node*>(astrologyBtnItem_->face())) face->setOpacity(on ? 150 : 255);
+  greyFace(*astrologyBtnItem_, on);
   updateStargazerItemStatus(!on);
 }
 
@@ -382,7 +387,7 @@ void ui_astrology_t::onOneKey() {
   refreshPoints();
   AKeyToAstrologyStart = true;
   pickStarBtnItem_->setEnabled(false);
-  pickStarBtnItem_->face()->setOpacity(150);
+  greyFace(*pickStarBtnItem_, true);
   oneKeyCaption_->setText(text("stopAnstrology"));
   checkFunc_ = every(kOneKeySeconds, [this] { checkAKeyToAstrology(); });
 }
@@ -402,7 +407,7 @@ void ui_astrology_t::checkAKeyToAstrology() {
 void ui_astrology_t::AKeyToAstrologyEnd() {
   AKeyToAstrologyStart = false;
   pickStarBtnItem_->setEnabled(true);
-  pickStarBtnItem_->face()->setOpacity(255);
+  greyFace(*pickStarBtnItem_, false);
   checkFunc_.cancel();
   oneKeyCaption_->setText(text("aKeyToAstrology"));
 }

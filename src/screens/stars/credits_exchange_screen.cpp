@@ -59,12 +59,14 @@ ui_credits_exchange_t::ui_credits_exchange_t(bool actionBar) : ui_layer_base_t({
                              {kSize.width / 2, body.y + body.height - 40});
   counter.add(label(text("ui_credits_exchange_t_Integral"), 30, COLOR_WHITE, 130), Point{80, 26});
   ccLabelPlayerStarPoint_ = &counter.add(createIBMLable(g_mainPlayer.PlayerStarPoint, 30), Point{210, 26});
-  expose("addButton", counter.add(makeScaleBtn(icon("home_icon_2/crossAdd.png", 48), [this] { handlerAdd(); }),
+  expose("addButton", counter.add(makeScaleBtn(icon("home_icon_2/crossAdd.png", 52), [this] { handlerAdd(); }),
                                   Point{330 - 26, 26}));
 
   const int count = rows();
   const Size rowSize{kSize.width - 70, kCell.height + kRowGap};
-  // Under the header, which stands in our window's body: a view of 0.87 of the window's height would run under it.
+  // Under the header, which stands in our window's body: that body is 669 high (760 less the wood of 63 above it and
+  // the margins of 28), and the header of points takes its top 110. A view of 0.87 of the window's height, 661, would
+  // run under the header, so the view takes the 559 left, or four rows where those are fewer.
   const Size view{rowSize.width, std::min(body.height - 110, rowSize.height * 4)};
   auto& table =
       window.add(make<TableView>(view, TableOptions{.count = count,
@@ -95,6 +97,8 @@ Ref<Node> ui_credits_exchange_t::createCellNode(const StarRow& star) {
   const Ref<Node> cell = nineSlice("credits_exchange_cell_bg.png", kCell, 24);
   cell->add(icon("credits_exchange_star_bg.png", 104), Point{66, kCell.height / 2});
   Sprite& picture = cell->add(createAniByIcon(star.icon), Point{66, kCell.height / 2});
+  // Our star pictures are 64 across and the ring of "credits_exchange_star_bg.png" 88 inside its 104: at 1.25 the
+  // star fills the ring.
   picture.setScale(1.25);
   picture.on(NodeEvent::Cleanup, guard([this, sheet] { returnSheet(sheet); }));
   cell->add(label(star.name, 30, luckyColor(star.color), 190), {130, 106}, anchor::kLeft);
@@ -107,7 +111,7 @@ Ref<Node> ui_credits_exchange_t::createCellNode(const StarRow& star) {
             {130, 34}, anchor::kLeft);
   const int id = star.id;
   auto& exchange = cell->add(button(text("exchangeButton"), [id] { resmng::sendGsData(gamesvr::packStarExchange(id)); },
-                                    {.size = {120, 52}, .face = face::kGreen}),
+                                    {.size = {120, 52}, .face = face::kGreen, .fontSize = 25}),
                              {kCell.width - 76, kCell.height / 2});
   expose(fmt::format("exchange{}", id), exchange);
   return cell;
@@ -137,12 +141,9 @@ void ui_credits_exchange_t::takeSheet(const std::string& sheet) {
 void ui_credits_exchange_t::returnSheet(const std::string& sheet) {
   const auto found = tEffectMgr_.find(sheet);
   require(found != tEffectMgr_.end(), "not found tReferenc");
-  if (found->second > 1) {
-    --found->second;
-    return;
-  }
-  found->second = 0;
-  resmng::unloadPlistRes(sheet);
+  // The screen's closing gives back what its shown cells still use before their sprites are cleaned up.
+  if (found->second <= 0) return;
+  if (--found->second == 0) resmng::unloadPlistRes(sheet);
 }
 
 void ui_credits_exchange_t::onCloseButton() {

@@ -7,6 +7,7 @@
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
+#include "foundation/serializable.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -30,8 +31,8 @@ constexpr Size kHoleBox{80, 80};
 constexpr double kHoleCircle = 80;
 constexpr double kBagColumnX = 560;
 constexpr double kBagColumnGap = 92;
-constexpr double kBagRowY = 592;
-constexpr double kBagRowGap = 108;
+constexpr double kBagRowY = 604;
+constexpr double kBagRowGap = 112;
 // Between the captions of two stars side by side in the bag, in the board's pixels.
 constexpr Point kBlockAt{280, 420};
 constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}};
@@ -39,7 +40,7 @@ constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}}
 // than one in the bag.
 constexpr double kBagStarScale = 0.95;
 constexpr double kEquipStarScale = 1.15;
-constexpr double kCaptionSize = 17;
+constexpr double kCaptionSize = 18;
 constexpr double kRailX = 514;  // The line between the worn stars and the bag.
 // The worn stars stand apart; the captions of the right-hand ones keep clear of the rail.
 constexpr double kEquipCaptionWidth = 2 * (kRailX - kEquipHoles[1].x - 6);
@@ -50,17 +51,24 @@ constexpr double kDragCeiling = 55;
 constexpr Size kBottomButton{168, 63};
 constexpr int kDraggedZ = 30;
 constexpr int kMarkerZ = 5;
-constexpr int kSixSheets = 6;
+constexpr int kSheetCount = 7;
 constexpr int kGlideTag = 7;
 
 // Where our pictures of the screen lie: the hole's backdrop is in the hero's sheet, the rest of the game's in the
-// shared one.
-const std::string_view kSheets[kSixSheets] = {
-    "ui/astrology/star_equipment1.plist",     "ui/astrology/star_equipment2.plist", "ui/astrology/astrology.plist",
-    "ui/non_compressed/non_compressed.plist", "otherImage/otherImage.plist",        "ui/hero/hero_info.plist"};
+// shared one; the hero's big picture is the soldiers'.
+const std::string_view kSheets[kSheetCount] = {"ui/astrology/star_equipment1.plist",
+                                               "ui/astrology/star_equipment2.plist",
+                                               "ui/army/soldier_ui.plist",
+                                               "ui/astrology/astrology.plist",
+                                               "ui/non_compressed/non_compressed.plist",
+                                               "otherImage/otherImage.plist",
+                                               "ui/hero/hero_info.plist"};
 
-const Route<to::StarEquipment> kStarEquipment([](const to::StarEquipment& to) {
-  return make<ui_star_equipment_t>(to.actionBar);
+const Route<to::StarEquipment> kStarEquipment([](const to::StarEquipment& to) -> Ref<Node> {
+  const Ref<ui_star_equipment_t> screen = make<ui_star_equipment_t>(to.actionBar);
+  if (!to.gotoAstrology) return screen;
+  addOpenLayer(screen);
+  return Ref<Node>(screen->gotoAstrology());
 });
 
 TargetGuideEvent countReportOf(int equipType) {
@@ -136,21 +144,21 @@ void ui_star_equipment_t::buildFixedParts() {
   }
 
   for (int place = 1; place <= kLastEquipPlace; ++place) {
-    Node& circle = window.add(icon("star_equipment_circle.png", kHoleCircle), getPositionByIndex(place));
+    const std::string_view frame = isBagPlace(place) ? "star_equipment_circle2.png" : "star_equipment_circle.png";
+    Node& circle = window.add(icon(frame, kHoleCircle), getPositionByIndex(place));
     expose(fmt::format("hole{}", place), circle);
     if (place == kLastEquipPlace) circle24_ = &circle;
   }
-  marker_ = &window.add(icon("star_equipment_select.png", kHoleCircle), {0, 0}, kMarkerZ);
+  marker_ = &window.add(icon("star_equipment_selected.png", kHoleCircle), {0, 0}, kMarkerZ);
   marker_->setVisible(false);
 
   // Our text of `theCurrentIntegral` names the arena's points; the stars' own is the exchange's.
-  points_ =
-      &window.add(label(formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint), 24,
-                        theme::kGold, 300),
-                  {60, 180}, anchor::kLeft);
-  window.add(paragraph(text("dragTheEnergyToTheCorrespondingPosition"), {400, 56},
+  points_ = &window.add(label(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint),
+                              24, theme::kGold, 300),
+                        {60, 222}, anchor::kLeft);
+  window.add(paragraph(text("dragTheEnergyToTheCorrespondingPosition"), {460, 60},
                        {.size = g_version_vietnam ? 26.0 : 30.0, .color = theme::kCream}),
-             {745, 180});
+             {270, 164});
 
   const auto bottom = [&](std::string_view key, std::string_view face, OnTap onTap, Point at, std::string name) {
     expose(std::move(name), window.add(button(text(key), std::move(onTap), {kBottomButton, face}), at));
@@ -161,7 +169,7 @@ void ui_star_equipment_t::buildFixedParts() {
   bottom(
       "aKeyToSynthesize", face::kGreen, [this] { mergeAll(); }, {350, 90}, "mergeAllButton");
   bottom(
-      "astrologyLock", face::kGreen, [this] { lockSelected(); }, {650, 90}, "lockButton");
+      "astrologyLock", face::kGreen, [this] { lockSelected(); }, {850, 90 + kBottomButton.height + 10}, "lockButton");
   bottom(
       "astrology", face::kGreen, [this] { openOther(true); }, {850, 90}, "astrologyButton");
 }
@@ -197,10 +205,12 @@ void ui_star_equipment_t::updatedBatchNode() {
   const StarList& equipped = tabStars();
 
   dynamic_ = &window_->add(make<Node>(kSize));
-  dynamic_->add(nineSlice("interface/hero_circle.png", {250, 290}, 40), kBlockAt);
+  dynamic_->add(nineSlice("interface/hero_circle.png", {362, 237}, 40), kBlockAt);
   const std::string picture = btnIndex_ == EQUIP_STAR_TYPE_HERO   ? std::string(global::hero_icon_res(heroKind_))
                               : btnIndex_ == EQUIP_STAR_TYPE_ARMY ? "non_compressed/star_equipment_army.png"
                                                                   : "star_equipment_building.png";
+  // Our troop picture is an emblem of 200 by 200 with nothing at its edges to stretch: drawn over 400 by 312 it would
+  // cover the worn stars' holes and names, so it stands whole inside the backdrop, as the hero's and the building's do.
   dynamic_->add(fitted(picture, {210, 230}), kBlockAt);
   circle24_->setVisible(btnIndex_ != EQUIP_STAR_TYPE_BUILDING);
   for (const auto& [equipType, tab] : tabs_) tab->setEnabled(equipType != btnIndex_);
@@ -244,16 +254,17 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
   Ref<Sprite> picture = createAniByIcon(row.icon);
   Sprite& shown = dynamic_->add(picture, getPositionByIndex(place));
   updateSpriteScale(shown, place);
-  // The captions keep their size whatever the star's scale. In the bag the stars stand close together, so only the
-  // level stays under each; its name shows when it is tapped.
+  // The captions keep their size whatever the star's scale. A name in the bag keeps to one line of its column, and
+  // a long one shrinks to it: two lines and the level would run into the ring of the row below.
   const double scale = shown.scaleX();
   const Point foot{shown.width() / 2, -kCaptionSize / 2 / scale};
-  const std::string level = formatText("%s: %d", text("ui_building_level_info"), row.lv);
+  const std::string level = formatText("%s:%d", text("ui_building_level_info"), row.lv);
   const auto caption = [&](std::string_view words, double width) {
     return label(words, kCaptionSize / scale, luckyColor(row.color), width / scale);
   };
   if (inBag) {
-    shown.add(caption(level, kBagColumnGap - 8), foot);
+    const Label& name = shown.add(caption(row.name, kBagColumnGap - 4), foot);
+    shown.add(caption(level, kBagColumnGap - 4), Point{foot.x, foot.y - name.height() / 2 - kCaptionSize / 2 / scale});
   } else {
     // A long name takes a second line rather than a smaller type; the level stays under it.
     const Label& name = shown.add(
@@ -322,16 +333,17 @@ void ui_star_equipment_t::pickAt(Point inWindow) {
 void ui_star_equipment_t::offerRow() {
   popup_.cleanLuckyStarInfo();
   const int price = starRowPrice(g_mainPlayer.OpenRow);
-  ask({.title = text("starEquipmentunLockTitle"),
-       .content = text("starEquipmentunLockContent", price),
-       .onOk = [self = Weak<ui_star_equipment_t>(this), price] {
-         if (price > g_mainPlayer.gem_) {
-           return ui_factory_t::createIntoShopTips([self] {
-             if (self) self->close();
-           });
-         }
-         resmng::sendGsData(gamesvr::packOpenStarRow());
-       }});
+  auto& question = ask({.title = text("starEquipmentunLockTitle"),
+                        .content = text("starEquipmentunLockContent", price),
+                        .onOk = [self = Weak<ui_star_equipment_t>(this), price] {
+                          if (price > g_mainPlayer.gem_) {
+                            return ui_factory_t::createIntoShopTips([self] {
+                              if (self) self->close();
+                            });
+                          }
+                          resmng::sendGsData(gamesvr::packOpenStarRow());
+                        }});
+  question.setButtonPriority(kMenuPriority - 2);
 }
 
 void ui_star_equipment_t::touchMoved(const Touch& touch) {
@@ -367,7 +379,14 @@ void ui_star_equipment_t::touchEnded(const Touch& touch) {
 void ui_star_equipment_t::glideBack(int place, bool blocking) {
   const auto entry = starSprite_.find(place);
   if (entry == starSprite_.end()) return;
-  if (place < 1 || place > kLastEquipPlace) cclog("a star glides home to hole {}", place);
+  if (place < 1 || place > kLastEquipPlace) {
+    const Entry& lost = entry->second;
+    cclog("{}", serializable::serialize(serializable::Table{{"index", place},
+                                                            {"isLock", lost.isLock},
+                                                            {"starId", lost.starId},
+                                                            {"lockSprite", lost.lockSprite != nullptr}},
+                                        2));
+  }
   if (blocking) nowMoveIdx_ = place;
   Sprite& star = *entry->second.sprite;
   star.stopAction(kGlideTag);
@@ -407,7 +426,7 @@ void ui_star_equipment_t::drop(int from, int to) {
       g_mainPlayer.EquipLock = true;
       g_mainPlayer.EquipIndex = from;
       g_mainPlayer.EquipNewIndex = to;
-      equipTab_ = btnIndex_;
+      g_mainPlayer.EquipType = btnIndex_;
       resmng::sendGsData(gamesvr::packStarEquip(dragged->Id, btnIndex_, to - kStarBagPlaces));
       return;
     case DropOutcome::kUnequip:
@@ -526,12 +545,12 @@ StarEquipListener::Move ui_star_equipment_t::moveStar(int starId, int fromPlace,
   if (!star) return Move::kNoStar;
   if (entry->second.starId != starId || starSprite_.contains(toPlace)) return Move::kRedraw;
   // A star equipped from another tab than the one shown now belongs to none of these holes.
-  if (isEquipPlace(toPlace) && equipTab_ != btnIndex_) return Move::kRedraw;
+  if (isEquipPlace(toPlace) && g_mainPlayer.EquipType != btnIndex_) return Move::kRedraw;
   Entry moved = entry->second;
   starSprite_.erase(entry);
   if (isBagPlace(fromPlace) != isBagPlace(toPlace)) {
-    // A worn star is captioned by its name and level, one in the bag by its level alone, each in the size of its
-    // place: the star is laid anew where it goes.
+    // A worn star's name may take two lines, one in the bag keeps to one line of its column: the star is laid anew
+    // where it goes.
     moved.sprite->remove();
     layStar(*star, toPlace, isBagPlace(toPlace));
   } else {
@@ -548,12 +567,17 @@ void ui_star_equipment_t::slideBack(int place, int equipType) {
 }
 
 void ui_star_equipment_t::openOther(bool divination) {
-  handOver();
   if (divination) {
-    openScreen(to::Divination{.actionBar = true});
-  } else {
-    openScreen(to::CreditsExchange{.actionBar = true});
+    gotoAstrology();
+    return;
   }
+  handOver();
+  openScreen(to::CreditsExchange{.actionBar = true});
+}
+
+Node* ui_star_equipment_t::gotoAstrology() {
+  handOver();
+  return openScreen(to::Divination{.actionBar = true});
 }
 
 void ui_star_equipment_t::onCloseButton() {

@@ -46,6 +46,8 @@ class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListe
   int placeAt(Point inWindow) const;
 
   void updatedBatchNode() override;
+  // Gives its place, and the action bar's return, to the divination screen, which it gives back.
+  Node* gotoAstrology();
   const StarInfoPopup& popup() const { return popup_; }
 
  private:
@@ -99,7 +101,6 @@ class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListe
   bool isObjMove_ = false;
   int moveTimes_ = 0;
   int nowMoveIdx_ = 0;
-  int equipTab_ = 0;  // Of the equip under way.
 
   StarInfoPopup popup_;
   StarSheets tEffectMgr_;

@@ -204,7 +204,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
             m_nSelectedNextLv);
     price_->setText(text("ui_vip_layer_privilege_tips", vip::topUpGems(needOf(m_nSelectedNextLv))));
     page_->setText(formatText("%d/%d", m_nSelectedNextLv, maxLevel()));
-    // A page button that has no page to turn to looks so.
+    // Grey where there is no page to turn to, and still doing nothing there: see "The page buttons" in docs/vip.md.
     lastPage_->setGrey(m_nSelectedNextLv <= 1);
     nextPage_->setGrey(m_nSelectedNextLv >= maxLevel());
     rightPane_->show(m_nSelectedNextLv, vip::privilegeLines(m_nSelectedNextLv), true);

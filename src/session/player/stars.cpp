@@ -122,6 +122,7 @@ void PlayerStars::arrangeStarBag() {
   for (playerStar& star : star_bag_) star.HopePos = 0;
 }
 
+// The unshown stars are kept after the shown ones: they are the player's all the same.
 void PlayerStars::reorderStarBag(const std::vector<int>& shownIds) {
   StarList ordered;
   for (const int id : shownIds) {

@@ -52,6 +52,7 @@ class PlayerStars {
   // The equipment screen's places of the star being moved: 1 to 20 in the bag, from 21 equipped.
   int EquipIndex = 0;
   int EquipNewIndex = 0;
+  int EquipType = 0;  // The tab the equip was asked from: a refusal need not name it.
   int UnEquipIndex = 0;
   int UnEquipNewIndex = 0;
   int UnEquipType = 0;
@@ -74,6 +75,8 @@ class PlayerStars {
   void addStarToStarBag(const StarList& stars);
   void arrangeStarBag();
   // The stars of these ids first, in this order, as a screen shows them; the bag's others keep their order after them.
+  // A bag of more stars than its open rows show holds some that no hole shows: a list of the shown ones alone would
+  // drop those from the record, though the server still keeps them.
   void reorderStarBag(const std::vector<int>& shownIds);
 
   // These two only work the merge out; FinalMerge applies it. The result takes the target's place.

@@ -165,7 +165,7 @@ void onStarEquip(const StarEquipReply& reply) {
   PlayerStars& stars = g_mainPlayer;
   stars.EquipLock = false;
   if (reply.result != FLAG_S2C_STAR_MAN_SUCC) {
-    Equipment::notify(&StarEquipListener::slideBack, stars.EquipIndex, reply.equipType);
+    Equipment::notify(&StarEquipListener::slideBack, stars.EquipIndex, stars.EquipType);
     return showResultTip(reply.result, kEquipRefusals);
   }
   const int hole = stars.EquipNewIndex - kStarBagPlaces;

@@ -28,6 +28,7 @@ constexpr double kCostIconScale = 0.7;
 constexpr double kBackgroundCap = 25;
 constexpr double kCellCap = 18;
 constexpr std::string_view kBackpackSheet = "ui/backpack/backpack.plist";
+constexpr int kOverParts = 100;  // Its z in a parent that it shares with the parts of a page.
 
 // The cell at its frame's own size, with the icon as it is drawn: our goods icons are 72 points, the cell 80.
 Ref<Node> goodsCell(tGoods goods, double side) {
@@ -109,6 +110,15 @@ ui_goods_detail_t::ui_goods_detail_t(tGoods goods, Point iconAt)
 
 void showGoodsDetail(tGoods goods, const Node& icon) {
   if (!ui_goods_detail_t::g_layer) show<ui_goods_detail_t>(goods, icon.toWorld(icon.size().center()));
+}
+
+void showGoodsDetail(tGoods goods, const Node& icon, Node& parent) {
+  if (ui_goods_detail_t::g_layer) return;
+  const Ref<ui_goods_detail_t> popup = make<ui_goods_detail_t>(goods, icon.toWorld(icon.size().center()));
+  // Made in the scene's space, which is the world's.
+  const Transform toParent = parent.toWorldTransform().inverse();
+  popup->setScale(toParent.xAxis.length(), toParent.yAxis.length());
+  parent.add(popup, toParent.apply(popup->position()), kOverParts);
 }
 
 }  // namespace stockade

@@ -36,5 +36,8 @@ class ui_goods_detail_t final : public GoodsPopup {
 
 // Opens that pop-up beside the icon, unless one is open.
 void showGoodsDetail(tGoods goods, const Node& icon);
+// The same, as a part of `parent`, which it goes with. It stands where and as large as it would over the scene, over
+// the parent's other parts, however the parent is scaled.
+void showGoodsDetail(tGoods goods, const Node& icon, Node& parent);
 
 }  // namespace stockade

@@ -57,6 +57,9 @@ struct HeroExchange {
 struct Blessing {};
 struct StarEquipment {
   bool actionBar = false;
+  // Opens the screen through the HUD and goes on from it to the divination at once, as its own button does: the
+  // screen's opening still tells the guides of itself and of the stars worn.
+  bool gotoAstrology = false;
 };
 struct Divination {
   bool actionBar = false;

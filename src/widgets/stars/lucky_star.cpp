@@ -70,11 +70,18 @@ Animation luckyStarFrames(std::string_view icon) {
 }
 
 Ref<Sprite> createAniByIcon(std::string_view icon) {
-  engine().frames().loadSheet(starSheetOf(icon));
+  // The star screens ask for their stars' sheets before they make a picture and hold them while they are open, so
+  // this needs to load nothing for them; but the stars in the profile's holes come with no request of their own, and
+  // the picture must load its sheet there. So it asks the counted loader for the sheet itself, and gives it back when
+  // it goes: a screen's own request still counts apart from its pictures', and no use of the sheet goes uncounted.
+  const std::string sheet = starSheetOf(icon);
+  resmng::loadPlistRes(sheet);
   Animation loop = luckyStarFrames(icon);
-  if (loop.frames.empty()) return make<Sprite>();
-  Ref<Sprite> star = make<Sprite>(Picture(loop.frames.size() > 1 ? loop.frames[1] : loop.frames.front()));
-  star->run(forever(animate(std::move(loop))));
+  Ref<Sprite> star = loop.frames.empty()
+                         ? make<Sprite>()
+                         : make<Sprite>(Picture(loop.frames.size() > 1 ? loop.frames[1] : loop.frames.front()));
+  star->on(NodeEvent::Cleanup, [sheet] { resmng::unloadPlistRes(sheet); });
+  if (!loop.frames.empty()) star->run(forever(animate(std::move(loop))));
   return star;
 }
 

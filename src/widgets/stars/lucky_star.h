@@ -27,7 +27,7 @@ std::string starStillFrame(std::string_view icon);
 // Loops the pictures of the star's sheet, a tenth of a second each: from _000 up to the first that is missing, at most
 // _020.
 Animation luckyStarFrames(std::string_view icon);
-// Reads the star's sheet into the cache first.
+// A star's turning picture. It asks for the star's sheet and gives it back at its cleanup.
 Ref<Sprite> createAniByIcon(std::string_view icon);
 
 // The caption of a bonus kind, 1 to 5; empty for an unknown one.

@@ -18,6 +18,7 @@
 #include "screens/activities/activity_module.h"
 #include "screens/activities/fireworks_layer.h"
 #include "screens/activities/page_builders.h"
+#include "screens/activities/rank_rows.h"
 #include "screens/notices/notice_board.h"
 #include "screens/shop/shop_page.h"
 #include "screens/shop/shop_screen.h"
@@ -25,6 +26,7 @@
 #include "session/account/profile.h"
 #include "session/activities/activity_pages.h"
 #include "session/state.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/dialogs/goods_detail.h"
@@ -145,6 +147,24 @@ TEST_F(ActivityBoard, TheMenuDragsFromSixEntries) {
   }
 }
 
+// Choosing an activity by its id, as the VIP screen's top-up button does, chooses its entry and leaves the menu where
+// it stands.
+TEST_F(ActivityBoard, ChoosingByIdLeavesTheMenuWhereItStands) {
+  listOpen({ACTIVITY_SIGN_IN, ACTIVITY_BUILDERS, ACTIVITY_LIMITED_BOX, ACTIVITY_SNOWMAN, ACTIVITY_STOCKINGS,
+            ACTIVITY_GIFT_CODES, ACTIVITY_TOP_UP});
+  ui_notice_activities_t& board = open();
+  const TableView* menu = nullptr;
+  for (const Ref<Node>& child : board.children()) {
+    if (const auto* table = dynamic_cast<const TableView*>(child.get())) menu = table;
+  }
+  ASSERT_TRUE(menu);
+  const Point top = menu->offset();
+  board.ToActivityByConfigId(ACTIVITY_TOP_UP);
+  frames(1);
+  EXPECT_EQ(board.nowActivityID(), ACTIVITY_TOP_UP);
+  EXPECT_EQ(menu->offset(), top);
+}
+
 // A claim's tips float under a page's banner as under a window's title, which they would otherwise cross.
 TEST_F(ActivityBoard, APagesBannerIsATitleThatTipsKeepClearOf) {
   listOpen({ACTIVITY_SIGN_IN});
@@ -235,6 +255,39 @@ TEST_F(ActivityBoard, AGoodsListedTwiceInATierTellsItsLastCount) {
   EXPECT_EQ(pages::entryOfGoods(twice, kPurse, pages::RepeatedGoods::kFirst).GoodsNum, 2);
 }
 
+// A row's goods detail belongs to its page, at the size it has over any other screen, and goes when the page goes.
+TEST_F(ActivityBoard, ARowsGoodsDetailGoesWithItsPage) {
+  constexpr int kPurse = 1;
+  global::tRechargeRewards =
+      RechargeRewards{.activeId = ACTIVITY_TOP_UP, .rechargeList = {{.rmbRecharge = 100, .goodsList = {{kPurse, 2}}}}};
+  listOpen({ACTIVITY_TOP_UP, ACTIVITY_BUILDERS});
+  ui_notice_activities_t& board = open(ACTIVITY_TOP_UP);
+  const Node* icon = find(goodsIconFrame(kPurse));
+  ASSERT_TRUE(icon);
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  ui_goods_detail_t* detail = ui_goods_detail_t::g_layer.get();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->parent(), &board.ccSpriteRightViewBg());
+  EXPECT_NEAR(detail->worldBounds().width, detail->width(), 1e-6);
+  // Its near edge half a cell from the icon's middle, on whichever side it stands.
+  const Rect shown = detail->worldBounds();
+  const double iconX = icon->worldBounds().center().x;
+  EXPECT_NEAR(std::min(std::abs(shown.x - iconX), std::abs(shown.right() - iconX)),
+              getArtOriginalSize("backpack_cell_bg.png").width / 2, 1e-6);
+  // It takes the page's touches while it shows: one beside it puts it away, and opens no other.
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  EXPECT_FALSE(ui_goods_detail_t::g_layer);
+
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer);
+  board.ToActivityByConfigId(ACTIVITY_BUILDERS);
+  frames(1);
+  EXPECT_FALSE(ui_goods_detail_t::g_layer);
+}
+
 TEST_F(ActivityBoard, AGiftCodeGoesOnlyWhenItIsTenBytesLong) {
   listOpen({ACTIVITY_GIFT_CODES});
   open();
@@ -317,6 +370,30 @@ TEST_F(ActivityBoard, AnExpeditionRanksRewardOpensItsDetail) {
   engine().input().tap({icon->worldBounds().center().x + 10, rank->worldBounds().center().y + 10});
   frames(1);
   EXPECT_TRUE(ui_goods_detail_t::g_layer);
+}
+
+// A rank's reward lists its goods and then, where its row has them, the goods of its resource list, 70 apart.
+TEST_F(ActivityBoard, AnExpeditionRowShowsItsResourceListAfterItsGoods) {
+  constexpr int kSword = 109, kFlask = 110;
+  const ScopedData data("tables/expeditionary_reward_config.json", R"({"rows": [
+    {"id": 1, "goods_list": "[{109,3}]", "resource_list": "[{110,5}]"},
+    {"id": 2, "goods_list": "[{109,2}]"}]})");
+  auto& second = engine().scene().add(make<ui_expeditionary_node_t>(std::nullopt, 2, Size{595, 77.5}), {512, 300});
+  frames(1);
+  EXPECT_TRUE(shows(goodsIconFrame(kSword)));
+  EXPECT_FALSE(shows(goodsIconFrame(kFlask)));
+  second.remove();
+
+  engine().scene().add(make<ui_expeditionary_node_t>(std::nullopt, 1, Size{595, 77.5}), {512, 300});
+  frames(1);
+  const Node* sword = find(goodsIconFrame(kSword));
+  const Node* flask = find(goodsIconFrame(kFlask));
+  ASSERT_TRUE(sword && flask);
+  EXPECT_NEAR(flask->worldBounds().center().x - sword->worldBounds().center().x, 70, 1e-6);
+  engine().input().tap(flask->worldBounds().center());
+  frames(1);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer);
+  EXPECT_TRUE(shows("x5"));
 }
 
 // An item whose middle has scrolled out over the table's top edge still opens its detail from the part in sight.

@@ -175,6 +175,19 @@ TEST_F(Altar, WithEverySealOpenTheOpenAllButtonAndTheChainGo) {
   EXPECT_EQ(sent[0].openKind, SEAL_OPEN_LONG);
 }
 
+// A price of a thousand gems or more carries the edition's mark between its groups of digits.
+TEST_F(Altar, AThousandGemsOrMoreAreWrittenWithTheEditionsMark) {
+  const int month = config::seal_config().at(0).cost2;
+  ASSERT_GE(month, 1'000);
+  for (const auto& [channel, shown] : {std::pair{1, ","}, std::pair{8, "."}}) {
+    SCOPED_TRACE(channel);
+    const ScopedPlatformFacts edition{{.channel = channel, .android = channel != 1}};
+    open();
+    tap("chain02.png");
+    EXPECT_TRUE(shows(std::to_string(month / 1'000) + shown + formatText("%03d", month % 1'000)));
+  }
+}
+
 // Only as many open seals as the list shows hide the button and the chain; a seal past the list counts too.
 TEST_F(Altar, MoreOpenSealsThanTheListShowsKeepTheOpenAllButton) {
   for (int seal = 1; seal <= 12; ++seal) seals::g_tOpenSealTime[seal] = 100;

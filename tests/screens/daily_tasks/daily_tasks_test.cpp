@@ -5,6 +5,7 @@
 #include "protocol/activities/daily_task_packets.h"
 #include "session/friends/friends.h"
 #include "tests/screens/hud/test_hud.h"
+#include "tests/support/config/scoped_data.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/pictures/progress.h"
@@ -65,6 +66,31 @@ TEST_F(DailyTasks, ARewardsGoodsShowTheirCountsInTheirFrames) {
   EXPECT_FALSE(game.shows("backpack_cell_bg.png"));
 }
 
+// The reward list is dragged once it holds as many rows as fit whole in its view, six of them; with fewer it stands.
+TEST_F(DailyTasks, TheRewardListDragsFromAsManyRowsAsFitInItsView) {
+  const auto dragsWith = [this](const std::vector<std::pair<std::string, std::string>>& data) {
+    const ScopedData rewards(data);
+    game.receive(allDoneBut({}));
+    open();
+    Node* found = game.find(groupedDigits(50'000));
+    while (found && !dynamic_cast<TableView*>(found)) found = found->parent();
+    if (!found) throw std::runtime_error("no reward list");
+    const bool drags = static_cast<TableView*>(found)->dragEnabled();
+    while (found && !dynamic_cast<ui_layer_base_t*>(found)) found = found->parent();
+    static_cast<ui_layer_base_t*>(found)->close();
+    game.frames(1);
+    return drags;
+  };
+  EXPECT_FALSE(dragsWith({}));  // The five of the day.
+  EXPECT_TRUE(dragsWith({{"tables/active_award_config.json", R"({"rows": [
+      {"id": 1, "need_num": 3, "award": {"gold": 50000}, "goods_list": "[]"},
+      {"id": 2, "need_num": 8, "award": {"elixir": 2000}, "goods_list": "[]"},
+      {"id": 3, "need_num": 14, "award": {"elixir": 3000}, "goods_list": "[]"},
+      {"id": 4, "need_num": 22, "goods_list": "[{22,15},{133,5}]"},
+      {"id": 5, "need_num": 25, "goods_list": "[{109,5},{19,3},{21,1}]"},
+      {"id": 6, "need_num": 27, "award": {"elixir": 4000}, "goods_list": "[]"}]})"}}));
+}
+
 // Clearing a friend's obstacles puts one who can be helped on top; collecting a friend's gold leaves the list as it is.
 TEST_F(DailyTasks, TheFriendsTasksOpenTheFriendsAndOnlyClearingPutsAHelpableOneFirst) {
   StandInScreen<to::Friends> friends;
@@ -83,6 +109,31 @@ TEST_F(DailyTasks, TheFriendsTasksOpenTheFriendsAndOnlyClearingPutsAHelpableOneF
     friends.open->close();
     game.frames(1);
   }
+}
+
+// Hears what the screens on the way tell the target guide.
+struct HeardGuide : TutorialListener {
+  void AchieveTargetGuide(const TargetGuideReport& report) override { heard.emplace_back(report.event, report.type); }
+
+  std::vector<std::pair<TargetGuideEvent, std::optional<int>>> heard;
+  Subscription subscription = Listeners<TutorialListener>::add(*this);
+};
+
+// The star task goes by way of the star equipment, which tells the guides that it opened and how many stars the hero
+// wears, and then gives its place to the divination.
+TEST_F(DailyTasks, TheStarTaskOpensTheStarEquipmentWhichGivesWayToTheDivination) {
+  constexpr int kDivineAStar = 2;
+  HeardGuide guide;
+  game.receive(allDoneBut({kDivineAStar}));
+  open();
+  game.tap(text("ui_reward_goto"));
+  game.frames(1);
+  EXPECT_THAT(guide.heard,
+              testing::IsSupersetOf({std::pair{TARGET_GUIDE_NEW_OBJECT, std::optional<int>(TARGET_OBJECT_STAR_EQUIP)},
+                                     std::pair{TARGET_GUIDE_EQUIP_STAR_HERO_COUNT, std::optional<int>(0)}}));
+  EXPECT_TRUE(game.shows(text("astrology")));
+  EXPECT_FALSE(game.shows(text("armOfTheServices")));  // A tab of the star equipment.
+  EXPECT_FALSE(game.shows(text("ui_reward_tittle")));
 }
 
 }  // namespace

@@ -165,6 +165,25 @@ TEST_F(Profile, ABlessingShowsInItsOwnSlotAndTheOthersShowNoughts) {
   EXPECT_EQ(screen.goddessSlot(), 3);
 }
 
+// The page is built afresh each time it comes back into sight, and a page built afresh opens on the first slot.
+TEST_F(Profile, ABlessingPageBuiltAfreshOpensOnTheFirstSlot) {
+  ui_moreInfo_layer& screen =
+      open({.playerId = kOther, .level = 20, .wishes = {{.ObjId = 1, .WishId = firstWishOfSlot(2, 3)}}});
+  toPage(PAGE_BLESSING);
+  tap("blessing/blessing_icon_3.png");
+  ASSERT_TRUE(shows("blessing_h/blessing_goddess_3.png"));
+  toPage(PAGE_BUILDING_STARS - PAGE_BLESSING);
+  ASSERT_EQ(screen.pages()->cellAt(PAGE_BLESSING), nullptr);
+  for (int page = PAGE_BUILDING_STARS; page > PAGE_BLESSING; --page) {
+    drag({300, 400}, {700, 400});
+    play(1);
+  }
+  ASSERT_EQ(screen.currentPage(), PAGE_BLESSING + 1);
+  EXPECT_TRUE(shows("blessing_h/blessing_goddess.png"));
+  EXPECT_FALSE(shows("blessing_h/blessing_goddess_3.png"));
+  EXPECT_EQ(screen.goddessSlot(), 1);
+}
+
 // The captions end in a colon or not, and their texts hold a space or not; a value always stands one space apart.
 TEST_F(Profile, ABlessingsValuesStandApartFromTheirCaptions) {
   open({.playerId = kOther,

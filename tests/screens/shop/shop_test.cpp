@@ -97,6 +97,22 @@ TEST_F(Shop, ARefillFillsAndNamesItsOwnResource) {
   }
 }
 
+// A pack sized by a share of the storages can come to a fraction of a coin, and the card says it as the confirmation
+// does.
+TEST_F(Shop, ARefillsFractionShowsOnItsCard) {
+  enterHome();
+  const shop::Refill refill{COST_GOLD, 1234.5, 7};
+  for (const auto& [channel, amount] : {std::pair{1, "1,234.5"}, std::pair{7, "1.234,5"}}) {
+    const ScopedPlatformFacts facts({.channel = channel});
+    Node& card = engine().scene().add(
+        make<ui_shop_button_one_t>(shop::ListedOffer{&config::shop().at(100), refill}, Size{300, 400}, [] {}),
+        {400, 300});
+    EXPECT_TRUE(shows(amount)) << amount;
+    card.remove();
+    frames(1);
+  }
+}
+
 TEST_F(Shop, ListsOnlyTheNextOfEachSeriesAndNothingWithheld) {
   for (int i = 0; i < 3; ++i) put(AIR_HUMAN_BOMB, 1, {4 + 2 * i, 4});
   for (int i = 0; i < 5; ++i) put(VIP_MIYA_BOMB, 1, {4 + 2 * i, 8});

@@ -15,6 +15,8 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
+#include "widgets/stars/lucky_star.h"
 
 namespace stockade {
 namespace {
@@ -88,6 +90,9 @@ TEST_F(StarScreens, TwoOpenRowsShowTenStarsAndLockTheRest) {
   engine().input().tap(screen.worldOf(18));
   frames(1);
   EXPECT_TRUE(shows(text("starEquipmentunLockContent", 400)));
+  ASSERT_TRUE(ui_okCancelLayer_t::g_layer);
+  EXPECT_EQ(ui_okCancelLayer_t::g_layer->okButton().parent()->touchPriority(), kMenuPriority - 2)
+      << "above the screen's own touches, as the merge questions are";
   tap(text("ui_okCancelLayer_ok"));
   frames(1);
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_OPEN_STAR_ROW)));
@@ -176,6 +181,21 @@ TEST_F(StarScreens, DraggingEquipsByTheReplysStarAndSwitchingTabsRedraws) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
+// A refusal glides the star home by the tab that the request was made from: the server's catch-all refusal names none.
+TEST_F(StarScreens, ARefusedEquipGlidesBackByTheTabOfItsRequest) {
+  putHero(30);
+  bagOf(2);
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  drag(2, 22);
+  ASSERT_TRUE(player.EquipLock);
+  receive(StarEquipReply{FLAG_S2C_STAR_MAN_FAIL});
+  play(0.5);
+  EXPECT_FALSE(player.EquipLock);
+  EXPECT_EQ(starAt(2), 2);
+  EXPECT_EQ(screen.entries().at(2).sprite->position(), ui_star_equipment_t::getPositionByIndex(2));
+}
+
 // A worn star's long name takes a second line of the caption's type rather than one line of a type half as big.
 TEST_F(StarScreens, AWornStarsLongNameKeepsItsTypeOnTwoLines) {
   putHero(30);
@@ -188,15 +208,20 @@ TEST_F(StarScreens, AWornStarsLongNameKeepsItsTypeOnTwoLines) {
   EXPECT_GT(name->worldBounds().height, 30);
 }
 
-// A star carried between the bag and a hole takes the captions of its new place: a worn star's name shows, in the
-// caption's size, and the bag shows the level alone.
+// A star carried between the bag and a hole takes the captions of its new place: a worn star's name takes two lines of
+// the caption's size, and the bag's one line of its column.
 TEST_F(StarScreens, AMovedStarIsCaptionedAsItsNewPlaceIs) {
   putHero(30);
   player.star_bag_ = {{.Id = 1, .StarLuckId = kBlazingHourglass}};
   enterHome();
   openEquipment();
   const std::string& name = config::star_luck_config().at(kBlazingHourglass).name;
-  EXPECT_EQ(find(name), nullptr);
+  const auto heightOfName = [this, &name] {
+    const auto* shown = dynamic_cast<const Label*>(find(name));
+    return shown ? shown->worldBounds().height : 0.0;
+  };
+  EXPECT_GT(heightOfName(), 0);
+  EXPECT_LT(heightOfName(), 30);
   drag(1, 21);
   receive(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, 1, EQUIP_STAR_TYPE_HERO});
   ASSERT_EQ(starAt(21), 1);
@@ -207,7 +232,8 @@ TEST_F(StarScreens, AMovedStarIsCaptionedAsItsNewPlaceIs) {
   drag(21, 1);
   receive(StarUnEquipReply{FLAG_S2C_STAR_MAN_SUCC, 1});
   ASSERT_EQ(starAt(1), 1);
-  EXPECT_EQ(find(name), nullptr);
+  EXPECT_GT(heightOfName(), 0);
+  EXPECT_LT(heightOfName(), 30);
 }
 
 TEST_F(StarScreens, ATapTellsOfAStarAndTheLockButtonLocksIt) {
@@ -280,6 +306,9 @@ class Divining : public StarScreens {
     frames(1);
     return *ui_astrology_t::g_layer;
   }
+  bool greyed(std::string_view button) {
+    return dynamic_cast<const Sprite&>(*static_cast<Button*>(ui_astrology_t::g_layer->exposed(button))->face()).grey();
+  }
   void divined(int id, int starLuckId, int opened = 0) {
     receive(DivineReply{FLAG_S2C_DIVINE_SUCC, opened, id, starLuckId});
   }
@@ -320,11 +349,18 @@ TEST_F(Divining, PickingFliesStarsIntoTheBagAndFadesMisfortunesUnderTheirGold) {
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_PICKUP));
   receive(StarPickupReply{1, 4000, {1}});
   EXPECT_TRUE(screen.isPicking());
+  EXPECT_TRUE(greyed("aKeyToAstrology"));
   EXPECT_TRUE(shows(text("getGoldCoins", 4000)));
   EXPECT_THAT(idsOf(player.star_bag_), ElementsAre(1));
   play(0.5 + 41 * kFrameSeconds);
   EXPECT_FALSE(screen.isPicking());
+  EXPECT_FALSE(greyed("aKeyToAstrology"));
   EXPECT_THAT(screen.shownStars(), IsEmpty());
+  // The misfortune's gold outlives the redraw: it rises for 2 s and fades for 1 s more.
+  play(0.9);
+  EXPECT_TRUE(shows(text("getGoldCoins", 4000)));
+  play(0.3);
+  EXPECT_FALSE(shows(text("getGoldCoins", 4000)));
 }
 
 // The display lags the record while a pick plays: a tap finds its star by id, not by its slot.
@@ -339,6 +375,17 @@ TEST_F(Divining, AStarTappedDuringAPickIsFoundByItsId) {
   frames(1);
   EXPECT_TRUE(screen.popup().isOpen());
   EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ":1"));
+}
+
+TEST_F(Divining, APickOfAStarThatTheBoothDoesNotShowIsAFault) {
+  const ui_astrology_t& screen = open();
+  EXPECT_THAT(
+      [] {
+        Listeners<StarBoothListener>::notify(&StarBoothListener::pickStarAnimation, std::vector{99},
+                                             std::vector<int>{});
+      },
+      ThrowsMessage<ScriptError>(HasSubstr("invalid Id")));
+  EXPECT_FALSE(screen.isPicking());
 }
 
 TEST_F(Divining, ANameWithAWordTooLongForItsLineShrinksRatherThanBreakIt) {
@@ -414,6 +461,7 @@ TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {
   tap(text("aKeyToAstrology"));
   EXPECT_TRUE(screen.isOneKeyRunning());
   EXPECT_TRUE(shows(text("stopAnstrology")));
+  EXPECT_TRUE(greyed("pickAstrologyStar"));
   EXPECT_THAT(takeSent<DivineRequest>(), SizeIs(1));
   play(0.5);
   EXPECT_THAT(takeSent<DivineRequest>(), IsEmpty());  // The reply has not come.
@@ -425,6 +473,7 @@ TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {
   play(0.5);
   EXPECT_FALSE(screen.isOneKeyRunning());
   EXPECT_TRUE(shows(text("aKeyToAstrology")));
+  EXPECT_FALSE(greyed("pickAstrologyStar"));
   EXPECT_THAT(takeTips(), IsEmpty());
 }
 
@@ -476,6 +525,40 @@ TEST_F(Exchanging, SuccessLowersThePointsAndARefusedGoodsUseShowsTheRecord) {
   EXPECT_THAT(takeSentIds(), Contains(C2S_USE_GOODS));
   receive(encode(UseGoodsReply{FLAG_S2C_USE_GOODS_FAIL, 19, 3, 0}, [](int) { return false; }));
   EXPECT_EQ(screen.pointsLabel().text(), std::to_string(left));
+}
+
+// Each sheet that a star screen asks for is given back once when it closes: the screen's own, the hero's picture's and
+// those of the stars that its cells show.
+TEST_F(Exchanging, EachSheetIsGivenBackAsOftenAsItWasAskedFor) {
+  putHero(30);
+  const auto counts = [](const std::vector<std::string>& sheets) {
+    std::vector<std::pair<int, int>> asked;
+    for (const std::string& sheet : sheets) asked.emplace_back(resmng::plistCount(sheet), resmng::plistReturns(sheet));
+    return asked;
+  };
+  const auto balanced = [&counts](const std::vector<std::string>& sheets, const std::function<void()>& openAndClose) {
+    const auto before = counts(sheets);
+    openAndClose();
+    const auto after = counts(sheets);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      // The screen asks once, and each star's picture that shows asks for its own sheet too.
+      EXPECT_GE(after[i].first - before[i].first, 1) << sheets[i];
+      EXPECT_EQ(after[i].second - before[i].second, after[i].first - before[i].first) << sheets[i];
+    }
+  };
+  balanced({g_res_prefix + "ui/army/soldier_ui.plist"}, [this] {
+    openEquipment().close();
+    frames(1);
+  });
+  std::vector<std::string> starSheets;
+  for (const StarRow* star : creditsExchangeList()) {
+    if (std::ranges::count(starSheets, starSheetOf(star->icon)) == 0) starSheets.push_back(starSheetOf(star->icon));
+  }
+  ASSERT_THAT(starSheets, Not(IsEmpty()));
+  balanced(starSheets, [this] {
+    open().close();
+    frames(1);
+  });
 }
 
 }  // namespace

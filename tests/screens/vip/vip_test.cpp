@@ -4,11 +4,15 @@
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
 #include "protocol/account/profile_packets.h"
+#include "protocol/activities/activity_packets.h"
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/vip/vip_packets.h"
+#include "screens/activities/activity_board.h"
+#include "screens/notices/notice_board.h"
 #include "screens/vip/privileges_screen.h"
 #include "screens/vip/vip_popups.h"
 #include "session/activities/daily_tasks.h"
+#include "session/activities/notices.h"
 #include "session/village/home.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/modal.h"
@@ -86,6 +90,29 @@ TEST_F(VipScreens, BelowTheFirstLevelTheGiftIsGreyAndAsksForNothingButSaysWhy) {
   tap("vip/vip_gift_bag_ok.png");
   EXPECT_THAT(takeSentIds(), IsEmpty());
   EXPECT_THAT(tips.shown, Contains(text("ui_not_vip")));
+}
+
+// The top-up activity's button opens the notice board on its activities, with the top-up rebate chosen, also while the
+// news waits to be read; the news stays unread.
+TEST_F(VipScreens, TheChargeActivityButtonOpensTheTopUpRebate) {
+  for (const bool newsWaits : {false, true}) {
+    global::emphasizeAnnouncements = newsWaits;
+    ActivityTimesReply reply;
+    const int now = static_cast<int>(clock.now());
+    for (const int id : {ACTIVITY_BUILDERS, ACTIVITY_TOP_UP})
+      reply.windows.push_back({id, now - 10, now + 100, now - 10, now + 100});
+    receive(reply);
+    showScreen(to::Vip{});
+    frames(1);
+    tap(text("ui_vip_layer_charge_activity"));
+    frames(1);
+    ASSERT_TRUE(ui_notice_activities_t::g_layer) << newsWaits;
+    EXPECT_EQ(ui_notice_activities_t::g_layer->nowActivityID(), ACTIVITY_TOP_UP) << newsWaits;
+    EXPECT_TRUE(shows(config::activities_config().at(ACTIVITY_TOP_UP).title)) << newsWaits;
+    EXPECT_EQ(global::emphasizeAnnouncements, newsWaits);
+    ui_notice_enemy_raid_t::g_layer->close();
+    frames(1);
+  }
 }
 
 // A page button with no page to turn to is grey: the first page's previous, the last page's next.
