@@ -21,9 +21,8 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr int kChosenAttackGoodsId = 133;
-constexpr Size kPlainSize{418, 190};
-// The red warning takes two more lines under the question, which 190 units do not hold in our type.
-constexpr Size kWarningSize{460, 260};
+// With or without the red warning under the question.
+constexpr Size kSize{418, 190};
 
 constexpr std::pair<std::string_view, CostType> kStoredEffects[] = {
     {"gold", COST_GOLD}, {"elixir", COST_ELIXIR}, {"dark_elixir", COST_DARKELIXIR}};
@@ -39,7 +38,7 @@ int roomFor(CostType resource) {
 }
 
 void confirm(const std::string& question, const std::string& warning, std::function<void()> onOk) {
-  auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = warning.empty() ? kPlainSize : kWarningSize});
+  auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = kSize});
   dialog.setContent(question);
   dialog.setOkCallback(std::move(onOk));
   if (warning.empty()) return;
@@ -67,8 +66,8 @@ std::string saleWarning(const GoodsRow& row, int count) {
   if (overflow <= 0) return "";
   // The room and the loss are set apart by a colon and a semicolon: joined by a bare comma, as in "300,700", they
   // would read as one large number.
-  const std::string state = room > 0 ? text("storageIncreaseAtMost") + std::to_string(room) : text("storageIsFull");
-  return formatText("%s:%s%s; %d%s", text("attentionTitle"), storedResourceWord(price.type), state, overflow,
+  const std::string state = room > 0 ? text("storageIncreaseAtMost") + formatText("%'d", room) : text("storageIsFull");
+  return formatText("%s:%s%s; %'d%s", text("attentionTitle"), storedResourceWord(price.type), state, overflow,
                     text("beyondThePartsWillBeScrapped"));
 }
 

@@ -27,8 +27,7 @@ ui_use_bag_t::ui_use_bag_t(tGoods stack, Point cellAt, double clearance)
   showCount();
   const OnTap sell = [this] { handleSell(); };
   const OnTap use = [this] { handleUse(); };
-  expose("sellButton",
-         add(button(text("ui_objAttrLayer_sellButton"), sell, {kButton, face::kOrange}), {kMiddle - 74, kButtonsY}));
+  expose("sellButton", add(button(text("ui_objAttrLayer_sellButton"), sell, {kButton}), {kMiddle - 74, kButtonsY}));
   expose("useButton", add(button(text("stringUse"), use, {kButton}), {kMiddle + 74, kButtonsY}));
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_USE_BAG, {}, this);
 }

@@ -1,4 +1,6 @@
 // The window of the pack of goods that can be bought at a discount once a day.
+#include <array>
+
 #include "config/tables/shop.h"
 #include "foundation/time/time_tools.h"
 #include "session/bag/offers.h"
@@ -9,6 +11,7 @@
 #include "widgets/kit.h"
 #include "widgets/layout/offer_panel.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -18,10 +21,16 @@ constexpr double kColumnX = 628;  // The middle of the offer, right of the pictu
 constexpr Point kTitleAt{453, 522};
 constexpr Point kMonthAt{108, 452};
 constexpr Point kCloseAt{868, 506};
-constexpr double kMonthSide = 62;  // The leaf's face under its caption.
+// The leaf's cream face, below its red band and rings, is 74 of the banner's 124 units: one digit's square stands on
+// that face, where a square as high as the whole banner would cover the band that carries the caption.
+constexpr double kMonthSide = 62;
 constexpr double kSlotPitch = 75;
 constexpr double kSlotSide = 70;
 constexpr Size kBarRim{40, 95};  // The bar is as wide as its slots and this, and this high.
+constexpr Size kBuyButton{257, 84};
+constexpr std::string_view kBuyFace = "activity/button.png";
+constexpr std::array<std::string_view, 3> kSheets{"ui/activity/activity.plist", "ui/backpack/goods.plist",
+                                                  "ui/milestones/milestones.plist"};
 
 Picture digitPicture(char digit) { return formatText("activity/Preferential_%s.png", std::string(1, digit)); }
 
@@ -100,6 +109,8 @@ Ref<Node> goodsBar(const DailyDiscountRow& pack) {
 class daily_buy_t final : public ui_layer_base_t, private DiscountListener {
  public:
   explicit daily_buy_t(const DailyDiscountRow& pack) {
+    // Given back as the window goes, as every counted request is, so that the counts of the sheets stay true.
+    resmng::holdPlistRes(*this, {kSheets.begin(), kSheets.end()});
     centerAs(kSize, false);
     add(offerPanel(), kSize.center());
     add(label(text("daily_pack_title"), 38, theme::kGold, 400), kTitleAt);
@@ -107,7 +118,8 @@ class daily_buy_t final : public ui_layer_base_t, private DiscountListener {
     add(priceLine("daily_pack_full_price", struckThrough(digits(pack.prime_price, 48)), 24), {kColumnX, 428});
     add(priceLine("daily_pack_sale_price", digits(pack.sale_price, 92), 32), {kColumnX, 342});
     add(goodsBar(pack), {kColumnX, 220});
-    add(button(text("daily_pack_buy"), [this, &pack] { buy(pack); }, {.size = {257, 84}}), {kColumnX, 96});
+    add(button(text("daily_pack_buy"), [this, &pack] { buy(pack); }, {.size = kBuyButton, .face = kBuyFace}),
+        {kColumnX, 96});
     add(createCloseBtn([this] { close(); }), kCloseAt);
     becomeSubScreen();
     keep(Listeners<DiscountListener>::add(*this));

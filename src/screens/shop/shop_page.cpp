@@ -1,28 +1,40 @@
 #include "screens/shop/shop_page.h"
 
 #include <algorithm>
+#include <array>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "screens/shop/offer_card.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
-constexpr Rect kPage{0, 108, 1024, 540};  // Between the counter and the awning.
+// The window's width by four fifths of its height, centred.
+constexpr Rect kPage{0, kBoard.height * 0.1, kBoard.width, kBoard.height * 0.8};
 constexpr int kColumns = 3;
 constexpr double kColumnWidth = kPage.width / kColumns;
 constexpr double kRowGap = 10;
-// A card of a phone is seven tenths of a page of four fifths of the window, as our page's would be; a tablet's and the
-// editor's keep the height that a card's picture, price and counts need, which half our shorter page less 50 or 150
-// would not give them.
-constexpr Size kTallCard{kColumnWidth - 20, 430};
-constexpr Size kTabletCard{kColumnWidth - 20, 252};
+constexpr Size kTallCard{kColumnWidth - 20, kPage.height * 0.7};
+constexpr Size kTabletCard{kColumnWidth - 20, kPage.height / 2 - 50};
+// The editor shows every building on a shield's card, whose caption and time stand a tenth of its height apart in type
+// of 30, the capitals of our face 21 high: half the page less 150, 157, would set them 16 apart, one across the other,
+// and the price of 30 in a bar of 31. At 252 they stand 25 apart, and the bar is 50.
 constexpr Size kEditorCard{kColumnWidth - 50, 252};
-constexpr Size kScrollBar{360, 12};
 constexpr Point kBackAt{64, 716};
+
+std::string_view categorySheet(ShopCategory category) {
+  constexpr std::array<std::string_view, 6> kSheets{"ui/shop/wealth_sort.plist",   "ui/shop/resource_sort.plist",
+                                                    "ui/shop/decorate_sort.plist", "ui/shop/army_sort.plist",
+                                                    "ui/shop/defense_sort.plist",  "ui/shop/shield_sort.plist"};
+  const auto place = static_cast<std::size_t>(category - GOODS_TYPE_TREASURE);
+  require(place < kSheets.size(), "the shop has no category {}", int{category});
+  return kSheets[place];
+}
 
 int groupsOf(int count, int size) { return (count + size - 1) / size; }
 
@@ -33,6 +45,7 @@ ui_shop_sub_layer_t::ui_shop_sub_layer_t(Options options)
       data_(options_.editor ? shop::settleEditorData(options_.category)
                             : shop::settleAllData(options_.category, options_.subType)) {
   g_layer = this;
+  if (!options_.editor) resmng::holdPlistRes(*this, {categorySheet(options_.category)});
   if (options_.filter && !options_.editor) {
     std::erase_if(data_, [this](const shop::ListedOffer& offer) { return !options_.filter(offer.id()); });
   }
@@ -40,10 +53,6 @@ ui_shop_sub_layer_t::ui_shop_sub_layer_t(Options options)
     if (guide::Achieve(GUIDE_CLICKBUTTON, "BACK")) options_.back();
   };
   expose("backButton", add(createBackBtn(back), kBackAt)).setHitScale(2, 1.5);
-  if (data_.empty()) {
-    const bool isTreasure = options_.category == GOODS_TYPE_TREASURE;
-    add(label(text(isTreasure ? "shop_storages_full" : "shop_sold_out"), 28, theme::kCream, 900), kBoard.center());
-  }
   if (options_.editor) {
     addEditorTableView();
     return;
@@ -62,18 +71,6 @@ void ui_shop_sub_layer_t::addList() {
       .axis = Axis::Horizontal, .count = cells, .cellSize = {kColumnWidth, kPage.height}, .fill = fill};
   auto& list = add(make<TableView>(Size{kPage.width, kPage.height}, table), {kPage.x, kPage.y});
   expose("ccTableViewShop_", list);
-  if (cells > kColumns) addScrollBar(list);
-}
-
-// Three cards fill the window exactly, so nothing else shows that there are more.
-void ui_shop_sub_layer_t::addScrollBar(TableView& list) {
-  Node& track = add(nineSlice("shop/scroll_track.png", kScrollBar, 6), {kBoard.width / 2, kPage.y + 6});
-  if (!platformFacts().tablet) track.setY(kPage.y + 26);
-  const Size size{kScrollBar.width * kColumns / list.count(), kScrollBar.height};
-  Node& thumb = track.add(nineSlice("shop/scroll_thumb.png", size, 6), {0, 0}, anchor::kBottomLeft);
-  list.onScroll([&list, &thumb] {
-    thumb.setX((kScrollBar.width - thumb.width()) * std::clamp(list.offset().x / list.minOffset().x, 0.0, 1.0));
-  });
 }
 
 void ui_shop_sub_layer_t::addEditorTableView() {

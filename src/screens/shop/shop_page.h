@@ -30,7 +30,6 @@ class ui_shop_sub_layer_t final : public layer_base_t {
  private:
   int offerCount() const { return static_cast<int>(data_.size()); }
   void addList();
-  void addScrollBar(TableView& list);
   void addEditorTableView();
   // Fills the cell column by column, from the offer at `first` on.
   void fillCell(Node& cell, int first, int columns, int rows, Size cardSize);

@@ -13,6 +13,7 @@
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -116,6 +117,7 @@ const Route<to::Shop> kShop([](const to::Shop& to) {
 
 ui_shop_layer_t::ui_shop_layer_t(std::function<void()> onClose, bool editor)
     : ui_layer_base_t({.onClose = std::move(onClose)}), editor_(editor) {
+  resmng::holdPlistRes(*this, {"ui/shop/shop.plist"});
   add(sprite("ui/shop/stall.png"), kBoard.center());
   setOpaque(true);  // The stall hides the village.
   title_ = &add(label("", 36, theme::kGold, 290), kTitleAt);

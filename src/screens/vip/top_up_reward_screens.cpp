@@ -1,6 +1,7 @@
 // The two screens of a top-up's reward: the first top-up's gift, and the gift of the next VIP level with what is still
 // to top up for it. Each has one button, to the shop or to claim.
 #include <algorithm>
+#include <vector>
 
 #include "config/pictures.h"
 #include "config/tables/activities.h"
@@ -13,6 +14,7 @@
 #include "widgets/kit.h"
 #include "widgets/layout/offer_panel.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/rewards/reward_bar.h"
 #include "widgets/rewards/top_up_button.h"
 #include "widgets/text/vip_mark.h"
@@ -30,10 +32,15 @@ constexpr std::string_view kGiftWords[] = {"activity/firstcost_5.png", "activity
                                            "activity/firstcost_3.png", "activity/firstcost_2.png",
                                            "activity/firstcost_1.png"};
 
-// What both screens are made of; they differ in their words, their gift and their button.
+constexpr std::string_view kActivitySheet = "ui/activity/activity.plist";
+constexpr std::string_view kGoodsSheet = "ui/backpack/goods.plist";
+constexpr std::string_view kVipSheet = "ui/vip/vip.plist";
+
+// What both screens are made of; they differ in their words, their gift, their button and the sheets they ask for.
 class TopUpScreen : public ui_layer_base_t {
  protected:
-  explicit TopUpScreen(bool titled) : ui_layer_base_t({.actionBar = true}) {
+  TopUpScreen(bool titled, std::vector<std::string_view> sheets) : ui_layer_base_t({.actionBar = true}) {
+    resmng::holdPlistRes(*this, std::move(sheets));
     centerAs(kSize);
     add(offerPanel({.ribbon = titled}), kSize.center());
     add(createCloseBtn([this] { close(); }), kCloseAt);
@@ -54,7 +61,8 @@ class ui_first_reward_t final : public TopUpScreen {
  public:
   static inline Weak<ui_first_reward_t> g_layer;
 
-  explicit ui_first_reward_t(int activityId) : TopUpScreen(true), activityId_(activityId) {
+  explicit ui_first_reward_t(int activityId)
+      : TopUpScreen(true, {kActivitySheet, kGoodsSheet}), activityId_(activityId) {
     g_layer = this;
     auto& word = add(sprite("activity/firstcost_word.png"), {kSize.width / 2, 470});
     word.add(label(text("ui_first_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
@@ -77,10 +85,13 @@ class ui_charge_reward_t final : public TopUpScreen {
  public:
   static inline Weak<ui_charge_reward_t> g_layer;
 
-  // The amount still to top up is written in gems, as the VIP screen writes the same amount, so that the two agree and
-  // the figure names what it counts; a level already reached, whose gift waits, has nothing left to top up.
+  // A top-up names what it buys, as players asked (docs/activities.md, "A top-up tier names what it buys"): the amount
+  // still to top up is written in the gems that it buys, the figure the VIP screen gives for the same amount. A level
+  // already reached, whose gift waits, has nothing left to top up.
   ui_charge_reward_t(int vipLevel, double missing)
-      : TopUpScreen(titled()), m_nVip(vipLevel), m_nMoney(vip::topUpGems(std::max(missing, 0.0))) {
+      : TopUpScreen(titled(), {kActivitySheet, kGoodsSheet, kVipSheet}),
+        m_nVip(vipLevel),
+        m_nMoney(vip::topUpGems(std::max(missing, 0.0))) {
     g_layer = this;
     if (titled()) {
       auto& word = add(sprite("activity/firstcost_word2.png"), {kSize.width / 2, 470});

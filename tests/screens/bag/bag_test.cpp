@@ -152,7 +152,7 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   tap(text("iThinkAgain"));
   pick(kPurse);
   tap(text("ui_objAttrLayer_sellButton"));
-  EXPECT_THAT(texts(), Contains(HasSubstr("6000; 1000")));
+  EXPECT_THAT(texts(), Contains(HasSubstr("6,000; 1,000")));
   confirm();
   EXPECT_THAT(takeSent<SellGoodsRequest>(), ElementsAre(FieldsAre(kPurse, 7)));
 
@@ -160,7 +160,7 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   open({{kPurse, 7}});
   pick(kPurse);
   tap(text("ui_objAttrLayer_sellButton"));
-  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + "; 7000")));
+  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + "; 7,000")));
   tap(text("iThinkAgain"));
 
   pick(kPurse);

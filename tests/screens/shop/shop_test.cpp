@@ -6,13 +6,16 @@
 #include "screens/shop/offer_card.h"
 #include "screens/shop/shop_page.h"
 #include "screens/shop/shop_screen.h"
+#include "session/account/profile.h"
 #include "session/bag/offers.h"
 #include "session/listeners/tutorial.h"
 #include "session/shop/new_buildings.h"
 #include "session/village/purchases.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/over_home.h"
+#include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -356,6 +359,72 @@ TEST_F(Shop, ATabletShowsTwoRowsAndTheEditorPagesOfSixThatItPlacesUnchecked) {
   tapOffer(kCrossbow);
   EXPECT_FALSE(ui_shop_layer_t::g_layer);
   EXPECT_TRUE(shows("dagou.png"));
+}
+
+// The shop, each page and the windows of offers around it ask for the sheets that they draw from as they open and give
+// them back as they go; the editor's page asks for no category's.
+TEST_F(Shop, ItsScreensAndTheOffersWindowsHoldTheirSheetsWhileTheyLive) {
+  enterHome();
+  daily_buy::curTime = clock.now();
+  global::activitiesKnown = true;
+  const std::string shop = "ui/shop/shop.plist", army = "ui/shop/army_sort.plist";
+  const std::string activity = "ui/activity/activity.plist", goods = "ui/backpack/goods.plist";
+  const auto page = [](ShopCategory category, bool editor) {
+    return [category, editor]() -> Node* {
+      openScreen(to::Shop{.editor = editor});
+      ui_shop_layer_t::g_layer->onTouchBtnCbf(category);
+      return ui_shop_sub_layer_t::g_layer.get();
+    };
+  };
+  struct Case {
+    std::string_view what;
+    std::function<Node*()> open;
+    std::vector<std::string> sheets;
+    std::vector<std::string> unasked{};
+  };
+  const Case cases[] = {
+      {"shop", [] { return openScreen(to::Shop{}); }, {shop}},
+      {"editor's shop",
+       [] { return openScreen(to::Shop{.category = GOODS_TYPE_ARMY, .editor = true}); },
+       {shop},
+       {army}},
+      {"army page", page(GOODS_TYPE_ARMY, false), {army}},
+      {"treasure page", page(GOODS_TYPE_TREASURE, false), {"ui/shop/wealth_sort.plist"}},
+      {"shield page", page(GOODS_TYPE_SHIELD, false), {"ui/shop/shield_sort.plist"}},
+      {"editor's page", page(GOODS_TYPE_ARMY, true), {}, {army}},
+      {"daily pack", [] { return openScreen(to::DailyPack{}); }, {activity, goods, "ui/milestones/milestones.plist"}},
+      {"first top-up", [] { return openScreen(to::FirstTopUp{}); }, {activity, goods}},
+      {"charge reward",
+       [] {
+         return openScreen(to::ChargeReward{3, 30});
+       },
+       {activity, goods, "ui/vip/vip.plist"}},
+  };
+  for (const auto& [what, open, sheets, unasked] : cases) {
+    const auto counts = [](const std::vector<std::string>& of) {
+      std::vector<std::pair<int, int>> found;
+      for (const std::string& sheet : of) {
+        found.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
+      }
+      return found;
+    };
+    const auto before = counts(sheets), beforeUnasked = counts(unasked);
+    const auto more = [&before](int asked, int returned) {
+      auto expected = before;
+      for (auto& [a, r] : expected) a += asked, r += returned;
+      return expected;
+    };
+    Node* node = open();
+    ASSERT_TRUE(node) << what;
+    frames(1);
+    EXPECT_EQ(counts(sheets), more(1, 0)) << what;
+    node->remove();
+    frames(1);
+    EXPECT_EQ(counts(sheets), more(1, 1)) << what;
+    EXPECT_EQ(counts(unasked), beforeUnasked) << what;
+    if (ui_shop_layer_t::g_layer) ui_shop_layer_t::g_layer->remove();
+    frames(1);
+  }
 }
 
 }  // namespace
