@@ -179,7 +179,8 @@ void ui_attack_home_layer_t::initPVEUI() {
   Node& beam = add(sprite("search/title_beam.png"), {kRightMiddle, kBoard.height}, anchor::kTop);
   beam.onTouch({.began = [&beam](const Touch& touch) { return beam.contains(touch.at); }});
   add(titleLabel(text("ui_attack_homePage_pveTitle"), 220), {kPanel.width + 24, kTitleY + 4}, anchor::kLeft);
-  // Narrower than the trophies' box, which would run under the close button here.
+  // Narrower than the trophies' box: at its 209, centred at 856 on the title row, it would end at 960.5, on the close
+  // button that stands at 984; at 170 it ends at 941.
   add(scoreBox("home_icon_2/star.png", formatText("%d/150", countStars()), 170), {856, kTitleY + 4});
   expose("m_oLevyButton", add(make<StaminaBar>(map), {kRightMiddle, 38}).levyButton());
 }
