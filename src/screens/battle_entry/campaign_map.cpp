@@ -156,8 +156,7 @@ void CampaignMap::addPoint(const CampaignStageRow& stage) {
     if (progress->second.starNum == kMostStars) lastCountPVE_ = std::max(lastCountPVE_, stage.id);
   } else {
     point = &menu_->add(sprite("search/coordinate_point_black.png"), placeOf(stage));
-    point->add(icon("interface/lock.png", 34), point->size().center() + Point{0, 3})
-        .setGrey(std::exchange(hasColouredLock_, true));
+    point->add(icon("interface/lock.png", 34), point->size().center()).setGrey(std::exchange(hasColouredLock_, true));
   }
   m_tLevelSprites[stage.id] = point;
 
@@ -266,7 +265,7 @@ void CampaignMap::makeBubble() {
   Node& frame = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), kBubbleZ);
   const auto addLine = [&frame](const char* picture, double y) -> Label& {
     frame.add(sprite(picture), {23, y}).setScale(kBubbleIconScale);
-    return frame.add(inkLabel("", 20, theme::kInk, 88), {kBubbleSize.width - 12, y}, anchor::kRight);
+    return frame.add(inkLabel("", 20, COLOR_BLACK, 88), {kBubbleSize.width - 12, y}, anchor::kRight);
   };
   bubble_ = LootBubble{.frame = &frame,
                        .pointer = &frame.add(sprite("search/pve_income_bg2.png")).setAnchor(anchor::kTop),
