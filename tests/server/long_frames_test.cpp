@@ -458,6 +458,17 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
   EXPECT_LT(answeredFirst, kRogues / 3);
   ASSERT_EQ(std::ranges::count(answered, true), kRogues);
 
+  // The raider's connection is free again once an answer of its own has come after the verdict: a checked build may
+  // still be storing the raid when the last rogue is answered.
+  raider->send(GetRoleRequest{});
+  bool roleCame = false;
+  for (int turn = 0; turn < 20'000 && !roleCame; ++turn) {
+    server->poll(1);
+    raider->readArrived();
+    while (const std::optional<Packet> packet = raider->nextArrived()) roleCame |= packet->id == S2C_GET_ROLE;
+  }
+  ASSERT_TRUE(roleCame);
+
   // Each rogue's account has now cost the loop a minute: a request of each, beside the raider's, waits behind it.
   server->takeRequests();
   for (auto& rogue : rogues) rogue->send(HeartRequest{});
