@@ -554,6 +554,10 @@ TEST_F(Hostile, EntriesFindTheirProcessesAndNoUploadWalksEveryProcess) {
     EXPECT_EQ(statusFromAnotherProcess(services, forged), 403) << id;
   }
   EXPECT_EQ(processWalks() - walksBefore, 1);
+  // For a second after a look of the owner's process whole refused an upload, an upload of the owner's own is looked
+  // for only at its places (docs/server.md), and in this process, where the server's threads open and let go of
+  // descriptors beside the test's, a new connection need not lie at one: the owner's own uploads come after that rest.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   for (const int id : ids) EXPECT_EQ(fetch(path, "own", photoOf(id)).status, 200) << id;
   EXPECT_EQ(processWalks() - walksBefore, 1);
 }
