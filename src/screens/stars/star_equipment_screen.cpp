@@ -36,10 +36,8 @@ constexpr double kBagRowGap = 112;
 // Between the captions of two stars side by side in the bag, in the board's pixels.
 constexpr Point kBlockAt{280, 420};
 constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}};
-// Our star pictures are drawn larger than the holes' circles of 80: these scales fit them there, a worn star larger
-// than one in the bag.
-constexpr double kBagStarScale = 0.95;
-constexpr double kEquipStarScale = 1.15;
+constexpr double kBagStarScale = 1.2;
+constexpr double kEquipStarScale = 1.4;
 constexpr double kCaptionSize = 18;
 constexpr double kRailX = 514;  // The line between the worn stars and the bag.
 // The worn stars stand apart; the captions of the right-hand ones keep clear of the rail.
