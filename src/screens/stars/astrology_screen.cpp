@@ -29,10 +29,11 @@ constexpr double kPanelRim = (kSize.width - kPanel.width) / 2;
 constexpr Point kPanelAt{kSize.width / 2, kPanelRim + kPanel.height / 2};
 constexpr Size kBox{916, 252};
 constexpr Size kRow{932, 240};
+constexpr double kRowFoot = 10;
 constexpr Size kBottomButton{168, 63};
 // The one-key and pick buttons stand just above the stargazers' row, so that a line of hint fits between the
 // one-key button and the booth.
-constexpr double kButtonRowY = 10 + kRow.height + 4 + kBottomButton.height / 2;
+constexpr double kButtonRowY = kRowFoot + kRow.height + 4 + kBottomButton.height / 2;
 constexpr double kHintSize = 17;
 constexpr double kOneKeySeconds = 0.5;
 constexpr double kJumpSeconds = 0.5;
@@ -139,7 +140,8 @@ void ui_astrology_t::buildPanel() {
 }
 
 void ui_astrology_t::buildRow() {
-  Node& row = panel_->add(nineSlice("astrology_bottom_bg.png", kRow, 30), {kPanel.width / 2, 10 + kRow.height / 2});
+  Node& row =
+      panel_->add(nineSlice("astrology_bottom_bg.png", kRow, 30), {kPanel.width / 2, kRowFoot + kRow.height / 2});
   row.add(label(text("hireSeniorStargazerTips1"), 16, theme::kCream, 620), {24, kRow.height - 14}, anchor::kLeft);
   row.add(label(text("hireSeniorStargazerTips2"), 16, theme::kCream, 620), {24, kRow.height - 34}, anchor::kLeft);
   const double spacing = kRow.width / 6 - 10;
