@@ -65,6 +65,35 @@ TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFro
   EXPECT_EQ(kept->content, "hello");
 }
 
+// Each line reaches everyone in the game as it stands at that line, and once: one who has entered since the line
+// before, and one who has come back on a new connection, there.
+TEST_F(ChatRelay, AWorldLineReachesThoseInTheGameAsTheyStandAtIt) {
+  const auto next = [](RawClient& client) { return client.await<ChatPush>().value_or(ChatPush{}).content; };
+  RawClient ann = player("ann", "Ann");
+  RawClient cyd = [&] {
+    RawClient bob = player("bob", "Bob");
+    ann.send(ChatRequest{GLOBAL_CHAT, "one"});
+    EXPECT_EQ(next(bob), "one");
+    RawClient entered = player("cyd", "Cyd");
+    EXPECT_EQ(next(entered), "one");  // As the chat kept it.
+    ann.send(ChatRequest{GLOBAL_CHAT, "two"});
+    EXPECT_EQ(next(bob), "two");
+    EXPECT_EQ(next(entered), "two");
+    return entered;
+  }();
+  RawClient bob(server->port(), [this] { server->poll(); });
+  ASSERT_EQ(bob.enterExisting("bob", "secret", RawClient::Clock::now() + std::chrono::seconds(10)), ids["bob"]);
+  for (std::size_t line = 0; line < kFirstWorldChatLines; ++line) bob.await<ChatPush>();
+  EXPECT_EQ(next(bob), "one");
+  EXPECT_EQ(next(bob), "two");
+  ann.send(ChatRequest{GLOBAL_CHAT, "three"});
+  for (RawClient* heard : {&bob, &cyd}) {
+    EXPECT_EQ(next(*heard), "three");
+    heard->send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
+    EXPECT_EQ(next(*heard), "@#@pong=1");
+  }
+}
+
 TEST_F(ChatRelay, APrivateMessageGoesToItsAddresseeAndWaitsForHimWhileAway) {
   RawClient ann = player("ann", "Ann");
   RawClient bob = player("bob", "Bob");
