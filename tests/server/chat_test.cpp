@@ -43,6 +43,22 @@ TEST(ChatHistory, ANewServersWorldChatHasTheResidentsFirstWordsAndIsNotSeededAga
   EXPECT_THAT(chatHistory(database, {GLOBAL_CHAT, 0}), testing::IsEmpty());
 }
 
+// Each scope keeps its newest lines, in order, and a line of one scope takes none of another's places.
+TEST(ChatHistory, EachScopeKeepsItsNewestLines) {
+  TempFolder home;
+  Database database(home / "chat.db", false);
+  createChatTables(database);
+  const auto line = [](int number) { return Packet{ChatPush::kId, WireBytes{static_cast<std::uint8_t>(number)}}; };
+  keepChat(database, {PRIVATE_CHAT, 2}, line(200));
+  for (int number = 0; number < kKeptChatMessages + 10; ++number) keepChat(database, {PRIVATE_CHAT, 1}, line(number));
+  const std::vector<Packet> kept = chatHistory(database, {PRIVATE_CHAT, 1});
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(kKeptChatMessages));
+  EXPECT_EQ(kept.front().body, line(10).body);
+  EXPECT_EQ(kept.back().body, line(kKeptChatMessages + 9).body);
+  EXPECT_EQ(firstInteger(database.query("SELECT count(*) FROM chat_history WHERE scope = 1")), kKeptChatMessages);
+  EXPECT_THAT(chatHistory(database, {PRIVATE_CHAT, 2}), testing::SizeIs(1));
+}
+
 TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFromTheService) {
   RawClient ann = player("ann", "Ann");
   RawClient bob = player("bob", "Bob");
