@@ -23,6 +23,7 @@
 #include "village/older/replay_data_orgnizer.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/clan/clan_lists.h"
 #include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade::screen_cases {
@@ -140,6 +141,16 @@ TEST_F(ScreenCases, TheSamplePiecesFillTheirLists) {
   EXPECT_THAT(idsOnMap(), SizeIs(44));
   EXPECT_TRUE(map().isOnWar());
   EXPECT_EQ(map().mode(), VILLAGEMODE_REPLAY);
+}
+
+TEST_F(ScreenCases, TheSampleClanReachesTheClanSearchsResults) {
+  Ref<Node> scene = startScene(make<Node>(kBoard));
+  scene->add(make<ui_search_clans_t>(Size{860, 520}, [] { return true; }), kBoard.center(), anchor::kCenter);
+  frames(1);
+  ASSERT_FALSE(shows("Sample Clan"));
+  showSampleClanSearch();
+  frames(1);
+  EXPECT_TRUE(shows("Sample Clan"));
 }
 
 TEST_F(ScreenCases, TheGridShowsItsCheckerboardWithAHole) { EXPECT_EQ(show<test_grids_t>().tileCount(), 96u); }
