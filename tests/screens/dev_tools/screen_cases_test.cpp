@@ -187,6 +187,36 @@ TEST_F(ScreenCases, TheLandCaseTellsTapsFromDragsAndPinches) {
   EXPECT_GT(queries(), afterTap) << "after the drag, the next tap counts again";
 }
 
+TEST_F(ScreenCases, TheLandCaseDropsTroopsAtTheFirstTouchAndAddsItsDefences) {
+  test_land_t& land = show<test_land_t>();
+  land.addDefendBuildingsForTest();
+  const auto rowAt = [&](int id) {
+    const obj_t& building = *land.land().objects().getBuildingById(id);
+    return std::tuple(building.configData->id, building.origin());
+  };
+  EXPECT_EQ(rowAt(20037), std::tuple(10001, GridCell{0, 0}));
+  EXPECT_EQ(rowAt(20038), std::tuple(12701, GridCell{10, 10}));
+
+  const auto dropped = [&] {
+    std::vector<int> rows;
+    for (const auto& [id, unit] : land.land().objects().atkSoldiers()) rows.push_back(unit->armyConfig->id);
+    return rows;
+  };
+  const std::array touches{Touch{.id = 1, .at = {500, 400}}, Touch{.id = 2, .at = {100, 100}}};
+  land.sendArmy({}, 20001);
+  EXPECT_THAT(dropped(), IsEmpty());
+  land.sendArmy(touches, 20001);
+  land.sendHealer(touches);
+  EXPECT_THAT(dropped(), ElementsAre(20001, 20001, 20701));
+  // Near the first touch, on the nearest free ground.
+  const Point first = land.land().tileAt(touches[0].at);
+  const Point second = land.land().tileAt(touches[1].at);
+  for (const auto& [id, unit] : land.land().objects().atkSoldiers()) {
+    EXPECT_LT((unit->getTilePos() - first).length(), 2) << id;
+    EXPECT_GT((unit->getTilePos() - second).length(), 10) << id;
+  }
+}
+
 TEST_F(ScreenCases, APinchAsksForHalfAScalePerHundredPoints) {
   test_scale_container_t& scene = show<test_scale_container_t>();
   Node& picture = scene.picture();
