@@ -287,6 +287,12 @@ TEST_F(ScreenCases, TheGalleryFillsRowsOfFiveFromTheBottom) {
     EXPECT_GT(fresh.children().size(), before) << "the entry opens its screen in the gallery";
     EXPECT_THAT(takeErrors(), IsEmpty());
   }
+
+  test_ui_layer_t& tips = show<test_ui_layer_t>();
+  tips.createTipsTestLayer();
+  tap("Tips Test");
+  frames(1);
+  EXPECT_TRUE(shows("实验室等级不够aaaaaaaaaaaaaaaaaaaa dfasfdsafds")) << "through the tips, not in the gallery";
 }
 
 TEST_F(ScreenCases, TheDeployBarCaseShowsTheFixedArmyAndLogsTheChoice) {
@@ -328,12 +334,18 @@ TEST_F(ScreenCases, AShopPageBuysAndCloses) {
   const Ref<Node> shop = make<test_ui_shop_layer_t>([&closed] { ++closed; });
   Ref<Node> scene = startScene(shop);
   frames(1);
+  CapturedLog log;
   tap(text("shopLayer_t_title_defenses"));
   frames(1);
   const auto* page = dynamic_cast<const test_ui_shop_sub_layer_t*>(shop->children().back().get());
   ASSERT_TRUE(page);
-  ASSERT_THAT(page->buttons(), Not(IsEmpty()));
+  ASSERT_THAT(page->buttons(), SizeIs(Ge(2)));
   EXPECT_EQ(page->buttons().size(), config::getGoodsList1(GOODS_TYPE_DEFENSE).size());
+  // One row on the panel, a fifth of the window up, 20 apart.
+  const double rowY = 0.2 * kBoard.height;
+  EXPECT_EQ(page->buttons()[0]->position(), (Point{10, rowY}));
+  EXPECT_EQ(page->buttons()[1]->position(), (Point{10 + test_ui_shop_sub_layer_t::kOtherSize.width + 20, rowY}));
+  EXPECT_THAT(log.lines, Contains(fmt::format("position x:10, y:{:g}", rowY)));
   engine().input().tap(page->buttons().front()->worldBounds().center());
   frames(2);
   EXPECT_EQ(shop->parent(), nullptr) << "the buy takes the page and the shop away in one step";
