@@ -148,6 +148,8 @@ Ref<Node> ui_notice_enemy_raid_t::makePane(NoticeTab tab) {
       if (Ref<Node> page = makeScreen(to::NoticeActivities{.size = area, .activityId = activityId_})) return page;
       break;
     case NoticeTab::kNews: {
+      // Made at the window's body, 901 by 570, not at the board's 943 by 713: our window's wood and tabs take 143 of
+      // the board's height, and a page of 85 % of 713, 606, would reach over the tabs.
       if (g_is_android) return androidNewsPane(area);
       const auto page = make<ui_notice_webview_t>(getURL(), area);
       news_ = page.get();
