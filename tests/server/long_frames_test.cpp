@@ -208,6 +208,19 @@ class KeptReports final : public BattleReportSink {
   std::vector<replayAction> log;
 };
 
+// A raider's result and its short log, of a battle found and fought as its client would, dropping as many
+// barbarians as it is given.
+std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops) {
+  raider.send(MultiBattleRequest{});
+  const std::string sign = raider.await<BattleSignPush>().value().sign;
+  const battleData battle = unpackOpponentBattle(raider.await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
+  std::vector<RaidDrop> drops;
+  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+  KeptReports reports;
+  HeadlessRaid(battle, drops, &reports).run();
+  return {signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
+}
+
 // An honest raid whose log is too long to be read on the loop is settled by the fight that read it on the workers, and
 // keeps that log as its replay.
 TEST_F(LongFrames, AnHonestRaidWithALongLogIsSettledByItsFightOnTheWorkers) {
@@ -330,17 +343,7 @@ TEST_F(LongFrames, AnHonestCheckGoesBeforeTheLogsOfACrowdOfRoguesThatCostMore) {
   const WireBytes longest = frameOf(toPayload(longestCheck()));
   auto raider = connect();
   ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
-  // The raider's result and its short log, of a battle found and fought as its client would.
-  const auto raid = [&] {
-    raider->send(MultiBattleRequest{});
-    const std::string sign = raider->await<BattleSignPush>().value().sign;
-    const battleData battle = unpackOpponentBattle(raider->await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
-    std::vector<RaidDrop> drops;
-    for (int drop = 0; drop < kTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
-    KeptReports reports;
-    HeadlessRaid(battle, drops, &reports).run();
-    return std::pair{signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
-  };
+  const auto raid = [&] { return raidAsItsClientWould(*raider, kTroops); };
   const auto settle = [&](const auto& reported) {
     raider->send(reported.first);
     raider->send(reported.second);
@@ -407,16 +410,7 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
   server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
   auto raider = connect();
   ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
-  const auto raid = [&] {
-    raider->send(MultiBattleRequest{});
-    const std::string sign = raider->await<BattleSignPush>().value().sign;
-    const battleData battle = unpackOpponentBattle(raider->await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
-    std::vector<RaidDrop> drops;
-    for (int drop = 0; drop < kTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
-    KeptReports reports;
-    HeadlessRaid(battle, drops, &reports).run();
-    return std::pair{signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
-  };
+  const auto raid = [&] { return raidAsItsClientWould(*raider, kTroops); };
   const auto first = raid();
   raider->send(first.first);
   raider->send(first.second);

@@ -23,12 +23,18 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kSize{992, 755};
-// Our window's body under its title: the panel and the row fill it as the screen's background does.
-constexpr Size kPanel{952, 660};
-constexpr Point kPanelAt{kSize.width / 2, 20 + kPanel.height / 2};
+constexpr Size kPanel{972, 682};
+// Along the bottom, as far from the window's foot as from its sides: the wood shows as an even rim.
+constexpr double kPanelRim = (kSize.width - kPanel.width) / 2;
+constexpr Point kPanelAt{kSize.width / 2, kPanelRim + kPanel.height / 2};
 constexpr Size kBox{916, 252};
 constexpr Size kRow{932, 240};
+constexpr double kRowFoot = 10;
 constexpr Size kBottomButton{168, 63};
+// The one-key and pick buttons stand just above the stargazers' row, so that a line of hint fits between the
+// one-key button and the booth.
+constexpr double kButtonRowY = kRowFoot + kRow.height + 4 + kBottomButton.height / 2;
+constexpr double kHintSize = 17;
 constexpr double kOneKeySeconds = 0.5;
 constexpr double kJumpSeconds = 0.5;
 constexpr double kFadeSeconds = 1;
@@ -122,18 +128,20 @@ void ui_astrology_t::buildPanel() {
     return panel_->add(makeScaleBtn(face, std::move(onTap), {}, 0.9), at);
   };
   astrologyBtnItem_ = &bottom(
-      "aKeyToAstrology", [this] { onOneKey(); }, {kPanel.width / 2 - 110, 290}, &oneKeyCaption_);
+      "aKeyToAstrology", [this] { onOneKey(); }, {kPanel.width / 2 - 110, kButtonRowY}, &oneKeyCaption_);
   expose("aKeyToAstrology", *astrologyBtnItem_);
   pickStarBtnItem_ = &bottom(
-      "pickAstrologyStar", [this] { onPick(); }, {kPanel.width / 2 + 110, 290}, nullptr);
+      "pickAstrologyStar", [this] { onPick(); }, {kPanel.width / 2 + 110, kButtonRowY}, nullptr);
   expose("pickAstrologyStar", *pickStarBtnItem_);
-  // Beside its button: the booth comes down to the button row's top.
-  panel_->add(paragraph(text("aKeyToAstrologyEnabledTips"), {250, 60}, {.size = 17, .color = theme::kCream}),
-              {150, 290});
+  const Rect oneKey = astrologyBtnItem_->bounds();
+  const double boothFoot = box_->bounds().y;
+  panel_->add(label(text("aKeyToAstrologyEnabledTips"), kHintSize, theme::kCream, kPanel.width / 2),
+              {oneKey.center().x, (oneKey.top() + boothFoot) / 2});
 }
 
 void ui_astrology_t::buildRow() {
-  Node& row = panel_->add(nineSlice("astrology_bottom_bg.png", kRow, 30), {kPanel.width / 2, 10 + kRow.height / 2});
+  Node& row =
+      panel_->add(nineSlice("astrology_bottom_bg.png", kRow, 30), {kPanel.width / 2, kRowFoot + kRow.height / 2});
   row.add(label(text("hireSeniorStargazerTips1"), 16, theme::kCream, 620), {24, kRow.height - 14}, anchor::kLeft);
   row.add(label(text("hireSeniorStargazerTips2"), 16, theme::kCream, 620), {24, kRow.height - 34}, anchor::kLeft);
   const double spacing = kRow.width / 6 - 10;

@@ -20,6 +20,9 @@ using global::g_mainPlayer;
 
 constexpr Size kSize{1009, 760};
 constexpr Size kCell{456, 134};
+constexpr double kTitleSize = 34;
+constexpr double kHeaderSize = 30;
+constexpr double kTipSize = 24;
 constexpr double kRowGap = 22;
 constexpr int kLeastQuality = 4;
 constexpr int kStarPointGoods = 19;
@@ -45,6 +48,7 @@ std::vector<const StarRow*> creditsExchangeList() {
 ui_credits_exchange_t::ui_credits_exchange_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}) {
   resmng::loadPlistRes(g_res_prefix + std::string(kSheet));
   Window& window = addWindow(kSize, text("creditsExchange"));
+  window.title().setFontSize(kTitleSize).setColor(COLOR_WHITE);
   expose("closeButton", window.closeButton());
   window.add(createBackBtn([this] {
                handOver();
@@ -57,8 +61,9 @@ ui_credits_exchange_t::ui_credits_exchange_t(bool actionBar) : ui_layer_base_t({
 
   Node& counter = window.add(nineSlice("credits_exchange_count_bg.png", {330, 52}, 18),
                              {kSize.width / 2, body.y + body.height - 40});
-  counter.add(label(text("ui_credits_exchange_t_Integral"), 30, COLOR_WHITE, 130), Point{80, 26});
-  ccLabelPlayerStarPoint_ = &counter.add(createIBMLable(g_mainPlayer.PlayerStarPoint, 30), Point{210, 26});
+  counter.add(createLabel(text("ui_credits_exchange_t_Integral"), kHeaderSize, COLOR_WHITE, false), Point{80, 26})
+      .setMaxWidth(130);
+  ccLabelPlayerStarPoint_ = &counter.add(createIBMLable(g_mainPlayer.PlayerStarPoint, kHeaderSize), Point{210, 26});
   expose("addButton", counter.add(makeScaleBtn(icon("home_icon_2/crossAdd.png", 52), [this] { handlerAdd(); }),
                                   Point{330 - 26, 26}));
 
@@ -124,7 +129,7 @@ void ui_credits_exchange_t::handlerAdd() {
   const int count = stacks.empty() ? 0 : stacks.front().GoodsNum;
   if (count < 1) return showColorTips(text("ui_credits_exchange_no_credits"));
   auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = {418, 190}});
-  dialog.setContent(text("creditsExchangeTip"));
+  dialog.setContent(text("creditsExchangeTip"), kTipSize, COLOR_WHITE);
   dialog.setOkCallback([count] { g_mainPlayer.useBagItem(kStarPointGoods, count); });
 }
 

@@ -36,10 +36,10 @@ constexpr double kBagRowGap = 112;
 // Between the captions of two stars side by side in the bag, in the board's pixels.
 constexpr Point kBlockAt{280, 420};
 constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}};
-// Our star pictures are drawn larger than the holes' circles of 80: these scales fit them there, a worn star larger
-// than one in the bag.
-constexpr double kBagStarScale = 0.95;
-constexpr double kEquipStarScale = 1.15;
+constexpr double kBagStarScale = 1.2;
+constexpr double kEquipStarScale = 1.4;
+constexpr double kEquipMarkerScale = 1.5;
+constexpr double kBagMarkerScale = 1.3;
 constexpr double kCaptionSize = 18;
 constexpr double kRailX = 514;  // The line between the worn stars and the bag.
 // The worn stars stand apart; the captions of the right-hand ones keep clear of the rail.
@@ -149,7 +149,7 @@ void ui_star_equipment_t::buildFixedParts() {
     expose(fmt::format("hole{}", place), circle);
     if (place == kLastEquipPlace) circle24_ = &circle;
   }
-  marker_ = &window.add(icon("star_equipment_selected.png", kHoleCircle), {0, 0}, kMarkerZ);
+  marker_ = &window.add(sprite("star_equipment_selected.png"), {0, 0}, kMarkerZ);
   marker_->setVisible(false);
 
   // Our text of `theCurrentIntegral` names the arena's points; the stars' own is the exchange's.
@@ -516,8 +516,9 @@ void ui_star_equipment_t::tapStar(int place) {
 
 void ui_star_equipment_t::select(int place) {
   touchedObj_ = place;
-  marker_->setPosition(getPositionByIndex(place)).setScale(isEquipPlace(place) ? 1.5 : 1.3).setVisible(true);
-  marker_->setScale(marker_->scaleX() * kHoleCircle / 110);
+  marker_->setPosition(getPositionByIndex(place))
+      .setScale(isEquipPlace(place) ? kEquipMarkerScale : kBagMarkerScale)
+      .setVisible(true);
 }
 
 // A star stays chosen for the lock only until the next touch starts or the holes are laid anew: after a tab switch or
