@@ -155,6 +155,24 @@ TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   game.waitFor(text("ui_obj_attr_layer_t_requestTroops"));
 }
 
+// A clan where nothing has been said yet says so over its empty list, until the first word.
+TEST_P(ChatTabs, AQuietClanSaysSoUntilTheFirstWord) {
+  game.login();
+  clan_steps::foundClan(game, "Quietoak");
+  game.play(3);
+  game.tap(kChatButton);
+  game.tap(text("ui_chat_t_clan_button"));
+  game.waitFor(text("ui_chat_t_noClanMessage"));
+  shot("chat_clan_quiet");
+  game.fill(1, "Anyone here?");
+  game.tap(text("ui_chat_t_send"));
+  game.waitFor("Anyone here?");
+  EXPECT_FALSE(game.shows(text("ui_chat_t_noClanMessage")));
+  game.tap(text("ui_chat_t_global_button"));
+  game.frames(2);
+  EXPECT_FALSE(game.shows(text("ui_chat_t_noClanMessage"))) << "the world's list says nothing of the clan";
+}
+
 // What the world chat showed comes back after a restart of the client, though the server never tells it again:
 // the player's own message, another's with pictures, a voice, a notice, and a name that is not even valid text.
 TEST_P(ChatTabs, TheWorldChatOutlastsARestart) {

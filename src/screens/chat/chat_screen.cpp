@@ -234,6 +234,17 @@ void ui_chat_t::addTable(double height) {
   const bool taller = ccTableView_->content().height() > view.height;
   ccTableView_->setDragEnabled(taller);
   if (taller) ccTableView_->scrollToEnd();
+  noteIfQuiet();
+}
+
+// A clan that has said nothing yet leaves its list empty, and no pane of ours is left bare (docs/screens.md, "The
+// look"): the note stands over the list until the first word comes.
+void ui_chat_t::noteIfQuiet() {
+  if (btnIndex_ != CLAN_CHAT || !ccTableView_ || !tableData_->empty()) return quietNote_.remove();
+  if (quietNote_) return;
+  const Rect list = ccTableView_->bounds();
+  quietNote_ = &tabNodes_->add(
+      make<EmptyNote>(empty::kTalk, text("ui_chat_t_noClanMessage"), list.width - 80, kNoticeLook), list.center());
 }
 
 // Greyed, and without action, where the tab has nowhere to lead.
@@ -282,6 +293,7 @@ void ui_chat_t::tableDataRemoveOne(int place) {
   leaving_ = place;
   ccTableView_->removeCell(place);
   leaving_.reset();
+  noteIfQuiet();
 }
 
 void ui_chat_t::detect() {
@@ -290,6 +302,7 @@ void ui_chat_t::detect() {
   voice_->update();
   if (!std::exchange(hasNewMsg_, false) || !ccTableView_) return;
   ccTableView_->refresh(static_cast<int>(tableData_->size()));
+  noteIfQuiet();
   const bool taller = ccTableView_->content().height() > ccTableView_->height();
   ccTableView_->setDragEnabled(taller);
   // The pop-up points at a row, which must stay where it is.

@@ -74,6 +74,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void createInputBar();
   void addPrivateTitle();
   void addTable(double height);
+  void noteIfQuiet();
   void addSwitchButton(std::function<void()> action);
   template <class Destination>
   void giveWayTo(const Destination& to);
@@ -107,6 +108,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   Weak<Node> tabNodes_;  // The private title, the clan notice and the switch button of the shown tab.
   Weak<ui_expression_t> expressions_;
   Weak<Node> playerActions_;  // The pop-up of a row's sender, while it is open.
+  Weak<Node> quietNote_;      // Over the clan's list while nothing has been said in it.
   Node* inputBar_ = nullptr;
   std::unique_ptr<ChatVoice> voice_;
   Weak<Node> meter_;
