@@ -53,6 +53,7 @@ constexpr int kDraggedZ = 30;
 constexpr int kMarkerZ = 5;
 constexpr int kSheetCount = 7;
 constexpr int kGlideTag = 7;
+constexpr std::string_view kRingTexture = "ui/astrology/star_equipment2.pvr";
 
 // Where our pictures of the screen lie: the hole's backdrop is in the hero's sheet, the rest of the game's in the
 // shared one; the hero's big picture is the soldiers'.
@@ -143,9 +144,13 @@ void ui_star_equipment_t::buildFixedParts() {
     x += 165;
   }
 
+  // The rings stay for the screen's life and are drawn together, from the one texture that holds them both. Our
+  // batch grows with what it holds, so it needs no room made for the 24 beforehand.
+  auto& rings = window.add(make<SpriteBatch>(g_res_prefix + std::string(kRingTexture)));
+  rings.setSize(kSize);
   for (int place = 1; place <= kLastEquipPlace; ++place) {
     const std::string_view frame = isBagPlace(place) ? "star_equipment_circle2.png" : "star_equipment_circle.png";
-    Node& circle = window.add(icon(frame, kHoleCircle), getPositionByIndex(place));
+    Node& circle = rings.add(icon(frame, kHoleCircle), getPositionByIndex(place));
     expose(fmt::format("hole{}", place), circle);
     if (place == kLastEquipPlace) circle24_ = &circle;
   }
@@ -217,12 +222,13 @@ void ui_star_equipment_t::updatedBatchNode() {
 
   for (int place = openRows * kStarsPerBagRow + 1; place <= kStarBagPlaces; ++place) {
     closed_.insert(place);
-    dynamic_->add(icon("star_equipment_lock.png", 50), getPositionByIndex(place));
+    updateSpriteScale(dynamic_->add(sprite("star_equipment_lock.png"), getPositionByIndex(place)), place);
   }
   const int closedHoles = kStarHolesPerTarget - openHoles(btnIndex_);
   for (int place = kLastEquipPlace; place > kLastEquipPlace - closedHoles; --place) {
     closed_.insert(place);
-    Node& lock = dynamic_->add(icon("star_equipment_lock.png", 50), getPositionByIndex(place));
+    Node& lock = dynamic_->add(sprite("star_equipment_lock.png"), getPositionByIndex(place));
+    updateSpriteScale(lock, place);
     lock.setVisible(place != kLastEquipPlace || circle24_->visible());
   }
 
