@@ -157,7 +157,9 @@ void ui_star_equipment_t::buildFixedParts() {
   marker_ = &window.add(sprite("star_equipment_selected.png"), {0, 0}, kMarkerZ);
   marker_->setVisible(false);
 
-  // Our text of `theCurrentIntegral` names the arena's points; the stars' own is the exchange's.
+  // The arena's points row and this label both name their points by `theCurrentIntegral`, one text for two
+  // purses: it reads "Arena points" there, so here it would call star points arena points. The stars' points take
+  // the exchange's caption, "Star points", which names the same purse.
   points_ = &window.add(label(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint),
                               24, theme::kGold, 300),
                         {60, 222}, anchor::kLeft);
