@@ -170,9 +170,8 @@ void ui_star_equipment_t::buildFixedParts() {
   const auto bottom = [&](std::string_view key, std::string_view face, OnTap onTap, Point at, std::string name) {
     expose(std::move(name), window.add(button(text(key), std::move(onTap), {kBottomButton, face}), at));
   };
-  // A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
   bottom(
-      "exchangeButton", face::kOrange, [this] { openOther(false); }, {150, 90}, "exchangeButton");
+      "exchangeButton", "home_icon_2/name_input_button.png", [this] { openOther(false); }, {150, 90}, "exchangeButton");
   bottom(
       "aKeyToSynthesize", face::kGreen, [this] { mergeAll(); }, {350, 90}, "mergeAllButton");
   bottom(
