@@ -135,8 +135,8 @@ void ui_msg_t::createMsgInfo(Node& node, const chatData& message) {
   Node* badgeNode = badge.get();
   parts.push_back(badge);
   const Row& prefix = node.add(make<Row>(parts, kPartGap), {kLineStart, kFirstLine}, anchor::kLeft);
-  // Our channel names are words, wider than the two characters for which the name's place was made: the name never
-  // stands under the badge.
+  // Our channel names are words: "[World]" and the badge take 123 points from 0.2 of the width, to 0.49 of it, where
+  // the name's place at 0.41 was made for a name of two characters. The name follows the badge, never under it.
   const double nameX = std::max(kNameStart, kLineStart + prefix.width() + kPartGap);
   const Label& name = node.add(inkLabel(nameText, kFontSize, theme::kGreenInk, kLayer.width * 0.45),
                                {nameX, kFirstLine}, anchor::kLeft);
