@@ -187,13 +187,10 @@ void ui_notice_activities_t::createRightImageView(const ActivityRow& row) {
   const TableOptions options{.axis = Axis::Horizontal,
                              .count = static_cast<int>(frames.size()),
                              .cellSize = kPictureCell,
-                             .fill =
-                                 [frames, activityId](Node& cell, int index) {
-                                   cell.add(
-                                       make<ui_notice_activities_imgnode_t>(frames[index], cell.size(), activityId),
-                                       {0, 0}, anchor::kBottomLeft);
-                                 },
-                             .paged = true};
+                             .fill = [frames, activityId](Node& cell, int index) {
+                               cell.add(make<ui_notice_activities_imgnode_t>(frames[index], cell.size(), activityId),
+                                        {0, 0}, anchor::kBottomLeft);
+                             }};
   auto& strip = rightNode().add(make<TableView>(kStrip, options),
                                 {kPaneBackground.width / 2, kPaneBackground.height - 12}, anchor::kTop);
   strip.setClips(true);

@@ -20,6 +20,8 @@ constexpr double kPageHeightShare = 0.85;
 constexpr double kViewHeightShare = 0.9;
 constexpr double kViewYShare = 0.1;
 constexpr double kAndroidLift = 20;
+// The well's rounded rim, on each side, which the words keep clear of.
+constexpr double kWellRim = 18;
 
 bool openInBrowser(const std::string& address) {
   return Listeners<WindowServices>::ask(false, &WindowServices::openUrl, address);
@@ -44,13 +46,14 @@ void addReadOffer(Window& window, std::function<void()> read) {
              {middle.x, middle.y - page.height * 0.3});
 }
 
-// The well of a news pane with the scroll and a line under it.
+// The well of a news pane, where the page would be, with the scroll and the words under it. The words wrap at the
+// page's width, less the well's rim.
 void addNewsWell(Node& owner, Rect body, std::string_view words, double wordsBox) {
   const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
   const Point middle{body.x + body.width / 2, body.y + body.height * 0.03 + page.height / 2};
   owner.add(well(page), middle);
   owner.add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.14});
-  owner.add(paragraph(words, {page.width * 0.8, wordsBox}), {middle.x, middle.y - page.height * 0.2});
+  owner.add(paragraph(words, {page.width - 2 * kWellRim, wordsBox}), {middle.x, middle.y - page.height * 0.2});
 }
 
 }  // namespace

@@ -255,6 +255,26 @@ TEST_F(ActivityBoard, AGoodsListedTwiceInATierTellsItsLastCount) {
   EXPECT_EQ(pages::entryOfGoods(twice, kPurse, pages::RepeatedGoods::kFirst).GoodsNum, 2);
 }
 
+// The picture strip stands where a drag leaves it, between two pictures too, as any list does.
+TEST_F(ActivityBoard, ThePictureStripStandsWhereADragLeavesIt) {
+  const ScopedData data("tables/activities_config.json", R"({"defaults": {"begin_time": "", "end_time": ""}, "rows": [
+    {"id": 4, "title": {"en": "Pictures", "vi": "Tranh"}, "content": {"en": "Two.", "vi": "Hai."},
+     "images": "activity/strip_community.png,activity/strip_gift.png"}]})");
+  listOpen({4});
+  open(4);
+  const Node* picture = find("activity/strip_community.png");
+  ASSERT_TRUE(picture);
+  const TableView* strip = nullptr;
+  for (const Node* at = picture; at && !strip; at = at->parent()) strip = dynamic_cast<const TableView*>(at);
+  ASSERT_TRUE(strip);
+  ASSERT_EQ(strip->count(), 2);
+  const Point middle = strip->worldBounds().center();
+  drag(middle, middle - Point{200, 0});
+  play(1);
+  EXPECT_LT(strip->offset().x, -150);
+  EXPECT_GT(strip->offset().x, -250);
+}
+
 // A row's goods detail belongs to its page, at the size it has over any other screen, and goes when the page goes.
 TEST_F(ActivityBoard, ARowsGoodsDetailGoesWithItsPage) {
   constexpr int kPurse = 1;

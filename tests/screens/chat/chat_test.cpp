@@ -353,6 +353,31 @@ TEST_F(Chat, FiftyArrivalsAtOnceReloadTheTableOnceAndItEndsOnTheNewest) {
   EXPECT_TRUE(shows("49"));
 }
 
+// The table shows the store's own list: what arrives is in it at once, and the reload waits for the next detect.
+// A message that pushes the oldest out lets its cell go before the record leaves, and every cell after it then
+// measures as the record it shows.
+TEST_F(Chat, TheTableShowsTheStoresOwnListAndADroppedRowLeavesNoHeightBehind) {
+  open();
+  const std::string tall = std::string(300, 'w') + " long enough to wrap over several lines of the bubble";
+  store().recvChatMsg(fromBob(tall, 100));
+  for (int i = 1; i < ChatStore::maxMsgCount; ++i) store().recvChatMsg(fromBob("short " + std::to_string(i), 100 + i));
+  frames(4);
+  TableView& table = *chat().table();
+  ASSERT_EQ(table.count(), ChatStore::maxMsgCount);
+  const double tallHeight = table.cellRect(0).height;
+  const double shortHeight = table.cellRect(1).height;
+  ASSERT_GT(tallHeight, shortHeight);
+
+  store().recvChatMsg(fromBob("newest", 200));
+  EXPECT_EQ(&chat().shownRows(), &store().list(GLOBAL_CHAT));
+  EXPECT_EQ(chat().shownRows().back()->content, "newest") << "before the table reloads";
+  EXPECT_EQ(table.count(), ChatStore::maxMsgCount - 1);
+  for (int index = 0; index < table.count(); ++index) EXPECT_EQ(table.cellRect(index).height, shortHeight) << index;
+  frames(4);
+  EXPECT_EQ(table.count(), ChatStore::maxMsgCount);
+  EXPECT_TRUE(shows("newest"));
+}
+
 TEST_F(Chat, ASendersPopUpHoldsTheTableStillAndLeadsToThatSendersClan) {
   open();
   for (int i = 0; i < 20; ++i) store().recvChatMsg(fromBob(std::to_string(i), 100 + i));

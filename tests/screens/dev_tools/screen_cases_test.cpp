@@ -23,6 +23,7 @@
 #include "village/older/replay_data_orgnizer.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/clan/clan_lists.h"
 #include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade::screen_cases {
@@ -142,6 +143,16 @@ TEST_F(ScreenCases, TheSamplePiecesFillTheirLists) {
   EXPECT_EQ(map().mode(), VILLAGEMODE_REPLAY);
 }
 
+TEST_F(ScreenCases, TheSampleClanReachesTheClanSearchsResults) {
+  Ref<Node> scene = startScene(make<Node>(kBoard));
+  scene->add(make<ui_search_clans_t>(Size{860, 520}, [] { return true; }), kBoard.center(), anchor::kCenter);
+  frames(1);
+  ASSERT_FALSE(shows("Sample Clan"));
+  showSampleClanSearch();
+  frames(1);
+  EXPECT_TRUE(shows("Sample Clan"));
+}
+
 TEST_F(ScreenCases, TheGridShowsItsCheckerboardWithAHole) { EXPECT_EQ(show<test_grids_t>().tileCount(), 96u); }
 
 TEST_F(ScreenCases, TheLandCaseTellsTapsFromDragsAndPinches) {
@@ -174,6 +185,36 @@ TEST_F(ScreenCases, TheLandCaseTellsTapsFromDragsAndPinches) {
   input.tap(at);
   frames(1);
   EXPECT_GT(queries(), afterTap) << "after the drag, the next tap counts again";
+}
+
+TEST_F(ScreenCases, TheLandCaseDropsTroopsAtTheFirstTouchAndAddsItsDefences) {
+  test_land_t& land = show<test_land_t>();
+  land.addDefendBuildingsForTest();
+  const auto rowAt = [&](int id) {
+    const obj_t& building = *land.land().objects().getBuildingById(id);
+    return std::tuple(building.configData->id, building.origin());
+  };
+  EXPECT_EQ(rowAt(20037), std::tuple(10001, GridCell{0, 0}));
+  EXPECT_EQ(rowAt(20038), std::tuple(12701, GridCell{10, 10}));
+
+  const auto dropped = [&] {
+    std::vector<int> rows;
+    for (const auto& [id, unit] : land.land().objects().atkSoldiers()) rows.push_back(unit->armyConfig->id);
+    return rows;
+  };
+  const std::array touches{Touch{.id = 1, .at = {500, 400}}, Touch{.id = 2, .at = {100, 100}}};
+  land.sendArmy({}, 20001);
+  EXPECT_THAT(dropped(), IsEmpty());
+  land.sendArmy(touches, 20001);
+  land.sendHealer(touches);
+  EXPECT_THAT(dropped(), ElementsAre(20001, 20001, 20701));
+  // Near the first touch, on the nearest free ground.
+  const Point first = land.land().tileAt(touches[0].at);
+  const Point second = land.land().tileAt(touches[1].at);
+  for (const auto& [id, unit] : land.land().objects().atkSoldiers()) {
+    EXPECT_LT((unit->getTilePos() - first).length(), 2) << id;
+    EXPECT_GT((unit->getTilePos() - second).length(), 10) << id;
+  }
 }
 
 TEST_F(ScreenCases, APinchAsksForHalfAScalePerHundredPoints) {
@@ -246,6 +287,12 @@ TEST_F(ScreenCases, TheGalleryFillsRowsOfFiveFromTheBottom) {
     EXPECT_GT(fresh.children().size(), before) << "the entry opens its screen in the gallery";
     EXPECT_THAT(takeErrors(), IsEmpty());
   }
+
+  test_ui_layer_t& tips = show<test_ui_layer_t>();
+  tips.createTipsTestLayer();
+  tap("Tips Test");
+  frames(1);
+  EXPECT_TRUE(shows("实验室等级不够aaaaaaaaaaaaaaaaaaaa dfasfdsafds")) << "through the tips, not in the gallery";
 }
 
 TEST_F(ScreenCases, TheDeployBarCaseShowsTheFixedArmyAndLogsTheChoice) {
@@ -287,12 +334,18 @@ TEST_F(ScreenCases, AShopPageBuysAndCloses) {
   const Ref<Node> shop = make<test_ui_shop_layer_t>([&closed] { ++closed; });
   Ref<Node> scene = startScene(shop);
   frames(1);
+  CapturedLog log;
   tap(text("shopLayer_t_title_defenses"));
   frames(1);
   const auto* page = dynamic_cast<const test_ui_shop_sub_layer_t*>(shop->children().back().get());
   ASSERT_TRUE(page);
-  ASSERT_THAT(page->buttons(), Not(IsEmpty()));
+  ASSERT_THAT(page->buttons(), SizeIs(Ge(2)));
   EXPECT_EQ(page->buttons().size(), config::getGoodsList1(GOODS_TYPE_DEFENSE).size());
+  // One row on the panel, a fifth of the window up, 20 apart.
+  const double rowY = 0.2 * kBoard.height;
+  EXPECT_EQ(page->buttons()[0]->position(), (Point{10, rowY}));
+  EXPECT_EQ(page->buttons()[1]->position(), (Point{10 + test_ui_shop_sub_layer_t::kOtherSize.width + 20, rowY}));
+  EXPECT_THAT(log.lines, Contains(fmt::format("position x:10, y:{:g}", rowY)));
   engine().input().tap(page->buttons().front()->worldBounds().center());
   frames(2);
   EXPECT_EQ(shop->parent(), nullptr) << "the buy takes the page and the shop away in one step";

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "config/tables/shop.h"
 #include "foundation/platform_facts.h"
@@ -194,6 +195,28 @@ TEST_F(NoticeBoard, AnEmptyDefenceLogAndNoActivityLeaveEmptyPanes) {
   tap(text("ui_notice_promotionLayer_ccLabelsales"));
   frames(2);
   EXPECT_EQ(board.selectedTab(), NoticeTab::kActivities);
+}
+
+// The board asks for its six sheets as it opens and gives back five as it goes: the sort sheet stays asked for.
+TEST_F(NoticeBoard, TheBoardGivesBackEverySheetItAskedForButTheSortsOne) {
+  const std::vector<std::string> returned{"ui/notice/notice.plist", "ui/activity/activity.plist",
+                                          "ui/backpack/goods.plist", "ui/chat/chat.plist",
+                                          "ui/battlelog/enemy_raid.plist"};
+  const std::string sort = "ui/shop/defense_sort.plist";
+  const auto counts = [](const std::string& sheet) {
+    const std::string path = g_res_prefix + sheet;
+    return std::pair(resmng::plistCount(path), resmng::plistReturns(path));
+  };
+  std::map<std::string, std::pair<int, int>> before;
+  for (const std::string& sheet : returned) before[sheet] = counts(sheet);
+  before[sort] = counts(sort);
+
+  open(1).layerExit();
+  frames(1);
+  for (const std::string& sheet : returned) {
+    EXPECT_EQ(counts(sheet), std::pair(before[sheet].first + 1, before[sheet].second + 1)) << sheet;
+  }
+  EXPECT_EQ(counts(sort), std::pair(before[sort].first + 1, before[sort].second));
 }
 
 TEST_F(NoticeBoard, TheFriendsBadgeGoesWhenTheirTabOpensAndAbsentTabsTakeNone) {
