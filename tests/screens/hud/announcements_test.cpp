@@ -10,6 +10,7 @@
 #include "platform/storage/key_value_store.h"
 #include "protocol/arena/arena_packets.h"
 #include "screens/hud/buttons/slot_grid.h"
+#include "screens/hud/shows/info_panel.h"
 #include "screens/hud/shows/level_up_show.h"
 #include "screens/hud/shows/research_ids.h"
 #include "session/village/repairs.h"
@@ -429,6 +430,31 @@ TEST(Announcements, ASpellAndATroopStandOnTheirOwnFrames) {
     const Node* frame = game.find(spell ? "home_icon_2/hero_skill_bg.png" : "tips/unlocked_army_box.png");
     ASSERT_TRUE(frame);
     EXPECT_NEAR(frame->worldBounds().width, 116 * scale, 0.5) << prompt.level;
+  }
+}
+
+// A panel at the side takes only the touches of its buttons: what a touch that begins on its box or its title finds
+// in front is the village below, which a drag from there moves.
+TEST(Announcements, ASidePanelLetsTheTouchesOnItsBoxThrough) {
+  TestHud game;
+  game.enter();
+  panels().showPanel({PROMPT_GAME_CONTENT, 2, 25});
+  game.play(1);
+  const Node* title = game.find(text("info_title_training"));
+  const Node* box = game.find(kPanel);
+  ASSERT_TRUE(title && box);
+  const Node* root = title;
+  while (root->parent()) root = root->parent();
+  const auto onPanel = [](const Node* front) {
+    for (const Node* up = front; up; up = up->parent()) {
+      if (dynamic_cast<const ui_info_panel_t*>(up)) return true;
+    }
+    return false;
+  };
+  for (const Node* piece : {title, box}) {
+    const Point at =
+        piece == box ? Point{box->worldBounds().x + 20, box->worldBounds().center().y} : piece->worldBounds().center();
+    EXPECT_FALSE(onPanel(root->paintedAt(at))) << at.x << " " << at.y;
   }
 }
 

@@ -66,6 +66,8 @@ class ReminderPanel final : public ui_info_panel_t {
       : ui_info_panel_t(kind, Touches::None, kind == PanelKind::kResearch ? kResearchBox : kReminderBox, kSideAt,
                         anchor::kRight) {
     if (reminder.holdsClanIcons) resmng::holdPlistRes(*this, {"ui/clanIcon/clanIcon.plist"});
+    // Only its buttons take touches: a drag that begins on its box or its title moves the map.
+    setLetsTouchesThrough(true);
     const Size size = box().size();
     const double middle = size.width * kContentAcross;
     // The icon comes in from the screen's right edge.
@@ -91,9 +93,10 @@ class ReminderPanel final : public ui_info_panel_t {
                 {kShownWidth - 2 * kFootMargin, std::min(kFootRoom, iconBottom - kUnderIcon - kFootBottom)}, 17,
                 kFootBottom, kShownWidth / 2);
     slideIn(go, {middle, size.height * kIconHeight}, fromEdge);
-    box()
-        .add(createCloseBtn([this] { showInfoEndAction(); }), Point{kShownWidth, size.height} - kCloseInset, 2)
-        .setScale(0.7);
+    // It comes in from beyond the edge with the icon.
+    slideIn(createCloseBtn([this] { showInfoEndAction(); }), Point{kShownWidth, size.height} - kCloseInset, fromEdge)
+        .setScale(0.7)
+        .setZ(2);
     // Neither the answer buttons of a building being placed nor a guide's arrow and what it points at are covered.
     everyFrame([this] { setVisible(!coversPlacement() && !coversGuidePointer(box().worldBounds(), *this)); });
   }
