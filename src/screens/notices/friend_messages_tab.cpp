@@ -17,7 +17,6 @@ using friends::DayGroup;
 constexpr double kHeadingExtra = 20;
 constexpr double kFontSize = 20;
 constexpr double kMarkerSide = 26;
-// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
 constexpr Size kAddAllButton{260, 58};
 
 std::string_view headingKey(DayGroup group) {
@@ -63,9 +62,9 @@ ui_notice_friends_t::ui_notice_friends_t(Size area)
     friends::markHelpMessagesRead();
     if (auto* board = ui_notice_enemy_raid_t::g_layer.get()) board->updateCountTips(0, std::nullopt);
   }
-  addAll_ = &add(
-      button(text("ui_friend_t_addfrinedbyonekey"), guard([this] { AddFriendByOneKey(); }), {.size = kAddAllButton}),
-      {area.width / 2, kAddAllButton.height / 2 + 4});
+  addAll_ = &add(button(text("ui_friend_t_addfrinedbyonekey"), guard([this] { AddFriendByOneKey(); }),
+                        {.size = kAddAllButton, .face = "home_icon_2/name_input_button.png"}),
+                 {area.width / 2, kAddAllButton.height / 2 + 4});
   addAll_->setVisible(false);
   keep(Listeners<FriendMessageListener>::add(*this));
   if (!friends::requestInvitationsIfDue()) setFriendNoticeData();
