@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "config/text.h"
 #include "foundation/diagnostics/log.h"
@@ -590,6 +591,22 @@ TEST_F(BuildingView, BuyButtonsAnswerAndWidenTheGrip) {
   EXPECT_FALSE(view.IsIntersectSelect(beside(1), false));
   EXPECT_TRUE(view.IsIntersectSelect(beside(87), true));
   EXPECT_FALSE(view.IsIntersectSelect(beside(88), true));
+}
+
+// The boxes are sized by the map scene's zoom; one that it cannot tell leaves every touch without a building.
+TEST_F(BuildingView, ATouchMeetsNothingWhereTheMapCannotTellItsZoom) {
+  vm_building_t& view = show(CANNON_TYPE);
+  view.setSelected(true);
+  const Point middle = view.getSpriteNode().toWorld(view.pictureBounds().center());
+  for (const double zoom : {0.0, -1.0, std::nan("")}) {
+    SCOPED_TRACE(zoom);
+    above.zoom = zoom;
+    EXPECT_FALSE(view.IsIntersect(middle));
+    EXPECT_FALSE(view.IsIntersectSelect(middle, true));
+  }
+  above.zoom = 1;
+  EXPECT_TRUE(view.IsIntersect(middle));
+  EXPECT_TRUE(view.IsIntersectSelect(middle, false));
 }
 
 TEST_F(BuildingView, HitsShowAFadingBarAndDeathLeavesARuinButNoTrap) {
