@@ -58,34 +58,50 @@ TEST_F(BuildingView, EveryLevelHasASpriteThatSurvivesAllItsStates) {
   EXPECT_FALSE(getBuildingSprite("cannon", ""));
 }
 
-// A view takes a use of its building's sheet for each set of frames and one of the ground's sheet, and gives each back:
-// the old set's at a new level, and the rest when it goes; a panel's picture gives its own back when it goes.
+// A view takes a use of its building's sheet for each set of frames, one of the ground's and one of its own sheet, and
+// one of the rail's while its works show, and gives each back: the old set's at a new level, the rail's as the works
+// end, and the rest when it goes; a panel's picture gives its own back when it goes.
 TEST_F(BuildingView, GivesBackTheSheetsThatItTakes) {
   land_t& land = showHome();
   const BuildingRow& row = config::getBuildingConfig(CANNON_TYPE, 1);
   const BuildingRow& next = *config::nextLevelOf(row);
   ASSERT_EQ(next.res_path, row.res_path);
   const std::string sheet = g_res_prefix + "ui/building/" + row.res_path + ".plist";
-  const std::string ground = g_res_prefix + "ground/grass_shadow.plist";
+  const std::array sheets{sheet, g_res_prefix + "ground/grass_shadow.plist",
+                          g_res_prefix + "otherImage/otherImage.plist", g_res_prefix + "ui/building/rail.plist"};
+  using Uses = std::array<int, sheets.size()>;
   const auto held = [&] {
-    return std::pair(resmng::plistCount(sheet) - resmng::plistReturns(sheet),
-                     resmng::plistCount(ground) - resmng::plistReturns(ground));
+    Uses uses{};
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      uses[i] = resmng::plistCount(sheets[i]) - resmng::plistReturns(sheets[i]);
+    }
+    return uses;
   };
-  const auto before = held();
-  const auto taken = std::pair(before.first + 1, before.second + 1);
+  const Uses before = held();
+  const auto more = [&](Uses added) {
+    for (std::size_t i = 0; i < added.size(); ++i) added[i] += before[i];
+    return added;
+  };
 
   const auto view = makeBuildingView(std::make_shared<objData>(objData{.id = 1, .buildingId = row.id}), land.infoNode(),
                                      land.floorNode());
-  EXPECT_EQ(held(), taken);
+  EXPECT_EQ(held(), more({1, 1, 1, 0}));
   const int returned = resmng::plistReturns(sheet);
   view->refreshToNextLevel(next);
-  EXPECT_EQ(held(), taken);
+  EXPECT_EQ(held(), more({1, 1, 1, 0}));
   EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+  for (int works = 0; works < 2; ++works) {
+    view->setStatusUpgrade(10, 5);
+    EXPECT_EQ(held(), more({1, 1, 1, 1}));
+    view->setStatusNormal();
+    EXPECT_EQ(held(), more({1, 1, 1, 0}));
+  }
+  view->setStatusConstruction(10, 5);
   view->RemoveFromParentAndCleanup();
   EXPECT_EQ(held(), before);
 
   Node& panel = land.infoNode().add(getBuildingSprite(row));
-  EXPECT_EQ(held().first, before.first + 1);
+  EXPECT_EQ(held(), more({1, 0, 0, 0}));
   panel.remove();
   EXPECT_EQ(held(), before);
 }
