@@ -187,7 +187,7 @@ TEST_F(BuildingView, ProductionKeepsItsBarAndRepairsHoldBackAllButTheirOwn) {
   EXPECT_TRUE(view.createProgressAndTime(10, 1, true));
 }
 
-TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
+TEST_F(BuildingView, BarsFitTheirBuildingShowTheirShareAndKeepClearOfTheHud) {
   const int wallId = put(WALL_TYPE, 1, {10, 10}).id;
   const int cannonId = put(CANNON_TYPE, 1, {21, 21}).id;
   land_t& land = showHome();
@@ -195,8 +195,22 @@ TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
   vm_building_t& cannon = obj(cannonId).buildingView();
   for (vm_building_t* view : {&wall, &cannon}) ASSERT_TRUE(view->createProgressAndTime(45, 0));
   EXPECT_LT(wall.progressBar()->width(), cannon.progressBar()->width());
-  EXPECT_GT(wall.progressBar()->fill().worldBounds().width, 0);
+  EXPECT_EQ(wall.progressBar()->fill().worldBounds().width, 0);
   EXPECT_THAT(cannon.progressLabel()->text(), EndsWith("45s"));
+  wall.setTimePercent(1, 1000);
+  EXPECT_DOUBLE_EQ(wall.progressBar()->fraction(), 0.001);
+
+  // A hidden fill shows again as the bar is filled; the trough stays hidden.
+  const ProgressBar& bar = *wall.progressBar();
+  const Node& trough = *bar.children().front();
+  wall.setHideProgress(true, false);
+  EXPECT_EQ(bar.fill().opacity(), 0);
+  EXPECT_TRUE(trough.visible());
+  wall.setHideProgress(false, true);
+  EXPECT_FALSE(trough.visible());
+  wall.setTimePercent(500, 1000);
+  EXPECT_EQ(bar.fill().opacity(), 255);
+  EXPECT_FALSE(trough.visible());
 
   // Scrolled so that the name of the selected cannon would stand under the counters at the top of the board.
   cannon.setSelected(true);
