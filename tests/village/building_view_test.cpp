@@ -184,7 +184,13 @@ TEST_F(BuildingView, ProductionKeepsItsBarAndRepairsHoldBackAllButTheirOwn) {
   view.addFullTips("Full");
   EXPECT_FALSE(view.createProgressAndTime(10, 1) || view.setTimePercent(1, 10) || view.setTimeAndPercent(1, 0.5));
   EXPECT_THAT(texts(), IsEmpty());
+  // A repair's fill makes no bar of its own: the repair makes it, and fills it.
+  EXPECT_FALSE(view.setTimePercent(1, 10, true) || view.progressBar());
   EXPECT_TRUE(view.createProgressAndTime(10, 1, true));
+  EXPECT_TRUE(view.setTimeAndPercent(5, 0.5));
+  EXPECT_FALSE(view.setTimePercent(4, 10));
+  EXPECT_TRUE(view.setTimePercent(4, 10, true));
+  EXPECT_DOUBLE_EQ(view.progressBar()->fraction(), 0.4);
 }
 
 TEST_F(BuildingView, BarsFitTheirBuildingShowTheirShareAndKeepClearOfTheHud) {
@@ -537,6 +543,37 @@ TEST_F(BuildingView, TheCastleResumesItsWaitAndThenAsksAgain) {
   global::g_mainPlayer.clanId_ = 0;
   play(1.1);
   EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+}
+
+// Works hold the castle's wait with its figures; standing again, the castle resumes it from the stored time, or ends it
+// when that has run out meanwhile. A level without art shows its blank alone, and neither resumes a wait nor speaks.
+TEST_F(BuildingView, TheCastleHoldsItsWaitOverWorks) {
+  global::g_mainPlayer.clanId_ = 3;
+  LocalStorage::localStorageSetItem("requestDonateTime", static_cast<double>(clock.now() - 100));
+  vm_building_t& castle = show(ALLIANCE_CASTLE_TYPE);
+  ASSERT_EQ(castle.requestTimeLeft(), 1100);
+  castle.setStatusUpgrade(60, 60);
+  play(2.1);
+  EXPECT_TRUE(castle.isRequest());
+  EXPECT_EQ(castle.requestTimeLeft(), 1100);
+  castle.setStatusNormal();
+  EXPECT_TRUE(castle.isRequest());
+  EXPECT_NEAR(castle.requestTimeLeft(), 1098, 1);
+
+  castle.setStatusUpgrade(60, 60);
+  clock.advance(1200);
+  castle.setStatusNormal();
+  EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+  EXPECT_FALSE(LocalStorage::localStorageGetNumber("requestDonateTime"));
+
+  LocalStorage::localStorageSetItem("requestDonateTime", static_cast<double>(clock.now() - 100));
+  castle.setStatusUpgrade(60, 60);
+  BuildingRow bare = castle.config();
+  bare.res = "";
+  castle.refreshToNextLevel(bare);
+  ASSERT_FALSE(castle.layer(1));
+  EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+  EXPECT_EQ(castle.bubbleText(), "");
 }
 
 // The town hall allows one castle, so a second on the home map is a broken village.

@@ -53,12 +53,15 @@ const ProgressBar* BuildingSigns::progressBar() const { return progressNode_ ? p
 bool BuildingSigns::createProgressAndTime(double total, double done, bool ofRepair) {
   if (blockedByRepairs(ofRepair) || total < 0) return false;
   removeProgress();
+  if (!makeProgress()) return false;
   return setTimePercent(done, total, ofRepair);
 }
 
-bool BuildingSigns::ensureProgress(bool ofRepair) {
-  if (progressNode_) return true;
-  if (blockedByRepairs(ofRepair) || !canShow()) return false;
+// Without the repair's flag, so that while buildings are under repair only a repair's own bar is made.
+bool BuildingSigns::ensureProgress() { return progressNode_ || createProgressAndTime(0, 0); }
+
+bool BuildingSigns::makeProgress() {
+  if (!canShow()) return false;
 
   const Size bar = barSize(building_.row);
   progressNode_ = infoNode_->add<Node>(Size{bar.width, kProgressSize.height}, anchor::kCenter);
@@ -81,20 +84,20 @@ void BuildingSigns::fill(double fraction, std::string_view time) {
 }
 
 bool BuildingSigns::setTimePercent(double done, double total, bool ofRepair) {
-  if (blockedByRepairs(ofRepair) || !ensureProgress(ofRepair)) return false;
+  if (blockedByRepairs(ofRepair) || !ensureProgress()) return false;
   fill(total > 0 ? done / total : 0, tools::convertSecToStr(total - done));
   return true;
 }
 
 bool BuildingSigns::setTimeAndPercent(double secondsLeft, double fraction) {
-  if (!ensureProgress(false)) return false;
+  if (!ensureProgress()) return false;
   fill(fraction, tools::convertSecToStr(secondsLeft));
   return true;
 }
 
 bool BuildingSigns::setTimePercentAndSprite(double percent, std::string_view time, std::string_view icon,
                                             bool newIcon) {
-  if (blockedByRepairs(false) || !ensureProgress(false)) return false;
+  if (blockedByRepairs(false) || !ensureProgress()) return false;
   fill(percent / 100, time);
   if (progressSprite_ && !newIcon) return true;
 
