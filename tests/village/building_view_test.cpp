@@ -193,6 +193,33 @@ TEST_F(BuildingView, ProductionKeepsItsBarAndRepairsHoldBackAllButTheirOwn) {
   EXPECT_DOUBLE_EQ(view.progressBar()->fraction(), 0.4);
 }
 
+// A bubble fades in over 0.3 s from the opacity that it has: one coming up takes 0.3 s from the last call, and one in
+// sight stays whole when its text changes or it is shown again.
+TEST_F(BuildingView, ABubbleFadesInFromWhereItStands) {
+  vm_building_t& mortar = show(MORTAR_TYPE);
+  mortar.addFullTips("Full");
+  const Node& bubble = *mortar.bubbleNode();
+  play(0.15);
+  const int halfway = bubble.opacity();
+  ASSERT_GT(halfway, 0);
+  ASSERT_LT(halfway, 255);
+  mortar.showFullTips();
+  play(0.2);
+  EXPECT_GT(bubble.opacity(), halfway);
+  EXPECT_LT(bubble.opacity(), 255);
+  play(0.2);
+  EXPECT_EQ(bubble.opacity(), 255);
+
+  const std::function<void()> showsAgain[] = {[&] { mortar.addFullTips("Idle"); }, [&] { mortar.showFullTips(); }};
+  for (const auto& again : showsAgain) {
+    again();
+    frames(1);
+    EXPECT_EQ(bubble.opacity(), 255);
+  }
+  EXPECT_EQ(mortar.bubbleNode(), &bubble);
+  EXPECT_EQ(mortar.bubbleText(), "Idle");
+}
+
 TEST_F(BuildingView, BarsFitTheirBuildingShowTheirShareAndKeepClearOfTheHud) {
   const int wallId = put(WALL_TYPE, 1, {10, 10}).id;
   const int cannonId = put(CANNON_TYPE, 1, {21, 21}).id;
