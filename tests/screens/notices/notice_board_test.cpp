@@ -101,6 +101,20 @@ TEST_F(NoticeBoard, TheTabNumberChoosesTheTabsAndTheFirstOne) {
   }
 }
 
+// The desktop has no news: a board opened on the news there shows the friends' tab alone, not chosen, and its pane only
+// once it is tapped.
+TEST_F(NoticeBoard, OnTheDesktopTheNewsBoardWaitsForItsFriendsTabToBeTapped) {
+  const ScopedPlatformFacts facts({.windows = true});
+  ui_notice_enemy_raid_t& board = open(3);
+  EXPECT_FALSE(board.selectedTab());
+  EXPECT_FALSE(shows(text("ui_notice_gameupdateLayer_ccLabelUpdate")));
+  EXPECT_EQ(count<ui_notice_friends_t>(board), 0);
+  tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  frames(2);
+  EXPECT_EQ(board.selectedTab(), NoticeTab::kFriends);
+  EXPECT_EQ(count<ui_notice_friends_t>(board), 1);
+}
+
 // The first tab's middle at 15 % of the board's width, each next one 1.05 tabs further; a little higher on Android.
 TEST_F(NoticeBoard, TabsStandAlongTheTopAndTheBoardRisesOnTheOtherPhone) {
   resmng::resetPlistCounts();
