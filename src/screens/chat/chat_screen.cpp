@@ -345,7 +345,8 @@ void ui_chat_t::setChatContent(std::string content) {
 
 void ui_chat_t::onTextChanged(const std::string& typed) {
   if (!randomContent_.empty()) {
-    // A preset is sent as it stands or not at all: the first change empties the box.
+    // The first change over a preset empties the box, and the text it reported is not kept to send: the box now
+    // shows nothing, and keeping that text would send, at the next press of send, words the player no longer sees.
     randomContent_.clear();
     setChatContent("");
     return;

@@ -225,11 +225,15 @@ void ui_mineheap_layer_t::endShownDig() {
   if (dig->dug.kind == MINE_FREE) {
     if (Node* button = freeDigBtn_.get()) button->remove();
     freeDigBtn_ = nullptr;
-  } else if (isOwnMine()) {
-    minerMoveBack();
-    if (Node* old = heapNode(dig->dug.slot)) old->remove();
-    heapNodes_.erase(dig->dug.slot);
-    if (dig->fresh.isInMine()) updateSingleMineHeap(dig->fresh.kind, dig->fresh.slot);
+  } else {
+    // A friend's field holds the friend's heaps, where ours have no place; the way back builds ours afresh from the
+    // heap state it asks for. The miner's bars are ours on every field, and nothing else brings them up to date.
+    if (isOwnMine()) {
+      minerMoveBack();
+      if (Node* old = heapNode(dig->dug.slot)) old->remove();
+      heapNodes_.erase(dig->dug.slot);
+      if (dig->fresh.isInMine()) updateSingleMineHeap(dig->fresh.kind, dig->fresh.slot);
+    }
     updateMinerState();
   }
   mine::showDigReward(*dig);

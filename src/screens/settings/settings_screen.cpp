@@ -24,8 +24,7 @@ namespace {
 constexpr Size kSize{384, 460};
 constexpr double kCaptionX = 44;
 constexpr double kControlX = 306;
-// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
-constexpr ButtonLook kButton{.size = {145, 61}, .face = face::kBlue, .fontSize = 22};
+constexpr ButtonLook kButton{.size = {145, 61}, .face = "home_icon_2/name_input_button.png", .fontSize = 22};
 // As wide as the parchment leaves room for: nine tenths of the panel would run over it onto the wood.
 constexpr double kDividerWidth = kSize.width - 70;
 constexpr double kButtonGap = 10;

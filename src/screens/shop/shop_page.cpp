@@ -23,8 +23,9 @@ constexpr Size kTallCard{kColumnWidth - 20, kPage.height * 0.7};
 constexpr Size kTabletCard{kColumnWidth - 20, kPage.height / 2 - 50};
 // The editor shows every building on a shield's card, whose caption and time stand a tenth of its height apart in type
 // of 30, the capitals of our face 21 high: half the page less 150, 157, would set them 16 apart, one across the other,
-// and the price of 30 in a bar of 31. At 252 they stand 25 apart, and the bar is 50.
-constexpr Size kEditorCard{kColumnWidth - 50, 252};
+// and the price of 30 in a bar of 31. At 264, the most that two rows take below the shop's awning, they stand 26 apart
+// and the bar is 53.
+constexpr Size kEditorCard{kColumnWidth - 50, 264};
 constexpr Point kBackAt{64, 716};
 
 std::string_view categorySheet(ShopCategory category) {
@@ -78,6 +79,7 @@ void ui_shop_sub_layer_t::addEditorTableView() {
   constexpr int kPerPage = kColumns * kRows;
   const Size size{kPage.width, kPage.height};
   const Point footer{kBoard.width / 2, kPage.y / 2};
+  // Pages count from 0 here, the first page "0", as the list reports them and as "pre" and "next" count them.
   Label& pageLabel = add(label("0", 30), footer);
   const auto showPage = [&pageLabel](int page) { pageLabel.setText(std::to_string(page)); };
   const TableOptions table{

@@ -309,6 +309,26 @@ TEST_F(Chat, TheClanTabWithoutAClanTellsSoAndRefusesToSendOrSwitch) {
   EXPECT_TRUE(ui_chat_t::instance);
 }
 
+// A preset goes as it stands; the first keystroke over it empties the box and leaves nothing to send.
+TEST_F(Chat, APresetIsSentUntouchedOrTheFirstEditClearsIt) {
+  open({.presetText = "Ready for a raid?"});
+  chat().send();
+  EXPECT_THAT(takeSent<ChatRequest>(), ElementsAre(Field(&ChatRequest::content, "Ready for a raid?")));
+
+  chat().close();
+  frames(2);
+  open({.presetText = "Ready for a raid?"});
+  EditBox& box = chat().editBox();
+  box.beginEditing();
+  engine().input().type("!");
+  EXPECT_EQ(box.text(), "");
+  EXPECT_EQ(chat().chatContent(), "");
+  engine().input().type("Hi");
+  box.endEditing();
+  chat().send();
+  EXPECT_THAT(takeSent<ChatRequest>(), ElementsAre(Field(&ChatRequest::content, "Hi")));
+}
+
 // A text past the limit is not sent, but the box keeps what was typed, for the player to shorten.
 TEST_F(Chat, AnEditPastTheLimitKeepsTheLastAcceptedTextToSend) {
   open();

@@ -177,6 +177,25 @@ TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) 
   EXPECT_THAT(takeSentIds(), Contains(C2S_GET_SENDFOOD_INFO));
 }
 
+// A visit begun while the miner still digs takes the heaps away, but not his spent power: it shows on the way back.
+TEST_F(MineScreen, ThePowerADigSpentShowsAfterAVisitBegunWhileItWasDug) {
+  ui_mine_layer_t& screen = opened({{1, MINE_SMALL}});
+  const std::string full = std::to_string(power()), spent = std::to_string(power() - 1);
+  ASSERT_TRUE(shows(full));
+  receive(DigReply{DIG_DONE, kPlayerId, {MINE_SMALL, 1}, {MINE_MIDDLE, 7}, 1, 5, 300, 0});
+  frames(1);
+  screen.goToFriendMine({.playerId = 77, .name = "Bob", .playerLevel = 20, .isOnline = 1});
+  receive(MineHeapsReply{0, 77, {{MINE_SMALL, 3}}});
+  play(2.1);
+  EXPECT_FALSE(field().heapNode(7)) << "our heap on the friend's field";
+  screen.goBackToMyMine();
+  receive(MineHeapsReply{0, kPlayerId, {{MINE_MIDDLE, 7}}});
+  frames(1);
+  EXPECT_TRUE(field().heapNode(7));
+  EXPECT_TRUE(shows(spent));
+  EXPECT_FALSE(shows(full));
+}
+
 // The picture stands on the foot of its button, 35 below the heap's place, and only its lower half takes taps.
 TEST_F(MineScreen, AHeapIsTappedOnTheLowerHalfOfItsPictureBelowItsPlace) {
   opened({{1, MINE_SMALL}});

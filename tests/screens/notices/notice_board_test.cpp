@@ -71,6 +71,14 @@ class NoticeBoard : public TestHomeScene {
     return found;
   }
 
+  template <class Found>
+  static const Node* firstOf(const Node& node) {
+    if (dynamic_cast<const Found*>(&node) && node.shown()) return &node;
+    for (const Ref<Node>& child : node.children())
+      if (const Node* found = firstOf<Found>(*child)) return found;
+    return nullptr;
+  }
+
   void shot(std::string_view name) {
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) KitEngine::shot(std::filesystem::path(folder) / name);
   }
@@ -256,7 +264,10 @@ TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
   global::g_FriendHelpMsgList = {
       {.playerId = 41, .playerName = "Old", .helpType = 2, .expNum = 5, .gemNum = 1, .timestamp = now - 3 * 86'400}};
   global::g_FriendInviteMsgList = {{.playerId = 42, .playerName = "New", .timestamp = now}};
+  resmng::resetPlistCounts();
   open(4);
+  const std::string topSheet = g_res_prefix + "ui/top/top.plist";
+  EXPECT_EQ(resmng::plistCount(topSheet), 1);
   ASSERT_THAT(takeSentIds(), Contains(C2S_GET_FRIEND_INVITE_MSG_LIST));
   receive(FriendInvitesReply{{{42, "New", now}}});
   frames(2);
@@ -267,6 +278,9 @@ TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
   const std::vector<std::string> shown = texts();
   const auto at = [&shown](std::string_view wanted) { return std::ranges::find(shown, wanted) - shown.begin(); };
   EXPECT_LT(at("New"), at("Old"));
+  const Node* row = firstOf<ui_notice_friends_cell_t>(*ui_notice_enemy_raid_t::g_layer);
+  ASSERT_TRUE(row);
+  EXPECT_NEAR(row->worldBounds().width, ui_notice_enemy_raid_t::width * 0.94 * 0.97, 0.5) << "the board's width";
   shot("notice_board_friends.png");
 
   tap(text("ui_friend_t_addfrinedbyonekey"));
@@ -276,6 +290,7 @@ TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
   // Within 30 s the lists in memory serve.
   ui_notice_enemy_raid_t::g_layer->layerExit();
   frames(2);
+  EXPECT_EQ(resmng::plistReturns(topSheet), 1);
   open(4);
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_GET_FRIEND_INVITE_MSG_LIST)));
   EXPECT_TRUE(shows("New"));

@@ -361,6 +361,32 @@ TEST_F(Shop, ATabletShowsTwoRowsAndTheEditorPagesOfSixThatItPlacesUnchecked) {
   EXPECT_TRUE(shows("dagou.png"));
 }
 
+// The editor's cards are small: a building's picture stands between the name and the time line, clear of both.
+TEST_F(Shop, TheEditorsPicturesStandClearOfTheirCardsLines) {
+  enterHome();
+  openScreen(to::Shop{.category = GOODS_TYPE_DEFENSE, .editor = true});
+  frames(1);
+  int cards = 0;
+  for (const shop::ListedOffer& offer : ui_shop_sub_layer_t::g_layer->offers()) {
+    const ui_shop_base_button_t* shown = card(offer.id());
+    if (!shown) continue;
+    ++cards;
+    const Node* picture = find(offer.configData->icon);
+    ASSERT_TRUE(picture) << offer.id();
+    Rect clear = picture->worldBounds();
+    clear = {clear.x + 0.5, clear.y + 0.5, clear.width - 1, clear.height - 1};
+    std::vector<const Label*> lines;
+    const auto collect = [&lines](const Node& node, const auto& self) -> void {
+      if (const auto* line = dynamic_cast<const Label*>(&node); line && line->visible()) lines.push_back(line);
+      for (const Ref<Node>& child : node.children()) self(*child, self);
+    };
+    collect(*shown, collect);
+    EXPECT_THAT(lines, SizeIs(Ge(3))) << "the name, the caption and the time";
+    for (const Label* line : lines) EXPECT_FALSE(clear.intersects(line->worldBounds())) << line->text();
+  }
+  EXPECT_EQ(cards, 6);
+}
+
 // The shop, each page and the windows of offers around it ask for the sheets that they draw from as they open and give
 // them back as they go; the editor's page asks for no category's.
 TEST_F(Shop, ItsScreensAndTheOffersWindowsHoldTheirSheetsWhileTheyLive) {
