@@ -1,3 +1,4 @@
+#include <cmath>
 #include <ctime>
 
 #include "config/tables/goods.h"
@@ -12,6 +13,7 @@
 #include "session/bag/offers.h"
 #include "session/progress/targets.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/navigation/to_village.h"
@@ -152,7 +154,7 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   tap(text("iThinkAgain"));
   pick(kPurse);
   tap(text("ui_objAttrLayer_sellButton"));
-  EXPECT_THAT(texts(), Contains(HasSubstr("6,000; 1,000")));
+  EXPECT_THAT(texts(), Contains(HasSubstr("6,000;1,000")));
   confirm();
   EXPECT_THAT(takeSent<SellGoodsRequest>(), ElementsAre(FieldsAre(kPurse, 7)));
 
@@ -160,7 +162,7 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   open({{kPurse, 7}});
   pick(kPurse);
   tap(text("ui_objAttrLayer_sellButton"));
-  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + "; 7,000")));
+  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + ";7,000")));
   tap(text("iThinkAgain"));
 
   pick(kPurse);
@@ -224,6 +226,27 @@ TEST_F(Bag, StaysOpenUntilTheOpeningOfBoxesHasEnded) {
   receive(encode(UseGoodsReply{FLAG_S2C_USE_GOODS_FAIL, kCrate, 1}, [](int) { return true; }));
   tap("home_icon_2/close.png");
   EXPECT_FALSE(ui_pack_t::g_layer);
+}
+
+// A use of other goods starts afresh: an opening of boxes that was under way is forgotten.
+TEST_F(Bag, AUseForgetsAnOpeningOfBoxesUnderWay) {
+  open({{kCrate, 3}, {kStardust, 2}});
+  use(kCrate);
+  ASSERT_TRUE(boxes::isOpening());
+  show<ui_use_bag_t>(tGoods{kStardust, 2}, Point{200, 384}, 59.0);
+  tap(text("stringUse"));
+  EXPECT_FALSE(boxes::isOpening());
+}
+
+// Half the cell frame's width apart from the cell's middle, on the side where the popup has room.
+TEST_F(Bag, ThePopupStandsHalfACellBesideItsCell) {
+  open({{kStardust, 2}});
+  const Node* cell = find(goodsIconFrame(kStardust));
+  ASSERT_TRUE(cell);
+  pick(kStardust);
+  ASSERT_TRUE(ui_use_bag_t::g_layer);
+  const double beside = ui_use_bag_t::g_layer->position().x - cell->worldBounds().center().x;
+  EXPECT_NEAR(std::abs(beside), 118.0 / 2, 0.01);
 }
 
 class GoodsHero : public TestHomeScene {
