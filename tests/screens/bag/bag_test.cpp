@@ -9,6 +9,7 @@
 #include "screens/bag/bag_screen.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/bag/use_popup.h"
+#include "screens/discount/goods_bar.h"
 #include "session/bag/box_opening.h"
 #include "session/bag/offers.h"
 #include "session/progress/targets.h"
@@ -328,6 +329,32 @@ TEST_F(DailyPack, ShowsTheMonthInOneSquareAndThePacksGoodsInABarOfTheirCount) {
     EXPECT_TRUE(shows("X10"));
     tap("home_icon_2/close.png");
   }
+}
+
+// The bar's own child that holds the label of the text.
+const Node* slotShowing(const Node& bar, std::string_view shown) {
+  for (const Ref<Node>& child : bar.children()) {
+    std::vector<const Node*> open{child.get()};
+    while (!open.empty()) {
+      const Node* node = open.back();
+      open.pop_back();
+      if (const auto* words = dynamic_cast<const Label*>(node); words && words->text() == shown) return child.get();
+      for (const Ref<Node>& inner : node->children()) open.push_back(inner.get());
+    }
+  }
+  return nullptr;
+}
+
+// Resources follow the goods' slots, each 10 after the one before, in a bar still as wide as a slot for each.
+TEST_F(DailyPack, ItsResourcesFollowTheGoodsTenApart) {
+  const DailyDiscountRow pack{.goods_list = {{92, 1}, {22, 10}}, .resource = {.gold = 5000, .elixir = 3000}};
+  const Ref<Node> bar = goodsBar(pack);
+  EXPECT_EQ(bar->size(), (Size{40 + 75 * 4, 95}));
+  const Node* gold = slotShowing(*bar, "5000");
+  const Node* elixir = slotShowing(*bar, "3000");
+  ASSERT_TRUE(gold && elixir);
+  EXPECT_NEAR(gold->bounds().x, 20 + 75 * 2, 0.01);
+  EXPECT_NEAR(elixir->bounds().x, gold->bounds().right() + 10, 0.01);
 }
 
 }  // namespace
