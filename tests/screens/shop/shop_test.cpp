@@ -60,6 +60,17 @@ TEST_F(Shop, TheFrontPageReadsNoCategorysPictures) {
   }
 }
 
+// The shop keeps its one title on a category's page too; the category is named on its button only.
+TEST_F(Shop, APageKeepsTheShopsTitle) {
+  enterHome();
+  openScreen(to::Shop{});
+  frames(1);
+  tap("shop/wealth_sort.png");
+  ASSERT_TRUE(ui_shop_sub_layer_t::g_layer);
+  EXPECT_TRUE(shows(text("shopLayer_t_title_shop")));
+  EXPECT_FALSE(shows(text("shopLayer_t_title_treasure")));
+}
+
 TEST_F(Shop, ListsTheRefillsThatFit) {
   hall.elixir_stored = kElixir * 19 / 10;
   enterHome();
