@@ -213,7 +213,6 @@ void ui_mine_friend_layer_t::fillPage(Node& cell, int index) {
 Ref<Node> ui_mine_friend_layer_t::createFriendRow(mineFriend& row, Size size) {
   const int friendId = row.playerId;
   auto face = make<Node>(size);
-  face->add(card({size.width - 6, size.height - 6}), size.center(), anchor::kCenter);
   face->add(
       avatar(
           {.playerId = row.playerId, .isOnline = row.isOnline == 1, .playerLevel = row.playerLevel, .photo = row.photo},
