@@ -61,10 +61,12 @@ std::string buildTimeText(const BuildingRow& row) {
   return time.empty() ? text("shopLayer_t_builtTimeNone") : time;
 }
 
-// In the words of the count-down that replaces it while the wait runs.
+// The wait between two purchases as the table gives it, in up to four units.
 std::string coolDownText(const ShopRow& offer) {
-  const double seconds = offer.buy_cd.seconds();
-  return seconds >= 1 ? tools::convertTimeSecondsToStr(seconds) : "";
+  const ShopDuration& wait = offer.buy_cd;
+  const tools::TimeTable time{
+      .d = wait.d.value_or(0), .h = wait.h.value_or(0), .m = wait.m.value_or(0), .s = wait.s.value_or(0)};
+  return std::string(trimmed(tools::timeTableToStr(time, kTimeUnits)));
 }
 
 // Puts a number before a node: the number's lower right corner at the node's lower left, and the node moved right by

@@ -19,6 +19,8 @@ constexpr Rect kPage{0, kBoard.height * 0.1, kBoard.width, kBoard.height * 0.8};
 constexpr int kColumns = 3;
 constexpr double kColumnWidth = kPage.width / kColumns;
 constexpr double kRowGap = 10;
+// Each page sizes its own cards. Were the first size of the run kept for every page after it, a page opened after the
+// editor's would take the editor's cards; on one device a page's size is the same each time all the same.
 constexpr Size kTallCard{kColumnWidth - 20, kPage.height * 0.7};
 constexpr Size kTabletCard{kColumnWidth - 20, kPage.height / 2 - 50};
 // The editor shows every building on a shield's card, whose caption and time stand a tenth of its height apart in type
@@ -104,7 +106,7 @@ void ui_shop_sub_layer_t::fillCell(Node& cell, int first, int columns, int rows,
     const shop::ListedOffer& offer = data_[first + place];
     const int column = place / rows;
     const double aboveMiddle = ((rows - 1) / 2.0 - place % rows) * (cardSize.height + kRowGap);
-    const Point at{(column + 0.5) * kColumnWidth, kPage.height / 2 + 4 + aboveMiddle};
+    const Point at{(column + 0.5) * kColumnWidth, kPage.height / 2 + aboveMiddle};
     expose(std::to_string(offer.id()), cell.add(makeCard(offer, cardSize), at));
   }
 }
