@@ -19,12 +19,10 @@ ErrorReporter::ErrorReporter() {
 ErrorReporter::~ErrorReporter() { setErrorHandler(std::move(outer_)); }
 
 ErrorReportHost::Identity ErrorReporter::identity() const {
-  // The player's record lives for the whole run, so from here on an error before login names its empty name and
-  // id 0; "nil" stays for reports made with no handler installed.
+  const int server = Version2::getVersionInstance().get_last_server();
+  if (!hasPlayer_) return {.server = server};
   const player_t& player = global::g_mainPlayer;
-  return {.server = Version2::getVersionInstance().get_last_server(),
-          .playerName = player.playerName_,
-          .playerId = player.playerId_};
+  return {.server = server, .playerName = player.playerName_, .playerId = player.playerId_};
 }
 
 void ErrorReporter::appendToErrorLog(const std::string& entry) { writeFile(entry); }

@@ -88,6 +88,10 @@ std::optional<StageRecord> readClientText(std::string_view text) {
   const Value parsed = serializable::unserialize(text);
   if (!parsed.isTable()) return std::nullopt;
   StageRecord record;
+  // The record is keyed by the entries' own ids, not by the file's keys: the editor takes an entry's id for its
+  // building's id on the map, and finds, updates and deletes entries by that id, so a key other than the id would
+  // leave the entry of a moved or deleted building behind. A saved stage keys each entry by its id, 1 to n, so there
+  // the two agree; a converted one keeps its ids under the keys 1 to n, and would otherwise open under other keys.
   for (const auto& [key, value] : parsed.table()) {
     if (const auto entry = entryOf(value)) record.insert_or_assign(entry->id, *entry);
   }

@@ -2,16 +2,19 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/device/bridge.h"
 #include "session/player/player.h"
 #include "tests/support/platform/test_platform.h"
 
 namespace stockade {
 namespace {
 
-ErrorReportHost::Identity identityOf() { return Listeners<ErrorReportHost>::ask({}, &ErrorReportHost::identity); }
+using ::testing::HasSubstr;
 
-// The player's record is there from the start, so an error on the login screens names its empty name and id 0.
-TEST(ErrorReporter, NamesThePlayerRecordEvenBeforeLogin) {
+std::string lastReport() { return bridge().callsOf("umengLog").back().arguments.at(0); }
+
+// An error on the login screens comes before the record has a player, even though the record is there.
+TEST(ErrorReporter, NamesNilUntilALoginGivesTheRecordAPlayer) {
   TestPlatform platform;
   const ErrorReporter reporter;
   player_t& player = global::g_mainPlayer;
@@ -19,15 +22,12 @@ TEST(ErrorReporter, NamesThePlayerRecordEvenBeforeLogin) {
 
   player.playerName_ = "";
   player.playerId_ = 0;
-  auto who = identityOf();
-  EXPECT_EQ(who.playerName, "");
-  EXPECT_EQ(who.playerId, 0);
+  sendError("no table", "onStart");
+  EXPECT_THAT(lastReport(), HasSubstr("\nplayerName:nil, playerId:nil\n"));
 
-  player.playerName_ = "Ada";
-  player.playerId_ = 9;
-  who = identityOf();
-  EXPECT_EQ(who.playerName, "Ada");
-  EXPECT_EQ(who.playerId, 9);
+  player.setBasicRoleInfo(9, "Ada", 1, 1);
+  sendError("no table", "onGetPlayerRank");
+  EXPECT_THAT(lastReport(), HasSubstr("\nplayerName:Ada, playerId:9\n"));
 
   player = before;
 }

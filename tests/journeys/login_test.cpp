@@ -412,6 +412,37 @@ TEST(Loading, TheWaitForABattleOutlastsTheSceneAndStartsAfreshAfterEntering) {
   meetBattle("", 180);
 }
 
+TEST(Loading, ALoginThatGetsThroughLeavesTheCountdownForABattleRunning) {
+  Journey game;
+  rememberTester(game);
+  game.server().stall(C2S_ENTER);
+  game.tap(text("enter_game"));
+  game.frames(2);
+  game.server().push(EnterReply{.result = FLAG_ENTER_IN_BATTLE});
+  game.frames(1);
+  game.server().push(LoginReply{.result = FLAG_LOGIN_SUCC});
+  game.play(1);
+  const std::string left = tools::convertSecToStr(179).substr(1);
+  EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelPrompt_user_in_battle", left))) << describeScene();
+}
+
+// The end of a wait logs in again whether or not a timer ran; the server's word that the queue is over ends only a
+// wait whose timer runs.
+TEST(Loading, TheQueueNoticeNeedsAWaitButTheEndOfAWaitAlwaysLogsIn) {
+  Journey game;
+  rememberTester(game);
+  game.server().stall(C2S_ENTER);
+  game.tap(text("enter_game"));
+  game.frames(2);
+  game.server().takeRequests();
+  game.server().push(QueueReadyPush{});
+  game.frames(2);
+  EXPECT_EQ(loginsSent(game), 0);
+  Listeners<LoginListener>::current()->noticeTimeOut();
+  game.frames(2);
+  EXPECT_EQ(loginsSent(game), 1);
+}
+
 // The device's word of each change of its network is noted in the log; play goes on as it was.
 TEST(Errors, EachChangeOfTheNetworkIsNotedAndChangesNothingInPlay) {
   Journey game;

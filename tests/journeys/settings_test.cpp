@@ -12,6 +12,7 @@
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/sight/sight.h"
+#include "village/land/land.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sheets.h"
@@ -20,6 +21,7 @@
 namespace stockade {
 namespace {
 
+using namespace std::string_literals;
 using testing::HasSubstr;
 
 constexpr const char* kClose = "home_icon_2/close.png";
@@ -98,6 +100,31 @@ TEST_F(Own, AFailedSwitchOfAccountsGoesBackAsTheRememberedOne) {
   game.tap(kClose);
   game.waitForVillage();
   EXPECT_EQ(global::g_mainPlayer.playerId_, playerId);
+}
+
+// The reminders that go are those of the buildings on the map, of the research under way, of the troops and of the
+// shield; another research's, or that of a building elsewhere, stays.
+TEST_F(Own, TheAccountButtonCancelsTheRemindersOfWhatIsOnTheMap) {
+  game.selectBuilding(LABORATORY_TYPE);
+  game.tap(text("ui_objAttrLayer_researchButton"));
+  game.tap("unit_icon/troop_2.png");
+  game.tap("home_icon_2/green_button.png");
+  game.waitFor(text("ui_laboratory_upgrade"));
+  game.tap(kClose);
+  game.tap(kClose);
+  game.tap("home_icon_2/cross_ground.png");  // The buttons have made way for the bar.
+  const int laboratory = land_t::current()->objects().getBuildingsByType(LABORATORY_TYPE).front()->id();
+  const auto key = [](std::string_view rest) { return fmt::format("{}{}", global::g_mainPlayer.playerId_, rest); };
+  MessagePush& reminders = MessagePush::getMessagePushInstance();
+  ASSERT_TRUE(reminders.pending().contains(key(fmt::format("_lab_{}", ARMY_ARCHER))));
+  for (const std::string& rest : {fmt::format("_{}", laboratory), "_lab_1"s, "_99999"s, "_troops"s, "shieldtime"s}) {
+    reminders.push_message("Done", 999, key(rest));
+  }
+  game.tap(kSettings);
+  game.tap(text("ui_firstlogin_ccLabelAccountStr"));
+  std::vector<std::string> left;
+  for (const auto& [pending, reminder] : reminders.pending()) left.push_back(pending);
+  EXPECT_THAT(left, testing::ElementsAre(key("_99999"), key("_lab_1")));
 }
 
 TEST_F(Own, AnotherAccountSeesNothingOfTheLast) {

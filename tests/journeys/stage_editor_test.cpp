@@ -104,7 +104,6 @@ TEST_P(StageEditorEdition, OpensUnderItsSwitch) {
   Journey editor({.regional = GetParam(), .settings = {"g_uiEditor"}});
   editor.waitFor(text("editor_save"));
   EXPECT_NE(dynamic_cast<ui_editor_t*>(&nowSceneObj()), nullptr);
-  editor.waitFor(text("editor_path_placeholder"));
   editor.play(0.5);
   leaveShot(editor, GetParam() ? "stage_editor_vi.png" : "stage_editor_en.png");
 }

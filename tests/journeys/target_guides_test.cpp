@@ -128,9 +128,15 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   shot(game, "barracks");
   game.selectBuilding(BARRACKS_TYPE);
   game.play(1);
+  shot(game, "bar");
   EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN)));
   // Another building tapped instead: the guide falls back to the barracks, until the barracks is tapped again.
-  game.selectBuilding(TOWNHALL_TYPE);
+  try {
+    game.selectBuilding(TOWNHALL_TYPE);
+  } catch (...) {
+    shot(game, "fail");
+    throw;
+  }
   game.play(1);
   const obj_t* barracks = land_t::current()->objects().getBuildingsByType(BARRACKS_TYPE).front();
   EXPECT_TRUE(pointsAt(&barracks->vm().getSpriteNode()));
@@ -140,8 +146,8 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   game.selectBuilding(BARRACKS_TYPE);
   game.play(1);
   EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN)));
-  // The side reminder to train troops, which stands where the arrow bounces, makes way.
-  EXPECT_FALSE(game.shows(config::game_prompt().at(kTrainingReminder).prompt));
+  // The side reminder to train troops stands at the screen's edge, clear of where the arrow bounces, and stays.
+  EXPECT_TRUE(game.shows(config::game_prompt().at(kTrainingReminder).prompt));
   shot(game, "train_button");
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   game.waitFor("unit_icon/troop_1.png");

@@ -458,6 +458,9 @@ TEST_F(HeldVillages, AResultWhoseRaidTheOwnerEndedWhileItsLogWasFoughtIsToldThat
   raider->send(signer.result({.isWin = true, .percent = 50, .stars = 1}));
   server->holdFights();
   raider->send(BattleCheckRequest{{kFirstDrop, replayAction{.type = C2S_BATTLE_END}}});
+  // The log is being fought before the owner comes: a turn may read the owner's entry before the raider's log.
+  for (int turn = 0; turn < 200 && server->fightsFought() == 0; ++turn) server->poll(1);
+  ASSERT_EQ(server->fightsFought(), 1);
   {
     auto owner = connect();
     ASSERT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);

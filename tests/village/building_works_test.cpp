@@ -346,6 +346,31 @@ TEST_F(Works, AHelpThatWaitedForGoldIsStillAHelp) {
   EXPECT_EQ(global::g_helpRemoveCount, 1);
 }
 
+// Whoever's village the work stands in, each start counts toward the upgrade targets; a work found running counts
+// only when the player's own village loads.
+TEST_F(Works, EveryStartCountsTowardTheUpgradeTargets) {
+  const auto counted = [this](int subType) {
+    return std::ranges::count(progress.targets, std::array<int, 4>{TARGET_TYPE_BUILDING_UPGRADE, subType, 1, 0});
+  };
+  objData& mine = put(GOLDMINE_TYPE, 1, {10, 14});
+  mine.is_building = STATE_UPGRADING;
+  mine.left_build_time = 100;
+  const objData& ownStone = putStone(4);
+  for (const int x : {30, 33}) put(HUTOFBUILDER_TYPE, 1, {x, 30});
+  showHome();
+  EXPECT_EQ(counted(GOLDMINE_TYPE), 1) << "restored at home";
+  ASSERT_TRUE(building(cannon).startUpgrade());
+  EXPECT_EQ(counted(CANNON_TYPE), 1) << "an upgrade";
+  ASSERT_TRUE(building(ownStone).toRemove());
+  EXPECT_EQ(counted(STONE1_TYPE), 1) << "an own removal";
+
+  const objData& friendsStone = putStone(7);
+  helpFriend();
+  progress.targets.clear();
+  ASSERT_TRUE(building(friendsStone).toRemove());
+  EXPECT_EQ(counted(STONE1_TYPE), 1) << "a help in a friend's village";
+}
+
 TEST_F(Works, AnotherVillagesWorksAreOnlyShown) {
   cannon.is_building = STATE_UPGRADING;
   cannon.left_build_time = 2;

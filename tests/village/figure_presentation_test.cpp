@@ -182,6 +182,25 @@ TEST_F(FigurePresentation, ABuffSitsOnTheMiddleOfAScaledFigure) {
   EXPECT_NEAR(drawnAt.y, middle.y, 1e-9);
 }
 
+// A buff given again on its handle shows once, and the one removal to come takes it off; a handle that was never
+// given takes nothing.
+TEST_F(FigurePresentation, ABuffGivenAgainOnItsHandleShowsOnceAndGoesWithItsRemoval) {
+  showRaid();
+  CGameCharacter& soldier = drop(ARMY_BARBARIAN, {12, 22});
+  play(0.2);
+  const int before = effectCount();
+  const int elsewhere = 0;
+  const auto neverGiven = static_cast<EffectHandle>(static_cast<const void*>(&elsewhere));
+  soldier.OnAddEffect(EffectHandle{}, "Energy_shield");
+  soldier.OnAddEffect(EffectHandle{}, "Energy_shield");
+  soldier.OnRemoveEffect(neverGiven, "Energy_shield");
+  play(0.1);
+  EXPECT_EQ(effectCount(), before + 1);
+  soldier.OnRemoveEffect(EffectHandle{}, "Energy_shield");
+  play(0.1);
+  EXPECT_EQ(effectCount(), before);
+}
+
 TEST_F(FigurePresentation, AHurtEffectStandsAtItsOffsetOnATroopAndAboutTheMiddleOfABuilding) {
   constexpr std::string_view kHurt = "ReriDer/Game/Graphic/effects/effect_buildbreaked_1";  // Drawn 20 points up.
   const auto pictureOn = [](const Node& node) -> const Node* {

@@ -1,11 +1,13 @@
 #include "widgets/controls/cd_button.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "tests/support/widgets/test_stage.h"
 
 namespace stockade {
 namespace {
+
+using namespace ::testing;
 
 constexpr double kOwnSeconds = 600;
 
@@ -80,6 +82,40 @@ TEST_F(CdButton, ClearingEndsTheCoolDownAndNothingFollowsAtItsEnd) {
   button.setBtnVisible(true);
   tapIt(button);
   EXPECT_EQ(taps, 1);
+}
+
+// One picture in every state: held down, it stays as it is.
+TEST_F(CdButton, ShowsNoPressEffect) {
+  for (const std::string background : {"", "home_icon_2/smallItemGround.png"}) {
+    ui_cd_button_t& button = make(kOwnSeconds, background);
+    input().press(button.worldBounds().center());
+    frames(1);
+    EXPECT_TRUE(button.item().pressed()) << background;
+    EXPECT_EQ(button.item().pressScale(), 1) << background;
+    input().release(button.worldBounds().center());
+    EXPECT_EQ(taps, 1) << background;
+    taps = 0;
+    button.remove();
+  }
+}
+
+// Its pictures move within it, and a cool-down's coloured copy lies over each where it now stands.
+TEST_F(CdButton, ThePicturesMoveWithinItAndTheSweepFollowsThem) {
+  ui_cd_button_t& button = make(kOwnSeconds, "home_icon_2/smallItemGround.png");
+  Node& content = *find("gemstone_mine/leg.png");
+  Node& background = *find("home_icon_2/smallItemGround.png");
+  button.setContentSpritePos({20, 30});
+  button.setBgSpritePos({25, 35});
+  EXPECT_EQ(content.position(), (Point{20, 30}));
+  EXPECT_EQ(background.position(), (Point{25, 35}));
+  const Point contentAt = content.worldBounds().center();
+  const Point backgroundAt = background.worldBounds().center();
+  button.setCdWithPercent(0);
+  std::vector<Point> overlays;
+  for (const Ref<Node>& child : button.item().children()) {
+    if (dynamic_cast<const ProgressSprite*>(child.get())) overlays.push_back(child->worldBounds().center());
+  }
+  EXPECT_THAT(overlays, UnorderedElementsAre(contentAt, backgroundAt));
 }
 
 TEST_F(CdButton, ShowsEveryCountOnAPlateAsWideAsTheNumber) {

@@ -35,6 +35,7 @@ void writeLog(fmt::string_view format, fmt::format_args args) {
   } else if (logSink) {
     logSink(line);
   } else {
+    // Not standard output, which the drive answers on and the server says it is ready on.
     std::fprintf(stderr, "%s\n", line.c_str());
   }
 }

@@ -112,6 +112,9 @@ ui_notice_activities_t::ui_notice_activities_t() : Node(kBoardSize, anchor::kBot
     leftMenuData_.push_back(row);
     if (row->images.size() > kShortestImages) images_[id] = tools::split(row->images, ",");
   }
+  // Counted afresh before the entries read the counts: a push such as the rebate's changes what can be claimed and
+  // tells no badge, and the notice board counts again only after this board is made, so entries that read the last
+  // count would stand beside a tab's badge that disagrees with them until the next claim.
   activities::getActiveiesTipsCount();
   createMenuView();
   g_layer = this;
@@ -187,13 +190,10 @@ void ui_notice_activities_t::createRightImageView(const ActivityRow& row) {
   const TableOptions options{.axis = Axis::Horizontal,
                              .count = static_cast<int>(frames.size()),
                              .cellSize = kPictureCell,
-                             .fill =
-                                 [frames, activityId](Node& cell, int index) {
-                                   cell.add(
-                                       make<ui_notice_activities_imgnode_t>(frames[index], cell.size(), activityId),
-                                       {0, 0}, anchor::kBottomLeft);
-                                 },
-                             .paged = true};
+                             .fill = [frames, activityId](Node& cell, int index) {
+                               cell.add(make<ui_notice_activities_imgnode_t>(frames[index], cell.size(), activityId),
+                                        {0, 0}, anchor::kBottomLeft);
+                             }};
   auto& strip = rightNode().add(make<TableView>(kStrip, options),
                                 {kPaneBackground.width / 2, kPaneBackground.height - 12}, anchor::kTop);
   strip.setClips(true);

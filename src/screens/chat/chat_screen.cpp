@@ -141,7 +141,7 @@ void ui_chat_t::clearTab() {
   // A filled call for troops that waited to go goes now, before the rows are made again.
   store_.closeRemoveSchedult();
   tCellNodeHeight.clear();
-  rows_.clear();
+  tableData_ = &kNoRows;
 }
 
 void ui_chat_t::showTab(int channel) {
@@ -221,9 +221,9 @@ void ui_chat_t::addPrivateTitle() {
 
 void ui_chat_t::addTable(double height) {
   Node& nodes = *tabNodes_;
-  rows_ = store_.list(btnIndex_);
+  tableData_ = &store_.list(btnIndex_);
   const Size view{nodes.width() - 20, height};
-  TableOptions options{.count = static_cast<int>(rows_.size()),
+  TableOptions options{.count = static_cast<int>(tableData_->size()),
                        .sizeAt =
                            [this, width = view.width](int index) {
                              return Size{width, rowHeight(index)};
@@ -237,8 +237,10 @@ void ui_chat_t::addTable(double height) {
   noteIfQuiet();
 }
 
+// A clan that has said nothing yet leaves its list empty, and no pane of ours is left bare (docs/screens.md, "The
+// look"): the note stands over the list until the first word comes.
 void ui_chat_t::noteIfQuiet() {
-  if (btnIndex_ != CLAN_CHAT || !ccTableView_ || !rows_.empty()) return quietNote_.remove();
+  if (btnIndex_ != CLAN_CHAT || !ccTableView_ || !tableData_->empty()) return quietNote_.remove();
   if (quietNote_) return;
   const Rect list = ccTableView_->bounds();
   quietNote_ = &tabNodes_->add(
@@ -259,12 +261,18 @@ void ui_chat_t::addSwitchButton(std::function<void()> action) {
   tabNodes_->add(std::move(button), {tabNodes_->width() - 50, kInputBarHeight / 2});
 }
 
+int ui_chat_t::placeOf(int index) const { return leaving_ && index >= *leaving_ ? index + 1 : index; }
+
+const ChatRecord& ui_chat_t::recordAt(int index) const {
+  require(index >= 0 && placeOf(index) < std::ssize(*tableData_),
+          "getCellNodeHeight1,error1, index:{}, self.tableLen_:{}", index, ccTableView_ ? ccTableView_->count() : 0);
+  return (*tableData_)[placeOf(index)];
+}
+
 double ui_chat_t::rowHeight(int index) {
-  require(index >= 0 && index < std::ssize(rows_), "getCellNodeHeight1,error1, index:{}, self.tableLen_:{}", index,
-          rows_.size());
   // A record's time and sender are whole numbers that every record has (a notice's sender is 0), so no row lacks the
   // two. The height is keyed by the record itself, not by those two: see tCellNodeHeight for why.
-  const ChatRecord& record = rows_[index];
+  const ChatRecord& record = recordAt(index);
   if (const auto cached = tCellNodeHeight.find(record); cached != tCellNodeHeight.end()) return cached->second;
   // A row made only to be measured acts on nothing.
   const double height =
@@ -275,14 +283,16 @@ double ui_chat_t::rowHeight(int index) {
 
 void ui_chat_t::fillRow(Node& cell, int index) {
   cell.removeChildren();
-  if (index >= std::ssize(rows_)) return;
-  cell.add(make<ChatRow>(rows_[index], index + 1, cell.width(), true, this));
+  if (placeOf(index) >= std::ssize(*tableData_)) return;
+  cell.add(make<ChatRow>(recordAt(index), index + 1, cell.width(), true, this));
 }
 
+// The store calls this before the entry leaves its list, so that the table never asks for a row that is gone.
 void ui_chat_t::tableDataRemoveOne(int place) {
-  if (!ccTableView_ || place < 0 || place >= std::ssize(rows_)) return;
-  rows_.erase(rows_.begin() + place);
+  if (!ccTableView_ || place < 0 || place >= ccTableView_->count()) return;
+  leaving_ = place;
   ccTableView_->removeCell(place);
+  leaving_.reset();
   noteIfQuiet();
 }
 
@@ -291,8 +301,7 @@ void ui_chat_t::detect() {
   if (voice_->playingForAndroid()) return;
   voice_->update();
   if (!std::exchange(hasNewMsg_, false) || !ccTableView_) return;
-  rows_ = store_.list(btnIndex_);
-  ccTableView_->refresh(static_cast<int>(rows_.size()));
+  ccTableView_->refresh(static_cast<int>(tableData_->size()));
   noteIfQuiet();
   const bool taller = ccTableView_->content().height() > ccTableView_->height();
   ccTableView_->setDragEnabled(taller);
@@ -336,7 +345,8 @@ void ui_chat_t::setChatContent(std::string content) {
 
 void ui_chat_t::onTextChanged(const std::string& typed) {
   if (!randomContent_.empty()) {
-    // A preset is sent as it stands or not at all: the first change empties the box.
+    // The first change over a preset empties the box, and the text it reported is not kept to send: the box now
+    // shows nothing, and keeping that text would send, at the next press of send, words the player no longer sees.
     randomContent_.clear();
     setChatContent("");
     return;

@@ -37,8 +37,9 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   TableView* table() const { return ccTableView_; }
   std::optional<to::Chat::Partner> partner() const { return privateChatData_; }
   ChatStore& store() const { return store_; }
-  // What the table shows, oldest first.
-  const ChatList& shownRows() const { return rows_; }
+  // What the table shows, oldest first: the store's own list of the shown tab, so that what the store changes in it
+  // is what the next cell shows.
+  const ChatList& shownRows() const { return *tableData_; }
 
   // Sends the typed text on the shown tab.
   void send();
@@ -77,6 +78,8 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void addSwitchButton(std::function<void()> action);
   template <class Destination>
   void giveWayTo(const Destination& to);
+  int placeOf(int index) const;
+  const ChatRecord& recordAt(int index) const;
   double rowHeight(int index);
   void fillRow(Node& cell, int index);
   void detect();
@@ -87,7 +90,11 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   Window* window_ = nullptr;
   TabBar* tabs_ = nullptr;
   int btnIndex_ = GLOBAL_CHAT;
-  ChatList rows_;
+  static inline const ChatList kNoRows;
+  const ChatList* tableData_ = &kNoRows;
+  // The place that the store is about to drop while the table lets its cell go: until the store has dropped it, the
+  // table's cells from there on are the list's next ones.
+  std::optional<int> leaving_;
   // Per message, for this tab build. Keyed by the record, not by its time and sender: two messages that one player
   // sends within a second would share one height under that key, and the longer would be cut to the shorter's.
   std::map<ChatRecord, double> tCellNodeHeight;

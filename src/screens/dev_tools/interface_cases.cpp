@@ -39,15 +39,20 @@ constexpr Color kMarker{255, 0, 0, 90};
 constexpr int kMarkerZ = 100;
 
 constexpr Color kGalleryBack{255, 255, 255, 160};
-constexpr ButtonLook kGalleryButton{.size = {170, 60}, .fontSize = 26};  // Wider than 120, for the names.
+// Our art has no plain green button of its own for the gallery: the green face (150 by 60) stands for it. Our label
+// face sets the longest font name, "STHeitiTC-Medium", 240 wide at 26: a button wide enough for it, 263 with its side
+// margins of 11, would run 79 into its neighbour, whose middle stands 0.18 of the window (184) away, and the fifth out
+// of the window. So the face is stretched to 170, not 120, which leaves 14 between neighbours, and a name wider than
+// its inside of 148 shrinks to it: the four long names show at 16 ("Medium") and 19 ("Light"), "Heiti SC" at 26.
+constexpr ButtonLook kGalleryButton{.size = {170, 60}, .fontSize = 26};
 constexpr double kColumnShare = 0.18;
 constexpr double kRowShare = 0.1;
 constexpr std::string_view kFontSample = "测试字体，乌龟，鸟，鱼虫，啦，金矿，金库，收集器生产英雄工人时间TMD";
 constexpr std::string_view kTip = "实验室等级不够aaaaaaaaaaaaaaaaaaaa dfasfdsafds";
 constexpr int kSurePrice = 30;
 
-constexpr ButtonLook kProgressLook{.size = {150, 42}};
-constexpr Point kProgressAt{85, 24};
+constexpr std::string_view kProgressFace = face::kGreen;
+constexpr Point kProgressAt{85, 30};
 
 constexpr Color kShopBack{90, 90, 90, 235};
 constexpr Size kTypeButton{260, 120};
@@ -55,7 +60,9 @@ constexpr double kTypeRowsY[]{520, 360};
 constexpr double kTypeColumnsX[]{212, 512, 812};
 constexpr Size kAmountPlate{220, 52};
 constexpr double kAmountsY = 80;
-constexpr double kPageRowShare = 0.2;
+constexpr double kPageRowY = 0.2 * kBoard.height;  // On the page's panel, which stands at the window's foot.
+constexpr double kFirstButtonX = 10;
+constexpr double kPanelHeadroom = 80;  // Of white above the tallest button.
 constexpr Size kStrip{250, 44};
 
 // The rows of the case's own little map: a town hall and a barracks for the panels that show a building.
@@ -110,7 +117,8 @@ void test_ui_layer_t::createTestButton(std::string_view caption, std::function<v
   ++count_;
 }
 
-// The devices' own fonts are not here: the dialog shows the game's font under each name.
+// The devices' own fonts are not here: the dialog shows the game's font under each name. Nor does it take a size of
+// text: the dialog's size argument has no visible effect, so its words keep their own sizes.
 void test_ui_layer_t::createFontsTest(int index) {
   const std::string font(kFonts.at(index));
   createTestButton(font, [this, font] {
@@ -186,7 +194,7 @@ test_ui_attack_home_layer_t::test_ui_attack_home_layer_t() : Node(kBoard) {
     resmng::sendGsData(gamesvr::packRequestPVEBattleProgress());
     cclog("请求PVE进度。");
   };
-  add(button(text("case_ask_progress"), askProgress, kProgressLook), kProgressAt, anchor::kCenter);
+  add(make<Menu>(), kProgressAt).add(createMenuItemWithSpriteFrameName(askProgress, kProgressFace), Point{});
 }
 
 test_ui_obj_attr_layer_t::test_ui_obj_attr_layer_t() : land_(add(make<land_t>())) {
@@ -232,28 +240,31 @@ ResourcePack isNeedToCreateMenu(const ShopRow& row) {
 test_ui_shop_sub_layer_t::test_ui_shop_sub_layer_t(std::function<void(int)> buyCallback, ShopCategory goodsType)
     : layer_base_t(Touches::MaxAuthority),
       callBack_(std::move(buyCallback)),
-      contentNode_(add(make<ColorRect>(COLOR_WHITE, Size{kBoard.width, kPackSize.height + 160}),
-                       {0, kPageRowShare * kBoard.height - 80})) {
+      contentNode_(add(make<ColorRect>(COLOR_WHITE, Size{kBoard.width, kPageRowY + kOtherSize.height + kPanelHeadroom}),
+                       {0, 0})) {
   add(make<ColorRect>(kShopBack), {0, 0}, anchor::kBottomLeft, -1);
   int made = 0;
   for (const ShopRow* row : config::getGoodsList1(goodsType)) {
     Ref<Node> made_button;
-    if (goodsType == GOODS_TYPE_TREASURE && row->cost.empty()) {
+    if (goodsType != GOODS_TYPE_TREASURE) {
+      made_button = createBuyButton(*row);
+    } else if (row->cost.empty()) {
       const ResourcePack pack = isNeedToCreateMenu(*row);
       if (pack.amount != 0) made_button = createBuyButtonBy1(*row, pack);
-    } else {
-      made_button = createBuyButton(*row);
     }
     if (!made_button) continue;
-    const Point at{10 + (made_button->width() + kMargin) * made++, 80};
+    const Point at{kFirstButtonX + (made_button->width() + kMargin) * made++, kPageRowY};
     Node& placed = contentNode_.add(made_button, at, anchor::kBottomLeft);
-    cclog("position x:{}, y:{}", placed.x(), placed.y());
+    cclog("position x:{:g}, y:{:g}", placed.x(), placed.y());
     create_node_color_rect(placed);
     buttons_.push_back(Weak<Node>(&placed));
   }
   add(createCloseBtn([this] { remove(); }), {kBoard.width - 40, kBoard.height - 40}, anchor::kCenter);
 }
 
+// Our art has neither the frame of the shop's old buttons nor its bitmap font nor its gem: a card (a nine-slice of 64
+// by 64) stands for the frame at the button's 250 by 200, the label font for the bitmap one, and the HUD's gem
+// (44 by 44, drawn at 30) for the gem of the price.
 Ref<Node> test_ui_shop_sub_layer_t::createBuyButtonBy1(const ShopRow& goods, const ResourcePack& pack) {
   Ref<Node> face = card(kPackSize);
   face->add(fitted(goods.icon, {100, 90}), {kPackSize.width / 2, 100}, anchor::kCenter);
@@ -274,9 +285,11 @@ Ref<Node> test_ui_shop_sub_layer_t::createBuyButtonBy1(const ShopRow& goods, con
 }
 
 Ref<Node> test_ui_shop_sub_layer_t::createBuyButton(const ShopRow& row) {
-  Ref<Node> face = stretched(face::kGreen, kOtherSize);
+  // The name stands beside the stretched face, not on it, so that it keeps its own size.
+  const auto face = make<Node>(kOtherSize);
+  face->add(stretched(face::kGreen, kOtherSize), kOtherSize.center());
   if (row.building_id > 0) {
-    face->add(label(row.name, 20, theme::kRed, kOtherSize.width - 20), face->size().center(), anchor::kCenter);
+    face->add(label(row.name, 20, theme::kRed, kOtherSize.width - 20), kOtherSize.center(), anchor::kCenter);
   }
   const int id = row.id;
   Ref<Node> item = plainButton(face, [this, id] {
@@ -310,16 +323,21 @@ test_ui_shop_layer_t::test_ui_shop_layer_t(std::function<void()> closeCallBack)
   createResourceLabel({212, kAmountsY}, "home_icon_2/elixir.png", player.GetResource(COST_ELIXIR).stored);
   createResourceLabel({512, kAmountsY}, "home_icon_2/gold.png", player.GetResource(COST_GOLD).stored);
   createResourceLabel({812, kAmountsY}, "home_icon_2/jewel.png", player.gem_);
+  // In the label font, for the bitmap font that our art lacks.
   add(label(text("shopLayer_t_title_shop"), 34, theme::kGold, 400), {kBoard.width / 2, kBoard.height - 50},
       anchor::kCenter);
   add(createCloseBtn([this] { onClose(); }), {kBoard.width - 40, kBoard.height - 40}, anchor::kCenter);
 }
 
+// Our art has no frame of the shop's old buttons and no bitmap font: the blue button face (150 by 60) stands for the
+// frame, at twice its height and 260 wide, so that three in a row stand 40 apart, with the name in the label font.
 void test_ui_shop_layer_t::createTypeBtn(ShopCategory type, Point at, std::string_view titleKey) {
   add(button(text(titleKey), [this, type] { onTouchBtn(type); }, {.size = kTypeButton, .face = face::kBlue}), at,
       anchor::kCenter);
 }
 
+// For that frame stretched wide and flat, the dark plate (a nine-slice of 40 by 40) at 220 by 52; the number is in the
+// label font, after the HUD's icon of the resource (44 by 44, drawn at 36).
 void test_ui_shop_layer_t::createResourceLabel(Point at, std::string_view picture, int amount) {
   Ref<Node> plate = darkPlate(kAmountPlate);
   plate->add(row({icon(std::string(picture), 36), createIBMLable(amount, 24)}, 10), plate->size().center(),

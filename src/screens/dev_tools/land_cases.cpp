@@ -105,10 +105,7 @@ void test_land_t::touchesMoved(std::span<const Touch> touches) {
 void test_land_t::touchesEnded(std::span<const Touch> touches) {
   const bool isTap = maxTouchCount_ <= 1;
   curTouchCount_ -= static_cast<int>(touches.size());
-  if (curTouchCount_ <= 0) {
-    curTouchCount_ = 0;
-    maxTouchCount_ = 0;
-  }
+  if (curTouchCount_ == 0) maxTouchCount_ = 0;
   if (isTap) logPath();
 }
 

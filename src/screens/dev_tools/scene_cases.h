@@ -68,7 +68,8 @@ void damage(std::vector<replayAction>& actions, double seconds, int unitId, std:
 
 // Pieces that nothing in the cases places, for a developer to call.
 ClanDetails sampleClan();
-// Tells the clan screens that the sample clan was found.
+// Puts the sample clan into the clan search's results, as the answer to a search would. The results are kept by the
+// search panel that shows them, as no other screen reads them, so they reach the panel that is open.
 void showSampleClanSearch();
 std::vector<friendData> sampleFriends();
 // Puts the eleven sample friends into the friend list.

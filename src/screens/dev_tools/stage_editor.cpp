@@ -56,6 +56,7 @@ constexpr Point kZoomInAt{kBoard.width - 48, kBoard.height / 2 + 40};
 constexpr Point kZoomOutAt{kBoard.width - 48, kBoard.height / 2 - 40};
 constexpr Point kPathAt{kBoard.width / 2, kBoard.height - 34};
 constexpr Size kPathSize{760, 48};
+constexpr double kOlderFieldBand = 60;  // Along the top of the board.
 constexpr int kConvertedStages = 50;
 constexpr int kConvertShift = 2;
 
@@ -150,11 +151,27 @@ void ui_editor_t::createButton() {
 void ui_editor_t::creareEditBox() {
   placeholder_ = preferences().get(kPathKey).value_or("");
   if (!placeholder_.empty()) defaultPath_ = placeholder_;
-  const std::string shown = placeholder_.empty() ? text("editor_path_placeholder") : placeholder_;
-  Ref<EditBox> box = inputBox(kPathSize, {.placeholder = shown, .maxLength = kLongestPath});
+  Ref<EditBox> box = inputBox(kPathSize, {.placeholder = placeholder_, .maxLength = kLongestPath});
   box->onChanged(
       [this](const std::string& typed) { defaultPath_ = typed.empty() ? std::nullopt : std::optional(typed); });
   pathBox_ = add(box, kPathAt, anchor::kCenter);
+}
+
+EditBox& ui_editor_t::createInputFiled() {
+  const std::string shown = placeholder_.empty() ? text("editor_older_field_placeholder") : placeholder_;
+  olderField_ = add(make<EditBox>(Size{kBoard.width, kOlderFieldBand}, EditOptions{.placeholder = shown}),
+                    {kBoard.width / 2, kBoard.height - kOlderFieldBand / 2}, anchor::kCenter);
+  return *olderField_;
+}
+
+void ui_editor_t::checkClickTextField(Point touch) {
+  EditBox* field = olderField_.get();
+  if (!field) return;
+  if (touch.y >= kBoard.height - kOlderFieldBand) {
+    field->beginEditing();
+  } else {
+    field->endEditing();
+  }
 }
 
 void ui_editor_t::initGoodsPos() {
@@ -228,6 +245,8 @@ void ui_editor_t::multipleBuy(const BuildingRow& row, int goodsId, GridCell plac
 bool ui_editor_t::useTouchMove(Point touch, Point previous) {
   Selection& selection = land().selection();
   if (!selection.selectedObj()) return false;
+  // The hold is taken where the finger was before this move, as on the home scene: the base passes on no move before
+  // the finger has gone its dead zone, so a quick first move may already have left a small building.
   if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(previous);
   if (isMovingBuilding_) selection.touchMoveBuilding(touch, previous);
   return isMovingBuilding_;
@@ -238,6 +257,10 @@ void ui_editor_t::useTouchEnd(Point touch) {
   if (isTouchMoved()) {
     if (!std::exchange(isMovingBuilding_, false)) return;
     selection.touchAtAfterMoved();
+    // Every building that stands on the map has its entry; only the pending one has none yet, and it is known as
+    // itself. An id no greater than the count would not tell it: ids keep their gaps after an opening that refused
+    // entries, and new ones come above all in use, so a placed building can have an id above the count, and its entry
+    // left behind would make the next save refuse the stage as unlike the map when nothing went wrong.
     obj_t* moved = selection.selectedObj();
     if (moved && moved != newObj_.get()) updataById(moved->id(), moved->origin());
     return;
@@ -321,6 +344,8 @@ void ui_editor_t::onSave() {
   }
   preferences().set(kPathKey, *path);
   preferences().flush();
+  // After a failed server module the save is no success: the stage cannot be played until its module is written, so
+  // the last word says what was saved.
   tell(text(serverWritten ? "editor_save_success" : "editor_saved_client_only"));
 
   StageRecord renumbered;

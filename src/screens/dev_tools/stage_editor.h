@@ -38,6 +38,11 @@ class ui_editor_t final : public ui_game_layer_base_t, public Placer, public Hom
   void onZoomIn();
   void onZoomOut();
 
+  // The path field that the edit box replaced: a plain line along the top whose keyboard comes and goes with touches
+  // in or out of its band. Nothing makes it any more.
+  EditBox& createInputFiled();
+  void checkClickTextField(Point touch);
+
   // Moves the numbered stages `stage001` to `stage050` of one folder by two tiles down and right, and writes each under
   // its name into another, both files, keeping their ids. A stage that cannot be read is skipped, and a failed write
   // is not shown: it is a developer's one-off. Each folder is a prefix, ending in its separator.
@@ -82,6 +87,7 @@ class ui_editor_t final : public ui_game_layer_base_t, public Placer, public Hom
   std::optional<std::string> defaultPath_;
   std::string placeholder_;
   Weak<EditBox> pathBox_;
+  Weak<EditBox> olderField_;
   Subscription asPlacer_;
   Subscription asHome_;
 };

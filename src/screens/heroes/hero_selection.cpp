@@ -28,8 +28,7 @@ constexpr double kTextsLeft = 0.57;  // Share of the width where the type name a
 constexpr std::string_view kStatuses[] = {"wait", "move", "attack", "win"};
 constexpr Facing kFacings[] = {east_north, east, east_south, west_south, west, west_north};
 constexpr std::string_view kSheets[] = {"ui/hero/hero_select.plist", "ui/army/soldier_ui.plist"};
-// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
-constexpr ButtonLook kOkLook{.size = {220, 73}, .fontSize = 34};
+constexpr ButtonLook kOkLook{.size = {220, 73}, .face = "home_icon_2/name_input_button.png", .fontSize = 34};
 
 // A hero type at level 10, with its halo at level 1: what a candidate is shown as.
 HeroCard candidate(int heroType) {

@@ -145,7 +145,9 @@ void ui_load_res_t::setGsLoginResult(int result, int queuePlace) {
   switch (result) {
     case FLAG_LOGIN_SUCC:
       resmng::sendGsData(gamesvr::packGetGsRole());
-      return wait_->end();
+      // The queue is over; a countdown for a battle runs on, and logs in again at its end.
+      if (wait_->inQueue()) wait_->end();
+      return;
     case FLAG_ACC_IN_QUEUE:
       return wait_->waitInQueue(queuePlace);
     case FLAG_ENTER_IN_BATTLE:
@@ -159,6 +161,8 @@ void ui_load_res_t::setGsLoginResult(int result, int queuePlace) {
 
 void ui_load_res_t::noticeTimeOut() { wait_->noticeTimeOut(); }
 
+bool ui_load_res_t::hasWaitTimer() const { return wait_->hasTimer(); }
+
 void ui_load_res_t::setGetRoleResult(const std::optional<GetRoleReply>& role) {
   if (role) return enterAs(role->playerId, role->name, role->level, role->sex);
   resmng::sendGsData(gamesvr::packGsCreateRole());
@@ -169,6 +173,9 @@ void ui_load_res_t::setCreateRoleResult(int result, int playerId) {
   showFailure("ui_createrole_ccLabelPrompt_createFail");
 }
 
+// The failure's dialog takes the place of the wait's, as one dialog shows at a time. The wait ends with it: left
+// running, it would log in again behind the failure, and a login that then got through would enter the village under
+// a dialog that says it failed.
 void ui_load_res_t::showFailure(std::string_view key) {
   wait_->end();
   tell({.title = text("ui_userlogin_ccLabelEnterStr"),

@@ -35,6 +35,7 @@ class ui_load_res_t final : public TitleScene, private LoginListener {
 
   void setGsLoginResult(int result, int queuePlace) override;
   void noticeTimeOut() override;
+  bool hasWaitTimer() const override;
   void setGetRoleResult(const std::optional<GetRoleReply>& role) override;
   void setCreateRoleResult(int result, int playerId) override;
   void showFailure(std::string_view key);

@@ -92,7 +92,6 @@ void LoginWait::countDown() {
 }
 
 void LoginWait::noticeTimeOut() {
-  if (!timer_) return;
   timer_.cancel();
   g_is_android ? ReEnterGame() : global::loginGs();
 }

@@ -13,12 +13,14 @@ class LoginWait final : public Node {
   explicit LoginWait(std::function<void()> changeTip) : changeTip_(std::move(changeTip)) {}
 
   bool hasBegun() const { return hasBegun_; }
+  bool inQueue() const { return inQueue_; }
+  bool hasTimer() const { return static_cast<bool>(timer_); }
 
   // Shows the place, and sends the login again every five seconds.
   void waitInQueue(int place);
   // Counts down what is left of the longest battle, and then logs in again.
   void waitForBattle();
-  // Logs in again at once, if a wait's timer runs.
+  // Stops the wait's timer, if one runs, and logs in again at once.
   void noticeTimeOut();
   void end();
 

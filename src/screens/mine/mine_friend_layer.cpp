@@ -24,7 +24,8 @@ constexpr std::size_t kShownRecords = 10;
 constexpr Size kListPanel{303, 681};
 // Open, the whole panel is in sight: its frame has no margin that could stand beyond the edge.
 constexpr double kOpenLeft = kBoard.width - kListPanel.width;
-constexpr double kPanelBottom = 40;
+// Low enough that the panel's top clears the screen's close button in the corner above it.
+constexpr double kPanelBottom = 12;
 constexpr Size kRow{278, 89};
 constexpr double kDotStrip = 40;
 constexpr Size kPage{kRow.width, ui_mine_friend_layer_t::kPerPage* kRow.height + kDotStrip};
@@ -35,10 +36,12 @@ constexpr int kOneKeyVip = 3;
 constexpr double kSlideSeconds = 0.25;
 
 constexpr Size kRecordPanel{565, 109};
-constexpr Point kRecordAt{512, 62};
+// The strip ends short of the open friends panel, which would cover the end of its longer lines.
+constexpr Point kRecordAt{kOpenLeft - 8 - kRecordPanel.width / 2, 62};
 constexpr double kRecordRow = 36;
 constexpr double kRecordSize = 22;
-constexpr double kRecordLine = kRecordPanel.width - 46;  // Inside the frame, after the list's inset.
+constexpr double kRecordInset = 23;  // Clear of the frame's border and its rounded corners, 14 across.
+constexpr double kRecordLine = kRecordPanel.width - 2 * kRecordInset;
 constexpr Color kGiverGreen{0x3c, 0xe0, 0x3c};
 constexpr Color kBreadOrange{0xff, 0xb4, 0x00};
 
@@ -156,6 +159,8 @@ void ui_mine_friend_layer_t::onMineFriends() {
   if (!friendListTableView_) createFriendsNode();
 }
 
+// The server has said no, and no list is coming: a spinner left turning would wait on nothing, and hold the one spinner
+// that every wait of the game shares until the cave closes. Opening the panel again asks anew.
 void ui_mine_friend_layer_t::onMineFriendsRefused() {
   giftWaitsForList_ = false;
   if (Node* spinner = spinner_.get()) spinner->remove();
@@ -213,7 +218,6 @@ void ui_mine_friend_layer_t::fillPage(Node& cell, int index) {
 Ref<Node> ui_mine_friend_layer_t::createFriendRow(mineFriend& row, Size size) {
   const int friendId = row.playerId;
   auto face = make<Node>(size);
-  face->add(card({size.width - 6, size.height - 6}), size.center(), anchor::kCenter);
   face->add(
       avatar(
           {.playerId = row.playerId, .isOnline = row.isOnline == 1, .playerLevel = row.playerLevel, .photo = row.photo},
@@ -311,25 +315,25 @@ void ui_mine_friend_layer_t::createMsgRecord() {
   tenLatestRecords_ = getTenLatestRecord(mine::sendFoodInfo, mine::digMineRecord);
   auto& panel = add(nineSlice("gemstone_mine/marquee.png", kRecordPanel, 20), kRecordAt, anchor::kCenter, 1);
   msgRecord_ = &panel;
-  const Size view{kRecordPanel.width - 30, kRecordPanel.height - 10};
-  // The list puts its first record at the bottom, and opens at the newest.
-  panel.add(make<TableView>(view, TableOptions{.order = FillOrder::BottomUp,
-                                               .count = static_cast<int>(tenLatestRecords_.size()),
-                                               .cellSize = {view.width, kRecordRow},
-                                               .fill =
-                                                   [this](Node& cell, int index) {
-                                                     const MineRecordRef& record = tenLatestRecords_[index];
-                                                     Ref<Node> line =
-                                                         record.type == 1
-                                                             ? createOneSendFoodInfo(mine::sendFoodInfo[record.id])
-                                                             : createOneDigMineRecord(mine::digMineRecord[record.id]);
-                                                     cell.add(std::move(line), {8, kRecordRow / 2}, anchor::kLeft);
-                                                   }}),
-            {15, 5});
+  // The list fills the frame, three rows in sight; it puts its first record at the bottom, and opens at the newest.
+  const Size view = kRecordPanel;
+  panel.add(make<TableView>(
+                view, TableOptions{.order = FillOrder::BottomUp,
+                                   .count = static_cast<int>(tenLatestRecords_.size()),
+                                   .cellSize = {view.width, kRecordRow},
+                                   .fill =
+                                       [this](Node& cell, int index) {
+                                         const MineRecordRef& record = tenLatestRecords_[index];
+                                         Ref<Node> line = record.type == 1
+                                                              ? createOneSendFoodInfo(mine::sendFoodInfo[record.id])
+                                                              : createOneDigMineRecord(mine::digMineRecord[record.id]);
+                                         cell.add(std::move(line), {kRecordInset, kRecordRow / 2}, anchor::kLeft);
+                                       }}),
+            {});
   // The strip notes gifts of bread and digs, and nothing else: a meal the miner ate, or the hot bread, leaves no
   // record. A new mine has no record yet, and says what will stand here.
   if (tenLatestRecords_.empty()) {
-    panel.add(paragraph(text("ui_mine_no_records"), {view.width - 40, view.height - 20},
+    panel.add(paragraph(text("ui_mine_no_records"), {view.width - 70, view.height - 30},
                         {.size = kRecordSize, .color = COLOR_WHITE, .outlined = true}),
               kRecordPanel.center());
   }

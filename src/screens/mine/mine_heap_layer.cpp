@@ -4,12 +4,16 @@
 #include "session/player/player.h"
 #include "village/view_model/vm_move_npc.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
 
+constexpr std::string_view kSheets[] = {"ui/gemstone_mine/gemstone_mine.plist",
+                                        "ui/gemstone_mine_2/gemstone_mine_2.plist", "effects/Friendship_mining.plist",
+                                        "effects/work_upgrade.plist", "model/digger.plist"};
 constexpr Point kTitleAt{512, 726};
 constexpr Point kLastSeenAt{512, 686};
 constexpr double kTitleWidth = 560;
@@ -20,6 +24,7 @@ constexpr Color kLastSeenGreen{0x62, 0xdc, 0x17};
 }  // namespace
 
 ui_mineheap_layer_t::ui_mineheap_layer_t() : Node(kBoard) {
+  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
   g_layer = this;
   mineheapArea_ = &add(make<Node>());
   createMiner();
@@ -73,13 +78,11 @@ void ui_mineheap_layer_t::createSendFoodButton(int friendId) {
   if (Node* old = sendFoodBtnInFriend_.get()) old->remove();
   const Node* bread = foodButton(FOOD_BREAD);
   const Point at = bread ? bread->position() : Point{60, 520};
-  auto& button =
-      add(make<ui_cd_button_t>(
-              std::nullopt, ui_cd_button_t::Look{"gemstone_mine/bread.png", "home_icon_2/smallItemGround.png"},
-              [friendId] { gamesvr::requestSendFood(g_mainPlayer.playerId_, friendId, FOOD_BREAD, 1); }),
-          at, kVisitZ);
-  // A bread alone does not say that it is a gift for the friend.
-  button.add(label(text("ui_mine_give_bread"), 20, COLOR_WHITE, 120), {button.width() / 2, -14});
+  // The bread alone, where the player's own bread stands on its ground.
+  auto& button = add(
+      make<ui_cd_button_t>(std::nullopt, ui_cd_button_t::Look{"gemstone_mine/bread.png", ""},
+                           [friendId] { gamesvr::requestSendFood(g_mainPlayer.playerId_, friendId, FOOD_BREAD, 1); }),
+      at, kVisitZ);
   sendFoodBtnInFriend_ = &button;
   sendFoodFriend_ = friendId;
 }

@@ -88,7 +88,7 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   Ref<Node> createMineHeap(int kind, int slot);
   void createMineHeapAreaTo(Node& parent);
   void tapHeap(int kind, int slot);
-  void digWithChecks(int kind, int slot, double goldBefore, int capacity);
+  void digWithChecks(int kind, int slot, int gems, double goldBefore, int capacity);
   static void showVipTips(int kind);
   static void showGoldOverflow(int kind, int slot);
   void onDigBooked(const DigReply& dig) override;
@@ -132,6 +132,7 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   std::optional<DigReply> shownDig_;
 
   std::map<int, ui_cd_button_t*> foodButtons_;
+  int playerLevelAtBuild_ = 0;
   Node* minerAvatar_ = nullptr;
   ProgressBar* expProgress_ = nullptr;
   ProgressBar* powProgress_ = nullptr;

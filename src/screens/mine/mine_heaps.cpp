@@ -39,7 +39,7 @@ constexpr HeapLook kHeapLooks[] = {
 };
 
 constexpr Point kHeapAnchor{0.47, 0.35};
-constexpr double kTouchDrop = 35;  // The touch area is the lower half of the picture.
+constexpr double kTouchDrop = 35;
 constexpr Point kFreeDigAt{570, 640};
 constexpr double kFreeDigFrameSeconds = 0.15;
 constexpr int kFreeDigFrames = 7;
@@ -85,11 +85,13 @@ Ref<Node> ui_mineheap_layer_t::createMineHeap(int kind, int slot) {
   auto heap = make<Node>();
   heap->setPosition(*at);
   heap->add(sprite(look->shadow)).setAnchor(look->shadowAnchor);
-  const Sprite& picture = heap->add(sprite(look->picture), {}, kHeapAnchor);
-  // Only the lower half takes taps, so that a heap half hidden behind a nearer one can still be dug.
-  const Size touch{picture.width(), picture.height() / 2};
-  const Point touchAt{picture.width() * (0.5 - kHeapAnchor.x), picture.height() * (0.25 - kHeapAnchor.y) + kTouchDrop};
-  heap->add(make<Button>(touch, [this, kind, slot] { tapHeap(kind, slot); }), touchAt - Point{0, kTouchDrop})
+  // The button is as wide as the picture and half as high, anchored at kHeapAnchor of that half and lowered by
+  // kTouchDrop; the picture stands on the button's foot. So the lower half of the picture takes the taps, and a heap
+  // half hidden behind a nearer one can still be dug.
+  const Point lowered{0, -kTouchDrop * WIN_HEIGHT};
+  const Sprite& picture = heap->add(sprite(look->picture), lowered, {kHeapAnchor.x, kHeapAnchor.y / 2});
+  heap->add(make<Button>(Size{picture.width(), picture.height() / 2}, [this, kind, slot] { tapHeap(kind, slot); }),
+            lowered, kHeapAnchor)
       .setLetsDragsThrough(true);
   return heap;
 }
@@ -156,14 +158,15 @@ void ui_mineheap_layer_t::tapHeap(int kind, int slot) {
   if (isDigging_) return showColorTips(text("ui_mine_is_digging_tips"));
   ask({.title = text("ui_dig_mine_tips_title", kindName(kind)),
        .content = text("ui_dig_mine_tips_content", power, gems, mine::calProductGold(static_cast<HeapKind>(kind))),
-       .onOk = guard([this, kind, slot, gold] { digWithChecks(kind, slot, gold.stored, gold.capacity); }),
+       .onOk = guard([this, kind, slot, gems, gold] { digWithChecks(kind, slot, gems, gold.stored, gold.capacity); }),
        .cancel = text("iThinkAgain")});
 }
 
-// In the order of the checks that the server makes; the first that fails says why.
-void ui_mineheap_layer_t::digWithChecks(int kind, int slot, double goldBefore, int capacity) {
+// In the order of the checks that the server makes; the first that fails says why. The gems are held against the
+// price that the question named, which a dig answered meanwhile may have changed.
+void ui_mineheap_layer_t::digWithChecks(int kind, int slot, int gems, double goldBefore, int capacity) {
   if (g_mainPlayer.VipLevel < getMineVipLevel(kind)) return showVipTips(kind);
-  if (!g_mainPlayer.hasEnoughResource(COST_GEMS, calGemCost(kind))) return ui_factory_t::createIntoShopTips();
+  if (!g_mainPlayer.hasEnoughResource(COST_GEMS, gems)) return ui_factory_t::createIntoShopTips();
   if (mine::miner.leftPower < config::mine_info_config().at(kind).expend_power) return ui_factory_t::showPowerTips();
   if (goldBefore + mine::calProductGold(static_cast<HeapKind>(kind)) > capacity) return showGoldOverflow(kind, slot);
   gamesvr::requestMining(kind, slot);
@@ -222,11 +225,15 @@ void ui_mineheap_layer_t::endShownDig() {
   if (dig->dug.kind == MINE_FREE) {
     if (Node* button = freeDigBtn_.get()) button->remove();
     freeDigBtn_ = nullptr;
-  } else if (isOwnMine()) {
-    minerMoveBack();
-    if (Node* old = heapNode(dig->dug.slot)) old->remove();
-    heapNodes_.erase(dig->dug.slot);
-    if (dig->fresh.isInMine()) updateSingleMineHeap(dig->fresh.kind, dig->fresh.slot);
+  } else {
+    // A friend's field holds the friend's heaps, where ours have no place; the way back builds ours afresh from the
+    // heap state it asks for. The miner's bars are ours on every field, and nothing else brings them up to date.
+    if (isOwnMine()) {
+      minerMoveBack();
+      if (Node* old = heapNode(dig->dug.slot)) old->remove();
+      heapNodes_.erase(dig->dug.slot);
+      if (dig->fresh.isInMine()) updateSingleMineHeap(dig->fresh.kind, dig->fresh.slot);
+    }
     updateMinerState();
   }
   mine::showDigReward(*dig);

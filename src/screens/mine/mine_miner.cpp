@@ -39,10 +39,10 @@ struct FoodLook {
   std::string_view eating;
 };
 
-// By FoodKind, from 1: the hot bread at the top, clear of the end of the experience bar, the others in a column at the
-// left edge.
+// By FoodKind, from 1: the hot bread at the top, clear of the experience and its number beside the bar, the others in a
+// column at the left edge.
 constexpr FoodLook kFoods[] = {
-    {"gemstone_mine/bread.png", "", {462, 702}, "eating_food_2"},
+    {"gemstone_mine/bread.png", "", {560, 702}, "eating_food_2"},
     {"gemstone_mine/bread.png", "home_icon_2/smallItemGround.png", {60, 520}, "eating_food_2"},
     {"gemstone_mine/leg.png", "home_icon_2/smallItemGround.png", {60, 420}, "eating_food_3"},
     {"gemstone_mine/meat.png", "home_icon_2/smallItemGround.png", {60, 320}, "eating_food_1"},
@@ -54,6 +54,7 @@ constexpr Size kPowerBar{171, 26};
 constexpr Point kExpBarAt{290, 722};
 constexpr Point kPowerBarAt{250, 684};
 constexpr double kBarWordGap = 10;
+constexpr double kBarNumberSize = 20;
 
 const MineFood* foodState(int food) {
   const auto found = mine::foods.find(food);
@@ -111,7 +112,10 @@ ui_cd_button_t& ui_mineheap_layer_t::addFoodButton(int food, Point at) {
   return button;
 }
 
+// The foods follow the player's level and VIP level as they were when the buttons were made; only the common pause
+// reads the VIP level anew.
 void ui_mineheap_layer_t::initFoodButtons() {
+  playerLevelAtBuild_ = g_mainPlayer.getPlayerLevel();
   const int allowed = foodStyleAllowed();
   auto& hotBread = addFoodButton(FOOD_HOT_BREAD, kFoods[FOOD_HOT_BREAD - 1].at);
   if (isInCD(FOOD_HOT_BREAD)) hotBread.setCdWithPercent(elapsedPercent(FOOD_HOT_BREAD));
@@ -138,8 +142,8 @@ void ui_mineheap_layer_t::tapFood(int food) {
   const int count = countOf(food);
   if (food == FOOD_HOT_BREAD) return gamesvr::requestEatFood(FOOD_HOT_BREAD, count);
   if (count > 0) return gamesvr::requestEatFood(FOOD_BREAD, count);
-  showColorTips(text(g_mainPlayer.getPlayerLevel() < MINE_FRIEND_LIMITATION_LV ? "ui_mine_how_to_get_bread_tips"
-                                                                               : "ui_mine_no_bread_tips"));
+  showColorTips(text(playerLevelAtBuild_ < MINE_FRIEND_LIMITATION_LV ? "ui_mine_how_to_get_bread_tips"
+                                                                     : "ui_mine_no_bread_tips"));
 }
 
 void ui_mineheap_layer_t::askToBuy(int food) {
@@ -222,9 +226,9 @@ void ui_mineheap_layer_t::createExpProgressTo(Node& parent) {
   expProgress_ = &parent.add(
       progressBar(kExpBar, {.fill = "gemstone_mine/exp.png", .background = "gemstone_mine/exp2.png", .inset = {4, 4}}),
       kExpBarAt);
-  parent.add(label(text("ui_mine_exp"), 20, theme::kGold, 60), kExpBarAt - Point{kExpBar.width / 2 + kBarWordGap, 0},
-             anchor::kRight);
-  expValueLabel_ = &expProgress_->caption();
+  parent.add(label("EXP", 20, theme::kGold, 60), kExpBarAt - Point{kExpBar.width / 2 + kBarWordGap, 0}, anchor::kRight);
+  expValueLabel_ = &parent.add(createIBMLable(mine::miner.exp, kBarNumberSize),
+                               kExpBarAt + Point{kExpBar.width / 2 + kBarWordGap, 0}, anchor::kLeft);
 }
 
 void ui_mineheap_layer_t::createPowProgressTo(Node& parent) {
@@ -232,9 +236,12 @@ void ui_mineheap_layer_t::createPowProgressTo(Node& parent) {
       progressBar(kPowerBar,
                   {.fill = "gemstone_mine/energy.png", .background = "gemstone_mine/energy2.png", .inset = {4, 4}}),
       kPowerBarAt);
+  // The power bar's word is the edition's own: a fixed word of another language would stand unread beside it in both
+  // of our editions. "EXP" reads alike in both, so it is fixed.
   parent.add(label(text("ui_mine_power"), 20, theme::kGold, 80),
              kPowerBarAt - Point{kPowerBar.width / 2 + kBarWordGap, 0}, anchor::kRight);
-  powValueLabel_ = &powProgress_->caption();
+  powValueLabel_ = &parent.add(createIBMLable(mine::miner.leftPower, kBarNumberSize),
+                               kPowerBarAt + Point{kPowerBar.width / 2 + kBarWordGap, 0}, anchor::kLeft);
 }
 
 void ui_mineheap_layer_t::updateExpProgress() {

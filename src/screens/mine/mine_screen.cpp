@@ -4,19 +4,25 @@
 #include "screens/mine/mine_heap_layer.h"
 #include "session/player/player.h"
 #include "session/village/repairs.h"
+#include "widgets/bases/home_hud.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/pictures/spinner.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
 
+constexpr std::string_view kSheets[] = {"ui/gemstone_mine/gemstone_mine.plist",
+                                        "ui/gemstone_mine_2/gemstone_mine_2.plist", "ui/homeLayer/popup_menu.plist"};
 constexpr Size kHelpPanel{476, 556};
+constexpr Point kHelpPanelCaps{22, 25};
 constexpr Color kHelpTitle{0xff, 0xb4, 0x00};
-constexpr Point kHelpButtonAt{66, 30};
+constexpr Size kHelpButton{75, 30};  // The green face at half its art's 150 by 60.
+constexpr Point kHelpButtonAt{50, 28};
 constexpr Point kCloseAt{kBoard.width - 36, kBoard.height - 36};
 constexpr Point kBackAt{120, 200};
 constexpr int kContentZ = 1;
@@ -27,7 +33,7 @@ class MineHelp final : public ui_layer_base_t {
  public:
   explicit MineHelp(std::function<void()> onClose) : ui_layer_base_t({.onClose = std::move(onClose)}) {
     centerAs(kHelpPanel);
-    add(popupPanel(kHelpPanel), kHelpPanel.center(), anchor::kCenter);
+    add(popupPanel(kHelpPanel, kHelpPanelCaps), kHelpPanel.center(), anchor::kCenter);
     add(label(text("ui_mine_help"), 35, kHelpTitle, 300), {kHelpPanel.width / 2, kHelpPanel.height - 34},
         anchor::kCenter);
     add(createCloseBtn([this] { close(); }), {kHelpPanel.width - 26, kHelpPanel.height - 26});
@@ -50,10 +56,12 @@ Ref<ui_mine_layer_t> ui_mine_layer_t::onEnterMine() {
     showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy_mine"));
     return {};
   }
+  if (!homeHud()) return {};
   return make<ui_mine_layer_t>();
 }
 
 ui_mine_layer_t::ui_mine_layer_t() {
+  resmng::holdPlistRes(*this, {std::begin(kSheets), std::end(kSheets)});
   g_mineLayer = this;
   mine::curMinePlayerId = g_mainPlayer.playerId_;
   add(sprite("ui/gemstone_mine/mine.png"), {}, anchor::kBottomLeft);
@@ -115,7 +123,7 @@ void ui_mine_layer_t::init_ui() {
   heapLayer_ = &add(make<ui_mineheap_layer_t>(), kContentZ);
   friendLayer_ =
       &add(make<ui_mine_friend_layer_t>([this](const mineFriend& visited) { goToFriendMine(visited); }), kContentZ + 1);
-  add(button(text("ui_mine_help"), [this] { openHelpMessage(); }, {.size = {110, 44}}), kHelpButtonAt, kControlsZ);
+  add(button(text("ui_mine_help"), [this] { openHelpMessage(); }, {.size = kHelpButton}), kHelpButtonAt, kControlsZ);
   add(createCloseBtn([this] { close(); }), kCloseAt, kControlsZ);
   becomeSubScreen();
 }

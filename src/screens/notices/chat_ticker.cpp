@@ -17,21 +17,32 @@ namespace {
 
 using global::g_mainPlayer;
 
-// Of the board, for the layer's left middle: just above the HUD's lowest row of buttons, which the height of the
-// older layout would cover; further right on the older phone system, whose corner held its own control.
+// Of the board, for the layer's left middle; further right on the older phone system, whose corner held its own
+// control. At 5.4 % of the height the panel would reach from 14 to 84 points above the screen's foot and from x 229 to
+// 564, over the fifth slot of the HUD's bottom row, whose button stands from x 488 to 562 and up to 91 points high
+// (SlotGrid: 86 apart from the fold button at 970, 54): at 16 % it stands just above that row, and the button stays in
+// sight and in reach.
 constexpr Point kShownAt{0.15, 0.16};
 constexpr double kShownXOnIos7 = 0.347;
 constexpr double kHiddenBelow = 100;
-constexpr Size kPanel{ui_msg_t::kSize.width * 0.8, ui_msg_t::kSize.height * 0.95};
-constexpr Point kPanelAt{ui_msg_t::kSize.width * 0.58, ui_msg_t::kSize.height * 0.6};
+constexpr Size kLayer = ui_msg_t::kSize;
+constexpr Size kPanel{kLayer.width * 0.8, kLayer.height * 0.95};
+constexpr Point kPanelAt{kLayer.width * 0.58, kLayer.height * 0.6};
 constexpr double kPanelCap = 15;
-constexpr Size kWindow{kPanel.width - 16, kPanel.height - 10};
-constexpr double kLine = kWindow.height / 2;
-constexpr double kLeft = 6;
+// The window shares the layer's space, in which the places of the lines are given.
+constexpr Size kWindow{kLayer.width * 0.96, kLayer.height};
+constexpr double kLine = kLayer.height / 2;
+constexpr double kFirstLine = kLayer.height / 3;  // Above a message node's foot.
+constexpr double kLineStart = kLayer.width * 0.2;
+constexpr double kNameStart = kLayer.width * 0.41;
+// Reckoned for a name: a full-width character, or two half-width ones.
+constexpr double kNameCharacter = 20;
+constexpr double kNoVipShift = 30;
+constexpr double kRightLimit = kLayer.width - 50;
+constexpr double kEllipsisRoom = 20;
 constexpr double kFontSize = 20;
-// A badge of 40 would stand higher than one of the window's two lines; the parts of a line are laid end to end as
-// drawn, and in dark ink, since our panel is light parchment.
-constexpr double kBadgeSide = 26;
+// Texts are in dark ink, since our panel is light parchment.
+constexpr double kBadgeSide = 40;
 constexpr double kPictureSide = 24;
 constexpr double kPartGap = 3;
 constexpr double kDisplayTick = 0.05;
@@ -82,12 +93,13 @@ void ui_msg_t::showMsgLayer(const chatData& message) {
     msgLayer_->setCascadeOpacity(true);
   }
   if (!window_) {
-    window_ = msgLayer_->add(make<Node>(kWindow), {(kPanel.width - kWindow.width) / 2, 5}, anchor::kBottomLeft);
+    const Point panelCorner = kPanelAt - Point{kPanel.width / 2, kPanel.height / 2};
+    window_ = msgLayer_->add(make<Node>(kWindow), Point{} - panelCorner, anchor::kBottomLeft);
     window_->setClips(true);
     window_->setCascadeOpacity(true);
   }
   resetAllPos();
-  Node& node = window_->add<Node>(Size{kWindow.width, kLine});
+  Node& node = window_->add<Node>(Size{kLayer.width, kLine});
   node.setCascadeOpacity(true);
   nodeList_.push_back(&node);
   createMsgInfo(node, message);
@@ -122,31 +134,45 @@ void ui_msg_t::createMsgInfo(Node& node, const chatData& message) {
                               : Ref<Node>(nineSlice("home_icon_2/vip_open.png", {kBadgeSide, kBadgeSide}, 10));
   Node* badgeNode = badge.get();
   parts.push_back(badge);
-  parts.push_back(inkLabel(nameText, kFontSize, theme::kGreenInk, kWindow.width * 0.45));
-  Row& prefix = node.add(make<Row>(parts, kPartGap), {kLeft, kLine / 2}, anchor::kLeft);
+  const Row& prefix = node.add(make<Row>(parts, kPartGap), {kLineStart, kFirstLine}, anchor::kLeft);
+  // Our channel names are words: "[World]" and the badge take 123 points from 0.2 of the width, to 0.49 of it, where
+  // the name's place at 0.41 was made for a name of two characters. The name follows the badge, never under it.
+  const double nameX = std::max(kNameStart, kLineStart + prefix.width() + kPartGap);
+  const Label& name = node.add(inkLabel(nameText, kFontSize, theme::kGreenInk, kLayer.width * 0.45),
+                               {nameX, kFirstLine}, anchor::kLeft);
+  // The name's width is reckoned by its characters, and a wide Latin name takes the room it is drawn in, so that the
+  // text never runs over it.
+  const double nameWidth = std::max(reckonedWidth(nameText), name.width());
+  const double textX = nameX + nameWidth;
 
   const std::string content = tools::validUtf8(message.content);
   const bool expressions = !ticker::findExpressions(content, expressionCodes()).empty();
-  const double textX = kLeft + prefix.width() + kPartGap;
   const bool twoLines =
       expressions ? createContent(node, content, textX) : createPlainContent(node, message, nameText, textX);
   if (!expressions && !hasVip) {
-    // The empty badge is left out, and what follows it closes up.
+    // The empty badge is left out, and the name and the first line move left.
     badgeNode->setVisible(false);
-    prefix.arrange();
     for (const Ref<Node>& child : node.children()) {
-      if (child.get() != &prefix) child->setX(child->x() - kBadgeSide - kPartGap);
+      if (child.get() != &prefix && child->y() == kFirstLine) child->setX(child->x() - kNoVipShift);
     }
   }
   if (twoLines) resetAllPos();
 }
 
+double ui_msg_t::reckonedWidth(const std::string& name) {
+  int full = 0;
+  int half = 0;
+  for (const std::string& character : ticker::characters(name)) ++(ticker::isFullWidth(character) ? full : half);
+  return kNameCharacter * (full + (half + 1) / 2);
+}
+
 bool ui_msg_t::createPlainContent(Node& node, const chatData& message, const std::string& nameText, double textX) {
   const int nameCharacters = static_cast<int>(ticker::characters(nameText).size());
   const ticker::Lines lines = ticker::splitPlainText(message.content, nameCharacters, message.playerVipLevel >= 1);
-  node.add(inkLabel(lines.first, kFontSize, theme::kInk, kWindow.width - textX), {textX, kLine / 2}, anchor::kLeft);
+  node.add(inkLabel(lines.first, kFontSize, theme::kInk, kWindow.width - textX), {textX, kFirstLine}, anchor::kLeft);
   if (lines.second.empty()) return false;
-  node.add(inkLabel(lines.second, kFontSize, theme::kInk, kWindow.width - kLeft), {kLeft, -kLine / 2}, anchor::kLeft);
+  node.add(inkLabel(lines.second, kFontSize, theme::kInk, kWindow.width - kLineStart), {kLineStart, kFirstLine - kLine},
+           anchor::kLeft);
   return true;
 }
 
@@ -155,27 +181,31 @@ bool ui_msg_t::createContent(Node& node, const std::string& content, double text
   const std::vector<ticker::Occurrence> found = ticker::findExpressions(content, codes);
   const int codeLength = static_cast<int>(ticker::characters(codes.front()).size());
   const std::vector<std::string> all = ticker::characters(content);
-  const double limit = kWindow.width - 10;
+  const double labelLine = inkLabel(" ", kFontSize)->height();
   double x = textX;
+  double y = kFirstLine;
   int line = 0;
   auto next = found.begin();
   for (int index = 0; index < std::ssize(all);) {
-    const double y = kLine / 2 - line * kLine;
-    if (line >= 1 && x > limit - kPictureSide) {
+    if (line >= 1 && x > kRightLimit - kEllipsisRoom) {
       node.add(inkLabel("...", kFontSize), {x, y}, anchor::kLeft);
       break;
     }
+    bool image = false;
     if (next != found.end() && next->character == index) {
-      x += node.add(fitted(expressionFrame(next->entry), {kPictureSide, kPictureSide}), {x, y}, anchor::kLeft).width();
+      node.add(fitted(expressionFrame(next->entry), {kPictureSide, kPictureSide}), {x, y}, anchor::kLeft);
+      x += kPictureSide;
       index += codeLength;
+      image = true;
       ++next;
       while (next != found.end() && next->character < index) ++next;
     } else {
       if (all[index] != "\\") x += node.add(inkLabel(all[index], kFontSize), {x, y}, anchor::kLeft).width();
       ++index;
     }
-    if (x >= limit) {
-      x = kLeft;
+    if (x >= kRightLimit) {
+      x = kLineStart;
+      y -= image ? labelLine : kLine;
       ++line;
     }
   }

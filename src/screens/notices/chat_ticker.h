@@ -39,6 +39,7 @@ class ui_msg_t final : public Node {
   bool createPlainContent(Node& node, const chatData& message, const std::string& nameText, double textX);
   bool createContent(Node& node, const std::string& content, double textX);
   void resetAllPos();
+  static double reckonedWidth(const std::string& name);
   void allIconAndLabRunAction();
   void onTap();
   void onCleanup() override;

@@ -23,7 +23,7 @@ constexpr double kFirstRowAt = 0.72;  // Of the frame's height.
 constexpr double kRowGap = 10;
 constexpr double kAvatarSide = 65;
 constexpr Size kReplayButton{64, 52};
-constexpr double kBubblePadding = 30;
+constexpr double kBubblePadding = 30;  // Added to the text's width and to its height.
 constexpr double kBubbleLeast = 40;
 constexpr double kRecoveredGap = 80;
 // The least room between an amount and the icon of the next.
@@ -109,7 +109,7 @@ Ref<Node> ui_notice_defence_log_t::addOneRecord(const battleRecord& record, doub
   if (record.msginfo) {
     const std::string said = tools::compareAndfilte(*record.msginfo).text;
     const Ref<Label> words = inkLabel(said, 18, theme::kInk, rowWidth * 0.55);
-    const Size box{words->width() + 2 * kBubblePadding, std::max(kBubbleLeast, words->height() + kBubblePadding)};
+    const Size box{words->width() + kBubblePadding, std::max(kBubbleLeast, words->height() + kBubblePadding)};
     Node& bubble =
         line->add(nineSlice("enemy_raid/message_bubble.png", box, 14), {nameAt, kRowPitch * 0.62}, anchor::kBottomLeft);
     bubble.add(words, box.center());

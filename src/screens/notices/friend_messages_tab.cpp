@@ -8,6 +8,7 @@
 #include "session/player/player.h"
 #include "widgets/layout/empty_note.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -17,7 +18,6 @@ using friends::DayGroup;
 constexpr double kHeadingExtra = 20;
 constexpr double kFontSize = 20;
 constexpr double kMarkerSide = 26;
-// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
 constexpr Size kAddAllButton{260, 58};
 
 std::string_view headingKey(DayGroup group) {
@@ -59,13 +59,14 @@ ui_notice_friends_cell_t::ui_notice_friends_cell_t(const friends::FriendMessageR
 
 ui_notice_friends_t::ui_notice_friends_t(Size area)
     : Node(area), area_(area), linePitch_(ui_notice_enemy_raid_t::height / 20) {
+  resmng::holdPlistRes(*this, {"ui/top/top.plist"});
   if (global::notReadFriendMsgCount != 0) {
     friends::markHelpMessagesRead();
     if (auto* board = ui_notice_enemy_raid_t::g_layer.get()) board->updateCountTips(0, std::nullopt);
   }
-  addAll_ = &add(
-      button(text("ui_friend_t_addfrinedbyonekey"), guard([this] { AddFriendByOneKey(); }), {.size = kAddAllButton}),
-      {area.width / 2, kAddAllButton.height / 2 + 4});
+  addAll_ = &add(button(text("ui_friend_t_addfrinedbyonekey"), guard([this] { AddFriendByOneKey(); }),
+                        {.size = kAddAllButton, .face = "home_icon_2/name_input_button.png"}),
+                 {area.width / 2, kAddAllButton.height / 2 + 4});
   addAll_->setVisible(false);
   keep(Listeners<FriendMessageListener>::add(*this));
   if (!friends::requestInvitationsIfDue()) setFriendNoticeData();
@@ -98,7 +99,7 @@ void ui_notice_friends_t::setFriendNoticeData() {
     group = day;
     lines_.push_back({.row = index});
   }
-  const Size view{area_.width * 0.94, ui_notice_enemy_raid_t::height * 0.75};
+  const Size view{ui_notice_enemy_raid_t::width * 0.94, ui_notice_enemy_raid_t::height * 0.75};
   const TableOptions table{.count = static_cast<int>(lines_.size()),
                            .sizeAt =
                                [this, view](int index) {

@@ -24,9 +24,12 @@ constexpr double kFirstTabAt = 0.15;  // Of the board's width, the first tab's m
 constexpr double kTabPitch = 1.05;    // Of a tab's width, from one tab to the next.
 constexpr double kAndroidLift = 20;   // The board stands so much above the screen's middle on that phone.
 constexpr Point kBadgeInset{10, 10};  // From the tab button's upper left corner.
-// Of the board and its pages. Our chat's pictures stand in one sheet.
-constexpr std::array kSheets{"ui/notice/notice.plist", "ui/activity/activity.plist",    "ui/backpack/goods.plist",
-                             "ui/chat/chat.plist",     "ui/battlelog/enemy_raid.plist", "ui/shop/defense_sort.plist"};
+constexpr double kBadgeFontSize = 20;
+// Of the board and its pages. Our chat's pictures stand in one sheet. The board asks for the shop's sort sheet too,
+// and gives it back never: the shop's pages share it.
+constexpr std::array kReturnedSheets{"ui/notice/notice.plist", "ui/activity/activity.plist", "ui/backpack/goods.plist",
+                                     "ui/chat/chat.plist", "ui/battlelog/enemy_raid.plist"};
+constexpr std::string_view kSortSheet = "ui/shop/defense_sort.plist";
 
 std::vector<NoticeTab> tabsOf(int tab) {
   std::vector<NoticeTab> tabs;
@@ -70,7 +73,8 @@ const Route<to::NoticeBoard> kNoticeBoard([](const to::NoticeBoard& to) -> Ref<N
 ui_notice_enemy_raid_t::ui_notice_enemy_raid_t(int tab, std::vector<battleRecord> records, bool actionBar,
                                                std::optional<int> activityId)
     : ui_layer_base_t({.actionBar = actionBar}), data_(std::move(records)), activityId_(activityId) {
-  for (const char* sheet : kSheets) resmng::loadPlistRes(g_res_prefix + sheet);
+  for (const char* sheet : kReturnedSheets) resmng::loadPlistRes(g_res_prefix + sheet);
+  resmng::loadPlistRes(g_res_prefix + std::string(kSortSheet));
   window_ = &addWindow(kBoardSize, {}, {.border = 115});
   expose("closeButton", window_->closeButton());
   if (g_is_android) window_->setPosition(window_->position() + Point{0, kAndroidLift});
@@ -99,7 +103,12 @@ ui_notice_enemy_raid_t::ui_notice_enemy_raid_t(int tab, std::vector<battleRecord
   }
   if (tab == 3) first = NoticeTab::kNews;
   if (tab == 4) first = NoticeTab::kFriends;
-  if (first && entryOf(*first)) showTab(*first);
+  if (first && entryOf(*first)) {
+    showTab(*first);
+  } else if (tabs_) {
+    // The first tab cannot show (no news on the desktop): the others wait, every one of them choosable, for a tap.
+    tabs_->select(TabBar::kNone);
+  }
   updateCountTips(global::notReadFriendMsgCount, activities::getActiveiesTipsCount());
 }
 
@@ -144,6 +153,8 @@ Ref<Node> ui_notice_enemy_raid_t::makePane(NoticeTab tab) {
       if (Ref<Node> page = makeScreen(to::NoticeActivities{.size = area, .activityId = activityId_})) return page;
       break;
     case NoticeTab::kNews: {
+      // Made at the window's body, 901 by 570, not at the board's 943 by 713: our window's wood and tabs take 143 of
+      // the board's height, and a page of 85 % of 713, 606, would reach over the tabs.
       if (g_is_android) return androidNewsPane(area);
       const auto page = make<ui_notice_webview_t>(getURL(), area);
       news_ = page.get();
@@ -166,7 +177,7 @@ void ui_notice_enemy_raid_t::updateTipsNum(NoticeTab tab, int count) {
   if (count <= 0) return entry->badge.remove();
   if (!entry->badge) {
     Button& button = tabs_->tab(static_cast<int>(entry - entries_.data()));
-    entry->badge = button.add(make<CountBadge>(), {kBadgeInset.x, button.height() - kBadgeInset.y}, 1);
+    entry->badge = button.add(make<CountBadge>(0, kBadgeFontSize), {kBadgeInset.x, button.height() - kBadgeInset.y}, 1);
   }
   entry->badge->setCount(count);
 }
@@ -195,7 +206,7 @@ void ui_notice_enemy_raid_t::onCleanup() {
   ui_notice_webview_t::webviewNode.reset();
   global::battlRecoverBuilding = {};
   ui_layer_base_t::onCleanup();
-  for (const char* sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + sheet);
+  for (const char* sheet : kReturnedSheets) resmng::unloadPlistRes(g_res_prefix + sheet);
 }
 
 }  // namespace stockade

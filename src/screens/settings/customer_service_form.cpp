@@ -18,7 +18,6 @@ constexpr Rect kContactBox{226, 222, 661, 60};  // The frame; the edit box in it
 constexpr double kContactFieldHeight = 45;
 // The house's smallest type: a contact typed at 15 points would be smaller than anything else in the game.
 constexpr double kContactFontSize = 16;
-// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
 constexpr Size kSendButton{145, 61};
 constexpr double kSendPressScale = 0.8;
 constexpr int kShortestReport = 8;
@@ -52,7 +51,9 @@ class ui_customer_service_t final : public ui_layer_base_t {
     contact_->onChanged([this](const std::string&) { contact_->setPlaceholder(""); });
     add(inkLabel(text("customer_service_reward_desc"), 18, theme::kFaintInk, kContactBox.width),
         {kContactBox.x + 6, kContactBox.y - 22}, anchor::kLeft);
-    add(button(text("customer_service_commit"), [this] { send(); }, {.size = kSendButton}), {kSize.width / 2, 128})
+    add(button(text("customer_service_commit"), [this] { send(); },
+               {.size = kSendButton, .face = "home_icon_2/name_input_button.png"}),
+        {kSize.width / 2, 128})
         .setPressScale(kSendPressScale);
     const std::string& number = settings().CUSTOMER_QQ;
     add(inkLabel(text("customer_service_qq") + (number.empty() ? kDefaultServiceNumber : number), 20, theme::kBlueInk,

@@ -75,8 +75,9 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
     add(iconButton("give_name/random.png", [this] { chooseSex(sex_); }), {kMiddle + 166, 232});
     manMark_ = &addSexChoice(SEX_MALE, "ui_givename_man", kMiddle - 90);
     womanMark_ = &addSexChoice(SEX_FEMALE, "ui_givename_woman", kMiddle + 90);
-    // A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
-    add(button(text("ui_network_ccLabelConfirmStr"), [this] { confirm(); }, {.size = {190, 62}}), {kMiddle, 78});
+    add(button(text("ui_network_ccLabelConfirmStr"), [this] { confirm(); },
+               {.size = {190, 62}, .face = "home_icon_2/name_input_button.png"}),
+        {kMiddle, 78});
 
     chooseSex(SEX_MALE);
     keep(Listeners<NamingListener>::add(*this));

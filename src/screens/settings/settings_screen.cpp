@@ -8,6 +8,9 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "village/ai/army_upgrade.h"
+#include "village/land/land.h"
+#include "village/presentation/building/work_reports.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_login.h"
@@ -21,21 +24,27 @@ namespace {
 constexpr Size kSize{384, 460};
 constexpr double kCaptionX = 44;
 constexpr double kControlX = 306;
-// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
-constexpr ButtonLook kButton{.size = {145, 61}, .face = face::kBlue, .fontSize = 22};
+constexpr ButtonLook kButton{.size = {145, 61}, .face = "home_icon_2/name_input_button.png", .fontSize = 22};
 // As wide as the parchment leaves room for: nine tenths of the panel would run over it onto the wood.
 constexpr double kDividerWidth = kSize.width - 70;
 constexpr double kButtonGap = 10;
 constexpr double kButtonsY = 72;
 constexpr double kRaisedButtonsY = kButtonsY + 30;  // Where the shake row is not built.
 
-// Of works, research, troops and the shield. Their keys begin with the player's id.
+// Of the works of the buildings on the map, the research under way, the troops and the shield.
 void cancelReminders() {
-  MessagePush& reminders = MessagePush::getMessagePushInstance();
-  const std::string id = std::to_string(global::g_mainPlayer.playerId_);
-  for (const auto& [key, reminder] : std::map(reminders.pending())) {
-    if (key.starts_with(id + "_") || key == id + "shieldtime") reminders.cancel_push(key);
+  if (land_t* land = land_t::current()) {
+    for (const auto& [id, building] : land->objects().buildings()) {
+      work_reports::cancelReminder(*building);
+      if (const auto* laboratory = building->is(LABORATORY_TYPE) ? building->aiAs<ai_army_upgrade_t>() : nullptr) {
+        laboratory->cancelReminder();
+      }
+    }
   }
+  MessagePush& reminders = MessagePush::getMessagePushInstance();
+  const int player = global::g_mainPlayer.playerId_;
+  reminders.cancel_push(fmt::format("{}_troops", player));
+  reminders.cancel_push(fmt::format("{}shieldtime", player));
 }
 
 void shareOnShake(bool on) {

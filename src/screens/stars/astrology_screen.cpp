@@ -215,7 +215,9 @@ void ui_astrology_t::updateStargazerCostLabelColor() {
   }
 }
 
-// Our text of `theCurrentIntegral` names the arena's points; the stars' own caption is the exchange's.
+// The arena's points row and this label both name their points by `theCurrentIntegral`, one text for two
+// purses: it reads "Arena points" there, so here it would call star points arena points. The stars' points take
+// the exchange's caption, "Star points", which names the same purse.
 void ui_astrology_t::refreshPoints() {
   ccLabelStarPoint_->setText(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
   ccLabelFreeCount_->setText(text("free_divine_count", g_mainPlayer.free_divine_count));

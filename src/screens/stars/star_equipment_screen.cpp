@@ -53,6 +53,7 @@ constexpr int kDraggedZ = 30;
 constexpr int kMarkerZ = 5;
 constexpr int kSheetCount = 7;
 constexpr int kGlideTag = 7;
+constexpr std::string_view kRingTexture = "ui/astrology/star_equipment2.pvr";
 
 // Where our pictures of the screen lie: the hole's backdrop is in the hero's sheet, the rest of the game's in the
 // shared one; the hero's big picture is the soldiers'.
@@ -143,16 +144,22 @@ void ui_star_equipment_t::buildFixedParts() {
     x += 165;
   }
 
+  // The rings stay for the screen's life and are drawn together, from the one texture that holds them both. Our
+  // batch grows with what it holds, so it needs no room made for the 24 beforehand.
+  auto& rings = window.add(make<SpriteBatch>(g_res_prefix + std::string(kRingTexture)));
+  rings.setSize(kSize);
   for (int place = 1; place <= kLastEquipPlace; ++place) {
     const std::string_view frame = isBagPlace(place) ? "star_equipment_circle2.png" : "star_equipment_circle.png";
-    Node& circle = window.add(icon(frame, kHoleCircle), getPositionByIndex(place));
+    Node& circle = rings.add(icon(frame, kHoleCircle), getPositionByIndex(place));
     expose(fmt::format("hole{}", place), circle);
     if (place == kLastEquipPlace) circle24_ = &circle;
   }
   marker_ = &window.add(sprite("star_equipment_selected.png"), {0, 0}, kMarkerZ);
   marker_->setVisible(false);
 
-  // Our text of `theCurrentIntegral` names the arena's points; the stars' own is the exchange's.
+  // The arena's points row and this label both name their points by `theCurrentIntegral`, one text for two
+  // purses: it reads "Arena points" there, so here it would call star points arena points. The stars' points take
+  // the exchange's caption, "Star points", which names the same purse.
   points_ = &window.add(label(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint),
                               24, theme::kGold, 300),
                         {60, 222}, anchor::kLeft);
@@ -163,9 +170,8 @@ void ui_star_equipment_t::buildFixedParts() {
   const auto bottom = [&](std::string_view key, std::string_view face, OnTap onTap, Point at, std::string name) {
     expose(std::move(name), window.add(button(text(key), std::move(onTap), {kBottomButton, face}), at));
   };
-  // A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
   bottom(
-      "exchangeButton", face::kOrange, [this] { openOther(false); }, {150, 90}, "exchangeButton");
+      "exchangeButton", "home_icon_2/name_input_button.png", [this] { openOther(false); }, {150, 90}, "exchangeButton");
   bottom(
       "aKeyToSynthesize", face::kGreen, [this] { mergeAll(); }, {350, 90}, "mergeAllButton");
   bottom(
@@ -217,12 +223,13 @@ void ui_star_equipment_t::updatedBatchNode() {
 
   for (int place = openRows * kStarsPerBagRow + 1; place <= kStarBagPlaces; ++place) {
     closed_.insert(place);
-    dynamic_->add(icon("star_equipment_lock.png", 50), getPositionByIndex(place));
+    updateSpriteScale(dynamic_->add(sprite("star_equipment_lock.png"), getPositionByIndex(place)), place);
   }
   const int closedHoles = kStarHolesPerTarget - openHoles(btnIndex_);
   for (int place = kLastEquipPlace; place > kLastEquipPlace - closedHoles; --place) {
     closed_.insert(place);
-    Node& lock = dynamic_->add(icon("star_equipment_lock.png", 50), getPositionByIndex(place));
+    Node& lock = dynamic_->add(sprite("star_equipment_lock.png"), getPositionByIndex(place));
+    updateSpriteScale(lock, place);
     lock.setVisible(place != kLastEquipPlace || circle24_->visible());
   }
 

@@ -58,6 +58,8 @@ class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListe
   bool touchBegan(const Touch& touch) override;
   void touchMoved(const Touch& touch) override;
   void touchEnded(const Touch& touch) override;
+  // A touch taken away mid-drag ends where the finger last was, as a release there would.
+  void touchCancelled(const Touch& touch) override { touchEnded(touch); }
   void onCloseButton() override;
   void onCleanup() override;
 

@@ -46,7 +46,10 @@ void onGsLogin(const LoginReply& reply) {
                   reply.result == FLAG_ACC_IN_QUEUE ? reply.playersAhead + 1 : 0);
 }
 
-void onQueueOk(const QueueReadyPush&) { tellLoginScreen(&LoginListener::noticeTimeOut); }
+void onQueueOk(const QueueReadyPush&) {
+  auto* screen = Listeners<LoginListener>::current();
+  if (screen && screen->hasWaitTimer()) screen->noticeTimeOut();
+}
 
 void onGsGetRole(const GetRoleReply& reply) {
   std::optional<GetRoleReply> role;

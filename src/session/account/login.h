@@ -17,8 +17,10 @@ class LoginListener {
   virtual ~LoginListener() = default;
   // Of a login, or of an enter that failed (with place -1). The place in the queue counts from 1.
   virtual void setGsLoginResult(int /*result*/, int /*queuePlace*/) {}
-  // The wait in the queue is over.
+  // A wait is over: its timer stops and the login goes out again.
   virtual void noticeTimeOut() {}
+  // Whether a wait's timer runs; the server's word that the queue is over counts only then.
+  virtual bool hasWaitTimer() const { return false; }
   // Absent when the account has no role yet. A role without a name is called "hero".
   virtual void setGetRoleResult(const std::optional<GetRoleReply>& /*role*/) {}
   // The id is -1 after a failure. A new role is at level 1.

@@ -25,6 +25,7 @@ void onGetPlayerState(const MineOwnerReply& reply) {
 void onGetMinerState(const MinerReply& reply) {
   if (reply.result != 0) return;
   mine::recvFlag_t.miner = true;
+  mine::minerLoaded = true;
   mine::miner = reply.miner;
   Heaps::notify(&MineHeapListener::updateMinerState);
 }

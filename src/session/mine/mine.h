@@ -66,6 +66,7 @@ inline constexpr double kDigSeconds = 2;
 // The records are the player's, and outlast a reconnection; the screen's wait and whose mine it shows do not.
 inline auto& mineHeap = perPlayer<std::map<int, int>>();  // Slot to HeapKind, of the mine last asked for.
 inline auto& miner = perPlayer<MinerState>();
+inline bool& minerLoaded = perPlayer(false);                // The miner's state has come for this player.
 inline auto& foods = perPlayer<std::map<int, MineFood>>();  // By FoodKind.
 inline bool& hasFreeDig = perPlayer(false);
 inline auto& recvFlag_t = perAccount<MineReceipts>();

@@ -1,5 +1,6 @@
 #include "session/mine/mine_dump.h"
 
+#include <string>
 #include <string_view>
 
 #include "foundation/diagnostics/log.h"
@@ -26,10 +27,12 @@ void cclog_player_state() {
 
 void cclog_miner_data() {
   header("miner data");
-  cclog("miner.lv = {}", miner.lv);
-  cclog("miner.exp = {}", miner.exp);
-  cclog("miner.leftPower = {}", miner.leftPower);
-  cclog("miner.costPower = {}", miner.costPower);
+  // Before the miner's state has come, only the labels: his zeros are no level of his.
+  const auto value = [](int field) { return minerLoaded ? std::to_string(field) : ""; };
+  cclog("miner.lv = {}", value(miner.lv));
+  cclog("miner.exp = {}", value(miner.exp));
+  cclog("miner.leftPower = {}", value(miner.leftPower));
+  cclog("miner.costPower = {}", value(miner.costPower));
 }
 
 void cclog_mineHeap_data() {

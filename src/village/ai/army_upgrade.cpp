@@ -103,8 +103,12 @@ void ai_army_upgrade_t::sendUpgrade(const ArmyRow& nextLevel) {
 void ai_army_upgrade_t::sendFinish() {
   if (!research_ || !g_mainPlayer.addGems(-research_->finishGem())) return;
   resmng::sendGsData(gamesvr::packArmyUpgradeFinishNow(research_->type));
-  MessagePush::getMessagePushInstance().cancel_push(reminderKey(research_->type));
+  cancelReminder();
   endResearch(false);
+}
+
+void ai_army_upgrade_t::cancelReminder() const {
+  if (research_) MessagePush::getMessagePushInstance().cancel_push(reminderKey(research_->type));
 }
 
 void ai_army_upgrade_t::doUpgradeArmy(double interval) {

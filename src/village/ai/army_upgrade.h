@@ -49,6 +49,8 @@ class ai_army_upgrade_t final : public ai_base_t {
   void sendUpgrade(const ArmyRow& nextLevel);
   // Takes the gems. Nothing happens when the research has ended meanwhile, or the gems are short.
   void sendFinish();
+  // The device's reminder of the research under way, if one is.
+  void cancelReminder() const;
 
  private:
   void doUpgradeArmy(double interval);

@@ -26,6 +26,8 @@ void CGameObject::OnUseSkill(int skillId, int casterId, int targetId, const Skil
 
 void CGameObject::OnAddEffect(EffectHandle handle, std::string_view effect) {
   if (effect.empty()) return;
+  // A handle given again before its removal gives up the effect it held: that one would play on, out of reach of the
+  // one removal to come, and the buff would still show on the body after it ended.
   releaseEffect(std::exchange(m_tHandle2Effect[handle], m_oOldObj.vm().AddEffectToNode(effect)));
 }
 

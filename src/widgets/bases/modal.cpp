@@ -64,6 +64,9 @@ void ui_layer_base_t::becomeSubScreen() {
   isSubScreen_ = true;
 }
 
+// The switch of sub-screens is what clears the flag, for every screen it closes, so that the bar does not come back
+// while the next sub-screen opens in this one's place; whether it comes back then is that screen's to say when it
+// closes. A screen's own rule of bringing the bar back at closing holds for the ways it closes itself.
 void ui_layer_base_t::closeForNextSubScreen() {
   setRestoresActionBar(false);
   remove();

@@ -14,6 +14,9 @@ constexpr double kContentHeightShare = 0.55;  // Of the background, where the co
 constexpr double kCountSize = 20;
 constexpr double kCountPlateHeight = 28;
 constexpr double kCountPlateCap = 7;
+// The plate's ends are the halves of a ring: numItemGround.png is a red face of radius 12.3 points in a white rim, in a
+// frame of 32 drawn on a plate of 28. The red begins 4 points in from either end at the middle line and 7.5 at the
+// height of a digit's top and foot; 6 points at each end keep the number's sides on the red rather than the rim.
 constexpr double kCountPadding = 12;
 constexpr int kOverlayZ = 5;
 constexpr int kCountPlateZ = 10;
@@ -40,7 +43,8 @@ ui_cd_button_t::ui_cd_button_t(std::optional<double> cdSeconds, Look look, std::
   setSize(face->size()).setAnchor(anchor::kCenter);
   menu_ = &add(make<Menu>());
   item_ = &menu_->add(make<Button>(std::move(face), std::move(onTap)), size().center());
-  item_->setPressScale(look_.pressScale);
+  // One picture in every state and no press effect: the press scale is kept as its maker gave it, and not shown.
+  item_->setPressScale(1);
 }
 
 void ui_cd_button_t::setCdWithPercent(double percent) {
@@ -108,7 +112,7 @@ void ui_cd_button_t::updateCount(int count) {
     count_->setText(std::to_string(count));
   }
   if (auto* plate = countPlate_.get()) plate->remove();
-  // Our plate is a ring: the number keeps clear of its rim, and a single digit keeps it round.
+  // A single digit keeps the ring round.
   const double width = std::max(count_->width() + kCountPadding, kCountPlateHeight);
   countPlate_ = &item_->add(nineSlice("numItemGround.png", {width, kCountPlateHeight}, kCountPlateCap), corner,
                             anchor::kCenter, kCountPlateZ);

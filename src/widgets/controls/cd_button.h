@@ -16,9 +16,9 @@ namespace stockade {
 class ui_cd_button_t final : public Node {
  public:
   struct Look {
-    std::string content;     // The picture.
-    std::string background;  // Under it; none for a plain button.
-    double pressScale = 0.85;
+    std::string content;       // The picture.
+    std::string background;    // Under it; none for a plain button.
+    double pressScale = 0.85;  // Kept as given; the button shows no press.
   };
 
   // Without a cool-down time of its own, the button only cools down for the times that it is given.

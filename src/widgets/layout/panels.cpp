@@ -80,6 +80,7 @@ Ref<Node> onDarkPlate(Ref<Node> content, Size margin) {
   return plate;
 }
 Ref<NineSlice> popupPanel(Size size) { return nineSlice("boundary.png", size, 25); }
+Ref<NineSlice> popupPanel(Size size, Point caps) { return newCCScale9WithSpriteFrameName("boundary.png", caps, size); }
 
 Ref<NineSlice> divider(double width) { return nineSlice("interface/split_line.png", {width, 0}, 0); }
 

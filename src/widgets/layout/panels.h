@@ -54,6 +54,8 @@ Ref<NineSlice> darkPlate(Size size);
 Ref<Node> onDarkPlate(Ref<Node> content, Size margin);
 // A free-standing sheet with a thin wooden rim, for pop-ups and tool tips.
 Ref<NineSlice> popupPanel(Size size);
+// The same with caps of its own: `caps.x` wide at the sides, `caps.y` high at the top and bottom.
+Ref<NineSlice> popupPanel(Size size, Point caps);
 Ref<NineSlice> divider(double width);
 // A red banner with a heading on it.
 Ref<Node> ribbon(std::string_view heading, double width);

@@ -188,6 +188,29 @@ TEST_F(ActivityBoard, ABuildersClaimTakesTheSmallestAndItsBadgeFalls) {
   EXPECT_TRUE(shows("1"));
 }
 
+// The rebate's push tells no badge; the menu that opens after it still counts the tiers that it made claimable, as
+// the tab's badge over it does.
+TEST_F(ActivityBoard, TheMenusBadgesCountWhatArrivedSinceTheLastCount) {
+  listOpen({ACTIVITY_TOP_UP});
+  activities::getActiveiesTipsCount();
+  receive(RechargeActivityPush{
+      .activeId = ACTIVITY_TOP_UP, .tiers = {{100}, {500}, {900}}, .reached = {100, 500}, .taken = {}});
+  frames(1);
+  ui_notice_activities_t& board = open();
+  std::vector<std::string> badges;
+  const auto collect = [&](const auto& self, const Node& node) -> void {
+    if (!node.shown()) return;
+    if (dynamic_cast<const CountBadge*>(&node)) {
+      for (const Ref<Node>& child : node.children()) {
+        if (const auto* number = dynamic_cast<const Label*>(child.get())) badges.push_back(number->text());
+      }
+    }
+    for (const Ref<Node>& child : node.children()) self(self, *child);
+  };
+  collect(collect, board);
+  EXPECT_THAT(badges, ElementsAre("2"));
+}
+
 TEST_F(ActivityBoard, AClaimWithNothingToClaimIsGreyAndSaysSo) {
   const auto claimIsGrey = [&] {
     const auto* button = dynamic_cast<const PlateButton*>(find(text("get_button_tips"))->parent());
@@ -253,6 +276,26 @@ TEST_F(ActivityBoard, AGoodsListedTwiceInATierTellsItsLastCount) {
   }
   const GoodsList twice{{kPurse, 2}, {kFlask, 1}, {kPurse, 7}};
   EXPECT_EQ(pages::entryOfGoods(twice, kPurse, pages::RepeatedGoods::kFirst).GoodsNum, 2);
+}
+
+// The picture strip stands where a drag leaves it, between two pictures too, as any list does.
+TEST_F(ActivityBoard, ThePictureStripStandsWhereADragLeavesIt) {
+  const ScopedData data("tables/activities_config.json", R"({"defaults": {"begin_time": "", "end_time": ""}, "rows": [
+    {"id": 4, "title": {"en": "Pictures", "vi": "Tranh"}, "content": {"en": "Two.", "vi": "Hai."},
+     "images": "activity/strip_community.png,activity/strip_gift.png"}]})");
+  listOpen({4});
+  open(4);
+  const Node* picture = find("activity/strip_community.png");
+  ASSERT_TRUE(picture);
+  const TableView* strip = nullptr;
+  for (const Node* at = picture; at && !strip; at = at->parent()) strip = dynamic_cast<const TableView*>(at);
+  ASSERT_TRUE(strip);
+  ASSERT_EQ(strip->count(), 2);
+  const Point middle = strip->worldBounds().center();
+  drag(middle, middle - Point{200, 0});
+  play(1);
+  EXPECT_LT(strip->offset().x, -150);
+  EXPECT_GT(strip->offset().x, -250);
 }
 
 // A row's goods detail belongs to its page, at the size it has over any other screen, and goes when the page goes.

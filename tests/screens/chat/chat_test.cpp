@@ -309,6 +309,26 @@ TEST_F(Chat, TheClanTabWithoutAClanTellsSoAndRefusesToSendOrSwitch) {
   EXPECT_TRUE(ui_chat_t::instance);
 }
 
+// A preset goes as it stands; the first keystroke over it empties the box and leaves nothing to send.
+TEST_F(Chat, APresetIsSentUntouchedOrTheFirstEditClearsIt) {
+  open({.presetText = "Ready for a raid?"});
+  chat().send();
+  EXPECT_THAT(takeSent<ChatRequest>(), ElementsAre(Field(&ChatRequest::content, "Ready for a raid?")));
+
+  chat().close();
+  frames(2);
+  open({.presetText = "Ready for a raid?"});
+  EditBox& box = chat().editBox();
+  box.beginEditing();
+  engine().input().type("!");
+  EXPECT_EQ(box.text(), "");
+  EXPECT_EQ(chat().chatContent(), "");
+  engine().input().type("Hi");
+  box.endEditing();
+  chat().send();
+  EXPECT_THAT(takeSent<ChatRequest>(), ElementsAre(Field(&ChatRequest::content, "Hi")));
+}
+
 // A text past the limit is not sent, but the box keeps what was typed, for the player to shorten.
 TEST_F(Chat, AnEditPastTheLimitKeepsTheLastAcceptedTextToSend) {
   open();
@@ -351,6 +371,31 @@ TEST_F(Chat, FiftyArrivalsAtOnceReloadTheTableOnceAndItEndsOnTheNewest) {
   frames(4);
   EXPECT_EQ(chat().table()->count(), 50);
   EXPECT_TRUE(shows("49"));
+}
+
+// The table shows the store's own list: what arrives is in it at once, and the reload waits for the next detect.
+// A message that pushes the oldest out lets its cell go before the record leaves, and every cell after it then
+// measures as the record it shows.
+TEST_F(Chat, TheTableShowsTheStoresOwnListAndADroppedRowLeavesNoHeightBehind) {
+  open();
+  const std::string tall = std::string(300, 'w') + " long enough to wrap over several lines of the bubble";
+  store().recvChatMsg(fromBob(tall, 100));
+  for (int i = 1; i < ChatStore::maxMsgCount; ++i) store().recvChatMsg(fromBob("short " + std::to_string(i), 100 + i));
+  frames(4);
+  TableView& table = *chat().table();
+  ASSERT_EQ(table.count(), ChatStore::maxMsgCount);
+  const double tallHeight = table.cellRect(0).height;
+  const double shortHeight = table.cellRect(1).height;
+  ASSERT_GT(tallHeight, shortHeight);
+
+  store().recvChatMsg(fromBob("newest", 200));
+  EXPECT_EQ(&chat().shownRows(), &store().list(GLOBAL_CHAT));
+  EXPECT_EQ(chat().shownRows().back()->content, "newest") << "before the table reloads";
+  EXPECT_EQ(table.count(), ChatStore::maxMsgCount - 1);
+  for (int index = 0; index < table.count(); ++index) EXPECT_EQ(table.cellRect(index).height, shortHeight) << index;
+  frames(4);
+  EXPECT_EQ(table.count(), ChatStore::maxMsgCount);
+  EXPECT_TRUE(shows("newest"));
 }
 
 TEST_F(Chat, ASendersPopUpHoldsTheTableStillAndLeadsToThatSendersClan) {

@@ -16,6 +16,7 @@
 #include "session/friends/friends.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
@@ -23,6 +24,7 @@
 #include "village/older/replay_data_orgnizer.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/clan/clan_lists.h"
 #include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade::screen_cases {
@@ -142,6 +144,16 @@ TEST_F(ScreenCases, TheSamplePiecesFillTheirLists) {
   EXPECT_EQ(map().mode(), VILLAGEMODE_REPLAY);
 }
 
+TEST_F(ScreenCases, TheSampleClanReachesTheClanSearchsResults) {
+  Ref<Node> scene = startScene(make<Node>(kBoard));
+  scene->add(make<ui_search_clans_t>(Size{860, 520}, [] { return true; }), kBoard.center(), anchor::kCenter);
+  frames(1);
+  ASSERT_FALSE(shows("Sample Clan"));
+  showSampleClanSearch();
+  frames(1);
+  EXPECT_TRUE(shows("Sample Clan"));
+}
+
 TEST_F(ScreenCases, TheGridShowsItsCheckerboardWithAHole) { EXPECT_EQ(show<test_grids_t>().tileCount(), 96u); }
 
 TEST_F(ScreenCases, TheLandCaseTellsTapsFromDragsAndPinches) {
@@ -174,6 +186,36 @@ TEST_F(ScreenCases, TheLandCaseTellsTapsFromDragsAndPinches) {
   input.tap(at);
   frames(1);
   EXPECT_GT(queries(), afterTap) << "after the drag, the next tap counts again";
+}
+
+TEST_F(ScreenCases, TheLandCaseDropsTroopsAtTheFirstTouchAndAddsItsDefences) {
+  test_land_t& land = show<test_land_t>();
+  land.addDefendBuildingsForTest();
+  const auto rowAt = [&](int id) {
+    const obj_t& building = *land.land().objects().getBuildingById(id);
+    return std::tuple(building.configData->id, building.origin());
+  };
+  EXPECT_EQ(rowAt(20037), std::tuple(10001, GridCell{0, 0}));
+  EXPECT_EQ(rowAt(20038), std::tuple(12701, GridCell{10, 10}));
+
+  const auto dropped = [&] {
+    std::vector<int> rows;
+    for (const auto& [id, unit] : land.land().objects().atkSoldiers()) rows.push_back(unit->armyConfig->id);
+    return rows;
+  };
+  const std::array touches{Touch{.id = 1, .at = {500, 400}}, Touch{.id = 2, .at = {100, 100}}};
+  land.sendArmy({}, 20001);
+  EXPECT_THAT(dropped(), IsEmpty());
+  land.sendArmy(touches, 20001);
+  land.sendHealer(touches);
+  EXPECT_THAT(dropped(), ElementsAre(20001, 20001, 20701));
+  // Near the first touch, on the nearest free ground.
+  const Point first = land.land().tileAt(touches[0].at);
+  const Point second = land.land().tileAt(touches[1].at);
+  for (const auto& [id, unit] : land.land().objects().atkSoldiers()) {
+    EXPECT_LT((unit->getTilePos() - first).length(), 2) << id;
+    EXPECT_GT((unit->getTilePos() - second).length(), 10) << id;
+  }
 }
 
 TEST_F(ScreenCases, APinchAsksForHalfAScalePerHundredPoints) {
@@ -246,6 +288,12 @@ TEST_F(ScreenCases, TheGalleryFillsRowsOfFiveFromTheBottom) {
     EXPECT_GT(fresh.children().size(), before) << "the entry opens its screen in the gallery";
     EXPECT_THAT(takeErrors(), IsEmpty());
   }
+
+  test_ui_layer_t& tips = show<test_ui_layer_t>();
+  tips.createTipsTestLayer();
+  tap("Tips Test");
+  frames(1);
+  EXPECT_TRUE(shows("实验室等级不够aaaaaaaaaaaaaaaaaaaa dfasfdsafds")) << "through the tips, not in the gallery";
 }
 
 TEST_F(ScreenCases, TheDeployBarCaseShowsTheFixedArmyAndLogsTheChoice) {
@@ -282,17 +330,54 @@ TEST(ResourcePack, OffersWhatFitsIntoTheFreeRoom) {
   EXPECT_EQ(isNeedToCreateMenu(elixir).amount, 100);
 }
 
+// A treasure row with a price is no pack, and gets no button; a building's name keeps its size 20 on the tall face.
+TEST_F(ScreenCases, APageGivesButtonsToPacksAndBuildingsAlone) {
+  const ScopedData priced("tables/shop_config/priced.json", R"({"rows": [
+    {"id": 150, "type": 1, "name": "Crate", "icon": "ground/crate.png", "cost": {"gem": 10}, "buy_something": "[]"}]})");
+  FakeVillage village;
+  const auto page = [this](ShopCategory type) {
+    const auto shown = make<test_ui_shop_sub_layer_t>([](int) {}, type);
+    startScene(shown);
+    frames(1);
+    return shown;
+  };
+  const auto treasure = page(GOODS_TYPE_TREASURE);
+  std::vector<int> tags;
+  for (const Weak<Node>& button : treasure->buttons()) tags.push_back(button->tag());
+  EXPECT_THAT(tags, Not(IsEmpty()));
+  EXPECT_THAT(tags, Not(Contains(150)));
+
+  const auto defences = page(GOODS_TYPE_DEFENSE);
+  ASSERT_THAT(defences->buttons(), Not(IsEmpty()));
+  const Node& first = *defences->buttons().front();
+  const std::string name = config::shop().at(first.tag()).name;
+  const auto* caption = dynamic_cast<const Label*>(find(name));
+  ASSERT_TRUE(caption);
+  const Rect shown = caption->worldBounds();
+  EXPECT_NEAR(shown.height, caption->height(), 0.5) << "drawn at its own size, not stretched with the face";
+  EXPECT_NEAR(shown.width, caption->width(), 0.5);
+  EXPECT_NEAR(shown.center().x, first.worldBounds().center().x, 0.5);
+  EXPECT_NEAR(shown.center().y, first.worldBounds().center().y, 0.5);
+  EXPECT_EQ(first.worldBounds().size(), test_ui_shop_sub_layer_t::kOtherSize);
+}
+
 TEST_F(ScreenCases, AShopPageBuysAndCloses) {
   int closed = 0;
   const Ref<Node> shop = make<test_ui_shop_layer_t>([&closed] { ++closed; });
   Ref<Node> scene = startScene(shop);
   frames(1);
+  CapturedLog log;
   tap(text("shopLayer_t_title_defenses"));
   frames(1);
   const auto* page = dynamic_cast<const test_ui_shop_sub_layer_t*>(shop->children().back().get());
   ASSERT_TRUE(page);
-  ASSERT_THAT(page->buttons(), Not(IsEmpty()));
+  ASSERT_THAT(page->buttons(), SizeIs(Ge(2)));
   EXPECT_EQ(page->buttons().size(), config::getGoodsList1(GOODS_TYPE_DEFENSE).size());
+  // One row on the panel, a fifth of the window up, 20 apart.
+  const double rowY = 0.2 * kBoard.height;
+  EXPECT_EQ(page->buttons()[0]->position(), (Point{10, rowY}));
+  EXPECT_EQ(page->buttons()[1]->position(), (Point{10 + test_ui_shop_sub_layer_t::kOtherSize.width + 20, rowY}));
+  EXPECT_THAT(log.lines, Contains(fmt::format("position x:10, y:{:g}", rowY)));
   engine().input().tap(page->buttons().front()->worldBounds().center());
   frames(2);
   EXPECT_EQ(shop->parent(), nullptr) << "the buy takes the page and the shop away in one step";

@@ -6,10 +6,13 @@
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"
 #include "config/text.h"
+#include "engine/controls/edit_box.h"
+#include "engine/engine.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
 #include "tests/support/widgets/test_stage.h"
+#include "village/land/grids.h"
 #include "village/land/land.h"
 #include "widgets/bases/scenes.h"
 
@@ -170,6 +173,46 @@ TEST_F(StageEditor, DeletesOnlyWhatATapSelected) {
   messages();
   editor().onDel();
   EXPECT_THAT(messages(), ElementsAre("No selected building"));
+}
+
+// After an opening that refused an entry the ids keep their gap, so a placed building can have an id above the count.
+TEST_F(StageEditor, ADraggedBuildingsEntryFollowsItWhateverItsId) {
+  open(stageOf({{1, kHall, 20, 20}, {2, kHall, 21, 21}, {3, kCannon, 10, 10}}));
+  ASSERT_EQ(editor().placedCount(), 2);
+  const auto pointOf = [this](Point tile) { return map().toWorld(kMapGrid.tileToPixelCoords(tile)); };
+  editor().scaleContainer().doDrag(kBoard.center(), pointOf({11, 11}));
+  Input& input = engine().input();
+  const Point from = pointOf({11, 11});
+  input.tap(from);
+  frames(1);
+  ASSERT_EQ(map().selection().selectedObj(), map().objects().getBuildingById(3));
+  const Point step = (pointOf({11.2, 15.2}) - from) / 4;
+  input.press(from);
+  for (int i = 1; i <= 4; ++i) {
+    frames(1);
+    input.move(from + step * i);
+  }
+  input.release(from + step * 4);
+  frames(1);
+
+  ASSERT_EQ(map().objects().getBuildingById(3)->origin(), (GridCell{10, 14}));
+  EXPECT_EQ(editor().record().at(3), (StageEntry{3, kCannon, 10, 14}));
+  messages();
+  editor().onSave();
+  EXPECT_THAT(messages(), ElementsAre("Save success"));
+}
+
+TEST_F(StageEditor, TheOlderPathFieldTakesTheKeyboardOnlyInItsBand) {
+  usePath("");
+  EditBox& field = open().createInputFiled();
+  EXPECT_EQ(field.options().placeholder, "Click on the enter the file path");
+  editor().checkClickTextField({300, kBoard.height - 20});
+  EXPECT_TRUE(field.editing());
+  editor().checkClickTextField({300, kBoard.height / 2});
+  EXPECT_FALSE(field.editing());
+
+  usePath(path("stage001"));
+  EXPECT_EQ(open().createInputFiled().options().placeholder, path("stage001"));
 }
 
 TEST_F(StageEditor, ConvertsNumberedStagesTwoTilesOnKeepingTheirIds) {

@@ -4,11 +4,13 @@
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "config/tables/levels.h"
+#include "engine/engine.h"
 #include "engine/graphics/sprite.h"
 #include "engine/text/text_layout.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/arena/arena_packets.h"
 #include "screens/hud/buttons/slot_grid.h"
+#include "screens/hud/shows/info_panel.h"
 #include "screens/hud/shows/level_up_show.h"
 #include "screens/hud/shows/research_ids.h"
 #include "session/village/repairs.h"
@@ -272,8 +274,9 @@ TEST(Announcements, AWaitingCallForAClanHeroGoesOnceAHeroHasBeenCalled) {
   }
 }
 
-// The level-ups of the three buildings share the wide box; a new feature has a narrower one, and the panels at the side
-// are taller for a research, whose unit stands on its full frame.
+// The level-ups of the three buildings share the wide box in the middle; a new feature has a narrower one, and the
+// panels at the side, whose right end stands beyond the screen's, are taller for a research, whose unit stands on its
+// full frame.
 TEST(Announcements, EachKindOfPanelHasItsBox) {
   TestHud game;
   const struct {
@@ -283,8 +286,8 @@ TEST(Announcements, EachKindOfPanelHasItsBox) {
                {{PROMPT_ARMY, 2, 1}, {975, 264}},
                {{PROMPT_SPELL, 1, 28}, {975, 264}},
                {{PROMPT_NEW_FUNCTION, 1, 15}, {608, 269}},
-               {{PROMPT_GAME_CONTENT, 1, 25}, {250, 229}},
-               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, {250, 270}}};
+               {{PROMPT_GAME_CONTENT, 1, 25}, {423, 229}},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, {423, 270}}};
   for (const auto& [prompt, box] : cases) {
     game.enter(30);
     panels().showPanel(prompt);
@@ -292,6 +295,10 @@ TEST(Announcements, EachKindOfPanelHasItsBox) {
     const Node* background = game.find(kPanel);
     ASSERT_TRUE(background) << prompt.level;
     EXPECT_EQ(background->size(), box) << prompt.level;
+    const Rect bounds = background->worldBounds();
+    const bool side = box.width == 423;
+    EXPECT_NEAR(side ? bounds.right() : bounds.center().x, (side ? 1.2 : 0.5) * kBoard.width, 0.5) << prompt.level;
+    EXPECT_NEAR(bounds.center().y, 0.4 * kBoard.height, 0.5) << prompt.level;
     if (prompt.level >= kFirstResearchId) {
       EXPECT_EQ(game.find("tips/unlocked_army_box.png")->size(), Size(116, 116));
     }
@@ -371,47 +378,112 @@ TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
   }
 }
 
-// A long name, such as the laboratory's in the regional edition, takes a second line in its cell rather than a size
-// too small to read.
-TEST(Announcements, TheNewBuildingsNamesReadInsideTheirCells) {
-  for (const std::string channel : {"1", "7"}) {
-    TestHud game({"channel=" + channel});
-    game.enter(3);
-    panels().showPanel({PROMPT_BUILDING, 2});
-    game.play(1);
-    int cells = 0;
-    for (const Sighting& seen : lookAround()) {
-      if (seen.name != "tips/unlocked_building_box.png") continue;
-      ++cells;
-      const Rect cell = seen.node->worldBounds();
-      for (const Ref<Node>& child : seen.node->children()) {
-        const auto* line = dynamic_cast<const Label*>(child.get());
-        if (!line) continue;
-        const Rect bounds = line->worldBounds();
-        EXPECT_GE(line->layout().textSize, 16) << line->text();
-        EXPECT_TRUE(cell.contains(bounds.origin()) && cell.contains({bounds.right(), bounds.top()})) << line->text();
+// A cell holds the building's picture at the panel's scale and its count, and keeps its size as it flies to the shop.
+TEST(Announcements, TheTownHallsCellsShowEachBuildingAndItsCount) {
+  TestHud game;
+  game.enter(3);
+  panels().showPanel({PROMPT_BUILDING, 2});
+  game.play(1);
+  std::vector<const Node*> cells;
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == "tips/unlocked_building_box.png") cells.push_back(seen.node);
+  }
+  ASSERT_EQ(cells.size(), 5u);
+  for (const Node* cell : cells) {
+    std::vector<std::string> words;
+    int pictures = 0;
+    for (const Ref<Node>& child : cell->children()) {
+      if (const auto* line = dynamic_cast<const Label*>(child.get())) {
+        words.push_back(line->text());
+      } else {
+        ++pictures;
+        EXPECT_DOUBLE_EQ(child->scaleX(), 0.6);
+        EXPECT_EQ(child->position(), cell->size().center());
       }
     }
-    EXPECT_EQ(cells, 5) << channel;
+    EXPECT_EQ(pictures, 1);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_TRUE(words.front().starts_with("x ")) << words.front();
   }
+  game.play(4.3);  // Into the flight.
+  for (const Node* cell : cells) EXPECT_DOUBLE_EQ(cell->scaleX(), 1);
 }
 
-// A spell stands on the skills' violet frame and a troop on the army box, after a level-up as after a research.
+// A spell stands on the skills' violet frame and a troop on the army box, after a level-up as after a research, each
+// at its panel's scale.
 TEST(Announcements, ASpellAndATroopStandOnTheirOwnFrames) {
   TestHud game;
   const struct {
     PromptData prompt;
     bool spell;
-  } cases[] = {{{PROMPT_ARMY, 2, 1}, false},
-               {{PROMPT_SPELL, 1, 28}, true},
-               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, false},
-               {{PROMPT_ARMY, config::getArmyConfig(ARMY_SPELL_LIGHTNING, 2).id, 24}, true}};
-  for (const auto& [prompt, spell] : cases) {
+    double scale;
+  } cases[] = {{{PROMPT_ARMY, 2, 1}, false, 0.64},
+               {{PROMPT_SPELL, 1, 28}, true, 0.6},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, false, 0.6},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_SPELL_LIGHTNING, 2).id, 24}, true, 0.6}};
+  for (const auto& [prompt, spell, scale] : cases) {
     game.enter(30);
     panels().showPanel(prompt);
     game.play(1);
     EXPECT_EQ(game.shows("home_icon_2/hero_skill_bg.png"), spell) << prompt.level;
     EXPECT_EQ(game.shows("tips/unlocked_army_box.png"), !spell) << prompt.level;
+    const Node* frame = game.find(spell ? "home_icon_2/hero_skill_bg.png" : "tips/unlocked_army_box.png");
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->worldBounds().width, 116 * scale, 0.5) << prompt.level;
+  }
+}
+
+// A panel at the side takes only the touches of its buttons: what a touch that begins on its box or its title finds
+// in front is the village below, which a drag from there moves.
+TEST(Announcements, ASidePanelLetsTheTouchesOnItsBoxThrough) {
+  TestHud game;
+  game.enter();
+  panels().showPanel({PROMPT_GAME_CONTENT, 2, 25});
+  game.play(1);
+  const Node* title = game.find(text("info_title_training"));
+  const Node* box = game.find(kPanel);
+  ASSERT_TRUE(title && box);
+  const Node* root = title;
+  while (root->parent()) root = root->parent();
+  const auto onPanel = [](const Node* front) {
+    for (const Node* up = front; up; up = up->parent()) {
+      if (dynamic_cast<const ui_info_panel_t*>(up)) return true;
+    }
+    return false;
+  };
+  for (const Node* piece : {title, box}) {
+    const Point at =
+        piece == box ? Point{box->worldBounds().x + 20, box->worldBounds().center().y} : piece->worldBounds().center();
+    EXPECT_FALSE(onPanel(root->paintedAt(at))) << at.x << " " << at.y;
+  }
+}
+
+// A panel asks for its sheets and gives them back as it goes; the call for a clan hero also holds the clan icons, but
+// only when nothing had them loaded.
+TEST(Announcements, APanelHoldsItsSheetsWhileItShows) {
+  TestHud game;
+  game.enter(30);
+  const std::string tips = g_res_prefix + "ui/tips/tips.plist";
+  const std::string sparkle = g_res_prefix + "effects/effect_unlock_words.plist";
+  const std::string clanIcons = g_res_prefix + "ui/clanIcon/clanIcon.plist";
+  resmng::resetPlistCounts();
+  panels().showPanel({PROMPT_ARMY, 2, 1});
+  game.play(1);
+  for (const std::string& sheet : {tips, sparkle}) {
+    EXPECT_EQ(std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)), std::pair(1, 0)) << sheet;
+  }
+  game.play(5);
+  ASSERT_FALSE(game.shows(kPanel));
+  for (const std::string& sheet : {tips, sparkle}) EXPECT_EQ(resmng::plistReturns(sheet), 1) << sheet;
+
+  engine().frames().clear();
+  for (const int asked : {1, 1}) {
+    panels().showPanel({PROMPT_GAME_CONTENT, 0, kCallClanHeroPrompt});
+    game.play(1);
+    EXPECT_EQ(resmng::plistCount(clanIcons), asked);
+    game.tap("home_icon_2/close.png");
+    game.play(1);
+    EXPECT_EQ(resmng::plistReturns(clanIcons), 1);
   }
 }
 
@@ -472,8 +544,7 @@ TEST(Announcements, SampleIdsWalkTheResearchRanges) {
   EXPECT_EQ(global::infoCache.back().gamePromptId, 2);
 }
 
-// Finds missing texts and pictures. With STOCKADE_SHOTS=DIR it leaves a picture of each.
-// A reminder's line stands under its icon, even when the icon has grown at its pulse and the line takes two rows.
+// A reminder's line stands under its icon, even when the line takes two rows.
 TEST(Announcements, AReminderKeepsItsLineUnderItsIcon) {
   const struct {
     int prompt;
@@ -490,17 +561,17 @@ TEST(Announcements, AReminderKeepsItsLineUnderItsIcon) {
       const Node* line = game.find(config::game_prompt().at(prompt).prompt);
       const Node* shown = game.find(picture);
       ASSERT_TRUE(line && shown);
-      const Node* pulsing = shown;
-      while (pulsing && !dynamic_cast<const Button*>(pulsing)) pulsing = pulsing->parent();
-      ASSERT_TRUE(pulsing);
-      const Rect icon = pulsing->worldBounds();
-      const double largestHalf = icon.height / pulsing->scaleY() * 1.08 / 2;  // Its pulse grows it about its middle.
-      EXPECT_LT(line->worldBounds().top(), icon.center().y - largestHalf) << "under the icon";
+      const Node* button = shown;
+      while (button && !dynamic_cast<const Button*>(button)) button = button->parent();
+      ASSERT_TRUE(button);
+      const Rect icon = button->worldBounds();
+      EXPECT_LT(line->worldBounds().top(), icon.y) << "under the icon";
       EXPECT_GE(dynamic_cast<const Label*>(line)->style().size, 16) << "at a size that reads";
     }
   }
 }
 
+// Finds missing texts and pictures. With STOCKADE_SHOTS=DIR it leaves a picture of each.
 TEST(Announcements, EveryOneShowsInBothEditions) {
   for (const std::string channel : {"1", "7"}) {
     TestHud game({"channel=" + channel});

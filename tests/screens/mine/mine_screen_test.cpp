@@ -15,6 +15,7 @@
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/pictures/spinner.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -107,6 +108,31 @@ TEST_F(MineScreen, RepliesWithinASecondBuildItWithoutASpinner) {
   EXPECT_TRUE(shows(text("ui_mine_help")));
 }
 
+// The screen asks for three sheets and its field for five, two of them the same, and both give them back at closing.
+// The miner's figure asks for its own sheet too.
+TEST_F(MineScreen, TheCaveAndItsFieldHoldTheirSheetsWhileOpen) {
+  const std::pair<std::string_view, int> sheets[] = {
+      {"ui/gemstone_mine/gemstone_mine.plist", 2}, {"ui/gemstone_mine_2/gemstone_mine_2.plist", 2},
+      {"ui/homeLayer/popup_menu.plist", 1},        {"effects/Friendship_mining.plist", 1},
+      {"effects/work_upgrade.plist", 1},           {"model/digger.plist", 2}};
+  const auto counts = [&] {
+    std::vector<std::pair<int, int>> counted;
+    for (const auto& [sheet, uses] : sheets) {
+      const std::string path = g_res_prefix + std::string(sheet);
+      counted.emplace_back(resmng::plistCount(path), resmng::plistReturns(path));
+    }
+    return counted;
+  };
+  std::vector<std::pair<int, int>> expected = counts();
+  ui_mine_layer_t& screen = opened();
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i].first += sheets[i].second;
+  EXPECT_EQ(counts(), expected);
+  screen.close();
+  frames(1);
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i].second += sheets[i].second;
+  EXPECT_EQ(counts(), expected);
+}
+
 TEST_F(MineScreen, ARepairingVillageKeepsItShut) {
   global::g_repairBuildingData.push_back({});
   showScreen(to::Mine{});
@@ -149,6 +175,55 @@ TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) 
   EXPECT_TRUE(field().heapNode(7));
   EXPECT_THAT(tips.shown, Contains(text("ui_mine_small_mine_reward", 300)));
   EXPECT_THAT(takeSentIds(), Contains(C2S_GET_SENDFOOD_INFO));
+}
+
+// A visit begun while the miner still digs takes the heaps away, but not his spent power: it shows on the way back.
+TEST_F(MineScreen, ThePowerADigSpentShowsAfterAVisitBegunWhileItWasDug) {
+  ui_mine_layer_t& screen = opened({{1, MINE_SMALL}});
+  const std::string full = std::to_string(power()), spent = std::to_string(power() - 1);
+  ASSERT_TRUE(shows(full));
+  receive(DigReply{DIG_DONE, kPlayerId, {MINE_SMALL, 1}, {MINE_MIDDLE, 7}, 1, 5, 300, 0});
+  frames(1);
+  screen.goToFriendMine({.playerId = 77, .name = "Bob", .playerLevel = 20, .isOnline = 1});
+  receive(MineHeapsReply{0, 77, {{MINE_SMALL, 3}}});
+  play(2.1);
+  EXPECT_FALSE(field().heapNode(7)) << "our heap on the friend's field";
+  screen.goBackToMyMine();
+  receive(MineHeapsReply{0, kPlayerId, {{MINE_MIDDLE, 7}}});
+  frames(1);
+  EXPECT_TRUE(field().heapNode(7));
+  EXPECT_TRUE(shows(spent));
+  EXPECT_FALSE(shows(full));
+}
+
+// The picture stands on the foot of its button, 35 below the heap's place, and only its lower half takes taps.
+TEST_F(MineScreen, AHeapIsTappedOnTheLowerHalfOfItsPictureBelowItsPlace) {
+  opened({{1, MINE_SMALL}});
+  const Rect picture = find("gemstone_mine/small.png")->worldBounds();
+  const Point place = field().heapNode(1)->toWorld({});
+  EXPECT_NEAR(picture.y, place.y - 35 - 0.35 / 2 * picture.height, 1e-6);
+  EXPECT_NEAR(picture.x, place.x - 0.47 * picture.width, 1e-6);
+  const std::string question = text("ui_dig_mine_tips_title", text("ui_mine_type_small"));
+  for (const auto& [share, asks] : {std::pair{0.05, true}, {0.45, true}, {0.55, false}, {0.95, false}}) {
+    engine().input().tap({picture.center().x, picture.y + share * picture.height});
+    frames(1);
+    EXPECT_EQ(shows(question), asks) << share;
+    if (asks) tap(text("iThinkAgain"));
+  }
+}
+
+// A dig answered while the question is open spends power, and the next point costs more; the gems are held against
+// the price that the question named.
+TEST_F(MineScreen, TheGemsAreHeldAgainstThePriceThatTheQuestionNamed) {
+  opened({{1, MINE_SMALL}});
+  const int price = ui_mineheap_layer_t::calGemCost(MINE_SMALL);
+  player.gem_ = price;
+  tapHeap(1);
+  mine::miner.leftPower -= 2;
+  ASSERT_GT(ui_mineheap_layer_t::calGemCost(MINE_SMALL), price);
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_FALSE(ui_sureLayer_t::g_layer) << "sent to the shop";
+  EXPECT_TRUE(shows(text("ui_mine_gold_overflow")));  // The next check: the vaults are full.
 }
 
 TEST_F(MineScreen, TheChecksRunVipGemsPowerAndGoldRoomInThatOrder) {
@@ -267,6 +342,7 @@ TEST_F(MineScreen, TheHotBreadPushEndsItsCoolDownOnlyAtHome) {
   EXPECT_TRUE(hotBread.enabled());
 }
 
+// By the level that the player had when the cave opened.
 TEST_F(MineScreen, NoBreadSaysHowToGetSomeByThePlayersLevel) {
   player.playerLv_ = 19;
   opened();
@@ -274,6 +350,10 @@ TEST_F(MineScreen, NoBreadSaysHowToGetSomeByThePlayersLevel) {
   EXPECT_THAT(tips.shown, ElementsAre(text("ui_mine_how_to_get_bread_tips")));
   EXPECT_THAT(takeSent<EatFoodRequest>(), IsEmpty());
   EXPECT_FALSE(ui_mine_friend_layer_t::g_layer->friendListBg());  // Below level 20 there is no list.
+  play(2.1);
+  player.playerLv_ = 20;
+  tapFood(FOOD_BREAD);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_mine_how_to_get_bread_tips"), text("ui_mine_how_to_get_bread_tips")));
 }
 
 TEST_F(MineScreen, ThirteenFriendsMakeThreePages) {
@@ -349,9 +429,13 @@ TEST_F(MineScreen, ThePiecesThatPlayLeavesAloneStillWork) {
   layer.drumstickBtnCDCheck();
   layer.meatBtnCDCheck();
   layer.setHotBreadBtnCD(true);
+  layer.setBreadBtnCD(true);
   EXPECT_FALSE(layer.foodButton(FOOD_DRUMSTICK)->enabled());
   EXPECT_TRUE(layer.foodButton(FOOD_MEAT)->enabled());
   EXPECT_FALSE(layer.foodButton(FOOD_HOT_BREAD)->enabled());
+  EXPECT_FALSE(layer.foodButton(FOOD_BREAD)->enabled());
+  layer.setBreadBtnCD(false);
+  EXPECT_TRUE(layer.foodButton(FOOD_BREAD)->enabled());
 
   const vm_move_npc_t* miner = &layer.minerFigure();
   mine::mineHeap = {{4, MINE_LARGE}};
@@ -377,6 +461,13 @@ TEST_F(MineScreen, ThePiecesThatPlayLeavesAloneStillWork) {
   EXPECT_THAT(panel.createSendFoodInfoNode()->children(), SizeIs(1));
   EXPECT_THAT(log.lines,
               ElementsAre("ui_mine_friend_layer_t", HasSubstr("sendFoodsInfo data"), "1 time: 1 name: Bob num: 1"));
+}
+
+// The door is on the home map: with no HUD to open over, nothing opens.
+TEST(MineDoor, WithoutTheHomeHudNothingOpens) {
+  TestStage stage;
+  EXPECT_FALSE(ui_mine_layer_t::onEnterMine());
+  EXPECT_FALSE(ui_mine_layer_t::g_mineLayer);
 }
 
 TEST(MineRecords, TheTenNewestOfGiftsAndDigsShowNewestLast) {

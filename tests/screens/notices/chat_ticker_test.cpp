@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
+#include "config/pictures.h"
+#include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 #include "screens/notices/ticker_text.h"
 #include "session/account/profile.h"
@@ -80,13 +83,22 @@ class ChatTickerScreen : public TestHomeScene {
     hudRegistration = Listeners<HomeHud>::add(hud);
   }
 
-  void say(std::string content, int channel = GLOBAL_CHAT) {
+  void say(std::string content, int channel = GLOBAL_CHAT, int vip = 2) {
     Listeners<ChatListener>::notify(&ChatListener::showMsgLayer, chatData{.channel = channel,
                                                                           .content = std::move(content),
                                                                           .playerId = 55,
                                                                           .playerName = "Bob",
-                                                                          .playerVipLevel = 2});
+                                                                          .playerVipLevel = vip});
     frames(1);
+  }
+
+  // In the ticker's own points, from its lower left corner.
+  Rect inTicker(std::string_view shown) const {
+    const Node* node = find(shown);
+    if (!node) return {};
+    const Rect bounds = node->worldBounds();
+    const Rect ticker = ui_msg_t::instance()->worldBounds();
+    return {bounds.x - ticker.x, bounds.y - ticker.y, bounds.width, bounds.height};
   }
 
   struct Hud : HomeHud {
@@ -116,6 +128,65 @@ TEST_F(ChatTickerScreen, AMessageStaysSevenToEightSecondsThenFades) {
   play(1.2);
   play(1.1);
   EXPECT_FALSE(ui_msg_t::instance()->showsPanel());
+}
+
+// Of the ticker's 419 by 74: the bracket and every wrapped line at 0.2 of the width, the text after the name's reckoned
+// width from 0.41 of it at the least, the lines half the height apart, the first at a third of it above a message's
+// foot.
+TEST_F(ChatTickerScreen, ItsLinesStandAtTheirSharesOfTheTicker) {
+  constexpr double W = ui_msg_t::kSize.width;
+  constexpr double H = ui_msg_t::kSize.height;
+  say("hello there");
+  const Rect bracket = inTicker("[");
+  const Rect name = inTicker("Bob:");
+  const Rect first = inTicker("hello ther");
+  const Rect second = inTicker("e");
+  EXPECT_NEAR(bracket.x, 0.2 * W, 0.5);
+  EXPECT_NEAR(second.x, 0.2 * W, 0.5);
+  EXPECT_GE(name.x, 0.41 * W - 0.5);
+  EXPECT_NEAR(first.x - name.x, std::max(40.0, name.width), 0.5) << "four half-width characters";
+  EXPECT_NEAR(second.center().y, H / 3, 0.5);
+  EXPECT_NEAR(first.center().y, H / 3 + H / 2, 0.5);
+  const Rect badge = inTicker(global::getVipIcon(2));
+  EXPECT_NEAR(std::max(badge.width, badge.height), 40, 0.5);
+
+  // Without VIP the name and the line move 30 to the left.
+  say("hi", GLOBAL_CHAT, 0);
+  EXPECT_NEAR(inTicker("Bob:").x, name.x - 30, 0.5);
+  EXPECT_NEAR(inTicker("hi").x, first.x - 30, 0.5);
+}
+
+// With an expression each character stands alone; the second line ends in "..." once the pen is within 20 of the limit
+// at 50 short of the ticker's width.
+TEST_F(ChatTickerScreen, ALongLineWithAnExpressionEndsShortOfTheLimit) {
+  constexpr double kLimit = ui_msg_t::kSize.width - 50;
+  say(textList("ui_chat_expression").front() + std::string(60, 'm'));
+  // The picture takes its 24 points, and the next character follows it.
+  const Node* face = find("expression/01.png");
+  ASSERT_TRUE(face);
+  EXPECT_NEAR(face->worldBounds().width, 24, 0.5);
+  double next = std::numeric_limits<double>::infinity();
+  for (const Ref<Node>& item : face->parent()->children()) {
+    if (item->y() == face->y() && item->x() > face->x()) next = std::min(next, item->x());
+  }
+  EXPECT_NEAR(next - face->x(), 24, 0.5);
+  const Rect ellipsis = inTicker("...");
+  ASSERT_GT(ellipsis.width, 0);
+  EXPECT_GT(ellipsis.x, kLimit - 20);
+  EXPECT_LT(ellipsis.x, kLimit);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+    shot(std::filesystem::path(folder) / "chat_ticker_faces.png");
+    // And both editions' lines, with and without VIP.
+    for (const int channel : {1, 7}) {
+      const ScopedPlatformFacts edition{{.channel = channel}};
+      ui_msg_t::instance()->remove();
+      frames(1);
+      global::canShowMsg = true;
+      say("hello there, chief", CLAN_CHAT, 0);
+      say(textList("ui_chat_expression").front() + " well met " + textList("ui_chat_expression")[1]);
+      shot(std::filesystem::path(folder) / formatText("chat_ticker_%d.png", channel));
+    }
+  }
 }
 
 TEST_F(ChatTickerScreen, StandsFurtherRightOnTheOlderPhoneSystemAndHidesBelowTheScreen) {

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "config/tables/shop.h"
 #include "foundation/platform_facts.h"
@@ -70,6 +71,14 @@ class NoticeBoard : public TestHomeScene {
     return found;
   }
 
+  template <class Found>
+  static const Node* firstOf(const Node& node) {
+    if (dynamic_cast<const Found*>(&node) && node.shown()) return &node;
+    for (const Ref<Node>& child : node.children())
+      if (const Node* found = firstOf<Found>(*child)) return found;
+    return nullptr;
+  }
+
   void shot(std::string_view name) {
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) KitEngine::shot(std::filesystem::path(folder) / name);
   }
@@ -98,6 +107,20 @@ TEST_F(NoticeBoard, TheTabNumberChoosesTheTabsAndTheFirstOne) {
     board.layerExit();
     frames(2);
   }
+}
+
+// The desktop has no news: a board opened on the news there shows the friends' tab alone, not chosen, and its pane only
+// once it is tapped.
+TEST_F(NoticeBoard, OnTheDesktopTheNewsBoardWaitsForItsFriendsTabToBeTapped) {
+  const ScopedPlatformFacts facts({.windows = true});
+  ui_notice_enemy_raid_t& board = open(3);
+  EXPECT_FALSE(board.selectedTab());
+  EXPECT_FALSE(shows(text("ui_notice_gameupdateLayer_ccLabelUpdate")));
+  EXPECT_EQ(count<ui_notice_friends_t>(board), 0);
+  tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  frames(2);
+  EXPECT_EQ(board.selectedTab(), NoticeTab::kFriends);
+  EXPECT_EQ(count<ui_notice_friends_t>(board), 1);
 }
 
 // The first tab's middle at 15 % of the board's width, each next one 1.05 tabs further; a little higher on Android.
@@ -188,6 +211,28 @@ TEST_F(NoticeBoard, AnEmptyDefenceLogAndNoActivityLeaveEmptyPanes) {
   EXPECT_EQ(board.selectedTab(), NoticeTab::kActivities);
 }
 
+// The board asks for its six sheets as it opens and gives back five as it goes: the sort sheet stays asked for.
+TEST_F(NoticeBoard, TheBoardGivesBackEverySheetItAskedForButTheSortsOne) {
+  const std::vector<std::string> returned{"ui/notice/notice.plist", "ui/activity/activity.plist",
+                                          "ui/backpack/goods.plist", "ui/chat/chat.plist",
+                                          "ui/battlelog/enemy_raid.plist"};
+  const std::string sort = "ui/shop/defense_sort.plist";
+  const auto counts = [](const std::string& sheet) {
+    const std::string path = g_res_prefix + sheet;
+    return std::pair(resmng::plistCount(path), resmng::plistReturns(path));
+  };
+  std::map<std::string, std::pair<int, int>> before;
+  for (const std::string& sheet : returned) before[sheet] = counts(sheet);
+  before[sort] = counts(sort);
+
+  open(1).layerExit();
+  frames(1);
+  for (const std::string& sheet : returned) {
+    EXPECT_EQ(counts(sheet), std::pair(before[sheet].first + 1, before[sheet].second + 1)) << sheet;
+  }
+  EXPECT_EQ(counts(sort), std::pair(before[sort].first + 1, before[sort].second));
+}
+
 TEST_F(NoticeBoard, TheFriendsBadgeGoesWhenTheirTabOpensAndAbsentTabsTakeNone) {
   global::g_FriendHelpMsgList = {{.playerId = 40,
                                   .playerName = "Helper",
@@ -219,7 +264,10 @@ TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
   global::g_FriendHelpMsgList = {
       {.playerId = 41, .playerName = "Old", .helpType = 2, .expNum = 5, .gemNum = 1, .timestamp = now - 3 * 86'400}};
   global::g_FriendInviteMsgList = {{.playerId = 42, .playerName = "New", .timestamp = now}};
+  resmng::resetPlistCounts();
   open(4);
+  const std::string topSheet = g_res_prefix + "ui/top/top.plist";
+  EXPECT_EQ(resmng::plistCount(topSheet), 1);
   ASSERT_THAT(takeSentIds(), Contains(C2S_GET_FRIEND_INVITE_MSG_LIST));
   receive(FriendInvitesReply{{{42, "New", now}}});
   frames(2);
@@ -230,6 +278,9 @@ TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
   const std::vector<std::string> shown = texts();
   const auto at = [&shown](std::string_view wanted) { return std::ranges::find(shown, wanted) - shown.begin(); };
   EXPECT_LT(at("New"), at("Old"));
+  const Node* row = firstOf<ui_notice_friends_cell_t>(*ui_notice_enemy_raid_t::g_layer);
+  ASSERT_TRUE(row);
+  EXPECT_NEAR(row->worldBounds().width, ui_notice_enemy_raid_t::width * 0.94 * 0.97, 0.5) << "the board's width";
   shot("notice_board_friends.png");
 
   tap(text("ui_friend_t_addfrinedbyonekey"));
@@ -239,6 +290,7 @@ TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
   // Within 30 s the lists in memory serve.
   ui_notice_enemy_raid_t::g_layer->layerExit();
   frames(2);
+  EXPECT_EQ(resmng::plistReturns(topSheet), 1);
   open(4);
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_GET_FRIEND_INVITE_MSG_LIST)));
   EXPECT_TRUE(shows("New"));
@@ -309,14 +361,28 @@ TEST_F(NoticeBoard, TheStartUpNewsOpensTheBrowserOnlyWhenAsked) {
   EXPECT_FALSE(Version2::getVersionInstance().webView()) << "closing the greeting gives its view back";
 }
 
-TEST_F(NoticeBoard, WithoutABrowserNoNewsGreetsTheStart) {
-  EXPECT_FALSE(makeScreen(to::LoginNews{.android = false}));
-  EXPECT_FALSE(makeScreen(to::LoginNews{.android = true}));
+// Where no browser takes the news, the page's place in both greetings holds only the words that say so, and nothing
+// offers to open it.
+TEST_F(NoticeBoard, WithoutABrowserTheGreetingsSaySoInThePagesPlace) {
+  for (const bool android : {false, true}) {
+    const Ref<Node> news = makeScreen(to::LoginNews{.android = android});
+    ASSERT_TRUE(news) << android;
+    scene().add(news);
+    frames(1);
+    shot(android ? "login_news_no_browser_android.png" : "login_news_no_browser.png");
+    EXPECT_TRUE(shows(text("webview_version_support_tips"))) << android;
+    EXPECT_FALSE(shows(text("news_read_in_browser"))) << android;
+    EXPECT_FALSE(shows("notice/news_scroll.png")) << android;
+    news->remove();
+    frames(1);
+  }
 }
 
+// The words stand alone in the page's place, at every showing of the tab.
 TEST_F(NoticeBoard, WithoutABrowserTheNewsTabSaysSo) {
   open(3);
   EXPECT_TRUE(shows(text("webview_version_support_tips")));
+  EXPECT_FALSE(shows("notice/news_scroll.png"));
   tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
   tap(text("ui_notice_gameupdateLayer_ccLabelUpdate"));
   frames(1);

@@ -151,6 +151,29 @@ TEST_F(StarScreens, AMergeQuestionThatAnotherReplacesLetsTheMergeGo) {
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_STAR_MERGE)));
 }
 
+// A touch taken away mid-drag (the window minimised, the curtain closing) ends as a release there does: the star goes
+// home, and the next touch is a touch of its own rather than the old drag's end.
+TEST_F(StarScreens, ACancelledDragEndsWhereTheFingerWas) {
+  bagOf(3);
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  const Point between = (screen.worldOf(1) + screen.worldOf(2)) * 0.5;
+  engine().input().press(screen.worldOf(1));
+  engine().input().move(between);
+  frames(1);
+  engine().input().cancelTouches();
+  play(0.5);
+  EXPECT_EQ(screen.entries().at(1).sprite->position(), ui_star_equipment_t::getPositionByIndex(1));
+
+  engine().input().tap(screen.worldOf(2));
+  frames(1);
+  EXPECT_FALSE(ui_okCancelLayer_t::g_layer) << "no merge of the cancelled drag";
+  EXPECT_FALSE(player.MergeLock);
+  EXPECT_TRUE(screen.popup().isOpen());
+  EXPECT_EQ(starAt(1), 1);
+  EXPECT_EQ(starAt(2), 2);
+}
+
 TEST_F(StarScreens, DraggingEquipsByTheReplysStarAndSwitchingTabsRedraws) {
   putHero(30);
   player.star_bag_ = {{.Id = 1, .StarLuckId = kDimBlade}, {.Id = 2, .StarLuckId = kDimShield}};

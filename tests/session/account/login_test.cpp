@@ -41,6 +41,7 @@ using testing::IsEmpty;
 struct LoginScreen : Listening<LoginListener> {
   void setGsLoginResult(int result, int place) override { told.push_back(fmt::format("login {} {}", result, place)); }
   void noticeTimeOut() override { told.push_back("ready"); }
+  bool hasWaitTimer() const override { return true; }
   void setGetRoleResult(const std::optional<GetRoleReply>& role) override {
     told.push_back(role ? role->name : "no role");
   }

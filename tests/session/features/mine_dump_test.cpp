@@ -17,15 +17,18 @@ std::string header(std::string_view title) { return fmt::format("{} {} {}", kSta
 TEST_F(MineDump, RecordsThatHaveNotComeWriteTheirLabelsAlone) {
   CapturedLog log;
   mine::cclog_player_state();
+  mine::cclog_miner_data();
   mine::cclog_send_food_info({});
   EXPECT_THAT(log.lines, ElementsAre(header("player data"), "id: ", "name: ", "vipLv: ", "gem: ", "gold: ",
-                                     "lastOnlineTime: ", header("sendFoodsInfo data")));
+                                     "lastOnlineTime: ", header("miner data"), "miner.lv = ", "miner.exp = ",
+                                     "miner.leftPower = ", "miner.costPower = ", header("sendFoodsInfo data")));
 }
 
 // What others typed is written as it stands, a percent sign too.
 TEST_F(MineDump, WritesEachRecordAsItIs) {
   mine::targetPlayer = playerState{.id = 9, .name = "100% Ann", .vipLv = 2, .gem = 3, .gold = 4, .lastOnlineTime = 5};
   mine::miner = {3, 7, 20, 5};
+  mine::minerLoaded = true;
   mine::mineHeap = {{2, MINE_SMALL}, {5, MINE_LARGE}};
   mine::foods = {{FOOD_BREAD, {0, 6}}};
   mine::friendList = {{.playerId = 8, .name = "{}", .playerLevel = 21, .isOnline = 1, .vipLv = 101, .isSendBread = 1}};

@@ -4,6 +4,7 @@
 #include "session/listeners/tutorial.h"
 #include "widgets/animation/animations.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -12,6 +13,9 @@ constexpr double kSlideSeconds = 0.5;
 constexpr Point kFromLeft{-kBoard.width, 0};
 constexpr double kUnitFrameBorder = 10;
 constexpr double kUnitShare = 0.8;  // Of the frame's side, for the icon.
+// Our "tips/black_bg_2.png" is a 128-point square whose rounded corners take 20 points of it: a border of 142 by 58
+// would be wider than the frame itself, so the corners keep the share of it that they are drawn with.
+constexpr double kBackgroundCap = 44;
 
 }  // namespace
 
@@ -32,8 +36,10 @@ Ref<Node> unitOnFrame(bool isSpell, std::string_view picture) {
   return iconOnFrame(isSpell ? "home_icon_2/hero_skill_bg.png" : "tips/unlocked_army_box.png", picture);
 }
 
-ui_info_panel_t::ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at)
-    : layer_base_t(touches), panelType_(kind), box_(add(make<Node>(size, anchor::kCenter), at, 1)) {}
+ui_info_panel_t::ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at, Point pivot)
+    : layer_base_t(touches), panelType_(kind), box_(add(make<Node>(size, pivot), at, 1)) {
+  resmng::holdPlistRes(*this, {"ui/tips/tips.plist", "effects/effect_unlock_words.plist"});
+}
 
 Node& ui_info_panel_t::slideIn(Ref<Node> piece, Point at, Point from) {
   piece->run(easeIn(moveTo(kSlideSeconds, at), 2));
@@ -42,18 +48,20 @@ Node& ui_info_panel_t::slideIn(Ref<Node> piece, Point at, Point from) {
 
 void ui_info_panel_t::addBackground(bool rises) {
   const Point below{0, rises ? -box_.bounds().top() : 0};
-  slideIn(nineSlice("tips/black_bg_2.png", box_.size(), 44), box_.size().center(), below);
+  slideIn(nineSlice("tips/black_bg_2.png", box_.size(), kBackgroundCap), box_.size().center(), below);
 }
 
-void ui_info_panel_t::addTitle(std::string_view title, double width) {
-  Node& banner = slideIn(ribbon(title, width), box_.size().at(0.5, 1) - Point{0, 6}, kFromLeft).setZ(1);
+void ui_info_panel_t::addTitle(std::string_view title, double width, std::optional<double> rightEnd) {
+  const double across = rightEnd ? *rightEnd - width / 2 : box_.width() / 2;
+  Node& banner = slideIn(ribbon(title, width), {across, box_.height() - 6}, kFromLeft).setZ(1);
   const Animation sparkle = ani_factory_t::framesWhilePresent("effect_unlock_words_0000%d.png", 0, 9, 0.15);
   banner.add(make<Sprite>(), banner.size().center()).run(sequence(animate(sparkle), removeSelf()));
 }
 
-void ui_info_panel_t::addFootLine(std::string_view line, Size room, double size, double bottom) {
+void ui_info_panel_t::addFootLine(std::string_view line, Size room, double size, double bottom,
+                                  std::optional<double> across) {
   const ParagraphLook look{.size = size, .color = theme::kCream, .outlined = true};
-  slideIn(paragraph(line, room, look), {box_.width() / 2, bottom + room.height / 2}, kFromLeft);
+  slideIn(paragraph(line, room, look), {across.value_or(box_.width() / 2), bottom + room.height / 2}, kFromLeft);
 }
 
 void ui_info_panel_t::showInfoEndAction() {

@@ -1,6 +1,7 @@
 // The panels that announce what has opened up, or remind the player of something.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "session/player/prompts.h"
@@ -20,15 +21,18 @@ Ref<Node> makeInfoPanel(const PromptData& prompt, HudFrame& frame, FeatureButton
 // A box with a title, whose pieces fly in from the edges of the screen.
 class ui_info_panel_t : public layer_base_t {
  protected:
-  ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at);
+  // The box's point `pivot` stands at `at`, in the screen's points.
+  ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at, Point pivot = anchor::kCenter);
 
   // Places are in the box's space.
   Node& box() const { return box_; }
   Node& slideIn(Ref<Node> piece, Point at, Point from);
   void addBackground(bool rises);
-  void addTitle(std::string_view title, double width);
-  // Its room stands `bottom` above the box's lower edge.
-  void addFootLine(std::string_view line, Size room, double size, double bottom = 16);
+  // Across the box's middle, or with its right end at `rightEnd`.
+  void addTitle(std::string_view title, double width, std::optional<double> rightEnd = {});
+  // Its room stands `bottom` above the box's lower edge, its middle at `across`, or else at the box's middle.
+  void addFootLine(std::string_view line, Size room, double size, double bottom = 16,
+                   std::optional<double> across = {});
 
   // Only the first call counts.
   void showInfoEndAction();

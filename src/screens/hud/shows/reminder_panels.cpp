@@ -5,6 +5,7 @@
 #include "config/pictures.h"
 #include "config/tables/army.h"
 #include "config/tables/levels.h"
+#include "engine/engine.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "screens/hud/hud_frame.h"
@@ -20,18 +21,25 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
-// Beside the right column of buttons, which stay in reach; a finished research is the taller, for its unit's frame.
-// A reminder, such as the troops to train or the free wish, stands over the village at 40 % of the height, as such
-// panels were given: it lets the touches around it through to the map and stays until its close button or its own
-// button sends it away, so what it covers is a tap away.
-constexpr double kSideWidth = 250;
+// A finished research is the taller, for its unit's frame. The box's right end stands beyond the screen's, so that only
+// its left part shows, at the edge: the content stands at 0.15 of the width from its left end, and the close button at
+// the screen's edge.
+constexpr double kSideWidth = 423;
 constexpr Size kReminderBox{kSideWidth, 229};
 constexpr Size kResearchBox{kSideWidth, 270};
-constexpr Point kSideAt{790, 0.4 * kBoard.height};
+constexpr Point kSideAt{1.2 * kBoard.width, 0.4 * kBoard.height};
+constexpr double kContentAcross = 0.15;
+constexpr double kTitleEnd = 2.2;  // Of the content's distance from the box's left end.
+// The box's left part that the screen shows.
+constexpr double kShownWidth = kBoard.width - (kSideAt.x - kSideWidth);
+constexpr double kResearchScale = 0.6;
+// The title's words stand on a ribbon, which reaches left beyond the box's shown part as a long title would.
+constexpr double kTitleWidth = 280;
 constexpr std::string_view kIconFrame = "home_icon_2/smallItemGround.png";
 
 enum ReminderPrompt : int {
@@ -48,34 +56,45 @@ struct Reminder {
   std::string line;
   std::function<void()> follow;
   bool asksTutorial = false;
+  double scale = 1;  // Of the icon on its frame.
+  bool holdsClanIcons = false;
 };
 
 class ReminderPanel final : public ui_info_panel_t {
  public:
   ReminderPanel(PanelKind kind, const Reminder& reminder)
-      : ui_info_panel_t(kind, Touches::None, kind == PanelKind::kResearch ? kResearchBox : kReminderBox, kSideAt) {
+      : ui_info_panel_t(kind, Touches::None, kind == PanelKind::kResearch ? kResearchBox : kReminderBox, kSideAt,
+                        anchor::kRight) {
+    if (reminder.holdsClanIcons) resmng::holdPlistRes(*this, {"ui/clanIcon/clanIcon.plist"});
+    // Only its buttons take touches: a drag that begins on its box or its title moves the map.
+    setLetsTouchesThrough(true);
     const Size size = box().size();
-    const Point fromEdge{kBoard.width - kSideAt.x + size.width / 2, 0};
+    const double middle = size.width * kContentAcross;
+    // The icon comes in from the screen's right edge.
+    const Point fromEdge{kShownWidth - middle, 0};
     const auto press = [this, follow = reminder.follow, asks = reminder.asksTutorial] {
       if (asks && !reportClick("INFO_PANEL")) return;
       follow();
       showInfoEndAction();
     };
-    constexpr double kPulse = 1.08;
     // Inside the frame's border, which is 12 points deep, for a line of two rows under the icon.
     constexpr double kFootBottom = 12;
     constexpr double kFootRoom = 58;
     constexpr double kUnderIcon = 1;
+    constexpr double kFootMargin = 12;
+    constexpr Point kCloseInset{30, 56};
     addBackground(true);
-    addTitle(reminder.title, size.width - 24);
+    addTitle(reminder.title, kTitleWidth, kTitleEnd * middle);
     const Ref<Node> go = make<Button>(reminder.face, press);
-    // The line keeps under the icon at its largest, so that a line of two rows is not covered by it.
-    const double iconBottom = size.height * kIconHeight - go->height() * kPulse / 2;
-    addFootLine(reminder.line, {size.width - 36, std::min(kFootRoom, iconBottom - kUnderIcon - kFootBottom)}, 17,
-                kFootBottom);
-    slideIn(go, size.at(0.5, kIconHeight), fromEdge)
-        .run(forever(sequence(sineInOut(scaleTo(0.6, kPulse)), sineInOut(scaleTo(0.6, 1)))));
-    slideIn(createCloseBtn([this] { showInfoEndAction(); }), size.at(1, 1) - Point{30, 56}, fromEdge)
+    go->setScale(reminder.scale);
+    // The line keeps under the icon, so that a line of two rows is not covered by it.
+    const double iconBottom = size.height * kIconHeight - go->height() * reminder.scale / 2;
+    addFootLine(reminder.line,
+                {kShownWidth - 2 * kFootMargin, std::min(kFootRoom, iconBottom - kUnderIcon - kFootBottom)}, 17,
+                kFootBottom, kShownWidth / 2);
+    slideIn(go, {middle, size.height * kIconHeight}, fromEdge);
+    // It comes in from beyond the edge with the icon.
+    slideIn(createCloseBtn([this] { showInfoEndAction(); }), Point{kShownWidth, size.height} - kCloseInset, fromEdge)
         .setScale(0.7)
         .setZ(2);
     // Neither the answer buttons of a building being placed nor a guide's arrow and what it points at are covered.
@@ -118,8 +137,12 @@ void openLaboratory() {
 Reminder researchReminder(const ArmyRow& unit) {
   const std::string_view picture = global::soldierRes(unit.type_id);
   require(!picture.empty(), "armyConfigId:{}, type_id:{}", unit.id, static_cast<int>(unit.type_id));
-  return {text("info_title_research"), unitOnFrame(unit.id >= kFirstSpellResearchId, picture),
-          formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")), openLaboratory, true};
+  return {text("info_title_research"),
+          unitOnFrame(unit.id >= kFirstSpellResearchId, picture),
+          formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")),
+          openLaboratory,
+          true,
+          kResearchScale};
 }
 
 // The clan's own icon has no frame: it fills most of a square of half the box's height.
@@ -146,9 +169,15 @@ std::optional<Reminder> reminderOf(const PromptRow& row) {
       return round("info_title_training", "home_icon_2/trainTroops.png", openIdleBarracks);
     case PROMPT_ID_ARENA_ATTACK:
       return round("info_title_warning", "home_icon_2/arena.png", [] { openOverBar(to::Arena{true}); });
-    case PROMPT_ID_CLAN_HERO:
-      return Reminder{row.content, clanIconAlone(std::max(global::g_mainPlayer.clanIcon_, 1)), row.prompt,
-                      [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); }};
+    case PROMPT_ID_CLAN_HERO: {
+      // The clan icons' sheet is the panel's to give back only when nothing else had it loaded.
+      const bool holdsClanIcons = !engine().frames().has("clanIcon/clanIcon1.png");
+      return Reminder{.title = row.content,
+                      .face = clanIconAlone(std::max(global::g_mainPlayer.clanIcon_, 1)),
+                      .line = row.prompt,
+                      .follow = [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); },
+                      .holdsClanIcons = holdsClanIcons};
+    }
     default:
       return std::nullopt;
   }

@@ -33,6 +33,9 @@ int SamplePrompts::getTestPromptId() {
   return researchId_ = range ? std::max(researchId_, range->first) : kFirstResearchId;
 }
 
+// An entry finds its row by its prompt id, which is the row's key, so a sample's id is its row: a research id there
+// would take the sample away from the row it is meant to show. The research panels are sampled by their levels, which
+// getTestPromptId walks.
 void SamplePrompts::testLayer() {
   row_ = row_ == kSampleRows.last ? kSampleRows.first : row_ + 1;
   type_ = type_ % PROMPT_GAME_CONTENT + 1;

@@ -24,11 +24,10 @@ constexpr Size kNarrowBox{608, 269};
 constexpr double kReadySeconds = 1.5;
 constexpr double kShownSeconds = 5;
 constexpr Point kFromRight{kBoard.width, 0};
-constexpr double kUnitScale = 1.2;  // The unlocked troop or spell is what the panel is about.
 // Where the barracks and the spell factory stand above the box, in shares of its width.
 constexpr double kBarracksAcross = 0.45;
 constexpr double kSpellFactoryAcross = 0.47;
-// The building previews' scales, by kind of panel.
+// The scales of the building previews and of the icons, by kind of panel.
 constexpr double kTownHallScale = 0.6;
 constexpr double kTroopScale = 0.64;
 constexpr double kSpellScale = 0.6;
@@ -38,17 +37,11 @@ constexpr double kBuildingHeight = 1.5;
 constexpr int kLastTroopPrompt = 9;
 constexpr std::array kSpellPrompts{28, 10, 11, 12};
 
-Ref<Node> turningRays(double side) {
-  const Ref<Node> rays = icon("tips/rays.png", side);
-  rays->run(forever(rotateBy(12, 360)));
-  return rays;
-}
-
 class UnlockPanel : public ui_info_panel_t {
  protected:
   UnlockPanel(PanelKind kind, Size size, std::string_view title)
       : ui_info_panel_t(kind, Touches::Single, size, kBoard.at(0.5, 0.4)) {
-    add<ColorRect>(kBackdropColor);
+    addGrayBackgroundToNode(*this);
     addBackground(kind != PanelKind::kTownHall);
     addTitle(title, 440);
     showFire(nowSceneObj(), static_cast<int>(kind) - 1, kBoard.center());
@@ -62,7 +55,6 @@ class UnlockPanel : public ui_info_panel_t {
     const Ref<Node> picture = row ? getBuildingSprite(*row) : nullptr;
     if (!picture) return;
     const Point ground = box().size().at(across, kBuildingHeight);
-    box().add(turningRays(460), ground + Point{0, 30}, -1);
     box().add(sprite(formatText("grass_%d_%d.png", row->width, row->height)), ground, -1).setScale(scale);
     box().add(picture, ground, -1).setScale(scale).run(createTownHallAction(scale));
   }
@@ -80,6 +72,9 @@ class UnlockPanel : public ui_info_panel_t {
 
   void addPromptLine(const PromptRow& row) { addFootLine(row.prompt, {box().width() - 80, 36}, 23); }
 
+  // Of the icon and of the building preview.
+  double scale_ = 1;
+
  private:
   bool touchBegan(const Touch&) override { return true; }
   bool wheelTurned(const Wheel&) override { return true; }
@@ -95,7 +90,8 @@ class TownHallPanel final : public UnlockPanel {
  public:
   TownHallPanel(int level, Point shopAt)
       : UnlockPanel(PanelKind::kTownHall, kWideBox, text("info_title_town_hall", level)), shopAt_(shopAt) {
-    addBuildingObj(TOWNHALL_TYPE, level, 0.5, kTownHallScale);
+    scale_ = kTownHallScale;
+    addBuildingObj(TOWNHALL_TYPE, level, 0.5, scale_);
     std::vector<calc::Allowance> allowed = calc::calcNewBuilding(level - 1, level);
     allowed.resize(std::min(allowed.size(), kMostCells));
 
@@ -117,31 +113,25 @@ class TownHallPanel final : public UnlockPanel {
   static constexpr std::size_t kMostCells = 5;
   static constexpr double kCellGap = kWideBox.width * 0.15;
   static constexpr std::array kCellSeconds{0.2, 0.3, 0.4, 0.3, 0.2};
-  // Narrower than the gap, so that neighbours keep apart.
+  // Our "tips/unlocked_building_box.png" is a 72-point kit frame, stretched to a cell narrower than the gap, so that
+  // neighbours keep apart.
   static constexpr Size kCellSize{136, 180};
-  // Two lines of the name over the picture, clear of the rim, and the count under it.
-  static constexpr Size kNameBox{kCellSize.width - 16, 42};
-  static constexpr double kNameAt = kCellSize.height - 6 - kNameBox.height / 2;
-  static constexpr Size kPictureBox{112, 92};
-  static constexpr double kPictureAt = 84;
+  static constexpr double kCellCap = 24;
+  static constexpr double kCountAt = 20;
 
   static Ref<Node> createNewObjCellNode(const calc::Allowance& entry) {
     const BuildingRow& row = config::buildings().at(entry.buildingId);
-    const Ref<Node> cell = nineSlice("tips/unlocked_building_box.png", kCellSize, 24);
+    const Ref<Node> cell = nineSlice("tips/unlocked_building_box.png", kCellSize, kCellCap);
     const double middle = kCellSize.width / 2;
-    // A long name takes a second line rather than a size too small to read.
-    cell->add(paragraph(row.name, kNameBox, {.size = 18, .color = COLOR_WHITE, .outlined = true, .lineHeight = 1.1}),
-              {middle, kNameAt});
-    cell->add(buildingThumbnail(row, kPictureBox), {middle, kPictureAt});
-    cell->add(label(formatText("x %d", entry.count), 24, theme::kGold), {middle, 25});
+    cell->add(buildingPicture(row), kCellSize.center()).setScale(kTownHallScale);
+    cell->add(label(formatText("x %d", entry.count), 24, theme::kGold), {middle, kCountAt}, 1);
     return cell;
   }
 
   void leave() override {
     if (cells_.empty()) return remove();
     const Point shop = box().toLocal(shopAt_);
-    const Action flight =
-        together(bezierTo(0.5, firstSlot_ - Point{50, 0}, shop + Point{0, 50}, shop), scaleTo(0.5, 0.4));
+    const Action flight = bezierTo(0.5, firstSlot_ - Point{50, 0}, shop + Point{0, 50}, shop);
     double wait = 0;
     for (Node* cell : cells_) {
       cell->stopActions();
@@ -164,13 +154,13 @@ class UnitPanel final : public UnlockPanel {
     const bool isSpell = kind == PanelKind::kSpell;
     const auto units = isSpell ? calc::calcNewSpell(level) : calc::calcNewSoldier(level);
     require(units.size() <= 1, "count > 1");
+    scale_ = isSpell ? kSpellScale : kTroopScale;
     addBuildingObj(isSpell ? SPELLFACTORY_TYPE : BARRACKS_TYPE, level, isSpell ? kSpellFactoryAcross : kBarracksAcross,
-                   isSpell ? kSpellScale : kTroopScale);
+                   scale_);
     addPromptLine(row);
     if (units.empty()) return;
-    const Ref<Node> frame = unitOnFrame(isSpell, global::soldierRes(units.front()->type_id));
-    frame->add(turningRays(190), frame->size().center(), -1);
-    addIcon(frame, kWideBox.at(0.5, kIconHeight)).setScale(kUnitScale);
+    addIcon(unitOnFrame(isSpell, global::soldierRes(units.front()->type_id)), kWideBox.at(0.5, kIconHeight))
+        .setScale(scale_);
   }
 };
 
@@ -196,7 +186,6 @@ class FeaturePanel final : public UnlockPanel {
         frame_(frame),
         buttons_(buttons) {
     const Point at = kNarrowBox.at(0.5, kFeatureIconHeight);
-    slideIn(turningRays(210), at, kFromRight);
     icon_ = &addIcon(iconOnFrame("home_icon_2/smallItemGround.png", FeatureButtons::iconOf(prompt.feature)), at);
     slideIn(label(row.content, 28, theme::kGold, 400), {at.x, 80}, kFromRight);
     addPromptLine(row);

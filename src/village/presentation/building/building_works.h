@@ -68,7 +68,8 @@ class BuildingWorks {
   void begin(ObjectState state);
   void completeAtOnce(ObjectState state);
   void announceStart(ObjectState state);
-  void doUpgrade(ObjectState state, double leftTime);
+  enum class WorkOrigin { kStart, kRestore };
+  void doUpgrade(ObjectState state, double leftTime, WorkOrigin origin = WorkOrigin::kStart);
 
   void finishUpgrade(bool isImmediate);
   void finishOnVisit();

@@ -118,6 +118,7 @@ void BuildingWorks::clearAway() {
   if (selection.selectedObj() == &site_) {
     selection.cancelTouchBuilding();
   } else if (!selection.selectedObj() && !selection.selectedHero()) {
+    // A hero on the map is a map object too: while one is selected the bar is the hero's, and it stays.
     Listeners<ActionBarListener>::notify(&ActionBarListener::removeObjAttrBtnLayer);
   }
   building_.Release();

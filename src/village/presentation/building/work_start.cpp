@@ -184,8 +184,12 @@ void BuildingWorks::toHelpRemove() {
   if (!work_) doUpgrade(STATE_REMOVE, timeOf(STATE_REMOVE));
 }
 
-void BuildingWorks::doUpgrade(ObjectState state, double leftTime) {
-  if (site_.land().isOwnHome()) progress::recordTarget(TARGET_TYPE_BUILDING_UPGRADE, site_.configData->sub_type, 1);
+void BuildingWorks::doUpgrade(ObjectState state, double leftTime, WorkOrigin origin) {
+  // A start counts wherever it is made, a help in a friend's village too; the upgrade targets count a work found
+  // running only when the home village loads, not when a battle, a replay or a visit shows another's.
+  if (origin == WorkOrigin::kStart || site_.land().isOwnHome()) {
+    progress::recordTarget(TARGET_TYPE_BUILDING_UPGRADE, site_.configData->sub_type, 1);
+  }
   const double allTime = timeOf(state);
   if (state == STATE_UPGRADING) leftTime = std::min(leftTime, allTime);
   work_ = {state, allTime, leftTime};
@@ -219,7 +223,8 @@ void BuildingWorks::oldInit() {
     return;
   }
   const bool isRemoval = recorded == STATE_UPGRADING && site_.is(BUILDING_TYPE_OBSTACLES);
-  doUpgrade(isRemoval ? STATE_REMOVE : static_cast<ObjectState>(recorded), record.left_build_time);
+  doUpgrade(isRemoval ? STATE_REMOVE : static_cast<ObjectState>(recorded), record.left_build_time,
+            WorkOrigin::kRestore);
   // A boosted removal is a friend's doing.
   if (site_.land().isOwnHome() && !(isRemoval && record.isBoost_)) work_->hasBuilder = g_mainPlayer.useBuilder();
 }
