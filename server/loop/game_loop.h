@@ -137,7 +137,7 @@ class GameLoop final : private Line {
 
   void send(Client& client, const Packet& packet);
   void sendPayload(Client& client, std::span<const std::uint8_t> payload);
-  // A connection has entered the game or left it, or gone: the players' connections are looked up afresh.
+  // A connection has entered the game or left it: the players' connections are looked up afresh.
   void noteInGameChanged() { isInGameStale_ = true; }
   void kick(Client& client, int flag);
   void kickOthersOf(const Client& taking);
@@ -182,7 +182,7 @@ class GameLoop final : private Line {
   std::uint64_t readsAsked_ = 0;
   std::uint64_t writesAsked_ = 0;
   // The connections in the game by player, sorted by player, by which what one tells many is delivered; made again
-  // only after a connection has entered the game, left it or gone.
+  // only after a connection has entered the game or left it, and one that has gone since is not found by its id.
   std::vector<std::pair<int, std::uint64_t>> inGame_;
   bool isInGameStale_ = true;
   std::deque<std::uint64_t> ready_;
