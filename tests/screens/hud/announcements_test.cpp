@@ -503,6 +503,28 @@ TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
   EXPECT_EQ(training.asked.buildingId, game.barracks);
 }
 
+// The panel that waited behind a reminder shows as soon as the reminder's button has opened its screen, and a third
+// waits for that one to go even when the screen closes first.
+TEST(Announcements, TheNextPanelShowsAtOnceOverTheScreenThatAReminderOpened) {
+  TestHud game;
+  StandInScreen<to::Training> training;
+  game.enter();
+  game.player.onGamePrompt(PROMPT_GAME_CONTENT, 2, 25);
+  game.player.onGamePrompt(PROMPT_ARMY, 2, 1);
+  game.player.onGamePrompt(PROMPT_SPELL, 1);
+  game.play(1);
+  game.tap("home_icon_2/trainTroops.png");
+  game.play(0.5);
+  ASSERT_TRUE(training.open);
+  EXPECT_TRUE(game.shows(text("info_title_troop")));
+
+  training.open->close();
+  game.play(1);
+  EXPECT_TRUE(game.shows(text("info_title_troop")) && !game.shows(text("info_title_spell")));
+  game.play(5);
+  EXPECT_TRUE(game.shows(text("info_title_spell")) && !game.shows(text("info_title_troop")));
+}
+
 TEST(Announcements, ASideReminderStepsAsideForThePlacementsButtons) {
   TestHud game;
   game.enter();
