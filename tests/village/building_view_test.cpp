@@ -13,6 +13,7 @@
 #include "session/village/repairs.h"
 #include "tests/support/village/test_village.h"
 #include "village/view_model/army_buildings.h"
+#include "village/view_model/health_bar.h"
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/bases/clan_bubble.h"
@@ -590,6 +591,29 @@ TEST_F(BuildingView, BuyButtonsAnswerAndWidenTheGrip) {
   EXPECT_FALSE(view.IsIntersectSelect(beside(1), false));
   EXPECT_TRUE(view.IsIntersectSelect(beside(87), true));
   EXPECT_FALSE(view.IsIntersectSelect(beside(88), true));
+}
+
+TEST_F(BuildingView, AHitsBarStandsOnThePictureFromTheLeftOfItsHolder) {
+  vm_building_t& cannon = show(CANNON_TYPE);
+  cannon.setHp(100, 100);
+  cannon.beHurt(25);
+  const HealthBar& holder = *cannon.healthBar();
+  Sprite& picture = cannon.sprite();
+  ASSERT_EQ(holder.parent(), &picture);
+  EXPECT_EQ(holder.size(), (Size{146, 22}));
+
+  const double scale = picture.scaleX();
+  const Rect bar = holder.bar().worldBounds();
+  const Point middle = picture.toWorld({picture.size().width / 2, 0});
+  const Point top = cannon.getSpriteNode().toWorld({0, cannon.pictureBounds().top()});
+  EXPECT_NEAR(bar.x, middle.x - 73 * scale, 1e-6);
+  EXPECT_NEAR(bar.y, top.y, 1e-6);
+  EXPECT_NEAR(bar.width, 110 * scale, 1e-6);
+  EXPECT_NEAR(bar.height, 12 * scale, 1e-6);
+  // The fill stands an inset of 4 and one point more above the trough's lower edge.
+  EXPECT_NEAR(holder.bar().fill().worldBounds().y - bar.y, 3 * scale, 1e-6);
+  EXPECT_NEAR(holder.bar().fill().worldBounds().x - bar.x, 2 * scale, 1e-6);
+  EXPECT_NEAR(holder.percent(), 75, 1e-9);
 }
 
 TEST_F(BuildingView, HitsShowAFadingBarAndDeathLeavesARuinButNoTrap) {
