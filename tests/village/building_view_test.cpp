@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "config/text.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
@@ -660,18 +662,25 @@ TEST_F(BuildingView, ASetWithoutAFirstLayerIsLoggedWholeAndAMissingRuinIsLeftOut
   Node& site = land.infoNode().add(make<Node>(Size{100, 100}));
   ShownBuilding building{site, std::make_shared<objData>(objData{.id = 1, .buildingId = cannon.id}), cannon};
   building.row.res = "nothing_by_this_name";
-  std::vector<std::string> logged;
-  const LogSink before = setLogSink([&](std::string_view line) { logged.emplace_back(line); });
-  try {
-    PictureOf failed(building, land.floorNode());
-    ADD_FAILURE() << "a set without pictures was drawn";
-  } catch (const ScriptError& error) {
-    EXPECT_STREQ(error.what(), "found error");
+  // On the map and in a panel alike.
+  const std::pair<std::string_view, std::function<void()>> makers[] = {
+      {"view", [&] { PictureOf failed(building, land.floorNode()); }},
+      {"panel", [&] { getBuildingSprite(building.row); }},
+  };
+  for (const auto& [where, draw] : makers) {
+    std::vector<std::string> logged;
+    const LogSink before = setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+    try {
+      draw();
+      ADD_FAILURE() << "a set without pictures was drawn in the " << where;
+    } catch (const ScriptError& error) {
+      EXPECT_STREQ(error.what(), "found error") << where;
+    }
+    setLogSink(before);
+    ASSERT_FALSE(logged.empty()) << where;
+    const serializable::Value empty = serializable::unserialize_2(logged.back());
+    EXPECT_TRUE(empty["layer_"].isTable() && empty["layer_"].table().empty()) << where << ": " << logged.back();
   }
-  setLogSink(before);
-  ASSERT_FALSE(logged.empty());
-  const serializable::Value empty = serializable::unserialize_2(logged.back());
-  EXPECT_TRUE(empty["layer_"].isTable() && empty["layer_"].table().empty()) << logged.back();
 
   ArmyRow body = config::army_config().at(cannon.army_id);
   body.destroy_effect = "nothing_by_this_name";
