@@ -169,7 +169,7 @@ void CGameCharacter::createNpcDlg() {
     view().createDuckDlg(faces.begin()[sharedRandom().between(0, static_cast<int>(faces.size()) - 1)]);
   }
   if (!talk.army_home.contains(type)) return;
-  if (const std::string* line = drawTalkLine(atWar ? talk.army_atk : talk.army_home, type)) view().createNpcDlg(*line);
+  if (const auto line = figureTalkLine(atWar ? talk.army_atk : talk.army_home, type)) view().createNpcDlg(*line);
 }
 
 }  // namespace stockade
