@@ -36,6 +36,7 @@ constexpr std::size_t kWordDigits = 8;
 
 std::atomic<std::uint64_t> walks = 0;
 std::atomic<std::uint64_t> checked = 0;
+std::atomic<std::uint64_t> wholeLooks = 0;
 
 SocketEnd endOf(const sockaddr_storage& address) {
   SocketEnd end;
@@ -336,6 +337,7 @@ std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span
 std::optional<WholeLook> lookWholly(pid_t process) {
   DescriptorFolder folder(process);
   if (!folder.isOpen()) return std::nullopt;
+  wholeLooks += 1;
   const bool isThis = process == ::getpid();
   WholeLook look;
   HeldNumbers held;
@@ -390,6 +392,7 @@ bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other) {
 }
 
 std::uint64_t descriptorsChecked() { return checked; }
+std::uint64_t processesReadWhole() { return wholeLooks; }
 
 std::optional<SocketEnd> socketEnd(std::string_view address, int port) {
   const std::string text(address);

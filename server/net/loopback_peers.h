@@ -104,5 +104,7 @@ bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other);
 
 // How many descriptors the checks of uploads have read since the start, at places and whole, as tests bound it.
 std::uint64_t descriptorsChecked();
+// How many times the checks of uploads have read a process's descriptors whole since the start.
+std::uint64_t processesReadWhole();
 
 }  // namespace stockade::server

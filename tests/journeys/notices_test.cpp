@@ -168,14 +168,17 @@ TEST_P(LoginNews, TheNewsGreetsEachStartAndOpensInTheBrowserOnlyOnATap) {
   greeted.login();
 }
 
-// Where it names none, no news greets the start, as it could only say that it cannot open, and the login goes on as
-// ever.
-TEST_P(LoginNews, WithoutABrowserNothingGreetsTheStart) {
+// Where it names none, the news still greets the start, and says in the page's place that it cannot open here; a
+// touch beside it puts it away, and the login goes on as ever.
+TEST_P(LoginNews, WithoutABrowserTheGreetingSaysSo) {
   Journey greeted({.preset = Preset::kLate, .regional = GetParam(), .keepsNews = true, .namesBrowser = false});
-  greeted.frames(30);
+  greeted.waitFor(text("webview_version_support_tips"));
+  ASSERT_TRUE(ui_news_t::g_layer);
+  EXPECT_FALSE(greeted.shows(text("news_read_in_browser")));
+  greeted.keepShot("notices_login_without_browser");
+  greeted.tap(Point{6, 6});
+  greeted.frames(2);
   EXPECT_FALSE(ui_news_t::g_layer);
-  EXPECT_FALSE(greeted.shows(text("webview_version_support_tips")));
-  greeted.keepShot("notices_login_without_news");
   greeted.login();
 }
 

@@ -591,22 +591,31 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
   };
   // The first looks at the places and reads the process whole.
   std::uint64_t before = descriptorsChecked();
+  std::uint64_t wholeBefore = processesReadWhole();
   EXPECT_EQ(statusFromAnotherProcess(services, forged(ids[0])), 403);
   const std::uint64_t whole = descriptorsChecked() - before;
   constexpr std::uint64_t kAtPlaces =
       1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
+  EXPECT_EQ(processesReadWhole() - wholeBefore, 1);
   EXPECT_GT(whole, kAtPlaces);
   before = descriptorsChecked();
+  wholeBefore = processesReadWhole();
   const auto start = std::chrono::steady_clock::now();
+  std::uint64_t readWhole = 0;  // Of the descriptors read since, those of the looks whole.
   for (const int id : std::span(ids).subspan(1)) {
     letGo();
+    const std::uint64_t looksBefore = processesReadWhole();
+    const std::uint64_t readBefore = descriptorsChecked();
     EXPECT_EQ(statusFromAnotherProcess(services, forged(id)), 403) << id;
+    if (processesReadWhole() != looksBefore) readWhole += descriptorsChecked() - readBefore;
   }
   // A look whole again for the odd one that meets this process with another count of descriptors, as the server's own
-  // connections come and go in it here, and once a second at most where a slow build takes longer than that.
+  // connections come and go in it here, and once a second at most where a slow build takes longer than that. Each of
+  // the others reads the places alone.
   const auto seconds = static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
-  EXPECT_LE(descriptorsChecked() - before, (kPlayers - 1) * kAtPlaces + (2 + seconds) * whole);
+  EXPECT_LE(processesReadWhole() - wholeBefore, 2 + seconds);
+  EXPECT_LE(descriptorsChecked() - before - readWhole, (kPlayers - 1) * kAtPlaces);
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "config/text.h"
@@ -60,34 +61,50 @@ TEST_F(BuildingView, EveryLevelHasASpriteThatSurvivesAllItsStates) {
   EXPECT_FALSE(getBuildingSprite("cannon", ""));
 }
 
-// A view takes a use of its building's sheet for each set of frames and one of the ground's sheet, and gives each back:
-// the old set's at a new level, and the rest when it goes; a panel's picture gives its own back when it goes.
+// A view takes a use of its building's sheet for each set of frames, one of the ground's and one of its own sheet, and
+// one of the rail's while its works show, and gives each back: the old set's at a new level, the rail's as the works
+// end, and the rest when it goes; a panel's picture gives its own back when it goes.
 TEST_F(BuildingView, GivesBackTheSheetsThatItTakes) {
   land_t& land = showHome();
   const BuildingRow& row = config::getBuildingConfig(CANNON_TYPE, 1);
   const BuildingRow& next = *config::nextLevelOf(row);
   ASSERT_EQ(next.res_path, row.res_path);
   const std::string sheet = g_res_prefix + "ui/building/" + row.res_path + ".plist";
-  const std::string ground = g_res_prefix + "ground/grass_shadow.plist";
+  const std::array sheets{sheet, g_res_prefix + "ground/grass_shadow.plist",
+                          g_res_prefix + "otherImage/otherImage.plist", g_res_prefix + "ui/building/rail.plist"};
+  using Uses = std::array<int, sheets.size()>;
   const auto held = [&] {
-    return std::pair(resmng::plistCount(sheet) - resmng::plistReturns(sheet),
-                     resmng::plistCount(ground) - resmng::plistReturns(ground));
+    Uses uses{};
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      uses[i] = resmng::plistCount(sheets[i]) - resmng::plistReturns(sheets[i]);
+    }
+    return uses;
   };
-  const auto before = held();
-  const auto taken = std::pair(before.first + 1, before.second + 1);
+  const Uses before = held();
+  const auto more = [&](Uses added) {
+    for (std::size_t i = 0; i < added.size(); ++i) added[i] += before[i];
+    return added;
+  };
 
   const auto view = makeBuildingView(std::make_shared<objData>(objData{.id = 1, .buildingId = row.id}), land.infoNode(),
                                      land.floorNode());
-  EXPECT_EQ(held(), taken);
+  EXPECT_EQ(held(), more({1, 1, 1, 0}));
   const int returned = resmng::plistReturns(sheet);
   view->refreshToNextLevel(next);
-  EXPECT_EQ(held(), taken);
+  EXPECT_EQ(held(), more({1, 1, 1, 0}));
   EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+  for (int works = 0; works < 2; ++works) {
+    view->setStatusUpgrade(10, 5);
+    EXPECT_EQ(held(), more({1, 1, 1, 1}));
+    view->setStatusNormal();
+    EXPECT_EQ(held(), more({1, 1, 1, 0}));
+  }
+  view->setStatusConstruction(10, 5);
   view->RemoveFromParentAndCleanup();
   EXPECT_EQ(held(), before);
 
   Node& panel = land.infoNode().add(getBuildingSprite(row));
-  EXPECT_EQ(held().first, before.first + 1);
+  EXPECT_EQ(held(), more({1, 0, 0, 0}));
   panel.remove();
   EXPECT_EQ(held(), before);
 }
@@ -170,10 +187,43 @@ TEST_F(BuildingView, ProductionKeepsItsBarAndRepairsHoldBackAllButTheirOwn) {
   view.addFullTips("Full");
   EXPECT_FALSE(view.createProgressAndTime(10, 1) || view.setTimePercent(1, 10) || view.setTimeAndPercent(1, 0.5));
   EXPECT_THAT(texts(), IsEmpty());
+  // A repair's fill makes no bar of its own: the repair makes it, and fills it.
+  EXPECT_FALSE(view.setTimePercent(1, 10, true) || view.progressBar());
   EXPECT_TRUE(view.createProgressAndTime(10, 1, true));
+  EXPECT_TRUE(view.setTimeAndPercent(5, 0.5));
+  EXPECT_FALSE(view.setTimePercent(4, 10));
+  EXPECT_TRUE(view.setTimePercent(4, 10, true));
+  EXPECT_DOUBLE_EQ(view.progressBar()->fraction(), 0.4);
 }
 
-TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
+// A bubble fades in over 0.3 s from the opacity that it has: one coming up takes 0.3 s from the last call, and one in
+// sight stays whole when its text changes or it is shown again.
+TEST_F(BuildingView, ABubbleFadesInFromWhereItStands) {
+  vm_building_t& mortar = show(MORTAR_TYPE);
+  mortar.addFullTips("Full");
+  const Node& bubble = *mortar.bubbleNode();
+  play(0.15);
+  const int halfway = bubble.opacity();
+  ASSERT_GT(halfway, 0);
+  ASSERT_LT(halfway, 255);
+  mortar.showFullTips();
+  play(0.2);
+  EXPECT_GT(bubble.opacity(), halfway);
+  EXPECT_LT(bubble.opacity(), 255);
+  play(0.2);
+  EXPECT_EQ(bubble.opacity(), 255);
+
+  const std::function<void()> showsAgain[] = {[&] { mortar.addFullTips("Idle"); }, [&] { mortar.showFullTips(); }};
+  for (const auto& again : showsAgain) {
+    again();
+    frames(1);
+    EXPECT_EQ(bubble.opacity(), 255);
+  }
+  EXPECT_EQ(mortar.bubbleNode(), &bubble);
+  EXPECT_EQ(mortar.bubbleText(), "Idle");
+}
+
+TEST_F(BuildingView, BarsFitTheirBuildingShowTheirShareAndKeepClearOfTheHud) {
   const int wallId = put(WALL_TYPE, 1, {10, 10}).id;
   const int cannonId = put(CANNON_TYPE, 1, {21, 21}).id;
   land_t& land = showHome();
@@ -181,8 +231,22 @@ TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
   vm_building_t& cannon = obj(cannonId).buildingView();
   for (vm_building_t* view : {&wall, &cannon}) ASSERT_TRUE(view->createProgressAndTime(45, 0));
   EXPECT_LT(wall.progressBar()->width(), cannon.progressBar()->width());
-  EXPECT_GT(wall.progressBar()->fill().worldBounds().width, 0);
+  EXPECT_EQ(wall.progressBar()->fill().worldBounds().width, 0);
   EXPECT_THAT(cannon.progressLabel()->text(), EndsWith("45s"));
+  wall.setTimePercent(1, 1000);
+  EXPECT_DOUBLE_EQ(wall.progressBar()->fraction(), 0.001);
+
+  // A hidden fill shows again as the bar is filled; the trough stays hidden.
+  const ProgressBar& bar = *wall.progressBar();
+  const Node& trough = *bar.children().front();
+  wall.setHideProgress(true, false);
+  EXPECT_EQ(bar.fill().opacity(), 0);
+  EXPECT_TRUE(trough.visible());
+  wall.setHideProgress(false, true);
+  EXPECT_FALSE(trough.visible());
+  wall.setTimePercent(500, 1000);
+  EXPECT_EQ(bar.fill().opacity(), 255);
+  EXPECT_FALSE(trough.visible());
 
   // Scrolled so that the name of the selected cannon would stand under the counters at the top of the board.
   cannon.setSelected(true);
@@ -511,6 +575,37 @@ TEST_F(BuildingView, TheCastleResumesItsWaitAndThenAsksAgain) {
   EXPECT_FALSE(castle.isRequest() || castle.progressBar());
 }
 
+// Works hold the castle's wait with its figures; standing again, the castle resumes it from the stored time, or ends it
+// when that has run out meanwhile. A level without art shows its blank alone, and neither resumes a wait nor speaks.
+TEST_F(BuildingView, TheCastleHoldsItsWaitOverWorks) {
+  global::g_mainPlayer.clanId_ = 3;
+  LocalStorage::localStorageSetItem("requestDonateTime", static_cast<double>(clock.now() - 100));
+  vm_building_t& castle = show(ALLIANCE_CASTLE_TYPE);
+  ASSERT_EQ(castle.requestTimeLeft(), 1100);
+  castle.setStatusUpgrade(60, 60);
+  play(2.1);
+  EXPECT_TRUE(castle.isRequest());
+  EXPECT_EQ(castle.requestTimeLeft(), 1100);
+  castle.setStatusNormal();
+  EXPECT_TRUE(castle.isRequest());
+  EXPECT_NEAR(castle.requestTimeLeft(), 1098, 1);
+
+  castle.setStatusUpgrade(60, 60);
+  clock.advance(1200);
+  castle.setStatusNormal();
+  EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+  EXPECT_FALSE(LocalStorage::localStorageGetNumber("requestDonateTime"));
+
+  LocalStorage::localStorageSetItem("requestDonateTime", static_cast<double>(clock.now() - 100));
+  castle.setStatusUpgrade(60, 60);
+  BuildingRow bare = castle.config();
+  bare.res = "";
+  castle.refreshToNextLevel(bare);
+  ASSERT_FALSE(castle.layer(1));
+  EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+  EXPECT_EQ(castle.bubbleText(), "");
+}
+
 // The town hall allows one castle, so a second on the home map is a broken village.
 TEST_F(BuildingView, ASecondCastleAtHomeFailsTheBubblesCheck) {
   global::g_mainPlayer.clanId_ = 3;
@@ -616,6 +711,22 @@ TEST_F(BuildingView, AHitsBarStandsOnThePictureFromTheLeftOfItsHolder) {
   EXPECT_NEAR(holder.bar().fill().worldBounds().y - bar.y, 3 * scale, 1e-6);
   EXPECT_NEAR(holder.bar().fill().worldBounds().x - bar.x, 2 * scale, 1e-6);
   EXPECT_NEAR(holder.percent(), 75, 1e-9);
+}
+
+// The boxes are sized by the map scene's zoom; one that it cannot tell leaves every touch without a building.
+TEST_F(BuildingView, ATouchMeetsNothingWhereTheMapCannotTellItsZoom) {
+  vm_building_t& view = show(CANNON_TYPE);
+  view.setSelected(true);
+  const Point middle = view.getSpriteNode().toWorld(view.pictureBounds().center());
+  for (const double zoom : {0.0, -1.0, std::nan("")}) {
+    SCOPED_TRACE(zoom);
+    above.zoom = zoom;
+    EXPECT_FALSE(view.IsIntersect(middle));
+    EXPECT_FALSE(view.IsIntersectSelect(middle, true));
+  }
+  above.zoom = 1;
+  EXPECT_TRUE(view.IsIntersect(middle));
+  EXPECT_TRUE(view.IsIntersectSelect(middle, false));
 }
 
 TEST_F(BuildingView, HitsShowAFadingBarAndDeathLeavesARuinButNoTrap) {

@@ -112,6 +112,9 @@ ui_notice_activities_t::ui_notice_activities_t() : Node(kBoardSize, anchor::kBot
     leftMenuData_.push_back(row);
     if (row->images.size() > kShortestImages) images_[id] = tools::split(row->images, ",");
   }
+  // Counted afresh before the entries read the counts: a push such as the rebate's changes what can be claimed and
+  // tells no badge, and the notice board counts again only after this board is made, so entries that read the last
+  // count would stand beside a tab's badge that disagrees with them until the next claim.
   activities::getActiveiesTipsCount();
   createMenuView();
   g_layer = this;

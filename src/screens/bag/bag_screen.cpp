@@ -52,7 +52,7 @@ constexpr std::array<std::string_view, 3> kSheets{"ui/backpack/backpack.plist", 
 // The bag may have changed since the cell was drawn: what counts is what lies in that place now.
 void onCellTouched(int place, const Node& cell) {
   if (ui_use_bag_t::g_layer || boxes::isOpening() || place >= std::ssize(g_mainPlayer.bag_)) return;
-  show<ui_use_bag_t>(g_mainPlayer.bag_[place], cell.toWorld(cell.size().center()), kCell.height / 2);
+  show<ui_use_bag_t>(g_mainPlayer.bag_[place], cell.toWorld(cell.size().center()), kCell.width / 2);
 }
 
 const Route<to::Bag> kBag([](const to::Bag& to) { return make<ui_pack_t>(to.actionBar); });

@@ -64,10 +64,11 @@ std::string saleWarning(const GoodsRow& row, int count) {
   const int room = std::max(0, roomFor(price.type));
   const std::int64_t overflow = std::int64_t{price.amount} * count - room;
   if (overflow <= 0) return "";
-  // The room and the loss are set apart by a colon and a semicolon: joined by a bare comma, as in "300,700", they
-  // would read as one large number.
+  // The room and the loss are set apart by a semicolon: joined by a bare comma, as in "300,700", grouped amounts
+  // would read as one large number. "attentionTitle" is also the title of the confirmation dialogs, where a colon
+  // does not belong, so the colon that leads into the warning is written here.
   const std::string state = room > 0 ? text("storageIncreaseAtMost") + formatText("%'d", room) : text("storageIsFull");
-  return formatText("%s:%s%s; %'d%s", text("attentionTitle"), storedResourceWord(price.type), state, overflow,
+  return formatText("%s:%s%s;%'d%s", text("attentionTitle"), storedResourceWord(price.type), state, overflow,
                     text("beyondThePartsWillBeScrapped"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "screens/bag/bag_screen.h"
 #include "screens/bag/confirmations.h"
+#include "session/bag/box_opening.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "widgets/controls/count_stepper.h"
@@ -60,6 +61,7 @@ bool ui_use_bag_t::holdsChosen() const {
 
 void ui_use_bag_t::handleUse() {
   if (chosen_.GoodsId == kFireworksGoodsId) return showColorTips(text("fireworks_shells_uses_tips"));
+  boxes::forgetOpening();
   if (!holdsChosen()) return;
   guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_USE_BAG, chosen_.GoodsId);
   close();

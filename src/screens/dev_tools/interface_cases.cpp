@@ -39,8 +39,11 @@ constexpr Color kMarker{255, 0, 0, 90};
 constexpr int kMarkerZ = 100;
 
 constexpr Color kGalleryBack{255, 255, 255, 160};
-// Our art has no plain green button of its own for the gallery: the green face (150 by 60) stands for it, stretched to
-// 170 wide, not 120, so that the font names fit at 26.
+// Our art has no plain green button of its own for the gallery: the green face (150 by 60) stands for it. Our label
+// face sets the longest font name, "STHeitiTC-Medium", 240 wide at 26: a button wide enough for it, 263 with its side
+// margins of 11, would run 79 into its neighbour, whose middle stands 0.18 of the window (184) away, and the fifth out
+// of the window. So the face is stretched to 170, not 120, which leaves 14 between neighbours, and a name wider than
+// its inside of 148 shrinks to it: the four long names show at 16 ("Medium") and 19 ("Light"), "Heiti SC" at 26.
 constexpr ButtonLook kGalleryButton{.size = {170, 60}, .fontSize = 26};
 constexpr double kColumnShare = 0.18;
 constexpr double kRowShare = 0.1;
@@ -48,8 +51,8 @@ constexpr std::string_view kFontSample = "测试字体，乌龟，鸟，鱼虫�
 constexpr std::string_view kTip = "实验室等级不够aaaaaaaaaaaaaaaaaaaa dfasfdsafds";
 constexpr int kSurePrice = 30;
 
-constexpr ButtonLook kProgressLook{.size = {150, 42}};
-constexpr Point kProgressAt{85, 24};
+constexpr std::string_view kProgressFace = face::kGreen;
+constexpr Point kProgressAt{85, 30};
 
 constexpr Color kShopBack{90, 90, 90, 235};
 constexpr Size kTypeButton{260, 120};
@@ -191,7 +194,7 @@ test_ui_attack_home_layer_t::test_ui_attack_home_layer_t() : Node(kBoard) {
     resmng::sendGsData(gamesvr::packRequestPVEBattleProgress());
     cclog("请求PVE进度。");
   };
-  add(button(text("case_ask_progress"), askProgress, kProgressLook), kProgressAt, anchor::kCenter);
+  add(make<Menu>(), kProgressAt).add(createMenuItemWithSpriteFrameName(askProgress, kProgressFace), Point{});
 }
 
 test_ui_obj_attr_layer_t::test_ui_obj_attr_layer_t() : land_(add(make<land_t>())) {
@@ -243,11 +246,11 @@ test_ui_shop_sub_layer_t::test_ui_shop_sub_layer_t(std::function<void(int)> buyC
   int made = 0;
   for (const ShopRow* row : config::getGoodsList1(goodsType)) {
     Ref<Node> made_button;
-    if (goodsType == GOODS_TYPE_TREASURE && row->cost.empty()) {
+    if (goodsType != GOODS_TYPE_TREASURE) {
+      made_button = createBuyButton(*row);
+    } else if (row->cost.empty()) {
       const ResourcePack pack = isNeedToCreateMenu(*row);
       if (pack.amount != 0) made_button = createBuyButtonBy1(*row, pack);
-    } else {
-      made_button = createBuyButton(*row);
     }
     if (!made_button) continue;
     const Point at{kFirstButtonX + (made_button->width() + kMargin) * made++, kPageRowY};
@@ -282,9 +285,11 @@ Ref<Node> test_ui_shop_sub_layer_t::createBuyButtonBy1(const ShopRow& goods, con
 }
 
 Ref<Node> test_ui_shop_sub_layer_t::createBuyButton(const ShopRow& row) {
-  Ref<Node> face = stretched(face::kGreen, kOtherSize);
+  // The name stands beside the stretched face, not on it, so that it keeps its own size.
+  const auto face = make<Node>(kOtherSize);
+  face->add(stretched(face::kGreen, kOtherSize), kOtherSize.center());
   if (row.building_id > 0) {
-    face->add(label(row.name, 20, theme::kRed, kOtherSize.width - 20), face->size().center(), anchor::kCenter);
+    face->add(label(row.name, 20, theme::kRed, kOtherSize.width - 20), kOtherSize.center(), anchor::kCenter);
   }
   const int id = row.id;
   Ref<Node> item = plainButton(face, [this, id] {

@@ -3,6 +3,7 @@
 
 #include "config/tables/shop.h"
 #include "foundation/time/time_tools.h"
+#include "screens/discount/goods_bar.h"
 #include "session/bag/offers.h"
 #include "session/player/player.h"
 #include "widgets/bases/home_hud.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr Size kSize{907, 571};
 constexpr double kColumnX = 628;  // The middle of the offer, right of the picture.
-constexpr Point kTitleAt{453, 522};
 constexpr Point kMonthAt{108, 452};
 constexpr Point kCloseAt{868, 506};
 // The leaf's cream face, below its red band and rings, is 74 of the banner's 124 units: one digit's square stands on
@@ -27,6 +27,7 @@ constexpr double kMonthSide = 62;
 constexpr double kSlotPitch = 75;
 constexpr double kSlotSide = 70;
 constexpr Size kBarRim{40, 95};  // The bar is as wide as its slots and this, and this high.
+constexpr double kResourceGap = 10;
 constexpr Size kBuyButton{257, 84};
 constexpr std::string_view kBuyFace = "activity/button.png";
 constexpr std::array<std::string_view, 3> kSheets{"ui/activity/activity.plist", "ui/backpack/goods.plist",
@@ -83,26 +84,34 @@ Ref<Node> goodsSlot(tGoods goods) {
 }
 
 Ref<Node> resourceSlot(CostType resource, int amount) {
-  return row({createIBMLable(formatText("%d", amount), 20), icon(config::imagesForCost(resource), 40)}, 0);
+  return row({createIBMLable(formatText("%d", amount), 20), sprite(config::imagesForCost(resource))}, 0);
 }
 
+}  // namespace
+
+// The goods stand on the pitch of a slot; the resources follow them, each 10 after the one before.
 Ref<Node> goodsBar(const DailyDiscountRow& pack) {
-  Nodes slots;
-  for (const tGoods goods : pack.goods_list) slots.push_back(goodsSlot(goods));
+  Nodes resources;
   for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
     if (const std::optional<int> amount = pack.resource.amountOf(resource)) {
-      slots.push_back(resourceSlot(resource, *amount));
+      resources.push_back(resourceSlot(resource, *amount));
     }
   }
-  const Ref<Node> bar = nineSlice("activity/item_bar_bg.png",
-                                  {kBarRim.width + kSlotPitch * static_cast<double>(slots.size()), kBarRim.height});
-  double x = kBarRim.width / 2 + kSlotPitch / 2;
-  for (const Ref<Node>& slot : slots) {
-    bar->add(slot, {x, kBarRim.height / 2});
+  const double slots = static_cast<double>(pack.goods_list.size() + resources.size());
+  const Ref<Node> bar = nineSlice("activity/item_bar_bg.png", {kBarRim.width + kSlotPitch * slots, kBarRim.height});
+  double x = kBarRim.width / 2;
+  for (const tGoods goods : pack.goods_list) {
+    bar->add(goodsSlot(goods), {x + kSlotPitch / 2, kBarRim.height / 2});
     x += kSlotPitch;
+  }
+  for (const Ref<Node>& resource : resources) {
+    bar->add(resource, {x, kBarRim.height / 2}, anchor::kLeft);
+    x += resource->width() + kResourceGap;
   }
   return bar;
 }
+
+namespace {
 
 // The words of the full price, the sale price and the buy button are labels in the edition's language where pictures
 // of words would serve one edition only; the month's leaf carries its caption so.
@@ -113,7 +122,6 @@ class daily_buy_t final : public ui_layer_base_t, private DiscountListener {
     resmng::holdPlistRes(*this, {kSheets.begin(), kSheets.end()});
     centerAs(kSize, false);
     add(offerPanel(), kSize.center());
-    add(label(text("daily_pack_title"), 38, theme::kGold, 400), kTitleAt);
     add(monthLeaf(localTime(daily_buy::curTime).tm_mon + 1), kMonthAt);
     add(priceLine("daily_pack_full_price", struckThrough(digits(pack.prime_price, 48)), 24), {kColumnX, 428});
     add(priceLine("daily_pack_sale_price", digits(pack.sale_price, 92), 32), {kColumnX, 342});

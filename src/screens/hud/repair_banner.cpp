@@ -47,7 +47,8 @@ void setBroken(land_t& land, int id, bool broken) {
 
 void showRepair(land_t& land, int id, int done, int of) {
   if (done >= of) return setBroken(land, id, false);
-  if (obj_t* building = land.objects().getBuildingById(id)) building->buildingView().setTimePercent(done, of, true);
+  if (obj_t* building = land.objects().getBuildingById(id))
+    building->buildingView().createProgressAndTime(of, done, true);
 }
 
 std::vector<int> idsUnderRepair() {

@@ -20,40 +20,65 @@ constexpr double kPageHeightShare = 0.85;
 constexpr double kViewHeightShare = 0.9;
 constexpr double kViewYShare = 0.1;
 constexpr double kAndroidLift = 20;
+constexpr double kPageFootShare = 0.03;
 // The well's rounded rim, on each side, which the words keep clear of.
 constexpr double kWellRim = 18;
+constexpr double kScrollSide = 150;
+constexpr double kNoteHeight = 110;
 
 bool openInBrowser(const std::string& address) {
   return Listeners<WindowServices>::ask(false, &WindowServices::openUrl, address);
 }
 
 const Route<to::LoginNews> kLoginNews([](const to::LoginNews& to) -> Ref<Node> {
-  if (!ui_news_t::canShow()) return nullptr;
   if (to.android) return make<ui_android_news_t>();
   return make<ui_news_t>();
 });
 
+// Where the page stands in an owner's body: 92 % of its width by 85 % of its height, its foot 3 % of the height up.
+Rect pageArea(Rect body) {
+  const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
+  return {body.x + (body.width - page.width) / 2, body.y + body.height * kPageFootShare, page.width, page.height};
+}
+
+// What stands in the page's place where no browser takes it: the words alone, wrapped at the page's width.
+void addNoPage(Node& owner, Rect body) {
+  const Rect page = pageArea(body);
+  owner.add(paragraph(text("webview_version_support_tips"), page.size()), page.center());
+}
+
+// Where the page went to the browser, or waits to be sent there, its place is a well with the news scroll, so that it
+// does not stand blank while the page is elsewhere (docs/notices.md).
+Rect addNewsWell(Node& owner, Rect body) {
+  const Rect page = pageArea(body);
+  owner.add(well(page.size()), page.center());
+  return page;
+}
+
 // A greeting's pane: the scroll, a word on the browser, and the button that opens the page there.
 void addReadOffer(Window& window, std::function<void()> read) {
-  const Rect body = window.body();
-  const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
-  const Point middle{body.x + body.width / 2, body.y + body.height * 0.03 + page.height / 2};
-  window.add(well(page), middle);
-  window.add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.18});
+  const Rect page = addNewsWell(window, window.body());
+  const Point middle = page.center();
+  window.add(icon("notice/news_scroll.png", kScrollSide), {middle.x, middle.y + page.height * 0.18});
   window.add(paragraph(text("news_in_browser_tips"), {page.width * 0.8, 90}),
              {middle.x, middle.y - page.height * 0.08});
   window.add(button(text("news_read_in_browser"), std::move(read), {.size = {260, 64}}),
              {middle.x, middle.y - page.height * 0.3});
 }
 
-// The well of a news pane, where the page would be, with the scroll and the words under it. The words wrap at the
-// page's width, less the well's rim.
-void addNewsWell(Node& owner, Rect body, std::string_view words, double wordsBox) {
-  const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
-  const Point middle{body.x + body.width / 2, body.y + body.height * 0.03 + page.height / 2};
-  owner.add(well(page), middle);
-  owner.add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.14});
-  owner.add(paragraph(words, {page.width - 2 * kWellRim, wordsBox}), {middle.x, middle.y - page.height * 0.2});
+// The page's note that it opened in the browser.
+void addOpenedNote(Node& owner, Rect body) {
+  const Rect page = addNewsWell(owner, body);
+  const Point middle = page.center();
+  owner.add(icon("notice/news_scroll.png", kScrollSide), {middle.x, middle.y + page.height * 0.14});
+  owner.add(paragraph(text("webview_opened_in_browser"), {page.width - 2 * kWellRim, kNoteHeight}),
+            {middle.x, middle.y - page.height * 0.2});
+}
+
+// A greeting's body: the offer to read the page where a browser would take it, else the words that none does.
+void addGreeting(Window& window, std::function<void()> read) {
+  if (ui_news_t::canShow()) return addReadOffer(window, std::move(read));
+  addNoPage(window, window.body());
 }
 
 }  // namespace
@@ -70,12 +95,14 @@ std::string getURL(std::optional<int> serverId) {
 ui_notice_webview_t::ui_notice_webview_t(const std::string& address, Size size) : Node(size), address_(address) {
   global::emphasizeAnnouncements = false;
   isIos_ = openInBrowser(address_);
-  addNewsWell(*this, {0, 0, size.width, size.height},
-              text(isIos_ ? "webview_opened_in_browser" : "webview_version_support_tips"), 110);
-  if (isIos_) {
-    webviewNode = this;
-    keep(Listeners<WebViewListener>::add(*this));
+  const Rect body{0, 0, size.width, size.height};
+  if (!isIos_) {
+    addNoPage(*this, body);
+    return;
   }
+  addOpenedNote(*this, body);
+  webviewNode = this;
+  keep(Listeners<WebViewListener>::add(*this));
 }
 
 void ui_notice_webview_t::reloadWebView() {
@@ -93,7 +120,7 @@ ui_news_t::ui_news_t() : ui_layer_base_t({.closesOutside = true}) {
   const Size size{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
   Window& window = addWindow(size, text("ui_notice_gameupdateLayer_ccLabelUpdate"));
   becomeSubScreen();
-  addReadOffer(window, [this] { read(); });
+  addGreeting(window, [this] { read(); });
   g_layer = this;
 }
 
@@ -111,7 +138,7 @@ ui_android_news_t::ui_android_news_t() : ui_layer_base_t({.closesOutside = true}
   const Size size{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
   Window& window = addWindow(size, text("ui_notice_gameupdateLayer_ccLabelUpdate"));
   setY(y() + kAndroidLift);
-  addReadOffer(window, [this] { read(); });
+  addGreeting(window, [this] { read(); });
   g_layer = this;
   becomeSubScreen();
 }
@@ -129,7 +156,7 @@ void ui_android_news_t::onCleanup() {
 
 Ref<Node> androidNewsPane(Size size) {
   auto pane = make<Node>(size);
-  addNewsWell(*pane, {0, 0, size.width, size.height}, text("webview_opened_in_browser"), 110);
+  addOpenedNote(*pane, {0, 0, size.width, size.height});
   return pane;
 }
 

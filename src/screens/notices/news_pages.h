@@ -1,6 +1,6 @@
 // The game's news: a web page that the web service serves to a signed address. On the desktop the page opens in the
-// browser, and the pane says so; where no browser answers, it says that the news cannot be shown here. The news that
-// greets a start opens the browser only when asked, and shows only where the desktop names one.
+// browser, and the pane says so; where no browser answers, the page's place says that the news cannot be shown here.
+// The news that greets a start opens the browser only when asked (docs/notices.md says why).
 #pragma once
 
 #include <optional>
@@ -38,15 +38,15 @@ class ui_notice_webview_t final : public Node, private WebViewListener {
   bool cleared_ = false;
 };
 
-// The news that greets the player over the first-login scene, with a button that opens it, signed at the tap. It
-// closes on a touch outside.
+// The news that greets the player over the first-login scene, with a button that opens it, signed at the tap, where a
+// browser would take it. It closes on a touch outside.
 class ui_news_t final : public ui_layer_base_t {
  public:
   static inline Weak<ui_news_t> g_layer;
 
   ui_news_t();
 
-  // Whether the desktop would show the news at all: where it names no browser, nothing greets the player.
+  // Whether a browser would take the news: where the desktop names none, a greeting says so in the page's place.
   static bool canShow();
 
  private:

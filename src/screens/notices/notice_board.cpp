@@ -103,7 +103,12 @@ ui_notice_enemy_raid_t::ui_notice_enemy_raid_t(int tab, std::vector<battleRecord
   }
   if (tab == 3) first = NoticeTab::kNews;
   if (tab == 4) first = NoticeTab::kFriends;
-  if (first && entryOf(*first)) showTab(*first);
+  if (first && entryOf(*first)) {
+    showTab(*first);
+  } else if (tabs_) {
+    // The first tab cannot show (no news on the desktop): the others wait, every one of them choosable, for a tap.
+    tabs_->select(TabBar::kNone);
+  }
   updateCountTips(global::notReadFriendMsgCount, activities::getActiveiesTipsCount());
 }
 

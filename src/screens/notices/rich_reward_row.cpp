@@ -15,6 +15,10 @@ constexpr double kSlotSide = 64;
 constexpr double kIconInset = 5;  // The icon is as wide as the slot less this.
 constexpr double kCountSize = 18;
 constexpr Point kCountInset{5, 5};
+constexpr double kGemsAt = 0.85;  // Of the row's width, the gem total's middle.
+constexpr double kGemsSize = 22;
+constexpr double kJewelSide = 22;  // Half our jewel's 44.
+constexpr double kJewelGap = 4;
 
 const RichRewardRow& rewardsOf(int rank) {
   const auto& table = config::rich_reward_config();
@@ -32,10 +36,10 @@ ui_rich_node_t::ui_rich_node_t(const std::optional<RichRankRow>& entry, int rank
   if (entry) {
     add(label(tools::validUtf8(entry->playerName), 22, COLOR_WHITE, size.width * 0.2),
         {size.width * 0.25, size.height / 2});
-    Nodes gems;
-    gems.push_back(createIBMLable(std::int64_t{entry->playerAccGem}, 22));
-    gems.push_back(icon("home_icon_2/jewel.png", 22));
-    add(make<Row>(gems, 4), {size.width * 0.85, size.height / 2});
+    const Label& total =
+        add(createIBMLable(std::int64_t{entry->playerAccGem}, kGemsSize), {size.width * kGemsAt, size.height / 2});
+    add(icon("home_icon_2/jewel.png", kJewelSide), {total.bounds().right() + kJewelGap, size.height / 2},
+        anchor::kLeft);
   }
   const RichRewardRow& rewards = rewardsOf(rank);
   double x = size.width * kFirstSlot;

@@ -61,10 +61,12 @@ std::string buildTimeText(const BuildingRow& row) {
   return time.empty() ? text("shopLayer_t_builtTimeNone") : time;
 }
 
-// In the words of the count-down that replaces it while the wait runs.
+// The wait between two purchases as the table gives it, in up to four units.
 std::string coolDownText(const ShopRow& offer) {
-  const double seconds = offer.buy_cd.seconds();
-  return seconds >= 1 ? tools::convertTimeSecondsToStr(seconds) : "";
+  const ShopDuration& wait = offer.buy_cd;
+  const tools::TimeTable time{
+      .d = wait.d.value_or(0), .h = wait.h.value_or(0), .m = wait.m.value_or(0), .s = wait.s.value_or(0)};
+  return std::string(trimmed(tools::timeTableToStr(time, kTimeUnits)));
 }
 
 // Puts a number before a node: the number's lower right corner at the node's lower left, and the node moved right by
@@ -107,9 +109,10 @@ ui_shop_base_button_t::ui_shop_base_button_t(const ShopRow& offer, Size size, On
               {kBadgeInset.x, pos_.height - kBadgeInset.y}, anchor::kTopLeft)
         .add(createIBMLable(count, 20), kBadge.center());
   }
-  face->add(greyable(sprite(offer.icon)), size.center());
+  picture_ = &face->add(greyable(sprite(offer.icon)), size.center());
   // Our longest names, in the regional edition, are wider than a card at 25: they shrink within its rims.
-  face->add(label(offer.name, kNameSize, COLOR_WHITE, pos_.width - 2 * kGroundCap), {pos_.midWidth, pos_.height09});
+  name_ = &face->add(label(offer.name, kNameSize, COLOR_WHITE, pos_.width - 2 * kGroundCap),
+                     {pos_.midWidth, pos_.height09});
 
   firstItem_ = &add(make<Button>(face, [this, buy = std::move(buy)] { isInfo_ ? void() : buy(); }), size.center());
   firstItem_->setPressScale(1);
@@ -125,6 +128,14 @@ Ref<NineSlice> ui_shop_base_button_t::ground(bool grey) const {
 Ref<Sprite> ui_shop_base_button_t::greyable(Ref<Sprite> sprite) {
   spriteTable_.emplace_back(sprite.get());
   return sprite;
+}
+
+void ui_shop_base_button_t::fitPictureBelowName(double foot) {
+  const double top = pos_.height09 - name_->scaledSize().height / 2;
+  const Size room{pos_.width - 2 * kGroundCap, top - foot};
+  const Size shown = picture_->scaledSize();
+  if (shown.width > room.width || shown.height > room.height) picture_->fitInto(room);
+  picture_->setPosition({pos_.midWidth, (foot + top) / 2});
 }
 
 void ui_shop_base_button_t::setGray(bool sprites, bool background) {
@@ -244,13 +255,16 @@ ui_shop_button_six_t::ui_shop_button_six_t(const shop::ListedOffer& offer, Size 
   const ShopRow& ware = *offer.configData;
   const std::int64_t secondsLeft = shop::coolDownLeft(ware).value_or(0);
   if (shop::lacksVipLevel(ware)) {
-    addToFace(label(textAt("tWordMap", ware.need_vip_lv + 1), kRowSize), {kTimeLineX, pos().height03}, anchor::kLeft);
+    addTimeLine(textAt("tWordMap", ware.need_vip_lv + 1), pos().height03);
   } else if (ware.need_vip_lv <= 0 && secondsLeft > 0) {
     startTimer(secondsLeft);
   } else {
     createCDTimeInfo();
   }
   addPrice(config::getCostTypeAndVal(ware.cost));
+  // The editor's cards are smaller than the shop's, 264 high against 430, and our buildings' pictures (200 by 170),
+  // centred, would reach from the price bar to the name across the time line: there they stand above it.
+  if (offer.building) fitPictureBelowName(timeLinesTop_);
   setGray(offer.isGray || shop::isBarredByTrialVip(ware), offer.isGray);
 }
 
@@ -281,10 +295,16 @@ void ui_shop_button_six_t::startTimer(std::int64_t seconds) {
 void ui_shop_button_six_t::createCDTimeInfo() {
   ccSpriteClock_.remove();
   ccLabelColdTime_.remove();
-  if (time_.size() > 1) {
-    addToFace(label(text("shieldLimitation"), kRowSize), {kTimeLineX, pos().height04}, anchor::kLeft);
-  }
-  addToFace(label(time_, kRowSize), {kTimeLineX, pos().height03}, anchor::kLeft);
+  // A tenth of a small card, the editor's 264 or a tablet's 257, would set the caption 26 above the time, where our
+  // face at 30 needs 30 to keep the regional edition's marks clear of the descenders of the line above: it stands no
+  // closer.
+  if (time_.size() > 1) addTimeLine(text("shieldLimitation"), std::max(pos().height04, pos().height03 + kRowSize));
+  addTimeLine(time_, pos().height03);
+}
+
+void ui_shop_button_six_t::addTimeLine(std::string_view line, double y) {
+  const Label& shown = addToFace(label(line, kRowSize), {kTimeLineX, y}, anchor::kLeft);
+  timeLinesTop_ = std::max(timeLinesTop_, y + shown.height() / 2);
 }
 
 }  // namespace stockade

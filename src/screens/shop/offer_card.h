@@ -39,6 +39,8 @@ class ui_shop_base_button_t : public Node {
     return face_->add(std::move(node), at, anchor);
   }
   Ref<Sprite> greyable(Ref<Sprite> sprite);
+  // Shrinks the goods picture, when it is larger, into the room between `foot` and the name, and centres it there.
+  void fitPictureBelowName(double foot);
   // Call it when all is added.
   void setGray(bool sprites, bool background);
 
@@ -52,6 +54,8 @@ class ui_shop_base_button_t : public Node {
   const bool isBigScreen_;  // The page is laid out for a tablet.
   Node* face_;
   NineSlice* ground_;
+  Sprite* picture_;
+  Label* name_;
   Button* firstItem_;
   Button* secondItem_ = nullptr;
   std::vector<Weak<Sprite>> spriteTable_;
@@ -85,8 +89,11 @@ class ui_shop_button_six_t final : public ui_shop_base_button_t {
  private:
   void startTimer(std::int64_t seconds);
   void createCDTimeInfo();
+  // A line of the time line, its left edge at the line's x.
+  void addTimeLine(std::string_view line, double y);
 
   std::string time_;
+  double timeLinesTop_ = 0;
   Weak<Node> ccSpriteClock_;
   Weak<Label> ccLabelColdTime_;
   std::int64_t needSecCount_ = 0;

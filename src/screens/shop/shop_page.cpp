@@ -19,12 +19,15 @@ constexpr Rect kPage{0, kBoard.height * 0.1, kBoard.width, kBoard.height * 0.8};
 constexpr int kColumns = 3;
 constexpr double kColumnWidth = kPage.width / kColumns;
 constexpr double kRowGap = 10;
+// Each page sizes its own cards. Were the first size of the run kept for every page after it, a page opened after the
+// editor's would take the editor's cards; on one device a page's size is the same each time all the same.
 constexpr Size kTallCard{kColumnWidth - 20, kPage.height * 0.7};
 constexpr Size kTabletCard{kColumnWidth - 20, kPage.height / 2 - 50};
 // The editor shows every building on a shield's card, whose caption and time stand a tenth of its height apart in type
 // of 30, the capitals of our face 21 high: half the page less 150, 157, would set them 16 apart, one across the other,
-// and the price of 30 in a bar of 31. At 252 they stand 25 apart, and the bar is 50.
-constexpr Size kEditorCard{kColumnWidth - 50, 252};
+// and the price of 30 in a bar of 31. At 264, the most that two rows take below the shop's awning, they stand 26 apart
+// and the bar is 53.
+constexpr Size kEditorCard{kColumnWidth - 50, 264};
 constexpr Point kBackAt{64, 716};
 
 std::string_view categorySheet(ShopCategory category) {
@@ -78,6 +81,7 @@ void ui_shop_sub_layer_t::addEditorTableView() {
   constexpr int kPerPage = kColumns * kRows;
   const Size size{kPage.width, kPage.height};
   const Point footer{kBoard.width / 2, kPage.y / 2};
+  // Pages count from 0 here, the first page "0", as the list reports them and as "pre" and "next" count them.
   Label& pageLabel = add(label("0", 30), footer);
   const auto showPage = [&pageLabel](int page) { pageLabel.setText(std::to_string(page)); };
   const TableOptions table{
@@ -102,7 +106,7 @@ void ui_shop_sub_layer_t::fillCell(Node& cell, int first, int columns, int rows,
     const shop::ListedOffer& offer = data_[first + place];
     const int column = place / rows;
     const double aboveMiddle = ((rows - 1) / 2.0 - place % rows) * (cardSize.height + kRowGap);
-    const Point at{(column + 0.5) * kColumnWidth, kPage.height / 2 + 4 + aboveMiddle};
+    const Point at{(column + 0.5) * kColumnWidth, kPage.height / 2 + aboveMiddle};
     expose(std::to_string(offer.id()), cell.add(makeCard(offer, cardSize), at));
   }
 }

@@ -120,7 +120,7 @@ ui_shop_layer_t::ui_shop_layer_t(std::function<void()> onClose, bool editor)
   resmng::holdPlistRes(*this, {"ui/shop/shop.plist"});
   add(sprite("ui/shop/stall.png"), kBoard.center());
   setOpaque(true);  // The stall hides the village.
-  title_ = &add(label("", 36, theme::kGold, 290), kTitleAt);
+  add(label(text("shopLayer_t_title_shop"), 36, theme::kGold, 290), kTitleAt);
   expose("closeButton", add(createCloseBtn([this] { onCloseButton(); }), kCloseAt));
   if (!editor) {
     add(row({make<PurseCounter>(COST_GEMS), make<PurseCounter>(COST_GOLD), make<PurseCounter>(COST_ELIXIR)}, 70),
@@ -134,10 +134,9 @@ ui_shop_layer_t::ui_shop_layer_t(std::function<void()> onClose, bool editor)
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_SHOP_LAYER, {}, this);
 }
 
-void ui_shop_layer_t::showContent(Ref<Node> content, std::string_view titleKey) {
+void ui_shop_layer_t::showContent(Ref<Node> content) {
   content_.remove();
   content_ = add(std::move(content));
-  title_->setText(text(titleKey));
 }
 
 void ui_shop_layer_t::addSixTypeBtn() {
@@ -151,7 +150,7 @@ void ui_shop_layer_t::addSixTypeBtn() {
   }
   const Ref<Node> categories = grid(buttons, 3, kCategoryCell);
   categories->setPosition(kCategoriesAt);
-  showContent(categories, "shopLayer_t_title_shop");
+  showContent(categories);
 }
 
 void ui_shop_layer_t::onTouchBtnCbf(ShopCategory category, int subType, std::function<bool(int)> filter) {
@@ -159,13 +158,12 @@ void ui_shop_layer_t::onTouchBtnCbf(ShopCategory category, int subType, std::fun
   require(look != std::end(kCategories), "the shop has no category {}", int{category});
   const std::function<void()> closeShop = guard([this] { close(); });
   showContent(make<ui_shop_sub_layer_t>(ui_shop_sub_layer_t::Options{
-                  .category = category,
-                  .subType = subType,
-                  .filter = std::move(filter),
-                  .editor = editor_,
-                  .buy = [editor = editor_, closeShop](int offerId) { shop::buy(offerId, editor, closeShop); },
-                  .back = [this] { addSixTypeBtn(); }}),
-              look->titleKey);
+      .category = category,
+      .subType = subType,
+      .filter = std::move(filter),
+      .editor = editor_,
+      .buy = [editor = editor_, closeShop](int offerId) { shop::buy(offerId, editor, closeShop); },
+      .back = [this] { addSixTypeBtn(); }}));
 }
 
 void ui_shop_layer_t::onCloseButton() {

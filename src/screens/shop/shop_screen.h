@@ -23,10 +23,9 @@ class ui_shop_layer_t final : public ui_layer_base_t, private OpenShop {
  private:
   void onCloseButton() override;
   void makeWay() override { remove(); }
-  void showContent(Ref<Node> content, std::string_view titleKey);
+  void showContent(Ref<Node> content);
 
   bool editor_;
-  Label* title_;
   Weak<Node> content_;
 };
 

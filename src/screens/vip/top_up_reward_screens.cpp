@@ -36,13 +36,16 @@ constexpr std::string_view kActivitySheet = "ui/activity/activity.plist";
 constexpr std::string_view kGoodsSheet = "ui/backpack/goods.plist";
 constexpr std::string_view kVipSheet = "ui/vip/vip.plist";
 
+// Our pictures hold no words (docs/art.md, "Pictures hold no words"): the title words and the gift word are the
+// edition's texts laid on the bare plates that stand for them, and the amount still to top up stands in a sentence
+// that names what it buys (docs/activities.md).
 // What both screens are made of; they differ in their words, their gift, their button and the sheets they ask for.
 class TopUpScreen : public ui_layer_base_t {
  protected:
-  TopUpScreen(bool titled, std::vector<std::string_view> sheets) : ui_layer_base_t({.actionBar = true}) {
+  explicit TopUpScreen(std::vector<std::string_view> sheets) : ui_layer_base_t({.actionBar = true}) {
     resmng::holdPlistRes(*this, std::move(sheets));
     centerAs(kSize);
-    add(offerPanel({.ribbon = titled}), kSize.center());
+    add(offerPanel(), kSize.center());
     add(createCloseBtn([this] { close(); }), kCloseAt);
   }
 
@@ -61,13 +64,10 @@ class ui_first_reward_t final : public TopUpScreen {
  public:
   static inline Weak<ui_first_reward_t> g_layer;
 
-  explicit ui_first_reward_t(int activityId)
-      : TopUpScreen(true, {kActivitySheet, kGoodsSheet}), activityId_(activityId) {
+  explicit ui_first_reward_t(int activityId) : TopUpScreen({kActivitySheet, kGoodsSheet}), activityId_(activityId) {
     g_layer = this;
     auto& word = add(sprite("activity/firstcost_word.png"), {kSize.width / 2, 470});
     word.add(label(text("ui_first_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
-    add(paragraph(text("ui_first_reward_desc"), {460, 90}, {.size = 24, .color = COLOR_WHITE, .outlined = true}),
-        {kRightHalf, 370});
     initBtn(*this, activityId_, kButtonAt, closing());
     const int reward =
         config::activities_config().find(activityId) ? config::activities_config().at(activityId).reward : 0;
@@ -89,7 +89,7 @@ class ui_charge_reward_t final : public TopUpScreen {
   // still to top up is written in the gems that it buys, the figure the VIP screen gives for the same amount. A level
   // already reached, whose gift waits, has nothing left to top up.
   ui_charge_reward_t(int vipLevel, double missing)
-      : TopUpScreen(titled(), {kActivitySheet, kGoodsSheet, kVipSheet}),
+      : TopUpScreen({kActivitySheet, kGoodsSheet, kVipSheet}),
         m_nVip(vipLevel),
         m_nMoney(vip::topUpGems(std::max(missing, 0.0))) {
     g_layer = this;
@@ -113,7 +113,7 @@ class ui_charge_reward_t final : public TopUpScreen {
   }
 
  private:
-  // The regional channels show no title word: neither its plate nor its text, nor the ribbon that would carry them.
+  // The regional channels show no title word: neither its plate nor its text.
   static bool titled() {
     const int platform = get_game_platform();
     return platform < 7 || platform > 8;

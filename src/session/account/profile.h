@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "protocol/packet.h"
 #include "session/state.h"
@@ -47,7 +48,10 @@ inline auto& activitesGetReward = perRun<std::set<int>>();
 inline auto& activitiesKnown = perAccount<bool>();
 inline int& homeLayerDisplayActivityId = perRun(0);
 inline bool& displayActivityInHome = perRun(false);
+// While it is set the home's icon plays an animation from the sheet below, which the HUD asks for; a claim of the
+// gift gives it back.
 inline bool& isActivityAnimation = perRun(false);
+inline constexpr std::string_view kActivityIconSheet = "effects/activity_icon.plist";
 
 }  // namespace global
 

@@ -43,6 +43,11 @@ void useBox() {
   g_mainPlayer.useBagItem(useGoodsId, 1);
 }
 
+void forgetOpening() {
+  useGoodsId = 0;
+  useBoxCnt = 0;
+}
+
 void stopOpening() {
   useBoxCnt = 0;
   Screen::notify(&BagScreenListener::RefreshWaiting, false);

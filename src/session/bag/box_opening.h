@@ -24,6 +24,8 @@ void open(int goodsId, int count);
 void useBox();
 // The boxes that have not been requested stay in the bag.
 void stopOpening();
+// Forgets an opening that is under way, without a word to the bag screen: a use of other goods starts afresh.
+void forgetOpening();
 
 }  // namespace boxes
 }  // namespace stockade

@@ -21,8 +21,9 @@ class VillageListener {
   virtual ~VillageListener() = default;
 
   virtual VillageMode mode() const = 0;
-  // Absent without a town hall.
+  // Absent without a town hall; the first hall's where the map has several.
   virtual std::optional<int> townHallLevel() const = 0;
+  virtual int townHallCount() const = 0;
 
   // Over the town hall and the storages. Adding fills or empties them as far as it goes and drops the rest.
   virtual ResourceStock GetResource(CostType resource) const = 0;

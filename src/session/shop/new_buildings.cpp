@@ -98,7 +98,7 @@ int newBuildingsOfOffer(int goodsId) {
 
 void testNewObj() {
   const std::optional<int> level = Listeners<VillageListener>::ask(std::nullopt, &VillageListener::townHallLevel);
-  require(level.has_value(), "error no townHall");
+  require(level && Listeners<VillageListener>::ask(0, &VillageListener::townHallCount) == 1, "error no townHall");
   newBuildingsData.clear();
   for (const calc::Allowance& more : calc::calcNewBuilding(*level - 1, *level)) newBuildingsData[more.shopCfgId] = more;
 }

@@ -15,6 +15,8 @@ std::optional<int> SessionView::townHallLevel() const {
   return hall ? std::optional(hall->configData->level) : std::nullopt;
 }
 
+int SessionView::townHallCount() const { return land_.objects().countOfBuildingByType(TOWNHALL_TYPE); }
+
 ResourceStock SessionView::GetResource(CostType resource) const { return land_.village().GetResource(resource); }
 
 void SessionView::AddResource(CostType resource, int amount) { land_.village().AddResource(resource, amount); }

@@ -14,6 +14,7 @@ class SessionView final : public VillageListener {
 
   VillageMode mode() const override;
   std::optional<int> townHallLevel() const override;
+  int townHallCount() const override;
   ResourceStock GetResource(CostType resource) const override;
   void AddResource(CostType resource, int amount) override;
   std::vector<int> startedBuildings() const override;

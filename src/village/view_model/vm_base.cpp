@@ -1,6 +1,7 @@
 #include "village/view_model/vm_base.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,16 +14,15 @@
 namespace stockade {
 namespace {
 
-// Of the footprint's grass and the figures' shadows. Each view takes one use of it and gives it back once, at its
-// release: a building gathers its frames again at each new level, and giving the sheet back with each old set of
-// frames would return more uses than were taken.
-constexpr std::string_view kGroundSheet = "ground/grass_shadow.plist";
+// Of the footprint's grass and the figures' shadows, and of the view's own point, its arrows and its rings. Each view
+// takes one use of each and gives it back once, at its release: a building gathers its frames again at each new level,
+// and giving the sheets back with each old set of frames would return more uses than were taken.
+constexpr std::array<std::string_view, 2> kSheets{"otherImage/otherImage.plist", "ground/grass_shadow.plist"};
 
 }  // namespace
 
 vm_base_t::vm_base_t(Ref<Node> node) : node_(std::move(node)) {
-  resmng::loadPlistRes(g_res_prefix + "otherImage/otherImage.plist");
-  resmng::loadPlistRes(g_res_prefix + std::string(kGroundSheet));
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   node_->on(NodeEvent::Cleanup, lifetime_.guard([this] { release(); }));
 }
 
@@ -81,7 +81,7 @@ void vm_base_t::releaseSilently() {
 
 void vm_base_t::release() {
   if (std::exchange(released_, true)) return;
-  resmng::unloadPlistRes(g_res_prefix + std::string(kGroundSheet));
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   onNodeCleanup();
   for (const EffectId id : std::exchange(m_tEffect, {})) releaseEffect(id);
   if (const auto tell = std::exchange(onReleased_, {})) tell();

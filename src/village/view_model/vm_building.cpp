@@ -163,15 +163,18 @@ void vm_building_t::setStatusNormal(bool force) {
 
 void vm_building_t::showNormal() {
   enterState(STATE_NORMAL);
+  endHeldRequest();
   removeRail();
   createGuards();
   if (selected) createRing();
   drawNormal();
+  // A level without art shows its blank alone.
+  if (!hasArt()) return;
   refreshCapacityShow();
   resumeRequest();
 }
 
-// A castle under any work stops its wait for troops, as only one that stands may ask for them.
+// A castle under any work holds its wait for troops, as only one that stands may ask for them.
 bool vm_building_t::startWorks(ObjectState works) {
   if (state == works || isRemoved()) return false;
   enterState(works);

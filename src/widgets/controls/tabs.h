@@ -45,6 +45,9 @@ class TabBar : public Node {
   TabBar(const std::vector<std::string>& titles, std::function<void(int tab)> onChosen, Size tabSize = {160, 50},
          double gap = 4, double captionSize = kCaptionSize);
 
+  // For `select`: no tab is chosen, and every one can be tapped.
+  static constexpr int kNone = -1;
+
   int selected() const { return selected_; }
   // As a tap does; `select` only changes the look.
   void choose(int tab);

@@ -1,8 +1,12 @@
 #include "widgets/rewards/top_up_button.h"
 
+#include <string>
+#include <utility>
+
 #include "config/tables/activities.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
+#include "foundation/platform_facts.h"
 #include "session/account/profile.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/tips.h"
@@ -12,6 +16,7 @@
 #include "widgets/controls/buttons.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/pictures/sprites.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -32,6 +37,8 @@ Node& place(Node& parent, Ref<Button> button, Point at, const TopUpButtonOptions
   return parent.add(button, at);
 }
 
+// Our pictures hold no words (docs/art.md, "Pictures hold no words"): the plates of "top up" and "claim" are drawn
+// bare, and the edition's word is laid on them.
 Ref<Button> rewardButton(bool claims, std::function<void()> onTap) {
   const Ref<Node> picture = sprite(claims ? "activity/getgift.png" : "activity/givemoney.png");
   picture->add(label(text(claims ? "ui_claim" : "ui_top_up"), 30, COLOR_WHITE, picture->width() - 40),
@@ -58,9 +65,13 @@ void claimGift(int activityId, Node& button, const std::function<void()>& claime
   resmng::sendGsData(gamesvr::packGetGift(activityId));
   if (const RewardPackRow* pack = config::reward_config().find(reward)) g_mainPlayer.addBagItems(pack->goods_list);
   global::activitesGetReward.insert(activityId);
-  global::isActivityAnimation = false;
+  const bool animated = std::exchange(global::isActivityAnimation, false);
   global::displayActivityInHome = !global::activitesFinished.contains(global::homeLayerDisplayActivityId) ||
                                   !global::activitesGetReward.contains(global::homeLayerDisplayActivityId);
+  // The animation's sheet is given back once: here while the home's icon stays, else by the HUD as the icon goes.
+  if (animated && global::displayActivityInHome) {
+    resmng::unloadPlistRes(g_res_prefix + std::string(global::kActivityIconSheet));
+  }
   button.remove();
   Listeners<HudListener>::notify(&HudListener::updateActivityIcon);
   if (claimed) claimed();

@@ -188,6 +188,29 @@ TEST_F(ActivityBoard, ABuildersClaimTakesTheSmallestAndItsBadgeFalls) {
   EXPECT_TRUE(shows("1"));
 }
 
+// The rebate's push tells no badge; the menu that opens after it still counts the tiers that it made claimable, as
+// the tab's badge over it does.
+TEST_F(ActivityBoard, TheMenusBadgesCountWhatArrivedSinceTheLastCount) {
+  listOpen({ACTIVITY_TOP_UP});
+  activities::getActiveiesTipsCount();
+  receive(RechargeActivityPush{
+      .activeId = ACTIVITY_TOP_UP, .tiers = {{100}, {500}, {900}}, .reached = {100, 500}, .taken = {}});
+  frames(1);
+  ui_notice_activities_t& board = open();
+  std::vector<std::string> badges;
+  const auto collect = [&](const auto& self, const Node& node) -> void {
+    if (!node.shown()) return;
+    if (dynamic_cast<const CountBadge*>(&node)) {
+      for (const Ref<Node>& child : node.children()) {
+        if (const auto* number = dynamic_cast<const Label*>(child.get())) badges.push_back(number->text());
+      }
+    }
+    for (const Ref<Node>& child : node.children()) self(self, *child);
+  };
+  collect(collect, board);
+  EXPECT_THAT(badges, ElementsAre("2"));
+}
+
 TEST_F(ActivityBoard, AClaimWithNothingToClaimIsGreyAndSaysSo) {
   const auto claimIsGrey = [&] {
     const auto* button = dynamic_cast<const PlateButton*>(find(text("get_button_tips"))->parent());

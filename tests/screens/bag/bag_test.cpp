@@ -1,3 +1,4 @@
+#include <cmath>
 #include <ctime>
 
 #include "config/tables/goods.h"
@@ -8,10 +9,12 @@
 #include "screens/bag/bag_screen.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/bag/use_popup.h"
+#include "screens/discount/goods_bar.h"
 #include "session/bag/box_opening.h"
 #include "session/bag/offers.h"
 #include "session/progress/targets.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/navigation/to_village.h"
@@ -152,7 +155,7 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   tap(text("iThinkAgain"));
   pick(kPurse);
   tap(text("ui_objAttrLayer_sellButton"));
-  EXPECT_THAT(texts(), Contains(HasSubstr("6,000; 1,000")));
+  EXPECT_THAT(texts(), Contains(HasSubstr("6,000;1,000")));
   confirm();
   EXPECT_THAT(takeSent<SellGoodsRequest>(), ElementsAre(FieldsAre(kPurse, 7)));
 
@@ -160,7 +163,7 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   open({{kPurse, 7}});
   pick(kPurse);
   tap(text("ui_objAttrLayer_sellButton"));
-  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + "; 7,000")));
+  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + ";7,000")));
   tap(text("iThinkAgain"));
 
   pick(kPurse);
@@ -224,6 +227,27 @@ TEST_F(Bag, StaysOpenUntilTheOpeningOfBoxesHasEnded) {
   receive(encode(UseGoodsReply{FLAG_S2C_USE_GOODS_FAIL, kCrate, 1}, [](int) { return true; }));
   tap("home_icon_2/close.png");
   EXPECT_FALSE(ui_pack_t::g_layer);
+}
+
+// A use of other goods starts afresh: an opening of boxes that was under way is forgotten.
+TEST_F(Bag, AUseForgetsAnOpeningOfBoxesUnderWay) {
+  open({{kCrate, 3}, {kStardust, 2}});
+  use(kCrate);
+  ASSERT_TRUE(boxes::isOpening());
+  show<ui_use_bag_t>(tGoods{kStardust, 2}, Point{200, 384}, 59.0);
+  tap(text("stringUse"));
+  EXPECT_FALSE(boxes::isOpening());
+}
+
+// Half the cell frame's width apart from the cell's middle, on the side where the popup has room.
+TEST_F(Bag, ThePopupStandsHalfACellBesideItsCell) {
+  open({{kStardust, 2}});
+  const Node* cell = find(goodsIconFrame(kStardust));
+  ASSERT_TRUE(cell);
+  pick(kStardust);
+  ASSERT_TRUE(ui_use_bag_t::g_layer);
+  const double beside = ui_use_bag_t::g_layer->position().x - cell->worldBounds().center().x;
+  EXPECT_NEAR(std::abs(beside), 118.0 / 2, 0.01);
 }
 
 class GoodsHero : public TestHomeScene {
@@ -305,6 +329,32 @@ TEST_F(DailyPack, ShowsTheMonthInOneSquareAndThePacksGoodsInABarOfTheirCount) {
     EXPECT_TRUE(shows("X10"));
     tap("home_icon_2/close.png");
   }
+}
+
+// The bar's own child that holds the label of the text.
+const Node* slotShowing(const Node& bar, std::string_view shown) {
+  for (const Ref<Node>& child : bar.children()) {
+    std::vector<const Node*> open{child.get()};
+    while (!open.empty()) {
+      const Node* node = open.back();
+      open.pop_back();
+      if (const auto* words = dynamic_cast<const Label*>(node); words && words->text() == shown) return child.get();
+      for (const Ref<Node>& inner : node->children()) open.push_back(inner.get());
+    }
+  }
+  return nullptr;
+}
+
+// Resources follow the goods' slots, each 10 after the one before, in a bar still as wide as a slot for each.
+TEST_F(DailyPack, ItsResourcesFollowTheGoodsTenApart) {
+  const DailyDiscountRow pack{.goods_list = {{92, 1}, {22, 10}}, .resource = {.gold = 5000, .elixir = 3000}};
+  const Ref<Node> bar = goodsBar(pack);
+  EXPECT_EQ(bar->size(), (Size{40 + 75 * 4, 95}));
+  const Node* gold = slotShowing(*bar, "5000");
+  const Node* elixir = slotShowing(*bar, "3000");
+  ASSERT_TRUE(gold && elixir);
+  EXPECT_NEAR(gold->bounds().x, 20 + 75 * 2, 0.01);
+  EXPECT_NEAR(elixir->bounds().x, gold->bounds().right() + 10, 0.01);
 }
 
 }  // namespace

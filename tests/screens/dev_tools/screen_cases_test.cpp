@@ -16,6 +16,7 @@
 #include "session/friends/friends.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
@@ -327,6 +328,37 @@ TEST(ResourcePack, OffersWhatFitsIntoTheFreeRoom) {
   elixir.buy_something.elixir = 0.1;
   EXPECT_EQ(isNeedToCreateMenu(elixir).resource, COST_ELIXIR);
   EXPECT_EQ(isNeedToCreateMenu(elixir).amount, 100);
+}
+
+// A treasure row with a price is no pack, and gets no button; a building's name keeps its size 20 on the tall face.
+TEST_F(ScreenCases, APageGivesButtonsToPacksAndBuildingsAlone) {
+  const ScopedData priced("tables/shop_config/priced.json", R"({"rows": [
+    {"id": 150, "type": 1, "name": "Crate", "icon": "ground/crate.png", "cost": {"gem": 10}, "buy_something": "[]"}]})");
+  FakeVillage village;
+  const auto page = [this](ShopCategory type) {
+    const auto shown = make<test_ui_shop_sub_layer_t>([](int) {}, type);
+    startScene(shown);
+    frames(1);
+    return shown;
+  };
+  const auto treasure = page(GOODS_TYPE_TREASURE);
+  std::vector<int> tags;
+  for (const Weak<Node>& button : treasure->buttons()) tags.push_back(button->tag());
+  EXPECT_THAT(tags, Not(IsEmpty()));
+  EXPECT_THAT(tags, Not(Contains(150)));
+
+  const auto defences = page(GOODS_TYPE_DEFENSE);
+  ASSERT_THAT(defences->buttons(), Not(IsEmpty()));
+  const Node& first = *defences->buttons().front();
+  const std::string name = config::shop().at(first.tag()).name;
+  const auto* caption = dynamic_cast<const Label*>(find(name));
+  ASSERT_TRUE(caption);
+  const Rect shown = caption->worldBounds();
+  EXPECT_NEAR(shown.height, caption->height(), 0.5) << "drawn at its own size, not stretched with the face";
+  EXPECT_NEAR(shown.width, caption->width(), 0.5);
+  EXPECT_NEAR(shown.center().x, first.worldBounds().center().x, 0.5);
+  EXPECT_NEAR(shown.center().y, first.worldBounds().center().y, 0.5);
+  EXPECT_EQ(first.worldBounds().size(), test_ui_shop_sub_layer_t::kOtherSize);
 }
 
 TEST_F(ScreenCases, AShopPageBuysAndCloses) {

@@ -1,4 +1,5 @@
 #include "config/tables/activities.h"
+#include "foundation/text/text_format.h"
 #include "screens/notices/rich_reward_row.h"
 #include "screens/notices/update_notes.h"
 #include "session/activities/notices.h"
@@ -62,6 +63,26 @@ TEST_F(NoticePages, ARichRowWithoutGoodsStartsItsResourcesAtTheFirstPlace) {
   EXPECT_TRUE(shows("4,200"));
   ASSERT_EQ(row.slots().size(), 1U);
   EXPECT_DOUBLE_EQ(row.slots().front()->x(), 595 * ui_rich_node_t::kFirstSlot);
+}
+
+// The gem total stands centred at 85 % of the row, and the jewel follows it on its right.
+TEST_F(NoticePages, ARichRowCentresItsGemTotalWithTheJewelAfterIt) {
+  for (const int gems : {7, 4200, 1'234'567}) {
+    auto& row =
+        scene().add(make<ui_rich_node_t>(RichRankRow{.playerName = "Midas", .playerAccGem = gems}, 1, Size{595, 77.5}),
+                    kBoard.center());
+    frames(1);
+    const Node* total = find(groupedDigits(gems));
+    const Node* jewel = find("home_icon_2/jewel.png");
+    ASSERT_TRUE(total && jewel) << gems;
+    const Rect box = row.worldBounds();
+    EXPECT_NEAR(total->worldBounds().center().x - box.x, 595 * 0.85, 0.5) << gems;
+    EXPECT_NEAR(jewel->worldBounds().center().y, total->worldBounds().center().y, 0.5) << gems;
+    EXPECT_GT(jewel->worldBounds().x, total->worldBounds().right()) << gems;
+    EXPECT_LE(jewel->worldBounds().right(), box.right()) << gems;
+    row.remove();
+    frames(1);
+  }
 }
 
 TEST_F(NoticePages, ASlotOpensItsGoodsOnceWithTheFirstCount) {

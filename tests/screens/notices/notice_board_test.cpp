@@ -109,6 +109,20 @@ TEST_F(NoticeBoard, TheTabNumberChoosesTheTabsAndTheFirstOne) {
   }
 }
 
+// The desktop has no news: a board opened on the news there shows the friends' tab alone, not chosen, and its pane only
+// once it is tapped.
+TEST_F(NoticeBoard, OnTheDesktopTheNewsBoardWaitsForItsFriendsTabToBeTapped) {
+  const ScopedPlatformFacts facts({.windows = true});
+  ui_notice_enemy_raid_t& board = open(3);
+  EXPECT_FALSE(board.selectedTab());
+  EXPECT_FALSE(shows(text("ui_notice_gameupdateLayer_ccLabelUpdate")));
+  EXPECT_EQ(count<ui_notice_friends_t>(board), 0);
+  tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  frames(2);
+  EXPECT_EQ(board.selectedTab(), NoticeTab::kFriends);
+  EXPECT_EQ(count<ui_notice_friends_t>(board), 1);
+}
+
 // The first tab's middle at 15 % of the board's width, each next one 1.05 tabs further; a little higher on Android.
 TEST_F(NoticeBoard, TabsStandAlongTheTopAndTheBoardRisesOnTheOtherPhone) {
   resmng::resetPlistCounts();
@@ -347,14 +361,28 @@ TEST_F(NoticeBoard, TheStartUpNewsOpensTheBrowserOnlyWhenAsked) {
   EXPECT_FALSE(Version2::getVersionInstance().webView()) << "closing the greeting gives its view back";
 }
 
-TEST_F(NoticeBoard, WithoutABrowserNoNewsGreetsTheStart) {
-  EXPECT_FALSE(makeScreen(to::LoginNews{.android = false}));
-  EXPECT_FALSE(makeScreen(to::LoginNews{.android = true}));
+// Where no browser takes the news, the page's place in both greetings holds only the words that say so, and nothing
+// offers to open it.
+TEST_F(NoticeBoard, WithoutABrowserTheGreetingsSaySoInThePagesPlace) {
+  for (const bool android : {false, true}) {
+    const Ref<Node> news = makeScreen(to::LoginNews{.android = android});
+    ASSERT_TRUE(news) << android;
+    scene().add(news);
+    frames(1);
+    shot(android ? "login_news_no_browser_android.png" : "login_news_no_browser.png");
+    EXPECT_TRUE(shows(text("webview_version_support_tips"))) << android;
+    EXPECT_FALSE(shows(text("news_read_in_browser"))) << android;
+    EXPECT_FALSE(shows("notice/news_scroll.png")) << android;
+    news->remove();
+    frames(1);
+  }
 }
 
+// The words stand alone in the page's place, at every showing of the tab.
 TEST_F(NoticeBoard, WithoutABrowserTheNewsTabSaysSo) {
   open(3);
   EXPECT_TRUE(shows(text("webview_version_support_tips")));
+  EXPECT_FALSE(shows("notice/news_scroll.png"));
   tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
   tap(text("ui_notice_gameupdateLayer_ccLabelUpdate"));
   frames(1);

@@ -1,5 +1,6 @@
 #include "config/formulas/gem_prices.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/village/building_packets.h"
@@ -58,6 +59,17 @@ TEST_F(Shop, TheFrontPageReadsNoCategorysPictures) {
       EXPECT_FALSE(engine().frames().has(frame->name)) << frame->name;
     }
   }
+}
+
+// The shop keeps its one title on a category's page too; the category is named on its button only.
+TEST_F(Shop, APageKeepsTheShopsTitle) {
+  enterHome();
+  openScreen(to::Shop{});
+  frames(1);
+  tap("shop/wealth_sort.png");
+  ASSERT_TRUE(ui_shop_sub_layer_t::g_layer);
+  EXPECT_TRUE(shows(text("shopLayer_t_title_shop")));
+  EXPECT_FALSE(shows(text("shopLayer_t_title_treasure")));
 }
 
 TEST_F(Shop, ListsTheRefillsThatFit) {
@@ -266,7 +278,7 @@ TEST_F(Shop, AShieldClosesTheShopAndCoolsDown) {
   play(2);
   EXPECT_FALSE(card(kNightWard)->isGray());
   EXPECT_TRUE(shows(text("shieldLimitation")));
-  EXPECT_TRUE(shows(tools::convertTimeSecondsToStr(2 * 86'400))) << "the wait is told as the count-down tells it";
+  EXPECT_TRUE(shows(std::string(trimmed(tools::timeTableToStr({.d = 2}, 4)))));
 }
 
 // A stalled process runs its timers late; the count-down still shows what the server counts.
@@ -343,6 +355,19 @@ TEST_F(Shop, TheTutorialHearsOfEachPressAndMayRefuseIt) {
   EXPECT_TRUE(ui_shop_sub_layer_t::g_layer);
 }
 
+// On a phone a card stands in the middle of its cell; on a tablet the upper stands on a line 5 above the middle and
+// the lower hangs from one 5 below it.
+TEST_F(Shop, CardsStandByTheMiddleOfTheirCell) {
+  enterHome();
+  constexpr double kMiddle = kBoard.height / 2;
+  openScreen(to::Shop{.category = GOODS_TYPE_DEFENSE});
+  EXPECT_NEAR(card(kCannon)->worldBounds().center().y, kMiddle, 0.01);
+  const ScopedPlatformFacts tablet({.tablet = true});
+  openScreen(to::Shop{.category = GOODS_TYPE_DEFENSE});
+  EXPECT_NEAR(card(kCannon)->worldBounds().y, kMiddle + 5, 0.01);
+  EXPECT_NEAR(card(kCannon + 1)->worldBounds().top(), kMiddle - 5, 0.01);
+}
+
 TEST_F(Shop, ATabletShowsTwoRowsAndTheEditorPagesOfSixThatItPlacesUnchecked) {
   enterHome();
   {
@@ -359,6 +384,32 @@ TEST_F(Shop, ATabletShowsTwoRowsAndTheEditorPagesOfSixThatItPlacesUnchecked) {
   tapOffer(kCrossbow);
   EXPECT_FALSE(ui_shop_layer_t::g_layer);
   EXPECT_TRUE(shows("dagou.png"));
+}
+
+// The editor's cards are small: a building's picture stands between the name and the time line, clear of both.
+TEST_F(Shop, TheEditorsPicturesStandClearOfTheirCardsLines) {
+  enterHome();
+  openScreen(to::Shop{.category = GOODS_TYPE_DEFENSE, .editor = true});
+  frames(1);
+  int cards = 0;
+  for (const shop::ListedOffer& offer : ui_shop_sub_layer_t::g_layer->offers()) {
+    const ui_shop_base_button_t* shown = card(offer.id());
+    if (!shown) continue;
+    ++cards;
+    const Node* picture = find(offer.configData->icon);
+    ASSERT_TRUE(picture) << offer.id();
+    Rect clear = picture->worldBounds();
+    clear = {clear.x + 0.5, clear.y + 0.5, clear.width - 1, clear.height - 1};
+    std::vector<const Label*> lines;
+    const auto collect = [&lines](const Node& node, const auto& self) -> void {
+      if (const auto* line = dynamic_cast<const Label*>(&node); line && line->visible()) lines.push_back(line);
+      for (const Ref<Node>& child : node.children()) self(*child, self);
+    };
+    collect(*shown, collect);
+    EXPECT_THAT(lines, SizeIs(Ge(3))) << "the name, the caption and the time";
+    for (const Label* line : lines) EXPECT_FALSE(clear.intersects(line->worldBounds())) << line->text();
+  }
+  EXPECT_EQ(cards, 6);
 }
 
 // The shop, each page and the windows of offers around it ask for the sheets that they draw from as they open and give

@@ -1,10 +1,13 @@
 #include "session/shop/new_buildings.h"
 
+#include "foundation/diagnostics/script_error.h"
 #include "platform/storage/key_value_store.h"
 #include "tests/session/features/at_home.h"
 
 namespace stockade {
 namespace {
+
+using namespace ::testing;
 
 constexpr int kCannon = 501;
 constexpr int kMine = 203;
@@ -30,6 +33,14 @@ TEST_F(NewBuildings, AddUpToTheLimitGoWithPlacementsAndAreStored) {
 
   LocalStorage::localStorageSetItem("tShopNewBuildingsDataStr", "{{");
   EXPECT_EQ(shop::getNewBuildingsCount(), 0);
+}
+
+// The aid reckons from the one town hall of the map: with none, or with two, it has no level to go by.
+TEST_F(NewBuildings, TheDevelopersAidWantsExactlyOneTownHall) {
+  for (const int halls : {0, 2}) {
+    village.halls = halls;
+    EXPECT_THAT([] { shop::testNewObj(); }, ThrowsMessage<ScriptError>(StrEq("error no townHall"))) << halls;
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class Listening : public Interface {
 struct FakeVillage : Listening<VillageListener> {
   VillageMode mode() const override { return villageMode; }
   std::optional<int> townHallLevel() const override { return hallLevel; }
+  int townHallCount() const override { return halls; }
   std::vector<StandingHero> friendHeroes() const override { return heroes; }
   ResourceStock GetResource(CostType resource) const override { return stocks.at(resource); }
   void AddResource(CostType resource, int amount) override {
@@ -38,6 +39,7 @@ struct FakeVillage : Listening<VillageListener> {
 
   VillageMode villageMode = VILLAGEMODE_HOME;
   int hallLevel = 1;
+  int halls = 1;
   std::vector<StandingHero> heroes;
   std::map<CostType, ResourceStock> stocks{
       {COST_GOLD, {300, 1000}}, {COST_ELIXIR, {300, 1000}}, {COST_DARKELIXIR, {300, 1000}}};

@@ -35,7 +35,6 @@ constexpr std::string_view kReminderFace = "home_icon_2/Remind.png";
 constexpr Point kGiftCorner = kBoard.at(0.78, 0.9);
 constexpr double kGiftScale = 0.7;
 constexpr int kLastGiftId = 2 * kMaxVipLevel;
-constexpr std::string_view kActivityIconSheet = "effects/activity_icon.plist";
 constexpr std::string_view kVipSheet = "ui/vip/vip.plist";
 
 // The boxes of the first VIP levels; every other gift comes in the plain one.
@@ -99,7 +98,7 @@ Button& OfferButtons::addOffer(const Picture& picture, int slot, std::function<v
 // A button that is to show stands also where the server's word comes while the HUD shows none, so that the activity
 // is not left without its door until the next login.
 void OfferButtons::updateActivityIcon() {
-  const std::string sheet = g_res_prefix + std::string(kActivityIconSheet);
+  const std::string sheet = g_res_prefix + std::string(global::kActivityIconSheet);
   if (!global::displayActivityInHome) {
     if (!firstPayItem_) return;
     // The others stay where they are, and the daily pack takes the gap.

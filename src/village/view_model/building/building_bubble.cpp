@@ -16,6 +16,8 @@ constexpr double kTextSize = 26;
 constexpr double kTextMargin = 28;
 constexpr double kHighestRoof = 100;  // Above the footprint's middle. Over a taller building it goes no higher.
 constexpr double kLift = 30;
+constexpr double kFadeSeconds = 0.3;
+constexpr int kFadeTag = 1031;
 
 }  // namespace
 
@@ -28,7 +30,14 @@ void BuildingBubble::addFullTips(const std::optional<std::string>& text) {
   if (busy() || building_.selected) return hideFullTips();
   if (!fullLabelBack_) makeBubble(*text);
   fullLabel_->setText(*text);
-  fullLabelBack_->run(fadeIn(0.3));
+  fadeBubbleIn();
+}
+
+// From the opacity that the bubble has: a new one comes up from nothing, and one in sight stays whole rather than
+// blinking out and back.
+void BuildingBubble::fadeBubbleIn() {
+  fullLabelBack_->stopAction(kFadeTag);
+  fullLabelBack_->run(fadeTo(kFadeSeconds, 255), kFadeTag);
 }
 
 void BuildingBubble::makeBubble(const std::string& text) {
@@ -51,7 +60,8 @@ void BuildingBubble::makeBubble(const std::string& text) {
       bubble.setVisible(!coversHeroName(box, *layer) && !isUnderHud(box) && !coversOtherCaption(box, *site));
     }
   });
-  // Outlined, as every text on the map is.
+  // Our text style draws an outline and no shadow; the black outline stands for the shadow, as on every text of the
+  // map.
   fullLabel_ = bubble.add(label(text, kTextSize, COLOR_WHITE, bubble.width() - kTextMargin), bubble.size().center());
 }
 
@@ -60,9 +70,10 @@ void BuildingBubble::removeFullTips() {
   fullContent_.reset();
 }
 
-// A bubble already in sight is left as it stands: it shows whole, and fading it in once more would only make it blink.
 void BuildingBubble::showFullTips() {
-  if (!busy() && !fullLabelBack_ && fullContent_) addFullTips(std::string(*fullContent_));
+  if (busy()) return;
+  if (fullLabelBack_) return fadeBubbleIn();
+  if (fullContent_) addFullTips(std::string(*fullContent_));
 }
 
 }  // namespace stockade

@@ -41,6 +41,7 @@ class BuildingBubble {
  private:
   bool busy() const { return building_.underWork() || m_bProducting; }
   void makeBubble(const std::string& text);
+  void fadeBubbleIn();
 
   const ShownBuilding& building_;
   const BuildingPicture& picture_;

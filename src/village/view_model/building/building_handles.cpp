@@ -1,12 +1,14 @@
 #include "village/view_model/building/building_handles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/action.h"
 #include "foundation/constants/world.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "session/village/home.h"
+#include "village/land/listeners.h"
 #include "village/view_model/building/building_picture.h"
 #include "village/view_model/shown_village.h"
 #include "widgets/controls/buttons.h"
@@ -119,23 +121,33 @@ void BuildingHandles::createBuyOrNotButtons(std::function<void(BuyAnswer)> answe
   buyOrNotMenu_->add(no, {middle.x + apart, height}, 1, TAG_NO);
 }
 
-double BuildingHandles::zoom() const { return building_.site.toWorldTransform().yAxis.y; }
+// The boxes are sized by the map's zoom, so where no map scene tells a usable one, a touch meets nothing.
+std::optional<double> BuildingHandles::zoom() {
+  const MapSceneListener* scene = Listeners<MapSceneListener>::current();
+  if (!scene) return std::nullopt;
+  const double zoom = scene->getScale();
+  if (!std::isfinite(zoom) || zoom <= 0) return std::nullopt;
+  return zoom;
+}
 
-bool BuildingHandles::hits(Point touch, Rect box, double margin) const {
-  const Size size = box.size() * std::max(1.0, reachAt(zoom()));
+bool BuildingHandles::hits(Point touch, Rect box, double margin, double zoom) const {
+  const Size size = box.size() * std::max(1.0, reachAt(zoom));
   const Rect area{box.x - margin, box.y - margin, size.width + 2 * margin, size.height + 2 * margin};
   return area.contains(building_.site.toLocal(touch));
 }
 
 bool BuildingHandles::IsIntersect(Point touch) const {
-  if (building_.row.hidden && !showsOwnVillage()) return false;
-  return hits(touch, picture_.pictureBounds(), building_.underWork() ? zoom() * kWorksMargin : 0);
+  const std::optional<double> scale = zoom();
+  if (!scale || (building_.row.hidden && !showsOwnVillage())) return false;
+  return hits(touch, picture_.pictureBounds(), building_.underWork() ? *scale * kWorksMargin : 0, *scale);
 }
 
 bool BuildingHandles::IsIntersectSelect(Point touch, bool isBuying) const {
-  const auto meets = [&](const Weak<Node>& arrow) { return arrow && hits(touch, arrow->bounds(), 0); };
+  const std::optional<double> scale = zoom();
+  if (!scale) return false;
+  const auto meets = [&](const Weak<Node>& arrow) { return arrow && hits(touch, arrow->bounds(), 0, *scale); };
   if (building_.selected && std::ranges::any_of(arrows_, meets)) return true;
-  return hits(touch, picture_.pictureBounds(), isBuying ? reachAt(zoom()) * kBuyingMargin : 0);
+  return hits(touch, picture_.pictureBounds(), isBuying ? reachAt(*scale) * kBuyingMargin : 0, *scale);
 }
 
 }  // namespace stockade

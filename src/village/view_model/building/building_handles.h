@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "village/view_model/building/shown_building.h"
 
@@ -49,8 +50,8 @@ class BuildingHandles {
  private:
   bool canBeMoved() const;
   void addRing(Weak<Node>& ring, double radius, Color color);
-  double zoom() const;
-  bool hits(Point touch, Rect box, double margin) const;
+  static std::optional<double> zoom();
+  bool hits(Point touch, Rect box, double margin, double zoom) const;
 
   const ShownBuilding& building_;
   const BuildingPicture& picture_;

@@ -168,9 +168,12 @@ void BuildingPicture::chooseWallSide(bool towardsX, bool towardsY) {
 
 void BuildingPicture::showRail() {
   if (m_oRail || building_.row.type == BUILDING_TYPE_OBSTACLES) return;
-  resmng::loadPlistRes(g_res_prefix + "ui/building/rail.plist");
+  const std::string sheet = g_res_prefix + "ui/building/rail.plist";
+  resmng::loadPlistRes(sheet);
   const int size = std::clamp(building_.row.width - 1, 2, 4);
   m_oRail = building_.site.add(mapSprite(fmt::format("rail_{0}_{0}.png", size)), building_.middle(), kPictureZ);
+  // Whether the works end or the whole view goes, the rail's cleanup gives its use of the sheet back.
+  m_oRail->on(NodeEvent::Cleanup, [sheet] { resmng::unloadPlistRes(sheet); });
 }
 
 void BuildingPicture::setAniStatus(AniStatus status) {

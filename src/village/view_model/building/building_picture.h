@@ -64,6 +64,7 @@ class BuildingPicture {
   // A used trap shows only its remains, and in another's village nothing.
   void showSpent();
   void showRail();
+  // Gives the rail sheet's use back with the rail.
   void removeRail() { m_oRail.remove(); }
 
   // The ground picture lies in the floor layer, and is copied into the view while that is dragged.

@@ -15,16 +15,20 @@
 namespace stockade {
 namespace {
 
-// The time stands in the middle of the bar, which is made tall enough to hold it in the time font, rather than on the
-// bar's upper edge: over the map, a text half on the bar and half on the ground reads as neither.
 constexpr Size kProgressSize{140, 30};
-constexpr double kBarHeight = 24;
+// The fill is 20 high, and the trough shows a rim of 2 around it.
+constexpr double kFillHeight = 20;
+constexpr double kTroughRim = 2;
 constexpr double kLeastBarWidth = 84;  // Still holds a time such as "59m 59s".
-constexpr double kLeastFill = 0.04;    // So that a bar that has just begun still reads as one.
-constexpr double kTimeSize = 16;
+// The time stands on the bar's upper edge, over everything else of the bar.
+constexpr double kTimeSize = 15;
+constexpr double kTimeY = kProgressSize.height / 5 + 16;
+constexpr int kTimeZ = 1000;
 constexpr double kIconWidth = 46;
-constexpr double kLift = 30;         // Of the lowest sign above the footprint's top corner.
-constexpr double kStationLift = 72;  // Clear of the name of the hero who rests there.
+constexpr double kLift = 30;  // Of the lowest sign above the footprint's top corner.
+// A hero who rests on its station wears its name tag from 27 to 43 points above the station's corner, where a bar
+// 30 high centred at the lift of 30 would cover it; at 72 the bar's trough begins 14 points above the name.
+constexpr double kStationLift = 72;
 
 constexpr double kTipSize = 20;
 constexpr double kSignGap = 4;  // Between the answer buttons and the name above them.
@@ -36,7 +40,7 @@ std::string levelText(const BuildingRow& row) { return fmt::format("{}: {}", tex
 // A small building gets a shorter bar, so that the bars of neighbours do not run into each other.
 Size barSize(const BuildingRow& row) {
   const double footprint = 0.9 * GRASS_CELL_WIDTH * std::max(row.width, 1);
-  return {std::clamp(footprint, kLeastBarWidth, kProgressSize.width), kBarHeight};
+  return {std::clamp(footprint, kLeastBarWidth, kProgressSize.width), kFillHeight + 2 * kTroughRim};
 }
 
 }  // namespace
@@ -49,44 +53,51 @@ const ProgressBar* BuildingSigns::progressBar() const { return progressNode_ ? p
 bool BuildingSigns::createProgressAndTime(double total, double done, bool ofRepair) {
   if (blockedByRepairs(ofRepair) || total < 0) return false;
   removeProgress();
+  if (!makeProgress()) return false;
   return setTimePercent(done, total, ofRepair);
 }
 
-bool BuildingSigns::ensureProgress(bool ofRepair) {
-  if (progressNode_) return true;
-  if (blockedByRepairs(ofRepair) || !canShow()) return false;
+// Without the repair's flag, so that while buildings are under repair only a repair's own bar is made.
+bool BuildingSigns::ensureProgress() { return progressNode_ || createProgressAndTime(0, 0); }
+
+bool BuildingSigns::makeProgress() {
+  if (!canShow()) return false;
 
   const Size bar = barSize(building_.row);
   progressNode_ = infoNode_->add<Node>(Size{bar.width, kProgressSize.height}, anchor::kCenter);
-  const BarLook look{.fill = "pg_green.png", .background = "pg_gray.png", .nextFill = "pg_green.png", .inset = {4, 4}};
+  const BarLook look{.fill = "pg_green.png",
+                     .background = "pg_gray.png",
+                     .nextFill = "pg_green.png",
+                     .inset = {2 * kTroughRim, 2 * kTroughRim}};
   progress_ = &progressNode_->add(stockade::progressBar(bar, look), Point{}, anchor::kBottomLeft);
-  progressLabel_ = progressNode_->add(label("", kTimeSize, COLOR_WHITE, bar.width - 8), bar.center());
+  progressLabel_ = progressNode_->add(label("", kTimeSize, COLOR_WHITE, bar.width - 8), {bar.width / 2, kTimeY},
+                                      anchor::kCenter, kTimeZ);
   markBuildingSign(*progressNode_, building_.site, BuildingSign::kCountDown);
   followBuilding();
   return true;
 }
 
 void BuildingSigns::fill(double fraction, std::string_view time) {
-  progress_->setFraction(std::clamp(fraction, 0.0, 1.0));
+  progress_->setFraction(std::clamp(fraction, 0.0, 1.0), kFillHeight);
   progress_->fill().setOpacity(255);
   progressLabel_->setText(time);
 }
 
 bool BuildingSigns::setTimePercent(double done, double total, bool ofRepair) {
-  if (blockedByRepairs(ofRepair) || !ensureProgress(ofRepair)) return false;
-  fill(total > 0 ? std::max(done / total, kLeastFill) : 0, tools::convertSecToStr(total - done));
+  if (blockedByRepairs(ofRepair) || !ensureProgress()) return false;
+  fill(total > 0 ? done / total : 0, tools::convertSecToStr(total - done));
   return true;
 }
 
 bool BuildingSigns::setTimeAndPercent(double secondsLeft, double fraction) {
-  if (!ensureProgress(false)) return false;
+  if (!ensureProgress()) return false;
   fill(fraction, tools::convertSecToStr(secondsLeft));
   return true;
 }
 
 bool BuildingSigns::setTimePercentAndSprite(double percent, std::string_view time, std::string_view icon,
                                             bool newIcon) {
-  if (blockedByRepairs(false) || !ensureProgress(false)) return false;
+  if (blockedByRepairs(false) || !ensureProgress()) return false;
   fill(percent / 100, time);
   if (progressSprite_ && !newIcon) return true;
 

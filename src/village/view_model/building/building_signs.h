@@ -19,7 +19,8 @@ class BuildingSigns {
  public:
   // False too for a negative total.
   bool createProgressAndTime(double total, double done, bool ofRepair = false);
-  // A repair's own progress makes its bar as well, as the repairs let it.
+  // A repair fills its own bar, which it makes with the call above: a missing one is made as any other is, and the
+  // repairs hold it back.
   bool setTimePercent(double done, double total, bool ofRepair = false);
   // Also updates an existing bar during repairs.
   bool setTimeAndPercent(double secondsLeft, double fraction);
@@ -55,7 +56,8 @@ class BuildingSigns {
   Point restingBase() const;  // The middle of the lowest sign.
   double hudDrop() const;     // Points of the map.
   double buttonsLift(Point base) const;
-  bool ensureProgress(bool ofRepair);
+  bool ensureProgress();
+  bool makeProgress();
   void fill(double fraction, std::string_view time);
   void followBuilding();
 

@@ -30,11 +30,12 @@ TroopRequest::TroopRequest(const ShownBuilding& building, BuildingSigns& signs, 
 }
 
 bool TroopRequest::startRequest(double seconds, bool send) {
-  if (!showsOwnVillage() || !isInClan() || building_.underWork() || isRequest()) return false;
+  if (!showsOwnVillage() || !isInClan() || building_.underWork() || updateRequestFunc_.active()) return false;
   if (send) resmng::sendGsData(gamesvr::packRequestSupport());
   requestPassedTime_ = send ? 0 : seconds;
   requestIntervalTime_ = send ? seconds : config::requestDonateCoolingTime;
   untilNextRequest_ = SecondsCountDown(static_cast<int>(std::ceil(requestIntervalTime_ - requestPassedTime_)));
+  isRequest_ = true;
   signs_.createProgressAndTime(requestIntervalTime_, requestPassedTime_);
   updateRequestFunc_ = building_.site.every(1, [this] { countSecond(); });
   return true;
@@ -44,14 +45,30 @@ bool TroopRequest::startRequest(double seconds, bool send) {
 void TroopRequest::countSecond() {
   bubble_.removeFullTips();
   requestPassedTime_ = requestIntervalTime_ - untilNextRequest_.tick();
-  if (requestPassedTime_ < requestIntervalTime_ && isInClan()) {
+  if (requestPassedTime_ < requestIntervalTime_) {
     signs_.setTimePercent(requestPassedTime_, requestIntervalTime_);
-    return;
+  } else {
+    endRequest();
+    // The castle of a player in no clan says nothing (`tools::checkClanObjSpace` takes its bubble away), so one who
+    // left the clan in the wait's last second is not invited to ask it.
+    if (isInClan()) invite();
   }
+  if (!isInClan()) {
+    endRequest();
+    requestPassedTime_ = requestIntervalTime_ = 0;
+  }
+}
+
+void TroopRequest::endRequest() {
   stopRequest();
+  isRequest_ = false;
   signs_.removeProgress();
-  requestPassedTime_ = requestIntervalTime_ = 0;
-  if (isInClan()) invite();
+}
+
+// A wait that works held is over once they end: the one that the stored time still allows is resumed afresh, and one
+// that ran out meanwhile must not leave its last count on the castle's buttons.
+void TroopRequest::endHeldRequest() {
+  if (!updateRequestFunc_.active()) isRequest_ = false;
 }
 
 void TroopRequest::resumeRequest() {
