@@ -185,10 +185,8 @@ void test_ui_layer_t::createTipsTestLayer() {
   createTestButton("Tips Test", [] { showColorTips(std::string(kTip)); });
 }
 
-test_ui_attack_home_layer_t::test_ui_attack_home_layer_t() : Node(kBoard) {
-  auto& progress = global::playerPveProgress;
-  progress = {};
-  if (Ref<Node> entry = makeScreen(to::BattleEntry{})) add(entry);
+test_ui_attack_home_layer_t::test_ui_attack_home_layer_t() {
+  if (Ref<Node> entry = makeScreen(to::BattleEntry{.progress = std::map<int, pveProgressItem>{}})) add(entry);
   const auto askProgress = [] {
     cclog("battle clicked");
     resmng::sendGsData(gamesvr::packRequestPVEBattleProgress());
