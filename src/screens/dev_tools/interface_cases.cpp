@@ -117,8 +117,10 @@ void test_ui_layer_t::createTestButton(std::string_view caption, std::function<v
   ++count_;
 }
 
-// The devices' own fonts are not here: the dialog shows the game's font under each name. Nor does it take a size of
-// text: the dialog's size argument has no visible effect, so its words keep their own sizes.
+// The gallery would hand the dialog the font's name and a size of 26, but the dialog shows neither: it draws its title
+// and content in the label factory's one face whatever font is named, and keeps the sizes of its window's title and of
+// its content (22) whatever size it is given. So our dialog takes no font and no size, and each name shows in the
+// game's font.
 void test_ui_layer_t::createFontsTest(int index) {
   const std::string font(kFonts.at(index));
   createTestButton(font, [this, font] {
