@@ -204,7 +204,6 @@ test_ui_obj_attr_layer_t::test_ui_obj_attr_layer_t() : land_(add(make<land_t>())
   record->x = record->y = 20;
   obj_t& hall = obj_factory::createBuildingAtHome(land_, record, true);
   land_.objects().addBuilding(hall);
-  add(make<ColorRect>(kShopBack), {0, 0}, anchor::kBottomLeft, -1);
   attrLayer_ = add(make<ui_obj_attr_layer_t>(hall, [](ActionTag tag) { cclog("onClickedBtn tag = {}", tag); }));
   attrLayer_->setY(0);  // Up at once: there is no host to slide it in.
 }
