@@ -64,6 +64,7 @@ constexpr double kPageRowY = 0.2 * kBoard.height;  // On the page's panel, which
 constexpr double kFirstButtonX = 10;
 constexpr double kPanelHeadroom = 80;  // Of white above the tallest button.
 constexpr Size kStrip{250, 44};
+constexpr Size kPackPicture{100, 90};
 
 // The rows of the case's own little map: a town hall and a barracks for the panels that show a building.
 constexpr int kHallRow = 10001;
@@ -263,10 +264,12 @@ test_ui_shop_sub_layer_t::test_ui_shop_sub_layer_t(std::function<void(int)> buyC
 
 // Our art has neither the frame of the shop's old buttons nor its bitmap font nor its gem: a card (a nine-slice of 64
 // by 64) stands for the frame at the button's 250 by 200, the label font for the bitmap one, and the HUD's gem
-// (44 by 44, drawn at 30) for the gem of the price.
+// (44 by 44, drawn at 30) for the gem of the price. The goods' pictures of our art are 200 by 180, drawn for the cards
+// of the shop: in the middle of this button at that size they would run from 10 to 190 of its 200, under the name, the
+// amount and the price strip, so they are drawn at half that, 100 by 90, which leaves all three clear.
 Ref<Node> test_ui_shop_sub_layer_t::createBuyButtonBy1(const ShopRow& goods, const ResourcePack& pack) {
   Ref<Node> face = card(kPackSize);
-  face->add(fitted(goods.icon, {100, 90}), {kPackSize.width / 2, 100}, anchor::kCenter);
+  face->add(fitted(goods.icon, kPackPicture), kPackSize.center(), anchor::kCenter);
   face->add(label(goods.name, 22, theme::kBlueInk, kPackSize.width - 20), {kPackSize.width / 2, kPackSize.height - 22},
             anchor::kCenter);
   face->add(label(formatText("%d %s", pack.amount, pack.resourceWord), 20, theme::kInk, kPackSize.width - 20),
