@@ -322,9 +322,9 @@ test_ui_shop_layer_t::test_ui_shop_layer_t(std::function<void()> closeCallBack)
     ++i;
   }
   player_t& player = global::g_mainPlayer;
-  createResourceLabel({212, kAmountsY}, "home_icon_2/elixir.png", player.GetResource(COST_ELIXIR).stored);
-  createResourceLabel({512, kAmountsY}, "home_icon_2/gold.png", player.GetResource(COST_GOLD).stored);
-  createResourceLabel({812, kAmountsY}, "home_icon_2/jewel.png", player.gem_);
+  createResourceLabel({212, kAmountsY}, player.GetResource(COST_ELIXIR).stored);
+  createResourceLabel({512, kAmountsY}, player.GetResource(COST_GOLD).stored);
+  createResourceLabel({812, kAmountsY}, player.gem_);
   // In the label font, for the bitmap font that our art lacks.
   add(label(text("shopLayer_t_title_shop"), 34, theme::kGold, 400), {kBoard.width / 2, kBoard.height - 50},
       anchor::kCenter);
@@ -338,12 +338,11 @@ void test_ui_shop_layer_t::createTypeBtn(ShopCategory type, Point at, std::strin
       anchor::kCenter);
 }
 
-// For that frame stretched wide and flat, the dark plate (a nine-slice of 40 by 40) at 220 by 52; the number is in the
-// label font, after the HUD's icon of the resource (44 by 44, drawn at 36).
-void test_ui_shop_layer_t::createResourceLabel(Point at, std::string_view picture, int amount) {
+// For that frame stretched wide and flat, the dark plate (a nine-slice of 40 by 40) at 220 by 52, with the number alone
+// on it.
+void test_ui_shop_layer_t::createResourceLabel(Point at, int amount) {
   Ref<Node> plate = darkPlate(kAmountPlate);
-  plate->add(row({icon(std::string(picture), 36), createIBMLable(amount, 24)}, 10), plate->size().center(),
-             anchor::kCenter);
+  plate->add(createIBMLable(amount, 24), plate->size().center(), anchor::kCenter);
   add(plate, at, anchor::kCenter);
 }
 

@@ -109,7 +109,7 @@ class test_ui_shop_layer_t final : public layer_base_t {
 
  private:
   void createTypeBtn(ShopCategory type, Point at, std::string_view titleKey);
-  void createResourceLabel(Point at, std::string_view icon, int amount);
+  void createResourceLabel(Point at, int amount);
 
   std::function<void()> closeCallBack_;
 };
