@@ -265,6 +265,35 @@ TEST_F(SpellFactory, FinishedSpellsStayAndFillIt) {
   EXPECT_THAT(progress.actions, SizeIs(5));
 }
 
+// The finished spells fill the factory; the upgrade that ends then makes room for one more.
+TEST_F(SpellFactory, ASpellBrewedAfterAFinishedQueueCountsOnlyItsOwnTime) {
+  factory = {.id = factory.id,
+             .buildingId = buildingRowId(SPELLFACTORY_TYPE, 3),
+             .is_building = STATE_UPGRADING,
+             .left_build_time = 2,
+             .x = 10,
+             .y = 10,
+             .unit = {{kLightning, 2}, {kCure, 2}}};
+  showHome();
+  ai().finishAllSoldier();
+  ASSERT_EQ(ai().getState(), STATE_FULL);
+  play(3);
+  ASSERT_EQ(ai().state_, STATE_NORMAL);
+  ai().addOneToTrain(kWild, 1);
+  EXPECT_EQ(ai().totalTime(), spell(kWild).training_time);
+}
+
+TEST_F(SpellFactory, TakingOneOutTakesAStoredSpellFirst) {
+  factory.unit = {{kLightning, 1, 1}, {kCure, 0, 1}};
+  showHome();
+  const int before = ai().useSpace();
+  ai().reduceOneData();
+  EXPECT_THAT(factory.unit, ElementsAre(UnitEntry{kLightning, 1}, UnitEntry{kCure, 0, 1}));
+  ai().reduceOneData();
+  EXPECT_THAT(factory.unit, ElementsAre(UnitEntry{kCure, 0, 1}));
+  EXPECT_EQ(ai().useSpace(), before - 2 * spell(kLightning).housing_space);
+}
+
 TEST_F(SpellFactory, PausesDuringItsUpgrade) {
   factory = {.id = factory.id,
              .buildingId = buildingRowId(SPELLFACTORY_TYPE, 1),
