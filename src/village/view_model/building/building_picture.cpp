@@ -83,10 +83,7 @@ void BuildingPicture::gatherFrames() {
   const BuildingRow& row = building_.row;
   const auto fill = getCapacityAndStorePercent(*building_.record, row);
   auto frames = getBuildingNode(row.res_path, row.res, fill ? std::optional(fill->level) : std::nullopt);
-  if (frames && frames->layer_.empty()) {
-    cclog("{}", textForm(*frames));
-    fail("found error");
-  }
+  if (frames) requireFirstLayer(*frames);
   spriteInfo_ = std::move(frames);
   sprite_->setScale(hasArt() ? BUILDING_SCALE_VALUE : 1);
 }

@@ -79,11 +79,17 @@ Ref<Node> tipLines(std::string_view tip) {
 
 }  // namespace
 
-// A kind whose list is empty says nothing, rather than show the player a placeholder of the tables.
 const std::string* drawTalkLine(const std::map<int, std::vector<std::string>>& linesByType, int unitType) {
   const auto found = linesByType.find(unitType);
   if (found == linesByType.end() || found->second.empty()) return nullptr;
   return &found->second.begin()[sharedRandom().between(0, static_cast<int>(found->second.size()) - 1)];
+}
+
+std::optional<std::string_view> figureTalkLine(const std::map<int, std::vector<std::string>>& linesByType,
+                                               int unitType) {
+  if (!linesByType.contains(unitType)) return std::nullopt;
+  const std::string* line = drawTalkLine(linesByType, unitType);
+  return line ? std::string_view(*line) : std::string_view("not found");
 }
 
 UnitSigns::UnitSigns(Node& figure, const ArmyRow& row, bool isHero)
