@@ -107,6 +107,31 @@ TEST_F(BuildingView, GivesBackTheSheetsThatItTakes) {
   EXPECT_EQ(held(), more({1, 0, 0, 0}));
   panel.remove();
   EXPECT_EQ(held(), before);
+
+  // Each ruin holds a use of the ruins' sheet while it lies: the remains that wait for their repair until it is paid,
+  // the rubble of a building under repair until it stands again, and a raid's ruin on the floor until the map goes.
+  const std::string ruins = g_res_prefix + "ui/building/battle_dead.plist";
+  const int ruinsBefore = resmng::plistCount(ruins) - resmng::plistReturns(ruins);
+  const auto ruinsHeld = [&] { return resmng::plistCount(ruins) - resmng::plistReturns(ruins) - ruinsBefore; };
+  objData& raided = put(CANNON_TYPE, 1, {30, 30});
+  raided.is_building = STATE_DESTROYED;
+  showHome();
+  vm_building_t& spent = obj(raided.id).buildingView();
+  EXPECT_EQ(ruinsHeld(), 1);
+  spent.removeRecoverState();
+  EXPECT_EQ(ruinsHeld(), 0);
+  spent.setBroken(true);
+  spent.setBroken(true);
+  EXPECT_EQ(ruinsHeld(), 1);
+  spent.setBroken(false);
+  EXPECT_EQ(ruinsHeld(), 0);
+  spent.setBroken(true);
+  spent.die();
+  play(1);
+  spent.RemoveFromParentAndCleanup();
+  EXPECT_EQ(ruinsHeld(), 1);
+  leave();
+  EXPECT_EQ(ruinsHeld(), 0);
 }
 
 TEST_F(BuildingView, SelectionBringsLabelsArrowsAndRingsAndHoldsTheBubbleBack) {
