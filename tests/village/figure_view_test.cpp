@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <list>
 #include <tuple>
 
 #include "foundation/constants/board.h"
@@ -35,6 +36,7 @@ class FigureView : public ::testing::Test, public TestVillage {
   vm_move_npc_t& place(UnitType type) { return place(config::getArmyConfig(type, 1), isHeroType(type)); }
   static bool isMirrored(const vm_move_npc_t& view) { return dynamic_cast<Sprite&>(view.getSpriteNode()).flippedX(); }
 
+  std::list<ArmyRow> rows_;  // Rows made for a test, which its views point to.
   std::vector<std::unique_ptr<vm_move_npc_t>> views_;
 };
 
@@ -389,18 +391,30 @@ TEST_F(FigureView, CampTroopsKeepClearOfTheirCampsName) {
   }
 }
 
-// A balloon has no pictures for cheering, so in a selected camp it only turns, and quietly.
-TEST_F(FigureView, OnlyAFigureWithACheerCheers) {
+// Every action is asked of the model alike, whoever shows it: a list that the model lacks is logged, and the figure
+// only turns.
+TEST_F(FigureView, AListTheModelLacksIsLoggedAndTheFigureOnlyTurns) {
   std::vector<std::string> logged;
   const LogSink before = setLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
   vm_move_npc_t& soldier = place(ARMY_BARBARIAN);
   vm_move_npc_t& balloon = place(ARMY_BALLOON);
-  soldier.win(east_south);
+  soldier.win(west_south);
   balloon.win(east_south);
+  soldier.rest(east_south);
+  soldier.rest(east_south);
+  // A troop whose model has pictures for resting shows them like a hero.
+  ArmyRow& guardRow = rows_.emplace_back(config::getArmyConfig(ARMY_BARBARIAN, 1));
+  guardRow.res = "commander";
+  vm_move_npc_t& guard = place(guardRow);
+  guard.rest(east_south);
   setLogSink(before);
+
   EXPECT_EQ(soldier.shownList(), "win_180");
+  EXPECT_TRUE(isMirrored(soldier));
   EXPECT_EQ(balloon.shownList(), "wait_180");
-  EXPECT_THAT(logged, IsEmpty());
+  EXPECT_TRUE(isMirrored(balloon));
+  EXPECT_EQ(guard.shownList(), "rest_180");
+  EXPECT_THAT(logged, ElementsAre("没有：win_180的", "没有：rest_180的"));
 }
 
 TEST_F(FigureView, AFlyItemTurnsToANewTargetAtItsOneSpeed) {

@@ -92,8 +92,7 @@ struct ArmyRow {
   double shadow_size = 1;
   double shadow_y_offset = 0;
 
-  // Whether its model is loaded at start-up: that of every troop and hero. A hero row is known by its type as well as
-  // by the word for hero in its name, since our heroes' names are our own words in either edition.
+  // Whether its model is loaded at start-up: that of every troop and hero.
   bool preloadsModel() const;
 };
 

@@ -45,6 +45,7 @@ constexpr double kRailX = 514;  // The line between the worn stars and the bag.
 // The worn stars stand apart; the captions of the right-hand ones keep clear of the rail.
 constexpr double kEquipCaptionWidth = 2 * (kRailX - kEquipHoles[1].x - 6);
 constexpr Point kLockOnStar{42, 42};
+constexpr double kLockOnStarSide = 28;
 constexpr double kGlideSeconds = 0.3;
 constexpr int kAndroidIgnoredMoves = 19;
 constexpr double kDragCeiling = 55;
@@ -292,7 +293,10 @@ void ui_star_equipment_t::showLock(Entry& entry, bool locked) {
     entry.lockSprite->remove();
     entry.lockSprite = nullptr;
   }
-  if (locked) entry.lockSprite = &entry.sprite->add(icon("star_equipment_lock.png", 28), kLockOnStar, 1);
+  // Our lock is the closed hole's picture, 56 by 56, and our stars are 64 by 64: at its own size at (42, 42) it would
+  // hide most of the star and make a locked star look like a closed hole. At half, 28, it sits on the star's upper
+  // right and leaves the star in sight.
+  if (locked) entry.lockSprite = &entry.sprite->add(icon("star_equipment_lock.png", kLockOnStarSide), kLockOnStar, 1);
 }
 
 playerStar* ui_star_equipment_t::starAt(int place) const {

@@ -82,8 +82,15 @@ class PlayerStars {
   // These two only work the merge out; FinalMerge applies it. The result takes the target's place.
   void mergeTwoStar(const playerStar& target, const playerStar& moved);
   void mergeAllStar();
-  // Two unlocked stars in the bag, and no request under way: a merge worked out while another waits for its reply
-  // would put its own list in place of the one that the reply is about.
+  // Two unlocked stars in the bag, and no request about stars under way (isBusy), whichever it is:
+  // - a merge worked out while another waits for its reply would put its own list in place of the one that the reply
+  //   is about;
+  // - while an equip waits, the star on its way to the worn hole is still in the bag's list, and merging all would hand
+  //   the server, to be merged away, the star that it is putting on;
+  // - while an unequip waits, the star taken off already shows in a bag hole but is not yet in the bag's list, so
+  //   merging all would leave out a star that the player sees in the bag;
+  // - and a divination waits its turn like the others: the divination and equipment screens take one star request at
+  //   a time, whichever of them sends it.
   bool canMergeAllStar() const;
   void FinalMerge(bool success);
 

@@ -138,11 +138,7 @@ void vm_move_npc_t::setStatus(std::string_view status, std::optional<Facing> fac
 
   const int drawn = faceDirection(direction_);
   const int degrees = attacks && config_->type_id == ARMY_BALLOON ? west_south : drawn;
-  const std::string list = fmt::format("{}_{}", statusType_, degrees);
-  // Only heroes have pictures for resting, and not every figure has some for cheering: the others just turn.
-  if (status == "rest" && !isHeroType(config_->type_id)) return;
-  if (status == "win" && !player_->hasList(list)) return;
-  player_->SetShowByName(list, attacks);
+  player_->SetShowByName(fmt::format("{}_{}", statusType_, degrees), attacks);
 }
 
 int vm_move_npc_t::faceDirection(Facing facing) {

@@ -28,7 +28,6 @@ class CMapGraphicObj final : public CGraphicObj {
   // lacks changes nothing.
   void SetShowByName(std::string_view key, bool force = false);
   std::string_view statusKey() const { return list_->first; }
-  bool hasList(std::string_view key) const { return model_.lists.contains(key); }
   // Holds across lists.
   void SetFlipX(bool flipped);
 
