@@ -121,11 +121,11 @@ void test_ui_layer_t::createTestButton(std::string_view caption, std::function<v
 // The gallery would hand the dialog the font's name and a size of 26, but the dialog shows neither: it draws its title
 // and content in the label factory's one face whatever font is named, and keeps the sizes of its window's title and of
 // its content (22) whatever size it is given. So our dialog takes no font and no size, and each name shows in the
-// game's font.
+// game's font. Its other arguments are absent too: the green button carries no caption.
 void test_ui_layer_t::createFontsTest(int index) {
   const std::string font(kFonts.at(index));
   createTestButton(font, [this, font] {
-    auto& dialog = add(make<ui_sureLayer_t>(SureOptions{.title = font, .button = text("ui_okCancelLayer_ok")}));
+    auto& dialog = add(make<ui_sureLayer_t>(SureOptions{.title = font}));
     dialog.setTitle(font);
     dialog.setContent(kFontSample);
   });

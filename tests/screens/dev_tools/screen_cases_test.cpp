@@ -270,6 +270,7 @@ TEST_F(ScreenCases, TheGalleryFillsRowsOfFiveFromTheBottom) {
   frames(1);
   ASSERT_TRUE(ui_sureLayer_t::g_layer);
   EXPECT_TRUE(shows("Heiti SC"));
+  EXPECT_FALSE(shows(text("ui_okCancelLayer_ok"))) << "the font dialog's button carries no caption";
   using Maker = void (test_ui_layer_t::*)();
   const std::vector<std::pair<Maker, const char*>> entries{
       {&test_ui_layer_t::createOkCancelLayer, "Cancel Ok"},
