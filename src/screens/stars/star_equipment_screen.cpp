@@ -203,6 +203,8 @@ void ui_star_equipment_t::switchTab(int equipType) {
 void ui_star_equipment_t::updatedBatchNode() {
   popup_.cleanLuckyStarInfo();
   if (dynamic_) dynamic_->remove();
+  // The removed sprites take their glides with them, so a glide home that was blocking picks ends here.
+  nowMoveIdx_ = 0;
   unselect();
   starSprite_.clear();
   closed_.clear();
@@ -402,9 +404,10 @@ void ui_star_equipment_t::glideBack(int place, bool blocking) {
   if (blocking) nowMoveIdx_ = place;
   Sprite& star = *entry->second.sprite;
   star.stopAction(kGlideTag);
-  star.run(sequence(moveTo(kGlideSeconds, getPositionByIndex(place)), call([this, blocking, &star] {
+  // A later glide of the same star replaces a blocking one, so whichever glide ends last lets picks go on.
+  star.run(sequence(moveTo(kGlideSeconds, getPositionByIndex(place)), call([this, place, &star] {
                       star.setZ(0);
-                      if (blocking) nowMoveIdx_ = 0;
+                      if (nowMoveIdx_ == place) nowMoveIdx_ = 0;
                     })),
            kGlideTag);
 }

@@ -174,6 +174,20 @@ TEST_F(StarScreens, ACancelledDragEndsWhereTheFingerWas) {
   EXPECT_EQ(starAt(2), 2);
 }
 
+// A star gliding home when its holes are redrawn (a tab switch, a reply) never ends its glide: the screen must take
+// drags again all the same.
+TEST_F(StarScreens, ARedrawDuringTheGlideHomeLeavesTheStarsFreeToDrag) {
+  bagOf(3);
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  drag(screen.worldOf(1), (screen.worldOf(1) + screen.worldOf(2)) * 0.5);
+  tap(text("armOfTheServices"));
+  tap(text("ui_hero_choose_title"));
+  drag(2, 3);
+  EXPECT_TRUE(player.MergeLock);
+  EXPECT_TRUE(ui_okCancelLayer_t::g_layer);
+}
+
 TEST_F(StarScreens, DraggingEquipsByTheReplysStarAndSwitchingTabsRedraws) {
   putHero(30);
   player.star_bag_ = {{.Id = 1, .StarLuckId = kDimBlade}, {.Id = 2, .StarLuckId = kDimShield}};
