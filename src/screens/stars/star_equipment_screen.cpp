@@ -44,6 +44,8 @@ constexpr double kCaptionSize = 18;
 constexpr double kRailX = 514;  // The line between the worn stars and the bag.
 // The worn stars stand apart; the captions of the right-hand ones keep clear of the rail.
 constexpr double kEquipCaptionWidth = 2 * (kRailX - kEquipHoles[1].x - 6);
+// Clear of the captions of both lower worn holes.
+constexpr double kPointsWidth = kEquipHoles[3].x - kEquipHoles[2].x - kEquipCaptionWidth - 16;
 constexpr Point kLockOnStar{42, 42};
 constexpr double kLockOnStarSide = 28;
 constexpr double kGlideSeconds = 0.3;
@@ -161,12 +163,14 @@ void ui_star_equipment_t::buildFixedParts() {
   // The arena's points row and this label both name their points by `theCurrentIntegral`, one text for two
   // purses: it reads "Arena points" there, so here it would call star points arena points. The stars' points take
   // the exchange's caption, "Star points", which names the same purse.
+  // The points stand between the two lower worn holes, under the hero: the captions of a worn star take up to three
+  // lines below its hole and would run into them at the pane's left edge.
   points_ = &window.add(label(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint),
-                              24, theme::kGold, 300),
-                        {60, 222}, anchor::kLeft);
+                              24, theme::kGold, kPointsWidth),
+                        {kBlockAt.x, 222});
   window.add(paragraph(text("dragTheEnergyToTheCorrespondingPosition"), {460, 60},
                        {.size = g_version_vietnam ? 26.0 : 30.0, .color = theme::kCream}),
-             {270, 164});
+             {270, 156});
 
   const auto bottom = [&](std::string_view key, std::string_view face, OnTap onTap, Point at, std::string name) {
     expose(std::move(name), window.add(button(text(key), std::move(onTap), {kBottomButton, face}), at));
