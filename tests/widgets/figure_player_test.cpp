@@ -99,6 +99,12 @@ TEST_F(FigurePlayer, TheDirectionsToTheRightMirrorThoseToTheLeft) {
   const auto& second = dynamic_cast<Sprite&>(*figure->sprite().children().at(0));
   EXPECT_TRUE(figure->sprite().flippedX() && second.flippedX() && second.visible());
   EXPECT_EQ(second.position(), (Point{figure->sprite().width() - 10, 20}));
+  // A figure that turns in the middle of the step takes its second picture along to the other side.
+  figure->SetFlipX(false);
+  EXPECT_FALSE(second.flippedX());
+  EXPECT_EQ(second.position(), (Point{10, 20}));
+  figure->SetFlipX(true);
+  EXPECT_EQ(second.position(), (Point{figure->sprite().width() - 10, 20}));
   EXPECT_EQ(watch(1), "3");
   EXPECT_FALSE(second.visible());
 }

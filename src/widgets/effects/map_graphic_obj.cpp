@@ -25,7 +25,13 @@ void CMapGraphicObj::SetShowByName(std::string_view key, bool force) {
 
 void CMapGraphicObj::SetFlipX(bool flipped) {
   sprite_->setFlipX(flipped);
-  if (second_) second_->setFlipX(flipped);
+  if (second_) placeSecond();
+}
+
+void CMapGraphicObj::placeSecond() {
+  const bool mirrored = sprite_->flippedX();
+  const double x = mirrored ? sprite_->width() - secondAt_.x : secondAt_.x;
+  second_->setFlipX(mirrored).setPosition(x, secondAt_.y);
 }
 
 void CMapGraphicObj::SetZOrder(int z) {
@@ -126,9 +132,9 @@ void CMapGraphicObj::showSecondPicture(const AnimationStep& step) {
   const Picture picture(step.filename2);
   if (!picture.frame) cclog("资源缺少，查看配置和资源文件2:{}", step.filename2);
 
-  const bool mirrored = sprite_->flippedX();
-  const double x = mirrored ? sprite_->width() - step.secondAt.x : step.secondAt.x;
-  second_->setFrame(picture).setFlipX(mirrored).setPosition(x, step.secondAt.y).setVisible(true);
+  second_->setFrame(picture).setVisible(true);
+  secondAt_ = step.secondAt;
+  placeSecond();
 }
 
 }  // namespace stockade

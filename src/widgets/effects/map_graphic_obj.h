@@ -56,6 +56,8 @@ class CMapGraphicObj final : public CGraphicObj {
   void enterStep(std::size_t index);
   void leaveStep();
   void showSecondPicture(const AnimationStep& step);
+  // Mirrored with the figure, the second picture stands as far from the sprite's right edge as it would from its left.
+  void placeSecond();
   // The picture of a step of the showing list, found by name once.
   const Picture& pictureOf(std::size_t index);
 
@@ -64,6 +66,7 @@ class CMapGraphicObj final : public CGraphicObj {
   std::vector<std::optional<Picture>> pictures_;  // Of the steps of `list_`, as they are first shown.
   Ref<Sprite> sprite_;
   Weak<Sprite> second_;
+  Point secondAt_;  // Where the second picture stands on the unmirrored figure.
   Phase phase_ = Phase::Playing;
   std::size_t stepIndex_ = 0;
   int ticksLeft_ = 0;
