@@ -75,7 +75,7 @@ void resolveDescriptors() {
     resolveEffect(row, row.attack_effect);
     resolveEffect(row, row.spell_effect);
     resolveEffect(row, row.hurt_effect);
-    if (row.preloadsModel()) parseEffectFile(row.id, row.res, modelDescriptor(row.res));
+    if (row.preloadsModel()) parseEffectFile(row.id, *row.res, modelDescriptor(*row.res));
   }
 }
 

@@ -166,7 +166,7 @@ TEST_P(GameData, BuildingsAreWholeAndWithinReach) {
     expectAffordable(row.build_cost, row.sub_type == TOWNHALL_TYPE ? row.level - 1 : row.townhall_level);
 
     if (row.selected_sound_id != 0) sound_effect().at(row.selected_sound_id);
-    if (row.defender) modelDescriptor(army_config().at(row.defender->army).res);
+    if (row.defender) modelDescriptor(army_config().at(row.defender->army).res.value());
     if (countsInBattle(row.type) || row.type == BUILDING_TYPE_WALL) {
       const ArmyRow& body = army_config().at(row.army_id);
       EXPECT_TRUE(body.hp > 0 && body.lv == row.level && !body.destroy_effect.empty());
@@ -182,7 +182,7 @@ TEST_P(GameData, WeaponsHaveWhatTheirSkillsNeed) {
     SCOPED_TRACE(row.id);
     if (row.die_sound_id != 0) sound_effect().at(row.die_sound_id);
     if (row.transform_building_id != 0) buildings().at(row.transform_building_id);
-    if (!row.res.empty()) modelDescriptor(row.res);
+    if (row.res && !row.res->empty()) modelDescriptor(*row.res);
     // The picture of a blow that flies needs the speed of its arc.
     EXPECT_TRUE(row.projectile_speed_new == 0 || row.projectile_h_speed_new);
     if (row.damage == 0 && !isSpellType(row.type_id)) continue;

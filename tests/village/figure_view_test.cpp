@@ -6,6 +6,7 @@
 
 #include "foundation/constants/board.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/listeners/tutorial.h"
 #include "tests/support/village/test_village.h"
 #include "tools/sight/sight.h"
@@ -17,9 +18,12 @@
 namespace stockade {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
+using ::testing::ThrowsMessage;
 
 constexpr const char* kTombstone = "tombstone_1/tombstone_1.png";
 
@@ -415,6 +419,20 @@ TEST_F(FigureView, AListTheModelLacksIsLoggedAndTheFigureOnlyTurns) {
   EXPECT_TRUE(isMirrored(balloon));
   EXPECT_EQ(guard.shownList(), "rest_180");
   EXPECT_THAT(logged, ElementsAre("没有：win_180的", "没有：rest_180的"));
+}
+
+// A spell names no model and takes the stand-in; a row that lacks the field is told of and refused.
+TEST_F(FigureView, ARowNamingNoModelTakesTheStandInAndOneWithoutTheFieldIsRefused) {
+  EXPECT_EQ(config::getArmyConfig(ARMY_SPELL_LIGHTNING, 1).res, "");
+  place(ARMY_SPELL_LIGHTNING);
+
+  ArmyRow& bare = rows_.emplace_back(config::getArmyConfig(ARMY_BARBARIAN, 1));
+  bare.res.reset();
+  std::vector<std::string> logged;
+  const LogSink before = setLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+  EXPECT_THAT([&] { place(bare); }, ThrowsMessage<ScriptError>(HasSubstr("invalid res")));
+  setLogSink(before);
+  EXPECT_THAT(logged, Contains(HasSubstr(fmt::format("id:{} type_id:{}", bare.id, bare.type_id))));
 }
 
 TEST_F(FigureView, AFlyItemTurnsToANewTargetAtItsOneSpeed) {

@@ -84,7 +84,7 @@ class TextureBill {
     for (const std::string& sheet : config::effectDescriptor(name).plist) addSheet(sheet);
   }
   void addUnit(const ArmyRow& row) {
-    if (!row.res.empty()) addSheet(config::modelDescriptor(row.res).plist.front(), row.res + "/");
+    if (row.res && !row.res->empty()) addSheet(config::modelDescriptor(*row.res).plist.front(), *row.res + "/");
     for (const std::string& effect : {row.attack_effect, row.hurt_effect, row.spell_effect}) addEffect(effect);
   }
 

@@ -72,7 +72,7 @@ static void readFields(Fields& in, ArmyRow& row) {
 // A hero's row is marked by the word for hero in its name. Our heroes go by their own names in both editions
 // ("Captain Rowan", "Đội Trưởng Rowan") and hold no such word, so the hero types stand in for the mark.
 bool ArmyRow::preloadsModel() const {
-  return !res.empty() && (housing_space != 0 || isHeroType(type_id) || name.find("英雄") != std::string::npos);
+  return res && !res->empty() && (housing_space != 0 || isHeroType(type_id) || name.find("英雄") != std::string::npos);
 }
 
 Favours config::parsePreferedTargets(std::string_view text) {

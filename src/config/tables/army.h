@@ -81,7 +81,8 @@ struct ArmyRow {
   double trigger_radius_square = 0;
 
   // Looks and sounds. An empty name is none.
-  std::string res;  // the model
+  // The model; an empty one is a row that names none on purpose, such as a spell's, and an absent one a fault.
+  std::optional<std::string> res;
   std::string icon;
   std::string attack_effect;   // a bare name
   std::string spell_effect;    // a whole key

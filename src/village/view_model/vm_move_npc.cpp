@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/nodes.h"
 #include "foundation/constants/world.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
@@ -29,12 +30,16 @@ constexpr int kClanIcons = 10;
 
 int depthAt(Point pixel) { return static_cast<int>(-pixel.y); }
 
-// Our tables read a row that names no model as one that names an empty one, so it takes the stand-in too rather
-// than failing: the spell rows name none, and a spell's figure is made hidden.
+// A row that names an empty model, as the spell rows do (a spell's figure is made hidden), takes the stand-in; a
+// row without the field is a fault of the tables.
 std::string_view modelOf(const ArmyRow& row) {
   if (row.type_id == ARMY_ALLIANCE_CASTLE) return "clan_castle_symbol";
-  if (row.res.empty()) return "soldier_1_2";
-  return row.res;
+  if (!row.res) {
+    cclog("id:{} type_id:{} lv:{} name:{}", row.id, row.type_id, row.lv, row.name);
+    fail("invalid res");
+  }
+  if (row.res->empty()) return "soldier_1_2";
+  return *row.res;
 }
 
 std::shared_ptr<CMapGraphicObj> makePlayer(const ArmyRow& row) {
@@ -46,6 +51,7 @@ std::shared_ptr<CMapGraphicObj> makePlayer(const ArmyRow& row) {
 }  // namespace
 
 std::vector<FrameCache::SheetAhead> figurePagesOf(const ArmyRow& row) {
+  if (!row.res && row.type_id != ARMY_ALLIANCE_CASTLE) return {};  // Its figure is refused when it is made.
   const std::string_view model = modelOf(row);
   const auto found = config::modelDescriptors().find(model);
   std::vector<FrameCache::SheetAhead> pages;
