@@ -179,6 +179,30 @@ TEST_F(BuildingView, InAVisitedVillageNothingCanBeMovedOrListed) {
   EXPECT_THAT(army_buildings::armyBuildingId, IsEmpty());
 }
 
+// A raid asked for from a friend's list while visiting keeps the visit's leave to help until the home comes back:
+// the defender's works show their rail, never their time.
+TEST_F(BuildingView, OnlyAFriendWhoMayBeHelpedShowsTheTimeOfTheirWorks) {
+  const int cannon = put(CANNON_TYPE, 1, {21, 21}).id;
+  global::g_canHelpFriend = true;
+  showVisit();
+  obj(cannon).buildingView().setStatusUpgrade(3600, 900);
+  ASSERT_TRUE(obj(cannon).buildingView().progressBar());
+  EXPECT_EQ(obj(cannon).buildingView().progressBar()->fraction(), 0.75);
+
+  battleData raid;
+  raid.buildingsData = server::battleRecordsOf(
+      {{&config::getBuildingConfig(TOWNHALL_TYPE, 5), 20, 20}, {&config::getBuildingConfig(CANNON_TYPE, 1), 10, 10}});
+  raid.buildingsData.back()->is_building = STATE_UPGRADING;
+  raid.buildingsData.back()->left_build_time = 900;
+  showBattle(raid);
+  ASSERT_TRUE(global::g_canHelpFriend);
+  vm_building_t& defended = land().objects().getBuildingsByType(CANNON_TYPE).at(0)->buildingView();
+  defended.setStatusUpgrade(3600, 900);
+  EXPECT_EQ(defended.status(), STATE_UPGRADING);
+  EXPECT_TRUE(shows("rail_2_2.png"));
+  EXPECT_FALSE(defended.progressBar());
+}
+
 TEST_F(BuildingView, TheScaffoldHidesTheBuildingUntilItIsDone) {
   vm_building_t& mill = show(WINDMILL);
   const std::string finished = frameOf(mill);
