@@ -1,5 +1,6 @@
 // The chat relay: world chat to everyone online, private chat to its addressee, and the newest messages of each kept
 // for those who come later.
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -65,15 +66,15 @@ void onChat(Exchange& exchange, const ChatRequest& request) {
   refuseUnless(request.channel == GLOBAL_CHAT || clanId, "clan chat without a clan");
   if (request.content.starts_with(kPing)) return answerPing(exchange, request.channel, request.content);
 
-  const Packet told = encode(pushFrom(exchange, request.channel, request.content));
+  const auto told = std::make_shared<const Packet>(encode(pushFrom(exchange, request.channel, request.content)));
   if (request.channel == GLOBAL_CHAT) {
-    keepChat(exchange.store().database(), {GLOBAL_CHAT, 0}, told);
+    keepChat(exchange.store().database(), {GLOBAL_CHAT, 0}, *told);
     for (const int playerId : exchange.onlinePlayers()) {
       if (playerId != senderId) exchange.tell(playerId, told);
     }
     return countTask(exchange.player(), request.content.starts_with(kVoiceMark) ? kWorldVoiceTask : kWorldChatTask);
   }
-  keepChat(exchange.store().database(), {CLAN_CHAT, *clanId}, told);
+  keepChat(exchange.store().database(), {CLAN_CHAT, *clanId}, *told);
   for (const int member : clans.members(*clanId)) {
     if (member != senderId && exchange.isOnline(member)) exchange.tell(member, told);
   }

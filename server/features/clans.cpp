@@ -2,6 +2,7 @@
 // and handing over the lead. The clans and who belongs to them are kept in ClanStore; what happens in a clan is told to
 // its members who are online, and a kick or an invitation is kept for one who is not.
 #include <algorithm>
+#include <memory>
 
 #include "config/tables/social.h"
 #include "foundation/text/shown_names.h"
@@ -80,11 +81,12 @@ bool isFull(Exchange& exchange, int clanId) { return std::ssize(clansOf(exchange
 
 // To the players, whether or not one of them made the request. Only real players who are online hear it.
 void tellAll(Exchange& exchange, const std::vector<int>& players, const Packet& packet) {
+  const auto told = std::make_shared<const Packet>(packet);
   for (const int id : players) {
     if (id == exchange.login().playerId) {
       exchange.send(packet);
     } else if (exchange.isOnline(id)) {
-      exchange.tell(id, packet);
+      exchange.tell(id, told);
     }
   }
 }

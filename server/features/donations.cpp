@@ -2,6 +2,7 @@
 // leaves the donor's camps and waits in the receiver's castle. The made-up members of a clan call and give now and
 // then, so that a player alone in a clan of robots sees it live.
 #include <algorithm>
+#include <memory>
 
 #include "protocol/clan/donation_packets.h"
 #include "server/features/accounts.h"
@@ -38,11 +39,12 @@ TroopCall toldCall(Exchange& exchange, const TroopCallRecord& call) {
 
 // To the members who are online; the one whose request this is gets it as an answer.
 void tellClan(Exchange& exchange, int clanId, const Packet& packet, int from) {
+  const auto told = std::make_shared<const Packet>(packet);
   for (const int member : clansOf(exchange).members(clanId)) {
     if (member == from && exchange.login().playerId == from) {
       exchange.send(packet);
     } else if (member != from && exchange.isOnline(member)) {
-      exchange.tell(member, packet);
+      exchange.tell(member, told);
     }
   }
 }

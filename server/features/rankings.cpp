@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "config/tables/rankings.h"
 #include "foundation/constants/rankings.h"
@@ -62,7 +63,13 @@ class Populace {
  public:
   explicit Populace(Exchange& exchange) : exchange_(exchange), clans_(exchange.store().database()) {}
 
-  std::vector<Entrant> entrants() {
+  // An order by a figure alone, such as the places by power that every entry asks for, needs none of the clans.
+  enum class Clans { kNamed, kLeftOut };
+
+  std::vector<Entrant> entrants(Clans clans = Clans::kNamed) {
+    const auto withClan = [&](Entrant entrant) {
+      return clans == Clans::kNamed ? this->withClan(std::move(entrant)) : entrant;
+    };
     std::vector<Entrant> all;
     const int week = plunderWeek(exchange_.now());
     for (const int id : exchange_.store().namedPlayers()) {
@@ -308,14 +315,16 @@ void notePlunder(Player& player, int gold, int now) {
 }
 
 int trophyPlaceOf(Exchange& exchange, int playerId) {
-  const std::vector<Entrant> order = standings(Populace(exchange).entrants(), &Entrant::cups);
+  const std::vector<Entrant> order = standings(Populace(exchange).entrants(Populace::Clans::kLeftOut), &Entrant::cups);
   const auto found = std::ranges::find(order, playerId, &Entrant::id);
   return found == order.end() ? 0 : static_cast<int>(found - order.begin()) + 1;
 }
 
 std::vector<int> powerOrder(Exchange& exchange) {
   std::vector<int> ids;
-  for (const Entrant& entrant : standings(Populace(exchange).entrants(), &Entrant::power)) ids.push_back(entrant.id);
+  for (const Entrant& entrant : standings(Populace(exchange).entrants(Populace::Clans::kLeftOut), &Entrant::power)) {
+    ids.push_back(entrant.id);
+  }
   return ids;
 }
 

@@ -66,7 +66,8 @@ Player* Exchange::findPlayer(int id) {
   }
   Player player = world_.players[id];
   runTimers(player, now_);
-  return &loans_.emplace(id, Loan{player, player}).first->second.working;
+  // The elements of a braced list are made in order: the lent copy before the player moves into the working one.
+  return &loans_.emplace(id, Loan{player, std::move(player)}).first->second.working;
 }
 
 const Player* Exchange::lookAt(int id) {

@@ -46,10 +46,11 @@ struct Login {
   std::shared_ptr<ConnectionTries> tries = std::make_shared<ConnectionTries>();
 };
 
-// A packet for another player's connection.
+// A packet for another player's connection. One told to many players, such as a chat line, is made once and shared
+// by all of them, and goes on the wire as the same bytes to each.
 struct Told {
   int playerId = 0;
-  Packet packet;
+  std::shared_ptr<const Packet> packet;
 };
 
 // What workers worked out ahead for one request, away from the loop, handed to that request alone.
@@ -113,8 +114,10 @@ class Exchange {
   // Tells the client its gems. For changes that it does not make itself.
   void sendGems();
   // Sends to another player's connection once the exchange has ended well, if that player is online by then.
-  void tell(int playerId, Packet packet) { told_.push_back({playerId, std::move(packet)}); }
+  void tell(int playerId, Packet packet) { tell(playerId, std::make_shared<const Packet>(std::move(packet))); }
   void tell(int playerId, const PacketRecord auto& record) { tell(playerId, encode(record)); }
+  // The same packet to each of many players.
+  void tell(int playerId, std::shared_ptr<const Packet> packet) { told_.push_back({playerId, std::move(packet)}); }
   // For work outside the player's own requests, such as a store's payment: what it has sent so far goes to the
   // player's connection as told.
   void tellOwnAnswers();

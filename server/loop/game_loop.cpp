@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <thread>
-#include <unordered_map>
 
 #include "foundation/diagnostics/log.h"
 #include "protocol/account/login_packets.h"
@@ -370,7 +369,9 @@ bool GameLoop::serveNow(Client& client, const Packet& request, const WorkedOut& 
   if (request.id == C2S_ENTER) kickOthersOf(client);
 
   const Standing before = client.standing();
+  const int playerBefore = client.login.playerId;
   const Outcome outcome = game_.serve(client.login, request, worked);
+  if (client.login.playerId != playerBefore) noteInGameChanged();
   if (outcome.refusal) {
     const std::string line = fmt::format("request {:#06x} of player {} is refused: {}", static_cast<int>(request.id),
                                          client.login.playerId, *outcome.refusal);
@@ -450,6 +451,7 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
     leaving->fight.reset();
     if (fought) {
       game_.leave(client.login, fought);
+      noteInGameChanged();
     } else {
       leaveGame(client);  // Now that the battle is settled, or has a log of its own to be fought.
     }
@@ -499,8 +501,12 @@ void GameLoop::chargeRefuted(const std::string& account) {
 }
 
 void GameLoop::send(Client& client, const Packet& packet) {
+  if (!client.connection.isEnding()) sendPayload(client, toPayload(packet, compression_));
+}
+
+void GameLoop::sendPayload(Client& client, std::span<const std::uint8_t> payload) {
   if (client.connection.isEnding()) return;
-  client.connection.send(toPayload(packet, compression_));
+  client.connection.send(payload);
   line_->sent(client.id);
   if (!client.isFlushing) {
     client.isFlushing = true;
@@ -523,19 +529,32 @@ void GameLoop::kickOthersOf(const Client& taking) {
   }
 }
 
-// To every connection of the player, which may be the asking one.
+// To every connection of the player, which may be the asking one. A packet told to many is put on the wire once, and
+// its bytes written to each.
 void GameLoop::deliverTold() {
   const std::vector<Told> tolds = game_.takeTold();
   if (tolds.empty()) return;
   const TimedStep telling(Step::kTold);
   // A chat is told to every player in the game, so the connections are looked up, not searched.
-  std::unordered_multimap<int, Client*> byPlayer;
-  for (Client& client : clients_) {
-    if (client.isInGame()) byPlayer.emplace(client.login.playerId, &client);
+  if (std::exchange(isInGameStale_, false)) {
+    inGame_.clear();
+    for (const Client& client : clients_) {
+      if (client.isInGame()) inGame_.emplace_back(client.login.playerId, client.id);
+    }
+    std::ranges::sort(inGame_);
   }
+  const Packet* madeFrom = nullptr;
+  WireBytes payload;
   for (const Told& told : tolds) {
-    const auto [first, last] = byPlayer.equal_range(told.playerId);
-    for (auto found = first; found != last; ++found) send(*found->second, told.packet);
+    const auto first = std::ranges::lower_bound(inGame_, told.playerId, {}, &std::pair<int, std::uint64_t>::first);
+    for (auto found = first; found != inGame_.end() && found->first == told.playerId; ++found) {
+      Client* client = find(found->second);
+      if (!client || client->login.playerId != told.playerId) continue;
+      if (std::exchange(madeFrom, told.packet.get()) != told.packet.get()) {
+        payload = toPayload(*told.packet, compression_);
+      }
+      sendPayload(*client, payload);
+    }
   }
 }
 
@@ -554,6 +573,7 @@ void GameLoop::depart(Client& client) {
     if (checking->fought) {
       const std::optional<Refought> fought = std::move(checking->fought);
       game_.leave(client.login, fought);
+      noteInGameChanged();
       client.phase = Leaving{};
       return;
     }
@@ -569,6 +589,7 @@ void GameLoop::leaveGame(Client& client) {
     return;
   }
   game_.leave(client.login);
+  noteInGameChanged();
   client.phase = Leaving{};
 }
 

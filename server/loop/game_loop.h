@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -135,6 +136,9 @@ class GameLoop final : private Line {
   }
 
   void send(Client& client, const Packet& packet);
+  void sendPayload(Client& client, std::span<const std::uint8_t> payload);
+  // A connection has entered the game or left it: the players' connections are looked up afresh.
+  void noteInGameChanged() { isInGameStale_ = true; }
   void kick(Client& client, int flag);
   void kickOthersOf(const Client& taking);
   void deliverTold();
@@ -177,6 +181,10 @@ class GameLoop final : private Line {
   SharedPlaces places_;   // Of those, by where they come from.
   std::uint64_t readsAsked_ = 0;
   std::uint64_t writesAsked_ = 0;
+  // The connections in the game by player, sorted by player, by which what one tells many is delivered; made again
+  // only after a connection has entered the game or left it, and one that has gone since is not found by its id.
+  std::vector<std::pair<int, std::uint64_t>> inGame_;
+  bool isInGameStale_ = true;
   std::deque<std::uint64_t> ready_;
   std::vector<std::uint64_t> ending_;
   std::vector<std::uint64_t> flushing_;

@@ -42,9 +42,10 @@ void createChatTables(Database& database) {
 void keepChat(Database& database, ChatScope scope, const Packet& packet) {
   database.run("INSERT INTO chat_history (channel, scope, packet_id, body) VALUES (?, ?, ?, ?)", scope.channel,
                scope.scope, static_cast<int>(packet.id), packet.body);
+  // Those older than the newest that are kept, found by the index from the newest down, as a line comes at a time.
   database.run(
-      "DELETE FROM chat_history WHERE channel = ? AND scope = ? AND id NOT IN "
-      "(SELECT id FROM chat_history WHERE channel = ? AND scope = ? ORDER BY id DESC LIMIT ?)",
+      "DELETE FROM chat_history WHERE channel = ? AND scope = ? AND id <= "
+      "(SELECT id FROM chat_history WHERE channel = ? AND scope = ? ORDER BY id DESC LIMIT 1 OFFSET ?)",
       scope.channel, scope.scope, scope.channel, scope.scope, kKeptChatMessages);
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "foundation/diagnostics/script_error.h"
 
 namespace stockade::server {
@@ -16,10 +18,22 @@ constexpr int kLogBytesKept = 8 * 1024 * 1024;
 
 void Rows::Finalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-Rows::Rows(sqlite3* database, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK) fail("{}", sqlite3_errmsg(database));
+Rows::Rows(Database& database, const char* sql) {
+  auto idle = database.idle_.find(std::string_view(sql));
+  if (idle == database.idle_.end()) idle = database.idle_.emplace(sql, nullptr).first;
+  idle_ = &idle->second;  // The map's values stay where they are as it grows.
+  sqlite3_stmt* statement = std::exchange(idle->second, nullptr);
+  if (!statement && sqlite3_prepare_v2(database.handle_.get(), sql, -1, &statement, nullptr) != SQLITE_OK) {
+    fail("{}", sqlite3_errmsg(database.handle_.get()));
+  }
   statement_.reset(statement);
+}
+
+Rows::~Rows() {
+  if (!statement_ || *idle_) return;
+  sqlite3_reset(statement_.get());
+  sqlite3_clear_bindings(statement_.get());
+  *idle_ = statement_.release();
 }
 
 void Rows::bind(std::int64_t value) { sqlite3_bind_int64(statement_.get(), ++bound_, value); }
@@ -82,6 +96,10 @@ Database::Database(const std::filesystem::path& file, bool waitsForDisk) : waits
   require(result == SQLITE_OK, "cannot open {}: {}", file.string(), sqlite3_errstr(result));
   // A file made before it kept that map takes it once, by being written afresh.
   if (firstInteger(query("PRAGMA auto_vacuum")) != kIncrementalVacuum) runScript("VACUUM");
+}
+
+Database::~Database() {
+  for (const auto& [sql, statement] : idle_) sqlite3_finalize(statement);
 }
 
 void Database::giveBackFreePages() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "protocol/packet.h"
@@ -16,9 +17,15 @@ struct sqlite3_stmt;
 
 namespace stockade::server {
 
+class Database;
+
 // The rows of a query, one at a time.
 class Rows {
  public:
+  Rows(Rows&&) = default;
+  Rows& operator=(Rows&&) = delete;
+  ~Rows();
+
   bool next();
 
   int integer(int column) const;
@@ -32,12 +39,14 @@ class Rows {
     void operator()(sqlite3_stmt* statement) const;
   };
 
-  Rows(sqlite3* database, const char* sql);
+  Rows(Database& database, const char* sql);
   void bind(std::int64_t value);
   void bind(std::string_view text);
   void bind(const WireBytes& bytes);
 
   std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+  // Where the statement goes back to once these rows are done with, unless another of the same text is there.
+  sqlite3_stmt** idle_ = nullptr;
   int bound_ = 0;
 };
 
@@ -52,9 +61,11 @@ class Database {
   // of the server; one that waits for the disk as well, as a power cut needs, does so in `waitForDisk`, once for all
   // the commits since the last wait.
   Database(const std::filesystem::path& file, bool waitsForDisk);
+  Database(const Database&) = delete;
+  ~Database();
 
   Rows query(const char* sql, const auto&... values) {
-    Rows rows(handle_.get(), sql);
+    Rows rows(*this, sql);
     (rows.bind(values), ...);
     return rows;
   }
@@ -81,7 +92,17 @@ class Database {
     void operator()(sqlite3* database) const;
   };
 
+  friend class Rows;
+
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   std::unique_ptr<sqlite3, Closer> handle_;
+  // A statement is made once for each text, as the requests ask the same few again and again; one that is in use while
+  // its text is asked again is made afresh for that. Each waits here, reset, while no rows use it.
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> idle_;
   bool waitsForDisk_ = false;
   bool isUnsynced_ = false;
 };

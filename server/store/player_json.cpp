@@ -1,23 +1,135 @@
 #include "server/store/player_json.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <concepts>
+#include <deque>
+#include <iterator>
+#include <map>
 #include <set>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+namespace stockade {
+namespace {
+
+// A record's text written as it is made, as nlohmann's would read, with none of the tree of values that nlohmann
+// makes first: a player is written after most of its requests, and the tree took more than the rest of the request.
+// Maps whose keys are not texts are arrays of pairs, as nlohmann has them; a number that is not finite is null.
+class JsonText {
+ public:
+  std::string text;
+
+  void add(bool value) { text += value ? "true" : "false"; }
+  // A character too is a number to nlohmann.
+  void add(std::integral auto value) { fmt::format_to(std::back_inserter(text), "{}", +value); }
+  void add(double value) {
+    if (std::isfinite(value)) {
+      fmt::format_to(std::back_inserter(text), "{}", value);
+    } else {
+      text += "null";
+    }
+  }
+  void add(const std::string& value) {
+    // What players type need not be UTF-8, and is written as nlohmann writes it, with what is not replaced.
+    const bool isPlain =
+        std::ranges::all_of(value, [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
+    if (isPlain) {
+      text += '"';
+      text += value;
+      text += '"';
+    } else {
+      text += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+  }
+  template <class Enum>
+  requires std::is_enum_v<Enum>
+  void add(Enum value) { add(static_cast<std::underlying_type_t<Enum>>(value)); }
+  template <class First, class Second>
+  void add(const std::pair<First, Second>& pair) {
+    text += '[';
+    add(pair.first);
+    text += ',';
+    add(pair.second);
+    text += ']';
+  }
+  template <class Value>
+  void add(const std::vector<Value>& values) {
+    addAll(values);
+  }
+  template <class Value>
+  void add(const std::deque<Value>& values) {
+    addAll(values);
+  }
+  template <class Value>
+  void add(const std::set<Value>& values) {
+    addAll(values);
+  }
+  template <class Key, class Value>
+  void add(const std::map<Key, Value>& values) {
+    if constexpr (std::is_same_v<Key, std::string>) {
+      text += '{';
+      for (bool first = true; const auto& [key, value] : values) {
+        if (!std::exchange(first, false)) text += ',';
+        add(key);
+        text += ':';
+        add(value);
+      }
+      text += '}';
+    } else {
+      addAll(values);
+    }
+  }
+  // A record of the kept fields, by the list of its kind.
+  template <class Record>
+  requires requires(JsonText& out, const Record& record, bool& first) { addFields(out, record, first); }
+  void add(const Record& record) {
+    text += '{';
+    bool first = true;
+    addFields(*this, record, first);
+    text += '}';
+  }
+
+  // One field of a record, after those before it.
+  void addField(const char* name, const auto& value, bool& first) {
+    if (!std::exchange(first, false)) text += ',';
+    text += '"';
+    text += name;
+    text += "\":";
+    add(value);
+  }
+
+ private:
+  void addAll(const auto& values) {
+    text += '[';
+    for (bool first = true; const auto& value : values) {
+      if (!std::exchange(first, false)) text += ',';
+      add(value);
+    }
+    text += ']';
+  }
+};
+
+}  // namespace
+}  // namespace stockade
+
 // Fields at their default are left out, which is most of a wall.
 #define WRITE_FIELD(name) \
-  if (!(record.name == plain.name)) json[#name] = record.name;
+  if (!(record.name == plain.name)) out.addField(#name, record.name, first);
 #define READ_FIELD(name) \
   if (const auto found = json.find(#name); found != json.end()) found->get_to(record.name);
 
-#define KEPT_FIELDS(Record, ...)                                        \
-  static void to_json(nlohmann::json& json, const Record& record) {     \
-    static const Record plain;                                          \
-    json = nlohmann::json::object();                                    \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(WRITE_FIELD, __VA_ARGS__)) \
-  }                                                                     \
-  static void from_json(const nlohmann::json& json, Record& record) {   \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(READ_FIELD, __VA_ARGS__))  \
+#define KEPT_FIELDS(Record, ...)                                                             \
+  [[maybe_unused]] static void addFields(JsonText& out, const Record& record, bool& first) { \
+    static const Record plain;                                                               \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(WRITE_FIELD, __VA_ARGS__))                      \
+  }                                                                                          \
+  static void from_json(const nlohmann::json& json, Record& record) {                        \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(READ_FIELD, __VA_ARGS__))                       \
   }
 
 namespace stockade {
@@ -69,12 +181,11 @@ std::set<int> tradedGroups(std::set<int> groups) {
 }
 }  // namespace
 
-static void to_json(nlohmann::json& json, const Progress& record) {
+[[maybe_unused]] static void addFields(JsonText& out, const Progress& record, bool& first) {
   static const Progress plain;
-  json = nlohmann::json::object();
   WRITE_FIELD(achievements)
   WRITE_FIELD(claimedAchievements)
-  if (!record.claimedGroups.empty()) json[kGroupsClaimed] = record.claimedGroups;
+  if (!record.claimedGroups.empty()) out.addField(kGroupsClaimed, record.claimedGroups, first);
   WRITE_FIELD(targets)
   WRITE_FIELD(claimedTargets)
 }
@@ -106,8 +217,9 @@ KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, 
             activities)
 
 std::string toJson(const Player& player) {
-  // What players type need not be UTF-8.
-  return nlohmann::json(player).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  JsonText out;
+  out.add(player);
+  return std::move(out.text);
 }
 
 Player playerFromJson(const std::string& text) { return nlohmann::json::parse(text).get<Player>(); }

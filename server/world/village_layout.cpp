@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <tuple>
 #include <utility>
 
+#include "config/edition.h"
 #include "foundation/constants/world.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/random.h"
@@ -14,6 +18,8 @@ namespace stockade::server {
 namespace {
 
 constexpr int kMapSize = MAP_WIDTH_IN_GRASS;
+// More than every made-up opponent of one edition, each a few kilobytes.
+constexpr std::size_t kMostLaidOut = 4096;
 // Buildings stay this far inside the map's edge, and walls a little farther.
 constexpr int kBuildingMargin = 2;
 constexpr int kWallMargin = 4;
@@ -294,8 +300,37 @@ class Planner {
 
 }  // namespace
 
+// A village is laid out once for each level, seed and edition: the made-up opponents that searches draw are laid out
+// again and again, while what is kept of each is a few bytes a building. The rows are kept by id, so that the tables
+// of the edition in force give them.
 std::vector<PlacedBuilding> layOutVillage(int townHallLevel, std::uint64_t seed) {
-  return Planner(townHallLevel, seed).plan();
+  struct Kept {
+    int rowId = 0;
+    int x = 0;
+    int y = 0;
+  };
+  using Key = std::tuple<config::Edition, int, std::uint64_t>;
+  static std::mutex guard;
+  static std::map<Key, std::vector<Kept>> laidOut;
+  const Key key{config::edition(), townHallLevel, seed};
+  {
+    const std::scoped_lock lock(guard);
+    if (const auto found = laidOut.find(key); found != laidOut.end()) {
+      std::vector<PlacedBuilding> village;
+      village.reserve(found->second.size());
+      for (const auto& [rowId, x, y] : found->second) village.push_back({config::buildings().find(rowId), x, y});
+      if (std::ranges::none_of(village, [](const PlacedBuilding& placed) { return placed.row == nullptr; }))
+        return village;
+    }
+  }
+  std::vector<PlacedBuilding> village = Planner(townHallLevel, seed).plan();
+  std::vector<Kept> kept;
+  kept.reserve(village.size());
+  for (const auto& [row, x, y] : village) kept.push_back({row->id, x, y});
+  const std::scoped_lock lock(guard);
+  if (laidOut.size() >= kMostLaidOut) laidOut.clear();
+  laidOut.insert_or_assign(key, std::move(kept));
+  return village;
 }
 
 }  // namespace stockade::server

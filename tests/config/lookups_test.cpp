@@ -181,15 +181,17 @@ TEST(Calc, ForecastContinuesTheLastStep) {
   }
 }
 
-// A point of the miner's power costs five gems more for every five spent, with the first step two points long; a dig
-// for missing gold earns whole coins, and one dig more than the gold divides into.
+// A point of the miner's power costs five gems more for every five spent, with the first step two points long, and a
+// miner with more power than the VIP level gives never digs for less than nothing; a dig for missing gold earns whole
+// coins, and one dig more than the gold divides into.
 TEST(Digging, PowerGetsDearerAsItIsSpentAndGoldNeedsWholeDigs) {
   struct Price {
     int points;
     long long spent;
     int gems;
   };
-  for (const Price price : {Price{1, 0, 5}, Price{10, 0, 105}, Price{30, 0, 615}, Price{1, 2, 10}, Price{2, 0, 10}}) {
+  for (const Price price : {Price{1, 0, 5}, Price{10, 0, 105}, Price{30, 0, 615}, Price{1, 2, 10}, Price{2, 0, 10},
+                            Price{1, -20, 0}, Price{10, -20, 0}, Price{30, -20, 85}}) {
     EXPECT_EQ(calc::gemsForPower(price.points, price.spent), price.gems) << price.points << " after " << price.spent;
   }
   const double firstHall = calc::goldOfDig(1, 1);

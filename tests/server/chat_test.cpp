@@ -43,6 +43,22 @@ TEST(ChatHistory, ANewServersWorldChatHasTheResidentsFirstWordsAndIsNotSeededAga
   EXPECT_THAT(chatHistory(database, {GLOBAL_CHAT, 0}), testing::IsEmpty());
 }
 
+// Each scope keeps its newest lines, in order, and a line of one scope takes none of another's places.
+TEST(ChatHistory, EachScopeKeepsItsNewestLines) {
+  TempFolder home;
+  Database database(home / "chat.db", false);
+  createChatTables(database);
+  const auto line = [](int number) { return Packet{ChatPush::kId, WireBytes{static_cast<std::uint8_t>(number)}}; };
+  keepChat(database, {PRIVATE_CHAT, 2}, line(200));
+  for (int number = 0; number < kKeptChatMessages + 10; ++number) keepChat(database, {PRIVATE_CHAT, 1}, line(number));
+  const std::vector<Packet> kept = chatHistory(database, {PRIVATE_CHAT, 1});
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(kKeptChatMessages));
+  EXPECT_EQ(kept.front().body, line(10).body);
+  EXPECT_EQ(kept.back().body, line(kKeptChatMessages + 9).body);
+  EXPECT_EQ(firstInteger(database.query("SELECT count(*) FROM chat_history WHERE scope = 1")), kKeptChatMessages);
+  EXPECT_THAT(chatHistory(database, {PRIVATE_CHAT, 2}), testing::SizeIs(1));
+}
+
 TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFromTheService) {
   RawClient ann = player("ann", "Ann");
   RawClient bob = player("bob", "Bob");
@@ -63,6 +79,35 @@ TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFro
   const std::optional<ChatPush> kept = cyd.await<ChatPush>();
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->content, "hello");
+}
+
+// Each line reaches everyone in the game as it stands at that line, and once: one who has entered since the line
+// before, and one who has come back on a new connection, there.
+TEST_F(ChatRelay, AWorldLineReachesThoseInTheGameAsTheyStandAtIt) {
+  const auto next = [](RawClient& client) { return client.await<ChatPush>().value_or(ChatPush{}).content; };
+  RawClient ann = player("ann", "Ann");
+  RawClient cyd = [&] {
+    RawClient bob = player("bob", "Bob");
+    ann.send(ChatRequest{GLOBAL_CHAT, "one"});
+    EXPECT_EQ(next(bob), "one");
+    RawClient entered = player("cyd", "Cyd");
+    EXPECT_EQ(next(entered), "one");  // As the chat kept it.
+    ann.send(ChatRequest{GLOBAL_CHAT, "two"});
+    EXPECT_EQ(next(bob), "two");
+    EXPECT_EQ(next(entered), "two");
+    return entered;
+  }();
+  RawClient bob(server->port(), [this] { server->poll(); });
+  ASSERT_EQ(bob.enterExisting("bob", "secret", RawClient::Clock::now() + std::chrono::seconds(10)), ids["bob"]);
+  for (std::size_t line = 0; line < kFirstWorldChatLines; ++line) bob.await<ChatPush>();
+  EXPECT_EQ(next(bob), "one");
+  EXPECT_EQ(next(bob), "two");
+  ann.send(ChatRequest{GLOBAL_CHAT, "three"});
+  for (RawClient* heard : {&bob, &cyd}) {
+    EXPECT_EQ(next(*heard), "three");
+    heard->send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
+    EXPECT_EQ(next(*heard), "@#@pong=1");
+  }
 }
 
 TEST_F(ChatRelay, APrivateMessageGoesToItsAddresseeAndWaitsForHimWhileAway) {

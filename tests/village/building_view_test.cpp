@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
 
 #include "config/text.h"
 #include "foundation/diagnostics/log.h"
@@ -14,6 +16,7 @@
 #include "session/village/repairs.h"
 #include "tests/support/village/test_village.h"
 #include "village/view_model/army_buildings.h"
+#include "village/view_model/health_bar.h"
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/bases/clan_bubble.h"
@@ -104,6 +107,31 @@ TEST_F(BuildingView, GivesBackTheSheetsThatItTakes) {
   EXPECT_EQ(held(), more({1, 0, 0, 0}));
   panel.remove();
   EXPECT_EQ(held(), before);
+
+  // Each ruin holds a use of the ruins' sheet while it lies: the remains that wait for their repair until it is paid,
+  // the rubble of a building under repair until it stands again, and a raid's ruin on the floor until the map goes.
+  const std::string ruins = g_res_prefix + "ui/building/battle_dead.plist";
+  const int ruinsBefore = resmng::plistCount(ruins) - resmng::plistReturns(ruins);
+  const auto ruinsHeld = [&] { return resmng::plistCount(ruins) - resmng::plistReturns(ruins) - ruinsBefore; };
+  objData& raided = put(CANNON_TYPE, 1, {30, 30});
+  raided.is_building = STATE_DESTROYED;
+  showHome();
+  vm_building_t& spent = obj(raided.id).buildingView();
+  EXPECT_EQ(ruinsHeld(), 1);
+  spent.removeRecoverState();
+  EXPECT_EQ(ruinsHeld(), 0);
+  spent.setBroken(true);
+  spent.setBroken(true);
+  EXPECT_EQ(ruinsHeld(), 1);
+  spent.setBroken(false);
+  EXPECT_EQ(ruinsHeld(), 0);
+  spent.setBroken(true);
+  spent.die();
+  play(1);
+  spent.RemoveFromParentAndCleanup();
+  EXPECT_EQ(ruinsHeld(), 1);
+  leave();
+  EXPECT_EQ(ruinsHeld(), 0);
 }
 
 TEST_F(BuildingView, SelectionBringsLabelsArrowsAndRingsAndHoldsTheBubbleBack) {
@@ -740,6 +768,29 @@ TEST_F(BuildingView, BuyButtonsAnswerAndWidenTheGrip) {
   EXPECT_FALSE(view.IsIntersectSelect(beside(88), true));
 }
 
+TEST_F(BuildingView, AHitsBarStandsOnThePictureFromTheLeftOfItsHolder) {
+  vm_building_t& cannon = show(CANNON_TYPE);
+  cannon.setHp(100, 100);
+  cannon.beHurt(25);
+  const HealthBar& holder = *cannon.healthBar();
+  Sprite& picture = cannon.sprite();
+  ASSERT_EQ(holder.parent(), &picture);
+  EXPECT_EQ(holder.size(), (Size{146, 22}));
+
+  const double scale = picture.scaleX();
+  const Rect bar = holder.bar().worldBounds();
+  const Point middle = picture.toWorld({picture.size().width / 2, 0});
+  const Point top = cannon.getSpriteNode().toWorld({0, cannon.pictureBounds().top()});
+  EXPECT_NEAR(bar.x, middle.x - 73 * scale, 1e-6);
+  EXPECT_NEAR(bar.y, top.y, 1e-6);
+  EXPECT_NEAR(bar.width, 110 * scale, 1e-6);
+  EXPECT_NEAR(bar.height, 12 * scale, 1e-6);
+  // The fill stands an inset of 4 and one point more above the trough's lower edge.
+  EXPECT_NEAR(holder.bar().fill().worldBounds().y - bar.y, 3 * scale, 1e-6);
+  EXPECT_NEAR(holder.bar().fill().worldBounds().x - bar.x, 2 * scale, 1e-6);
+  EXPECT_NEAR(holder.percent(), 75, 1e-9);
+}
+
 // The boxes are sized by the map scene's zoom; one that it cannot tell leaves every touch without a building.
 TEST_F(BuildingView, ATouchMeetsNothingWhereTheMapCannotTellItsZoom) {
   vm_building_t& view = show(CANNON_TYPE);
@@ -800,18 +851,25 @@ TEST_F(BuildingView, ASetWithoutAFirstLayerIsLoggedWholeAndAMissingRuinIsLeftOut
   Node& site = land.infoNode().add(make<Node>(Size{100, 100}));
   ShownBuilding building{site, std::make_shared<objData>(objData{.id = 1, .buildingId = cannon.id}), cannon};
   building.row.res = "nothing_by_this_name";
-  std::vector<std::string> logged;
-  const LogSink before = setLogSink([&](std::string_view line) { logged.emplace_back(line); });
-  try {
-    PictureOf failed(building, land.floorNode());
-    ADD_FAILURE() << "a set without pictures was drawn";
-  } catch (const ScriptError& error) {
-    EXPECT_STREQ(error.what(), "found error");
+  // On the map and in a panel alike.
+  const std::pair<std::string_view, std::function<void()>> makers[] = {
+      {"view", [&] { PictureOf failed(building, land.floorNode()); }},
+      {"panel", [&] { getBuildingSprite(building.row); }},
+  };
+  for (const auto& [where, draw] : makers) {
+    std::vector<std::string> logged;
+    const LogSink before = setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+    try {
+      draw();
+      ADD_FAILURE() << "a set without pictures was drawn in the " << where;
+    } catch (const ScriptError& error) {
+      EXPECT_STREQ(error.what(), "found error") << where;
+    }
+    setLogSink(before);
+    ASSERT_FALSE(logged.empty()) << where;
+    const serializable::Value empty = serializable::unserialize_2(logged.back());
+    EXPECT_TRUE(empty["layer_"].isTable() && empty["layer_"].table().empty()) << where << ": " << logged.back();
   }
-  setLogSink(before);
-  ASSERT_FALSE(logged.empty());
-  const serializable::Value empty = serializable::unserialize_2(logged.back());
-  EXPECT_TRUE(empty["layer_"].isTable() && empty["layer_"].table().empty()) << logged.back();
 
   ArmyRow body = config::army_config().at(cannon.army_id);
   body.destroy_effect = "nothing_by_this_name";

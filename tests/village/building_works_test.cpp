@@ -159,6 +159,22 @@ TEST_F(Works, WithoutAFreeBuilderTheSoonestWorkCanBeFinishedForGems) {
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_COMPLETE_CONSTRUCT, C2S_BUILDINGS_UPGRADE));
 }
 
+// A village without a lodge has no work whose end would free a builder: the player learns why nothing starts.
+TEST_F(Works, WithoutABuilderAtAllTheStartSaysWhereOneComesFrom) {
+  std::erase_if(global::homeData.buildingsData, [this](const ObjDataPtr& record) { return record->id == hut.id; });
+  showHome();
+  ASSERT_EQ(player.builderAmount_, 0);
+
+  EXPECT_FALSE(building(cannon).startUpgrade());
+  obj_t& camp = buy(ARMYCAMP_TYPE, 1, {10, 10}, kCampOffer);
+  EXPECT_FALSE(camp.building().startConstruction());
+  EXPECT_THAT(tips.shown, ElementsAre(text("no_free_builder_tip"), text("no_free_builder_tip")));
+  EXPECT_FALSE(ui_sureLayer_t::g_layer);
+  EXPECT_THAT(above.takeCalls(), Contains("cancelBuyBuilding"));
+  EXPECT_EQ(gold(), kGold);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
 TEST_F(Works, AConstructionSettlesItsPurchaseAndCountsOnceItStands) {
   showHome();
   obj_t& camp = buy(ARMYCAMP_TYPE, 1, {10, 10}, kCampOffer);

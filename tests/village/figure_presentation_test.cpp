@@ -7,6 +7,7 @@
 #include "logic/objects/logic_message.h"
 #include "server/world/sample_raid.h"
 #include "session/village/home.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/village/test_village.h"
 #include "village/presentation/building/game_building.h"
 #include "village/presentation/game_character.h"
@@ -133,6 +134,30 @@ TEST_F(FigurePresentation, OneTroopTalksAtATimeAndItsBubbleOutlastsNoPause) {
   clock.advance(60);
   frames(1);
   EXPECT_THAT(texts(), IsEmpty());
+}
+
+// A kind whose list of lines is there but empty shows the placeholder, a hero's for the usual three seconds.
+TEST_F(FigurePresentation, AnEmptyListOfLinesSaysNotFound) {
+  const ScopedData talk("tables/talk.json", R"({"army_home": {"1": []}, "army_atk": {"1": []},
+      "hero_home": {"42": [], "43": [], "44": [], "45": [], "46": []}, "hero_atk": {}, "duck_sprite_path": []})");
+  showRaid();
+  drop(ARMY_BARBARIAN, {3, 3});
+  for (int frame = 0; frame < 400 && texts().empty(); ++frame) frames(1);
+  EXPECT_THAT(texts(), ElementsAre("not found"));
+
+  put(TOWNHALL_TYPE, 1, {10, 10});
+  tHero record = heroOf(config::hero_config().front());
+  record.HeroBuildingId = put(HERO_STATION, 0, {20, 20}).id;
+  global::homeData.tHeros = {record};
+  showHome();
+  CGameHero& hero = *land().control().GetMyHero();
+  hero.createHeroDlg();
+  EXPECT_THAT(texts(), Contains("not found"));
+  hero.Tick(1.5);
+  hero.Tick(1.5);
+  EXPECT_THAT(texts(), Contains("not found"));
+  hero.Tick(1.0 / 30);
+  EXPECT_THAT(texts(), Not(Contains("not found")));
 }
 
 // The turn to talk belongs to the game, not to one map: a raid and the way home keep the window that was open.

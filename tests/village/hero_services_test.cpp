@@ -167,7 +167,7 @@ TEST_F(Hero, UpgradesItsHaloAsFarAsItsLevelAllows) {
   EXPECT_EQ(services().haloUpgradeRefusal(), text("ui_hero_halo_updateError_townHallUpdating"));
 }
 
-TEST_F(Hero, ACalledHeroReplacesTheLastWithItsStation) {
+TEST_F(Hero, ACalledHeroReplacesTheLastWithItsStationAndGoesWithItWhenTheClanIsLeft) {
   struct Exchange : Listening<ClanHeroListListener> {
     void getClanHeroListFinished(const std::map<int, clanHeroData>& heroes) override { wait = heroes.at(5).RestCDTime; }
     void callHeroResult(bool succeeded, int, const std::string&) override { results.push_back(succeeded); }
@@ -198,6 +198,11 @@ TEST_F(Hero, ACalledHeroReplacesTheLastWithItsStation) {
   EXPECT_EQ(gold(), kGold - 1400);
   EXPECT_EQ(player.have_call_hero.get(), 1);
   EXPECT_THAT(exchange.results, ElementsAre(true, false, true));
+
+  // Leaving the clan takes the called hero away with its station.
+  land().control().GetClanHeroListMgr().OnExltClan();
+  frames(2);
+  EXPECT_TRUE(second.isGone());
 }
 
 }  // namespace

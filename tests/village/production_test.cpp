@@ -4,6 +4,7 @@
 #include "session/village/seals.h"
 #include "tests/support/village/test_home.h"
 #include "village/ai/army_upgrade.h"
+
 #include "village/ai/soldier_producer.h"
 #include "village/ai/spell_producer.h"
 #include "village/presentation/payments.h"
@@ -120,6 +121,30 @@ TEST_F(Barracks, SealsShortenTheTimeAndTheShortfall) {
   EXPECT_TRUE(ai().m_bNeedRefresh);
 }
 
+// An ironclad costs more gold than the hall holds, but not with the price seal open: the gold it lacks can be dug.
+TEST_F(Barracks, TheShortfallIsWhatTheSealedPriceLacks) {
+  hall.gold_stored = 100;
+  showHome();
+  seals::g_tOpenSealTime = {{SEAL_TRAINING_PRICE, 99}};
+  EXPECT_EQ(ai().addOneToTrain(ARMY_IRONCLAD, 1), 0);
+  accept("ui_buy_gold_tips_title");
+  const AutoDigMineRequest dig = takeSent<AutoDigMineRequest>().at(0);
+  EXPECT_EQ(dig.gold, 15000 * 0.75 - 100);
+  receive(AutoDigMineReply{AUTO_DIG_BOUGHT, kPlayerId, dig.gold, dig.number});
+  EXPECT_THAT(barracks.unit, ElementsAre(UnitEntry{ARMY_IRONCLAD, 1}));
+  EXPECT_EQ(gold(), 0);
+}
+
+// The troops that book the camps up have the reminder fall due when they are trained, not when those before them are.
+TEST_F(Barracks, TheRemindersTimeCountsTheTroopsThatBookTheCampsUp) {
+  fillCamp(15);
+  showHome();
+  EXPECT_EQ(ai().addOneToTrain(ARMY_BARBARIAN, 1, 4), 4);
+  EXPECT_FALSE(reminder("troops"));
+  ai().addOneToTrain(ARMY_BARBARIAN, 1);
+  EXPECT_EQ(reminder("troops"), 5 * 5);
+}
+
 // A new login builds the village before the seal times arrive; the troop in progress then counts with them.
 TEST_F(Barracks, ARestoredTroopTakesTheSealTimesThatArriveAfterTheVillage) {
   barracks.unit = {{ARMY_BARBARIAN, 2}, {ARMY_ARCHER, 1}};
@@ -164,6 +189,24 @@ TEST_F(Barracks, FinishingAllKeepsTheSpaceOfTroopsThatFindNoRoom) {
   frames(3);
   EXPECT_THAT(barracks.unit, IsEmpty());
   EXPECT_EQ(player.trainPopulation_, 0);
+}
+
+TEST_F(Barracks, ShowsItsWorkingGlowOnceUntilItIsTakenAway) {
+  const auto glows = [this] {
+    for (const char frame : std::string_view("1234")) {
+      if (shows(std::string("levy_room_effect_working_") + frame + ".png")) return true;
+    }
+    return false;
+  };
+  barracks.x = barracks.y = 15;  // in sight as a whole
+  showHome();
+  ai().addProductEffect();
+  ai().addProductEffect();
+  play(1);
+  EXPECT_TRUE(glows());
+  ai().removeProductEffect();
+  play(1);
+  EXPECT_FALSE(glows());
 }
 
 TEST_F(Barracks, AVisitOnlyCountsDown) {
@@ -220,6 +263,35 @@ TEST_F(SpellFactory, FinishedSpellsStayAndFillIt) {
   EXPECT_EQ(ai().state_, STATE_FULL);
   EXPECT_EQ(view(factory).bubbleText(), text("ui_vm_building_full"));
   EXPECT_THAT(progress.actions, SizeIs(5));
+}
+
+// The finished spells fill the factory; the upgrade that ends then makes room for one more.
+TEST_F(SpellFactory, ASpellBrewedAfterAFinishedQueueCountsOnlyItsOwnTime) {
+  factory = {.id = factory.id,
+             .buildingId = buildingRowId(SPELLFACTORY_TYPE, 3),
+             .is_building = STATE_UPGRADING,
+             .left_build_time = 2,
+             .x = 10,
+             .y = 10,
+             .unit = {{kLightning, 2}, {kCure, 2}}};
+  showHome();
+  ai().finishAllSoldier();
+  ASSERT_EQ(ai().getState(), STATE_FULL);
+  play(3);
+  ASSERT_EQ(ai().state_, STATE_NORMAL);
+  ai().addOneToTrain(kWild, 1);
+  EXPECT_EQ(ai().totalTime(), spell(kWild).training_time);
+}
+
+TEST_F(SpellFactory, TakingOneOutTakesAStoredSpellFirst) {
+  factory.unit = {{kLightning, 1, 1}, {kCure, 0, 1}};
+  showHome();
+  const int before = ai().useSpace();
+  ai().reduceOneData();
+  EXPECT_THAT(factory.unit, ElementsAre(UnitEntry{kLightning, 1}, UnitEntry{kCure, 0, 1}));
+  ai().reduceOneData();
+  EXPECT_THAT(factory.unit, ElementsAre(UnitEntry{kCure, 0, 1}));
+  EXPECT_EQ(ai().useSpace(), before - 2 * spell(kLightning).housing_space);
 }
 
 TEST_F(SpellFactory, PausesDuringItsUpgrade) {

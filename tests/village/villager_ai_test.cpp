@@ -1,11 +1,29 @@
+#include "village/ai/villager_ai.h"
 #include "tests/support/village/test_home.h"
 #include "village/ai/npc_camp_soldier.h"
 #include "village/ai/npc_idler.h"
 #include "village/ai/npc_workerman.h"
+#include "village/presentation/game_character.h"
 #include "village/view_model/vm_move_npc.h"
 
 namespace stockade {
 namespace {
+
+// Walks to one place, and answers each end of a walk with its leaving.
+class LeavingAi final : public VillagerAi {
+ public:
+  LeavingAi(land_t& land, Point goal) : VillagerAi(land) {
+    destinationPoint_ = goal;
+    state_ = STATE_MOVING;
+  }
+  void findTarget() override {}
+  bool doWithMoveEnd() override {
+    ++ends;
+    state_ = STATE_NORMAL;
+    return true;
+  }
+  int ends = 0;
+};
 
 class VillagerAis : public TestHome {
  protected:
@@ -112,6 +130,29 @@ TEST_F(VillagerAis, CampTroopsCheerWhenTheirCampIsSelectedAndFollowIt) {
   ASSERT_TRUE(reaches(soldier, STATE_NORMAL));
   EXPECT_TRUE(standsAt(soldier, obj(camp)));
   EXPECT_NE(soldier.unitView().status(), "win");
+}
+
+// Only the end of a walked path lets a villager go on the AI's word; one that stands at its goal, or has no way there,
+// stays where it is.
+TEST_F(VillagerAis, AVillagerLeavesOnItsAisWordOnlyAtTheEndOfAWalk) {
+  const struct {
+    const char* walk;
+    Point step;
+    bool leaves;
+  } walks[] = {{"already there", {0, 0}, false}, {"a few steps", {4, 0}, true}};
+  obj_t& soldier = showCampSoldier();
+  ASSERT_TRUE(reaches(soldier, STATE_NORMAL));
+  for (const auto& walk : walks) {
+    CGameCharacter& figure = soldier.character();
+    ASSERT_FALSE(figure.IsExpired()) << walk.walk;
+    auto ai = std::make_unique<LeavingAi>(land(), figure.GetVMPosition() + walk.step);
+    LeavingAi& leaving = *ai;
+    soldier.setAi(std::move(ai));
+    ASSERT_TRUE(playUntil([&] { return leaving.ends > 0; })) << walk.walk;
+    frames(1);
+    EXPECT_EQ(leaving.ends, 1) << walk.walk;
+    EXPECT_EQ(figure.IsExpired(), walk.leaves) << walk.walk;
+  }
 }
 
 TEST_F(VillagerAis, DonatedTroopsWalkAllTheWayBeforeTheyVanish) {

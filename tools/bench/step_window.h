@@ -22,7 +22,7 @@ namespace stockade::bench {
 class StepWindow {
  public:
   // So many kinds of request, those that took the loop longest, are reported each.
-  static constexpr std::size_t kKindsReported = 4;
+  static constexpr std::size_t kKindsReported = 6;
 
   StepWindow() = default;
   StepWindow(const StepWindow&) = delete;
@@ -48,8 +48,8 @@ class StepWindow {
   }
 
   // Each step's count a second, its mean and most within the window, in milliseconds, and the kinds of request whose
-  // serving took the loop longest, in milliseconds a second and the most; false where the server turned no turn
-  // meanwhile, so that a measure whose server counted nothing fails.
+  // serving took the loop longest, in milliseconds a second, the most and how many a second; false where the server
+  // turned no turn meanwhile, so that a measure whose server counted nothing fails.
   bool report(benchmark::State& state, double seconds) const {
     if (!mapped_ || !*mapped_) return false;
     const server::StepTable& table = mapped_->table();
@@ -66,19 +66,22 @@ class StepWindow {
       std::uint32_t id;
       double micros;
       double most;
+      double count;
     };
     std::vector<Kind> kinds;
     for (std::size_t kind = 0; kind < std::size(table.requests); ++kind) {
       const server::StepTally& served = table.requests[kind].served;
       if (served.count == startKinds_[kind].first) continue;
       kinds.push_back({table.requests[kind].id, static_cast<double>(served.micros - startKinds_[kind].second),
-                       static_cast<double>(served.mostMicros)});
+                       static_cast<double>(served.mostMicros),
+                       static_cast<double>(served.count - startKinds_[kind].first)});
     }
     std::ranges::sort(kinds, std::ranges::greater(), &Kind::micros);
     for (std::size_t at = 0; at < std::min(kinds.size(), kKindsReported); ++at) {
       const std::string name = fmt::format("serve_{:#06x}", kinds[at].id);
       state.counters[name + "_ms_a_s"] = kinds[at].micros / 1000 / seconds;
       state.counters[name + "_most_ms"] = kinds[at].most / 1000;
+      state.counters[name + "_a_s"] = kinds[at].count / seconds;
     }
     return table.of(server::Step::kTurn).count > startCounts_[static_cast<std::size_t>(server::Step::kTurn)];
   }

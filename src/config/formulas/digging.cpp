@@ -25,6 +25,9 @@ int gemsForPower(int points, long long spent) {
   long long gems = 0;
   for (int point = 0; point < points; ++point)
     gems += kGemsPerStep * ((spent + point + kHeadStart) / kPointsPerStep + 1);
+  // A miner left with more power than the VIP level now gives (a trial that has ended) has spent less than nothing, and
+  // points far enough below that cost less than nothing: a price below 0 would pay the player gems for digging. The
+  // upper bound keeps a sum of many points within an int.
   return static_cast<int>(std::clamp<long long>(gems, 0, std::numeric_limits<int>::max()));
 }
 

@@ -7,7 +7,6 @@
 
 #include "config/tables/battle.h"
 #include "foundation/text/text_format.h"
-#include "session/battle/campaign.h"
 #include "widgets/effects/graphic_object_manager.h"
 
 namespace stockade {
@@ -46,10 +45,9 @@ constexpr double kNameMargin = 6;                    // From the edge of the map
 constexpr double kLeastNameShare = 16 / kNameSize;   // Smaller than 16 points a name does not shrink.
 constexpr double kNameRises[]{0, -12, 12, -24, 24};  // Well within half the spacing of the stages.
 
-int countReachedStages() {
+int countReachedStages(const CampaignMap::Progress& progress) {
   int count = 0;
-  while (global::playerPveProgress.data.contains(count + 1) && config::single_battle_config().contains(count + 1))
-    ++count;
+  while (progress.contains(count + 1) && config::single_battle_config().contains(count + 1)) ++count;
   return count;
 }
 
@@ -98,11 +96,12 @@ double attackShift(double x, double mapWidth, std::optional<double> belowX) {
 
 }  // namespace
 
-CampaignMap::CampaignMap(Size view, Callbacks callbacks)
+CampaignMap::CampaignMap(Size view, Callbacks callbacks, const Progress& progress)
     : ScrollView(view, view),
       callbacks_(std::move(callbacks)),
+      progress_(progress),
       stripHeight_((config::single_battle_config().size() + kSpareRows) * kStageSpacing),
-      latestStage_(countReachedStages()),
+      latestStage_(countReachedStages(progress_)),
       m_nSelectedFbTag(latestStage_) {
   setContentSize({view.width, stripHeight_ + kHeadroom});
   setOffset({0, view.height - stripHeight_ + std::max(latestStage_ - kStagesInView, 0) * kStageSpacing});
@@ -143,8 +142,8 @@ Node* CampaignMap::pointOf(int stageId) const {
 }
 
 void CampaignMap::addPoint(const CampaignStageRow& stage) {
-  const auto progress = global::playerPveProgress.data.find(stage.id);
-  const bool isOpen = progress != global::playerPveProgress.data.end();
+  const auto progress = progress_.find(stage.id);
+  const bool isOpen = progress != progress_.end();
   Node* point = nullptr;
   if (isOpen) {
     const auto select = [this, id = stage.id] { TouchPVEItemWithTag(id); };
@@ -239,8 +238,8 @@ void CampaignMap::showLoot(const CampaignStageRow& stage) {
   pointer.setRotation(0);
   if (lean) {
     // Its pointer stays clear of the stars that the stage has won.
-    const auto progress = global::playerPveProgress.data.find(stage.id);
-    const bool hasStars = progress != global::playerPveProgress.data.end() && progress->second.starNum > 0;
+    const auto progress = progress_.find(stage.id);
+    const bool hasStars = progress != progress_.end() && progress->second.starNum > 0;
     const double starsTop = kStarPlaces[1].y + Picture("home_icon_2/star.png").size().height * kStarScale / 2;
     const double rise = hasStars ? std::max(kBubbleRise, starsTop + kClearance + kPointerDrop) : kBubbleRise;
     bubble.setAnchor({*lean, 0}).setPosition(placeOf(stage) + Point{0, rise});

@@ -7,21 +7,25 @@
 #include <vector>
 
 #include "engine/controls/scroll_view.h"
+#include "protocol/battle/campaign_packets.h"
 #include "widgets/kit.h"
 
 namespace stockade {
 
 struct CampaignStageRow;
 
-// Shows global::playerPveProgress, and opens on the latest stage. Without any progress nothing is selected.
+// Shows the stages already fought, and opens on the latest of them. Without any progress nothing is selected.
 class CampaignMap final : public ScrollView {
  public:
+  // Keyed by stage; the map reads it as it loads its stages, so it outlives the map.
+  using Progress = std::map<int, pveProgressItem>;
+
   struct Callbacks {
     std::function<void()> onSelect;
     std::function<void(const CampaignStageRow&)> onAttack;
   };
 
-  CampaignMap(Size view, Callbacks callbacks);
+  CampaignMap(Size view, Callbacks callbacks, const Progress& progress);
 
   // The end of the unbroken run of stages from 1 that the player has reached.
   int latestStage() const { return latestStage_; }
@@ -62,6 +66,7 @@ class CampaignMap final : public ScrollView {
   bool isCovered(const Node& name) const;
 
   Callbacks callbacks_;
+  const Progress& progress_;
   double stripHeight_;
   int latestStage_;
   int m_nSelectedFbTag;

@@ -47,7 +47,9 @@ constexpr std::string_view kSheets[] = {"ui/search/search.plist", "ui/chat/new_c
 
 constexpr std::string_view kSearchButton = "m_oSearchItem";
 
-const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
+const Route<to::BattleEntry> kRoute([](const to::BattleEntry& to) {
+  return make<ui_attack_home_layer_t>(to.progress);
+});
 // Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at one
 // of its buttons. The search's arrow stands on the screen; the arrows of the campaign's attack and of the levy stand on
 // their buttons themselves, so that they follow the attack button from stage to stage and are drawn at the button's
@@ -84,9 +86,9 @@ Ref<Label> titleLabel(std::string_view words, double maxWidth) {
   return title;
 }
 
-int countStars() {
+int countStars(const ui_attack_home_layer_t::Progress& progress) {
   int stars = 0;
-  for (const auto& [id, stage] : global::playerPveProgress.data) stars += stage.starNum;
+  for (const auto& [id, stage] : progress) stars += stage.starNum;
   return stars;
 }
 
@@ -117,16 +119,15 @@ void sendRequestPVP() {
   global::stat_pvp_search(resmng::g_bind_name);
 }
 
-// The result screen books the payment.
-void sendRequestPVE(const CampaignStageRow& stage, EnterType payment) {
+// The result screen books the payment. `fought` is the stage's record among those the screen shows, if it has one.
+void sendRequestPVE(const CampaignStageRow& stage, EnterType payment, const std::optional<pveProgressItem>& fought) {
   global::g_request_battle_lock = true;
   global::isSkipCheckPhysicalPower = false;
   global::sendRequestTypeCache = payment;
   if (g_mainPlayer.restCount_ == 0) g_mainPlayer.needSecondsUpdate_ = gameClock().now();
 
   global::tNowPVEBattleData = stage.id;
-  const auto& progress = global::playerPveProgress.data;
-  if (const auto found = progress.find(stage.id); found != progress.end()) global::tNowPVEBattleData = found->second;
+  if (fought) global::tNowPVEBattleData = *fought;
   global::attackTargetName_ = stage.name;
   scenes::landClose([id = stage.id, payment] { resmng::sendGsData(gamesvr::packRequestSingleBattle(id, payment)); });
 }
@@ -137,7 +138,8 @@ void OnViewWorldLeaderBoard() {
 
 }  // namespace
 
-ui_attack_home_layer_t::ui_attack_home_layer_t() {
+ui_attack_home_layer_t::ui_attack_home_layer_t(std::optional<Progress> progress)
+    : ownProgress_(std::move(progress)), progress_(ownProgress_ ? *ownProgress_ : global::playerPveProgress.data) {
   for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   global::sendRequestTypeCache = ENTER_TYPE_FREE;
   initPVEUI();
@@ -173,7 +175,7 @@ void ui_attack_home_layer_t::initPVEUI() {
   // Our panel's picture draws the seam between the pages itself: a wooden post from 498 to 512 and its shadow, 6 past
   // it, which falls on the map (search/bg.png is 518 wide). So the map starts at 512, where the post ends, rather than
   // 2 under the panel at 510: its 512 then reach the board's right edge, where at 510 a strip of 2 would stay bare.
-  auto& map = add(make<CampaignMap>(kPanel, callbacks), {kPanel.width, 0});
+  auto& map = add(make<CampaignMap>(kPanel, callbacks, progress_), {kPanel.width, 0});
   expose("m_oAttackItem", map.attackButton());
 
   Node& beam = add(sprite("search/title_beam.png"), {kRightMiddle, kBoard.height}, anchor::kTop);
@@ -181,7 +183,7 @@ void ui_attack_home_layer_t::initPVEUI() {
   add(titleLabel(text("ui_attack_homePage_pveTitle"), 220), {kPanel.width + 24, kTitleY + 4}, anchor::kLeft);
   // Narrower than the trophies' box: at its 209, centred at 856 on the title row, it would end at 960.5, on the close
   // button that stands at 984; at 170 it ends at 941.
-  add(scoreBox("home_icon_2/star.png", formatText("%d/150", countStars()), 170), {856, kTitleY + 4});
+  add(scoreBox("home_icon_2/star.png", formatText("%d/150", countStars(progress_)), 170), {856, kTitleY + 4});
   expose("m_oLevyButton", add(make<StaminaBar>(map), {kRightMiddle, 38}).levyButton());
 }
 
@@ -197,7 +199,11 @@ void ui_attack_home_layer_t::onClickSearch() {
 void ui_attack_home_layer_t::OnAttackLevel(const CampaignStageRow& stage) {
   if (global::g_request_battle_lock || !checkArmy()) return;
   if (!guide::Achieve(GUIDE_CLICKBUTTON, formatText("ATTACK_PVE_%d", stage.id))) return;
-  choosePayment(text("add_expeditions_title"), [&stage](EnterType payment) { sendRequestPVE(stage, payment); });
+  const auto found = progress_.find(stage.id);
+  const std::optional<pveProgressItem> fought =
+      found == progress_.end() ? std::nullopt : std::optional<pveProgressItem>(found->second);
+  choosePayment(text("add_expeditions_title"),
+                [&stage, fought](EnterType payment) { sendRequestPVE(stage, payment, fought); });
 }
 
 void ui_attack_home_layer_t::onCloseButton() {

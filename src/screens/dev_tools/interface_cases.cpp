@@ -64,6 +64,7 @@ constexpr double kPageRowY = 0.2 * kBoard.height;  // On the page's panel, which
 constexpr double kFirstButtonX = 10;
 constexpr double kPanelHeadroom = 80;  // Of white above the tallest button.
 constexpr Size kStrip{250, 44};
+constexpr Size kPackPicture{100, 90};
 
 // The rows of the case's own little map: a town hall and a barracks for the panels that show a building.
 constexpr int kHallRow = 10001;
@@ -117,8 +118,10 @@ void test_ui_layer_t::createTestButton(std::string_view caption, std::function<v
   ++count_;
 }
 
-// The devices' own fonts are not here: the dialog shows the game's font under each name. Nor does it take a size of
-// text: the dialog's size argument has no visible effect, so its words keep their own sizes.
+// The gallery would hand the dialog the font's name and a size of 26, but the dialog shows neither: it draws its title
+// and content in the label factory's one face whatever font is named, and keeps the sizes of its window's title and of
+// its content (22) whatever size it is given. So our dialog takes no font and no size, and each name shows in the
+// game's font.
 void test_ui_layer_t::createFontsTest(int index) {
   const std::string font(kFonts.at(index));
   createTestButton(font, [this, font] {
@@ -185,10 +188,8 @@ void test_ui_layer_t::createTipsTestLayer() {
   createTestButton("Tips Test", [] { showColorTips(std::string(kTip)); });
 }
 
-test_ui_attack_home_layer_t::test_ui_attack_home_layer_t() : Node(kBoard) {
-  auto& progress = global::playerPveProgress;
-  progress = {};
-  if (Ref<Node> entry = makeScreen(to::BattleEntry{})) add(entry);
+test_ui_attack_home_layer_t::test_ui_attack_home_layer_t() {
+  if (Ref<Node> entry = makeScreen(to::BattleEntry{.progress = std::map<int, pveProgressItem>{}})) add(entry);
   const auto askProgress = [] {
     cclog("battle clicked");
     resmng::sendGsData(gamesvr::packRequestPVEBattleProgress());
@@ -204,7 +205,6 @@ test_ui_obj_attr_layer_t::test_ui_obj_attr_layer_t() : land_(add(make<land_t>())
   record->x = record->y = 20;
   obj_t& hall = obj_factory::createBuildingAtHome(land_, record, true);
   land_.objects().addBuilding(hall);
-  add(make<ColorRect>(kShopBack), {0, 0}, anchor::kBottomLeft, -1);
   attrLayer_ = add(make<ui_obj_attr_layer_t>(hall, [](ActionTag tag) { cclog("onClickedBtn tag = {}", tag); }));
   attrLayer_->setY(0);  // Up at once: there is no host to slide it in.
 }
@@ -264,10 +264,12 @@ test_ui_shop_sub_layer_t::test_ui_shop_sub_layer_t(std::function<void(int)> buyC
 
 // Our art has neither the frame of the shop's old buttons nor its bitmap font nor its gem: a card (a nine-slice of 64
 // by 64) stands for the frame at the button's 250 by 200, the label font for the bitmap one, and the HUD's gem
-// (44 by 44, drawn at 30) for the gem of the price.
+// (44 by 44, drawn at 30) for the gem of the price. The goods' pictures of our art are 200 by 180, drawn for the cards
+// of the shop: in the middle of this button at that size they would run from 10 to 190 of its 200, under the name, the
+// amount and the price strip, so they are drawn at half that, 100 by 90, which leaves all three clear.
 Ref<Node> test_ui_shop_sub_layer_t::createBuyButtonBy1(const ShopRow& goods, const ResourcePack& pack) {
   Ref<Node> face = card(kPackSize);
-  face->add(fitted(goods.icon, {100, 90}), {kPackSize.width / 2, 100}, anchor::kCenter);
+  face->add(fitted(goods.icon, kPackPicture), kPackSize.center(), anchor::kCenter);
   face->add(label(goods.name, 22, theme::kBlueInk, kPackSize.width - 20), {kPackSize.width / 2, kPackSize.height - 22},
             anchor::kCenter);
   face->add(label(formatText("%d %s", pack.amount, pack.resourceWord), 20, theme::kInk, kPackSize.width - 20),
@@ -320,9 +322,9 @@ test_ui_shop_layer_t::test_ui_shop_layer_t(std::function<void()> closeCallBack)
     ++i;
   }
   player_t& player = global::g_mainPlayer;
-  createResourceLabel({212, kAmountsY}, "home_icon_2/elixir.png", player.GetResource(COST_ELIXIR).stored);
-  createResourceLabel({512, kAmountsY}, "home_icon_2/gold.png", player.GetResource(COST_GOLD).stored);
-  createResourceLabel({812, kAmountsY}, "home_icon_2/jewel.png", player.gem_);
+  createResourceLabel({212, kAmountsY}, player.GetResource(COST_ELIXIR).stored);
+  createResourceLabel({512, kAmountsY}, player.GetResource(COST_GOLD).stored);
+  createResourceLabel({812, kAmountsY}, player.gem_);
   // In the label font, for the bitmap font that our art lacks.
   add(label(text("shopLayer_t_title_shop"), 34, theme::kGold, 400), {kBoard.width / 2, kBoard.height - 50},
       anchor::kCenter);
@@ -336,12 +338,11 @@ void test_ui_shop_layer_t::createTypeBtn(ShopCategory type, Point at, std::strin
       anchor::kCenter);
 }
 
-// For that frame stretched wide and flat, the dark plate (a nine-slice of 40 by 40) at 220 by 52; the number is in the
-// label font, after the HUD's icon of the resource (44 by 44, drawn at 36).
-void test_ui_shop_layer_t::createResourceLabel(Point at, std::string_view picture, int amount) {
+// For that frame stretched wide and flat, the dark plate (a nine-slice of 40 by 40) at 220 by 52, with the number alone
+// on it.
+void test_ui_shop_layer_t::createResourceLabel(Point at, int amount) {
   Ref<Node> plate = darkPlate(kAmountPlate);
-  plate->add(row({icon(std::string(picture), 36), createIBMLable(amount, 24)}, 10), plate->size().center(),
-             anchor::kCenter);
+  plate->add(createIBMLable(amount, 24), plate->size().center(), anchor::kCenter);
   add(plate, at, anchor::kCenter);
 }
 

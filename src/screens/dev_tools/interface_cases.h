@@ -9,6 +9,7 @@
 
 #include "foundation/constants/economy.h"
 #include "widgets/bases/layer_base.h"
+#include "widgets/bases/modal.h"
 
 namespace stockade {
 
@@ -48,8 +49,9 @@ class test_ui_layer_t final : public Node {
   int count_ = 0;
 };
 
-// The battle entry screen over the whole campaign, with a button that asks the server for the progress.
-class test_ui_attack_home_layer_t final : public Node {
+// The battle entry screen over the whole campaign, as if no stage had been fought, with a button that asks the server
+// for the progress. It neither closes by itself nor on a touch outside.
+class test_ui_attack_home_layer_t final : public ui_layer_base_t {
  public:
   test_ui_attack_home_layer_t();
 };
@@ -107,7 +109,7 @@ class test_ui_shop_layer_t final : public layer_base_t {
 
  private:
   void createTypeBtn(ShopCategory type, Point at, std::string_view titleKey);
-  void createResourceLabel(Point at, std::string_view icon, int amount);
+  void createResourceLabel(Point at, int amount);
 
   std::function<void()> closeCallBack_;
 };

@@ -7,7 +7,6 @@
 #include "screens/notices/ticker_text.h"
 #include "session/account/profile.h"
 #include "session/chat/chat_store.h"
-#include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "widgets/navigation/to_social.h"
@@ -246,10 +245,8 @@ void ui_msg_t::onCleanup() {
   Node::onCleanup();
 }
 
-// The tutorial keeps the HUD to the buttons that its step needs, and the steward's words to themselves: a message
-// put up meanwhile would stand over them, and its tap would open the chat in the middle of a step.
 void ChatTicker::showMsgLayer(const chatData& message) {
-  if (!global::canShowMsg || global::homeData.isOther || !guide::IsGuideOver()) return;
+  if (!global::canShowMsg || global::homeData.isOther) return;
   if (ui_msg_t* ticker = ui_msg_t::ins()) ticker->showMsgLayer(message);
 }
 

@@ -262,7 +262,8 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
   Sprite& shown = dynamic_->add(picture, getPositionByIndex(place));
   updateSpriteScale(shown, place);
   // The captions keep their size whatever the star's scale. A name in the bag keeps to one line of its column, and
-  // a long one shrinks to it: two lines and the level would run into the ring of the row below.
+  // a long one shrinks to it: two lines and the level would run into the ring of the row below. Our text draws an
+  // outline and no drop shadow, so the black outline of both captions stands for their black shadow.
   const double scale = shown.scaleX();
   const Point foot{shown.width() / 2, -kCaptionSize / 2 / scale};
   const std::string level = formatText("%s:%d", text("ui_building_level_info"), row.lv);

@@ -65,6 +65,14 @@ int ProductionQueue::releaseSpace(int type, int count) {
   return space;
 }
 
+int ProductionQueue::takeOneOut() {
+  UnitEntry& head = entries().front();
+  const int space = releaseSpace(head.unit_type, 1);
+  --(head.unit_storedcount > 0 ? head.unit_storedcount : head.unit_count);
+  if (head.unit_count <= 0 && head.unit_storedcount <= 0) entries().erase(entries().begin());
+  return space;
+}
+
 void ProductionQueue::retimeRestoredHead() {
   if (!restoredRatio_ || getState() != STATE_PRODUCING) return;
   const double change = timeRatio() - std::exchange(restoredRatio_, timeRatio()).value();

@@ -60,6 +60,8 @@ class ProductionQueue : public ai_base_t {
   void retimeRestoredHead();
   // Frees the space of units that leave the queue, and answers how much that was.
   int releaseSpace(int type, int count);
+  // Takes one unit of the head out of the queue, a stored one first, and answers the space that it freed.
+  int takeOneOut();
   void startNextUnit();
 
   int useSpace_ = 0;

@@ -1,6 +1,7 @@
 #include "village/ai/soldier_producer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -18,6 +19,7 @@
 #include "village/land/land.h"
 #include "village/presentation/payments.h"
 #include "village/view_model/vm_building.h"
+#include "widgets/effects/graphic_object_manager.h"
 
 namespace stockade {
 namespace {
@@ -63,6 +65,9 @@ int ai_soldier_producer_t::addOneToTrain(int type, int level, int count) {
   const double price = each.amount * count * getSealCostEffectRatio();
   if (!payments::pay(each.type, price)) {
     PressArea::stopAllRepeating();
+    // What is missing is measured against the price with the seal's share taken off. Against the full price the player
+    // would buy gold that the troops never take, and where the full price is more than the storages hold, although
+    // the sealed one fits, the offer would be refused for want of room every time, and those troops never trained.
     payments::offerMissing({each.type, payments::missing(each.type, price)}, lifetime_, [=, this] {
       addOneToTrain(type, level, count);
       m_bNeedRefresh = true;
@@ -74,6 +79,10 @@ int ai_soldier_producer_t::addOneToTrain(int type, int level, int count) {
   auto entry = std::ranges::find(entries(), type, &UnitEntry::unit_type);
   if (entry == entries().end()) entry = entries().insert(entry, {.unit_type = type});
   entry->unit_count += count;
+  // The space is reported once these troops count in the total time. A report that books the camps up sets the
+  // reminder that they are full for the end of the longest queue; made before, it would fall due when the troops
+  // queued earlier are done, and for the first troops of an idle barracks at once, while the camps still have room.
+  // Nor is space reported for troops that were not paid: they never take it.
   totalTime_ += count * trainingTime(row);
   useSpace_ += count * row.housing_space;
   reportSpace(count * row.housing_space);
@@ -116,6 +125,10 @@ void ai_soldier_producer_t::finishAllSoldier() {
   resmng::sendGsData(gamesvr::packTrainSoldierFinishNow(obj_->id()));
   for (int left = unitsToMake(); left > 0; --left) finishOne();
 
+  // Troops that found no camp stay inside with their space, which the waiting list frees as they walk out. With the
+  // space set to 0 the barracks would take a whole queue on top of them, and their release would free nothing, so the
+  // training population would stay raised for good. The reminder is cancelled last: each troop that walks out reports
+  // its space, and while the camps stay booked up that report sets the reminder again, with the time the queue had.
   int storedSpace = 0;
   for (const UnitEntry& entry : queue())
     storedSpace += entry.unit_storedcount * currentRow(entry.unit_type).housing_space;
@@ -157,13 +170,7 @@ bool ai_soldier_producer_t::addOneSoldierToCamp() {
   return land_->housing().addCampSoldier(land_->grids().tileToPixelCoords(door), row.type_id, row.lv);
 }
 
-void ai_soldier_producer_t::reduceOneData() {
-  UnitEntry& head = entries().front();
-  const int space = releaseSpace(head.unit_type, 1);
-  --(head.unit_storedcount > 0 ? head.unit_storedcount : head.unit_count);
-  if (head.unit_count <= 0 && head.unit_storedcount <= 0) entries().erase(entries().begin());
-  reportSpace(-space);
-}
+void ai_soldier_producer_t::reduceOneData() { reportSpace(-takeOneOut()); }
 
 void ai_soldier_producer_t::saveOneData() {
   const auto entry = std::ranges::find_if(entries(), [](const UnitEntry& each) { return each.unit_count > 0; });
@@ -171,6 +178,12 @@ void ai_soldier_producer_t::saveOneData() {
   --entry->unit_count;
   ++entry->unit_storedcount;
 }
+
+void ai_soldier_producer_t::addProductEffect() {
+  if (productEffect_ == kNoEffect) productEffect_ = obj_->buildingView().AddEffectToNode("levy_room_effect_working");
+}
+
+void ai_soldier_producer_t::removeProductEffect() { releaseEffect(std::exchange(productEffect_, kNoEffect)); }
 
 void ai_soldier_producer_t::checkStateForUpgradeEnd() {
   if (getState() == STATE_PRODUCING) {

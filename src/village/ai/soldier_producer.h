@@ -4,6 +4,7 @@
 #include "foundation/listener.h"
 #include "session/village/seals.h"
 #include "village/ai/production_queue.h"
+#include "widgets/effects/graphic_obj.h"
 
 namespace stockade {
 
@@ -25,6 +26,10 @@ class ai_soldier_producer_t final : public ProductionQueue, public SealListener 
 
   // Lets the stored troop out if the camps have room for it, and answers whether it went.
   bool trainStoredOne();
+
+  // The barracks' working glow. The queue does not switch it by itself.
+  void addProductEffect();
+  void removeProductEffect();
 
   // What the altar's seals make of training times and prices.
   static double getSealTimeEffectRatio();
@@ -48,6 +53,7 @@ class ai_soldier_producer_t final : public ProductionQueue, public SealListener 
   void reportSpace(int change);
 
   Subscription sealTimes_;
+  EffectId productEffect_ = kNoEffect;
 };
 
 }  // namespace stockade

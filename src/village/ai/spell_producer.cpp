@@ -83,6 +83,9 @@ void ai_spell_producer_t::cancelOneFromTrain(int type, int level) {
 void ai_spell_producer_t::finishAllSoldier() {
   resmng::sendGsData(gamesvr::packTrainSoldierFinishNow(obj_->id()));
   for (int left = unitsToMake(); left > 0; --left) finishOne();
+  // Nothing is left to brew, so no time is left either. The next spell's start clears the time only in a factory left
+  // with room; one that the finished spells fill would keep the old sum, and once an upgrade makes room, the next
+  // spell would count it too, and the gems to finish that spell would be priced on it.
   totalTime_ = 0;
 }
 

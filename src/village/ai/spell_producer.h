@@ -19,6 +19,8 @@ class ai_spell_producer_t final : public ProductionQueue {
   // One spell that is still to brew, for half its price.
   void cancelOneFromTrain(int type, int level);
   void finishAllSoldier() override;
+  // Takes one spell of the head out, a stored one first, and frees its space.
+  void reduceOneData() { takeOneOut(); }
 
   // The stored spells have changed. The panel clears it.
   bool m_bFreshStored = true;

@@ -111,7 +111,7 @@ void CGameCharacter::GraphicMoveTo(Point goal) {
   HandleStopMove();
   const Point start = GetVMPosition();
   if (!isSamePlace(start, goal)) m_oPath = land().village().CreatePath(start, goal, PF_ASTARNEARBY, MOVEBLOCK, false);
-  if (!m_oPath) endWalk();
+  if (!m_oPath) tellWalkEnded();
 }
 
 void CGameCharacter::HandleStopMove() {
@@ -124,17 +124,20 @@ void CGameCharacter::walkOn(double seconds) {
   for (double budget = obj().armyConfig->speed * seconds; budget > 0;) {
     if (!walk_.hasLine()) {
       const auto line = m_oPath->GetLine();
-      if (!line) return endWalk();
+      if (!line) {
+        if (tellWalkEnded()) Release();
+        return;
+      }
       walk_.begin(*line, true, seconds);
     }
     SetVMPosition(walk_.advance(budget, true, seconds));
   }
 }
 
-void CGameCharacter::endWalk() {
+bool CGameCharacter::tellWalkEnded() {
   HandleStopMove();
   auto* ai = obj().aiAs<VillagerAi>();
-  if (ai && !obj().isGone() && ai->doWithMoveEnd()) Release();
+  return ai && !obj().isGone() && ai->doWithMoveEnd();
 }
 
 // The view lays out its bar for the kind of unit when it makes it, lowered for a wall breaker, so a frame has no bar to
@@ -166,7 +169,7 @@ void CGameCharacter::createNpcDlg() {
     view().createDuckDlg(faces.begin()[sharedRandom().between(0, static_cast<int>(faces.size()) - 1)]);
   }
   if (!talk.army_home.contains(type)) return;
-  if (const std::string* line = drawTalkLine(atWar ? talk.army_atk : talk.army_home, type)) view().createNpcDlg(*line);
+  if (const auto line = figureTalkLine(atWar ? talk.army_atk : talk.army_home, type)) view().createNpcDlg(*line);
 }
 
 }  // namespace stockade

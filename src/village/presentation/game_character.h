@@ -46,7 +46,9 @@ class CGameCharacter final : public CGameFigure {
   std::optional<Point> graveOfFlyer() const;
   void TickLogicGraphics(VillagerAi& ai, double seconds);
   void walkOn(double seconds);
-  void endWalk();
+  // Stops and tells the AI; true when the AI answers that the villager leaves with the walk's end. Only a walk that
+  // reached the end of its path expires the character on that answer; one that never set out only stands.
+  bool tellWalkEnded();
   void tickTalk(double seconds);
   void createNpcDlg();
 

@@ -92,7 +92,7 @@ void CGameHero::createHeroDlg() {
   const TalkLines& lines = config::talk();
   const UnitType type = GetServerData().armyConfig->type_id;
   if (!isHeroType(type)) return;
-  if (const std::string* line = drawTalkLine(land().isOnWar() ? lines.hero_atk : lines.hero_home, type)) {
+  if (const auto line = figureTalkLine(land().isOnWar() ? lines.hero_atk : lines.hero_home, type)) {
     view().createNpcDlg(*line);
     talk_.leftTime = kTalkSeconds;
   }

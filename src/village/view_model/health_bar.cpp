@@ -14,6 +14,12 @@ HealthBar::HealthBar(Size size, std::string_view fill, std::optional<Fade> fade)
   bar_.setCascadeOpacity(true);
 }
 
+HealthBar::HealthBar(Size holder, Size bar, const BarLook& look, std::optional<Fade> fade)
+    : Node(holder, anchor::kBottom), bar_(addProgress(*this, {}, bar, look)), fade_(fade) {
+  setCascadeOpacity(true);
+  bar_.setCascadeOpacity(true);
+}
+
 void HealthBar::show(double percent) {
   stopActions();
   setOpacity(255);

@@ -9,6 +9,7 @@
 namespace stockade {
 
 class ProgressBar;
+struct BarLook;
 
 // Anchored at the middle of its lower edge.
 class HealthBar final : public Node {
@@ -18,12 +19,15 @@ class HealthBar final : public Node {
     double seconds;
   };
 
-  // Without a fade it stays.
+  // Without a fade it stays. The bar fills the holder.
   HealthBar(Size size, std::string_view fill, std::optional<Fade> fade);
+  // The bar stands in a larger holder with its lower left corner at the holder's origin.
+  HealthBar(Size holder, Size bar, const BarLook& look, std::optional<Fade> fade);
 
   // Makes it opaque, and starts the wait before the fade anew.
   void show(double percent);
   double percent() const;
+  const ProgressBar& bar() const { return bar_; }
 
  private:
   ProgressBar& bar_;

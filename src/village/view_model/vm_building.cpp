@@ -16,6 +16,7 @@
 #include "widgets/animation/animations.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/pictures/progress.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {
@@ -259,9 +260,13 @@ void vm_building_t::beHurt(double damage, bool isEnemy) {
 void vm_building_t::showBloodAndAutoFadeOut(double percent, bool) {
   if (isRemoved()) return;
   if (!bloodProgress_) {
-    bloodProgress_ = site.add(make<HealthBar>(Size{110, 12}, "pg_red.png", HealthBar::Fade{2, 0.5}),
-                              {middle().x, pictureBounds().top()}, kRaisedZ);
-    bloodProgress_->setScale(BUILDING_SCALE_VALUE);
+    // The holder's foot stands on the top of the pixels that the frames cover, not on the top of the frame, which may
+    // hold empty rows above the building (docs/village.md).
+    Sprite& picture = sprite();
+    const double top = picture.size().height / 2 + (pictureBounds().top() - middle().y) / picture.scaleY();
+    const BarLook look{.fill = "pg_red.png", .background = "pg_gray.png", .inset = {4, 4}, .addExtHeight = 1};
+    bloodProgress_ = picture.add(make<HealthBar>(Size{146, 22}, Size{110, 12}, look, HealthBar::Fade{2, 0.5}),
+                                 {picture.size().width / 2, top}, kRaisedZ);
   }
   bloodProgress_->show(percent);
 }

@@ -27,8 +27,8 @@ class CampaignStages : public testing::Test, protected TestStage {
     for (int id = 1; id <= reached; ++id)
       global::playerPveProgress.data[id] = {.id = id, .starNum = id < reached ? 3 : 0};
     CampaignMap& map = scene().add(make<CampaignMap>(
-        kPanel,
-        CampaignMap::Callbacks{[] {}, [this](const CampaignStageRow& stage) { attacked.push_back(stage.id); }}));
+        kPanel, CampaignMap::Callbacks{[] {}, [this](const CampaignStageRow& stage) { attacked.push_back(stage.id); }},
+        global::playerPveProgress.data));
     frames(30);  // A ring of stages a frame.
     return map;
   }
@@ -82,7 +82,8 @@ TEST_F(CampaignStages, AStarCountPastThreeShowsThreeAndLeavesTheLevy) {
   global::playerPveProgress.data[3] = {.id = 3, .starNum = 3};
   global::playerPveProgress.data[4] = {.id = 4, .starNum = 4};
   global::playerPveProgress.data[5] = {.id = 5};
-  CampaignMap& map = scene().add(make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}));
+  CampaignMap& map = scene().add(
+      make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}, global::playerPveProgress.data));
   frames(30);
   EXPECT_EQ(map.levyStage(), 3);
   const Node* point = map.pointOf(4);
@@ -177,7 +178,8 @@ TEST_F(CampaignStages, TheButtonAndTheBubbleLeaveTheNeighbouringPointsAndTheStar
   for (const int latest : {8, 11}) {
     for (int id = 1; id <= latest; ++id)
       global::playerPveProgress.data[id] = {.id = id, .starNum = id < latest ? 3 : 0};
-    CampaignMap& map = scene().add(make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}));
+    CampaignMap& map = scene().add(
+        make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}, global::playerPveProgress.data));
     frames(30);
     for (int chosen = latest - 4; chosen < latest; ++chosen) {
       SCOPED_TRACE(chosen);

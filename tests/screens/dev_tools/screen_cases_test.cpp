@@ -8,12 +8,16 @@
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "foundation/serializable.h"
+#include "screens/action_bar/action_bar.h"
+#include "screens/battle_entry/entry_screen.h"
 #include "screens/dev_tools/component_cases.h"
 #include "screens/dev_tools/interface_cases.h"
 #include "screens/dev_tools/land_cases.h"
 #include "screens/dev_tools/scene_cases.h"
 #include "screens/map/map_scene.h"
+#include "session/battle/campaign.h"
 #include "session/friends/friends.h"
+#include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/config/scoped_data.h"
@@ -304,6 +308,50 @@ TEST_F(ScreenCases, TheDeployBarCaseShowsTheFixedArmyAndLogsTheChoice) {
   frames(2);
   EXPECT_THAT(texts(), Contains("2x").Times(2));
   EXPECT_THAT(log.lines, Contains("choice soldier:1"));
+}
+
+// The entry shows the campaign as if nothing had been fought, and the progress that the server gave stays as it was.
+TEST_F(ScreenCases, TheBattleEntryCaseShowsNoProgressAndAsksTheServerForIt) {
+  global::playerPveProgress.data[1] = {.id = 1, .starNum = 3};
+  global::playerPveProgress.data[2] = {.id = 2};
+  test_ui_attack_home_layer_t& entryCase = show<test_ui_attack_home_layer_t>();
+  EXPECT_TRUE(dynamic_cast<ui_layer_base_t*>(&entryCase)) << "a modal screen";
+  ASSERT_TRUE(ui_attack_home_layer_t::g_layer);
+  EXPECT_TRUE(shows("0/150"));
+  EXPECT_THAT(global::playerPveProgress.data, SizeIs(2));
+
+  CapturedLog log;
+  engine().input().tap({85, 30});
+  frames(1);
+  EXPECT_THAT(log.lines, IsSupersetOf({"battle clicked", "请求PVE进度。"}));
+  EXPECT_LT(std::ranges::find(log.lines, "battle clicked"), std::ranges::find(log.lines, "请求PVE进度。"));
+  ASSERT_EQ(resmng::gsState(), resmng::ConnectionState::kConnecting) << "the request waits for the connection";
+  platform.gameSocket->emit(SocketEvent::Type::Connected);
+  std::vector<PacketId> sent;
+  for (const auto& payload : platform.gameSocket->sent) sent.push_back(fromPayload(payload, resmng::compression())->id);
+  EXPECT_THAT(sent, Contains(C2S_REQUEST_PVE_PROGRESS));
+  EXPECT_TRUE(ui_attack_home_layer_t::g_layer) << "the case stays open";
+  EXPECT_THAT(takeErrors(), IsEmpty());
+}
+
+TEST_F(ScreenCases, TheActionBarCaseOffersTheTownHallsButtonsAndGoesWithTheCase) {
+  test_ui_obj_attr_layer_t& barCase = show<test_ui_obj_attr_layer_t>();
+  ui_obj_attr_layer_t* bar = barCase.attrLayer();
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(bar->obj());
+  EXPECT_EQ(bar->obj()->configData->id, test_ui_obj_attr_layer_t::kTownHallRow);
+  ASSERT_THAT(bar->tags(), Not(IsEmpty()));
+
+  CapturedLog log;
+  const ActionTag first = bar->tags().front();
+  engine().input().tap(bar->button(first)->worldBounds().center());
+  frames(2);
+  EXPECT_THAT(log.lines, Contains(fmt::format("onClickedBtn tag = {}", static_cast<int>(first))));
+
+  barCase.remove();
+  frames(1);
+  EXPECT_FALSE(ui_obj_attr_layer_t::g_layer) << "the bar is released with the case";
+  EXPECT_THAT(takeErrors(), IsEmpty());
 }
 
 TEST(ResourcePack, OffersWhatFitsIntoTheFreeRoom) {

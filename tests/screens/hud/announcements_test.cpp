@@ -357,6 +357,45 @@ TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
   }
 }
 
+// The title sets out from the screen's left edge and slides in easing; the icon sets out from its right edge at half
+// the box's height and keeps its pace. On its frame the icon keeps its own size, times the panel's scale.
+TEST(Announcements, TitleAndIconComeInFromTheScreensEdges) {
+  TestHud game;
+  const struct {
+    PromptData prompt;
+    std::string_view title;
+    std::string_view picture;
+    double scale;
+  } cases[] = {{{PROMPT_ARMY, 2, 1}, "info_title_troop", "unit_icon/troop_2.png", 0.64},
+               {{PROMPT_NEW_FUNCTION, 1, 15}, "info_title_feature", "home_icon_2/email.png", 1},
+               {{PROMPT_GAME_CONTENT, 1, 25}, "info_title_training", "home_icon_2/trainTroops.png", 1},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24},
+                "info_title_research",
+                "unit_icon/troop_2.png",
+                0.6}};
+  for (const auto& [prompt, title, picture, scale] : cases) {
+    game.enter(3);
+    panels().showPanel(prompt);
+    const Node* banner = game.find(text(title));
+    const Node* shown = game.find(picture);
+    ASSERT_TRUE(banner && shown) << title;
+    const Node& ribbon = *banner->parent();
+    const Node& button = *shown->parent()->parent();
+    const Rect box = ribbon.parent()->worldBounds();
+    const Point iconAt = button.position();
+    EXPECT_NEAR(ribbon.worldBounds().center().x, 0, 1) << title;
+    EXPECT_NEAR(button.worldBounds().center().x, kBoard.width, 1) << title;
+    EXPECT_NEAR(button.worldBounds().center().y, box.center().y, 1) << title;
+    game.play(0.2);
+    const Point travelled = button.position() - iconAt;
+    game.play(0.5);
+    const Point whole = button.position() - iconAt;
+    EXPECT_NEAR(travelled.x / whole.x, 0.4, 0.01) << title;
+    EXPECT_NEAR(ribbon.worldBounds().top(), box.top() + 20, 0.5) << title;
+    EXPECT_NEAR(shown->worldBounds().width, Picture(picture).size().width * scale, 0.5) << title;
+  }
+}
+
 // The new buildings fill the five slots from the left, 0.15 of the box apart.
 TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
   TestHud game;
@@ -501,6 +540,28 @@ TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
   game.tap("home_icon_2/trainTroops.png");
   EXPECT_FALSE(game.shows(kPanel));
   EXPECT_EQ(training.asked.buildingId, game.barracks);
+}
+
+// The panel that waited behind a reminder shows as soon as the reminder's button has opened its screen, and a third
+// waits for that one to go even when the screen closes first.
+TEST(Announcements, TheNextPanelShowsAtOnceOverTheScreenThatAReminderOpened) {
+  TestHud game;
+  StandInScreen<to::Training> training;
+  game.enter();
+  game.player.onGamePrompt(PROMPT_GAME_CONTENT, 2, 25);
+  game.player.onGamePrompt(PROMPT_ARMY, 2, 1);
+  game.player.onGamePrompt(PROMPT_SPELL, 1);
+  game.play(1);
+  game.tap("home_icon_2/trainTroops.png");
+  game.play(0.5);
+  ASSERT_TRUE(training.open);
+  EXPECT_TRUE(game.shows(text("info_title_troop")));
+
+  training.open->close();
+  game.play(1);
+  EXPECT_TRUE(game.shows(text("info_title_troop")) && !game.shows(text("info_title_spell")));
+  game.play(5);
+  EXPECT_TRUE(game.shows(text("info_title_spell")) && !game.shows(text("info_title_troop")));
 }
 
 TEST(Announcements, ASideReminderStepsAsideForThePlacementsButtons) {

@@ -234,21 +234,21 @@ TEST_F(ChatTickerScreen, ATapOpensTheChatOnTheMessagesChannel) {
   EXPECT_THAT(chats, ElementsAre(std::optional<int>(PRIVATE_CHAT)));
 }
 
-TEST_F(ChatTickerScreen, NothingShowsOverAnotherVillageWithoutTheFlagOrDuringTheTutorial) {
+// A running tutorial holds no message back: only the flag and another player's village do.
+TEST_F(ChatTickerScreen, NothingShowsOverAnotherVillageOrWithoutTheFlag) {
   global::homeData.isOther = true;
   say("over a visit");
   global::homeData.isOther = false;
   global::canShowMsg = false;
   say("flag down");
-  global::canShowMsg = true;
-  {
-    struct Running : TutorialListener {
-      bool IsGuideOver() const override { return false; }
-      Subscription registration = Listeners<TutorialListener>::add(*this);
-    } tutorial;
-    say("during the tour");
-  }
   EXPECT_FALSE(ui_msg_t::instance() && ui_msg_t::instance()->showsPanel());
+  global::canShowMsg = true;
+  struct Running : TutorialListener {
+    bool IsGuideOver() const override { return false; }
+    Subscription registration = Listeners<TutorialListener>::add(*this);
+  } tutorial;
+  say("during the tour");
+  EXPECT_TRUE(ui_msg_t::instance() && ui_msg_t::instance()->showsPanel());
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void Announcements::showPanel(const PromptData& prompt) {
 }
 
 void Announcements::showNextInfo() {
-  if (hasLeft_ || !global::isOwnHome() || panel_ || global::nowSubLayer) return;
+  if (hasLeft_ || !global::isOwnHome() || panel_) return;
   std::size_t& taken = global::infoCacheIndex;
   while (taken < global::infoCache.size() && !isStillDue(global::infoCache[taken])) ++taken;
   if (taken < global::infoCache.size()) return showPanel(global::infoCache[taken++]);

@@ -1,6 +1,7 @@
 // What the own home announces: a new level, a new power and the queue of info panels. They take turns:
 //
-// - a panel waits for the other two, for the panel before it, and for the open sub-screen to close;
+// - a panel waits for the other two and for the panel before it. One raised while a sub-screen is open waits for it to
+//   close, but the next of the queue shows as soon as the panel before it goes, over a screen that its button opened;
 // - a power waits for the panels and the level;
 // - a level waits for the power's show to end, and for the open sub-screen to close.
 #pragma once

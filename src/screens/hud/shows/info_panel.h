@@ -26,7 +26,12 @@ class ui_info_panel_t : public layer_base_t {
 
   // Places are in the box's space.
   Node& box() const { return box_; }
+  // Pieces come in to `at` from `at + from` in half a second: sliding eases in, moving keeps its pace.
   Node& slideIn(Ref<Node> piece, Point at, Point from);
+  Node& moveIn(Ref<Node> piece, Point at, Point from);
+  // From the screen's left edge, at the same height; from its right edge, at half the box's height.
+  Point fromScreenLeft(Point at) const;
+  Point fromScreenRight(Point at) const;
   void addBackground(bool rises);
   // Across the box's middle, or with its right end at `rightEnd`.
   void addTitle(std::string_view title, double width, std::optional<double> rightEnd = {});

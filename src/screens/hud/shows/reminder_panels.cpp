@@ -70,8 +70,6 @@ class ReminderPanel final : public ui_info_panel_t {
     setLetsTouchesThrough(true);
     const Size size = box().size();
     const double middle = size.width * kContentAcross;
-    // The icon comes in from the screen's right edge.
-    const Point fromEdge{kShownWidth - middle, 0};
     const auto press = [this, follow = reminder.follow, asks = reminder.asksTutorial] {
       if (asks && !reportClick("INFO_PANEL")) return;
       follow();
@@ -92,12 +90,15 @@ class ReminderPanel final : public ui_info_panel_t {
     addFootLine(reminder.line,
                 {kShownWidth - 2 * kFootMargin, std::min(kFootRoom, iconBottom - kUnderIcon - kFootBottom)}, 17,
                 kFootBottom, kShownWidth / 2);
-    slideIn(go, {middle, size.height * kIconHeight}, fromEdge);
+    const Point iconAt{middle, size.height * kIconHeight};
+    moveIn(go, iconAt, fromScreenRight(iconAt));
     // It comes in from beyond the edge with the icon.
-    slideIn(createCloseBtn([this] { showInfoEndAction(); }), Point{kShownWidth, size.height} - kCloseInset, fromEdge)
+    moveIn(createCloseBtn([this] { showInfoEndAction(); }), Point{kShownWidth, size.height} - kCloseInset,
+           fromScreenRight(iconAt))
         .setScale(0.7)
         .setZ(2);
-    // Neither the answer buttons of a building being placed nor a guide's arrow and what it points at are covered.
+    // Neither the answer buttons of a building being placed nor a guide's arrow and what it points at are covered
+    // (docs/hud.md, "A side reminder steps aside").
     everyFrame([this] { setVisible(!coversPlacement() && !coversGuidePointer(box().worldBounds(), *this)); });
   }
 
@@ -145,11 +146,12 @@ Reminder researchReminder(const ArmyRow& unit) {
           kResearchScale};
 }
 
-// The clan's own icon has no frame: it fills most of a square of half the box's height.
+// The clan's own icon has no frame: it stands in a square of half the box's height.
 Ref<Node> clanIconAlone(int number) {
+  constexpr double kClanIconScale = 0.7;
   const double side = kReminderBox.height / 2;
   const Ref<Node> square = make<Node>(Size{side, side}, anchor::kCenter);
-  square->add(icon(formatText("clanIcon/clanIcon%d.png", number), side * 0.7), square->size().center());
+  square->add(sprite(formatText("clanIcon/clanIcon%d.png", number)), square->size().center()).setScale(kClanIconScale);
   return square;
 }
 

@@ -23,7 +23,6 @@ constexpr Size kWideBox{975, 264};
 constexpr Size kNarrowBox{608, 269};
 constexpr double kReadySeconds = 1.5;
 constexpr double kShownSeconds = 5;
-constexpr Point kFromRight{kBoard.width, 0};
 // Where the barracks and the spell factory stand above the box, in shares of its width.
 constexpr double kBarracksAcross = 0.45;
 constexpr double kSpellFactoryAcross = 0.47;
@@ -66,7 +65,7 @@ class UnlockPanel : public ui_info_panel_t {
 
   Button& addIcon(Ref<Node> face, Point at) {
     const auto closer = make<Button>(std::move(face), [this] { showInfoEndAction(); });
-    slideIn(closer, at, kFromRight).setZ(2);
+    moveIn(closer, at, fromScreenRight(at)).setZ(2);
     return *closer;
   }
 
@@ -187,7 +186,8 @@ class FeaturePanel final : public UnlockPanel {
         buttons_(buttons) {
     const Point at = kNarrowBox.at(0.5, kFeatureIconHeight);
     icon_ = &addIcon(iconOnFrame("home_icon_2/smallItemGround.png", FeatureButtons::iconOf(prompt.feature)), at);
-    slideIn(label(row.content, 28, theme::kGold, 400), {at.x, 80}, kFromRight);
+    // The name travels under the icon.
+    moveIn(label(row.content, 28, theme::kGold, 400), {at.x, 80}, fromScreenRight(at));
     addPromptLine(row);
   }
 

@@ -122,7 +122,12 @@ void BuildingWorks::offerMissing(ObjectState state, Cost missing) {
 
 void BuildingWorks::offerBuilder(ObjectState state) {
   const Weak<obj_t> soonest = site_.land().objects().getBuildingOfMinBuildTime();
-  if (!soonest) return giveUp(state);
+  // Builders who are all busy with no work under way means that the village has none to give: the offer to finish a
+  // work would free nobody, so the player is told where a builder comes from, and the start ends as a refused offer.
+  if (!soonest) {
+    showColorTips(text("no_free_builder_tip"));
+    return giveUp(state);
+  }
   ui_factory_t::createFinishAndBuildLayer(
       {.secondsLeft =
            [soonest] { return soonest ? static_cast<int>(std::ceil(soonest->building().upgradeLeftTime())) : 0; },

@@ -35,9 +35,18 @@ Ref<Sprite> mapSprite(Picture picture) {
   return made;
 }
 
-std::string ruinNameOf(const ArmyRow* body) {
-  resmng::loadPlistRes(g_res_prefix + "ui/building/battle_dead.plist");
-  return (body ? body->destroy_effect : "") + ".png";
+std::string ruinNameOf(const ArmyRow* body) { return (body ? body->destroy_effect : "") + ".png"; }
+
+// A ruin takes a use of the ruins' sheet before its frame is looked up, and its cleanup gives the use back, however it
+// goes: repaired, cleared, or with the whole map.
+template <class Choose>
+Ref<Sprite> ruinSprite(Choose choose, double scale = 1) {
+  const std::string sheet = g_res_prefix + "ui/building/battle_dead.plist";
+  resmng::loadPlistRes(sheet);
+  auto ruin = make<Sprite>(choose());
+  ruin->setScale(scale);
+  ruin->on(NodeEvent::Cleanup, [sheet] { resmng::unloadPlistRes(sheet); });
+  return ruin;
 }
 
 // The ruin that a raid lays marks a missing frame with a stand-in, and says so.
@@ -51,7 +60,6 @@ Picture fallenRuinOf(const ArmyRow* body) {
 // A building that waits for its repair lies as one of two ruins, by the size of its picture.
 Picture repairRuinOf(Size picture) {
   constexpr double kSmallUnder = 200;  // Points, in both width and height.
-  resmng::loadPlistRes(g_res_prefix + "ui/building/battle_dead.plist");
   return picture.width < kSmallUnder && picture.height < kSmallUnder ? "build_ruin_1.png" : "build_ruin_2.png";
 }
 
@@ -83,10 +91,7 @@ void BuildingPicture::gatherFrames() {
   const BuildingRow& row = building_.row;
   const auto fill = getCapacityAndStorePercent(*building_.record, row);
   auto frames = getBuildingNode(row.res_path, row.res, fill ? std::optional(fill->level) : std::nullopt);
-  if (frames && frames->layer_.empty()) {
-    cclog("{}", textForm(*frames));
-    fail("found error");
-  }
+  if (frames) requireFirstLayer(*frames);
   spriteInfo_ = std::move(frames);
   sprite_->setScale(hasArt() ? BUILDING_SCALE_VALUE : 1);
 }
@@ -233,7 +238,8 @@ void BuildingPicture::offsetGun(double degrees) {
 void BuildingPicture::showSpent() {
   if (!hasArt()) return;
   setLayersOpacity(0);
-  spentRuin_ = sprite_->add(make<Sprite>(Picture(ruinNameOf(building_.body))), sprite_->size().center());
+  const auto ruin = [this] { return Picture(ruinNameOf(building_.body)); };
+  spentRuin_ = sprite_->add(ruinSprite(ruin), sprite_->size().center());
   if (global::homeData.isOther) building_.site.setVisible(false);
 }
 
@@ -241,8 +247,9 @@ void BuildingPicture::setBroken(bool broken) {
   spriteDestory.remove();
   sprite_->setVisible(!broken);
   if (underSprite_) underSprite_->setVisible(!broken);
-  if (broken)
-    spriteDestory = building_.site.add(mapSprite(repairRuinOf(sprite_->size())), building_.middle(), kPictureZ);
+  if (!broken) return;
+  const auto ruin = [this] { return repairRuinOf(sprite_->size()); };
+  spriteDestory = building_.site.add(ruinSprite(ruin, BUILDING_SCALE_VALUE), building_.middle(), kPictureZ);
 }
 
 void BuildingPicture::removeRecoverState() {
@@ -282,7 +289,8 @@ void BuildingPicture::collapse() {
 
 void BuildingPicture::layRuin() {
   sprite_->setVisible(false);
-  if (underNode_) underNode_->add(mapSprite(fallenRuinOf(building_.body)), middleOnMap());
+  const auto ruin = [this] { return fallenRuinOf(building_.body); };
+  if (underNode_) underNode_->add(ruinSprite(ruin, BUILDING_SCALE_VALUE), middleOnMap());
 }
 
 }  // namespace stockade

@@ -74,7 +74,7 @@ FrameRef gatherLayer(FrameSet& set, std::string_view res, int layer, std::option
 int fillLevelOf(double percent) { return std::clamp(static_cast<int>(percent / kFillStep) * kFillStep, 0, 100); }
 
 FrameRef firstLayerOf(const FrameSet& frames) {
-  require(!frames.layer_.empty(), "found error");
+  requireFirstLayer(frames);
   return frames.layer_.front();
 }
 
@@ -121,6 +121,12 @@ std::string textForm(const FrameSet& frames) {
                                          {"logic_ani_idx", frames.logic_ani_idx},
                                          {"logic_ani", namesOf(frames.logic_ani)},
                                          {"underLayer_", nameOf(frames.underLayer_)}});
+}
+
+void requireFirstLayer(const FrameSet& frames) {
+  if (!frames.layer_.empty()) return;
+  cclog("{}", textForm(frames));
+  fail("found error");
 }
 
 std::optional<FrameSet> getBuildingNode(std::string_view resPath, std::string_view res, std::optional<int> fillLevel) {
@@ -187,8 +193,6 @@ Ref<BuildingSprite> getBuildingSprite(std::string_view resPath, std::string_view
                                       const BuildingRow* row) {
   const auto frames = getBuildingNode(resPath, res, fillLevel);
   if (!frames) return nullptr;
-  // Named by its sheet and art, which say more than a set with nothing in it would.
-  if (frames->layer_.empty()) cclog("the sheet {} has no picture of {}", resPath, res);
   return make<BuildingSprite>(*frames, row);
 }
 

@@ -38,6 +38,9 @@ std::vector<FrameCache::SheetAhead> buildingPagesOf(std::span<const std::shared_
 // The frames' names in the loadable text form, keyed by the fields' names: what a log shows of a set that is wrong.
 std::string textForm(const FrameSet& frames);
 
+// A set without a first layer is logged in its text form and fails.
+void requireFirstLayer(const FrameSet& frames);
+
 // Absent for a level without art. Without a fill level there is no fill layer.
 std::optional<FrameSet> getBuildingNode(std::string_view resPath, std::string_view res, std::optional<int> fillLevel);
 

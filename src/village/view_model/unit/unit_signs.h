@@ -15,6 +15,10 @@ namespace stockade {
 
 // One of the lines that a table of TalkLines has for the unit type; null when it has none.
 const std::string* drawTalkLine(const std::map<int, std::vector<std::string>>& linesByType, int unitType);
+// What a figure or a hero of the unit type says: nothing when the table has no list for it, and "not found" when its
+// list is empty, so that the gap in the tables shows on the map.
+std::optional<std::string_view> figureTalkLine(const std::map<int, std::vector<std::string>>& linesByType,
+                                               int unitType);
 
 class UnitSigns {
  public:
