@@ -48,6 +48,18 @@ TEST_F(Barracks, QueuesWhatFitsAndSendsEachFinishedTroopToACamp) {
   EXPECT_TRUE(view(barracks).progressBar());
 }
 
+// A barracks of our rows houses nothing; one whose row gives it room keeps the troops it trains before any camp does.
+TEST_F(Barracks, OffersItsOwnRoomFirstToTheTroopItTrained) {
+  barracks.unit = {{ARMY_BARBARIAN, 1}};
+  showHome();
+  BuildingRow roomy = *obj(barracks).configData;
+  roomy.housing_space = 5;
+  obj(barracks).configData = &roomy;
+  play(5);
+  EXPECT_EQ(barracks.space_used, 1);
+  EXPECT_EQ(camp.space_used, 0);
+}
+
 TEST_F(Barracks, StoresATroopWhileTheCampsAreFullAndLetsOnlyThatOneOut) {
   fillCamp(20);
   showHome();

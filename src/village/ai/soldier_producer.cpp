@@ -167,7 +167,7 @@ bool ai_soldier_producer_t::addOneSoldierToCamp() {
   const ArmyRow& row = currentRow(queue().front().unit_type);
   const Rect footprint = obj_->footprint();
   const Point door{footprint.right() - kDoorInset, footprint.top() - kDoorInset};
-  return land_->housing().addCampSoldier(land_->grids().tileToPixelCoords(door), row.type_id, row.lv);
+  return land_->housing().addCampSoldier(land_->grids().tileToPixelCoords(door), row.type_id, row.lv, obj_);
 }
 
 void ai_soldier_producer_t::reduceOneData() { reportSpace(-takeOneOut()); }
