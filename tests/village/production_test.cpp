@@ -177,6 +177,18 @@ TEST_F(Barracks, ARestoredTroopTakesTheSealTimesThatArriveAfterTheVillage) {
   EXPECT_DOUBLE_EQ(ai().trainLeftTime(), started);
 }
 
+// The seal shortens the troop below what it has spent already: it shows as done, and the next step lets it out.
+TEST_F(Barracks, ARestoredTroopThatTheSealMakesOverdueShowsAsDone) {
+  barracks.unit = {{ARMY_BARBARIAN, 2}};
+  barracks.train_left_time = 4;
+  showHome();
+  receive(SealInfoReply{{{SEAL_TRAINING_TIME, 99}}});
+  EXPECT_DOUBLE_EQ(ai().trainLeftTime(), -0.5);
+  EXPECT_EQ(ai().percent(), 100);
+  play(1);
+  EXPECT_THAT(barracks.unit, ElementsAre(UnitEntry{ARMY_BARBARIAN, 1}));
+}
+
 TEST_F(Barracks, ABoostTrainsFasterUntilItRunsOut) {
   barracks.unit = {{ARMY_BARBARIAN, 10}};
   global::homeData.boostBuildings[barracks.id] = config::buildings().at(barracks.buildingId).boost_time - 2;
