@@ -147,13 +147,17 @@ TEST_F(Barracks, TheShortfallIsWhatTheSealedPriceLacks) {
   EXPECT_EQ(gold(), 0);
 }
 
-// The troops that book the camps up have the reminder fall due when they are trained, not when those before them are.
+// The troops that book the camps up have the reminder fall due when they are trained, not when those before them are;
+// a cancel that leaves the camps booked up brings it forward by the cancelled troops' time.
 TEST_F(Barracks, TheRemindersTimeCountsTheTroopsThatBookTheCampsUp) {
   fillCamp(15);
   showHome();
   EXPECT_EQ(ai().addOneToTrain(ARMY_BARBARIAN, 1, 4), 4);
   EXPECT_FALSE(reminder("troops"));
   ai().addOneToTrain(ARMY_BARBARIAN, 1);
+  EXPECT_EQ(reminder("troops"), 5 * 5);
+  ai().addOneToTrain(ARMY_BARBARIAN, 1);
+  ai().cancelOneFromTrain(ARMY_BARBARIAN, 1);
   EXPECT_EQ(reminder("troops"), 5 * 5);
 }
 
@@ -213,6 +217,19 @@ TEST_F(Barracks, FinishingAllKeepsTheSpaceOfTroopsThatFindNoRoom) {
   frames(3);
   EXPECT_THAT(barracks.unit, IsEmpty());
   EXPECT_EQ(player.trainPopulation_, 0);
+}
+
+// Stored troops count in no time, so cancelling them takes none off; the troops queued next count in full.
+TEST_F(Barracks, CancelledStoredTroopsTakeNoTimeOff) {
+  fillCamp(18);
+  showHome();
+  ai().addOneToTrain(ARMY_BARBARIAN, 1, 3);
+  ai().addOneToTrain(ARMY_ARCHER, 1, 2);
+  ai().finishAllSoldier();
+  ai().cancelOneFromTrain(ARMY_ARCHER, 1, 2);
+  EXPECT_EQ(ai().totalTime(), 0);
+  ai().addOneToTrain(ARMY_ARCHER, 1);
+  EXPECT_EQ(ai().totalTime(), 7);
 }
 
 TEST_F(Barracks, ShowsItsWorkingGlowOnceUntilItIsTakenAway) {
