@@ -306,7 +306,7 @@ TEST_F(SpellFactory, FinishedSpellsStayAndFillIt) {
   EXPECT_THAT(progress.actions, SizeIs(5));
 }
 
-// The finished spells fill the factory; the upgrade that ends then makes room for one more.
+// The finished spells fill the factory; the upgrade that ends then makes room for one more, and the factory reads idle.
 TEST_F(SpellFactory, ASpellBrewedAfterAFinishedQueueCountsOnlyItsOwnTime) {
   factory = {.id = factory.id,
              .buildingId = buildingRowId(SPELLFACTORY_TYPE, 3),
@@ -320,6 +320,7 @@ TEST_F(SpellFactory, ASpellBrewedAfterAFinishedQueueCountsOnlyItsOwnTime) {
   ASSERT_EQ(ai().getState(), STATE_FULL);
   play(3);
   ASSERT_EQ(ai().state_, STATE_NORMAL);
+  EXPECT_EQ(ai().timeStr(), "0s");
   ai().addOneToTrain(kWild, 1);
   EXPECT_EQ(ai().totalTime(), spell(kWild).training_time);
 }
