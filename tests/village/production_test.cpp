@@ -380,7 +380,10 @@ TEST_F(Laboratory, AVipsResearchIsShorterAndRaisesTheLevel) {
   ai().sendUpgrade(next);
   EXPECT_EQ(reminder("lab_1"), 91);
   EXPECT_EQ(player.upgrade_army_level.get(), 1);
-  for (int second = 0; second < 90; ++second) building(lab).Tick(1);
+  EXPECT_EQ(view(lab).bubbleText(), text("ui_vm_building_free"));
+  building(lab).Tick(1);
+  EXPECT_EQ(view(lab).bubbleText(), "");
+  for (int second = 1; second < 90; ++second) building(lab).Tick(1);
   EXPECT_TRUE(view(lab).progressBar());
   building(lab).Tick(1);
   EXPECT_FALSE(ai().research());
