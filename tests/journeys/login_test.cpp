@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <libsecret/secret.h>
 
+#include <thread>
+
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
@@ -333,8 +335,11 @@ TEST(Loading, TheVillageOpensInFrame182) {
   const std::string spark = g_res_prefix + "effects/effect_loading.plist";
   const int sparksAsked = resmng::plistCount(spark);
   const int sparksReturned = resmng::plistReturns(spark);
+  EXPECT_TRUE(game.shows("loading/logo.png"));
   game.tap(text("enter_game"));
   const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
+  EXPECT_TRUE(game.shows("loading/loading_bg.png"));
+  EXPECT_FALSE(game.shows("loading/logo.png")) << "the bar's own title stands in for the name of the game";
   std::vector<long> shown;
   int frames = 1;  // The tap has run one.
   for (; !loading->finished(); ++frames) {
@@ -349,6 +354,44 @@ TEST(Loading, TheVillageOpensInFrame182) {
   game.waitForVillage();
   EXPECT_EQ(resmng::plistCount(spark), sparksAsked + 1);
   EXPECT_EQ(resmng::plistReturns(spark), sparksReturned + 1);
+}
+
+// The pages that the map keeps and those of the village's first picture are all on the card before the village opens,
+// however slowly they go: drawn every fourth frame, the window sends one in four frames, far behind the bar. A window
+// that is not drawn sends none, and the village opens with the bar.
+TEST(Loading, TheVillageWaitsForEveryPageWhileTheWindowIsDrawn) {
+  constexpr int kLimitFrames = 60 * 30;
+  for (const int drawEvery : {4, 0}) {
+    SCOPED_TRACE(drawEvery);
+    Journey game({.preset = Preset::kLate});
+    rememberTester(game);
+    FrameCache& cache = engine().frames();
+    cache.setPreloads(true);
+    engine().window();
+    game.tap(text("enter_game"));
+    const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
+    int frames = 1;  // The tap has run one.
+    int sent = 0;
+    bool pagesWereIn = false;
+    for (; !loading->finished() && frames < kLimitFrames; ++frames) {
+      if (drawEvery > 0 && frames % drawEvery == 0) {
+        // As fast as a reader that keeps up with the frames.
+        while (cache.isReadingAhead() && !cache.nextToSend()) std::this_thread::yield();
+        sent += cache.nextToSend() ? 1 : 0;
+        engine().draw();
+      }
+      pagesWereIn = !cache.isReadingAhead() && !cache.isSendingAhead();
+      game.frames(1);
+    }
+    ASSERT_TRUE(loading->finished());
+    if (drawEvery > 0) {
+      EXPECT_GT(sent * drawEvery, 182) << "the pages outlast the bar";
+      EXPECT_TRUE(pagesWereIn);
+    } else {
+      EXPECT_EQ(frames, 182);
+    }
+    game.waitForVillage();
+  }
 }
 
 TEST(Loading, LateDataHoldsTheBarAndNoneEndsInARetry) {

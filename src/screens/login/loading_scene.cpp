@@ -28,8 +28,6 @@ constexpr int kLimitSeconds = 60;  // It cuts the queue and the wait for a battl
 // Of the engine's clock, which, like the processor's time, stands still while the process is held up; never of the
 // wall clock.
 constexpr double kTipSeconds = 5;
-// Once all else is there, the bar waits for the village's pages so many frames at most.
-constexpr int kMostFramesForPages = 90;
 constexpr std::array kModuleTitles{"loadResource", "loadConfiguration", "loadUserInfo"};
 constexpr int kTitleSize = 18;
 constexpr double kTitleHeight = 0.257;  // Of the board.
@@ -46,7 +44,8 @@ void enterAs(int playerId, std::string name, int level, int sex) {
 
 }  // namespace
 
-ui_load_res_t::ui_load_res_t(bool afterChannelLogin) : preloads_(resmng::g_preloadRes()), openedAt_(gameClock().now()) {
+ui_load_res_t::ui_load_res_t(bool afterChannelLogin)
+    : TitleScene(Logo::left_out), preloads_(resmng::g_preloadRes()), openedAt_(gameClock().now()) {
   global::registrationSent.reset();
   global::loginSent.reset();
   util::closeShakeShare();
@@ -93,11 +92,12 @@ void ui_load_res_t::readAhead() {
 
 bool ui_load_res_t::hasEverything() {
   if (!global::isDataReady || !global::isVipReady || !global::isAchieveReady || !villageAhead_) return false;
-  // A window that is not drawn, as when it is minimised, sends nothing and prepares nothing: the village then reads
-  // the rest itself, and the renderer meets the ways of drawing in it.
+  // Every page is waited for, however long it takes, but only while the window is drawn. One that is not, as when it
+  // is minimised, sends nothing to the card, and its reader stops once what it read fills its room: waiting would hold
+  // the player here until the limit took them for lost. The village then reads the rest itself.
+  if (!engine().isDrawn()) return true;
   FrameCache& frames = engine().frames();
-  const bool busy = frames.isReadingAhead() || frames.isSendingAhead() || !engine().isDrawingPrepared();
-  return !busy || framesForPages_++ >= kMostFramesForPages;
+  return !frames.isReadingAhead() && !frames.isSendingAhead() && engine().isDrawingPrepared();
 }
 
 void ui_load_res_t::updateLoadSteps() {
