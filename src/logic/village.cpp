@@ -179,7 +179,7 @@ void CLogicVillage::AddWish(int wishId, bool isAttacker) {
 }
 
 void CLogicVillage::AddStar(const tStar& star, bool isAttacker) {
-  const StarBonus bonus = config::star_luck_config().at(star.StarLuckConfigId).effect.value_or(StarBonus{});
+  const StarBonus bonus = config::star_luck_config().at(star.StarLuckConfigId).effect.bonus().value_or(StarBonus{});
   m_oAvatar.GetLogicGlobalBuffManager().CreateBuff(bonus.effectType, isAttacker ? ENEMY : FRIEND, bonus.effectRatio,
                                                    star.EquipType);
 }

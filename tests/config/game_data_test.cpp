@@ -253,7 +253,7 @@ TEST_P(GameData, HeroesAndStarsResolve) {
   }
   for (const WishRow& wish : wish_config()) EXPECT_EQ(wish.effect.size(), 2U) << wish.id;
   for (const StarRow& star : star_luck_config()) {
-    EXPECT_EQ(star.effect.has_value(), star.equip_group != 0) << star.id;
+    EXPECT_EQ(star.effect.bonus().has_value(), star.equip_group != 0) << star.id;
     if (star.up_exp == 0) continue;
     EXPECT_EQ(star_luck_config().at(star.id + 1).lv, star.lv + 1);
   }
@@ -437,8 +437,8 @@ TEST_P(GameData, FollowsTheRulesThatTheGameAssumes) {
     }
   }
   for (const StarRow& star : star_luck_config()) {
-    if (star.effect && star.effect->effectType == STAR_EFFECT_DAMAGE_SPEED) {
-      EXPECT_LT(star.effect->effectRatio, 0) << star.id;
+    if (star.effect.effectType == STAR_EFFECT_DAMAGE_SPEED) {
+      EXPECT_LT(star.effect.effectRatio, 0) << star.id;
     }
   }
   EXPECT_TRUE(star_luck_config().at(kMisfortuneStarId).name.size());

@@ -175,12 +175,41 @@ TEST(ListText, ReadsOffersTimesAndBonuses) {
   EXPECT_EQ(parseOfferContent("[{gold,0}]"), (OfferContent{.gold = 0}));
   EXPECT_EQ(parseOfferContent("[{7,2},{18,1}]"), (OfferContent{.GoodsId = 18, .GoodsNum = 1}));
 
-  EXPECT_EQ(parseTimeText("{{2013,6,26},{23,59,0}}"), (ActivityTime{2013, 6, 26, 23, 59, 0}));
-  EXPECT_EQ(parseStarBonus("[{3,0.36}]"), (StarBonus{3, 0.36}));
-  EXPECT_FALSE(parseStarBonus("[]"));
-
   EXPECT_THAT(readNumberList("x[2, 0.3,-5]y"), ElementsAre(2, 0.3, -5));
   for (const char* none : {"", "1,2", "[]", "[1,a]", "]["}) EXPECT_THAT(readNumberList(none), IsEmpty()) << none;
+}
+
+// A star's effect and an activity's time keep what they can read; an item that is no number is absent, not 0.
+TEST(ListText, ItemsThatAreNoNumberLeaveTheirFieldsAbsent) {
+  const struct {
+    std::string_view text;
+    StarLuckEffect effect;
+  } stars[] = {{"[{3,0.36}]", {3, 0.36}},
+               {"[{3,x}]", {3, std::nullopt}},
+               {"[{x,0.2}]", {std::nullopt, 0.2}},
+               {"[{4}]", {4, std::nullopt}},
+               {"[]", {}},
+               {"[{1,0.1},{2,0.5}]", {1, 0.1}}};
+  for (const auto& [text, effect] : stars) EXPECT_EQ(parseStarBonus(text), effect) << text;
+  EXPECT_EQ(StarLuckEffect({3, std::nullopt}).bonus(), (StarBonus{3, 0}));
+  EXPECT_FALSE(StarLuckEffect({std::nullopt, 0.2}).bonus());
+
+  const std::optional<int> none;
+  const struct {
+    std::string_view text;
+    ActivityTime time;
+  } times[] = {
+      {"{{2013,6,26},{23,59,0}}", {2013, 6, 26, 23, 59, 0}},
+      {"{{2013,x,26},{23,,0}}", {2013, none, 26, 23, none, 0}},
+      {"{{2013,6}}", {2013, 6, none, none, none, none}},
+      {"", {}},
+      {"{{2013,6,26},{23,59,0},{8,30,x},{9}}", {2013, 6, 26, 23, 59, 0, {{8, 30, none}, {9, none, none}}}},
+  };
+  for (const auto& [text, time] : times) EXPECT_EQ(parseTimeText(text), time) << text;
+
+  // A part that is absent counts 0 in the moment, as the server's begin or end of 0 is filled in.
+  const VirtualClock clock;
+  EXPECT_EQ(epochSecondsOf(parseTimeText("{{2026,6,1},{x,0,0}}")), epochSecondsOf({2026, 6, 1, 0, 0, 0}));
 }
 
 // Client and server both read an activity's dates this way, so that both open and close it at one moment.
@@ -197,7 +226,7 @@ TEST(ListText, AnActivitysDateIsAMomentInTheClocksZone) {
         Case{{2026, 12, 31, 23, 59, 59}, 0, 1'798'761'599}, Case{{2028, 2, 29, 0, 0, 0}, 0, 1'835'395'200}}) {
     const VirtualClock clock(VirtualClock::kDefaultStart, c.utcOffset);
     EXPECT_EQ(epochSecondsOf(c.local), c.moment)
-        << c.local.y << "-" << c.local.m << "-" << c.local.d << " " << c.local.h;
+        << *c.local.y << "-" << *c.local.m << "-" << *c.local.d << " " << *c.local.h;
   }
 }
 

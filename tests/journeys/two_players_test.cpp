@@ -34,6 +34,9 @@
 #include "tests/support/drive/journey.h"
 #include "tools/drive/battle_steps.h"
 #include "tools/drive/processes.h"
+#include "tools/sight/sight.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/layout/panels.h"
 
 namespace stockade {
 namespace {
@@ -80,11 +83,21 @@ void raidAsAnn(Journey& ann, const std::string& defender) {
   ann.waitForVillage();
 }
 
+std::string tapAt(Point pixel) { return fmt::format("tap {} {}", pixel.x, pixel.y); }
+
+// Where the repair's dialog, which stands in the board's middle, has its close, in the pixels of a shot: a reminder at
+// the side, which the home may open by then, has a close of its own.
+Point repairCloseAt() {
+  const Ref<Window> window = make<Window>(kDialogSize, "", [] {});
+  return flipped(kBoard.center() - kDialogSize.center() + window->closeButton().position());
+}
+
 // A raid opens the notice board at the next login, and a raided village must be repaired before it raids.
 void repairAfterRaid(Rival& bob) {
   bob.drive.run("tap " + inQuotes(text("ui_buildingCancelUpgradeLayer_t_buttonCommit")));
   bob.drive.run("tap " + inQuotes(text("ui_objAttrLayer_repairBuilding_repair")));
-  bob.drive.run("tap \"home_icon_2/close.png\"");
+  bob.drive.run("wait " + inQuotes(text("ui_objAttrLayer_repairBuilding_repairTipsText")));
+  bob.drive.run(tapAt(repairCloseAt()));
   bob.drive.run("wait-village");
 }
 
@@ -190,7 +203,9 @@ bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene())
 void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {
   ann.tap(text("ui_buildingCancelUpgradeLayer_t_buttonCommit"));
   ann.tap(text("ui_objAttrLayer_repairBuilding_repair"));
-  ann.tap("home_icon_2/close.png");
+  // The dialog's own close: a reminder at the side, which the home may open by then, has one too.
+  ann.waitFor(text("ui_objAttrLayer_repairBuilding_repairTipsText"));
+  ann.tap(flipped(ui_sureLayer_t::g_layer->closeButton().worldBounds().center()));
   ann.waitForVillage();
   ann.tap("home_icon_2/email.png");
   ann.waitFor("bobbyb01");
@@ -222,8 +237,6 @@ Point placePixel(int place) {
   const Point board = ArenaLadder::placePoint(kChallengePage, place);
   return {board.x, kBoard.height - board.y - kBodyAbovePlace};
 }
-
-std::string tapAt(Point pixel) { return fmt::format("tap {} {}", pixel.x, pixel.y); }
 
 int ownRank() {
   const auto own = std::ranges::find(arena::canChallengeList, g_mainPlayer.playerId_, &arenaPlayerData::playerId);

@@ -196,11 +196,12 @@ TEST(Recorder, LootIsToldPerBuildingInGoldAndElixirOnly) {
   TestField field;
   CLogicBuilding& store = field.house({10, 10}, 100, BUILDING_TYPE_RESOURCE);
   {
-    // What the report leaves out is said, once a battle, however many blows take it.
+    // What the report leaves out is said for every blow that takes it.
     CapturedLog log;
     field.recorder().tallies().CalRobBuildingRes(store, COST_DARKELIXIR, 30);
     field.recorder().tallies().CalRobBuildingRes(store, COST_DARKELIXIR, 4);
-    EXPECT_THAT(log.lines, ElementsAre(HasSubstr("building 101 was robbed of 30 of resource 5")));
+    EXPECT_THAT(log.lines, ElementsAre(HasSubstr("building 101 was robbed of 30 of resource 5"),
+                                       HasSubstr("building 101 was robbed of 4 of resource 5")));
   }
   EXPECT_THAT(field.recorder().tallies().summary().loot, ElementsAre(LootTally{101, 0, 0}));
 

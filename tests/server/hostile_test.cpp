@@ -600,7 +600,6 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
   EXPECT_GT(whole, kAtPlaces);
   before = descriptorsChecked();
   wholeBefore = processesReadWhole();
-  const auto start = std::chrono::steady_clock::now();
   std::uint64_t readWhole = 0;  // Of the descriptors read since, those of the looks whole.
   for (const int id : std::span(ids).subspan(1)) {
     letGo();
@@ -610,11 +609,9 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
     if (processesReadWhole() != looksBefore) readWhole += descriptorsChecked() - readBefore;
   }
   // A look whole again for the odd one that meets this process with another count of descriptors, as the server's own
-  // connections come and go in it here, and once a second at most where a slow build takes longer than that. Each of
-  // the others reads the places alone.
-  const auto seconds = static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
-  EXPECT_LE(processesReadWhole() - wholeBefore, 2 + seconds);
+  // connections come and go in it here, more often on a busy machine: never for most of them, where a check that read
+  // the process whole at every upload would do it for all. Each of the others reads the places alone.
+  EXPECT_LE(processesReadWhole() - wholeBefore, (kPlayers - 1) / 2);
   EXPECT_LE(descriptorsChecked() - before - readWhole, (kPlayers - 1) * kAtPlaces);
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }

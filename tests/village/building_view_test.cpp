@@ -159,6 +159,35 @@ TEST_F(BuildingView, SelectionBringsLabelsArrowsAndRingsAndHoldsTheBubbleBack) {
   EXPECT_EQ(mortar.sprite().color(), COLOR_WHITE);
 }
 
+// A level is named for all that has one, a single level included; what lies on the map and the huts have none.
+TEST_F(BuildingView, AChosenBuildingNamesItsLevelUnlessItHasNone) {
+  const struct {
+    int subType;
+    int level;
+    std::vector<std::string> level_label;
+  } cases[] = {
+      {MORTAR_TYPE, 2, {"Level: 2"}}, {MINE_TYPE, 1, {"Level: 1"}},
+      {WINDMILL, 1, {"Level: 1"}},    {ALLIANCE_CASTLE_TYPE, 0, {"Level: 0"}},
+      {STONE1_TYPE, 1, {}},           {TRUNK5_TYPE, 1, {}},
+      {TOMBSTONE_TYPE, 1, {}},        {HUTOFBUILDER_TYPE, 1, {}},
+  };
+  std::vector<int> ids;
+  for (int i = 0; const auto& each : cases) {
+    ids.push_back(put(each.subType, each.level, {13 + 4 * (i % 4), 17 + 5 * (i / 4)}).id);
+    ++i;
+  }
+  showHome();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(cases[i].subType);
+    vm_building_t& view = obj(ids[i]).buildingView();
+    view.setSelected(true);
+    std::vector<std::string> expected{view.config().name};
+    expected.insert(expected.end(), cases[i].level_label.begin(), cases[i].level_label.end());
+    EXPECT_EQ(texts(), expected);
+    view.setSelected(false);
+  }
+}
+
 TEST_F(BuildingView, InAVisitedVillageNothingCanBeMovedOrListed) {
   const int barracks = put(BARRACKS_TYPE, 1, {21, 21}).id;
   const int trap = put(MINE_TYPE, 1, {18, 18}).id;
@@ -176,6 +205,30 @@ TEST_F(BuildingView, InAVisitedVillageNothingCanBeMovedOrListed) {
   EXPECT_FALSE(obj(barracks).buildingView().progressBar());
   EXPECT_FALSE(obj(trap).buildingView().IsIntersect(touchAt({18.5, 18.5})));
   EXPECT_THAT(army_buildings::armyBuildingId, IsEmpty());
+}
+
+// A raid asked for from a friend's list while visiting keeps the visit's leave to help until the home comes back:
+// the defender's works show their rail, never their time.
+TEST_F(BuildingView, OnlyAFriendWhoMayBeHelpedShowsTheTimeOfTheirWorks) {
+  const int cannon = put(CANNON_TYPE, 1, {21, 21}).id;
+  global::g_canHelpFriend = true;
+  showVisit();
+  obj(cannon).buildingView().setStatusUpgrade(3600, 900);
+  ASSERT_TRUE(obj(cannon).buildingView().progressBar());
+  EXPECT_EQ(obj(cannon).buildingView().progressBar()->fraction(), 0.75);
+
+  battleData raid;
+  raid.buildingsData = server::battleRecordsOf(
+      {{&config::getBuildingConfig(TOWNHALL_TYPE, 5), 20, 20}, {&config::getBuildingConfig(CANNON_TYPE, 1), 10, 10}});
+  raid.buildingsData.back()->is_building = STATE_UPGRADING;
+  raid.buildingsData.back()->left_build_time = 900;
+  showBattle(raid);
+  ASSERT_TRUE(global::g_canHelpFriend);
+  vm_building_t& defended = land().objects().getBuildingsByType(CANNON_TYPE).at(0)->buildingView();
+  defended.setStatusUpgrade(3600, 900);
+  EXPECT_EQ(defended.status(), STATE_UPGRADING);
+  EXPECT_TRUE(shows("rail_2_2.png"));
+  EXPECT_FALSE(defended.progressBar());
 }
 
 TEST_F(BuildingView, TheScaffoldHidesTheBuildingUntilItIsDone) {

@@ -48,6 +48,18 @@ TEST_F(Barracks, QueuesWhatFitsAndSendsEachFinishedTroopToACamp) {
   EXPECT_TRUE(view(barracks).progressBar());
 }
 
+// A barracks of our rows houses nothing; one whose row gives it room keeps the troops it trains before any camp does.
+TEST_F(Barracks, OffersItsOwnRoomFirstToTheTroopItTrained) {
+  barracks.unit = {{ARMY_BARBARIAN, 1}};
+  showHome();
+  BuildingRow roomy = *obj(barracks).configData;
+  roomy.housing_space = 5;
+  obj(barracks).configData = &roomy;
+  play(5);
+  EXPECT_EQ(barracks.space_used, 1);
+  EXPECT_EQ(camp.space_used, 0);
+}
+
 TEST_F(Barracks, StoresATroopWhileTheCampsAreFullAndLetsOnlyThatOneOut) {
   fillCamp(20);
   showHome();
@@ -135,13 +147,17 @@ TEST_F(Barracks, TheShortfallIsWhatTheSealedPriceLacks) {
   EXPECT_EQ(gold(), 0);
 }
 
-// The troops that book the camps up have the reminder fall due when they are trained, not when those before them are.
+// The troops that book the camps up have the reminder fall due when they are trained, not when those before them are;
+// a cancel that leaves the camps booked up brings it forward by the cancelled troops' time.
 TEST_F(Barracks, TheRemindersTimeCountsTheTroopsThatBookTheCampsUp) {
   fillCamp(15);
   showHome();
   EXPECT_EQ(ai().addOneToTrain(ARMY_BARBARIAN, 1, 4), 4);
   EXPECT_FALSE(reminder("troops"));
   ai().addOneToTrain(ARMY_BARBARIAN, 1);
+  EXPECT_EQ(reminder("troops"), 5 * 5);
+  ai().addOneToTrain(ARMY_BARBARIAN, 1);
+  ai().cancelOneFromTrain(ARMY_BARBARIAN, 1);
   EXPECT_EQ(reminder("troops"), 5 * 5);
 }
 
@@ -163,6 +179,18 @@ TEST_F(Barracks, ARestoredTroopTakesTheSealTimesThatArriveAfterTheVillage) {
   const double started = ai().trainLeftTime();
   receive(SealInfoReply{{{SEAL_TRAINING_TIME, 0}}});
   EXPECT_DOUBLE_EQ(ai().trainLeftTime(), started);
+}
+
+// The seal shortens the troop below what it has spent already: it shows as done, and the next step lets it out.
+TEST_F(Barracks, ARestoredTroopThatTheSealMakesOverdueShowsAsDone) {
+  barracks.unit = {{ARMY_BARBARIAN, 2}};
+  barracks.train_left_time = 4;
+  showHome();
+  receive(SealInfoReply{{{SEAL_TRAINING_TIME, 99}}});
+  EXPECT_DOUBLE_EQ(ai().trainLeftTime(), -0.5);
+  EXPECT_EQ(ai().percent(), 100);
+  play(1);
+  EXPECT_THAT(barracks.unit, ElementsAre(UnitEntry{ARMY_BARBARIAN, 1}));
 }
 
 TEST_F(Barracks, ABoostTrainsFasterUntilItRunsOut) {
@@ -189,6 +217,19 @@ TEST_F(Barracks, FinishingAllKeepsTheSpaceOfTroopsThatFindNoRoom) {
   frames(3);
   EXPECT_THAT(barracks.unit, IsEmpty());
   EXPECT_EQ(player.trainPopulation_, 0);
+}
+
+// Stored troops count in no time, so cancelling them takes none off; the troops queued next count in full.
+TEST_F(Barracks, CancelledStoredTroopsTakeNoTimeOff) {
+  fillCamp(18);
+  showHome();
+  ai().addOneToTrain(ARMY_BARBARIAN, 1, 3);
+  ai().addOneToTrain(ARMY_ARCHER, 1, 2);
+  ai().finishAllSoldier();
+  ai().cancelOneFromTrain(ARMY_ARCHER, 1, 2);
+  EXPECT_EQ(ai().totalTime(), 0);
+  ai().addOneToTrain(ARMY_ARCHER, 1);
+  EXPECT_EQ(ai().totalTime(), 7);
 }
 
 TEST_F(Barracks, ShowsItsWorkingGlowOnceUntilItIsTakenAway) {
@@ -265,7 +306,7 @@ TEST_F(SpellFactory, FinishedSpellsStayAndFillIt) {
   EXPECT_THAT(progress.actions, SizeIs(5));
 }
 
-// The finished spells fill the factory; the upgrade that ends then makes room for one more.
+// The finished spells fill the factory; the upgrade that ends then makes room for one more, and the factory reads idle.
 TEST_F(SpellFactory, ASpellBrewedAfterAFinishedQueueCountsOnlyItsOwnTime) {
   factory = {.id = factory.id,
              .buildingId = buildingRowId(SPELLFACTORY_TYPE, 3),
@@ -279,6 +320,7 @@ TEST_F(SpellFactory, ASpellBrewedAfterAFinishedQueueCountsOnlyItsOwnTime) {
   ASSERT_EQ(ai().getState(), STATE_FULL);
   play(3);
   ASSERT_EQ(ai().state_, STATE_NORMAL);
+  EXPECT_EQ(ai().timeStr(), "0s");
   ai().addOneToTrain(kWild, 1);
   EXPECT_EQ(ai().totalTime(), spell(kWild).training_time);
 }
@@ -338,7 +380,10 @@ TEST_F(Laboratory, AVipsResearchIsShorterAndRaisesTheLevel) {
   ai().sendUpgrade(next);
   EXPECT_EQ(reminder("lab_1"), 91);
   EXPECT_EQ(player.upgrade_army_level.get(), 1);
-  for (int second = 0; second < 90; ++second) building(lab).Tick(1);
+  EXPECT_EQ(view(lab).bubbleText(), text("ui_vm_building_free"));
+  building(lab).Tick(1);
+  EXPECT_EQ(view(lab).bubbleText(), "");
+  for (int second = 1; second < 90; ++second) building(lab).Tick(1);
   EXPECT_TRUE(view(lab).progressBar());
   building(lab).Tick(1);
   EXPECT_FALSE(ai().research());

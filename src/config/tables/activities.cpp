@@ -1,5 +1,7 @@
 #include "config/tables/activities.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "config/reading/list_text.h"
@@ -11,14 +13,20 @@ namespace stockade {
 
 std::int64_t epochSecondsOf(const ActivityTime& local) {
   using namespace std::chrono;
-  const sys_days month = (year{local.y} / January + months{local.m - 1}) / 1;
-  const auto moment = month + days{local.d - 1} + hours{local.h} + minutes{local.min} + seconds{local.s};
+  const auto part = [](const std::optional<int>& written) { return written.value_or(0); };
+  const sys_days month = (year{part(local.y)} / January + months{part(local.m) - 1}) / 1;
+  const auto moment =
+      month + days{part(local.d) - 1} + hours{part(local.h)} + minutes{part(local.min)} + seconds{part(local.s)};
   const std::int64_t asIfUtc = moment.time_since_epoch().count();
   return asIfUtc - gameClock().utcOffset(asIfUtc - gameClock().utcOffset(asIfUtc));
 }
 
 ActivitySpan activitySpan(const ActivityRow& row, std::int64_t now) {
-  if (row.begin_time != ActivityTime{} || row.end_time != ActivityTime{}) {
+  const auto dated = [](const ActivityTime& time) {
+    return std::ranges::any_of(std::array{time.y, time.m, time.d, time.h, time.min, time.s},
+                               [](const std::optional<int>& part) { return part.value_or(0) != 0; });
+  };
+  if (dated(row.begin_time) || dated(row.end_time)) {
     return {epochSecondsOf(row.begin_time), epochSecondsOf(row.end_time)};
   }
   using namespace std::chrono;
@@ -116,9 +124,13 @@ const Table<UpdateNoteRow>& updates() {
 ActivityTime parseTimeText(std::string_view text) {
   const std::vector<ListGroup> groups = readListText(text);
   const auto item = [&](std::size_t group, std::size_t index) {
-    return group < groups.size() ? groups[group].integer(index).value_or(0) : 0;
+    return group < groups.size() ? groups[group].integer(index) : std::nullopt;
   };
-  return {item(0, 0), item(0, 1), item(0, 2), item(1, 0), item(1, 1), item(1, 2)};
+  ActivityTime time{item(0, 0), item(0, 1), item(0, 2), item(1, 0), item(1, 1), item(1, 2)};
+  for (std::size_t later = 2; later < groups.size(); ++later) {
+    time.laterClocks.push_back({item(later, 0), item(later, 1), item(later, 2)});
+  }
+  return time;
 }
 
 }  // namespace config

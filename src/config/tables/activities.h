@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,25 @@ enum ActivityId : int {
   ACTIVITY_FIREWORKS = 20,
 };
 
-// A date and a time of day in the device's time zone.
+// A time of day.
+struct ActivityClock {
+  std::optional<int> h;
+  std::optional<int> min;
+  std::optional<int> s;
+
+  bool operator==(const ActivityClock&) const = default;
+};
+
+// A date and a time of day in the device's time zone. A part that the row does not write, or writes as no number, is
+// absent, and counts 0 wherever a moment is made of it.
 struct ActivityTime {
-  int y = 0;
-  int m = 0;
-  int d = 0;
-  int h = 0;
-  int min = 0;
-  int s = 0;
+  std::optional<int> y;
+  std::optional<int> m;
+  std::optional<int> d;
+  std::optional<int> h;
+  std::optional<int> min;
+  std::optional<int> s;
+  std::vector<ActivityClock> laterClocks;  // the groups after the second, each another time of day
 
   bool operator==(const ActivityTime&) const = default;
 };
@@ -136,7 +148,7 @@ const Table<VictoryRewardRow>& victorious_general_config();
 const Table<LimitedBoxRow>& limited_box();
 const Table<UpdateNoteRow>& updates();
 
-// Reads "{{2013,6,26},{23,59,0}}". What is missing or no number reads as 0.
+// Reads "{{2013,6,26},{23,59,0}}": the date, then the time of day.
 ActivityTime parseTimeText(std::string_view text);
 
 }  // namespace config

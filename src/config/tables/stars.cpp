@@ -26,10 +26,10 @@ const Table<StargazerRow>& stargazer_config() {
   return cached([] { return readTable<StargazerRow>("stargazer_config", "id", Keys::FromOne); });
 }
 
-std::optional<StarBonus> parseStarBonus(std::string_view text) {
+StarLuckEffect parseStarBonus(std::string_view text) {
   const std::vector<ListGroup> groups = readListText(text);
-  if (groups.empty() || !groups[0].integer(0) || !groups[0].number(1)) return std::nullopt;
-  return StarBonus{*groups[0].integer(0), *groups[0].number(1)};
+  if (groups.empty()) return {};
+  return {groups[0].integer(0), groups[0].number(1)};
 }
 
 StarExperience absorbed(StarExperience kept, const StarExperience& other) {

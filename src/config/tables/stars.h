@@ -20,6 +20,20 @@ struct StarBonus {
   bool operator==(const StarBonus&) const = default;
 };
 
+// A star's effect as its row writes it: either item may be missing or no number.
+struct StarLuckEffect {
+  std::optional<int> effectType;
+  std::optional<double> effectRatio;
+
+  // What the star gives: nothing without a type, and no raise when the ratio is not written.
+  std::optional<StarBonus> bonus() const {
+    if (!effectType) return std::nullopt;
+    return StarBonus{*effectType, effectRatio.value_or(0)};
+  }
+
+  bool operator==(const StarLuckEffect&) const = default;
+};
+
 // The levels of one star have consecutive ids.
 struct StarRow {
   int id = 0;
@@ -27,7 +41,7 @@ struct StarRow {
   int lv = 0;
   int color = 0;     // its grade, 0 to 6
   std::string icon;  // its sheet under "effects/"; the name up to the "." also begins its frames
-  std::optional<StarBonus> effect;
+  StarLuckEffect effect;
   int equip_group = 0;  // one kind of target takes one star of a group; 0 cannot be equipped
   int up_exp = 0;       // to the next id; 0 at the top level
   int init_exp = 0;     // what it gives when merged into another
@@ -57,8 +71,8 @@ const Table<StarRow>& star_luck_config();
 StarExperience absorbed(StarExperience kept, const StarExperience& other);
 const Table<StargazerRow>& stargazer_config();
 
-// Reads "[{3,0.36}]"; absent for a text without two such numbers.
-std::optional<StarBonus> parseStarBonus(std::string_view text);
+// Reads the first group of "[{3,0.36}]"; "[]" is an empty record.
+StarLuckEffect parseStarBonus(std::string_view text);
 
 }  // namespace config
 }  // namespace stockade

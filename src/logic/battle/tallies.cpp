@@ -45,9 +45,8 @@ void BattleTallies::CalRobBuildingRes(const CLogicBuilding& building, CostType r
     tally.gold += amount;
   } else if (resource == COST_ELIXIR) {
     tally.elixir += amount;
-  } else if (unsaidLoot_.insert(resource).second) {
-    // The report tells a building's loot in gold and elixir only. The server fights every raid again, so the line is
-    // written for the first blow of each such resource in a battle: one for every blow on a store would bury its log.
+  } else {
+    // The report tells a building's loot in gold and elixir only.
     cclog("battle tallies: building {} was robbed of {} of resource {}, which the report does not carry", *id, amount,
           static_cast<int>(resource));
   }

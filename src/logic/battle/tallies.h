@@ -2,7 +2,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,7 +28,7 @@ class BattleTallies {
   const std::map<int, int>& destroyedBySubType() const { return destroyedBySubType_; }
   // Notes a building that is gone for good.
   void CalDestroyBuildingById(int playerBuildingId) { m_tRemoveBuildings.push_back(playerBuildingId); }
-  // Dark elixir makes the building's entry but adds nothing to it, and is logged once a battle.
+  // Dark elixir makes the building's entry but adds nothing to it, and each such blow is logged.
   void CalRobBuildingRes(const CLogicBuilding& building, CostType resource, int amount);
 
   void CalBattleTomb(GridCell tile);
@@ -57,7 +56,6 @@ class BattleTallies {
   std::map<GridCell, TombTally> tBattleTombs;
   int tTombsCount = 0;
   std::map<int, LootTally> tResBuilding;
-  std::set<CostType> unsaidLoot_;  // Resources the report does not carry that have been logged in this battle.
 };
 
 }  // namespace stockade

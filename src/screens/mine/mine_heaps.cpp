@@ -114,9 +114,6 @@ void ui_mineheap_layer_t::removeAllMineHeap() {
   mineheapArea_->removeChildren();
   heapNodes_.clear();
   miner_.reset();
-  isDigging_ = false;
-  minerAniScheduler_.cancel();
-  eatFoodScheduler_.cancel();
 }
 
 void ui_mineheap_layer_t::refreshAllMineHeap() {

@@ -84,7 +84,9 @@ void ui_msg_t::showMsgLayer(const chatData& message) {
   msg_ = message;
   display_.cancel();
   if (msgLayer_) {
-    // A fade that has begun ends here, and the panel is whole again.
+    // A fade that has begun ends here, and the panel is made whole again: only a fade ever lowers its opacity, so
+    // one stopped midway would leave the new message on a panel faded as far as it had got, up to nearly gone, for all
+    // of the seconds that it shows.
     msgLayer_->stopActions();
     msgLayer_->setOpacity(255);
   } else {

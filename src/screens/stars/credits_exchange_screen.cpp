@@ -107,10 +107,10 @@ Ref<Node> ui_credits_exchange_t::createCellNode(const StarRow& star) {
   picture.setScale(1.25);
   picture.on(NodeEvent::Cleanup, guard([this, sheet] { returnSheet(sheet); }));
   cell->add(label(star.name, 30, luckyColor(star.color), 190), {130, 106}, anchor::kLeft);
-  if (star.effect) {
-    const int percent = static_cast<int>(std::abs(star.effect->effectRatio) * 100 + 1e-9);
-    cell->add(label(formatText("%s %d%%", tEffectType(star.effect->effectType), percent), 22, COLOR_GREEN, 180),
-              {130, 70}, anchor::kLeft);
+  if (const std::optional<StarBonus> bonus = star.effect.bonus()) {
+    const int percent = static_cast<int>(std::abs(bonus->effectRatio) * 100 + 1e-9);
+    cell->add(label(formatText("%s %d%%", tEffectType(bonus->effectType), percent), 22, COLOR_GREEN, 180), {130, 70},
+              anchor::kLeft);
   }
   cell->add(label(formatText("%d  %s", star.worth_point, text("ui_credits_exchange_t_Integral")), 26, COLOR_WHITE, 190),
             {130, 34}, anchor::kLeft);

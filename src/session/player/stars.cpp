@@ -18,7 +18,7 @@ const StarRow& rowOf(const playerStar& star) { return config::star_luck_config()
 
 // The bonus of a star, if it has one of the five.
 std::optional<StarBonus> bonusOf(const playerStar& star) {
-  const std::optional<StarBonus>& bonus = rowOf(star).effect;
+  const std::optional<StarBonus> bonus = rowOf(star).effect.bonus();
   return bonus && bonus->effectType >= 1 && bonus->effectType <= PlayerStars::kEffectCount ? bonus : std::nullopt;
 }
 

@@ -97,7 +97,6 @@ void ai_army_upgrade_t::sendUpgrade(const ArmyRow& nextLevel) {
   storeResearch(type, levelOf(type));
   research_ = {type, nextLevel.lv, time, time};
   setState(STATE_PRODUCING);
-  refreshTips();
 }
 
 void ai_army_upgrade_t::sendFinish() {
@@ -119,6 +118,7 @@ void ai_army_upgrade_t::doUpgradeArmy(double interval) {
   if (research_->leftTime <= 0) return endResearch(true);
   obj_->buildingView().setTimePercentAndSprite(research_->percent(), tools::convertSecToStr(research_->leftTime),
                                                global::soldierRes(research_->type));
+  refreshTips();
 }
 
 void ai_army_upgrade_t::endResearch(bool tellTutorial) {

@@ -104,6 +104,9 @@ void ProductionQueue::refreshFigures() {
     timeStr_ = state == STATE_FULL ? text("ui_trainTroopsLayer_t_trainFinished") : tools::convertSecToStr({});
     return;
   }
+  // The progress is a share, from 0 to 100, and the panels and the bar read it as one. The time left can pass below 0
+  // before the next step finishes the unit: a restored unit that has spent 4 of its 5 seconds has 3.5 to take once the
+  // time seal's 0.7 is known, and would read 114. A unit that takes no time is done.
   const double whole = trainingTime(currentRow(queue().front().unit_type));
   percent_ = whole > 0 ? std::clamp(100 * (whole - train_left_time) / whole, 0.0, 100.0) : 100;
   timeStr_ = tools::convertSecToStr(train_left_time);

@@ -111,12 +111,18 @@ void ai_soldier_producer_t::cancelOneFromTrain(int type, int level, int count) {
   const bool wasHead = entry == entries().begin();
   if (isEmptied) entries().erase(entry);
 
+  // Stored troops are trained already and count in no time, so only those still to train take theirs off. Taken off for
+  // the whole count, a cancel of the troops that finishing all left inside would put the total below 0, and the troops
+  // queued next would be priced and reminded on less time than they take.
   totalTime_ -= waiting * trainingTime(row);
   if (isEmptied && wasHead) {
     // The unit in progress counted only with what was left of its time.
     if (state_ == STATE_PRODUCING) totalTime_ += trainingTime(row) - train_left_time;
     startNextUnit();
   }
+  // The space is reported once the total has lost the cancelled troops' time. A report that leaves the camps booked up
+  // sets the reminder for the end of the longest queue; made before, it would fall due only after the troops left are
+  // trained.
   reportSpace(-releaseSpace(type, count));
   resmng::sendGsData(gamesvr::packCancelTrainTroops(obj_->id(), type, count));
 }
@@ -167,7 +173,7 @@ bool ai_soldier_producer_t::addOneSoldierToCamp() {
   const ArmyRow& row = currentRow(queue().front().unit_type);
   const Rect footprint = obj_->footprint();
   const Point door{footprint.right() - kDoorInset, footprint.top() - kDoorInset};
-  return land_->housing().addCampSoldier(land_->grids().tileToPixelCoords(door), row.type_id, row.lv);
+  return land_->housing().addCampSoldier(land_->grids().tileToPixelCoords(door), row.type_id, row.lv, obj_);
 }
 
 void ai_soldier_producer_t::reduceOneData() { reportSpace(-takeOneOut()); }

@@ -98,6 +98,8 @@ void ai_spell_producer_t::finishOne() {
   m_bFreshStored = true;
 }
 
+// The figures are drawn afresh in every state, not only while brewing: an upgrade that makes room turns a full factory
+// normal, and its time would still read the finished text of the full state where an idle queue reads "0s".
 void ai_spell_producer_t::checkStateForUpgradeEnd() {
   setState(getState());
   refreshDataAndNotice(false);

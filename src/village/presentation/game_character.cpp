@@ -146,6 +146,10 @@ void CGameCharacter::tickTalk(double seconds) {
   view().showVillagerDlg(seconds);
 
   const std::int64_t now = gameClock().now();
+  // A line goes when the fourth second of the window it was said in begins, whichever window is open by then. Were it
+  // to wait for the fourth second of the open one, a frame that comes late, after a stall or a replay's skip past the
+  // window's end, would open the next window first, and the line would stand through that window's wait of 5 to 10
+  // seconds and its 3 more, beside the line of the troop whose turn that window is: two troops would talk at once.
   if (talksUntil_ && now >= *talksUntil_) {
     talksUntil_.reset();
     view().cleanNpcDlg();

@@ -194,6 +194,8 @@ void vm_building_t::setStatusConstruction(double total, double left) {
 
 void vm_building_t::setStatusUpgrade(double total, double left) {
   if (!startWorks(STATE_UPGRADING)) return;
+  // The leave to help is the visit's, and only the own village's data clear it: a raid chosen from the friends' list
+  // during a visit still finds it set, and must not show the defender how long their works have left.
   const bool helps = global::g_canHelpFriend && !showsWar();
   if ((showsOwnVillage() && !IsProduce()) || helps) createProgressAndTime(total, total - left);
   setAniStatus(ANI_STATS_NORMAL);

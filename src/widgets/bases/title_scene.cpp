@@ -8,19 +8,23 @@
 namespace stockade {
 namespace {
 
+// The title picture, on which every title scene stands, is a sheet of its own: it is drawn a pixel to the point, at
+// 1024 by 768, as the other pictures that fill the board are, where the login's frames share the pages of their sheets.
 constexpr std::string_view kSheets[] = {"ui/login/account_manager.plist", "ui/loading/loading.plist",
                                         "ui/loading/title.plist"};
 constexpr std::string_view kSparkSheet = "effects/effect_loading.plist";
+constexpr double kLogoY = 668;
 
 }  // namespace
 
-TitleScene::TitleScene() : Node(kBoard) {
+TitleScene::TitleScene(Logo logo) : Node(kBoard) {
   setOpaque(true);
   for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   // Drawn as the pictures over it are, though it hides what lies beneath: so the process's first picture, which it is,
   // waits for the renderer to compile one way of drawing, not two.
   add(sprite("loading/loading_bg.png"), kBoard.center());
-  logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, 668});
+  if (logo == Logo::left_out) return;
+  logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, kLogoY});
   // The tips that a refusal floats up here would cross the name of the game.
   markHeading(*logo_);
 }

@@ -7,13 +7,17 @@ namespace stockade {
 
 class TitleScene : public Node {
  protected:
-  TitleScene();
+  // The loading scene shows the picture alone, under its own title, tip and bar.
+  enum class Logo { shown, left_out };
+
+  explicit TitleScene(Logo logo = Logo::shown);
+  // Only where it is shown.
   Sprite& logo() const { return *logo_; }
   // Gives back the sheets that it asked for.
   void onCleanup() override;
 
  private:
-  Sprite* logo_;
+  Sprite* logo_ = nullptr;
 };
 
 // A bar with a spark at the front of its fill. It starts at 1 %. It holds the spark's sheet while it lives.

@@ -107,13 +107,14 @@ std::string starBonusText(double effectRatio) { return percentRaiseText(std::abs
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star) {
   const Ref<Node> box = make<Node>(kBox, anchor::kCenter);
   box->add(nineSlice("more_equipmentbg.png", kBox), kBox.center());
-  const Nodes lines{label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
-                    label(row.effect ? formatText("%s: +%.0f%%", tEffectType(row.effect->effectType),
-                                                  std::abs(row.effect->effectRatio) * 100)
-                                     : std::string(),
-                          18, COLOR_WHITE, kBox.width - 20),
-                    label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18,
-                          COLOR_WHITE, kBox.width - 20)};
+  const std::optional<StarBonus> bonus = row.effect.bonus();
+  const Nodes lines{
+      label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
+      label(bonus ? formatText("%s: +%.0f%%", tEffectType(bonus->effectType), std::abs(bonus->effectRatio) * 100)
+                  : std::string(),
+            18, COLOR_WHITE, kBox.width - 20),
+      label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18, COLOR_WHITE,
+            kBox.width - 20)};
   box->add(column(lines, 8), kBox.center());
   return box;
 }
@@ -126,9 +127,9 @@ LuckyStarInfo luckyStarInfoOf(const StarRow& row, const playerStar& star) {
                      .color = row.color,
                      .id = row.id,
                      .AccExp = star.AccExp};
-  if (row.effect) {
-    info.effectType = row.effect->effectType;
-    info.effectRatio = row.effect->effectRatio;
+  if (const std::optional<StarBonus> bonus = row.effect.bonus()) {
+    info.effectType = bonus->effectType;
+    info.effectRatio = bonus->effectRatio;
   }
   return info;
 }

@@ -396,6 +396,34 @@ TEST(Announcements, TitleAndIconComeInFromTheScreensEdges) {
   }
 }
 
+// The town hall's panel stands still but for its cells: its title is in its place from the start. A side panel's
+// close button stands at the screen's right edge, in the box's upper part, from the start, while its icon comes in.
+TEST(Announcements, TheTownHallsTitleAndASidePanelsCloseStandInTheirPlacesAtOnce) {
+  TestHud game;
+  game.enter(3);
+  panels().showPanel({PROMPT_BUILDING, 3});
+  const Node* banner = game.find(text("info_title_town_hall", 3));
+  ASSERT_TRUE(banner);
+  const Node& ribbon = *banner->parent();
+  EXPECT_NEAR(ribbon.worldBounds().center().x, ribbon.parent()->worldBounds().center().x, 0.5);
+  EXPECT_NEAR(ribbon.worldBounds().top(), ribbon.parent()->worldBounds().top() + 20, 0.5);
+
+  for (const PromptData& prompt : {PromptData{PROMPT_GAME_CONTENT, 1, 25},
+                                   PromptData{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}}) {
+    game.enter(3);
+    panels().showPanel(prompt);
+    const Node* close = game.find("home_icon_2/close.png");
+    ASSERT_TRUE(close) << prompt.level;
+    const Point at = close->worldBounds().center();
+    EXPECT_NEAR(at.x, kBoard.width - 30, 0.5) << prompt.level;
+    game.play(1);
+    const Rect box = game.find(kPanel)->worldBounds();
+    EXPECT_NEAR(close->worldBounds().center().x, at.x, 0.01) << prompt.level;
+    EXPECT_NEAR(close->worldBounds().center().y, at.y, 0.01) << prompt.level;
+    EXPECT_GT(at.y, box.center().y) << prompt.level;
+  }
+}
+
 // The new buildings fill the five slots from the left, 0.15 of the box apart.
 TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
   TestHud game;

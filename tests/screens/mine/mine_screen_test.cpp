@@ -177,6 +177,24 @@ TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) 
   EXPECT_THAT(takeSentIds(), Contains(C2S_GET_SENDFOOD_INFO));
 }
 
+// The field built anew from a heap state that comes in while the miner digs still waits for the dig to end.
+TEST_F(MineScreen, AHeapStateDuringADigKeepsTheDigGoing) {
+  opened({{1, MINE_SMALL}, {2, MINE_SMALL}});
+  receive(DigReply{DIG_DONE, kPlayerId, {MINE_SMALL, 1}, {MINE_MIDDLE, 7}, 1, 5, 300, 0});
+  frames(1);
+  receive(MineHeapsReply{0, kPlayerId, {{MINE_SMALL, 2}, {MINE_MIDDLE, 7}}});
+  frames(1);
+  EXPECT_TRUE(field().isDigging());
+  tapHeap(2);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_mine_is_digging_tips")));
+  EXPECT_FALSE(ui_sureLayer_t::g_layer);
+  play(2.1);
+  EXPECT_FALSE(field().isDigging());
+  EXPECT_THAT(tips.shown, Contains(text("ui_mine_small_mine_reward", 300)));
+  tapHeap(2);
+  EXPECT_TRUE(shows(text("ui_dig_mine_tips_title", text("ui_mine_type_small"))));
+}
+
 // A visit begun while the miner still digs takes the heaps away, but not his spent power: it shows on the way back.
 TEST_F(MineScreen, ThePowerADigSpentShowsAfterAVisitBegunWhileItWasDug) {
   ui_mine_layer_t& screen = opened({{1, MINE_SMALL}});

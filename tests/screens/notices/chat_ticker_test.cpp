@@ -216,6 +216,7 @@ TEST_F(ChatTickerScreen, CommandsAreNotShownAndOnlyTheFourNewestAreKept) {
   EXPECT_TRUE(shows("line 6"));
 }
 
+// A fade stopped midway would leave the next message on a half-faded panel for all of its seconds.
 TEST_F(ChatTickerScreen, AMessageDuringTheFadeBringsThePanelBackWhole) {
   say("first");
   play(8.5);  // The fade has begun.

@@ -279,7 +279,7 @@ TEST_F(Profile, AStarsBoxWritesItsRaiseInWholePercent) {
     std::string_view shown;
   } cases[] = {{0.015, "+2%"}, {-0.15, "+15%"}, {0.07, "+7%"}, {0.06999999999999999, "+7%"}, {0.123, "+12%"}};
   for (const auto& [ratio, shown] : cases) {
-    const StarRow row{.name = "Vega", .lv = 3, .effect = StarBonus{STAR_EFFECT_DAMAGE_VALUE, ratio}};
+    const StarRow row{.name = "Vega", .lv = 3, .effect = {STAR_EFFECT_DAMAGE_VALUE, ratio}};
     const std::string line = tEffectType(STAR_EFFECT_DAMAGE_VALUE) + ": " + std::string(shown);
     EXPECT_THAT(linesOf(*starInfoBox(row, playerStar{.Exp = 1, .AccExp = 2})), testing::Contains(line)) << ratio;
   }

@@ -16,8 +16,9 @@ using testing::Field;
 
 // The first level of a star of that grade that can be equipped.
 const StarRow& starOfGrade(int color) {
-  return *std::ranges::find_if(config::star_luck_config(),
-                               [color](const StarRow& row) { return row.color == color && row.lv == 1 && row.effect; });
+  return *std::ranges::find_if(config::star_luck_config(), [color](const StarRow& row) {
+    return row.color == color && row.lv == 1 && row.effect.bonus();
+  });
 }
 
 auto hasId(int id) { return Field(&playerStar::Id, id); }
@@ -102,8 +103,8 @@ TEST(Stars, AKindOfTargetWearsOneStarOfAGroup) {
   g_mainPlayer.equipStar(1, EQUIP_STAR_TYPE_ARMY, 3);
   EXPECT_FALSE(g_mainPlayer.canEquip(row.id + 1, EQUIP_STAR_TYPE_ARMY));
   EXPECT_TRUE(g_mainPlayer.canEquip(row.id, EQUIP_STAR_TYPE_HERO));
-  EXPECT_EQ(player_t::addLuckyStarAttr(g_mainPlayer.star_equip_army)[row.effect->effectType - 1].effectRatio,
-            std::abs(row.effect->effectRatio));
+  EXPECT_EQ(player_t::addLuckyStarAttr(g_mainPlayer.star_equip_army)[*row.effect.effectType - 1].effectRatio,
+            std::abs(*row.effect.effectRatio));
 
   g_mainPlayer.unequipStar(1);
   EXPECT_THAT(g_mainPlayer.star_bag_, ElementsAre(playerStar{.Id = 1, .StarLuckId = row.id}));

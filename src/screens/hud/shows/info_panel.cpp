@@ -67,7 +67,9 @@ void ui_info_panel_t::addBackground(bool rises) {
 void ui_info_panel_t::addTitle(std::string_view title, double width, std::optional<double> rightEnd) {
   const double across = rightEnd ? *rightEnd - width / 2 : box_.width() / 2;
   const Point at{across, box_.height() - kTitleBelowTop};
-  Node& banner = slideIn(ribbon(title, width), at, fromScreenLeft(at)).setZ(1);
+  // The town hall's panel stands still but for its cells.
+  Node& banner = panelType_ == PanelKind::kTownHall ? box_.add(ribbon(title, width), at, 1)
+                                                    : slideIn(ribbon(title, width), at, fromScreenLeft(at)).setZ(1);
   const Animation sparkle = ani_factory_t::framesWhilePresent("effect_unlock_words_0000%d.png", 0, 9, 0.15);
   banner.add(make<Sprite>(), banner.size().center()).run(sequence(animate(sparkle), removeSelf()));
 }

@@ -92,11 +92,9 @@ class ReminderPanel final : public ui_info_panel_t {
                 kFootBottom, kShownWidth / 2);
     const Point iconAt{middle, size.height * kIconHeight};
     moveIn(go, iconAt, fromScreenRight(iconAt));
-    // It comes in from beyond the edge with the icon.
-    moveIn(createCloseBtn([this] { showInfoEndAction(); }), Point{kShownWidth, size.height} - kCloseInset,
-           fromScreenRight(iconAt))
-        .setScale(0.7)
-        .setZ(2);
+    box()
+        .add(createCloseBtn([this] { showInfoEndAction(); }), Point{kShownWidth, size.height} - kCloseInset, 2)
+        .setScale(0.7);
     // Neither the answer buttons of a building being placed nor a guide's arrow and what it points at are covered
     // (docs/hud.md, "A side reminder steps aside").
     everyFrame([this] { setVisible(!coversPlacement() && !coversGuidePointer(box().worldBounds(), *this)); });

@@ -37,6 +37,16 @@ bool blockedByRepairs(bool ofRepair) { return !ofRepair && !global::g_repairBuil
 
 std::string levelText(const BuildingRow& row) { return fmt::format("{}: {}", text("vm_building_t_level"), row.level); }
 
+// Our tables begin every row at level 1, so the things that have no level at all are told by their kind: the stones,
+// trees and graves that lie on the map, and the builders' huts. A trap or a decoration of a single level still says
+// "Level: 1", as a clan castle says even "Level: 0".
+bool hasLevel(const BuildingRow& row) {
+  if (row.sub_type == ALLIANCE_CASTLE_TYPE) return true;
+  const bool levelless =
+      row.type == BUILDING_TYPE_OBSTACLES || row.type == BUILDING_TYPE_TOMB || row.sub_type == HUTOFBUILDER_TYPE;
+  return row.level > 0 && !levelless;
+}
+
 // A small building gets a shorter bar, so that the bars of neighbours do not run into each other.
 Size barSize(const BuildingRow& row) {
   const double footprint = 0.9 * GRASS_CELL_WIDTH * std::max(row.width, 1);
@@ -127,8 +137,7 @@ void BuildingSigns::createTips() {
   const std::string prefix = building_.record->isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") : "";
   ccLabelName_ = infoNode_->add(label(prefix + row.name, kTipSize, kTipColor));
   markBuildingSign(*ccLabelName_, building_.site, BuildingSign::kCaption);
-  // Obstacles, decorations and huts have only one level, which is not worth a word.
-  if ((row.level > 0 && row.max_level > 1) || row.sub_type == ALLIANCE_CASTLE_TYPE) {
+  if (hasLevel(row)) {
     ccLabelLevel_ = infoNode_->add(label(levelText(row), kTipSize, kTipColor), Point{}, anchor::kBottom);
     markBuildingSign(*ccLabelLevel_, building_.site, BuildingSign::kCaption);
   }
