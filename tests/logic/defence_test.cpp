@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/diagnostics/script_error.h"
 #include "logic/components/air_trap.h"
 #include "logic/components/building_combat.h"
 #include "tests/logic/test_field.h"
@@ -118,6 +119,24 @@ TEST(AirTrap, FliesAtAFlyerAndGoesOffEvenWhenThatIsGone) {
     EXPECT_EQ(field.ticksUntil([&] { return isDead(trap); }), 3);
     EXPECT_EQ(flyer.GetHp(), targetDies ? 0 : 900);
     EXPECT_THAT(field.recorder().tallies().summary().removedBuildings, ElementsAre(101));
+  }
+}
+
+// A trap whose row names no army row has nothing to fly or strike with: arming it for a raid is a fault of the data.
+TEST(AirTrap, CannotBeArmedWithoutItsArmyRow) {
+  for (const VillageMode mode : {VILLAGEMODE_BATTLE, VILLAGEMODE_REPLAY, VILLAGEMODE_HOME}) {
+    TestField field(mode);
+    const BuildingRow row{
+        .type = BUILDING_TYPE_TRAPS, .sub_type = AIR_TRAP_TYPE, .army_id = 999, .width = 1, .height = 1};
+    const auto make = [&] {
+      field.avatar.GetGameObjectManager().CreateObject<CLogicBuilding>(field.avatar, false, row, nullptr,
+                                                                       std::make_shared<objData>(objData{.id = 1}));
+    };
+    if (mode == VILLAGEMODE_HOME) {
+      EXPECT_NO_THROW(make()) << "at home a trap is not armed";
+    } else {
+      EXPECT_THROW(make(), ScriptError) << mode;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "logic/objects/building.h"
 
+#include "foundation/diagnostics/script_error.h"
 #include "logic/avatar.h"
 #include "logic/battle/recorder.h"
 #include "logic/components/air_trap.h"
@@ -48,6 +49,9 @@ void CLogicBuilding::addComponents() {
 
   if (!m_tData.resource_per_hour.empty()) AddComponent<CLogicResProductionComponent>(*this).SetEnable(!onBattlefield);
   if (!m_tData.max_stored.empty()) AddComponent<CLogicResStorageComponent>(*this);
+  if (onBattlefield && isAirTrap(m_tData.sub_type)) {
+    require(body_, "air trap {} has no army row {}", m_tData.id, m_tData.army_id);
+  }
   if (!body_) return;
 
   if (onBattlefield) {

@@ -23,7 +23,12 @@ void onGtAccountLogin(const GateChannelLoginReply& reply) {
     global::g_lastGameServerIp = reply.login.address;
     global::g_lastGameServerPort = reply.login.port;
   }
-  synAccInfo(reply.accountId);
+  if (CUR_GAME_PLATFORM == kGateAccountChannel) {
+    // The gate's id is the account whatever it is: after a refusal an empty one leaves no earlier account behind,
+    // which the name-keeping `synAccInfo` alone would.
+    resmng::g_morvo_username = resmng::g_acc = reply.accountId;
+    synAccInfo(reply.accountId);
+  }
   cleanPlayerData();
   tellAccountScreen(&AccountScreenListener::setLoginGtResult, reply.login.result);
 }

@@ -6,6 +6,7 @@
 
 #include "config/tables/buildings.h"
 #include "config/text.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
 #include "foundation/saturating.h"
@@ -117,7 +118,10 @@ bool PlayerPurse::useBuilder() {
 }
 
 bool PlayerPurse::freeBuilder() {
-  if (builderFree_ >= builderAmount_) return false;
+  if (builderFree_ >= builderAmount_) {
+    cclog("所有的工人都是空闲的，不能再空闲了");
+    return false;
+  }
   ++builderFree_;
   return true;
 }

@@ -74,5 +74,28 @@ TEST(Gate, ItsRepliesNameTheAccountAndLeadToTheGameServer) {
   EXPECT_EQ(global::g_mainPlayer.cryptStr_, "key");
 }
 
+// On the channel whose accounts the gate names, the reply's id is the account, even an empty one after a refusal;
+// elsewhere the reply names none and the account stays.
+TEST(Gate, ItsLoginReplyNamesTheAccountOnlyOnItsOwnChannel) {
+  const struct {
+    const char* channel;
+    std::string accountAfter;
+  } cases[] = {{"channel=5", ""}, {"channel=1", "before"}};
+  for (const auto& [channel, accountAfter] : cases) {
+    TestSession game({channel});
+    resmng::gateInit();
+    game.platform.gateSocket->emit(Event::Connected);
+    synAccInfo("before");
+
+    if (std::string_view(channel) == "channel=5") {
+      receiveFromGate(game, GateChannelLoginReply{{FLAG_LOGIN_SUCC + 1}, ""});
+    } else {
+      receiveFromGate(game, GateLoginReply{FLAG_LOGIN_SUCC + 1});
+    }
+    EXPECT_EQ(resmng::g_morvo_username, accountAfter) << channel;
+    EXPECT_EQ(resmng::g_acc, accountAfter) << channel;
+  }
+}
+
 }  // namespace
 }  // namespace stockade

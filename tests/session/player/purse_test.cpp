@@ -10,6 +10,7 @@
 #include "session/listeners/sounds.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/support/foundation/captured_log.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/session/test_session.h"
 
@@ -71,7 +72,12 @@ TEST(Purse, PricesAreHeldAgainstTheirOwnCurrency) {
 TEST(Purse, BuildersAndHousingStayWithinTheirBounds) {
   TestSession game;
   g_mainPlayer.addBuilder();
-  EXPECT_FALSE(g_mainPlayer.freeBuilder());
+  {
+    CapturedLog log;
+    EXPECT_FALSE(g_mainPlayer.freeBuilder());
+    EXPECT_THAT(log.lines, testing::ElementsAre("所有的工人都是空闲的，不能再空闲了"));
+  }
+  EXPECT_EQ(std::pair(g_mainPlayer.builderFree_, g_mainPlayer.builderAmount_), std::pair(1, 1));
   EXPECT_TRUE(g_mainPlayer.useBuilder());
   EXPECT_FALSE(g_mainPlayer.useBuilder());
 
