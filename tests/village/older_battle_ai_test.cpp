@@ -266,6 +266,23 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   EXPECT_EQ(second.target(), &at(15, 20));
 }
 
+// A lone wall gives way to the wall behind it only while that one stands.
+TEST_F(OlderBattleAi, AWallBreakerBlowsUpALoneWallWhoseBackWallHasFallen) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 10, 20);
+  plan(WALL_TYPE, 11, 20);
+  begin();
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 20.5}), {{at(10, 20)}}));
+  obj_t& front = at(10, 20);
+  EXPECT_EQ(&breaker.getMoreValueWall(front), &at(11, 20));
+
+  land().objects().onObjDead(at(11, 20));
+  breaker.findTarget();
+  EXPECT_EQ(breaker.target(), &front);
+  front.hp = 1;
+  EXPECT_TRUE(fightUntil([&] { return front.isGone(); }, 5));
+}
+
 // The tiles are those of the line's slope and offset as worked out, where the line runs through a corner of a tile.
 TEST_F(OlderBattleAi, AWallBreakersLineGoesByItsSlopeAndOffset) {
   plan(TOWNHALL_TYPE, 30, 30);
