@@ -244,7 +244,7 @@ void ui_star_equipment_t::updatedBatchNode() {
   int place = 0;
   for (playerStar& star : g_mainPlayer.star_bag_) {
     require(star.HopePos <= kStarBagPlaces, "star_bag_ error, invalid k = {}", star.HopePos);
-    if (++place > openRows * kStarsPerBagRow) break;
+    if (++place > openRows * kStarsPerBagRow) continue;
     star.HopePos = place;
     layStar(star, place, true);
   }

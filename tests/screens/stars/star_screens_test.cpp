@@ -110,6 +110,13 @@ TEST_F(StarScreens, APlaceOutOfRangeOrRowsBeyondTheBagAreFaultsAndWornStarsStand
   player.OpenRow = 5;
   EXPECT_THAT([] { ui_star_equipment_t::g_layer->updatedBatchNode(); },
               ThrowsMessage<ScriptError>(HasSubstr("invalid config, global.g_mainPlayer.OpenRow-->5")));
+
+  // Every bag star is checked, the unshown ones beyond the open rows too.
+  player.OpenRow = 2;
+  bagOf(12);
+  player.star_bag_.back().HopePos = 21;
+  EXPECT_THAT([] { ui_star_equipment_t::g_layer->updatedBatchNode(); },
+              ThrowsMessage<ScriptError>(HasSubstr("star_bag_ error, invalid k = 21")));
   player.OpenRow = 0;
 }
 
