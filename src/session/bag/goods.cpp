@@ -81,8 +81,8 @@ void refuseUse(const UseGoodsReply& reply) {
 }
 
 void onUseGoods(const UseGoodsReply& reply) {
-  // Coming home loads the village and the bag anew.
-  if (!isOwnVillageShown()) return boxes::stopOpening();
+  // Coming home loads the village and the bag anew, and the bag's list goes on with an opening under way.
+  if (!isOwnVillageShown()) return;
   if (reply.result == FLAG_S2C_USE_GOODS_SUCC) checkUsedGoods(reply);
   const bool isKnown = config::goods_config().contains(reply.goodsId);
   if (const int reserved = isKnown ? saturatedProduct(housingOfGoods(reply.goodsId), reply.useCount) : 0;

@@ -179,7 +179,7 @@ TEST_F(Goods, AFullBagStopsAnOpeningAndIsToldOfAtEveryArrival) {
   EXPECT_THAT(game.takeTips(), IsEmpty());
 }
 
-TEST_F(Goods, ARefusalAnIgnoredReplyAndALoginEachEndAnOpening) {
+TEST_F(Goods, ARefusalAndALoginEachEndAnOpening) {
   g_mainPlayer.addBagItem(kCrate, 9);
   boxes::open(kCrate, 3);
   use({FLAG_S2C_USE_GOODS_FAIL, kCrate, 1, 0});
@@ -187,15 +187,30 @@ TEST_F(Goods, ARefusalAnIgnoredReplyAndALoginEachEndAnOpening) {
   EXPECT_FALSE(screen.waiting);
 
   boxes::open(kCrate, 3);
-  global::homeData.isOther = true;
-  global::toOwnHome = false;
-  answerCrate();
-  EXPECT_FALSE(boxes::isOpening());
-  EXPECT_THAT(game.takeSent<UseGoodsRequest>(), SizeIs(2));
-
-  boxes::open(kCrate, 3);
   cleanPlayerData();
   EXPECT_FALSE(boxes::isOpening());
+}
+
+TEST_F(Goods, AReplyAwayFromHomeChangesNothingAndTheBagAtHomeGoesOnWithTheOpening) {
+  g_mainPlayer.addBagItem(kCrate, 9);
+  boxes::open(kCrate, 3);
+  EXPECT_THAT(game.takeSent<UseGoodsRequest>(), SizeIs(1));
+  global::homeData.isOther = true;
+  global::toOwnHome = false;
+  const int refreshes = screen.refreshes;
+  answerCrate();
+  EXPECT_TRUE(boxes::isOpening());
+  EXPECT_TRUE(screen.waiting);
+  EXPECT_EQ(screen.refreshes, refreshes);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kCrate), 9);
+  EXPECT_THAT(game.takeSent(), IsEmpty());
+
+  // Coming home asks for the bag, and its list sends the next box.
+  global::homeData.isOther = false;
+  global::toOwnHome = true;
+  game.receive(BagReply{{{kCrate, 8}}});
+  EXPECT_THAT(game.takeSent<UseGoodsRequest>(), ElementsAre(FieldsAre(kCrate, 1)));
+  EXPECT_TRUE(boxes::isOpening());
 }
 
 TEST_F(Goods, TheDailyPackIsOrderedAtEachPressAndItsReplyMayComeBeforeTheCounts) {
