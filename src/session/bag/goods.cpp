@@ -24,15 +24,14 @@ namespace {
 using global::g_mainPlayer;
 using Bag = Listeners<BagListener>;
 
-// Each refusal of room names what is full: the camps, the star bag or the storages.
 constexpr ResultTip kUseRefusals[] = {
     {FLAG_S2C_USE_GOODS_INVALID, "bag_use_invalid"},
     {FLAG_S2C_USE_GOODS_POS_INVALID, "bag_use_pos_invalid"},
     {FLAG_S2C_USE_GOODS_FAIL, "bag_use_fail"},
     {FLAG_S2C_USE_GOODS_ARMY_SPACE_LIMIT, "bag_use_no_space"},
     {FLAG_S2C_USE_GOODS_BUILDER_LIMIT, "bag_use_builder_limit"},
-    {FLAG_S2C_USE_GOODS_STAR_BAG_SPACE_LIMIT, "star_man_cell_limit"},
-    {FLAG_S2C_USE_GOODS_STORAGE_SPACE_LIMIT, "bag_use_storage_full"},
+    {FLAG_S2C_USE_GOODS_STAR_BAG_SPACE_LIMIT, "bag_use_no_space"},
+    {FLAG_S2C_USE_GOODS_STORAGE_SPACE_LIMIT, "bag_use_no_space"},
     {FLAG_S2C_USE_GOODS_BAG_SPACE_LIMIT, "bag_space_limit"},
 };
 

@@ -104,7 +104,7 @@ TEST(Bag, TroopGoodsAreUsedAsFarAsTheCampsHaveRoom) {
   EXPECT_EQ(game.takeSent<UseGoodsRequest>().at(0).count, 2);
   EXPECT_EQ(g_mainPlayer.usedPopulation_, 2 * housingOfGoods(id));
   g_mainPlayer.useBagItem(id, 1);
-  // The tip names what is full, by the camps' own name.
+  // The tip names the camps by their own name, among what may be full.
   const std::string camps = config::getBuildingConfig(ARMYCAMP_TYPE, 1).name;
   EXPECT_THAT(game.takeTips(), ElementsAre(testing::AllOf(text("bag_use_no_space"), testing::HasSubstr(camps))));
   EXPECT_THAT(game.takeSent(), IsEmpty());
