@@ -17,6 +17,7 @@
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "session/bag/goods.h"
 #include "session/mine/dig_prices.h"
 #include "session/net/heartbeat.h"
 #include "session/village/building_requests.h"
@@ -108,7 +109,7 @@ TEST_F(Books, WhatCannotBeHonouredChangesNothing) {
            packBuyResourceByValue(COST_GOLD, -1000),
            encode(UseGoodsRequest{1, 1}),
            encode(SellGoodsRequest{1, -1}),
-           encode(UseGoodsAddBuildingRequest{1, 14, 17}),
+           packageUseGoodsAddBuilding(1, 14, 17),
            encode(SelectHeroRequest{2}),
        }) {
     expectRefused(request);

@@ -10,6 +10,7 @@
 #include "session/bag/box_opening.h"
 #include "session/bag/offers.h"
 #include "tests/session/features/at_home.h"
+#include "tests/support/protocol/hex_bytes.h"
 
 namespace stockade {
 namespace {
@@ -146,6 +147,14 @@ TEST_F(Goods, AHeroIsMadeOnceFromItsPlacement) {
               FieldsAre(row.name, HERO_GOODS, row.id, 2, config::army_config().at(row.army_id).hp, 0, 44, 0, 0, 0, 0));
   EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
   EXPECT_FALSE(global::useGoodsHero);
+}
+
+// Goods placed from the bag name the goods in 32 bits and the tile in 16 bits each; a hero's tile is rounded.
+TEST_F(Goods, PlacementsTravelAsGoodsAndTile) {
+  EXPECT_EQ(gamesvr::packageUseGoodsAddBuilding(7, 300, -2),
+            (Packet{C2S_USE_GOODS_ADD_BUILDING, hexBytes("00000007 012C FFFE")}));
+  EXPECT_EQ(gamesvr::packageUseGoodsAddHero(21, 13.5, 16.4),
+            (Packet{C2S_USE_GOODS_ADD_HERO, hexBytes("00000015 000E 0010")}));
 }
 
 TEST_F(Goods, BoxesAreRequestedOneForEachReply) {
