@@ -24,6 +24,8 @@ namespace {
 
 using global::g_mainPlayer;
 
+// The resource words begin with a space, since the texts that share them set them straight after an amount ("%d%s",
+// as the overflow of a reward does); troop and goods names do not. Trimmed, each sits after the "×" as a name does.
 void announce(int amount, const std::string& what) { showColorTips(text("bag_use_succ", amount, trimmed(what))); }
 
 void gainStored(CostType resource, int amount) {
