@@ -1,6 +1,7 @@
 // The altar's seals, top-ups, VIP gifts, practice and the day's tasks between the real session and the local server.
 #include "config/tables/achievements.h"
 #include "config/tables/vip.h"
+#include "config/text.h"
 #include "logic/battle/report_sink.h"
 #include "logic/battle/spoils.h"
 #include "platform/device/digest.h"
@@ -30,6 +31,7 @@
 #include "session/village/seals.h"
 #include "session/vip/vip.h"
 #include "tests/server/served_game.h"
+#include "tests/support/protocol/hex_bytes.h"
 
 namespace stockade::server {
 namespace {
@@ -91,6 +93,18 @@ TEST_F(Privileges, ATopUpRaisesTheLevelAndItsGiftIsPaidOnce) {
   send(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   expectRefused(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   EXPECT_EQ(ann().vipLevel, 2);
+}
+
+// Only a payment buys a level: a request for one, which the client never sends, is answered with a failure.
+TEST_F(Privileges, ALevelAskedForWithoutAPaymentIsRefused) {
+  begin(Preset::kStarter);
+  const Packet request = gamesvr::packBuyVip(3);
+  EXPECT_EQ(request, (Packet{C2S_BUY_VIP, hexBytes("03")}));
+  game.takeTips();
+  send(request);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("flag_s2c_buy_vip_fail")));
+  EXPECT_EQ(g_mainPlayer.VipLevel, 0);
+  EXPECT_EQ(ann().vipLevel, 0);
 }
 
 // The ready-made chiefs and the robots have topped up what their levels need, and no more than the next one: what the
