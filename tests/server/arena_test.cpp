@@ -274,7 +274,7 @@ TEST_F(Arena, YesterdaysPlacePaysItsDailyRewardOnceTheDayAfter) {
   begin(Preset::kLate);
   const int rank = enterArena("ann");
   const auto award = [this] {
-    send(YesterdayAwardRequest{});
+    send(packGetYesterdayAward());
     return server->takeRefusals().empty();
   };
   EXPECT_FALSE(award());
