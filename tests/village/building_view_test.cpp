@@ -913,5 +913,19 @@ TEST_F(BuildingView, ClearingTombsAlsoPaysForThoseThatFoundNoTile) {
   EXPECT_EQ(land().objects().buildings().size(), 1u);
 }
 
+// The amount rises from the middle of the tomb's picture, which need not be the middle of its tiles.
+TEST_F(BuildingView, ATombsAmountRisesFromTheMiddleOfItsPicture) {
+  objData& tomb = put(TOMBSTONE_TYPE, 1, {20, 20});
+  tomb.deadUnits = 3;
+  land_t& shown = showHome();
+  const Point middle = obj(tomb.id).buildingView().getFightPos(shown.objsNode());
+  vm_building_t::showCleanTombstone();
+  const Node* amount = find("60");
+  ASSERT_TRUE(amount);
+  const Point at = shown.objsNode().toLocal(amount->toWorld(amount->size().center()));
+  EXPECT_NEAR(at.x, middle.x, 0.01);
+  EXPECT_NEAR(at.y, middle.y, 0.01);
+}
+
 }  // namespace
 }  // namespace stockade

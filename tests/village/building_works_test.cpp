@@ -143,10 +143,27 @@ TEST_F(Works, ARetryDoesNotOutliveItsVillage) {
   EXPECT_THAT(takeSent<UpgradeRequest>(), IsEmpty());
 }
 
+// A VIP's shortened total may be less than the time left on the server's record, and then the work takes that total;
+// without a VIP level the record's time left holds, even beyond the next level's time.
+TEST_F(Works, ARestoredUpgradeKeepsItsTimeLeftUnlessAVipShortensIt) {
+  struct Case {
+    int vipLevel;
+    double left;
+  };
+  objData& mine = put(GOLDMINE_TYPE, 1, {10, 10});
+  mine.is_building = STATE_UPGRADING;
+  for (const Case c : {Case{0, 500}, Case{10, 24}}) {
+    player.VipLevel = c.vipLevel;
+    mine.left_build_time = 500;
+    showHome();
+    EXPECT_EQ(building(mine).upgradeLeftTime(), c.left) << "VIP level " << c.vipLevel;
+  }
+}
+
 TEST_F(Works, WithoutAFreeBuilderTheSoonestWorkCanBeFinishedForGems) {
   objData& mine = put(GOLDMINE_TYPE, 1, {10, 10});
   mine.is_building = STATE_UPGRADING;
-  mine.left_build_time = 500;
+  mine.left_build_time = 30;
   showHome();
   EXPECT_EQ(building(mine).upgradeLeftTime(), 30);
   EXPECT_FALSE(building(mine).finishNow(101));

@@ -1,6 +1,7 @@
 #include <list>
 
 #include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "server/world/sample_raid.h"
 #include "session/battle/battle_state.h"
 #include "tests/support/village/test_home.h"
@@ -16,6 +17,8 @@ namespace stockade {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 // Units jump from one waypoint to the next, one a frame, and their views stand on each tile as a walk in play leaves
 // them: a view that is stopped stays where it came to.
@@ -266,6 +269,23 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   EXPECT_EQ(second.target(), &at(15, 20));
 }
 
+// A lone wall gives way to the wall behind it only while that one stands.
+TEST_F(OlderBattleAi, AWallBreakerBlowsUpALoneWallWhoseBackWallHasFallen) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 10, 20);
+  plan(WALL_TYPE, 11, 20);
+  begin();
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 20.5}), {{at(10, 20)}}));
+  obj_t& front = at(10, 20);
+  EXPECT_EQ(&breaker.getMoreValueWall(front), &at(11, 20));
+
+  land().objects().onObjDead(at(11, 20));
+  breaker.findTarget();
+  EXPECT_EQ(breaker.target(), &front);
+  front.hp = 1;
+  EXPECT_TRUE(fightUntil([&] { return front.isGone(); }, 5));
+}
+
 // The tiles are those of the line's slope and offset as worked out, where the line runs through a corner of a tile.
 TEST_F(OlderBattleAi, AWallBreakersLineGoesByItsSlopeAndOffset) {
   plan(TOWNHALL_TYPE, 30, 30);
@@ -307,6 +327,36 @@ TEST_F(OlderBattleAi, AHiddenTrapShowsItselfThenFlingsTheSmallestUnits) {
   const std::array units{&drop(ARMY_GIANT, middle), &drop(ARMY_WALLBREAKER, middle), &drop(ARMY_ARCHER, middle)};
   ASSERT_TRUE(fightUntil([&] { return trap.isGone(); }, 5));
   EXPECT_THAT((std::array{units[0]->isGone(), units[1]->isGone(), units[2]->isGone()}), ElementsAre(false, true, true));
+}
+
+// A hit of a kind it cannot deal, or a fling with no room, is refused before anyone is touched.
+TEST_F(OlderBattleAi, AHitThatCannotBeDealtIsRefused) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(EJECTOR_TYPE, 10, 10);
+  begin();
+  obj_t& trap = at(10, 10);
+  const struct {
+    int damageType;
+    int maxSpace;
+    const char* message;
+  } cases[] = {
+      {DAMAGE_UPSPRING, 0, "No space to spring up!"},
+      {0, 4, "Unsupport damage type!"},
+      {DAMAGE_UPSPRING + 2, 4, "Unsupport damage type!"},
+  };
+  for (const auto& [damageType, maxSpace, message] : cases) {
+    SCOPED_TRACE(message);
+    ArmyRow& row = rowOf(trap);
+    row.damage_type = damageType;
+    row.damage_range = 1;
+    row.max_space = maxSpace;
+    const auto& ai = battle->enlist<ai_battle_building_t>(trap);
+    obj_t& unit = drop(ARMY_BARBARIAN, trap.getTilePos());
+    const double hp = unit.hp;
+    EXPECT_THAT([&] { battle->hits().objAtk(ai, unit); }, ThrowsMessage<ScriptError>(HasSubstr(message)));
+    EXPECT_FALSE(unit.isGone());
+    EXPECT_EQ(unit.hp, hp);
+  }
 }
 
 TEST_F(OlderBattleAi, ADefencePassesOverWhatIsTooNear) {

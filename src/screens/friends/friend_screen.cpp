@@ -149,11 +149,12 @@ void ui_friend_t::showFriends() {
   tabs_->select(0);
   if (search_) search_->setSearchVisible(false);
   if (invitation_) invitation_->setVisible(false);
+  // With no friend the table stays hidden: cards drawn before an empty list came would still stand in it.
   if (!myFriendData_->empty()) {
     if (!hasTable_) myFriends_->createTableView(*myFriendData_);
     hasTable_ = true;
   }
-  myFriends_->setVisible(true);
+  myFriends_->setVisible(!myFriendData_->empty());
   updateNotice();
   if (strip_) strip_->setVisible(true);
 }
@@ -210,8 +211,9 @@ void ui_friend_t::onCloseButton() {
   close();
 }
 
-// The flag outlives the screen only for a visit or an attack, which replace the scene; leaving for the chat or a
-// clan's window keeps the scene and so clears it.
+// The mark is for the visit or the attack that the screen was left for, and those replace the scene. Leaving for a
+// clan's window or another screen of the same scene must clear it too: kept, it would wait for whatever visit came
+// next, one from the rankings or a clan's members, and offer there a next-friend button that leads to the first friend.
 void ui_friend_t::onCleanup() {
   for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   if (closedByButton_ || scene_.get() == &nowSceneObj()) friends::g_is_visit_friend = false;

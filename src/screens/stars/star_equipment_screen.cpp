@@ -228,23 +228,23 @@ void ui_star_equipment_t::updatedBatchNode() {
   circle24_->setVisible(btnIndex_ != EQUIP_STAR_TYPE_BUILDING);
   for (const auto& [equipType, tab] : tabs_) tab->setEnabled(equipType != btnIndex_);
 
-  for (int place = openRows * kStarsPerBagRow + 1; place <= kStarBagPlaces; ++place) {
-    closed_.insert(place);
-    updateSpriteScale(dynamic_->add(sprite("star_equipment_lock.png"), getPositionByIndex(place)), place);
-  }
-  const int closedHoles = kStarHolesPerTarget - openHoles(btnIndex_);
-  for (int place = kLastEquipPlace; place > kLastEquipPlace - closedHoles; --place) {
-    closed_.insert(place);
+  const auto closePlace = [this](int place) -> Node& {
     Node& lock = dynamic_->add(sprite("star_equipment_lock.png"), getPositionByIndex(place));
     updateSpriteScale(lock, place);
-    lock.setVisible(place != kLastEquipPlace || circle24_->visible());
+    closed_[place] = &lock;
+    return lock;
+  };
+  for (int place = openRows * kStarsPerBagRow + 1; place <= kStarBagPlaces; ++place) closePlace(place);
+  const int closedHoles = kStarHolesPerTarget - openHoles(btnIndex_);
+  for (int place = kLastEquipPlace; place > kLastEquipPlace - closedHoles; --place) {
+    closePlace(place).setVisible(place != kLastEquipPlace || circle24_->visible());
   }
 
   tEffectMgr_.updateEffectRes({&g_mainPlayer.star_bag_, &equipped});
   int place = 0;
   for (playerStar& star : g_mainPlayer.star_bag_) {
     require(star.HopePos <= kStarBagPlaces, "star_bag_ error, invalid k = {}", star.HopePos);
-    if (++place > openRows * kStarsPerBagRow) break;
+    if (++place > openRows * kStarsPerBagRow) continue;
     star.HopePos = place;
     layStar(star, place, true);
   }
@@ -262,6 +262,11 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
                           kStarHolesPerTarget - openHoles(btnIndex_)),
               "ui_star_equipment_t.updatedBatchNode");
     if (const auto old = starSprite_.find(place); old != starSprite_.end()) old->second.sprite->remove();
+    // A star that the record wears in a closed hole takes it: it shows, and is picked up and merged, as any other.
+    if (const auto lock = closed_.find(place); lock != closed_.end()) {
+      lock->second->remove();
+      closed_.erase(lock);
+    }
   }
   const StarRow& row = rowOf(star);
   if (!engine().frames().find(starStillFrame(row.icon))) tEffectMgr_.addEffectRes(row);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 
 #include "foundation/constants/stars.h"
 #include "session/stars/star_holes.h"
@@ -96,7 +95,7 @@ class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListe
   int heroLevel_ = 0;
   int heroKind_ = 1;
   std::map<int, Entry> starSprite_;
-  std::set<int> closed_;
+  std::map<int, Node*> closed_;  // The lock drawn at each closed place.
 
   int touchedObj_ = 0;  // The place of the star picked up or chosen; 0 for none.
   bool isTouchEnd_ = true;

@@ -69,8 +69,11 @@ void prepareForBattle(const battleData& data) {
   global::toOwnHome = false;
 }
 
+// Every reply that carries an opponent's record, whether it brings the record or a refusal, seeds the shared
+// generator from the clock before it draws anything; a record read for a battle is seeded again after its robot's name.
+void seedFromClock() { sharedRandom().seed(gameClock().now()); }
+
 void nameRobot(battleData& data) {
-  sharedRandom().seed(gameClock().now());
   data.targetPlayerName = randomGainName(sharedRandom().between(SEX_MALE, SEX_FEMALE));
   for (tHero& hero : data.tHeros) hero.Name = data.targetPlayerName;
 }
@@ -100,7 +103,10 @@ void onRequestSingleBattle(const SingleBattleReply& reply) {
 
 template <class Reply>
 void onSearchedBattle(const Reply& reply) {
-  if (reply.result != FLAG_REQUEST_BATTLE_SUCC) return goHomeRefused("requestBattleFail");
+  if (reply.result != FLAG_REQUEST_BATTLE_SUCC) {
+    seedFromClock();
+    return goHomeRefused("requestBattleFail");
+  }
   // A searched opponent was not chosen, whatever a visit or a refused attack on a friend left in the flag, and the
   // battle offers the next one.
   friends::g_is_visit_friend = false;
@@ -111,6 +117,7 @@ void onRequestRevenge(const RevengeReply& reply) {
   if (reply.result == FLAG_REQUEST_BATTLE_SUCC) {
     onRequestMultiBattle(reply.battle, BATTLE_MODE_PVP, OpponentKind::kRevenge);
   } else {
+    seedFromClock();
     showResultTip(reply.result, kRevengeRefusals);
     forgetRequest();
   }
@@ -132,6 +139,8 @@ void forgetRequest() {
 
 void onRequestMultiBattle(const OpponentBattle& battle, BattleMode mode, OpponentKind kind) {
   const auto data = std::make_shared<battleData>(unpackOpponentBattle(battle, mode));
+  // Not before the record has been read whole, so that bad data changes nothing.
+  seedFromClock();
   data->isRevenge = kind == OpponentKind::kRevenge;
   prepareForBattle(*data);
   if (kind != OpponentKind::kSearched) scenes::landClose();
@@ -147,6 +156,7 @@ void onRequestMultiBattle(const OpponentBattle& battle, BattleMode mode, Opponen
 }
 
 void onArenaBattleRefused(int result) {
+  seedFromClock();
   showColorTips(text(resultTipKey(result, kArenaRefusals).value_or("ui_hero_callError_undefineError")));
   global::g_request_battle_lock = false;
 }

@@ -93,6 +93,9 @@ void ai_idler_controller_t::doProducing() {
   if (isLucky && idleCount_ < obj_->configData->level + kMostIdlersAboveLevel) addIdlers(1);
 }
 
+// Counts the idlers the map really made, not those asked for: only an idler who comes home takes himself off the
+// count, and the map makes none in the stage editor or while no building is a place to appear. Counting those would
+// bring the count to its cap with nobody out, and the town hall would send no one once the village has places.
 void ai_idler_controller_t::addIdlers(int count) { idleCount_ += land_->villagers().addIdlerNpc(count); }
 
 void ai_idler_controller_t::removeIdle(obj_t& idler) {

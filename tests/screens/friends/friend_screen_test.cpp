@@ -178,6 +178,19 @@ TEST_F(FriendScreenTest, AListThatComesWhileTheSearchShowsIsTheOneShownAfter) {
   EXPECT_TRUE(shows("Bravo"));
 }
 
+// The cards drawn before the search was opened are not the list's once an empty list has come.
+TEST_F(FriendScreenTest, AnEmptyListThatComesWhileTheSearchShowsLeavesOnlyTheNotice) {
+  open({{1, "Alpha"}, {2, "Bravo"}});
+  tap(text("ui_friend_t_search"));
+  receive(FriendListReply{});
+  frames(1);
+  tap(text("ui_friend_t_friend"));
+  frames(1);
+  EXPECT_FALSE(shows("Alpha"));
+  EXPECT_FALSE(shows("Bravo"));
+  EXPECT_TRUE(shows(text("ui_friend_help")));
+}
+
 // The pop-up of a card belongs to the tab it was opened on, and to the screen.
 TEST_F(FriendScreenTest, ACardsPopUpGoesWithItsTabAndWithTheScreen) {
   open({{5, "Alpha"}});

@@ -3,6 +3,7 @@
 
 #include "config/tables/heroes.h"
 #include "engine/text/text_style.h"
+#include "foundation/diagnostics/error_reports.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/stars/star_packets.h"
 #include "screens/stars/astrology_screen.h"
@@ -11,6 +12,7 @@
 #include "screens/stars/star_equipment_screen.h"
 #include "session/stars/divination.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tools/sight/sight.h"
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
@@ -110,7 +112,48 @@ TEST_F(StarScreens, APlaceOutOfRangeOrRowsBeyondTheBagAreFaultsAndWornStarsStand
   player.OpenRow = 5;
   EXPECT_THAT([] { ui_star_equipment_t::g_layer->updatedBatchNode(); },
               ThrowsMessage<ScriptError>(HasSubstr("invalid config, global.g_mainPlayer.OpenRow-->5")));
+
+  // Every bag star is checked, the unshown ones beyond the open rows too.
+  player.OpenRow = 2;
+  bagOf(12);
+  player.star_bag_.back().HopePos = 21;
+  EXPECT_THAT([] { ui_star_equipment_t::g_layer->updatedBatchNode(); },
+              ThrowsMessage<ScriptError>(HasSubstr("star_bag_ error, invalid k = 21")));
   player.OpenRow = 0;
+}
+
+// A worn star that the record puts in a hole the hero's level keeps closed is told of, and takes that hole: its lock
+// goes, and a bag star dropped on it offers the merge as on any worn star.
+TEST_F(StarScreens, AWornStarInAClosedHoleIsReportedAndTakesTheHole) {
+  struct Reports : Listening<ErrorReportHost> {
+    Identity identity() const override { return {}; }
+    void appendToErrorLog(const std::string&) override {}
+    void uploadErrorReport(const std::string& report, const std::string& label) override {
+      texts.push_back(label + " " + report);
+    }
+    void loseConnection() override {}
+    std::vector<std::string> texts;
+  } reports;
+  player.OpenRow = 1;
+  bagOf(1);
+  player.star_equip_hero = {{.Id = 50, .StarLuckId = kDimShield, .HopePos = 2}};
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  EXPECT_THAT(reports.texts, ElementsAre(AllOf(HasSubstr("ui_star_equipment_t.updatedBatchNode"),
+                                               HasSubstr("error at tNowEquipStar_, holeIndex:22, btnIndex:3"))));
+  EXPECT_EQ(starAt(22), 50);
+  EXPECT_FALSE(screen.isClosed(22));
+  EXPECT_TRUE(screen.isClosed(21));
+  const auto locksAt = [&screen](int place) {
+    return std::ranges::count_if(lookAround(), [&](const Sighting& seen) {
+      return seen.name == "star_equipment_lock.png" && seen.area.contains(screen.worldOf(place));
+    });
+  };
+  EXPECT_EQ(locksAt(22), 0);
+  EXPECT_EQ(locksAt(21), 1);
+
+  drag(1, 22);
+  EXPECT_TRUE(shows(text("luckyStarMerge")));
 }
 
 TEST_F(StarScreens, MergeAllTakesTheShownOrderAndKeepsTheUnshownStarsEvenOnCancel) {

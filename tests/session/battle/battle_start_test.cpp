@@ -9,6 +9,7 @@
 #include "config/text.h"
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "session/battle/battle_logs.h"
@@ -121,6 +122,28 @@ TEST_F(Battles, ARefusalBehindTheCurtainLeadsHome) {
     EXPECT_FALSE(global::g_request_battle_lock);
     EXPECT_EQ(global::sendRequestTypeCache, ENTER_TYPE_FREE);
   }
+}
+
+// A refused opponent leaves the shared generator seeded with the clock, as a record does before its battle's seed; a
+// refused campaign leaves it alone.
+TEST_F(Battles, AnOpponentsReplySeedsTheGeneratorFromTheClockEvenWhenRefused) {
+  const struct {
+    Packet reply;
+    bool fromClock;
+  } cases[] = {
+      {encode(MultiBattleReply{FLAG_REQUEST_BATTLE_FAIL}), true},
+      {encode(TestBattleReply{FLAG_REQUEST_BATTLE_FAIL}), true},
+      {encode(RevengeReply{FLAG_REQUEST_REVENGE_FAIL}), true},
+      {encode(ArenaBattleReply{FLAG_NO_TIMES}), true},
+      {encode(SingleBattleReply{FLAG_REQUEST_BATTLE_FAIL}), false},
+  };
+  for (const auto& [reply, fromClock] : cases) {
+    SCOPED_TRACE(static_cast<int>(reply.id));
+    sharedRandom().seed(5);
+    game.receive(reply);
+    EXPECT_EQ(sharedRandom().next(), Random(fromClock ? gameClock().now() : 5).next());
+  }
+  EXPECT_THAT(scenes.steps, IsEmpty());
 }
 
 TEST_F(Battles, ARevengeClosesTheCurtainItselfAndKeepsTrackOfItsLogEntry) {

@@ -50,6 +50,9 @@ void ai_wall_breaker_t::findTarget() {
   const bool isSolid = chosen->isBuilding() && !chosen->is(WALL_TYPE);
   const auto path =
       isSolid ? search.findTilePathToBuilding(*chosen, self()) : search.findTilePath(chosen->getTilePos(), self());
+  // With no way to the new choice the breaker goes back to searching, until a way opens. Kept in its state it would
+  // go on along the old way towards nothing and then stand at its end for good, as a wall under way is kept without a
+  // search; or, mid-swing, it would land the blow on the new choice however far off that is.
   path ? walk(*path) : setState(STATE_NORMAL);
 }
 
@@ -85,6 +88,10 @@ obj_t& ai_wall_breaker_t::getMoreValueWall(obj_t& wall) const {
   const Point aside{ahead.y, ahead.x};
   const auto standingOn = [this](Point tile) { return land_->pather().getObjOnTile(truncated(tile)); };
   obj_t* behind = standingOn(at + ahead);
+  // Only what can still fall is worth more. A fallen wall stays on the occupancy map: aimed at, it is gone as soon as
+  // the breaker sets off, the next search weighs the same lone wall and aims at it again, and the breaker wanders on
+  // until it happens onto a tile from which that wall no longer stands alone. One with no hit points takes no harm,
+  // so the breaker would spend itself on it.
   const bool isWorthMore = behind && behind->isHPBuilding() && !behind->isGone();
   return isWorthMore && !standingOn(at + aside) && !standingOn(at - aside) ? *behind : wall;
 }

@@ -51,6 +51,7 @@ bool BuildingWorks::finishNow(int gems) {
 ObjectState BuildingWorks::endWork() {
   const Work work = *std::exchange(work_, std::nullopt);
   if (work.hasBuilder) g_mainPlayer.freeBuilder();
+  // A help counts toward the limit on helps from its start to its end, not only for a while after its start.
   if (work.isHelp) global::g_helpRemoveCount = std::max(0, global::g_helpRemoveCount - 1);
   site_.data().is_building = STATE_NORMAL;
   return work.state;

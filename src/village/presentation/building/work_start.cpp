@@ -27,7 +27,8 @@ namespace {
 
 using global::g_mainPlayer;
 
-// So many helps may run at once, unless the last began longer ago than this many seconds.
+// `g_helpRemoveCount` counts the helps between their start and their end: each end, run out or refused, gives its
+// place back (`endWork`), and a start more than `kHelpPause` seconds after the last one begins the count afresh.
 constexpr int kMostHelps = 3;
 constexpr int kHelpPause = 60;
 
@@ -196,7 +197,8 @@ void BuildingWorks::doUpgrade(ObjectState state, double leftTime, WorkOrigin ori
     progress::recordTarget(TARGET_TYPE_BUILDING_UPGRADE, site_.configData->sub_type, 1);
   }
   const double allTime = timeOf(state);
-  if (state == STATE_UPGRADING) leftTime = std::min(leftTime, allTime);
+  // Only the VIP's saving makes the total shorter than the server may count; without it the server's time left holds.
+  if (state == STATE_UPGRADING && g_mainPlayer.VipLevel > 0) leftTime = std::min(leftTime, allTime);
   work_ = {state, allTime, leftTime};
 
   objData& record = site_.data();

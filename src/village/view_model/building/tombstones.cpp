@@ -16,7 +16,8 @@ void vm_building_t::showCleanTombstone() {
     // The units whose tombs found no tile are credited to the first.
     const int gold = (tomb->data().deadUnits + std::exchange(global::hideTombCount, 0)) * RESOURCE_FORM_TOMB;
     total += gold;
-    const Point middle = land->grids().tileToPixelCoords(tomb->footprint().center());
+    // The middle of the tomb's picture, not of its tiles: the two need not meet.
+    const Point middle = tomb->buildingView().getFightPos(land->objsNode());
     ani_factory_t::createFloatResAmountAni(land->objsNode(), middle, PRODUCT_RESOURCE_GOLD, gold);
     land->objects().removeBuilding(*tomb);
     tomb->gameObj().Release();
