@@ -134,9 +134,9 @@ Image Engine::shot() {
   return window_->readBoard();
 }
 
-bool Engine::isDrawingPrepared() const {
-  return !window_ || window_->hasTriedEveryWay() || frameCount_ > drawnAt_ + kMostStepsPerDraw;
-}
+bool Engine::isDrawn() const { return window_ && frameCount_ <= drawnAt_ + kMostStepsPerDraw; }
+
+bool Engine::isDrawingPrepared() const { return !isDrawn() || window_->hasTriedEveryWay(); }
 
 void Engine::setResourceRoots(std::vector<std::filesystem::path> folders) {
   roots_ = ResourceRoots(std::move(folders));

@@ -77,8 +77,10 @@ class Engine {
   // milliseconds: for a scene that stands while the next one is made, such as a loading scene or a closed curtain, so
   // that the next scene's first picture does not wait for the renderer. Never in a scene's own first picture.
   void prepareDrawing() { preparesDrawing_ = true; }
-  // Whether the renderer has met every way of drawing of the game, or nothing draws: there is no window yet, or it has
-  // not been drawn lately, as when it is minimised or only shots are taken.
+  // Whether a window shows the pictures: there is one, and it has been drawn lately. It is not while it is minimised,
+  // or when only shots are taken.
+  bool isDrawn() const;
+  // Whether the renderer has met every way of drawing of the game, or nothing draws.
   bool isDrawingPrepared() const;
   // Whether the next picture is asked to prepare, and has something left to prepare.
   bool isPreparingDrawing() const { return preparesDrawing_ && !isDrawingPrepared(); }

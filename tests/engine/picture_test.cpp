@@ -211,6 +211,31 @@ TEST_F(PictureTest, PagesReadAheadAreSentToTheCardAfterAPictureUnlessTheirHolder
   EXPECT_FALSE(cache.isSendingAhead()) << "nobody waits for it any more";
 }
 
+// A screen that cannot wait for the reader reads the pages in line itself, one a call, whatever the reader has done by
+// then: each is read as the reader would have left it, and still goes to the card after a picture. One that cannot be
+// read counts as read, and is reported where it is sent.
+TEST_F(PictureTest, PagesInLineAreReadHereInTheReadersPlaceAndStillSent) {
+  write("res/lost.json", R"({"pages": ["lost.png"], "frames": {"lost.png": {"rect": [0, 0, 4, 4]}}})");
+  cache.setPreloads(true);
+  const std::vector<std::string> sheets{"ui/kit", "lost"};
+  const FrameCache::PagesAhead ahead = cache.readAhead(sheets);
+  ASSERT_EQ(ahead.size(), 2U);
+  int readHere = 0;
+  for (; cache.hasPagesToRead() && readHere < 3; ++readHere) cache.readNextHere();
+  EXPECT_LE(readHere, 2);
+  EXPECT_FALSE(cache.hasPagesToRead());
+  EXPECT_TRUE(ahead.front()->isRead() && ahead.back()->isRead());
+  EXPECT_THAT(takeMissing(), testing::IsEmpty());
+  EXPECT_TRUE(cache.isSendingAhead());
+  engine().draw();
+  engine().draw();
+  EXPECT_FALSE(cache.isSendingAhead());
+  EXPECT_THAT(takeMissing(), testing::ElementsAre(testing::StartsWith("texture ")));
+  scene().add<Sprite>("whole one.png").setPosition(20, 20);
+  const Image shot = engine().shot();
+  EXPECT_EQ(shot.at(35, shot.height - 4), COLOR_BLUE);
+}
+
 // A page let go and read ahead again takes its new turn on the reader, behind a page large enough to fill the reader's
 // room alone: that one goes to the card first, and the reader goes on.
 TEST_F(PictureTest, APageReadAheadAgainDoesNotHoldUpTheLargePageReadBeforeIt) {

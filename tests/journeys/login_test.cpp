@@ -354,6 +354,47 @@ TEST(Loading, TheVillageOpensInFrame182) {
   EXPECT_EQ(resmng::plistReturns(spark), sparksReturned + 1);
 }
 
+// Every page that the map keeps and that the village's first picture shows is read before the village opens, and
+// sent to the card while the window is drawn, however slowly they go: drawn every fourth frame, the window sends a page
+// in four frames, far behind the bar. A window that is never drawn sends none, and the village opens once all are read.
+// The frames are the test's own, and a page that the reader has not read when the bar needs it is read in its place,
+// so the loop ends within its frames whatever the reader does.
+TEST(Loading, TheVillageWaitsForEveryPage) {
+  constexpr int kLimitFrames = 60 * 30;
+  for (const int drawEvery : {4, 0}) {
+    SCOPED_TRACE(drawEvery);
+    Journey game({.preset = Preset::kLate});
+    rememberTester(game);
+    FrameCache& cache = engine().frames();
+    cache.setPreloads(true);
+    engine().window();
+    game.tap(text("enter_game"));
+    const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
+    int frames = 1;  // The tap has run one.
+    int sent = 0;
+    // As the frame that enters the village begins: the village's own pages come after.
+    bool allRead = false;
+    bool allSent = false;
+    for (; !loading->finished() && frames < kLimitFrames; ++frames) {
+      if (drawEvery > 0 && frames % drawEvery == 0) {
+        sent += cache.nextToSend() ? 1 : 0;
+        engine().draw();
+      }
+      allRead = !cache.hasPagesToRead();
+      allSent = !cache.isSendingAhead();
+      game.frames(1);
+    }
+    ASSERT_TRUE(loading->finished());
+    EXPECT_GE(frames, 182);
+    EXPECT_TRUE(allRead) << "a page was left unread";
+    if (drawEvery > 0) {
+      EXPECT_GT(sent * drawEvery, 182) << "the pages outlast the bar";
+      EXPECT_TRUE(allSent) << "a page was left unsent";
+    }
+    game.waitForVillage();
+  }
+}
+
 TEST(Loading, LateDataHoldsTheBarAndNoneEndsInARetry) {
   Journey game;
   rememberTester(game);

@@ -221,6 +221,20 @@ bool FrameCache::isSendingAhead() {
   return !toSend_.empty();
 }
 
+std::shared_ptr<Texture> FrameCache::nextToRead() {
+  for (const std::weak_ptr<Texture>& entry : toSend_) {
+    std::shared_ptr<Texture> page = entry.lock();
+    if (page && page->isBeingReadAhead()) return page;
+  }
+  return nullptr;
+}
+
+bool FrameCache::hasPagesToRead() { return nextToRead() != nullptr; }
+
+void FrameCache::readNextHere() {
+  if (const std::shared_ptr<Texture> page = nextToRead()) page->readAheadHere();
+}
+
 void FrameCache::releaseTextures() {
   for (const auto& [name, sheet] : sheets_) {
     for (const auto& page : sheet.pages) page->release();

@@ -72,6 +72,13 @@ class FrameCache {
   // read, or none is left.
   Texture* nextToSend();
   bool isSendingAhead();
+  // Whether a page in line to be sent has not been read yet. One that cannot be read counts as read: it is reported
+  // when it is sent, and shows clear.
+  bool hasPagesToRead();
+  // Reads the first of those here and now, or waits for the reader where it has that one in hand: for a screen that
+  // cannot go on without its pages, one a frame, so that it never waits on a reader that lags behind, or that could not
+  // start.
+  void readNextHere();
   // Off screen, pictures are read only when drawn, unless this turns preloading on, as for a window.
   void setPreloads(bool preloads) { preloads_ = preloads; }
 
@@ -105,6 +112,7 @@ class FrameCache {
   Sheet& read(std::string_view sheet);
   FrameRef findInOtherSheets(std::string_view name);
   void readPageAhead(const std::shared_ptr<Texture>& page, PagesAhead& ahead);
+  std::shared_ptr<Texture> nextToRead();
 
   const ResourceRoots& roots_;
   bool preloads_;

@@ -60,6 +60,12 @@ bool ReadAhead::Pending::Job::read() {
   return true;
 }
 
+void ReadAhead::Pending::Job::readHere() {
+  if (read()) return;
+  std::unique_lock lock(mutex);
+  readDone.wait(lock, [this] { return state != State::Reading; });
+}
+
 ReadAhead::ReadAhead(std::size_t mostWaiting) : mostWaiting_(mostWaiting) {}
 
 ReadAhead::~ReadAhead() {

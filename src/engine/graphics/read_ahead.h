@@ -32,6 +32,9 @@ class ReadAhead {
     std::optional<Image> take() { return job_->take(); }
     // Whether the thread has read it, so that take() would not wait.
     bool isRead() { return job_->isRead(); }
+    // Reads it on this thread in the reader's place, if the thread has not begun it, and else waits for the thread; it
+    // is then read as the thread would have left it, for take() and for the budget.
+    void readHere() { job_->readHere(); }
 
    private:
     friend class ReadAhead;
@@ -49,8 +52,9 @@ class ReadAhead {
 
       std::optional<Image> take();
       bool isRead();
-      // On the thread. False when it was taken first.
+      // On the thread, or in its place. False when another had begun it or it was taken first.
       bool read();
+      void readHere();
 
       // Gives back to the budget what the image held, once. Called with `mutex` held.
       void giveBack();

@@ -100,6 +100,10 @@ bool Texture::isBeingReadAhead() const {
   return pending && !pending->isRead();
 }
 
+void Texture::readAheadHere() {
+  if (const std::shared_ptr<ReadAhead::Pending> pending = ahead_.lock()) pending->readHere();
+}
+
 void Texture::release() {
   if (kept_) return;
   greyParts_.clear();

@@ -43,6 +43,8 @@ class Texture {
   // Read ahead, and not on the graphics card yet; or on its way still.
   bool isReadAhead() const;
   bool isBeingReadAhead() const;
+  // Reads here one that is being read ahead, in the reader's place, or waits for the reader where it has it in hand.
+  void readAheadHere();
 
   // Frees what can be made again, and drops a file on its way, unless it is kept.
   void release();

@@ -28,8 +28,6 @@ constexpr int kLimitSeconds = 60;  // It cuts the queue and the wait for a battl
 // Of the engine's clock, which, like the processor's time, stands still while the process is held up; never of the
 // wall clock.
 constexpr double kTipSeconds = 5;
-// Once all else is there, the bar waits for the village's pages so many frames at most.
-constexpr int kMostFramesForPages = 90;
 constexpr std::array kModuleTitles{"loadResource", "loadConfiguration", "loadUserInfo"};
 constexpr int kTitleSize = 18;
 constexpr double kTitleHeight = 0.257;  // Of the board.
@@ -94,11 +92,17 @@ void ui_load_res_t::readAhead() {
 
 bool ui_load_res_t::hasEverything() {
   if (!global::isDataReady || !global::isVipReady || !global::isAchieveReady || !villageAhead_) return false;
-  // A window that is not drawn, as when it is minimised, sends nothing and prepares nothing: the village then reads
-  // the rest itself, and the renderer meets the ways of drawing in it.
+  // Every page is read before the village opens, however far the reader lags: once all else is in, what it has not
+  // read yet is read here, one a frame, and one that cannot be read counts, as it shows clear.
   FrameCache& frames = engine().frames();
-  const bool busy = frames.isReadingAhead() || frames.isSendingAhead() || !engine().isDrawingPrepared();
-  return !busy || framesForPages_++ >= kMostFramesForPages;
+  if (frames.hasPagesToRead()) {
+    frames.readNextHere();
+    return false;
+  }
+  // Sending to the card and preparing the renderer take pictures. A window that is not drawn, as when it is minimised,
+  // does neither: the village then sends the pages as it first draws them, and the renderer meets the ways of drawing
+  // in it.
+  return !engine().isDrawn() || (!frames.isSendingAhead() && engine().isDrawingPrepared());
 }
 
 void ui_load_res_t::updateLoadSteps() {

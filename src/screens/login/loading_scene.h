@@ -46,7 +46,6 @@ class ui_load_res_t final : public TitleScene, private LoginListener {
   // What the map keeps, and then what the village's first picture shows, read and sent to the card behind the bar.
   std::optional<FrameCache::PagesAhead> mapAhead_;
   std::optional<FrameCache::PagesAhead> villageAhead_;
-  int framesForPages_ = 0;
   Label* title_;
   LoadingBar* bar_;
   Node* tipPlace_;
