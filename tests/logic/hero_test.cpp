@@ -25,6 +25,14 @@ TEST(HeroRandom, DrawsTheKnownSequence) {
   negative.seed_put(3172 - 30269 * 70000, 9814 - 30307, 20125 - 30323);
   EXPECT_EQ(negative.uniform(), 0.4435846174457203);
   EXPECT_EQ(negative.uniform(), random.uniform());
+
+  // Seeds of 0 stay 0 until the default state is put back, which starts the known sequence again.
+  HeroRandom reseeded;
+  reseeded.seed_put(0, 0, 0);
+  EXPECT_EQ(reseeded.uniform(), 0);
+  reseeded.seed0();
+  EXPECT_EQ(reseeded.getUniform(), 0.4435846174457203);
+  EXPECT_EQ(reseeded.uniform(), 0.4435846174457203);
 }
 
 TEST(Hero, ZeroSeedsMakeEveryHitAndHealCritical) {

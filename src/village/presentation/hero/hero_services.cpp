@@ -90,7 +90,7 @@ void HeroServices::CheckSelectHero(bool isInitial) {
 void HeroServices::SelectHero(int heroType, bool isTransform) {
   if (!isTransform && !mayChoose(hero_)) return;
   const HeroRow& row = heroRow(heroType, isTransform ? g_mainPlayer.playerLv_ : kChoiceLevel);
-  const int haloLevel = isTransform ? config::halo_config().at(hero_.GetServerData().HaloConfigId).lv : 1;
+  const int haloLevel = isTransform ? config::halo_config().at(hero_.GetLogicObject()->GetHaloConfigId()).lv : 1;
   const std::optional<int> haloId = GetHaloLevelConfigId(row.halo_type, haloLevel);
   require(haloId, "no halo of type {} has level {}", row.halo_type, haloLevel);
 
@@ -225,7 +225,7 @@ int HeroServices::GetMaxHaloLevel() const {
 
 std::optional<std::string> HeroServices::haloUpgradeRefusal() const {
   const obj_t* hall = hero_.land().objects().getTownHall();
-  const HaloRow* halo = config::halo_config().find(hero_.GetServerData().HaloConfigId);
+  const HaloRow* halo = config::halo_config().find(hero_.GetLogicObject()->GetHaloConfigId());
   if (IsOnUpgradeHalo()) return text("ui_hero_halo_updating_tips");
   if (hall && hall->building().isBuilding()) return text("ui_hero_halo_updateError_townHallUpdating");
   if (!halo) return text("ui_hero_halo_updateError_withoutHalo");
@@ -236,7 +236,7 @@ std::optional<std::string> HeroServices::haloUpgradeRefusal() const {
 
 void HeroServices::UpgradeHalo() {
   if (!CanUpgradeHalo()) return;
-  const HaloRow& halo = config::halo_config().at(hero_.GetServerData().HaloConfigId);
+  const HaloRow& halo = config::halo_config().at(hero_.GetLogicObject()->GetHaloConfigId());
   const Cost price = config::getCostTypeAndVal(halo.upgrade_cost);
   if (!payments::pay(price.type, price.amount)) {
     return ui_factory_t::createBuyResTipsWithValue(price.type, payments::missing(price.type, price.amount));
