@@ -43,15 +43,15 @@ bool CLogicVillage::isOpenGround(Point position) const {
 }
 
 void CLogicVillage::AddBuildingBlock(const CLogicBuilding& building, std::optional<GridCell> tile) {
-  setFootprint(*m_oGripMap, building, tile.value_or(building.GetGridPosition()), true);
+  setFootprint(*this, building, tile.value_or(building.GetGridPosition()), true);
 }
 
 void CLogicVillage::RemoveBuildingBlock(const CLogicBuilding& building, std::optional<GridCell> tile) {
-  setFootprint(*m_oGripMap, building, tile.value_or(building.GetGridPosition()), false);
+  setFootprint(*this, building, tile.value_or(building.GetGridPosition()), false);
 }
 
 void CLogicVillage::RemoveMoveBlock(const CLogicBuilding& building) {
-  setBlockCells(*m_oGripMap, building, building.GetGridPosition(), false);
+  setBlockCells(*this, building, building.GetGridPosition(), false);
 }
 
 void CLogicVillage::SplitArea() {
@@ -66,7 +66,7 @@ std::vector<CLogicGameObject*> CLogicVillage::GetSectionSet(GridCell tile) const
 
 std::optional<std::vector<CLogicGameObject*>> CLogicVillage::QueryGridGameObjects(GridCell tile,
                                                                                   bool allObjects) const {
-  if (m_oGripMap->IndexError(tile, BUILDBLOCK)) return std::nullopt;
+  if (IndexError(tile.x, tile.y, BUILDBLOCK)) return std::nullopt;
   std::vector<CLogicGameObject*> objects = GetSectionSet(tile);
   if (!allObjects) std::erase_if(objects, [](const CLogicGameObject* object) { return !object->hasHitpoints(); });
   return objects;

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <array>
+
 #include "foundation/constants/stars.h"
 #include "logic/skills/skill_manager.h"
 #include "logic/village/attack_groups.h"
@@ -66,6 +68,73 @@ TEST(Village, BuildingsBlockTheirMiddleAndWallsWeigh) {
   EXPECT_FALSE(village.IsBlock(87, 87, MOVEBLOCK));
   EXPECT_FALSE(village.QueryGridGameObjects({44, 0}));
   EXPECT_NO_THROW(field.house({43, -1}));
+}
+
+// Home is a mode of its own, a visit answers no to every test, and only a raid or a replay is at war.
+TEST(Village, AnswersItsModeAndWhetherItIsAtWar) {
+  struct Case {
+    VillageMode mode;
+    bool home, battlefield, war, replay;
+  };
+  for (const Case& c :
+       {Case{VILLAGEMODE_HOME, true, false, false, false}, Case{VILLAGEMODE_VISIT, false, false, false, false},
+        Case{VILLAGEMODE_BATTLE, false, true, true, false}, Case{VILLAGEMODE_REPLAY, false, false, true, true}}) {
+    CLogicAvatar avatar(nullptr, c.mode);
+    const CLogicVillage& village = avatar.GetVillage();
+    EXPECT_EQ(village.GetVillageMode(), c.mode);
+    EXPECT_EQ((std::array{village.IsOnOwnHome(), village.IsBattlefield(), village.IsOnWar(), village.IsReplay()}),
+              (std::array{c.home, c.battlefield, c.war, c.replay}))
+        << c.mode;
+  }
+}
+
+// Blocks and weights set through the village are what its searches see; a place off the grid is an index error by
+// the grid of its flag, cells for MOVEBLOCK and tiles for the others.
+TEST(Village, KeepsItsOwnBlocksAndSearchesThroughThem) {
+  TestField field;
+  CLogicVillage& village = field.village();
+  struct Place {
+    int x, y, flag;
+    bool outside;
+  };
+  for (const Place& p : {Place{-1, 0, MOVEBLOCK, true}, Place{0, -1, BUILDBLOCK, true}, Place{87, 87, MOVEBLOCK, false},
+                         Place{88, 0, MOVEBLOCK, true}, Place{43, 43, BUILDBLOCK, false},
+                         Place{44, 0, BUILDBLOCK, true}, Place{0, 44, FLYBLOCK, true}}) {
+    EXPECT_EQ(village.IndexError(p.x, p.y, p.flag), p.outside) << p.x << "," << p.y << " flag " << p.flag;
+  }
+
+  village.AddBlock(5, 5, FLYBLOCK);
+  village.AddBlock(5, 5, BUILDBLOCK);
+  village.RemoveBlock(5, 5, FLYBLOCK);
+  EXPECT_TRUE(village.IsBlock(5, 5, BUILDBLOCK));
+  EXPECT_FALSE(village.IsBlock(5, 5, FLYBLOCK) || village.IsBlock(5, 5, BUILDBLOCK | FLYBLOCK));
+  village.AddBlock(9, 9, MOVEBLOCK);
+  EXPECT_TRUE(village.IsBlock(9, 9, MOVEBLOCK));
+  village.RemoveBlock(9, 9, MOVEBLOCK);
+  EXPECT_FALSE(village.IsBlock(9, 9, MOVEBLOCK));
+
+  // A wall across the whole map, laid cell by cell, is cheaper to cross than to walk round.
+  for (int y = 0; y < village.GetPathFinderGridHeight(); ++y) {
+    for (int x : {40, 41}) village.SetWeight(x, y, 110);
+  }
+  EXPECT_EQ(village.GetWeight(41, 87), 110);
+  const std::optional<WayToTarget> way = village.FindNearTarget({30, 41}, {50, 41}, PF_ASTARNEARBY, true);
+  ASSERT_TRUE(way);
+  EXPECT_EQ(way->steps, 20 + 22);
+  EXPECT_TRUE(way->crossesWall);
+  village.SetWeight(40, 41, 0);
+  village.SetWeight(41, 41, 0);
+  EXPECT_FALSE(village.FindNearTarget({30, 41}, {50, 41}, PF_ASTARNEARBY, true)->crossesWall);
+}
+
+// Something without hit points, as a decoration, is on its tile's list only when every object is asked for.
+TEST(Village, ListsWhatHasNoHitPointsOnlyWhenAllObjectsAreAsked) {
+  TestField field;
+  CLogicBuilding& house = field.house({10, 10});
+  CLogicBuilding& ornament = field.house({20, 20}, 0, BUILDING_TYPE_DECOS);
+  EXPECT_THAT(*field.village().QueryGridGameObjects({20, 20}), ElementsAre());
+  EXPECT_THAT(*field.village().QueryGridGameObjects({20, 20}, true), ElementsAre(&ornament));
+  EXPECT_THAT(*field.village().QueryGridGameObjects({10, 10}, true), ElementsAre(&house));
 }
 
 TEST(Village, AreasLeakAtCornersAndOutlastTheirWalls) {

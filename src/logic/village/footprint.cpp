@@ -1,6 +1,7 @@
 #include "logic/village/footprint.h"
 
 #include "logic/objects/building.h"
+#include "logic/village.h"
 
 namespace stockade {
 namespace {
@@ -14,28 +15,28 @@ void forEachPlace(GridCell first, Size size, auto visit) {
   }
 }
 
-void setFlag(GridMap& grid, GridCell place, BlockFlag flag, bool present) {
-  present ? grid.AddBlock(place, flag) : grid.RemoveBlock(place, flag);
+void setFlag(CLogicVillage& village, GridCell place, BlockFlag flag, bool present) {
+  present ? village.AddBlock(place.x, place.y, flag) : village.RemoveBlock(place.x, place.y, flag);
 }
 
 }  // namespace
 
-void setBlockCells(GridMap& grid, const CLogicBuilding& building, GridCell tile, bool present) {
+void setBlockCells(CLogicVillage& village, const CLogicBuilding& building, GridCell tile, bool present) {
   const Size size = building.GetBuildingSize();
   const Size block = building.GetBlockSize();
   const GridCell first = cellAt(toPoint(tile) * 2 + Point{size.width - block.width, size.height - block.height});
   forEachPlace(first, block * 2, [&](GridCell cell) {
     if (building.IsWall()) {
-      grid.SetWeight(cell, present ? kWallBaseWeight + kWallWeightPerLevel * building.GetLevel() : 0);
+      village.SetWeight(cell.x, cell.y, present ? kWallBaseWeight + kWallWeightPerLevel * building.GetLevel() : 0);
     } else {
-      setFlag(grid, cell, MOVEBLOCK, present);
+      setFlag(village, cell, MOVEBLOCK, present);
     }
   });
 }
 
-void setFootprint(GridMap& grid, const CLogicBuilding& building, GridCell tile, bool present) {
-  forEachPlace(tile, building.GetBuildingSize(), [&](GridCell place) { setFlag(grid, place, BUILDBLOCK, present); });
-  setBlockCells(grid, building, tile, present);
+void setFootprint(CLogicVillage& village, const CLogicBuilding& building, GridCell tile, bool present) {
+  forEachPlace(tile, building.GetBuildingSize(), [&](GridCell place) { setFlag(village, place, BUILDBLOCK, present); });
+  setBlockCells(village, building, tile, present);
 }
 
 }  // namespace stockade
