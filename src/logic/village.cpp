@@ -80,7 +80,8 @@ CLogicBuilding* CLogicVillage::wallAt(GridCell tile) const {
 }
 
 void CLogicVillage::MoveObjectTo(CLogicGameObject& object, GridCell oldTile, GridCell newTile, bool initial) {
-  // What was removed stays off the grid wherever it is put, so that nothing that asks the grid finds it again.
+  // What was removed stays off the grid wherever it is put: its removal is done once, so an entry or a footprint
+  // filed now would stay there for good, and whatever asks the grid would find a dead object again.
   if (object.isRemoved() || (!initial && oldTile == newTile)) return;
   if (initial) enter(object);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/constants/stars.h"
+#include "logic/skills/skill_data.h"
 #include "logic/skills/skill_manager.h"
 #include "logic/village/attack_groups.h"
 #include "logic/village/global_buffs.h"
@@ -182,6 +183,51 @@ TEST(Village, TheFirstAttackerSendsTheDefendingHeroesToWar) {
 
   EXPECT_TRUE(guard.IsOnWar());
   EXPECT_THAT(field.logged(C2S_SEND_HERO), ElementsAre(testing::Field(&replayAction::x, 20.12)));
+}
+
+// What the village tells goes to the listener of the moment, and nowhere while there is none.
+TEST(Village, TellsOnlyTheListenerThatIsSet) {
+  struct Heard final : CLogicVillageListener {
+    void OnPosSkill(int skillId, Point tile, const SkillData&) override { spells.emplace_back(skillId, tile); }
+    void OnCreateGraphiObj(CLogicCharacter& unit, Point, bool) override { made.push_back(unit.GetId()); }
+    std::vector<std::pair<int, Point>> spells;
+    std::vector<int> made;
+  } heard;
+  TestField field;
+  CLogicVillage& village = field.village();
+  CLogicCharacter& troop = field.drop(dummyRow(), {1, 1});
+  const SkillData skill{.m_nSkillId = 7};
+
+  EXPECT_EQ(village.GetListener(), nullptr);
+  village.PosSkill(7, {3.5, 4}, skill);
+  village.SetListener(&heard);
+  EXPECT_EQ(village.GetListener(), &heard);
+  village.PosSkill(7, {3.5, 4}, skill);
+  village.CreateGraphiObj(troop, {1, 1}, true);
+  village.SetListener(nullptr);
+  village.CreateGraphiObj(troop, {1, 1}, true);
+
+  EXPECT_THAT(heard.spells, ElementsAre(std::pair{7, Point{3.5, 4}}));
+  EXPECT_THAT(heard.made, ElementsAre(troop.GetId()));
+}
+
+// Once removed, an object that is put somewhere else is not filed there again: its removal has been done and will
+// not be done twice, so whatever the grid held of it then would stay for the rest of the battle.
+TEST(Village, WhatWasRemovedIsNotFoundWhereItIsPutLater) {
+  TestField field;
+  CLogicVillage& village = field.village();
+  field.house({30, 30});  // Keeps the raid from ending.
+  CLogicCharacter& troop = field.drop(dummyRow(), {5, 5});
+  CLogicBuilding& house = field.house({10, 10});
+  kill(troop);
+  village.RemoveObject(house);
+
+  troop.SetGridPosition({6, 5});
+  house.SetGridPosition({20, 10});
+  EXPECT_THAT(*village.QueryGridGameObjects({6, 5}, true), ElementsAre());
+  EXPECT_THAT(*village.QueryGridGameObjects({20, 10}, true), ElementsAre());
+  EXPECT_FALSE(village.IsBlock(20, 10, BUILDBLOCK) || village.IsBlock(42, 22, MOVEBLOCK));
+  EXPECT_EQ(troop.GetRefId(), CLogicGameObject::kNoRefId);
 }
 
 // What has no hit points is walked with the village's own side, after it, and counts for nothing when it goes.
