@@ -101,8 +101,22 @@ TEST(BattleLayout, EveryKindOfAction) {
     EXPECT_EQ(decode<BattleCheckRequest>(bytes).value().actions, std::vector{action}) << fields;
   }
   EXPECT_EQ(encode(BattleCheckRequest{}).body, hexBytes("0000"));
-  EXPECT_THROW(encode(BattleCheckRequest{{{.type = C2S_LOGIN}}}), ScriptError);
   EXPECT_FALSE(decode<BattleCheckRequest>(hexBytes("0001" + tag(C2S_LOGIN) + "00000000 0003")));
+}
+
+// Each of the two lists that carry the log names itself when it meets an action it cannot write.
+TEST(BattleLayout, AnActionWithoutAWriterSaysWhichListMetIt) {
+  const auto errorOf = [](const auto& request) -> std::string {
+    try {
+      encode(request);
+    } catch (const ScriptError& error) {
+      return error.what();
+    }
+    return "nothing thrown";
+  };
+  const std::vector<replayAction> unwritable{{.type = C2S_SHOW_ONE}, {.type = C2S_LOGIN}};
+  EXPECT_EQ(errorOf(BattleCheckRequest{unwritable}), "Unsupport action type!");
+  EXPECT_EQ(errorOf(BattleTempDataRequest{.actions = unwritable}), "2 --- Unsupport action type!");
 }
 
 TEST(BattleLayout, AReplayKeepsOnlyWhatItPlays) {

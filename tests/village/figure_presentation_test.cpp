@@ -95,6 +95,21 @@ TEST_F(FigurePresentation, ATroopGlidesBesideItsLogicObjectThenStrikesAndFalls) 
   EXPECT_TRUE(shows("tombstone_1/tombstone_1.png"));
 }
 
+// As when the map goes while the simulation still runs: what the logic object hears afterwards reaches no picture.
+TEST_F(FigurePresentation, ATroopWhoseViewIsGoneLetsGoOfItsLogicObject) {
+  showRaid();
+  CGameCharacter& soldier = drop(ARMY_BARBARIAN, {12, 22});
+  CLogicCharacter& logic = *soldier.GetLogicObject();
+  soldier.view().RemoveFromParentAndCleanup();
+  const double shownHp = soldier.view().curHp();
+
+  logic.SendSyncMessage(LogicMessage::CastDamage{.damage = 10});
+  EXPECT_TRUE(soldier.IsExpired());
+  EXPECT_EQ(soldier.GetLogicObject(), nullptr);
+  EXPECT_EQ(presentationOf(logic), nullptr);
+  EXPECT_EQ(soldier.view().curHp(), shownHp);
+}
+
 TEST_F(FigurePresentation, AFlyerThatFallsOnABuildingIsBuriedBesideIt) {
   showRaid();
   hit(drop(ARMY_BALLOON, {20.2, 20.2}), 1e6);

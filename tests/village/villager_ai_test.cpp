@@ -9,7 +9,7 @@
 namespace stockade {
 namespace {
 
-// Walks to one place, and answers each end of a walk with its leaving.
+// Walks to one place, and answers each end of a walk with its leaving, unless it is told to stay.
 class LeavingAi final : public VillagerAi {
  public:
   LeavingAi(land_t& land, Point goal) : VillagerAi(land) {
@@ -20,9 +20,10 @@ class LeavingAi final : public VillagerAi {
   bool doWithMoveEnd() override {
     ++ends;
     state_ = STATE_NORMAL;
-    return true;
+    return leaves;
   }
   int ends = 0;
+  bool leaves = true;
 };
 
 class VillagerAis : public TestHome {
@@ -152,6 +153,37 @@ TEST_F(VillagerAis, AVillagerLeavesOnItsAisWordOnlyAtTheEndOfAWalk) {
     frames(1);
     EXPECT_EQ(leaving.ends, 1) << walk.walk;
     EXPECT_EQ(figure.IsExpired(), walk.leaves) << walk.walk;
+  }
+}
+
+// The stop puts a figure that crosses a wall back on the ground, and its next walk sets out from there.
+TEST_F(VillagerAis, AVillagerStoppedOnAWallSetsOutAgainFromTheGround) {
+  put(WALL_TYPE, 1, {20, 20});
+  obj_t& soldier = showCampSoldier();
+  CGameCharacter& figure = soldier.character();
+  const vm_move_npc_t& view = soldier.unitView();
+  const auto lift = [&] { return view.getSpriteNode().y() - view.shadow().y() - view.config().shadow_y_offset; };
+  figure.HandleStopMove();
+  figure.SetVMPosition({36, 40.5});
+  // Onto the wall, where the walk lifts it on its last half tile.
+  auto ai = std::make_unique<LeavingAi>(land(), Point{40.5, 40.5});
+  LeavingAi& walking = *ai;
+  walking.leaves = false;
+  soldier.setAi(std::move(ai));
+  std::vector<double> lifts;
+  for (int frame = 0; frame < 200 && lift() < 20; ++frame) {
+    frames(1);
+    lifts.push_back(lift());
+  }
+  ASSERT_GE(lift(), 20) << ::testing::PrintToString(lifts);
+
+  figure.HandleStopMove();
+  EXPECT_NEAR(lift(), 0, 1e-9);
+  walking.destinationPoint_ = {36, 40.5};
+  walking.state_ = STATE_MOVING;
+  for (int frame = 0; frame < 5; ++frame) {
+    frames(1);
+    EXPECT_EQ(lift(), 0) << frame;
   }
 }
 

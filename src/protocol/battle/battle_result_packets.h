@@ -123,7 +123,7 @@ struct BattleTempDataRequest {
   void layout(auto& wire) {
     wire.record(summary);
     wire.str(verifyCode);
-    layOutActions(wire, actions, LogForm::kReport);
+    layOutActions(wire, actions, LogForm::kReport, kUnwritableInterimAction);
   }
 };
 

@@ -3,8 +3,10 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/geometry.h"
 #include "protocol/wire.h"
 
@@ -36,6 +38,11 @@ struct TargetEffect {
 
 // The log travels to the server in full. It comes back without what a replay works out for itself.
 enum class LogForm { kReport, kReplay };
+
+// What writing a log raises for an action of a kind the log has no form for. The interim report says so in its own
+// words, so that an error report tells which of the two lists met it.
+inline constexpr std::string_view kUnwritableAction = "Unsupport action type!";
+inline constexpr std::string_view kUnwritableInterimAction = "2 --- Unsupport action type!";
 
 // Positions are in tiles here; the layout converts them to and from the wire's fixed point.
 struct replayAction {
@@ -79,7 +86,7 @@ struct replayAction {
 
   bool operator==(const replayAction&) const = default;
 
-  void layout(auto& wire, LogForm form) {
+  void layout(auto& wire, LogForm form, std::string_view unwritable = kUnwritableAction) {
     wire.u16(type);
     wire.i32(time);
     switch (type) {
@@ -102,7 +109,11 @@ struct replayAction {
         if (form == LogForm::kReport) outcome(wire);
         return;
       default:
-        return wire.check(false);
+        if constexpr (isReading<decltype(wire)>) {
+          return wire.check(false);
+        } else {
+          fail("{}", unwritable);
+        }
     }
   }
 
@@ -172,8 +183,9 @@ struct replayAction {
   }
 };
 
-void layOutActions(auto& wire, std::vector<replayAction>& actions, LogForm form) {
-  wire.list16(actions, [&](replayAction& action) { action.layout(wire, form); });
+void layOutActions(auto& wire, std::vector<replayAction>& actions, LogForm form,
+                   std::string_view unwritable = kUnwritableAction) {
+  wire.list16(actions, [&](replayAction& action) { action.layout(wire, form, unwritable); });
 }
 
 }  // namespace stockade

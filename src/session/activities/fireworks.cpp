@@ -47,6 +47,8 @@ void onCannonFireGuns(const FireGunsReply& reply) {
   }
 }
 
+// The number is another player's firing, as the server passes it on. One below 0 would leave the waiting count in
+// debt, and the fireworks of the broadcasts after it would pay that debt instead of being shown; it adds none.
 void onBroadcastCannonPlay(const CannonPlayPush& push) {
   fireworks::fireworksOthers = saturatedSum(fireworks::fireworksOthers, std::max(push.count, 0));
   Fireworks::notify(&FireworksListener::othersFireWorks);

@@ -40,6 +40,9 @@ RevengeObstacle revengeObstacle() {
   return RevengeObstacle::kNone;
 }
 
+// The enemy-raid notice replays through here as the log's rows do, so its replay too is told the damage it ends at.
+// A replay whose clock has run out waits for that damage; left at what the battle watched before set (an arena
+// replay's, another row's), it would cut this one short of its last blows, or never end it.
 void sendReplay(const battleRecord& record) {
   global::damagePercent = record.damagePercent;
   global::replayDefId = record.playerId;

@@ -38,6 +38,7 @@ double ai_soldier_producer_t::getSealCostEffectRatio() { return sealRatio(SEAL_T
 void ai_soldier_producer_t::initState() {
   obj_->unlockUnits();
   restoreQueue();
+  // Only at home, as every report of space (reportSpace).
   if (land_->isOwnHome() && useSpace_ > 0) land_->housing().addTrainPopulation(useSpace_, true);
   sealTimes_ = Listeners<SealListener>::add(*this);
   ai_base_t::initState();
@@ -143,6 +144,10 @@ void ai_soldier_producer_t::finishAllSoldier() {
   MessagePush::getMessagePushInstance().cancel_push(fmt::format("{}_troops", global::g_mainPlayer.playerId_));
 }
 
+// In another player's village the queue counts down as its owner's does, but what it makes is the owner's. The camps,
+// the population and the training population that a troop would join are the logged-in player's (`g_mainPlayer`), so
+// a troop sent to a camp here would house the owner's troop in the visitor's army; and the visitor did not train it,
+// so no analytics, tutorial step or achievement is booked for it. The troop just leaves the queue.
 void ai_soldier_producer_t::finishOne() {
   const int type = queue().front().unit_type;
   if (!land_->isOwnHome()) {
@@ -210,6 +215,8 @@ void ai_soldier_producer_t::refreshDataAndNotice(bool isNewEntry) {
   ProductionQueue::refreshDataAndNotice(isNewEntry);
 }
 
+// Only at home: the training population is the logged-in player's, and another's barracks would raise it, and set or
+// cancel that player's reminder that the camps are full.
 void ai_soldier_producer_t::reportSpace(int change) {
   if (change != 0 && land_->isOwnHome()) land_->housing().addTrainPopulation(change);
 }

@@ -58,6 +58,10 @@ void ai_spell_producer_t::addOneToTrain(int type, int level) {
   resmng::sendGsData(gamesvr::packTrainSpell(obj_->id(), type, 1));
 }
 
+// An entry that only stores spells has nothing to cancel, and is refused as a missing one is. Let through, it would
+// give half a price back and free a spell's space while the stored spell stays, as often as it is asked; take a whole
+// brewing time off a total that never held one, pricing the next finish for gems low; and send a cancel that the
+// server refuses, since it gives back only spells still to brew.
 void ai_spell_producer_t::cancelOneFromTrain(int type, int level) {
   const auto entry = std::ranges::find(entries(), type, &UnitEntry::unit_type);
   if (entry == entries().end() || !isBrewing(*entry)) return;
@@ -89,6 +93,7 @@ void ai_spell_producer_t::finishAllSoldier() {
   totalTime_ = 0;
 }
 
+// In another player's village the spell is the owner's, whom the logged-in player's achievements do not count.
 void ai_spell_producer_t::finishOne() {
   UnitEntry& head = entries().front();
   if (land_->isOwnHome()) progress::recordAction(ACHIEVEMENT_TYPE_UNIT_PRODUCE, head.unit_type, 1);

@@ -16,7 +16,7 @@ class ai_spell_producer_t final : public ProductionQueue {
 
   // One spell, if it fits. When the player cannot pay it stops any held button and suggests a raid.
   void addOneToTrain(int type, int level);
-  // One spell that is still to brew, for half its price.
+  // One spell that is still to brew, for half its price; an entry of stored spells only is left as it is.
   void cancelOneFromTrain(int type, int level);
   void finishAllSoldier() override;
   // Takes one spell of the head out, a stored one first, and frees its space.

@@ -48,8 +48,13 @@ void CGameCharacter::SetNoTomb() {
 
 bool CGameCharacter::IsNeedTick() const { return !land().isOnWar(); }
 
+// The logic object stays in the simulation, which may still tell it of blows and of buffs that end; once nothing shows
+// it, nobody hears them, and a look-up of its presentation finds none.
 void CGameCharacter::Release() {
   if (IsExpired()) return;
+  if (m_oLogicObject && m_oLogicObject->GetObjectStateListener() == this)
+    m_oLogicObject->SetObjectStateListener(nullptr);
+  m_oLogicObject = nullptr;
   m_oTick.cancel();
   SetExpired();
 }
@@ -116,6 +121,8 @@ void CGameCharacter::GraphicMoveTo(Point goal) {
 
 void CGameCharacter::HandleStopMove() {
   if (!std::exchange(m_oPath, std::nullopt)) return;
+  // The view's stop puts the figure back on the ground, which ends a jump there; so the jump ends here too. A lift kept
+  // would have the next walk begin in the air above the spot where the figure was seen to land, and sink from there.
   walk_.end();
   view().stop();
 }

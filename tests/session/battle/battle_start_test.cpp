@@ -175,6 +175,14 @@ TEST_F(Battles, ARevengeFindsItsRecordByTime) {
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_REVENGE));
 }
 
+// Whichever screen asks, the replay ends at its own battle's damage, not at the one watched before.
+TEST_F(Battles, AReplayIsToldTheDamageOfItsOwnBattle) {
+  global::damagePercent = 100;
+  battle_logs::sendReplay({.playerId = 9, .time = 500, .damagePercent = 40});
+  EXPECT_EQ(std::tie(global::damagePercent, global::replayDefId), std::tuple(40, 9));
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_BATTLE_REPORT));
+}
+
 TEST_F(Battles, EachLogIsReplacedWholeOrNotAtAll) {
   const battleRecord entry{.sendArmies = {{ARMY_ARCHER, 2, 4}}, .msginfo = "gg"};
   game.receive(DefenceLogPush{{entry, {}}});

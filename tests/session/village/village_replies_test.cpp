@@ -233,5 +233,11 @@ TEST_F(VillageReplies, WonGoodsWaitInTheFireworksLayerOnlyWhileThereIsOne) {
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_BAG));
 }
 
+TEST_F(VillageReplies, ANegativeBroadcastTakesNoFireworksFromTheNextOnes) {
+  game.receive(CannonPlayPush{77, -5});
+  game.receive(CannonPlayPush{78, 3});
+  EXPECT_EQ(fireworks::fireworksOthers, 3);
+}
+
 }  // namespace
 }  // namespace stockade
