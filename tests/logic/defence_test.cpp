@@ -58,6 +58,40 @@ TEST(Defence, ShootsItsPreferredTypeAtItsRoundedPaceWhileThatIsInRange) {
   EXPECT_THAT(field.ticksThatHit(other, 20), ElementsAre(14));
 }
 
+// Left to itself the gun would pick the ironclad; the message makes it shoot the other one.
+TEST(Defence, AnAttackOrderTakesTheTargetItNamesOrAttacksWithWhatItHas) {
+  TestField field;
+  ArmyRow weapon = gunRow();
+  weapon.prefered_target = ARMY_IRONCLAD;
+  CLogicBuilding& gun = buildGun(field, weapon);
+  const auto& combat = *gun.GetComponent<CLogicBuildingCombatComponent>();
+  ArmyRow preferredRow = dummyRow();
+  preferredRow.type_id = ARMY_IRONCLAD;
+  CLogicCharacter& preferred = field.drop(preferredRow, {11, 15});
+  CLogicCharacter& named = field.drop(dummyRow(), {11, 8});
+  ASSERT_EQ(gun.GetState(), OS_IDLE);
+
+  gun.SendSyncMessage(LogicMessage::Attack{named.GetId()});
+  EXPECT_EQ(gun.GetState(), OS_ATTACK);
+  EXPECT_EQ(combat.targetId(), named.GetId());
+  EXPECT_FALSE(field.ticksThatHit(named, 10).empty());
+  EXPECT_EQ(preferred.GetHp(), 1000);
+
+  gun.SetState(OS_IDLE);
+  gun.SendSyncMessage(LogicMessage::Attack{});
+  EXPECT_EQ(gun.GetState(), OS_ATTACK);
+  EXPECT_EQ(combat.targetId(), named.GetId()) << "an order without a target keeps the one it has";
+  EXPECT_FALSE(field.ticksThatHit(named, 10).empty());
+  EXPECT_EQ(preferred.GetHp(), 1000);
+
+  // With nothing to attack, the gun goes idle on its next tick and then looks about for itself.
+  kill(named);
+  field.ticks(1);
+  EXPECT_EQ(gun.GetState(), OS_IDLE);
+  EXPECT_FALSE(combat.targetId());
+  EXPECT_FALSE(field.ticksThatHit(preferred, 10).empty());
+}
+
 TEST(Defence, IsArmedOnlyInWarOrForTheTutorialAndNotUnderWork) {
   struct Tutorial final : PlayerCircumstances {
     bool isTutorialRunning() const override { return true; }

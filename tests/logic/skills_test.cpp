@@ -79,6 +79,46 @@ TEST_F(Skills, TheCoolDownLeftStandsStillDuringTheWindUp) {
   EXPECT_EQ(left(), 0);
 }
 
+// A blow that leaves behind something which goes on for three ticks.
+class LingeringBlow final : public CLogicSkill {
+ public:
+  using CLogicSkill::CLogicSkill;
+
+ private:
+  struct Lingering final : CAttackAction {
+    Lingering() : CAttackAction(3) {}
+    void Tick() override { countStep(); }
+  };
+  void Excute(CLogicGameObject&, CLogicGameObject&) override { addAction(std::make_unique<Lingering>()); }
+};
+
+TEST_F(Skills, TellWhetherTheyAreReadyAndWhatTheirBlowsLeftBehind) {
+  constexpr int kLingeringSkill = 99;
+  const CLogicSkill* made = nullptr;
+  field.avatar.GetSkillManager().RegisterSkill(kLingeringSkill, [&](CLogicAvatar& avatar, const SkillData& data) {
+    auto skill = std::make_unique<LingeringBlow>(avatar, data);
+    made = skill.get();
+    return skill;
+  });
+  skill = {.m_nSkillId = kLingeringSkill, .m_nCoolDownTime = 500, .m_nSingSpeed = 200};
+  ASSERT_TRUE(use(field.drop(dummyRow(), {11, 10})));
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->IsCoolDown());
+
+  // The wind-up ends in the third tick with the blow; its lingering part counts three ticks from the next, and goes
+  // on the tick after. The cool-down runs from the fourth tick for five.
+  const struct {
+    bool ready;
+    int actions;
+  } afterTick[] = {{false, 0}, {false, 0}, {false, 1}, {false, 1}, {false, 1},
+                   {false, 1}, {false, 0}, {true, 0},  {true, 0}};
+  for (std::size_t tick = 0; tick < std::size(afterTick); ++tick) {
+    field.ticks(1);
+    EXPECT_EQ(made->IsCoolDown(), afterTick[tick].ready) << "after tick " << tick;
+    EXPECT_EQ(made->GetActionCount(), afterTick[tick].actions) << "after tick " << tick;
+  }
+}
+
 TEST_F(Skills, AnUnknownSkillDoesNothingAndNoneIsRegisteredTwice) {
   skill.m_nSkillId = 0;
   EXPECT_FALSE(use(*caster));

@@ -353,6 +353,26 @@ TEST(Buffs, ReachTheirSideAndKindAlsoLaterAndDamageStaysWithTheDead) {
   buffs.RemoveBuff(buff);
   EXPECT_EQ(troop.GetDamage()->GetValue(), 100);
 
+  // A star's equip kind limits its buff to one kind of object; a wish's buff has none and reaches them all.
+  const CLogicBuilding& house = field.house({20, 20});
+  const CLogicHero& hero = field.hero(meleeRow(), {5, 5}, true);
+  const struct {
+    std::optional<int> equipType;
+    bool reachesHouse, reachesTroop, reachesHero;
+  } cases[] = {{std::nullopt, true, true, true},
+               {EQUIP_STAR_TYPE_BUILDING, true, false, false},
+               {EQUIP_STAR_TYPE_ARMY, false, true, false},
+               {EQUIP_STAR_TYPE_HERO, false, false, true}};
+  for (const auto& each : cases) {
+    const CLogicGlobalBuff limited(&CLogicGameObject::GetDefense,
+                                   {.side = ALL, .value = 0.1, .equipType = each.equipType});
+    EXPECT_EQ(limited.GetEquipType(), each.equipType);
+    EXPECT_EQ(limited.GetTargetType(), ALL);
+    EXPECT_EQ(limited.reaches(house), each.reachesHouse);
+    EXPECT_EQ(limited.reaches(troop), each.reachesTroop);
+    EXPECT_EQ(limited.reaches(hero), each.reachesHero);
+  }
+
   EXPECT_THROW(buffs.CreateBuff(6, ALL, 0.1), ScriptError);
   EXPECT_THROW(buffs.CreateBuff(STAR_EFFECT_MOVE_SPEED, ALL, 0.1, EQUIP_STAR_TYPE_NONE), ScriptError);
 }

@@ -5,7 +5,7 @@
 namespace stockade {
 
 bool CLogicSkill::Use(CLogicGameObject& caster, CLogicGameObject& target) {
-  if (!m_bCoolDown || m_bSinging) return false;
+  if (!IsCoolDown() || m_bSinging) return false;
   m_nCasterId = caster.GetId();
   m_nTargetId = target.GetId();
   caster.tell(&CObjectStateListener::OnPreUseSkill, m_tData.m_nSkillId, m_nCasterId, m_nTargetId, m_tData);

@@ -47,7 +47,7 @@ class CLogicSkill {
   bool Use(CLogicGameObject& caster, CLogicGameObject& target);
   void Tick();
   // Its caster is gone and it has left nothing that goes on.
-  bool isOver() { return m_tActionList.empty() && !casters_.find(m_nCasterId); }
+  bool isOver() { return GetActionCount() == 0 && !casters_.find(m_nCasterId); }
 
   double GetCooldownRemainTime() const { return m_bCoolDown ? 0 : m_tData.m_nCoolDownTime - m_fTimeEscape; }
   int GetActionCount() const { return static_cast<int>(m_tActionList.size()); }

@@ -70,8 +70,10 @@ LogicObjectKind kindEquipped(int equipType) {
 }  // namespace
 
 bool CLogicGlobalBuff::reaches(const CLogicGameObject& object) const {
-  if (terms_.equipType && kindEquipped(*terms_.equipType) != object.kind()) return false;
-  return terms_.side != (object.IsEnemy() ? FRIEND : ENEMY);
+  if (const std::optional<int> equipType = GetEquipType(); equipType && kindEquipped(*equipType) != object.kind()) {
+    return false;
+  }
+  return GetTargetType() != (object.IsEnemy() ? FRIEND : ENEMY);
 }
 
 void CLogicGlobalBuff::OnObjectEnter(CLogicGameObject& object) {

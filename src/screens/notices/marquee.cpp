@@ -104,7 +104,8 @@ void ui_marquee_layer_t::onTextEnd() {
   isexpanded_ = false;
   strip_->run(sequence(fadeOut(kFadeSeconds), call([this] {
                          isshrinking_ = false;
-                         // What came during the fade starts now, rather than waiting for the next text.
+                         // What came during the fade starts now: left for the next text, it would wait behind one that
+                         // may never come.
                          insertStr();
                        })));
 }

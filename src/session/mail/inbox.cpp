@@ -84,7 +84,8 @@ void claimMail(int msgTime) {
   };
   require(std::ranges::count_if(inBox, isThatMail) <= 1, "index is not Unique");
   const auto found = std::ranges::find_if(inBox, isThatMail);
-  // A success told twice pays once.
+  // A success told again pays nothing more: the server granted the goods once, and paying each telling would give
+  // the player twice what the mail holds.
   if (found == inBox.end() || found->got_reward == 1) return;
   // A full bag takes the goods all the same, overfilled as rewards may overfill it. It cannot take only goods that the
   // goods table lacks, which have no name to tell and no stack size to be kept by, or a count past any bag: such a
