@@ -15,6 +15,7 @@
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/pictures/sprites.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/stars/star_labels.h"
 
 namespace stockade {
@@ -34,6 +35,7 @@ constexpr double kAdjutantHeight = 0.45;  // Of the dialog's.
 // edition's runs over her or out of the frame; one line of 30 points would do both.
 void addAdjutant(ui_sureLayer_t& dialog, std::string_view content) {
   constexpr Rect kBesideHer{148, 82, 251, 88};
+  resmng::holdPlistRes(dialog, {"ui/give_name/give_name.plist"});
   dialog.add(fitted("give_name/Adjutant.png", kAdjutantSize), {kAdjutantX, kAdjutantHeight * dialog.height()});
   dialog.createContent(content, 22, theme::kInk, false);
   dialog.content().setBox(kBesideHer.size(), Align::Center, VerticalAlign::Middle).setPosition(kBesideHer.center());

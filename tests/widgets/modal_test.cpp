@@ -237,5 +237,27 @@ TEST_F(Modals, AConnectionDialogComesBackOverTheNextSceneAndAnyDialogUntilItIsAn
   EXPECT_THAT(notes, ElementsAre("retried"));
 }
 
+// The adjutant's picture is of the naming sheet, which the offline dialog holds while it shows, each time it shows.
+TEST_F(Modals, TheOfflineDialogHoldsTheNamingSheetWhileItShows) {
+  const std::string sheet = g_res_prefix + "ui/give_name/give_name.plist";
+  resmng::resetPlistCounts();
+  const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
+  Listeners<DialogListener>::notify(&DialogListener::showConnectionDialog, ConnectionDialog{.button = "Retry"});
+  tap("Retry");
+  frames(2);
+  EXPECT_EQ(held(), std::pair(0, 0));
+  Listeners<DialogListener>::notify(
+      &DialogListener::showConnectionDialog,
+      ConnectionDialog{.button = "Confirm", .action = note("confirmed"), .look = ConnectionDialog::Look::kOffline});
+  EXPECT_EQ(held(), std::pair(1, 0));
+  replaceScene(make<Node>());
+  frames(2);
+  EXPECT_EQ(held(), std::pair(2, 1));
+  tap("Confirm");
+  frames(2);
+  EXPECT_EQ(held(), std::pair(2, 2));
+  EXPECT_THAT(notes, ElementsAre("confirmed"));
+}
+
 }  // namespace
 }  // namespace stockade
