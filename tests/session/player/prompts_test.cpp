@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/diagnostics/script_error.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -52,6 +53,27 @@ TEST_F(Prompts, EachLevelAnnouncesWhatItOpensOnce) {
   panels.shown.clear();
   g_mainPlayer.updatePlayerLv(25);
   EXPECT_THAT(panels.shown, ElementsAre(22, 17, 22)) << "star holes are announced on a store that has never held one";
+}
+
+// The server's own push of experience sets the purse's gems, but not the copy that the shop keeps, and reaches the
+// new level by the same path as a level gained here, with its announcements.
+TEST_F(Prompts, ThePushOfExperienceSetsGemsLevelAndExperienceAndAnnouncesTheLevel) {
+  g_mainPlayer.playerLv_ = 3;
+  g_mainPlayer.playerCurExp_ = 40;
+  global::gem_ = 90;
+  game.takeSent();
+  game.receive(AddExpAndGemPush{.gems = 321, .exp = 77, .level = 8});
+  EXPECT_EQ(g_mainPlayer.gem_, 321);
+  EXPECT_EQ(global::gem_, 90);
+  EXPECT_EQ(g_mainPlayer.playerLv_, 8);
+  EXPECT_EQ(g_mainPlayer.playerCurExp_, 77);
+  EXPECT_THAT(panels.shown, ElementsAre(15, 16, 26));
+  EXPECT_EQ(game.takeSent<AddGameTipsRequest>().size(), 3u);
+
+  game.receive(AddExpAndGemPush{.gems = 300, .exp = 120, .level = 8});
+  EXPECT_EQ(g_mainPlayer.gem_, 300);
+  EXPECT_EQ(g_mainPlayer.playerCurExp_, 120);
+  EXPECT_THAT(panels.shown, ElementsAre(15, 16, 26)) << "a level is announced once";
 }
 
 TEST_F(Prompts, WhatTheServerOrTheStoreKnowsAsShownIsNotShownAgain) {
