@@ -377,6 +377,24 @@ TEST(Buffs, ReachTheirSideAndKindAlsoLaterAndDamageStaysWithTheDead) {
   EXPECT_THROW(buffs.CreateBuff(STAR_EFFECT_MOVE_SPEED, ALL, 0.1, EQUIP_STAR_TYPE_NONE), ScriptError);
 }
 
+// A buff of an unknown equip kind is refused whether or not anything stands in the village yet, and what comes later
+// is placed as if it had never been asked for.
+TEST(Buffs, ARefusedBuffLeavesNothingBehind) {
+  for (const bool villageIsEmpty : {true, false}) {
+    TestField field;
+    if (!villageIsEmpty) field.drop(meleeRow(), {5, 5});
+    CLogicGlobalBuffManager& buffs = field.avatar.GetLogicGlobalBuffManager();
+    for (const int equipType : {int{EQUIP_STAR_TYPE_NONE}, 4}) {
+      EXPECT_THROW(buffs.CreateBuff(STAR_EFFECT_DAMAGE_VALUE, ALL, 0.5, equipType), ScriptError) << equipType;
+    }
+    CLogicCharacter* troop = nullptr;
+    EXPECT_NO_THROW(troop = &field.drop(meleeRow(), {6, 6})) << villageIsEmpty;
+    if (troop) {
+      EXPECT_EQ(troop->GetDamage()->GetValue(), 100) << villageIsEmpty;
+    }
+  }
+}
+
 TEST(Buffs, CountTheirIdsOnFromTheBattleBefore) {
   int last = 0;
   for (int battle = 0; battle < 2; ++battle) {

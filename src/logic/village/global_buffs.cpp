@@ -102,6 +102,9 @@ void CLogicGlobalBuffManager::RegisterBuffCreateFunction(int kind, CreateFunctio
 
 int CLogicGlobalBuffManager::CreateBuff(int kind, CampSelector side, double value, std::optional<int> equipType) {
   require(m_tBuffFuns.contains(kind), "unknown buff kind {}", kind);
+  // The equip kind is checked before the buff is kept, so a refused one is not left in force to fail at every later
+  // placement, nor refused only once something stands in its village.
+  if (equipType) kindEquipped(*equipType);
   const int id = GenBuffId();
   CLogicGlobalBuff& buff = *(m_tBuffs[id] = m_tBuffFuns.at(kind)({side, value, equipType}));
   village_.ForEach(side, [&](CLogicGameObject& object) {
