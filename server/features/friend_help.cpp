@@ -24,6 +24,8 @@ Player& friendToHelp(Exchange& exchange, int friendId, const auto& refusal) {
   FriendStore friends(exchange.store().database());
   refuseUnless(helped && friends.isFriend(self, friendId) && friends.isFriend(friendId, self), "not a mutual friend",
                refusal(FLAG_HELP_COLLECT_NOT_FRIEND));
+  // A friend at home is never helped, so no help is ever pushed to a player who is online: they learn of it from the
+  // help messages at their next login.
   refuseUnless(!exchange.isOnline(friendId), "the friend is at home", refusal(FLAG_HELP_COLLECT_ONLINE));
   refuseUnless(exchange.player().today.helpsGiven[friendId] < kHelpsPerFriend, "helped enough today",
                refusal(FLAG_HELP_COLLECT_OTHER));

@@ -5,6 +5,8 @@
 
 namespace stockade {
 
+// Both are always there: a stack and a packet's entry have a whole id and count, and the tables' goods lists read into
+// this same record (config/tables/goods.h says what stands for an item that is no number).
 struct tGoods {
   int GoodsId = 0;
   int GoodsNum = 0;

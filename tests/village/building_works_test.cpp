@@ -322,6 +322,27 @@ TEST_F(Works, AFriendsRemovalAtHomeTakesNoBuilder) {
   EXPECT_EQ(gold(), kGold - 600);
 }
 
+// While the player is at home, a friend's collection empties the collector on the map and the store takes the
+// server's count, which may differ a little from what the map gathered; on a visit the notice changes nothing.
+TEST_F(Works, AFriendsCollectionEmptiesTheCollectorOnTheMap) {
+  objData& mine = put(GOLDMINE_TYPE, 1, {10, 10});
+  mine.producted_resource = 100;
+  showHome();
+  takeSent();
+  receive(HelpCollectedNotice{.BuildingId = mine.id, .CurResource = kGold + 90, .HelperName = "Bo"});
+  EXPECT_EQ(mine.producted_resource, 0);
+  EXPECT_EQ(gold(), kGold + 90);
+  EXPECT_THAT(tips.shown, ElementsAre(text("help_online_collect", "Bo")));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_COLLECT_RESOURCE));
+
+  mine.producted_resource = 100;
+  helpFriend();
+  receive(HelpCollectedNotice{.BuildingId = mine.id, .CurResource = kGold, .HelperName = "Bo"});
+  EXPECT_EQ(mine.producted_resource, 100);
+  EXPECT_EQ(gold(), kGold + 90);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
 // A friend's removal marks the obstacle as boosted; a cancel must not leave a boost's glow on the rock.
 TEST_F(Works, ACancelledFriendsRemovalLeavesNoGlow) {
   const auto glows = [this] {

@@ -58,6 +58,8 @@ const Table<GoodsRow>& config::goods_config() {
 GoodsList config::parseGoodsList(std::string_view text) {
   GoodsList list;
   for (const ListGroup& group : readListText(text)) {
+    // A goods entry has no absent id or count: it is the bag's stack and the packets' record, both whole numbers.
+    // See the header for why 0 stands in.
     list.push_back({group.integer(0).value_or(0), group.integer(1).value_or(0)});
   }
   return list;

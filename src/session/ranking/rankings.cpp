@@ -1,6 +1,7 @@
 #include "session/ranking/rankings.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -81,7 +82,7 @@ void readRow(RankedClan&, const std::string&) {}
 // Rows are read in the order they came; a rank that stands twice throws before anything is stored, so the cache
 // keeps what it held.
 template <class Row>
-std::vector<Row> inRankOrder(std::vector<Row> rows, const std::string& label, std::string_view sameRankPrefix) {
+std::vector<Row> readInOrder(std::vector<Row> rows, const std::string& label, std::string_view sameRankPrefix) {
   std::set<int> seen;
   for (Row& row : rows) {
     readRow(row, label);
@@ -89,20 +90,36 @@ std::vector<Row> inRankOrder(std::vector<Row> rows, const std::string& label, st
     require(seen.insert(row.rank).second, "{}same rank:{}", sameRankPrefix, row.rank);
     if (row.change == kRankFell) row.trends = -row.trends;
   }
+  return rows;
+}
+
+template <class Row>
+void sortByRank(std::vector<Row>& rows) {
   std::ranges::stable_sort(rows, {}, [](const Row& row) { return std::pair(row.rank, row.clanId); });
+}
+
+template <class Row>
+std::vector<Row> inRankOrder(std::vector<Row> rows, const std::string& label, std::string_view sameRankPrefix) {
+  rows = readInOrder(std::move(rows), label, sameRankPrefix);
+  sortByRank(rows);
   return rows;
 }
 
-std::vector<RankedPlayer> playerRows(const std::vector<RankedPlayer>& received, const std::string& label,
-                                     std::string_view sameRankPrefix) {
-  std::vector<RankedPlayer> rows = inRankOrder(received, label, sameRankPrefix);
-  isStartTopThree(rows, label);
-  return rows;
-}
+// The player's own row is the first of theirs as the server sent it, so it is taken before the rows are sorted.
+struct PlayerRows {
+  std::vector<RankedPlayer> rows;
+  std::optional<RankedPlayer> own;
+};
 
-RankedPlayer ownRow(const std::vector<RankedPlayer>& rows, int rankWhenUnlisted) {
-  const auto own = std::ranges::find(rows, g_mainPlayer.playerId_, &RankedPlayer::playerId);
-  return own != rows.end() ? *own : RankedPlayer{.playerCups = g_mainPlayer.playerCups_, .rank = rankWhenUnlisted};
+PlayerRows playerRows(const std::vector<RankedPlayer>& received, const std::string& label,
+                      std::string_view sameRankPrefix) {
+  PlayerRows read{.rows = readInOrder(received, label, sameRankPrefix)};
+  if (const auto own = std::ranges::find(read.rows, g_mainPlayer.playerId_, &RankedPlayer::playerId);
+      own != read.rows.end())
+    read.own = *own;
+  sortByRank(read.rows);
+  isStartTopThree(read.rows, label);
+  return read;
 }
 
 bool isGranted(int result) {
@@ -112,16 +129,17 @@ bool isGranted(int result) {
 
 void announce(Ranking ranking) { Listeners<RankingListener>::notify(&RankingListener::onRanking, ranking); }
 
-void storeWithOwnRank(HeadedCache<RankedPlayer, int>& cache, std::vector<RankedPlayer> rows) {
-  const int ownRank = ownRow(rows, 0).rank;
-  cache.update(std::move(rows), ownRank);
+void storeWithOwnRank(HeadedCache<RankedPlayer, int>& cache, PlayerRows read) {
+  const int ownRank = read.own ? read.own->rank : 0;
+  cache.update(std::move(read.rows), ownRank);
 }
 
 void onGetPlayerRank(const PlayerRankReply& reply) {
   if (!isGranted(reply.result)) return;
-  std::vector<RankedPlayer> rows = playerRows(reply.rows, "onGetPlayerRank", "");
-  rows.insert(rows.begin(), ownRow(rows, kUnranked));
-  global::playerRankData.update(std::move(rows));
+  PlayerRows read = playerRows(reply.rows, "onGetPlayerRank", "");
+  read.rows.insert(read.rows.begin(),
+                   read.own.value_or(RankedPlayer{.playerCups = g_mainPlayer.playerCups_, .rank = kUnranked}));
+  global::playerRankData.update(std::move(read.rows));
   announce(Ranking::kTrophies);
 }
 

@@ -14,6 +14,7 @@
 #include "session/bag/offers.h"
 #include "session/progress/targets.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "village/land/listeners.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_shop.h"
@@ -275,6 +276,29 @@ TEST_F(GoodsHero, TheQuestionOfItsReplacementIsWhite) {
   EXPECT_EQ(question->style().color, COLOR_WHITE);
   EXPECT_TRUE(question->style().outline);
   EXPECT_TRUE(shows(text("iThinkAgain")));
+}
+
+// The hero's picture on the station comes from its sheet, held from the placing until the station is given up.
+TEST_F(GoodsHero, HoldsTheHeroPicturesWhileItsStationIsPlaced) {
+  const std::string sheet = g_res_prefix + "ui/hero/hero_model.plist";
+  enterHome();
+  player.playerLv_ = 30;
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
+  player.addBagItem(kHeroGoodsId, 1);
+  player.useBagItem(kHeroGoodsId, 1);
+  frames(1);
+  const obj_t* station = Listeners<HomeSceneListener>::current()->newObj();
+  ASSERT_TRUE(station && station->is(HERO_STATION));
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned);
+
+  bringToMiddle(station->footprint().center());
+  play(0.5);
+  tap("home_icon_2/close.png");
+  frames(1);
+  EXPECT_FALSE(Listeners<HomeSceneListener>::current()->newObj());
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 using DailyPack = Bag;
