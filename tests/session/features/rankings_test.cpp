@@ -1,6 +1,7 @@
 #include <variant>
 
 #include "config/tables/goods.h"
+#include "protocol/account/login_packets.h"
 #include "session/ranking/rank_rewards.h"
 #include "session/ranking/rankings.h"
 #include "tests/session/features/at_home.h"
@@ -66,12 +67,22 @@ TEST_F(Rankings, ARankThatStandsTwiceIsReportedAndTheReplyIsNotApplied) {
   EXPECT_EQ(cached(), before);
 }
 
-TEST_F(Rankings, TheOwnPlunderRankDoesNotOutliveTheAccount) {
+TEST_F(Rankings, ThePlunderRankingOutlivesALoginButNotAnotherPlayer) {
+  game.receive(PlayerRankReply{});
   game.receive(RobRankReply{.rows = {{.playerId = 1}, {.playerId = kAnn, .rank = 1}}});
   EXPECT_EQ(global::g_pillageRankData.head, 2);
   EXPECT_EQ(global::g_pillageRankData.count, 3);
+
   game.logIn();
+  EXPECT_TRUE(global::playerRankData.isExpired());
+  EXPECT_EQ(global::g_pillageRankData.head, 2);
+  EXPECT_EQ(global::g_pillageRankData.count, 3);
+  EXPECT_FALSE(global::g_pillageRankData.isExpired());
+
+  game.receive(LoginReply{FLAG_LOGIN_SUCC});
+  g_mainPlayer.setBasicRoleInfo(kAnn + 1, "Bob", 20, 1);
   EXPECT_EQ(global::g_pillageRankData.head, 0);
+  EXPECT_EQ(global::g_pillageRankData.count, 0);
   EXPECT_TRUE(global::g_pillageRankData.isExpired());
 }
 
