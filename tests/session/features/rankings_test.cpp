@@ -30,17 +30,18 @@ TEST_F(Rankings, TheTrophyListBeginsWithTheOwnRowThenTheRowsInRankOrder) {
   EXPECT_FALSE(gamesvr::isStartTopThree(std::vector<RankedPlayer>{{.rank = 4}}, "test"));
 }
 
-TEST_F(Rankings, AListedTwiceOwnRowIsTheOneThatCameFirst) {
-  // Read order and rank order disagree: the own row is the first as read, not the first as ranked.
+TEST_F(Rankings, AListedTwiceOwnRowIsTheFirstAsReadAndTheOwnRankTheLast) {
+  // Read order and rank order disagree, so neither may be taken from the sorted rows.
   const std::vector<RankedPlayer> rows = {{.playerId = kAnn, .playerCups = 1, .rank = 5},
-                                          {.playerId = kAnn, .playerCups = 2, .rank = 0}};
+                                          {.playerId = kAnn, .playerCups = 2, .rank = 0},
+                                          {.playerId = kAnn, .playerCups = 3, .rank = 2}};
   game.receive(PlayerRankReply{.rows = rows});
   EXPECT_EQ(global::playerRankData.data.at(0).playerCups, 1);
   EXPECT_EQ(global::playerRankData.data.at(0).rank, 6);
   game.receive(RobRankReply{.rows = rows});
-  EXPECT_EQ(global::g_pillageRankData.head, 6);
+  EXPECT_EQ(global::g_pillageRankData.head, 3);
   game.receive(SwordRankReply{.rows = rows});
-  EXPECT_EQ(global::swordRankData.head, 6);
+  EXPECT_EQ(global::swordRankData.head, 3);
 }
 
 TEST_F(Rankings, ARankThatStandsTwiceIsReportedAndTheReplyIsNotApplied) {
