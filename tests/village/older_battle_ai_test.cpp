@@ -295,6 +295,33 @@ TEST_F(OlderBattleAi, AWallBreakersLineGoesByItsSlopeAndOffset) {
   EXPECT_THAT(breaker.getExtendPosList(at(14, 16), 2), ElementsAre(Point{15.5, 16}, Point{16.5, 15}));
 }
 
+// The town hall that it walks to hides. While a fallen wall is left, a target that it sees and passes over, the breaker
+// stops; with nothing left at all it walks on.
+TEST_F(OlderBattleAi, AWallBreakerThatChoosesNothingStopsAndOneWithNothingToAimAtWalksOn) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 8, 21);
+  begin();
+  obj_t& townHall = at(31, 31);
+  obj_t& wall = at(8, 21);
+  land().objects().onObjDead(wall);
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  const auto hideTownHallOnTheWay = [&] {
+    townHall.vm().getSpriteNode().setVisible(true);
+    breaker.findTarget();
+    ASSERT_EQ(breaker.target(), &townHall);
+    ASSERT_TRUE(isWalking(breaker.self()));
+    townHall.vm().getSpriteNode().setVisible(false);
+    breaker.findTarget();
+    EXPECT_EQ(breaker.state_, STATE_NORMAL);
+  };
+
+  hideTownHallOnTheWay();
+  EXPECT_FALSE(isWalking(breaker.self()));
+  wall.vm().getSpriteNode().setVisible(false);
+  hideTownHallOnTheWay();
+  EXPECT_TRUE(isWalking(breaker.self()));
+}
+
 // Among lone walls, a group whose first choice has fallen is passed over for the next.
 TEST_F(OlderBattleAi, AWallBreakerPassesOverAGroupWhoseChoiceHasFallen) {
   plan(TOWNHALL_TYPE, 30, 30);
