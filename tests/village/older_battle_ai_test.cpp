@@ -140,6 +140,36 @@ TEST_F(OlderBattleAi, TroopsRazeAVillageForItsStarsAndItsGold) {
   EXPECT_EQ(player.robbedGold_, 77);
 }
 
+// A shot a hair short of where it lands has not landed; on the point it strikes, and a second shot whose target has
+// gone lands all the same.
+TEST_F(OlderBattleAi, AShotStrikesOnlyOnItsLandingPoint) {
+  plan(TOWNHALL_TYPE, 20, 20);
+  begin();
+  obj_t& townHall = at(21, 21);
+  const auto& archer = battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {4, 4}));
+  const Point landing = townHall.vm().getAttackedPos(land());
+  const auto putShot = [&](Point at) {
+    Node& shot = *land().skyNode().children().back();
+    shot.stopActions();
+    shot.setPosition(at);
+    battle->update(0);
+  };
+
+  battle->launch(archer, townHall);
+  const int hp = townHall.hp;
+  putShot(landing + Point{1e-7, 0});
+  EXPECT_EQ(battle->flyItemCount(), 1);
+  EXPECT_EQ(townHall.hp, hp);
+  putShot(landing);
+  EXPECT_EQ(battle->flyItemCount(), 0);
+  EXPECT_LT(townHall.hp, hp);
+
+  battle->launch(archer, townHall);
+  land().objects().onObjDead(townHall);
+  putShot(landing);
+  EXPECT_EQ(battle->flyItemCount(), 0);
+}
+
 TEST_F(OlderBattleAi, AFavourDecidesOnlyAmongEquallyNearTargetsAndMultipliesTheDamage) {
   plan(GOLDMINE_TYPE, 13, 20);
   plan(CANNON_TYPE, 4, 20);
