@@ -74,6 +74,17 @@ TEST_F(StarReplies, AStarOfAnUnknownRowIsLeftOutOfItsReply) {
   EXPECT_EQ(g_mainPlayer.PlayerStarPoint, 40);
 }
 
+// The equipment screen fails on more rows than the bag has: the server's count stops at the last.
+TEST_F(StarReplies, TheOpenRowsStopAtTheBagsLast) {
+  game.receive(StarBagReply{7});
+  EXPECT_EQ(g_mainPlayer.OpenRow, 4);
+  game.receive(OpenStarRowReply{FLAG_S2C_STAR_MAN_SUCC});
+  EXPECT_EQ(g_mainPlayer.OpenRow, 4);
+  game.receive(StarBagReply{3});
+  game.receive(OpenStarRowReply{FLAG_S2C_STAR_MAN_SUCC});
+  EXPECT_EQ(g_mainPlayer.OpenRow, 4);
+}
+
 TEST_F(StarReplies, TheTutorialHoldsTheTrueBoothBack) {
   global::nGuideHideStar = true;
   game.receive(StarBoothReply{{{1, 1}}});
