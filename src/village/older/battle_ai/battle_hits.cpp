@@ -91,7 +91,8 @@ void BattleHits::objAAtkB(const ai_attacker_t& attacker, obj_t& target, TargetEf
 void BattleHits::countFall(const obj_t& building) {
   const int standing = land_.objects().targetBuildingCount();
   if (!battleTargetBuildingCount_) battleTargetBuildingCount_ = standing;
-  const double percent = 100.0 * (*battleTargetBuildingCount_ - standing + 1) / *battleTargetBuildingCount_;
+  const int destroyed = *battleTargetBuildingCount_ - standing + 1;
+  const double percent = static_cast<double>(destroyed) / *battleTargetBuildingCount_ * 100;
   global::battleDamagePercent_ = percent;
 
   const auto award = [](bool& awarded, bool isEarned) {
