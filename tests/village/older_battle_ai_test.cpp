@@ -149,9 +149,9 @@ struct DestroyedShare {
 
 class OlderBattleShare : public OlderBattleAi, public testing::WithParamInterface<DestroyedShare> {};
 
-// The share is the fallen count over the count at the first fall, times a hundred, in that order; the end of the
-// battle keeps its whole part, so 57 of 100 comes to 56.
-TEST_P(OlderBattleShare, IsTheFallenCountOverTheCountThenScaled) {
+// The share is the fallen count of a hundred over the count at the first fall, and the end of the battle keeps its
+// whole part: 57 of 100 is 57, not the 56 that dividing first would leave.
+TEST_P(OlderBattleShare, IsTheFallenCountInAHundredAndEndsWhole) {
   const auto [count, fallen, percent, destroyedRate] = GetParam();
   const auto siteOf = [](int i) { return GridCell{1 + 3 * (i % 14), 1 + 3 * (i / 14)}; };
   for (int i = 0; i < count; ++i) plan(GOLDMINE_TYPE, siteOf(i).x, siteOf(i).y);
@@ -169,9 +169,8 @@ TEST_P(OlderBattleShare, IsTheFallenCountOverTheCountThenScaled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OlderBattleAi, OlderBattleShare,
-                         testing::Values(DestroyedShare{100, 57, 56.99999999999999, 56},
-                                         DestroyedShare{50, 29, 57.99999999999999, 57}, DestroyedShare{50, 25, 50, 50},
-                                         DestroyedShare{7, 7, 100, 100}),
+                         testing::Values(DestroyedShare{100, 57, 57, 57}, DestroyedShare{50, 29, 58, 58},
+                                         DestroyedShare{50, 25, 50, 50}, DestroyedShare{7, 7, 100, 100}),
                          [](const auto& share) {
                            return fmt::format("{}of{}", share.param.fallen, share.param.count);
                          });

@@ -92,7 +92,9 @@ void BattleHits::countFall(const obj_t& building) {
   const int standing = land_.objects().targetBuildingCount();
   if (!battleTargetBuildingCount_) battleTargetBuildingCount_ = standing;
   const int destroyed = *battleTargetBuildingCount_ - standing + 1;
-  const double percent = static_cast<double>(destroyed) / *battleTargetBuildingCount_ * 100;
+  // Scaled before it is divided: the share divided first comes to 56.99999999999999 for 57 of 100, which the end of
+  // the battle cuts to 56, a share the player never reached.
+  const double percent = 100.0 * destroyed / *battleTargetBuildingCount_;
   global::battleDamagePercent_ = percent;
 
   const auto award = [](bool& awarded, bool isEarned) {
