@@ -356,6 +356,17 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   EXPECT_NEAR(compared.fill().bounds().width, 60, 1e-9);
 }
 
+TEST_F(Controls, ANewBarShowsItsFillAtItsPicturesSizeAndABarBelowNothingIsEmpty) {
+  auto& bar = scene().add(progressBar({206, 30}, {.fill = bar::kBlue}), {300, 300});
+  EXPECT_EQ(bar.fill().size(), Picture(bar::kBlue).size());
+  EXPECT_EQ(bar.fill().scaleX(), 1);
+  EXPECT_FALSE(find(bar::kLightGreen)) << "no next value is given yet";
+
+  bar.setFraction(-0.5);
+  EXPECT_NEAR(bar.fill().bounds().width, 0, 1e-9);
+  EXPECT_GE(bar.fill().bounds().x, 3) << "nothing is drawn out past the bar's start";
+}
+
 TEST_F(Controls, TheHeroBarIsCutWhenShort) {
   auto& hero = scene().add(make<CUIProgressBar>("progress_bg.png", Size{400, 30}, bar::kGreen, bar::kBlue), {100, 100});
   EXPECT_FALSE(find(bar::kGreen));

@@ -30,7 +30,8 @@ struct BarLook {
   double addExtHeight = 0;  // Lifts the fill.
 };
 
-// Anchored at its centre, and empty at first. Fractions are not limited to 1; a maximum of 0 shows nothing.
+// Anchored at its centre; its fill shows at its picture's size until it is first set. Fractions are not limited to 1,
+// one below 0 shows nothing, as does a maximum of 0.
 class ProgressBar : public Node {
  public:
   explicit ProgressBar(Size size, const BarLook& look = {});
