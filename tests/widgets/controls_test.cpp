@@ -330,6 +330,38 @@ TEST_F(Controls, ASpriteFitsItsBoxWholeAndCentred) {
   EXPECT_FALSE(tools::createFrameFromPng("no/such/photo.png"));
 }
 
+TEST_F(Controls, TheOtherCaptionedFacesAndAPictureMeasuredOnce) {
+  const Ref<Sprite> shadowed = createSpriteWithTitle("page_selected.png", "Troops", 30, COLOR_WHITE, true);
+  const Ref<Sprite> plain = createSpriteWithTitle("page_selected.png", "Troops", 24, theme::kGold, false);
+  const Ref<Sprite> button = createButtonNode(face::kGreen, "Go", 22, COLOR_WHITE);
+  const FaceWithCaption labelled = addSpriteAndLabel(face::kGreen, "Buy");
+  const FaceWithCaption stroked =
+      addSpriteAndLabel(face::kGreen, "Buy", {.color = theme::kGold, .stroke = COLOR_BLACK});
+  const auto caption = [](const Ref<Sprite>& face) -> const Label& {
+    return dynamic_cast<Label&>(*face->children().front());
+  };
+  EXPECT_EQ(caption(shadowed).style().outline, theme::kOutline);
+  EXPECT_EQ(caption(plain).style().outline, std::nullopt);
+  EXPECT_EQ(caption(plain).style().size, 24);
+  EXPECT_EQ(caption(plain).style().color, theme::kGold);
+  EXPECT_EQ(caption(button).style().size, 22);
+  EXPECT_EQ(caption(button).position(), button->size().center());
+  EXPECT_EQ(button->size(), Picture(face::kGreen).size());
+  EXPECT_THROW(createButtonNode(face::kGreen, "", 22, COLOR_WHITE), ScriptError);
+  EXPECT_EQ(labelled.caption->style().size, 30);
+  EXPECT_EQ(labelled.caption->style().color, COLOR_WHITE);
+  EXPECT_EQ(labelled.caption->style().outline, std::nullopt);
+  EXPECT_EQ(stroked.caption->style().outline, COLOR_BLACK);
+  EXPECT_EQ(labelled.caption->position(), labelled.face->size().center());
+
+  const Ref<NineSlice> first = addCCScale9Sprite("progress_bg.png", 9, {300, 40});
+  const Ref<NineSlice> second = addCCScale9Sprite("progress_bg.png", 9, {120, 20});
+  EXPECT_EQ(first->size(), (Size{300, 40}));
+  EXPECT_EQ(second->size(), (Size{120, 20}));
+  ASSERT_TRUE(first->frame());
+  EXPECT_EQ(first->frame(), second->frame()) << "the picture is looked up once and then remembered";
+}
+
 TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   auto& bar = scene().add(progressBar({206, 30}, {.isRight = true}));
   for (const double fraction : {0.0, 0.05, 0.5, 1.2}) {

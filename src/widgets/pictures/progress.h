@@ -62,7 +62,9 @@ class ProgressBar : public Node {
 inline Ref<ProgressBar> progressBar(Size size, const BarLook& look = {}) { return make<ProgressBar>(size, look); }
 
 // Such a bar added to `parent` with its lower left corner at `at`, or its lower right with `isRight`. Each bar keeps
-// its own sizes: two bars never share them, as they would if one were known by the other's name.
+// its own sizes, and none is known by a key: bars sharing a key would share their sizes too, so that an update of an
+// earlier bar would draw it at the full and picture widths of the later one, a bar drawn at another bar's sizes, which
+// is a plain fault. With no keys, an update of a bar without records cannot arise either.
 ProgressBar& addProgress(Node& parent, Point at, Size size, const BarLook& look = {});
 inline void upgradeProgressByPercent(ProgressBar& bar, double fraction, std::optional<double> barHeight = {}) {
   bar.setFraction(fraction, barHeight);
