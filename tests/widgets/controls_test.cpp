@@ -56,6 +56,46 @@ TEST_F(Controls, ALargeAmountSetsItsUnitAtTheSizeOfItsNumber) {
   EXPECT_DOUBLE_EQ(truncated->icon()->scaleX(), 0.8);
 }
 
+// The unit follows the number, and an icon the unit, with nothing between; the ranking's node measures its number
+// alone and draws it over the rest.
+TEST_F(Controls, AnAmountsUnitAndIconFollowRightBehindItsNumber) {
+  const Ref<AmountLabel> rounded = addBigNumLabel(234'567, 28);
+  EXPECT_NEAR(rounded->unit().bounds().x, rounded->number().bounds().right(), 1e-9);
+  EXPECT_NEAR(rounded->width(), rounded->number().bounds().width + rounded->unit().bounds().width, 1e-9);
+
+  const Ref<AmountLabel> ranked = createMaxNumNode(123'456'789, 25, "home_icon_2/gold.png", 0.8);
+  const Rect number = ranked->number().bounds();
+  const Rect unit = ranked->unit().bounds();
+  const Rect icon = ranked->icon()->bounds();
+  EXPECT_EQ(ranked->size(), number.size());
+  EXPECT_NEAR(number.x, 0, 1e-9);
+  EXPECT_NEAR(number.y, 0, 1e-9);
+  EXPECT_NEAR(unit.x, number.width, 1e-9);
+  EXPECT_NEAR(unit.center().y, number.height / 2, 1e-9);
+  EXPECT_NEAR(icon.x, number.width + unit.width, 1e-9);
+  EXPECT_NEAR(icon.center().y, number.height / 2, 1e-9);
+  EXPECT_NEAR(ranked->totalWidth(), number.width + unit.width + icon.width, 1e-9);
+  EXPECT_EQ(ranked->children().back().get(), &ranked->number()) << "the number is drawn last";
+
+  ranked->setAmount(truncatedAmount(99));
+  EXPECT_FALSE(ranked->unit().visible());
+  EXPECT_NEAR(ranked->icon()->bounds().x, ranked->number().bounds().right(), 1e-9);
+}
+
+TEST_F(Controls, ALabelsFontIsTheEditionsUnlessNamedEmptyAndAnAttributesValueIsBlack) {
+  const ScopedPlatformFacts phone({.android = true});
+  ASSERT_FALSE(FONT_HANYICUYUANJIAN.empty());
+  EXPECT_EQ(addLabel("A")->style().font, FONT_HANYICUYUANJIAN);
+  EXPECT_EQ(addLabel("A", 18, COLOR_BLACK, {}, IBMFONT_DAHEI_30_FILE)->style().font, FONT_HANYICUYUANJIAN);
+  EXPECT_EQ(addLabel("A", 18, COLOR_BLACK, {}, "")->style().font, "");
+
+  const LabelPair row = createWordItemControl("Damage ", "120");
+  EXPECT_EQ(row.first->color(), theme::kBlueInk);
+  EXPECT_EQ(row.second->color(), COLOR_BLACK);
+  EXPECT_EQ(row.second->style().outline, std::nullopt);
+  EXPECT_EQ(row.second->position(), (Point{row.first->width(), 0}));
+}
+
 TEST_F(Controls, DurationsShowTheirLargestUnit) {
   const std::pair<int, const char*> cases[] = {{59, "59s"},  {60, "1m0s"},   {3599, "59m59s"},
                                                {3600, "1h"}, {86399, "23h"}, {180000, "2d"}};
