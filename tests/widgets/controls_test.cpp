@@ -417,6 +417,7 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   EXPECT_EQ(kept.bounds().origin(), (Point{20, 30}));
   upgradeProgressByPercent(kept, 0.5, 20);
   EXPECT_EQ(kept.fill().size(), (Size{150, 20}));
+  EXPECT_EQ(kept.fill().bounds().y, 0) << "a lower fill stands on the trough's floor";
   upgradeProgressByPercent(kept, 1);
   EXPECT_EQ(kept.fill().size(), (Size{300, 32}));
   addProgress(panel, {580, 30}, {100, 32}, {.inset = {0, 0}, .isRight = true}).setFraction(1);
@@ -426,6 +427,7 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   ProgressBar& compared = add2Progress(panel, {20, 200}, {206, 30}, 30, 100, 60);
   EXPECT_NEAR(compared.bounds().x, 20, 1e-9);
   EXPECT_NEAR(compared.fill().bounds().width, 60, 1e-9);
+  EXPECT_NEAR(compared.fill().bounds().center().y, 15 + 3, 1e-9);
 }
 
 TEST_F(Controls, ANewBarShowsItsFillAtItsPicturesSizeAndABarBelowNothingIsEmpty) {

@@ -31,9 +31,10 @@ ProgressBar::ProgressBar(Size size, const BarLook& look)
 }
 
 NineSlice& ProgressBar::addFill(std::string_view frame, const BarLook& look) {
-  const double margin = look.inset.width / 2;
-  const Point at{look.isRight ? width() - margin : margin, height() / 2 + look.addExtHeight};
-  return add(nineSlice(frame, {}), at, look.isRight ? anchor::kRight : anchor::kLeft);
+  // Set on the trough's floor, so that a fill made lower than the bar stands on the same line as a full one.
+  const Point margin = look.inset.center();
+  const Point at{look.isRight ? width() - margin.x : margin.x, margin.y + look.addExtHeight};
+  return add(nineSlice(frame, {}), at, look.isRight ? anchor::kBottomRight : anchor::kBottomLeft);
 }
 
 // A fill no wider than its picture is squeezed, so that its caps shrink with it and never overlap. Its border is the
@@ -71,6 +72,9 @@ ProgressBar& addProgress(Node& parent, Point at, Size size, const BarLook& look)
 ProgressBar& add2Progress(Node& parent, Point at, Size size, double value, double maximum, std::optional<double> next,
                           const BarLook& look) {
   ProgressBar& bar = parent.add(progressBar(size, look), at, look.isRight ? anchor::kRight : anchor::kLeft);
+  // These fills stand half the inset higher than those of a bar set by its corner: they are placed by their middle at
+  // the inset's half above the middle of the trough.
+  for (NineSlice* fill : {bar.next_, bar.fill_}) fill->setPosition(fill->position() + Point{0, look.inset.height / 2});
   if (next) bar.setNext(*next, maximum);
   bar.updateProgress(value, maximum);
   return bar;

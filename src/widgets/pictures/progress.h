@@ -52,6 +52,9 @@ class ProgressBar : public Node {
   NineSlice& addFill(std::string_view frame, const BarLook& look);
   void resize(NineSlice& fill, double fraction, std::optional<double> height = {}) const;
 
+  friend ProgressBar& add2Progress(Node& parent, Point at, Size size, double value, double maximum,
+                                   std::optional<double> next, const BarLook& look);
+
   Size full_;
   double fraction_ = 0;
   NineSlice* next_;
