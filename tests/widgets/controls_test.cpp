@@ -285,6 +285,16 @@ TEST_F(Controls, AStandWindowStandsByItsLowerLeftCornerAndMayHideItsCloseButton)
   EXPECT_EQ(window.bounds().origin(), (Point{40, 60}));
   EXPECT_FALSE(window.closeButton().visible());
   EXPECT_TRUE(scene().add(createStandWindow({500, 300}, {})).closeButton().visible());
+
+  const Ref<Window> titled = createStandWindow({500, 300}, {}, "Halo");
+  const Label& title = titled->title();
+  EXPECT_EQ(title.color(), COLOR_WHITE);
+  EXPECT_EQ(title.style().outline, theme::kOutline);
+  EXPECT_EQ(title.style().size, 30);
+  EXPECT_EQ(title.position(), (Point{250, 300 - title.height()}));
+  EXPECT_EQ(titled->closeButton().position(), (Point{460, 260}));
+  // A low one keeps the two panels as a tall one has them.
+  EXPECT_EQ(createStandWindow({500, 150}, {})->body(), (Rect{21, 21, 458, 150 - 63 - 28}));
 }
 
 TEST_F(Controls, FacesComeFromFramesWithTheirCaptionsInTheMiddle) {
