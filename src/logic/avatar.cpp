@@ -81,7 +81,6 @@ void CLogicAvatar::Release() {
   m_oTickMgr.RemoveTicker(m_oObjectMgr);
   m_oTickMgr.RemoveTicker(*m_oSkillMgr);
   m_oTickMgr.RemoveTicker(*m_oVillage);
-  m_oTickMgr.RemoveTicker(*m_oBattleRecorder);
   Clear();
 }
 

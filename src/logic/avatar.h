@@ -82,7 +82,8 @@ class CLogicAvatar {
 
   // Forgets every command, object and skill, without telling listeners or the recorder.
   void Clear();
-  // Takes the simulation off its clock, then clears it.
+  // Takes the objects, the skills and the village off the clock, then clears them. The recorder stays on it: the
+  // clock is dropped with the simulation, and a recorder ticked over a cleared village finds nothing to count.
   void Release();
 
  private:

@@ -15,6 +15,7 @@
 #include "config/tables/activities.h"
 #include "config/tables/army.h"
 #include "config/tables/battle.h"
+#include "config/tables/buildings.h"
 #include "config/tables/chatter.h"
 #include "config/tables/goods.h"
 #include "config/tables/heroes.h"
@@ -310,6 +311,24 @@ TEST(ArmyRows, AreBroughtIntoTheSimulationsUnits) {
   EXPECT_TRUE(trap.is_trap);
   EXPECT_EQ(std::tie(trap.sing_speed, trap.attack_speed), std::tuple(0, 800));
   EXPECT_FALSE(trap.damage_range || trap.max_space);
+}
+
+// The part of a footprint that blocks the way counts each corner or length that it leaves out as 0.
+TEST(BuildingRows, ABlockReadsWhatItLeavesOutAsNothing) {
+  const ScopedData data("tables/building_config/extra.json", R"({"defaults": {"type": 7, "sub_type": 90,
+    "max_level": 3, "name": "post", "description": "post", "build_cost": {"gold": 1}, "width": 3, "height": 3,
+    "res": "army_camp_1", "res_path": "camp_a"}, "rows": [
+    {"id": 1, "level": 1, "place": {"w": 2, "h": 1}},
+    {"id": 2, "level": 2, "place": {"x": 0.5, "y": 1}},
+    {"id": 3, "level": 3, "place": {}}]})");
+
+  const auto block = [](int id) {
+    const BuildingPlace& place = buildings().at(id).place.value();
+    return std::tuple(place.x, place.y, place.w, place.h);
+  };
+  EXPECT_EQ(block(1), std::tuple(0, 0, 2, 1));
+  EXPECT_EQ(block(2), std::tuple(0.5, 1, 0, 0));
+  EXPECT_EQ(block(3), std::tuple(0, 0, 0, 0));
 }
 
 TEST(ArmyRows, WindUpRoundingKeepsTheRemainderWhenItRoundsUp) {

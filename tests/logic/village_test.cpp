@@ -34,10 +34,12 @@ TEST(Avatar, ReportsNothingWhenReleasedAndToleratesLateRemovals) {
   CLogicCharacter& troop = field.drop(meleeRow(), {5, 5});
   ASSERT_TRUE(field.avatar.GetTickMgr().HasTicker(field.recorder()));
   field.avatar.Release();
+  // The recorder stays on the clock, which goes with the simulation; ticking it over an empty village reports nothing.
   const CTickerManager& clock = field.avatar.GetTickMgr();
-  EXPECT_FALSE(clock.HasTicker(field.recorder()) || clock.HasTicker(field.village()) ||
-               clock.HasTicker(field.avatar.GetSkillManager()) || clock.HasTicker(field.avatar.GetGameObjectManager()));
-  field.ticks(10);
+  EXPECT_TRUE(clock.HasTicker(field.recorder()));
+  EXPECT_FALSE(clock.HasTicker(field.village()) || clock.HasTicker(field.avatar.GetSkillManager()) ||
+               clock.HasTicker(field.avatar.GetGameObjectManager()));
+  field.ticks(12);
   house.ReleaseBlock();
   field.village().RemoveObject(house);
   EXPECT_EQ(troop.GetSubGridPosition(), (Point{10, 10}));

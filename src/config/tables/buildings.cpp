@@ -27,7 +27,7 @@ bool isBuildingCanMove(const BuildingRow& row) {
 }  // namespace
 
 static void readFields(Fields& in, BuildingPlace& place) {
-  in.need("x", place.x).need("y", place.y).need("w", place.w).need("h", place.h);
+  in.maybe("x", place.x).maybe("y", place.y).maybe("w", place.w).maybe("h", place.h);
 }
 
 static void readFields(Fields& in, BuildingShadow& shadow) {

@@ -49,6 +49,9 @@ void CLogicBuilding::addComponents() {
 
   if (!m_tData.resource_per_hour.empty()) AddComponent<CLogicResProductionComponent>(*this).SetEnable(!onBattlefield);
   if (!m_tData.max_stored.empty()) AddComponent<CLogicResStorageComponent>(*this);
+  // Other buildings without an army row simply go unarmed, but an air trap's flight, speed and strike all come from
+  // its row, and the trap insists on having one: armed with nothing it would lie on the field and never go off. The
+  // game data gives every trap its row, so a missing one is a fault of the data, reported here when a raid arms it.
   if (onBattlefield && isAirTrap(m_tData.sub_type)) {
     require(body_, "air trap {} has no army row {}", m_tData.id, m_tData.army_id);
   }

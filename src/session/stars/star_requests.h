@@ -41,8 +41,9 @@ class StarEquipListener {
   virtual ~StarEquipListener() = default;
   // Redraws every place from the player record.
   virtual void updatedBatchNode() = 0;
-  // Moves the star from a place to another, just before the record follows; or says why the screen cannot.
-  virtual Move moveStar(int starId, int fromPlace, int toPlace) = 0;
+  // Moves the star from a place to another, just before the record follows; or says why the screen cannot. The star
+  // goes to the worn stars of `equipType`, an EquipStarType, or to the bag for none.
+  virtual Move moveStar(int starId, int fromPlace, int toPlace, int equipType) = 0;
   // A move was refused: the dragged star goes back, if that kind of target is still shown.
   virtual void slideBack(int place, int equipType) = 0;
   virtual void closeStarEquipment() = 0;
@@ -50,9 +51,10 @@ class StarEquipListener {
 
 namespace global {
 
-// During the tutorial's divination the player's true booth is held back here.
-inline bool& nGuideHideStar = perAccount(false);
-inline auto& tGuideStarBooth = perAccount<StarList>();
+// During the tutorial's divination the player's true booth is held back here, over a login of the same player (see
+// docs/session.md).
+inline bool& nGuideHideStar = perPlayer(false);
+inline auto& tGuideStarBooth = perPlayer<StarList>();
 
 }  // namespace global
 
