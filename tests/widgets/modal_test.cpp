@@ -142,9 +142,8 @@ TEST_F(Modals, ConfirmDialogsStackAndWarnOnlyUnderAContent) {
   EXPECT_FALSE(first.closed());
 }
 
-// A pop-up keeps its newest known when an older one goes; any confirm dialog that goes forgets the newest, which stays
-// open and answers as before.
-TEST_F(Modals, TheEndOfAnOlderPopUpLeavesTheNewestKnownAndThatOfAnyConfirmForgetsIt) {
+// Any pop-up or confirm dialog that goes forgets the newest of its kind, which stays open and answers as before.
+TEST_F(Modals, TheEndOfAnyPopUpOrConfirmForgetsTheNewestOfItsKind) {
   const std::string sheet = g_res_prefix + "ui/backpack/backpack.plist";
   const int asked = resmng::plistCount(sheet);
   auto& confirm = show<ui_confirm_t>();
@@ -159,9 +158,9 @@ TEST_F(Modals, TheEndOfAnOlderPopUpLeavesTheNewestKnownAndThatOfAnyConfirmForget
   popup.close();
   EXPECT_FALSE(ui_confirm_t::g_layer);
   EXPECT_FALSE(newerConfirm.closed());
-  EXPECT_EQ(ui_apply_layer_t::g_layer.get(), &newerPopup);
-  newerPopup.close();
   EXPECT_FALSE(ui_apply_layer_t::g_layer);
+  EXPECT_FALSE(newerPopup.closed());
+  newerPopup.close();
   tap(text("ui_okCancelLayer_ok"));
   EXPECT_TRUE(answered);
   EXPECT_FALSE(shows(text("ui_okCancelLayer_ok")));
