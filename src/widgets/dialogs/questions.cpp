@@ -172,8 +172,16 @@ void ui_confirm_t::setContentWithArray(const std::vector<Styled>& parts) {
     const Styled& styled = parts[index];
     return addLabel(styled.text, styled.size, styled.color, stroked ? std::optional(COLOR_BLACK) : std::nullopt);
   };
+  // A hero's name makes the line as long as it is: the line shrinks to the sheet, less its margins.
+  const double room = width() - 2 * kSheetMargin;
   auto& line = add(row({part(0, true), part(1, false)}, 0), size().at(0.5, kLineTop));
-  if (auto under = part(2, true)) add(std::move(under), {line.position().x, line.bounds().y}, anchor::kTop);
+  line.setMaxWidth(room);
+  if (parts.size() > 2) {
+    const Styled& styled = parts[2];
+    add(addLabel(styled.text, styled.size, styled.color, COLOR_BLACK), {line.position().x, line.bounds().y},
+        anchor::kTop)
+        .setMaxWidth(room);
+  }
 }
 
 void ui_confirm_t::setButtonLabel(std::string_view caption, bool isOk, std::optional<double> size) {
