@@ -159,9 +159,12 @@ void ui_confirm_t::setExtWarning(std::string_view warning, double size, Color co
   if (!warning_) {
     content_->setPosition(this->size().at(0.5, kWarnedContentAt));
     const Rect text = content_->bounds();
-    const ParagraphLook look{.size = size, .color = color, .align = Align::Left};
-    warning_ =
-        &add(paragraph("", {kWarningWidth * width(), 0}, look), {text.center().x, text.y - kWarningGap}, anchor::kTop);
+    // On the lowest dialogs (190 high) a second line of warning would reach the buttons, whose top stands at 12 % of
+    // the height and 61 above it: the warning shrinks to the room above them.
+    const double top = text.y - kWarningGap;
+    const double room = std::max(0.0, top - okButton().bounds().top() - kTextGap / 2);
+    const ParagraphLook look{.size = size, .color = color, .align = Align::Left, .verticalAlign = VerticalAlign::Top};
+    warning_ = &add(paragraph("", {kWarningWidth * width(), room}, look), {text.center().x, top}, anchor::kTop);
   }
   warning_->setText(warning);
 }
