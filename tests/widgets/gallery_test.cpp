@@ -125,6 +125,28 @@ void confirmSale() {
   dialog.setExtWarning(text("bag_space_limit"));
 }
 
+// The bag's sale question, of its size, with the longest warning it gives.
+void confirmBagSale() {
+  auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = {418, 190}});
+  dialog.setContent(text("confirmSell", "Golden Chest", 12));
+  dialog.setExtWarning(formatText("%s:%s%s%'d;%'d%s", text("attentionTitle"), text("ui_buy_tips_gold"),
+                                  text("storageIncreaseAtMost"), 300, 12700, text("beyondThePartsWillBeScrapped")));
+}
+
+void confirmAdvance() {
+  auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = {g_version_vietnam ? 630.0 : 492.0, 230}});
+  dialog.setContentWithArray({{text("yourHeroWllBeAdvanced"), 30, COLOR_WHITE},
+                              {"Ironbark", 30, COLOR_RED},
+                              {text("advancedAfterNoMoreChange"), 18, COLOR_WHITE}});
+}
+
+void askInColour() {
+  ask({.title = text("luckyStarMerge")})
+      .setContentWithColor(
+          {text("starMergeTips1"), "Lucky Sun", text("starMergeTips2"), text("starMergeTipsEnd2", 12500)}, {},
+          COLOR_RED);
+}
+
 void celebrate() {
   showColorTips(text("notEnoughStorageSpaceToAccommodate", 12000, text("ui_buy_tips_gold")));
   ani_factory_t::createAnimation(0.1, 1234567890, 0, nowSceneObj());
@@ -144,6 +166,9 @@ TEST(Gallery, ShowsEverythingInBothEditions) {
       {"question", ui_factory_t::showPowerTips},
       {"price", [] { ui_factory_t::createBuyResTipsWithValue(COST_DARKELIXIR, 2'000'000); }},
       {"confirm", confirmSale},
+      {"sale", confirmBagSale},
+      {"advance", confirmAdvance},
+      {"colours", askInColour},
       {"offline", goOffline},
       {"gains", celebrate},
   };

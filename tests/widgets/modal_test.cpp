@@ -130,21 +130,50 @@ TEST_F(Modals, OnlyAnOkThatActsKeepsTheActionBarAway) {
 
 TEST_F(Modals, ConfirmDialogsStackAndWarnOnlyUnderAContent) {
   auto& first = show<ui_confirm_t>();
-  first.setContentWithArray({inkLabel("Sell "), inkLabel("5"), inkLabel("for gold?")});
+  first.setContentWithArray({{"Sell "}, {"5"}, {"for gold?"}});
   first.setExtWarning("never shown");
   auto& second = show<ui_confirm_t>();
   second.setContent("Use it?");
   second.setExtWarning("old");
   second.setExtWarning("new");
   second.setButtonLabel("Use", true);
-  EXPECT_THAT(texts(), ElementsAre("Cancel", "OK", "Sell ", "5", "for gold?", "Cancel", "Use", "Use it?", "new"));
+  EXPECT_THAT(texts(), ElementsAre("Cancel", "OK", "Sell ", "5", "for gold?", "Cancel", "Use", "new", "Use it?"));
   tap("Use");
   EXPECT_FALSE(first.closed());
 }
 
-// A pop-up keeps its newest known when an older one goes; any confirm dialog that goes forgets the newest, which stays
-// open and answers as before.
-TEST_F(Modals, TheEndOfAnOlderPopUpLeavesTheNewestKnownAndThatOfAnyConfirmForgetsIt) {
+// Where a confirm dialog's parts stand, as fractions of its height from its foot, and how they are drawn.
+TEST_F(Modals, AConfirmLaysItsTextOutByItsHeight) {
+  auto& dialog = show<ui_confirm_t>();
+  const Rect sheet = dialog.worldBounds();
+  const auto shown = [&](std::string_view text) {
+    const Rect at = find(text)->worldBounds();
+    return Rect{at.x - sheet.x, at.y - sheet.y, at.width, at.height};
+  };
+  const auto outline = [&](std::string_view text) { return dynamic_cast<Label&>(*find(text)).style().outline; };
+  constexpr double kHair = 1e-6;
+
+  dialog.setContentWithArray({{"Sell "}, {"5", 22, COLOR_RED}, {"for gold?"}});
+  EXPECT_NEAR((shown("Sell ").x + shown("5").right()) / 2, sheet.width / 2, kHair);
+  EXPECT_NEAR(shown("Sell ").center().y, 0.7 * sheet.height, kHair);
+  EXPECT_NEAR(shown("for gold?").top(), std::min(shown("Sell ").y, shown("5").y), kHair);
+  EXPECT_EQ(outline("Sell "), COLOR_BLACK);
+  EXPECT_EQ(outline("5"), std::nullopt);
+  EXPECT_EQ(outline("for gold?"), COLOR_BLACK);
+
+  dialog.setContent("Use it?");
+  EXPECT_NEAR(shown("Use it?").center().y, 0.75 * sheet.height, kHair);
+  dialog.setExtWarning("The bag is full");
+  EXPECT_NEAR(shown("Use it?").center().y, 0.8 * sheet.height, kHair);
+  EXPECT_NEAR(shown("The bag is full").top(), shown("Use it?").y - 10, kHair);
+  EXPECT_EQ(dynamic_cast<Label&>(*find("The bag is full")).style().align, Align::Left);
+
+  EXPECT_EQ(dialog.okButton().size(), (Size{140, 61}));
+  EXPECT_EQ(dialog.cancelButton().caption().style().size, 30);
+}
+
+// Any pop-up or confirm dialog that goes forgets the newest of its kind, which stays open and answers as before.
+TEST_F(Modals, TheEndOfAnyPopUpOrConfirmForgetsTheNewestOfItsKind) {
   const std::string sheet = g_res_prefix + "ui/backpack/backpack.plist";
   const int asked = resmng::plistCount(sheet);
   auto& confirm = show<ui_confirm_t>();
@@ -159,9 +188,9 @@ TEST_F(Modals, TheEndOfAnOlderPopUpLeavesTheNewestKnownAndThatOfAnyConfirmForget
   popup.close();
   EXPECT_FALSE(ui_confirm_t::g_layer);
   EXPECT_FALSE(newerConfirm.closed());
-  EXPECT_EQ(ui_apply_layer_t::g_layer.get(), &newerPopup);
-  newerPopup.close();
   EXPECT_FALSE(ui_apply_layer_t::g_layer);
+  EXPECT_FALSE(newerPopup.closed());
+  newerPopup.close();
   tap(text("ui_okCancelLayer_ok"));
   EXPECT_TRUE(answered);
   EXPECT_FALSE(shows(text("ui_okCancelLayer_ok")));

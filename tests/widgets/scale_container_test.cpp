@@ -61,6 +61,22 @@ TEST_F(MapZoom, AZoomKeepsItsPointAndItsLimits) {
   EXPECT_NEAR(map.scaleX(), 1.5, 1e-3);
 }
 
+// A shake at the map's edge stays on the map, and a refused zoom, which has moved the anchor, leaves the map resting
+// where it shows.
+TEST_F(MapZoom, AShakeStaysOnTheMapAndStartsFromWhereTheMapShows) {
+  container.doDrag({1000, 0}, {});
+  container.shake({10, 0});
+  EXPECT_NEAR(map.worldBounds().x, 0, 1e-6);
+  container.reset_shake();
+
+  const Rect shown = map.worldBounds();
+  container.doScale({300, 500}, 0.3);
+  EXPECT_EQ(map.scaleY(), 1);
+  container.reset_shake();
+  EXPECT_NEAR(map.worldBounds().x, shown.x, 1e-6);
+  EXPECT_NEAR(map.worldBounds().y, shown.y, 1e-6);
+}
+
 TEST_F(MapZoom, AGlideSlidesAlongAnEdgeAndRestsWhereItEnds) {
   container.startMoveForward({1, 1}, {}, 1);
   EXPECT_FALSE(container.gliding());

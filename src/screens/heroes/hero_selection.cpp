@@ -149,9 +149,9 @@ void CUIHeroSelect::selectHero() {
   isLockHero_ = true;
   const int heroType = selectedType_ + 2;
   auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = {g_version_vietnam ? 630.0 : 492.0, 230}});
-  dialog.setContentWithArray({label(text("yourHeroWllBeAdvanced"), 30),
-                              label(text(heroes_[selectedType_].name), 30, COLOR_RED),
-                              label(text("advancedAfterNoMoreChange"), 18)});
+  dialog.setContentWithArray({{text("yourHeroWllBeAdvanced"), 30, COLOR_WHITE},
+                              {text(heroes_[selectedType_].name), 30, COLOR_RED},
+                              {text("advancedAfterNoMoreChange"), 18, COLOR_WHITE}});
   dialog.setButtonLabel(text("iThinkAgain"), false);
   // The dialog may outlive the screen, when another full-size screen takes its place: then it sends nothing.
   const Weak<CUIHeroSelect> self(this);

@@ -94,8 +94,10 @@ RewardOverflow player_t::getRewardResOverStr(const GoodsList& goods, int gold, i
   RewardOverflow over{.gold = gold > 0 ? excessOf(*this, COST_GOLD, gold) : 0,
                       .elixir = elixir > 0 ? excessOf(*this, COST_ELIXIR, elixir) : 0,
                       .bagSpace = goods.empty() ? 0 : CanPutGoodListToBag(goods)};
+  // Amounts are grouped as everywhere else. In the edition whose thousands mark is also a comma, the name after each
+  // amount still keeps the parts apart ("1,200 gold,2× bag space").
   const auto mention = [&over](int excess, const std::string& what) {
-    if (excess > 0) over.text += formatText(over.text.empty() ? "%d%s" : ",%d%s", excess, what);
+    if (excess > 0) over.text += formatText(over.text.empty() ? "%'d%s" : ",%'d%s", excess, what);
   };
   mention(over.gold, text("ui_buy_tips_gold"));
   mention(over.elixir, text("ui_buy_tips_elixir"));

@@ -45,6 +45,8 @@ void scale_container_t::doScale(Point about, double scale) {
   const Point pivot = map.toLocal(about);
   const Point target = map.toParentTransform().apply(pivot);
   map.setAnchor({pivot.x / map.width(), pivot.y / map.height()}).setPosition(target);
+  // The old resting position was of the old anchor: a zoom refused below would leave it there, and the next shake
+  // would throw the map by the anchor's shift. The map rests where it shows.
   rest_ = target;
 
   const double ratio = frame_.width / frame_.height;
@@ -80,6 +82,8 @@ void scale_container_t::restAt(Point position) {
   map_->setPosition(*rest_);
 }
 
+// Corrected against where the map would stand, as drags are: a correction against where it stands before the step
+// would let each step's offset uncover the board beyond the map's edge.
 void scale_container_t::shake(Point offset) {
   if (!map_) return;
   if (!rest_) rest_ = map_->position();
@@ -102,7 +106,7 @@ void scale_container_t::startMoveForward(Point current, Point previous, double s
 
 // The limits are taken anew at each step, since the wheel may zoom while the map glides.
 void scale_container_t::glide(double seconds) {
-  speed_ = speed_ * std::max(0.0, 1 - kDecelerationRate * seconds);
+  speed_ = speed_ * (1 - kDecelerationRate * seconds);
   const Point free = map_->position() + speed_ * seconds;
   restAt(free);
   if (std::abs(rest_->x - free.x) > kHair) speed_.x = 0;

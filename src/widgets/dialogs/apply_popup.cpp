@@ -37,9 +37,8 @@ void ui_apply_layer_t::setButtonPriority(int priority) {
   if (button_) button_->setTouchPriority(priority);
 }
 
-// A later pop-up may be open still, and stays known.
 void ui_apply_layer_t::onCleanup() {
-  if (g_layer.get() == this) g_layer.reset();
+  g_layer.reset();
   ui_layer_base_t::onCleanup();
   for (const std::string& sheet : sheets_) resmng::unloadPlistRes(sheet);
 }

@@ -22,6 +22,16 @@ constexpr double kSheetMargin = 22;
 // within a box of 90 % by 40 % whose top edge is at 60 % of the height, which reaches below the buttons' top.
 constexpr double kContentSize = 22;
 
+// The top of a line of styled parts, and the middle of a confirm dialog's content, of the height.
+constexpr double kLineTop = 0.7;
+constexpr double kConfirmContentAt = 0.75;
+constexpr double kConfirmContentWidth = 0.9;
+// With a warning under it, the content moves up to here; the warning wraps narrower, this far below it.
+constexpr double kWarnedContentAt = 0.8;
+constexpr double kWarningWidth = 0.8;
+constexpr double kWarningGap = 10;
+constexpr int kAboveSheet = 1;
+
 std::string confirmSheet() { return g_res_prefix + "ui/backpack/backpack.plist"; }
 
 }  // namespace
@@ -91,12 +101,19 @@ void ui_okCancelLayer_t::setContent(std::string_view content) {
   content_ = add(paragraph(content, area.size(), {.size = kContentSize}), area.center());
 }
 
-void ui_okCancelLayer_t::setContentWithColor(const std::array<std::string, 4>& parts, Color color, Color accent,
-                                             double size) {
-  const auto part = [&](int index) { return createLabel(parts[index], size, index == 1 ? accent : color); };
-  const Rect area = dialogTextArea(window_->body(), okButton());
+void ui_okCancelLayer_t::setContentWithColor(const std::array<std::string, 4>& parts, std::optional<Color> color,
+                                             std::optional<Color> accent, double size) {
+  const auto part = [&](int index) {
+    return createLabel(parts[index], size, (index == 1 ? accent : color).value_or(COLOR_BLACK));
+  };
   content_.remove();
-  content_ = add(boxed(column({row({part(0), part(1), part(2)}, 0), part(3)}, 0), area.size()), area.center());
+  auto& lines =
+      add(column({row({part(0), part(1), part(2)}, 0), part(3)}, 0), this->size().at(0.5, kLineTop), anchor::kTop);
+  // Parts are laid side by side at their own size, and a long line would run over the window's frame: the lines
+  // shrink to the parchment's width, less its margins.
+  if (const double room = window_->body().width - 2 * kSheetMargin; lines.width() > room)
+    lines.setScale(room / lines.width());
+  content_ = lines;
 }
 
 void ui_okCancelLayer_t::cancelUpgradeType(std::string_view buildingName) {
@@ -121,16 +138,18 @@ ui_confirm_t::ui_confirm_t(bool actionBar, Look look)
   g_layer = this;
   centerAs(look.size);
   add(nineSlice(look.bgResPng, look.size, 25), look.size.center());
-  addButtons({140, 56}, 0.12 * height());
+  constexpr Size kButton{140, 61};
+  constexpr double kButtonFoot = 0.12;
+  constexpr double kCaptionSize = 30;
+  addButtons(kButton, kButtonFoot * height(), kCaptionSize);
   reportOpening();
 }
-
-Rect ui_confirm_t::textArea() const { return dialogTextArea({0, 0, width(), height() - kTextGap}, okButton()); }
 
 void ui_confirm_t::setContent(std::string_view content, double size, Color color) {
   if (!content_) {
     const ParagraphLook look{.size = size, .color = color, .outlined = color == COLOR_WHITE};
-    content_ = &add(paragraph("", textArea().size(), look), textArea().center());
+    content_ = &add(paragraph("", {kConfirmContentWidth * width(), 0}, look), this->size().at(0.5, kConfirmContentAt),
+                    kAboveSheet);
   }
   content_->setText(content);
 }
@@ -138,18 +157,34 @@ void ui_confirm_t::setContent(std::string_view content, double size, Color color
 void ui_confirm_t::setExtWarning(std::string_view warning, double size, Color color) {
   if (!content_) return;
   if (!warning_) {
-    const Rect area = textArea();
-    const Size half{area.width, area.height / 2};
-    const Point shift{0, half.height / 2};
-    content_->setBox(half, Align::Center, VerticalAlign::Middle).setPosition(area.center() + shift);
-    warning_ = &add(paragraph("", half, {.size = size, .color = color}), area.center() - shift);
+    content_->setPosition(this->size().at(0.5, kWarnedContentAt));
+    const Rect text = content_->bounds();
+    // On the lowest dialogs (190 high) a second line of warning would reach the buttons, whose top stands at 12 % of
+    // the height and 61 above it: the warning shrinks to the room above them.
+    const double top = text.y - kWarningGap;
+    const double room = std::max(0.0, top - okButton().bounds().top() - kTextGap / 2);
+    const ParagraphLook look{.size = size, .color = color, .align = Align::Left, .verticalAlign = VerticalAlign::Top};
+    warning_ = &add(paragraph("", {kWarningWidth * width(), room}, look), {text.center().x, top}, anchor::kTop);
   }
   warning_->setText(warning);
 }
 
-void ui_confirm_t::setContentWithArray(const std::vector<Ref<Label>>& parts) {
-  const auto part = [&](std::size_t index) { return index < parts.size() ? parts[index] : nullptr; };
-  add(boxed(column({row({part(0), part(1)}, 0), part(2)}, 2), textArea().size()), textArea().center());
+void ui_confirm_t::setContentWithArray(const std::vector<Styled>& parts) {
+  const auto part = [&](std::size_t index, bool stroked) -> Ref<Node> {
+    if (index >= parts.size()) return nullptr;
+    const Styled& styled = parts[index];
+    return addLabel(styled.text, styled.size, styled.color, stroked ? std::optional(COLOR_BLACK) : std::nullopt);
+  };
+  // A hero's name makes the line as long as it is: the line shrinks to the sheet, less its margins.
+  const double room = width() - 2 * kSheetMargin;
+  auto& line = add(row({part(0, true), part(1, false)}, 0), size().at(0.5, kLineTop));
+  line.setMaxWidth(room);
+  if (parts.size() > 2) {
+    const Styled& styled = parts[2];
+    add(addLabel(styled.text, styled.size, styled.color, COLOR_BLACK), {line.position().x, line.bounds().y},
+        anchor::kTop)
+        .setMaxWidth(room);
+  }
 }
 
 void ui_confirm_t::setButtonLabel(std::string_view caption, bool isOk, std::optional<double> size) {

@@ -3,12 +3,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/constants/progress.h"
 #include "widgets/bases/modal.h"
 #include "widgets/controls/buttons.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 
@@ -73,8 +75,10 @@ class ui_okCancelLayer_t final : public TwoButtonDialog {
 
   void setTitle(std::string_view title);
   void setContent(std::string_view content);
-  // In place of the content: a line of three parts with the middle one in `accent`, and a second line.
-  void setContentWithColor(const std::array<std::string, 4>& parts, Color color, Color accent, double size = 26);
+  // In place of the content: a line of three parts with the middle one in `accent`, its top at 70 % of the height, and
+  // a fourth part under its middle. Either colour is black when not given.
+  void setContentWithColor(const std::array<std::string, 4>& parts, std::optional<Color> color = {},
+                           std::optional<Color> accent = {}, double size = 26);
   // Words it as the question whether to cancel the work on this building.
   void cancelUpgradeType(std::string_view buildingName);
 
@@ -91,6 +95,13 @@ ui_okCancelLayer_t& askInside(Node& from, Question question);
 // A lighter question without a title, of any size. Several may be open.
 class ui_confirm_t final : public TwoButtonDialog {
  public:
+  // One part of a styled content.
+  struct Styled {
+    std::string text;
+    double size = kDefaultFontSize;
+    Color color = COLOR_BLACK;
+  };
+
   struct Look {
     Size size{460, 230};
     std::string_view bgResPng = "backpack_layer_bg2.png";
@@ -102,18 +113,19 @@ class ui_confirm_t final : public TwoButtonDialog {
   ui_confirm_t(bool actionBar, Look look);
   explicit ui_confirm_t(bool actionBar = false) : ui_confirm_t(actionBar, Look()) {}
 
-  // The size and the colour count only the first time. White is outlined.
+  // Centred at 75 % of the height, wrapped at 90 % of the width. The size and the colour count only the first time.
+  // White is outlined.
   void setContent(std::string_view content, double size = 24, Color color = theme::kInk);
-  // A line under the content; nothing without a content.
+  // Left-aligned lines under the content, which moves up to make room; nothing without a content.
   void setExtWarning(std::string_view warning, double size = 20, Color color = theme::kRedInk);
-  // Up to three labels: two on one line, and the third under them.
-  void setContentWithArray(const std::vector<Ref<Label>>& parts);
+  // Up to three parts, each made anew and none of them the content: the first two on one line at 70 % of the height,
+  // centred together, the first and the third outlined in black, and the third under the line's middle.
+  void setContentWithArray(const std::vector<Styled>& parts);
   // A size applies to both captions.
   void setButtonLabel(std::string_view caption, bool isOk, std::optional<double> size = {});
 
  private:
   void onCleanup() override;
-  Rect textArea() const;
 
   Label* content_ = nullptr;
   Label* warning_ = nullptr;

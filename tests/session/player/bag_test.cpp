@@ -90,6 +90,7 @@ TEST(Bag, OverflowIsForetoldWithoutChangingAnything) {
   EXPECT_EQ(g_mainPlayer.getRewardResOverStr({}, 700, 750).text, "50 elixir");
   const RewardOverflow over = g_mainPlayer.getRewardResOverStr({{kGoods, fullStack() + 2}}, 701, 0);
   EXPECT_EQ(over.text, "1 gold,2× bag space");
+  EXPECT_EQ(g_mainPlayer.getRewardResOverStr({}, 5700, 12700).text, "5,000 gold,12,000 elixir");
   EXPECT_EQ(g_mainPlayer.bag_.size(), 36u);
 }
 
