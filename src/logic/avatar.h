@@ -37,7 +37,8 @@ using LogicObjectManager = CGameObjectManager<CLogicGameObject>;
 class CLogicAvatar {
  public:
   // The village has the map's size and this mode from the start, the one size of every map of the game, so that no
-  // caller can find a village without ground, not even in the avatar that a screen gets before any map is shown. Of
+  // caller can find a village without ground, not even in the avatar that a screen gets before any map is shown: a
+  // query of its tiles or objects would otherwise read a grid that is not there. Of
   // `battle` only the attacker's forces are counted; logic/battle/battlefield.h lays out the rest.
   explicit CLogicAvatar(const battleData* battle = nullptr, VillageMode mode = VILLAGEMODE_HOME,
                         SimulationServices services = {});
