@@ -306,12 +306,20 @@ TEST_F(Shows, PowerDigitsNeverPassTheGain) {
   EXPECT_THAT(scene().children(), IsEmpty());
 }
 
-TEST_F(Shows, SixStarsMakeOneImpact) {
+// The stars' sheet is asked for once a show, and given back when the last star has landed.
+TEST_F(Shows, SixStarsMakeOneImpactAndHoldTheirSheetUntilTheLastLands) {
+  const std::string sheet = g_res_prefix + "effects/star_effects.plist";
+  resmng::resetPlistCounts();
+  const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
   const CGraphicObjectManager effects;
   createStarEffect(scene(), 132);
   EXPECT_EQ(scene().children().size(), 6u);
-  play(1.1);
+  EXPECT_EQ(held(), std::pair(1, 0));
+  play(0.45);
+  EXPECT_EQ(held(), std::pair(1, 0));
+  play(0.65);
   EXPECT_EQ(effects.objectCount(), 1);
+  EXPECT_EQ(held(), std::pair(1, 1));
 }
 
 TEST_F(Shows, GiftsFlyInTurnAndSurviveAChangeOfScene) {
@@ -335,6 +343,43 @@ TEST_F(Shows, GiftsFlyInTurnAndSurviveAChangeOfScene) {
   global::homeData.isOther = true;
   showGetVipGiftBagAni({}, kFireworksGoodsId);
   EXPECT_EQ(flying(), "0");
+}
+
+// Goods queued to wait are kept across a change of scene, and fly on the next scene when a flight is asked for there.
+TEST_F(Shows, GiftsQueuedToWaitFlyOnTheNextScene) {
+  FakeHud hud;
+  hud.bag = scene().add<Node>();
+  for (int gift = 0; gift < 3; ++gift) showGetVipGiftBagAni({}, kFireworksGoodsId, true);
+  replaceScene(make<Scene>());
+  frames(1);
+  hud.bag = scene().add<Node>();
+  showGetVipGiftBagAni();
+  std::set<const Node*> flown;
+  for (const double end = engine().time() + 3; engine().time() < end; frames(1)) {
+    for (const Ref<Node>& gift : onLayer()) flown.insert(gift.get());
+  }
+  EXPECT_EQ(flown.size(), 3u);
+  EXPECT_THAT(onLayer(), IsEmpty());
+}
+
+// A chain keeps the path it started with: a gift that sets out after the bag's slot has moved still lands where the
+// first one did.
+TEST_F(Shows, AChainOfGiftsKeepsItsPath) {
+  struct MovingBag final : FakeHud {
+    Point bagSlot() const override { return slot; }
+    Point slot{100, 100};
+  } hud;
+  hud.bag = scene().add<Node>();
+  for (int gift = 0; gift < 2; ++gift) showGetVipGiftBagAni({}, kFireworksGoodsId, true);
+  showGetVipGiftBagAni();
+  play(0.1);
+  hud.slot = {900, 600};
+  std::map<const Node*, Point> lastSeen;
+  for (const double end = engine().time() + 2; engine().time() < end; frames(1)) {
+    for (const Ref<Node>& gift : onLayer()) lastSeen[gift.get()] = gift->position();
+  }
+  ASSERT_EQ(lastSeen.size(), 2u);
+  for (const auto& [gift, at] : lastSeen) EXPECT_LT((at - Point{100, 100}).length(), 50) << at.x << ", " << at.y;
 }
 
 TEST_F(Shows, PassingShowsClearUpAfterThemselves) {
