@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/resource_roots.h"
@@ -43,6 +44,27 @@ TEST_F(AudioTest, OverlapsEffectsAndPausesMusic) {
   EXPECT_TRUE(Mix_PausedMusic());
   audio.playMusic("hum.mp3");
   EXPECT_TRUE(Mix_PlayingMusic() && !Mix_PausedMusic());
+}
+
+// Music read ahead plays from memory: with the files gone, only the music that was read ahead still starts.
+TEST_F(AudioTest, MusicReadAheadPlaysWithoutWaitingForItsFile) {
+  useDevice("dummy");
+  std::filesystem::copy_file(folder / "hum.wav", folder / "drum.wav");
+  Audio audio(roots, true);
+  audio.preloadMusic("hum.mp3");
+  audio.preloadMusic("hum.mp3");
+  audio.playMusic("drum.mp3");
+  ASSERT_TRUE(Mix_PlayingMusic());
+  audio.stopMusic();
+  std::filesystem::remove(folder / "hum.wav");
+  std::filesystem::remove(folder / "drum.wav");
+
+  audio.playMusic("drum.mp3");
+  EXPECT_FALSE(Mix_PlayingMusic());
+  audio.playMusic("hum.mp3");
+  EXPECT_TRUE(Mix_PlayingMusic());
+  audio.forgetFiles();  // What plays keeps what it is read from.
+  EXPECT_TRUE(Mix_PlayingMusic());
 }
 
 TEST_F(AudioTest, WorksWithoutADevice) {

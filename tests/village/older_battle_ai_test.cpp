@@ -140,6 +140,36 @@ TEST_F(OlderBattleAi, TroopsRazeAVillageForItsStarsAndItsGold) {
   EXPECT_EQ(player.robbedGold_, 77);
 }
 
+// A shot a hair short of where it lands has not landed; on the point it strikes, and a second shot whose target has
+// gone lands all the same.
+TEST_F(OlderBattleAi, AShotStrikesOnlyOnItsLandingPoint) {
+  plan(TOWNHALL_TYPE, 20, 20);
+  begin();
+  obj_t& townHall = at(21, 21);
+  const auto& archer = battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {4, 4}));
+  const Point landing = townHall.vm().getAttackedPos(land());
+  const auto putShot = [&](Point at) {
+    Node& shot = *land().skyNode().children().back();
+    shot.stopActions();
+    shot.setPosition(at);
+    battle->update(0);
+  };
+
+  battle->launch(archer, townHall);
+  const int hp = townHall.hp;
+  putShot(landing + Point{1e-7, 0});
+  EXPECT_EQ(battle->flyItemCount(), 1);
+  EXPECT_EQ(townHall.hp, hp);
+  putShot(landing);
+  EXPECT_EQ(battle->flyItemCount(), 0);
+  EXPECT_LT(townHall.hp, hp);
+
+  battle->launch(archer, townHall);
+  land().objects().onObjDead(townHall);
+  putShot(landing);
+  EXPECT_EQ(battle->flyItemCount(), 0);
+}
+
 TEST_F(OlderBattleAi, AFavourDecidesOnlyAmongEquallyNearTargetsAndMultipliesTheDamage) {
   plan(GOLDMINE_TYPE, 13, 20);
   plan(CANNON_TYPE, 4, 20);
@@ -293,6 +323,33 @@ TEST_F(OlderBattleAi, AWallBreakersLineGoesByItsSlopeAndOffset) {
   begin();
   const auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {10.1, 18.7}));
   EXPECT_THAT(breaker.getExtendPosList(at(14, 16), 2), ElementsAre(Point{15.5, 16}, Point{16.5, 15}));
+}
+
+// The town hall that it walks to hides. While a fallen wall is left, a target that it sees and passes over, the breaker
+// stops; with nothing left at all it walks on.
+TEST_F(OlderBattleAi, AWallBreakerThatChoosesNothingStopsAndOneWithNothingToAimAtWalksOn) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 8, 21);
+  begin();
+  obj_t& townHall = at(31, 31);
+  obj_t& wall = at(8, 21);
+  land().objects().onObjDead(wall);
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  const auto hideTownHallOnTheWay = [&] {
+    townHall.vm().getSpriteNode().setVisible(true);
+    breaker.findTarget();
+    ASSERT_EQ(breaker.target(), &townHall);
+    ASSERT_TRUE(isWalking(breaker.self()));
+    townHall.vm().getSpriteNode().setVisible(false);
+    breaker.findTarget();
+    EXPECT_EQ(breaker.state_, STATE_NORMAL);
+  };
+
+  hideTownHallOnTheWay();
+  EXPECT_FALSE(isWalking(breaker.self()));
+  wall.vm().getSpriteNode().setVisible(false);
+  hideTownHallOnTheWay();
+  EXPECT_TRUE(isWalking(breaker.self()));
 }
 
 // Among lone walls, a group whose first choice has fallen is passed over for the next.

@@ -1,4 +1,5 @@
 #include "config/formulas/gem_prices.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/village/building_packets.h"
 #include "protocol/village/seal_packets.h"
 #include "session/village/seals.h"
@@ -34,6 +35,9 @@ TEST_F(Barracks, QueuesWhatFitsAndSendsEachFinishedTroopToACamp) {
   barracks.train_left_time = 2;
   showHome();
   EXPECT_EQ(ai().trainLeftTime(), 3);
+  EXPECT_EQ(ai().percent(), 40);
+  EXPECT_EQ(ai().timeStr(), tools::convertSecToStr(3));
+  EXPECT_FALSE(view(barracks).progressBar());
   EXPECT_EQ(ai().addOneToTrain(ARMY_BARBARIAN, 1, 10), 4);
   EXPECT_EQ(ai().addOneToTrain(ARMY_BARBARIAN, 1), 0);
   EXPECT_EQ(gold(), kGold - 100);
@@ -76,6 +80,19 @@ TEST_F(Barracks, StoresATroopWhileTheCampsAreFullAndLetsOnlyThatOneOut) {
   EXPECT_THAT(barracks.unit, ElementsAre(UnitEntry{ARMY_BARBARIAN, 2}));
   EXPECT_EQ(ai().state_, STATE_PRODUCING);
   EXPECT_EQ(ai().trainLeftTime(), 5);
+}
+
+// The army's total has room again, but the camp is as full as it was: the troop that no camp took stays in the
+// barracks.
+TEST_F(Barracks, AStoredTroopThatNoCampTakesStaysStored) {
+  fillCamp(20);
+  barracks.unit = {{ARMY_BARBARIAN, 1, 1}};
+  showHome();
+  land().housing().addPopulation(-1);
+  frames(3);
+  EXPECT_THAT(barracks.unit, ElementsAre(UnitEntry{ARMY_BARBARIAN, 1, 1}));
+  EXPECT_EQ(ai().state_, STATE_FULL);
+  EXPECT_EQ(player.trainPopulation_, 2);
 }
 
 // Two barracks hold a troop each while the camp is full. The first is emptied and room is made: it leaves the list in

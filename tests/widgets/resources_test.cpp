@@ -116,6 +116,13 @@ TEST(SoundPlayer, PreloadsAndUnloadsOneGroupAtATimeForTheSession) {
   audio::unloadBattleEffect();
   EXPECT_EQ(audio::preloadedCount(), 0);
 
+  audio::loadBackgroundMusic();
+  audio::loadBackgroundMusic();
+  EXPECT_EQ(audio::preloadedCount(), 3) << "the home, planning and battle music, each once";
+  audio::unloadCommonEffect();
+  audio::unloadBattleEffect();
+  EXPECT_EQ(audio::preloadedCount(), 3);
+
   Listeners<SoundListener>::notify(&SoundListener::PlayerUpgrade);
   EXPECT_THAT(game.sounds, ElementsAre("level_up.wav"));
 }

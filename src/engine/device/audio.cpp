@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <limits>
 #include <map>
+#include <sstream>
 
 #include "engine/device/sdl_handle.h"
 #include "engine/resource_roots.h"
@@ -74,7 +77,7 @@ class Audio::Mixer {
 
   Mixer() { Mix_AllocateChannels(kChannels); }
   ~Mixer() {
-    music.reset();
+    dropMusic();
     effects.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -87,6 +90,34 @@ class Audio::Mixer {
     return place->second.get();
   }
 
+  // Music read ahead is played from memory; what plays keeps its bytes for as long as it is loaded.
+  SdlHandle<Mix_Music, Mix_FreeMusic> loadMusic(const fs::path& file) {
+    const auto held = heldMusic.find(file);
+    if (held == heldMusic.end()) return SdlHandle<Mix_Music, Mix_FreeMusic>(Mix_LoadMUS(file.c_str()));
+    musicBytes = held->second;
+    SDL_RWops* source = SDL_RWFromConstMem(musicBytes->data(), static_cast<int>(musicBytes->size()));
+    return SdlHandle<Mix_Music, Mix_FreeMusic>(source ? Mix_LoadMUS_RW(source, 1) : nullptr);
+  }
+
+  void dropMusic() {
+    music.reset();
+    musicBytes.reset();
+  }
+
+  void holdMusic(const fs::path& file) {
+    if (heldMusic.contains(file)) return;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in || bytes.view().empty() || bytes.view().size() > std::numeric_limits<int>::max()) {
+      cclog("Cannot read the music {} ahead", file.string());
+      return;
+    }
+    heldMusic.emplace(file, std::make_shared<const std::string>(std::move(bytes).str()));
+  }
+
+  std::map<fs::path, std::shared_ptr<const std::string>> heldMusic;
+  std::shared_ptr<const std::string> musicBytes;
   SdlHandle<Mix_Music, Mix_FreeMusic> music;
   std::map<fs::path, SdlHandle<Mix_Chunk, Mix_FreeChunk>> effects;
   std::array<int, kChannels> effectOnChannel{};
@@ -109,13 +140,23 @@ void Audio::playMusic(std::string_view name, bool loops) {
   music_ = file ? std::string(name) : std::string();
   musicPaused_ = false;
   if (!mixer_) return;
-  mixer_->music.reset(file ? Mix_LoadMUS(file->c_str()) : nullptr);
+  mixer_->dropMusic();
+  if (file) mixer_->music = mixer_->loadMusic(*file);
   if (mixer_->music) Mix_PlayMusic(mixer_->music.get(), loops ? -1 : 1);
+}
+
+void Audio::preloadMusic(std::string_view name) {
+  if (const auto& file = fileOf(name); file && mixer_) mixer_->holdMusic(*file);
+}
+
+void Audio::forgetFiles() {
+  files_.clear();
+  if (mixer_) mixer_->heldMusic.clear();
 }
 
 void Audio::stopMusic() {
   music_.clear();
-  if (mixer_) mixer_->music.reset();
+  if (mixer_) mixer_->dropMusic();
 }
 
 void Audio::pauseMusic() {

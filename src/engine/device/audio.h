@@ -28,6 +28,8 @@ class Audio {
   bool musicPlaying() const { return !music_.empty() && !musicPaused_; }
   double musicVolume() const { return musicVolume_; }
   void setMusicVolume(double volume);
+  // Reads the music file ahead and keeps it, so that its first play starts without waiting for the disk.
+  void preloadMusic(std::string_view name);
 
   // Returns an id for stopEffect, or 0 when there is no such sound.
   int playEffect(std::string_view name, bool loops = false);
@@ -40,8 +42,8 @@ class Audio {
 
   // Hears of every effect that is played.
   void observeEffects(std::function<void(std::string_view name)> observer) { observer_ = std::move(observer); }
-  // Looks for the files anew, as when the resource roots have changed.
-  void forgetFiles() { files_.clear(); }
+  // Looks for the files anew, as when the resource roots have changed, and lets go of the music read ahead.
+  void forgetFiles();
 
  private:
   class Mixer;

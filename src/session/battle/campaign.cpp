@@ -27,7 +27,7 @@ void updatePlayerPveProgress(const std::vector<pveProgressItem>& stages) {
   playerPveProgress.data.clear();
   for (const pveProgressItem& stage : stages) playerPveProgress.data[stage.id] = stage;
   if (!std::exchange(playerPveProgress.hasAnalyse, true)) {
-    stat_pve_progress(g_mainPlayer.getPlayerLevel(), static_cast<int>(playerPveProgress.data.size()));
+    stat_pve_progress(g_mainPlayer.getPlayerLevel(), static_cast<int>(stages.size()));
   }
 }
 

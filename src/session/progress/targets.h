@@ -12,7 +12,7 @@ namespace global {
 // The target of the last claim, which its reply does not name.
 inline auto& DoneTargetId = perRun<std::optional<int>>();
 // The goods that the running target guide points at, which the bag shows first.
-inline auto& nTargetFirstGoodId = perAccount<std::optional<int>>();
+inline auto& nTargetFirstGoodId = perPlayer<std::optional<int>>();
 
 }  // namespace global
 

@@ -105,18 +105,21 @@ std::vector<Row> inRankOrder(std::vector<Row> rows, const std::string& label, st
   return rows;
 }
 
-// The player's own row is the first of theirs as the server sent it, so it is taken before the rows are sorted.
+// Both are taken in the order the server sent the rows, before they are sorted.
 struct PlayerRows {
   std::vector<RankedPlayer> rows;
-  std::optional<RankedPlayer> own;
+  std::optional<RankedPlayer> own;  // The trophy ranking's own slot: the first of the player's rows.
+  int ownRank = 0;                  // Each of the player's rows sets it, so the last one's stands; 0 when unlisted.
 };
 
 PlayerRows playerRows(const std::vector<RankedPlayer>& received, const std::string& label,
                       std::string_view sameRankPrefix) {
   PlayerRows read{.rows = readInOrder(received, label, sameRankPrefix)};
-  if (const auto own = std::ranges::find(read.rows, g_mainPlayer.playerId_, &RankedPlayer::playerId);
-      own != read.rows.end())
-    read.own = *own;
+  for (const RankedPlayer& row : read.rows) {
+    if (row.playerId != g_mainPlayer.playerId_) continue;
+    if (!read.own) read.own = row;
+    read.ownRank = row.rank;
+  }
   sortByRank(read.rows);
   isStartTopThree(read.rows, label);
   return read;
@@ -130,8 +133,7 @@ bool isGranted(int result) {
 void announce(Ranking ranking) { Listeners<RankingListener>::notify(&RankingListener::onRanking, ranking); }
 
 void storeWithOwnRank(HeadedCache<RankedPlayer, int>& cache, PlayerRows read) {
-  const int ownRank = read.own ? read.own->rank : 0;
-  cache.update(std::move(read.rows), ownRank);
+  cache.update(std::move(read.rows), read.ownRank);
 }
 
 void onGetPlayerRank(const PlayerRankReply& reply) {

@@ -50,9 +50,10 @@ class StarEquipListener {
 
 namespace global {
 
-// During the tutorial's divination the player's true booth is held back here.
-inline bool& nGuideHideStar = perAccount(false);
-inline auto& tGuideStarBooth = perAccount<StarList>();
+// During the tutorial's divination the player's true booth is held back here, over a login of the same player (see
+// docs/session.md).
+inline bool& nGuideHideStar = perPlayer(false);
+inline auto& tGuideStarBooth = perPlayer<StarList>();
 
 }  // namespace global
 

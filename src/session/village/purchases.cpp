@@ -25,12 +25,10 @@ using global::g_mainPlayer;
 // Requests are numbered from 1 to this, and round again.
 constexpr int kGoldRequestNumbers = 64;
 
-struct GoldPurchases {
-  int lastNumber = 0;
-  std::map<int, std::function<void()>> waiting;
-};
-
-GoldPurchases& goldPurchases = perAccount<GoldPurchases>();
+// The numbers go on over logins, so that a late reply to a purchase from before one never answers one made after it.
+int& lastGoldRequest = perRun(0);
+// The steps waiting for their gold go at a login: see BuyGoldByAutoDigMind.
+auto& waitingGoldSteps = perAccount<std::map<int, std::function<void()>>>();
 
 ShopTips tipsOf(CostType type, std::string_view wordKey, const std::string& what, int gems) {
   return {.type = type,
@@ -71,7 +69,7 @@ void onReceiveAutoDigMind(const AutoDigMineReply& reply) {
   // step that waits for it ours to run.
   if (reply.playerId != g_mainPlayer.playerId_) return;
   // Taken out first, since the step may well start another purchase.
-  const auto purchase = goldPurchases.waiting.extract(reply.number);
+  const auto purchase = waitingGoldSteps.extract(reply.number);
   switch (reply.result) {
     case AUTO_DIG_BOUGHT:
       g_mainPlayer.addGold(reply.gold, true);
@@ -114,8 +112,8 @@ std::optional<ShopTips> getTipsInfoForShop(int goodsId) {
 }
 
 void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then) {
-  const int number = goldPurchases.lastNumber = goldPurchases.lastNumber % kGoldRequestNumbers + 1;
-  goldPurchases.waiting[number] = owner.guard(std::move(then));
+  const int number = lastGoldRequest = lastGoldRequest % kGoldRequestNumbers + 1;
+  waitingGoldSteps[number] = owner.guard(std::move(then));
   resmng::sendGsData(gamesvr::packAutoDigMind(gold, number));
 }
 

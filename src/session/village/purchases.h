@@ -42,7 +42,9 @@ Color getColor3ByCost(CostType type, int amount, Color affordable = COLOR_WHITE,
 std::optional<ShopTips> getTipsInfoForShop(int goodsId);
 
 // `then` runs when the gold is there, unless its owner has gone or the player has logged in again meanwhile: it retries
-// an order given in a village that the new login has laid out anew. The gold of the reply is booked all the same.
+// an order given in a village that the new login has laid out anew, perhaps another player's, whose buildings and
+// camps the order never saw. The gold of the reply is booked all the same, and the numbers go on over the login, so
+// that a late reply is never taken for a purchase made after it.
 void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then);
 
 }  // namespace global

@@ -153,14 +153,15 @@ void onRequestVIPData(const VipDataReply& reply) {
   showNewLevel();
 }
 
-// A bought level is a real one: it ends a trial that ran before it, and its stamp is read unsigned as that of the
-// VIP data is, so that one past 2038 does not fall back to 1901 and end the level at once.
+// A bought level is a real one, kept as the server sends it: it carries no trial's code, so it is only held within
+// the rows of the VIP tables, and it ends a trial that ran before it. Its stamp is read unsigned as that of the VIP
+// data is, so that one past 2038 does not fall back to 1901 and end the level at once.
 void becomeVip(const BuyVipReply& reply) {
   PlayerVip& vip = g_mainPlayer;
-  const int level = vip::ownedLevel(reply.level);
+  const int level = std::clamp(reply.level, 0, vip::s_nVipLvMax());
   if (level > vip.VipLevel) vip.DailyResourceAddFreeCount = 0;
   vip.VipLevel = level;
-  vip.IsExperienceVip = reply.level > kTrialVipOffset;
+  vip.IsExperienceVip = false;
   vip.ExpireTimestamp = reply.expireTime;
   vip.VipReward.clear();
   for (const int rewardId : reply.rewardIds) ++vip.VipReward[rewardId];

@@ -55,6 +55,9 @@ void ProductionQueue::restoreQueue() {
     restoredRatio_ = timeRatio();
   }
   setState(state);
+  // The panels read the progress and the time left from the moment the village shows, while the first production step
+  // comes up to a second later. Left at 0 and blank until then, a panel opened at once would show a unit that is three
+  // quarters done as not begun and with no time to it. The building's own bar still waits for that step.
   refreshFigures();
 }
 

@@ -164,6 +164,10 @@ void ai_soldier_producer_t::finishOne() {
   startNextUnit();
 }
 
+// The camps have the last word: the army's total that `hasFreePlace` reads can have room where no camp takes the troop
+// (`Housing::findCampWithFreePlace` passes over camps that house nothing yet). Let out all the same, the troop would
+// leave the queue, free its space and be booked as trained with no camp holding it, and would be gone from the village
+// until the next load. It stays stored instead, and the waiting list offers it again on a later frame.
 bool ai_soldier_producer_t::trainStoredOne() {
   if (getState() != STATE_FULL) return false;
   const int type = queue().front().unit_type;

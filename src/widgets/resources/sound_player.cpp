@@ -43,8 +43,9 @@ const SoundRow* audibleRow(int id) {
   return row && !row->name.empty() ? row : nullptr;
 }
 
-// Records the start when it is allowed. Starts are timed by the steady clock, as the sounds themselves run: processor
-// time, which stands still while the game waits for its next frame, would let a crowd start one sound many times over.
+// Records the start when it is allowed. Starts are timed by the steady clock, as the sounds themselves run. The
+// process's processor time stands still while the game waits for its next frame, so half a second of it would outlast
+// the plays it counts many times over and keep a sound silent long after they have ended.
 bool admit(const SoundRow& row) {
   if (row.sametime <= 0) return true;
   const double now = gameClock().steadySeconds();
@@ -58,8 +59,11 @@ bool admit(const SoundRow& row) {
 void loadGroup(SoundGroup group) {
   for (const SoundRow& row : config::sound_effect()) {
     if (row.type != group || row.name.empty() || !state().preloaded.insert(pathOf(row)).second) continue;
-    // Music is streamed as it plays, so there is nothing to read ahead.
-    if (group != BackGroundType) engine().audio().preloadEffect(pathOf(row));
+    if (group == BackGroundType) {
+      engine().audio().preloadMusic(pathOf(row));
+    } else {
+      engine().audio().preloadEffect(pathOf(row));
+    }
   }
 }
 

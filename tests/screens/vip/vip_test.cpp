@@ -184,10 +184,10 @@ TEST_F(VipScreens, EachScreenHoldsItsSheetsWhileItIsOpen) {
   }
 }
 
-TEST_F(VipScreens, ATrialCodeIsBroughtDownToItsLevel) {
+TEST_F(VipScreens, ABoughtLevelIsNoTrialWhateverItsCode) {
   receive(BuyVipReply{.level = 103});
-  EXPECT_EQ(player.VipLevel, 3);
-  EXPECT_TRUE(player.IsExperienceVip);
+  EXPECT_EQ(player.VipLevel, vip::s_nVipLvMax());
+  EXPECT_FALSE(player.IsExperienceVip);
 }
 
 TEST_F(VipScreens, AllTasksDoneFillTheBarAndOpenEveryClaim) {

@@ -23,6 +23,8 @@
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/progress/targets.h"
+#include "session/stars/star_requests.h"
 #include "session/village/home.h"
 #include "session/village/purchases.h"
 #include "session/village/repairs.h"
@@ -129,6 +131,26 @@ TEST(Login, EveryReplyForgetsThePreviousAccount) {
   EXPECT_FALSE(global::cache_achieve);
   EXPECT_FALSE(seals::isAnyOpen());
   EXPECT_EQ(g_mainPlayer.userName_, "ann");
+}
+
+// A login reply of the same player keeps what the guide under way holds; the role of another player forgets it.
+TEST(Login, WhatTheGuidesHoldOutlastsALoginOfTheSamePlayerOnly) {
+  TestSession game;
+  game.logIn();
+  const auto holds = [] {
+    return std::tuple(global::nGuideHideStar, global::tGuideStarBooth.size(), global::nTargetFirstGoodId);
+  };
+  global::nGuideHideStar = true;
+  global::tGuideStarBooth.emplace_back();
+  global::nTargetFirstGoodId = 105;
+
+  game.receive(LoginReply{FLAG_LOGIN_SUCC});
+  g_mainPlayer.setBasicRoleInfo(TestSession::kPlayerId, "Ann", 1, 2);
+  EXPECT_EQ(holds(), std::tuple(true, 1u, std::optional(105)));
+
+  game.receive(LoginReply{FLAG_LOGIN_SUCC});
+  g_mainPlayer.setBasicRoleInfo(TestSession::kPlayerId + 1, "Bob", 1, 1);
+  EXPECT_EQ(holds(), std::tuple(false, 0u, std::optional<int>()));
 }
 
 // Some start otherwise than a login reply leaves them, and the reply still forgets the rest of the previous account.

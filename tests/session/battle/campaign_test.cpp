@@ -68,6 +68,17 @@ TEST(Campaign, ProgressOpensTheAttackScreenOnlyAtHome) {
   EXPECT_TRUE(playerPveProgress.isExpired());
 }
 
+// The event counts the entries of the list as it came, one that names a stage twice included.
+TEST(Campaign, TheProgressEventCountsEveryEntryOfTheList) {
+  TestSession game;
+  std::vector<pveProgressItem> stages{{1}};
+  for (int id = 1; id <= 9; ++id) stages.push_back({id});
+  global::updatePlayerPveProgress(stages);
+  const auto events = bridge().callsOf("stat_send_custom_event");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(fmt::to_string(fmt::join(events[0].arguments, " ")), "玩家PVE进度 10-19=1-9");
+}
+
 TEST(Campaign, BattlesAreBookedAndAWinOpensTheNextStageOnce) {
   TestSession game;
   global::updatePlayerPveProgress({{1, 0, 500, 500}});

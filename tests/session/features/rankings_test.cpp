@@ -1,6 +1,7 @@
 #include <variant>
 
 #include "config/tables/goods.h"
+#include "protocol/account/login_packets.h"
 #include "session/ranking/rank_rewards.h"
 #include "session/ranking/rankings.h"
 #include "tests/session/features/at_home.h"
@@ -29,17 +30,18 @@ TEST_F(Rankings, TheTrophyListBeginsWithTheOwnRowThenTheRowsInRankOrder) {
   EXPECT_FALSE(gamesvr::isStartTopThree(std::vector<RankedPlayer>{{.rank = 4}}, "test"));
 }
 
-TEST_F(Rankings, AListedTwiceOwnRowIsTheOneThatCameFirst) {
-  // Read order and rank order disagree: the own row is the first as read, not the first as ranked.
+TEST_F(Rankings, AListedTwiceOwnRowIsTheFirstAsReadAndTheOwnRankTheLast) {
+  // Read order and rank order disagree, so neither may be taken from the sorted rows.
   const std::vector<RankedPlayer> rows = {{.playerId = kAnn, .playerCups = 1, .rank = 5},
-                                          {.playerId = kAnn, .playerCups = 2, .rank = 0}};
+                                          {.playerId = kAnn, .playerCups = 2, .rank = 0},
+                                          {.playerId = kAnn, .playerCups = 3, .rank = 2}};
   game.receive(PlayerRankReply{.rows = rows});
   EXPECT_EQ(global::playerRankData.data.at(0).playerCups, 1);
   EXPECT_EQ(global::playerRankData.data.at(0).rank, 6);
   game.receive(RobRankReply{.rows = rows});
-  EXPECT_EQ(global::g_pillageRankData.head, 6);
+  EXPECT_EQ(global::g_pillageRankData.head, 3);
   game.receive(SwordRankReply{.rows = rows});
-  EXPECT_EQ(global::swordRankData.head, 6);
+  EXPECT_EQ(global::swordRankData.head, 3);
 }
 
 TEST_F(Rankings, ARankThatStandsTwiceIsReportedAndTheReplyIsNotApplied) {
@@ -66,12 +68,22 @@ TEST_F(Rankings, ARankThatStandsTwiceIsReportedAndTheReplyIsNotApplied) {
   EXPECT_EQ(cached(), before);
 }
 
-TEST_F(Rankings, TheOwnPlunderRankDoesNotOutliveTheAccount) {
+TEST_F(Rankings, ThePlunderRankingOutlivesALoginButNotAnotherPlayer) {
+  game.receive(PlayerRankReply{});
   game.receive(RobRankReply{.rows = {{.playerId = 1}, {.playerId = kAnn, .rank = 1}}});
   EXPECT_EQ(global::g_pillageRankData.head, 2);
   EXPECT_EQ(global::g_pillageRankData.count, 3);
+
   game.logIn();
+  EXPECT_TRUE(global::playerRankData.isExpired());
+  EXPECT_EQ(global::g_pillageRankData.head, 2);
+  EXPECT_EQ(global::g_pillageRankData.count, 3);
+  EXPECT_FALSE(global::g_pillageRankData.isExpired());
+
+  game.receive(LoginReply{FLAG_LOGIN_SUCC});
+  g_mainPlayer.setBasicRoleInfo(kAnn + 1, "Bob", 20, 1);
   EXPECT_EQ(global::g_pillageRankData.head, 0);
+  EXPECT_EQ(global::g_pillageRankData.count, 0);
   EXPECT_TRUE(global::g_pillageRankData.isExpired());
 }
 

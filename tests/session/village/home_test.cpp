@@ -138,6 +138,19 @@ TEST_F(GoldPurchase, AStepOutlivesNeitherItsOwnerNorTheLogin) {
   EXPECT_EQ(stepsRun, 0);
 }
 
+// The numbers go on over a login, so that a late reply to a purchase from before it never runs the step of one after.
+TEST_F(GoldPurchase, AReplyFromBeforeTheLoginIsNoneOfTheNextPurchasesBusiness) {
+  const int before = buy(owner);
+  game.logIn();
+  const int after = buy(owner);
+  EXPECT_NE(after, before);
+  answer(before);
+  EXPECT_EQ(stepsRun, 0);
+  EXPECT_EQ(village.stocks[COST_GOLD].stored, 400);
+  answer(after);
+  EXPECT_EQ(stepsRun, 1);
+}
+
 TEST(ShopTips, RefillsArePricedByTheStoragesAndTheRestByTheirRow) {
   TestSession game;
   FakeVillage village;

@@ -14,9 +14,9 @@ ai_fly_item_t::ai_fly_item_t(OlderBattle& battle, const ai_attacker_t& shooter, 
   view_.runTo(targetPosInPoints);
 }
 
+// The flight's last frame puts the bullet on its end point itself, not a step short of it, so the point is met exactly.
 bool ai_fly_item_t::doMoving() {
-  constexpr double kLanded = 1e-6;  // Pixels.
-  if ((view_.getSpriteNode().position() - targetPosInPoints).length() > kLanded) return false;
+  if (view_.getSpriteNode().position() != targetPosInPoints) return false;
   const ObjTable& objs = battle_.land().objects().objs();
   if (const auto target = objs.find(targetID); target != objs.end()) battle_.hits().objAtk(fromObj_, *target->second);
   view_.RemoveFromParentAndCleanup();

@@ -29,17 +29,20 @@ void ai_wall_breaker_t::findTarget() {
   if (isUnderWay && target_->is(WALL_TYPE) && wallIsIntact(*target_)) return;
 
   obj_t* chosen = nullptr;
-  if (const TargetList walls = getFavorFindTargetList(candidates()); !walls.empty()) {
-    chosen = chooseWall(getGatherTargetList(walls, kGroupTolerance));
-  }
+  const TargetList walls = getFavorFindTargetList(candidates());
+  bool sawTargets = !walls.empty();
+  if (sawTargets) chosen = chooseWall(getGatherTargetList(walls, kGroupTolerance));
   if (!chosen) {
     TargetList anything = candidates();
     std::erase_if(anything,
                   [this](const obj_t* obj) { return obj->isBuilding() ? !isExposed(*obj) : !canReach(*obj); });
+    sawTargets = sawTargets || !anything.empty();
     chosen = findNearestObj(getGatherTargetList(anything, kGroupTolerance));
   }
   if (!chosen) {
-    standStill();
+    // With nothing left to aim at the breaker walks on where it was going; one that has targets and chooses none of
+    // them stops where it is.
+    if (sawTargets) standStill();
     return changeTarget();
   }
 
