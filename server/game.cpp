@@ -49,7 +49,7 @@ Outcome Game::serve(Login& login, const Packet& request, const WorkedOut& worked
   if (!hasAccess(login, route->access)) {
     return {{encode(KickoutPush{FLAG_NOT_LOGIN})}, "not logged in", true};
   }
-  if (refusedRequests.contains(request.id)) return refusedWith("as the test asked", route->failure);
+  if (refusedRequests.contains(request.id)) return refusedWith("as the test asked", route->failureFor(request.body));
 
   // A new login on the same connection ends the old one, whether or not it succeeds. The fight was of the battle that
   // the old one leaves.
@@ -89,9 +89,9 @@ Outcome Game::attempt(Login& login, const Route& route, const Packet& request, d
     login = std::move(exchange.login());
     return outcome;
   } catch (const Refusal& refusal) {
-    return refusedWith(refusal.what(), refusal.answer ? refusal.answer : route.failure, refusal.kind);
+    return refusedWith(refusal.what(), refusal.answer ? refusal.answer : route.failureFor(request.body), refusal.kind);
   } catch (const std::exception& error) {
-    return refusedWith(error.what(), route.failure);
+    return refusedWith(error.what(), route.failureFor(request.body));
   }
 }
 

@@ -149,9 +149,15 @@ void onMerge(Exchange& exchange, const StarMergeRequest& request) {
   exchange.send(StarMergeReply{FLAG_S2C_STAR_MAN_SUCC});
 }
 
+// A refusal names the star and the equipment it was asked for, so that the client's screen sends it home only on that
+// tab.
+StarEquipReply refusedEquip(const StarEquipRequest& request, int flag = FLAG_S2C_STAR_MAN_FAIL) {
+  return {flag, request.starId, request.equipType};
+}
+
 void onEquip(Exchange& exchange, const StarEquipRequest& request) {
   Stars& stars = exchange.player().stars;
-  const auto refusal = [&](int flag) { return StarEquipReply{flag, request.starId, request.equipType}; };
+  const auto refusal = [&](int flag) { return refusedEquip(request, flag); };
   OwnedStar* star = ownedStar(stars, request.starId);
   refuseUnless(star && star->equipType == EQUIP_STAR_TYPE_NONE, "no such star in the bag",
                refusal(FLAG_S2C_STAR_MAN_NOEXIST));
@@ -232,7 +238,7 @@ void addStarRoutes(Routes& routes) {
   routes.on(onDivine).orElse(DivineReply{FLAG_S2C_DIVINE_FAIL});
   routes.on(C2S_ONE_KEY_PICKUP, onPickup).orElse(StarPickupReply{});
   routes.on(onMerge).orElse(StarMergeReply{FLAG_S2C_STAR_MAN_FAIL});
-  routes.on(onEquip).orElse(StarEquipReply{FLAG_S2C_STAR_MAN_FAIL});
+  routes.on(onEquip).orElse(+[](const StarEquipRequest& request) { return refusedEquip(request); });
   routes.on(onUnequip).orElse(StarUnEquipReply{FLAG_S2C_STAR_MAN_FAIL});
   routes.on(onLock).orElse(StarLockReply{FLAG_S2C_STAR_MAN_FAIL});
   routes.on(onExchange).orElse(StarExchangeReply{FLAG_S2C_STAR_MAN_FAIL});

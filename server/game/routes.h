@@ -18,6 +18,7 @@ struct Route {
   std::function<bool(Exchange&, WireView body)> handle;
   Access access = Access::kInGame;
   std::optional<Packet> failure;
+  std::function<std::optional<Packet>(WireView body)> failureOf;  // When set, in place of `failure`.
   // Work that a refusal of the request leads to, in an exchange of its own, which the refusal does not undo.
   std::function<void(Exchange&, WireView body)> afterRefusal;
 
@@ -30,6 +31,16 @@ struct Route {
     failure = encode(answer);
     return *this;
   }
+  // The same, worked out from the request, for an answer that must name what was asked.
+  template <PacketRecord Request, PacketRecord Answer>
+  Route& orElse(Answer (*answer)(const Request&)) {
+    failureOf = [answer](WireView body) -> std::optional<Packet> {
+      if (const std::optional<Request> request = decode<Request>(body)) return encode(answer(*request));
+      return std::nullopt;
+    };
+    return *this;
+  }
+  std::optional<Packet> failureFor(WireView body) const { return failureOf ? failureOf(body) : failure; }
   template <PacketRecord Request>
   Route& whenRefused(void (*work)(Exchange&, const Request&)) {
     afterRefusal = [work](Exchange& exchange, WireView body) {

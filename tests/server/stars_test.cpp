@@ -17,6 +17,7 @@ using global::g_mainPlayer;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Pair;
 using testing::UnorderedElementsAreArray;
 
 // First levels of three grades, and a second star of the first one's group.
@@ -169,6 +170,24 @@ TEST_F(LuckyStars, WearingChecksTheStarTheHoleAndTheGroup) {
     ann.stars.owned.insert(ann.stars.owned.end(), {star(5, kBlade), star(6, kBlade)});
   });
   refused(gamesvr::packStarUnEquip(1));
+}
+
+// Every refusal, the server's own or the one it falls back on, names the equipment asked for: the screen sends the star
+// home only on that tab.
+TEST_F(LuckyStars, ARefusedWearingNamesTheEquipmentAskedFor) {
+  begin();
+  struct Screen : Listening<StarEquipListener> {
+    void updatedBatchNode() override {}
+    Move moveStar(int, int, int, int) override { return Move::kDone; }
+    void slideBack(int place, int equipType) override { slides.emplace_back(place, equipType); }
+    void closeStarEquipment() override {}
+    std::vector<std::pair<int, int>> slides;
+  } screen;
+  g_mainPlayer.EquipIndex = 1;
+  refused(gamesvr::packStarEquip(1, EQUIP_STAR_TYPE_HERO, 1));
+  server->refuse(C2S_STAR_EQUIP);
+  refused(gamesvr::packStarEquip(1, EQUIP_STAR_TYPE_ARMY, 2));
+  EXPECT_THAT(screen.slides, ElementsAre(Pair(1, EQUIP_STAR_TYPE_HERO), Pair(1, EQUIP_STAR_TYPE_ARMY)));
 }
 
 // A hero of level 24 has opened the first hero hole and the first army hole, and no building hole.

@@ -140,6 +140,41 @@ TEST_F(OlderBattleAi, TroopsRazeAVillageForItsStarsAndItsGold) {
   EXPECT_EQ(player.robbedGold_, 77);
 }
 
+struct DestroyedShare {
+  int count;
+  int fallen;
+  double percent;
+  int destroyedRate;
+};
+
+class OlderBattleShare : public OlderBattleAi, public testing::WithParamInterface<DestroyedShare> {};
+
+// The share is the fallen count of a hundred over the count at the first fall, and the end of the battle keeps its
+// whole part: 57 of 100 is 57, not the 56 that dividing first would leave.
+TEST_P(OlderBattleShare, IsTheFallenCountInAHundredAndEndsWhole) {
+  const auto [count, fallen, percent, destroyedRate] = GetParam();
+  const auto siteOf = [](int i) { return GridCell{1 + 3 * (i % 14), 1 + 3 * (i / 14)}; };
+  for (int i = 0; i < count; ++i) plan(GOLDMINE_TYPE, siteOf(i).x, siteOf(i).y);
+  begin();
+  const auto& archer = battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {42, 42}));
+  for (int i = 0; i < fallen; ++i) {
+    obj_t& mine = at(siteOf(i).x + 1, siteOf(i).y + 1);
+    mine.hp = 1;
+    battle->hits().objAtk(archer, mine);
+  }
+  EXPECT_EQ(global::battleDamagePercent_, percent);
+  EXPECT_EQ(global::battleStarCount_, (fallen * 2 >= count) + (fallen == count));
+  battle->recorder().battleEnded(true);
+  EXPECT_EQ(battle->recorder().actionsData().back().destroyedRate, destroyedRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderBattleAi, OlderBattleShare,
+                         testing::Values(DestroyedShare{100, 57, 57, 57}, DestroyedShare{50, 29, 58, 58},
+                                         DestroyedShare{50, 25, 50, 50}, DestroyedShare{7, 7, 100, 100}),
+                         [](const auto& share) {
+                           return fmt::format("{}of{}", share.param.fallen, share.param.count);
+                         });
+
 // A shot a hair short of where it lands has not landed; on the point it strikes, and a second shot whose target has
 // gone lands all the same.
 TEST_F(OlderBattleAi, AShotStrikesOnlyOnItsLandingPoint) {

@@ -87,6 +87,8 @@ void ui_mineheap_layer_t::createSendFoodButton(int friendId) {
   sendFoodFriend_ = friendId;
 }
 
+// The button gives bread to the friend whose mine is shown, and goes only when he has had it. A one-key gift that
+// stopped part-way, when the gold storage filled, serves others and leaves him still to be given bread, from here.
 void ui_mineheap_layer_t::onFriendServed(int playerId) {
   if (playerId != sendFoodFriend_) return;
   if (Node* button = sendFoodBtnInFriend_.get()) button->remove();

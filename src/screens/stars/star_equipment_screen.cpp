@@ -450,7 +450,6 @@ void ui_star_equipment_t::drop(int from, int to) {
       g_mainPlayer.EquipLock = true;
       g_mainPlayer.EquipIndex = from;
       g_mainPlayer.EquipNewIndex = to;
-      g_mainPlayer.EquipType = btnIndex_;
       resmng::sendGsData(gamesvr::packStarEquip(dragged->Id, btnIndex_, to - kStarBagPlaces));
       return;
     case DropOutcome::kUnequip:
@@ -563,14 +562,14 @@ void ui_star_equipment_t::lockSelected() {
   resmng::sendGsData(gamesvr::packStarLock(star->Id));
 }
 
-StarEquipListener::Move ui_star_equipment_t::moveStar(int starId, int fromPlace, int toPlace) {
+StarEquipListener::Move ui_star_equipment_t::moveStar(int starId, int fromPlace, int toPlace, int equipType) {
   const auto entry = starSprite_.find(fromPlace);
   if (entry == starSprite_.end()) return Move::kNoEntry;
   const playerStar* star = starAt(fromPlace);
   if (!star) return Move::kNoStar;
   if (entry->second.starId != starId || starSprite_.contains(toPlace)) return Move::kRedraw;
-  // A star equipped from another tab than the one shown now belongs to none of these holes.
-  if (isEquipPlace(toPlace) && g_mainPlayer.EquipType != btnIndex_) return Move::kRedraw;
+  // A star worn by another target than the tab shown belongs to none of these holes.
+  if (isEquipPlace(toPlace) && equipType != btnIndex_) return Move::kRedraw;
   Entry moved = entry->second;
   starSprite_.erase(entry);
   if (isBagPlace(fromPlace) != isBagPlace(toPlace)) {

@@ -50,7 +50,7 @@ class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListe
   const StarInfoPopup& popup() const { return popup_; }
 
  private:
-  Move moveStar(int starId, int fromPlace, int toPlace) override;
+  Move moveStar(int starId, int fromPlace, int toPlace, int equipType) override;
   void slideBack(int place, int equipType) override;
   void closeStarEquipment() override { close(); }
 

@@ -35,9 +35,8 @@ void onGetMineHeapState(const MineHeapsReply& reply) {
   if (reply.result != 0 || reply.playerId != mine::shownMineId()) return;
   mine::recvFlag_t.heaps = true;
   mine::mineHeap.clear();
-  for (const PlacedHeap& heap : reply.heaps) {
-    if (heap.isInMine()) mine::mineHeap[heap.slot] = heap.kind;
-  }
+  // Every record is kept as the server sent it; the field draws only the heaps it has a place and a picture for.
+  for (const PlacedHeap& heap : reply.heaps) mine::mineHeap[heap.slot] = heap.kind;
   Heaps::notify(&MineHeapListener::refreshAllMineHeap);
 }
 

@@ -52,7 +52,6 @@ class PlayerStars {
   // The equipment screen's places of the star being moved: 1 to 20 in the bag, from 21 equipped.
   int EquipIndex = 0;
   int EquipNewIndex = 0;
-  int EquipType = 0;  // The tab the equip was asked from: a refusal need not name it.
   int UnEquipIndex = 0;
   int UnEquipNewIndex = 0;
   int UnEquipType = 0;

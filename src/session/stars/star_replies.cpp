@@ -1,13 +1,14 @@
 // What the server's answers do to the player's stars.
 #include <algorithm>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "config/text.h"
-#include "foundation/diagnostics/script_error.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/saturating.h"
 #include "protocol/stars/star_packets.h"
 #include "session/analytics.h"
@@ -67,10 +68,15 @@ constexpr ResultTip kExchangeRefusals[] = {
     {FLAG_S2C_STAR_MAN_EQUIP_POS_LIMIT, "star_man_equip_pos_limit"},
 };
 
-void checkRows(const StarList& stars) {
-  for (const playerStar& star : stars) {
-    require(config::star_luck_config().contains(star.StarLuckId), "star {} has no row", star.StarLuckId);
-  }
+// A star of a row that our tables lack could be neither drawn, merged nor counted, and would fail every screen that
+// lists it: it is reported missing and left out, and the reply's other stars are taken. The server keeps it.
+StarList knownStars(StarList stars) {
+  std::erase_if(stars, [](const playerStar& star) {
+    if (config::star_luck_config().contains(star.StarLuckId)) return false;
+    reportMissing("star row", std::to_string(star.StarLuckId));
+    return true;
+  });
+  return stars;
 }
 
 // By id; of two with one id the later holds.
@@ -81,8 +87,7 @@ StarList distinctStars(const StarList& first, const StarList& second = {}) {
   }
   StarList stars;
   for (const auto& [id, star] : byId) stars.push_back(star);
-  checkRows(stars);
-  return stars;
+  return knownStars(std::move(stars));
 }
 
 // The first stargazer is always open.
@@ -114,6 +119,8 @@ void onDivine(const DivineReply& reply) {
   setStargazer(g_mainPlayer.Divine, false);
   if (!divined) {
     showResultTip(reply.result, kDivineRefusals);
+    // A failure uses the stargazer up too, and no new star comes to grey it as a success's does: the row is drawn
+    // again, or it would offer a stargazer that the player no longer has.
     return Divination::notify(&DivinationListener::updateStargazerItemStatus);
   }
   const StarRow& star = *found;
@@ -151,9 +158,9 @@ bool holds(const StarList& stars, int id) { return std::ranges::count(stars, id,
 // False once the recovery has begun: an open screen that shows nothing of the record where the request came from is out
 // of step, and the record is left for the booth and the bag that the recovery asks for. A screen that only shows
 // another star there, or not the target's tab, is drawn afresh from the record, which follows the reply's star.
-bool moveOnScreen(int starId, int fromPlace, int toPlace, std::string_view verb) {
+bool moveOnScreen(int starId, int fromPlace, int toPlace, int equipType, std::string_view verb) {
   using Move = StarEquipListener::Move;
-  const Move move = Equipment::ask(Move::kDone, &StarEquipListener::moveStar, starId, fromPlace, toPlace);
+  const Move move = Equipment::ask(Move::kDone, &StarEquipListener::moveStar, starId, fromPlace, toPlace, equipType);
   if (move == Move::kRedraw) Equipment::notify(&StarEquipListener::updatedBatchNode);
   if (move == Move::kDone || move == Move::kRedraw) return true;
   starHandleError(fmt::format("starObj{} is nil, {}Index:{}", move == Move::kNoStar ? ".data" : "", verb, fromPlace),
@@ -165,7 +172,7 @@ void onStarEquip(const StarEquipReply& reply) {
   PlayerStars& stars = g_mainPlayer;
   stars.EquipLock = false;
   if (reply.result != FLAG_S2C_STAR_MAN_SUCC) {
-    Equipment::notify(&StarEquipListener::slideBack, stars.EquipIndex, stars.EquipType);
+    Equipment::notify(&StarEquipListener::slideBack, stars.EquipIndex, reply.equipType);
     return showResultTip(reply.result, kEquipRefusals);
   }
   const int hole = stars.EquipNewIndex - kStarBagPlaces;
@@ -174,7 +181,7 @@ void onStarEquip(const StarEquipReply& reply) {
     resmng::sendGsData(packRequestStarBag());
     return Equipment::notify(&StarEquipListener::updatedBatchNode);
   }
-  if (moveOnScreen(reply.starId, stars.EquipIndex, stars.EquipNewIndex, "Equip"))
+  if (moveOnScreen(reply.starId, stars.EquipIndex, stars.EquipNewIndex, reply.equipType, "Equip"))
     stars.equipStar(reply.starId, reply.equipType, hole);
 }
 
@@ -185,7 +192,8 @@ void onStarUnEquip(const StarUnEquipReply& reply) {
     Equipment::notify(&StarEquipListener::slideBack, stars.UnEquipIndex, stars.UnEquipType);
     return showResultTip(reply.result, kStarRefusals);
   }
-  if (moveOnScreen(reply.starId, stars.UnEquipIndex, stars.UnEquipNewIndex, "UnEquip")) stars.unequipStar(reply.starId);
+  if (moveOnScreen(reply.starId, stars.UnEquipIndex, stars.UnEquipNewIndex, EQUIP_STAR_TYPE_NONE, "UnEquip"))
+    stars.unequipStar(reply.starId);
 }
 
 // The screen switched the lock when it asked; a refusal switches it back, since the server kept the star as it was and
@@ -211,20 +219,20 @@ void onStarExchange(const StarExchangeReply& reply) {
 
 void onOpenStarRow(const OpenStarRowReply& reply) {
   if (reply.result != FLAG_S2C_STAR_MAN_SUCC) return showResultTip(reply.result, kRowRefusals);
+  // The bag has kMostBagRows rows of five, and the equipment screen holds the count to them and fails on any other
+  // each time it draws: a count from the server beyond the bag stops at its last row, and the holes past it, from 21,
+  // stay the worn stars'.
   g_mainPlayer.OpenRow = std::min(g_mainPlayer.OpenRow + 1, kMostBagRows);
   Equipment::notify(&StarEquipListener::updatedBatchNode);
 }
 
 void onRequestStarBag(const StarBagReply& reply) {
   g_mainPlayer.setStarBag(distinctStars(reply.equipped, reply.inBag));
-  g_mainPlayer.OpenRow = std::clamp(reply.openRows, 0, kMostBagRows);
+  g_mainPlayer.OpenRow = std::clamp(reply.openRows, 0, kMostBagRows);  // As a row's opening, above.
   g_mainPlayer.PlayerStarPoint = reply.starPoints;
 }
 
-void onAddStarToBag(const AddStarsPush& push) {
-  checkRows(push.stars);
-  g_mainPlayer.addStarToStarBag(push.stars);
-}
+void onAddStarToBag(const AddStarsPush& push) { g_mainPlayer.addStarToStarBag(knownStars(push.stars)); }
 
 }  // namespace
 

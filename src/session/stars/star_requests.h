@@ -41,8 +41,9 @@ class StarEquipListener {
   virtual ~StarEquipListener() = default;
   // Redraws every place from the player record.
   virtual void updatedBatchNode() = 0;
-  // Moves the star from a place to another, just before the record follows; or says why the screen cannot.
-  virtual Move moveStar(int starId, int fromPlace, int toPlace) = 0;
+  // Moves the star from a place to another, just before the record follows; or says why the screen cannot. The star
+  // goes to the worn stars of `equipType`, an EquipStarType, or to the bag for none.
+  virtual Move moveStar(int starId, int fromPlace, int toPlace, int equipType) = 0;
   // A move was refused: the dragged star goes back, if that kind of target is still shown.
   virtual void slideBack(int place, int equipType) = 0;
   virtual void closeStarEquipment() = 0;

@@ -99,7 +99,8 @@ void onUpdatePlayerPropertys(const PlayerPropertiesPush& push) {
   }
 }
 
-// The switch's button names only what it turns on or off: the tip tells what it does and what it costs.
+// The switch's button names only what it turns on or off: the tip tells what it does and what it costs, which
+// players missed (docs/hud.md, "The hero's revive switch says what it did").
 void onReceiveAutoResumeHp(const AutoResumeHpReply& reply) {
   if (reply.result != kAutoResumeSwitched) return;
   g_mainPlayer.IsAutoResume = !g_mainPlayer.IsAutoResume;

@@ -295,6 +295,10 @@ TEST_F(MineScreen, AFriendsHeapsCannotBeDugAndTheWayBackShowsThePendingFreeDig) 
   EXPECT_FALSE(shows(text("ui_dig_mine_tips_title", text("ui_mine_type_small"))));
   ASSERT_TRUE(field().sendFoodButton());
   if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "mine_friend_mine.png");
+  receive(OneKeySendFoodReply{ONE_KEY_SEND_STORAGE_FULL, {78}, 0});
+  EXPECT_TRUE(field().sendFoodButton()) << "Bob has had no bread yet";
+  receive(SendFoodReply{SEND_FOOD_DONE, kPlayerId, 77, 10});
+  EXPECT_FALSE(field().sendFoodButton());
 
   tap(text("ui_mine_back_my_mine"));
   EXPECT_TRUE(field().freeDigButton()->visible());
@@ -343,6 +347,29 @@ TEST_F(MineScreen, AQuestionThatOutlivesTheMineDoesNothing) {
     EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
     EXPECT_THAT(takeSent<EatFoodRequest>(), IsEmpty());
   }
+}
+
+// Whoever owns the mine, his state is kept; only another player's tells when he was last seen.
+TEST_F(MineScreen, TheOwnerStateOfAnotherPlayerTellsWhenHeWasLastSeen) {
+  opened();
+  const int now = static_cast<int>(clock.wallSeconds());
+  receive(MineOwnerReply{0, {.id = 77, .name = "Bob", .lastOnlineTime = now - static_cast<int>(30 * kHour)}});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_mine_last_online_time_day", 1.25)));
+  ASSERT_TRUE(mine::targetPlayer);
+  EXPECT_EQ(mine::targetPlayer->name, "Bob");
+
+  receive(MineOwnerReply{0, {.id = kPlayerId, .name = "Me", .lastOnlineTime = now - static_cast<int>(kHour)}});
+  frames(1);
+  EXPECT_EQ(mine::targetPlayer->id, kPlayerId);
+  EXPECT_FALSE(shows(text("ui_mine_last_online_time_today")));
+  EXPECT_TRUE(shows(text("ui_mine_last_online_time_day", 1.25)));
+
+  receive(MineOwnerReply{0, {.id = 77, .name = "Bob", .lastOnlineTime = now, .isOnline = 1}});
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_mine_last_online_time_day", 1.25)));
+  receive(MineOwnerReply{1});
+  EXPECT_EQ(mine::targetPlayer->id, 77);
 }
 
 // The server says when the hot bread is ready again, but only the player's own mine shows it.
@@ -456,10 +483,12 @@ TEST_F(MineScreen, ThePiecesThatPlayLeavesAloneStillWork) {
   EXPECT_TRUE(layer.foodButton(FOOD_BREAD)->enabled());
 
   const vm_move_npc_t* miner = &layer.minerFigure();
-  mine::mineHeap = {{4, MINE_LARGE}};
+  mine::mineHeap = {{4, MINE_LARGE}, {5, MINE_FREE}, {17, MINE_SMALL}};  // Only one has a picture and a place.
   layer.refreshMineHeap();
   EXPECT_FALSE(layer.heapNode(1));
   EXPECT_TRUE(layer.heapNode(4));
+  EXPECT_FALSE(layer.heapNode(5));
+  EXPECT_FALSE(layer.heapNode(17));
   EXPECT_EQ(&layer.minerFigure(), miner);
 
   EXPECT_THAT(layer.createMineheapArea().children(), SizeIs(1));

@@ -261,19 +261,27 @@ TEST_F(StarScreens, DraggingEquipsByTheReplysStarAndSwitchingTabsRedraws) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
-// A refusal glides the star home by the tab that the request was made from: the server's catch-all refusal names none.
-TEST_F(StarScreens, ARefusedEquipGlidesBackByTheTabOfItsRequest) {
+// A refusal glides the star home on the tab that the reply names, and moves nothing on another.
+TEST_F(StarScreens, ARefusedEquipGlidesBackOnTheTabThatItsReplyNames) {
   putHero(30);
   bagOf(2);
   enterHome();
   ui_star_equipment_t& screen = openEquipment();
+  const Point home = ui_star_equipment_t::getPositionByIndex(2);
+  drag(2, 22);
+  receive(StarEquipReply{FLAG_S2C_STAR_MAN_FAIL, 2, EQUIP_STAR_TYPE_ARMY});
+  play(0.5);
+  EXPECT_FALSE(player.EquipLock);
+  EXPECT_NE(screen.entries().at(2).sprite->position(), home);
+
+  screen.updatedBatchNode();
   drag(2, 22);
   ASSERT_TRUE(player.EquipLock);
-  receive(StarEquipReply{FLAG_S2C_STAR_MAN_FAIL});
+  receive(StarEquipReply{FLAG_S2C_STAR_MAN_FAIL, 2, EQUIP_STAR_TYPE_HERO});
   play(0.5);
   EXPECT_FALSE(player.EquipLock);
   EXPECT_EQ(starAt(2), 2);
-  EXPECT_EQ(screen.entries().at(2).sprite->position(), ui_star_equipment_t::getPositionByIndex(2));
+  EXPECT_EQ(screen.entries().at(2).sprite->position(), home);
 }
 
 // A worn star's long name takes a second line of the caption's type rather than one line of a type half as big.
@@ -419,6 +427,11 @@ TEST_F(Divining, AStarFromAStargazerShowsWhichStargazersAreNowOpen) {
   divined(7, kRadiantBlade, 3);
   EXPECT_FALSE(isOpen(2));
   EXPECT_TRUE(isOpen(3));
+  EXPECT_TRUE(isOpen(1));
+  // A failure uses its stargazer up as well.
+  player.Divine = 3;
+  receive(DivineReply{FLAG_S2C_DIVINE_FAIL});
+  EXPECT_FALSE(isOpen(3));
   EXPECT_TRUE(isOpen(1));
 }
 

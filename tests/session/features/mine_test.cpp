@@ -18,7 +18,7 @@ DigReply digAt(int slot, int treasures = 0) {
   return {DIG_DONE, 0, {MINE_SMALL, slot}, {MINE_LARGE, 9}, 2, 5, 40, treasures};
 }
 
-TEST_F(Mine, ItsScreenWaitsForThreeRepliesAndGetsNoHeapOutsideItsSlots) {
+TEST_F(Mine, ItsScreenWaitsForThreeRepliesAndTakesEveryHeapRecord) {
   mine::getMineDataFromSvr(kAnn);
   EXPECT_THAT(game.takeSent(), SizeIs(5));
   game.receive(MinerReply{});
@@ -27,7 +27,7 @@ TEST_F(Mine, ItsScreenWaitsForThreeRepliesAndGetsNoHeapOutsideItsSlots) {
   EXPECT_FALSE(mine::recvFlag_t.all());
   game.receive(MineFoodsReply{.breadCount = 6, .foods = {{FOOD_BREAD, 0}, {FOOD_MEAT, 30}}});
   EXPECT_TRUE(mine::recvFlag_t.all());
-  EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(1, MINE_LARGE)));
+  EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(1, MINE_LARGE), Pair(2, 9), Pair(17, MINE_SMALL)));
   EXPECT_THAT(mine::foods, ElementsAre(Pair(FOOD_BREAD, FieldsAre(0, 6)), Pair(FOOD_MEAT, FieldsAre(30, 1))));
 }
 

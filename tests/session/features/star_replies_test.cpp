@@ -1,4 +1,5 @@
 #include "foundation/diagnostics/error_reports.h"
+#include "foundation/diagnostics/log.h"
 #include "protocol/stars/star_packets.h"
 #include "session/stars/star_requests.h"
 #include "tests/session/features/at_home.h"
@@ -11,7 +12,7 @@ using StarReplies = AtHome;
 // Shows other stars than the record at every place, or, told so, nothing of the record at all.
 struct OutOfStepScreen : Listening<StarEquipListener> {
   void updatedBatchNode() override { ++redrawn; }
-  Move moveStar(int, int, int) override { return answer; }
+  Move moveStar(int, int, int, int) override { return answer; }
   void slideBack(int, int) override {}
   void closeStarEquipment() override { closed = true; }
 
@@ -52,6 +53,36 @@ TEST_F(StarReplies, APickUpPaysForMisfortunesWithTheScreenClosed) {
   EXPECT_EQ(gold(), 370);
   EXPECT_THAT(column(g_mainPlayer.star_booth_, &playerStar::Id), ElementsAre(1));
   EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(3));
+}
+
+// A star of a row that our tables lack is left out; the rest of the reply holds and the game goes on.
+TEST_F(StarReplies, AStarOfAnUnknownRowIsLeftOutOfItsReply) {
+  constexpr int kNoRow = 9999;
+  game.receive(StarBoothReply{{{1, 1}, {2, kNoRow}}, {3}});
+  game.receive(StarBagReply{3,
+                            40,
+                            {{.Id = 3, .StarLuckId = kNoRow, .EquipType = EQUIP_STAR_TYPE_HERO, .HopePos = 1}},
+                            {{.Id = 4, .StarLuckId = 11}}});
+  game.receive(AddStarsPush{{{.Id = 5, .StarLuckId = kNoRow}, {.Id = 6, .StarLuckId = 21}}});
+  EXPECT_THAT(game.takeErrors(), IsEmpty());
+  EXPECT_THAT(takeMissing(), ElementsAre("star row 9999"));
+  EXPECT_THAT(column(g_mainPlayer.star_booth_, &playerStar::Id), ElementsAre(1));
+  EXPECT_TRUE(g_mainPlayer.Stargazers[2]);
+  EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(4, 6));
+  EXPECT_THAT(g_mainPlayer.star_equip_hero, IsEmpty());
+  EXPECT_EQ(g_mainPlayer.OpenRow, 3);
+  EXPECT_EQ(g_mainPlayer.PlayerStarPoint, 40);
+}
+
+// The equipment screen fails on more rows than the bag has: the server's count stops at the last.
+TEST_F(StarReplies, TheOpenRowsStopAtTheBagsLast) {
+  game.receive(StarBagReply{7});
+  EXPECT_EQ(g_mainPlayer.OpenRow, 4);
+  game.receive(OpenStarRowReply{FLAG_S2C_STAR_MAN_SUCC});
+  EXPECT_EQ(g_mainPlayer.OpenRow, 4);
+  game.receive(StarBagReply{3});
+  game.receive(OpenStarRowReply{FLAG_S2C_STAR_MAN_SUCC});
+  EXPECT_EQ(g_mainPlayer.OpenRow, 4);
 }
 
 TEST_F(StarReplies, TheTutorialHoldsTheTrueBoothBack) {

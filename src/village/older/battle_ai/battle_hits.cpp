@@ -91,7 +91,10 @@ void BattleHits::objAAtkB(const ai_attacker_t& attacker, obj_t& target, TargetEf
 void BattleHits::countFall(const obj_t& building) {
   const int standing = land_.objects().targetBuildingCount();
   if (!battleTargetBuildingCount_) battleTargetBuildingCount_ = standing;
-  const double percent = 100.0 * (*battleTargetBuildingCount_ - standing + 1) / *battleTargetBuildingCount_;
+  const int destroyed = *battleTargetBuildingCount_ - standing + 1;
+  // Scaled before it is divided: the share divided first comes to 56.99999999999999 for 57 of 100, which the end of
+  // the battle cuts to 56, a share the player never reached.
+  const double percent = 100.0 * destroyed / *battleTargetBuildingCount_;
   global::battleDamagePercent_ = percent;
 
   const auto award = [](bool& awarded, bool isEarned) {
