@@ -49,6 +49,17 @@ TEST_F(Modals, BlockWhatLiesBeneathAndCloseOnlyOutsideTheirEdge) {
   EXPECT_THAT(notes, ElementsAre("closed"));
 }
 
+// A screen that closes on an outside touch, then told not to, stays through touches that end outside it.
+TEST_F(Modals, AScreenToldNotToCloseOnATouchStaysThroughOnesOutside) {
+  Box& box = show<Box>(ModalOptions{.onClose = note("closed"), .closesOutside = true});
+  box.setTouchNotClose();
+  const Weak<Box> open = box;
+  for (const Point outside : {Point{311, 300}, Point{0, 0}, Point{713, 485}}) input().tap(outside);
+  drag({400, 300}, {900, 700});
+  EXPECT_TRUE(open);
+  EXPECT_THAT(notes, IsEmpty());
+}
+
 TEST_F(Modals, RemovalFromOutsideBringsTheActionBarBackWithoutTheCallback) {
   hud.barHidden = true;
   Box& box = show<Box>(ModalOptions{.onClose = note("closed"), .actionBar = true});

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "config/tables/stars.h"
+#include "foundation/constants/board.h"
 #include "session/listeners/any_listener.h"
 #include "session/listeners/hud.h"
 #include "session/player/player.h"
@@ -15,6 +16,7 @@
 #include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/stars/star_labels.h"
 
 namespace stockade {
@@ -259,6 +261,37 @@ TEST_F(Shows, ACounterRollsToItsEndAndANewRollReplacesIt) {
   EXPECT_EQ(ended, 1);
 }
 
+// Whatever else was set going on the label ends with the roll, which leaves it at its end.
+TEST_F(Shows, ACounterThatReachesItsEndStopsEverythingOnItsLabel) {
+  Label& counter = scene().add(label("0"));
+  int ended = 0;
+  autoStepsChangeLabelToEnd(counter, 0, 3, 20, "%d", [&] { ++ended; });
+  counter.run(forever(sequence(tintTo(0.5, COLOR_RED), tintTo(0.5, COLOR_WHITE))), 77);
+  play(0.1);
+  EXPECT_TRUE(counter.hasAction(77));
+  play(0.2);
+  EXPECT_EQ(counter.text(), "3");
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(counter.actionCount(), 0);
+}
+
+// The blink fades out over 1.4 s, comes back in one frame, and starts again, for as long as it runs.
+TEST_F(Shows, TheBlinkFadesSlowlyAndComesBackAtOnce) {
+  Node& blinking = scene().add<Node>();
+  blinking.run(createFadeAni(), BUILDING_T_ACTION_SETSELECTED_TAG);
+  const double start = engine().time();
+  const auto at = [&](double seconds) {
+    play(start + seconds - engine().time());
+    return blinking.opacity();
+  };
+  EXPECT_NEAR(at(0.7), 128, 4);
+  EXPECT_LE(at(1.4), 4);
+  EXPECT_GE(at(1.5), 236);
+  EXPECT_NEAR(at(1.43 + 0.7), 128, 4);
+  EXPECT_NEAR(at(10 * 1.43 + 0.7), 128, 4);
+  EXPECT_TRUE(blinking.hasAction(BUILDING_T_ACTION_SETSELECTED_TAG));
+}
+
 TEST_F(Shows, PowerDigitsNeverPassTheGain) {
   const auto digits = [] {
     std::string number;
@@ -273,12 +306,20 @@ TEST_F(Shows, PowerDigitsNeverPassTheGain) {
   EXPECT_THAT(scene().children(), IsEmpty());
 }
 
-TEST_F(Shows, SixStarsMakeOneImpact) {
+// The stars' sheet is asked for once a show, and given back when the last star has landed.
+TEST_F(Shows, SixStarsMakeOneImpactAndHoldTheirSheetUntilTheLastLands) {
+  const std::string sheet = g_res_prefix + "effects/star_effects.plist";
+  resmng::resetPlistCounts();
+  const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
   const CGraphicObjectManager effects;
   createStarEffect(scene(), 132);
   EXPECT_EQ(scene().children().size(), 6u);
-  play(1.1);
+  EXPECT_EQ(held(), std::pair(1, 0));
+  play(0.45);
+  EXPECT_EQ(held(), std::pair(1, 0));
+  play(0.65);
   EXPECT_EQ(effects.objectCount(), 1);
+  EXPECT_EQ(held(), std::pair(1, 1));
 }
 
 TEST_F(Shows, GiftsFlyInTurnAndSurviveAChangeOfScene) {
@@ -302,6 +343,43 @@ TEST_F(Shows, GiftsFlyInTurnAndSurviveAChangeOfScene) {
   global::homeData.isOther = true;
   showGetVipGiftBagAni({}, kFireworksGoodsId);
   EXPECT_EQ(flying(), "0");
+}
+
+// Goods queued to wait are kept across a change of scene, and fly on the next scene when a flight is asked for there.
+TEST_F(Shows, GiftsQueuedToWaitFlyOnTheNextScene) {
+  FakeHud hud;
+  hud.bag = scene().add<Node>();
+  for (int gift = 0; gift < 3; ++gift) showGetVipGiftBagAni({}, kFireworksGoodsId, true);
+  replaceScene(make<Scene>());
+  frames(1);
+  hud.bag = scene().add<Node>();
+  showGetVipGiftBagAni();
+  std::set<const Node*> flown;
+  for (const double end = engine().time() + 3; engine().time() < end; frames(1)) {
+    for (const Ref<Node>& gift : onLayer()) flown.insert(gift.get());
+  }
+  EXPECT_EQ(flown.size(), 3u);
+  EXPECT_THAT(onLayer(), IsEmpty());
+}
+
+// A chain keeps the path it started with: a gift that sets out after the bag's slot has moved still lands where the
+// first one did.
+TEST_F(Shows, AChainOfGiftsKeepsItsPath) {
+  struct MovingBag final : FakeHud {
+    Point bagSlot() const override { return slot; }
+    Point slot{100, 100};
+  } hud;
+  hud.bag = scene().add<Node>();
+  for (int gift = 0; gift < 2; ++gift) showGetVipGiftBagAni({}, kFireworksGoodsId, true);
+  showGetVipGiftBagAni();
+  play(0.1);
+  hud.slot = {900, 600};
+  std::map<const Node*, Point> lastSeen;
+  for (const double end = engine().time() + 2; engine().time() < end; frames(1)) {
+    for (const Ref<Node>& gift : onLayer()) lastSeen[gift.get()] = gift->position();
+  }
+  ASSERT_EQ(lastSeen.size(), 2u);
+  for (const auto& [gift, at] : lastSeen) EXPECT_LT((at - Point{100, 100}).length(), 50) << at.x << ", " << at.y;
 }
 
 TEST_F(Shows, PassingShowsClearUpAfterThemselves) {
@@ -344,6 +422,32 @@ TEST_F(Shows, LoopsFindTheirFrames) {
   EXPECT_THAT(shown(createUpgradeAni()), testing::StartsWith("1/1/"));
   EXPECT_THROW(newAnimation("%s_%03d.png", "ducks_running", 0, 8, 0.1), ScriptError);
   EXPECT_EQ(framesWhilePresent("ducks_running_%03d.png", 0, 20, 0.1).frames.size(), 8u);
+}
+
+// A loop on a building asks for the sheet of its frames when it starts, and gives it back when it is stopped or its
+// sprite goes: the scaffold its own, the trial figure the running duck's, where our art draws it.
+TEST_F(Shows, BuildingLoopsHoldTheSheetsOfTheirFramesWhileTheyRun) {
+  const std::pair<Action, std::string> loops[] = {
+      {createConstructionAni(5), g_res_prefix + "ui/building/support.plist"},
+      {createUpgradeAni(), "res/effects/ducks_running.plist"},
+  };
+  for (const auto& [loop, sheet] : loops) {
+    SCOPED_TRACE(sheet);
+    resmng::resetPlistCounts();
+    const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
+    Sprite& stopped = scene().add<Sprite>();
+    Sprite& removed = scene().add<Sprite>();
+    stopped.run(loop, ANI_FACTORY_T_BUILDINGANI_TAG);
+    removed.run(loop, ANI_FACTORY_T_BUILDINGANI_TAG);
+    play(0.5);
+    EXPECT_EQ(held(), std::pair(2, 0));
+    stopped.stopAction(ANI_FACTORY_T_BUILDINGANI_TAG);
+    frames(2);
+    EXPECT_EQ(held(), std::pair(2, 1));
+    removed.remove();
+    frames(2);
+    EXPECT_EQ(held(), std::pair(2, 2));
+  }
 }
 
 }  // namespace

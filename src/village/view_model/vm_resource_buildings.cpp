@@ -119,6 +119,9 @@ void vm_res_maker_t::doCollect(bool showAnimation, int amount) {
   collectIcon_.remove();
   if (!showAnimation || isRemoved()) return;
   Node& building = getSpriteNode();
+  // At twice the sprite's centre in the node, the middle of the node's top edge, where the collect burst starts too.
+  // The collector fixes this figure, not the factory, whose "twice the sprite's height" only sketches where its
+  // callers stand.
   ani_factory_t::createFloatResAmountAni(building, building.size().at(0.5, 1), product_.type, amount);
   const Spill& spill = *std::ranges::find(kSpills, global::getCostTypeByCollectType(product_.type), &Spill::resource);
   burst(building, "effects/collectEffect_particle.plist", spill, amount, 4, 60);

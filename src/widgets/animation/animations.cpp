@@ -3,8 +3,10 @@
 #include "engine/engine.h"
 #include "foundation/constants/world.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "foundation/text/text_format.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/numbers.h"
 
 namespace stockade::ani_factory_t {
@@ -12,6 +14,11 @@ namespace {
 
 constexpr double kSlideSeconds = 0.1;
 constexpr double kRollStepSeconds = 0.05;
+
+constexpr std::string_view kScaffoldSheet = "ui/building/support.plist";
+// Our art draws the trial figure on the running duck's sheet, under the figure's own names; like the duck, it is of
+// the main resource root in every edition.
+constexpr std::string_view kTrialFigureSheet = "res/effects/ducks_running.plist";
 
 Action then(Action action, std::function<void()> done) {
   return done ? sequence(std::move(action), call(std::move(done))) : action;
@@ -52,10 +59,15 @@ Action createGiftBoxAni() {
 
 Action createConstructionAni(int footprintWidth) {
   const int scaffold = footprintWidth <= 3 ? 2 : 3;
-  return forever(animate(Animation{{Picture(fmt::format("support_{0}_{0}.png", scaffold)).frame}, 0.1}));
+  return resmng::holdingSheet(
+      g_res_prefix + std::string(kScaffoldSheet),
+      forever(animate(Animation{{Picture(fmt::format("support_{0}_{0}.png", scaffold)).frame}, 0.1})));
 }
 
-Action createUpgradeAni() { return forever(animate(framesWhilePresent("1/1/%d.png", 0, 9, 0.05))); }
+Action createUpgradeAni() {
+  return resmng::holdingSheet(std::string(kTrialFigureSheet),
+                              forever(animate(framesWhilePresent("1/1/%d.png", 0, 9, 0.05))));
+}
 
 Action objAttrBtnShowAni(std::function<void()> done) { return objAttrBtnHideAni(0, std::move(done)); }
 
@@ -109,7 +121,12 @@ void autoStepsChangeLabelToEnd(Label& label, int start, int end, int mostSteps, 
   for (std::int64_t covered = 0; covered < distance;) {
     covered = std::min(covered + stride, distance);
     const std::string shown = formatText(format, start < end ? start + covered : start - covered);
-    steps.push_back(sequence(delay(kRollStepSeconds), call([&label, shown] { label.setText(shown); })));
+    const bool last = covered == distance;
+    steps.push_back(sequence(delay(kRollStepSeconds), call([&label, shown, last] {
+                               label.setText(shown);
+                               // Whatever else runs on the label ends with the roll; the end callback still follows.
+                               if (last) label.stopActions();
+                             })));
   }
   label.run(then(sequence(std::move(steps)), std::move(done)));
 }

@@ -5,6 +5,7 @@
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
 #include "engine/actions/action.h"
+#include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "foundation/text/text_tools.h"
 #include "session/village/home.h"
@@ -13,6 +14,7 @@
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/pieces/badges.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade::ani_factory_t {
 namespace {
@@ -24,12 +26,21 @@ constexpr int kMostDigitSteps = 10;
 // Until more than five whole seconds have passed since the start.
 constexpr double kDigitsStaySeconds = 6;
 
+constexpr std::string_view kStarSheet = "effects/star_effects.plist";
 // Each star's detour, from the middle of the board.
 constexpr Point kStarDetours[] = {{-30, 40}, {-50, -30}, {40, 60}, {46, -20}, {-34, 45}, {-45, -40}};
 
-// The queue lives in the scene, so a flight that a change of scene cuts short cannot block later ones. The goods'
-// icons are pictures of the kit's sheet, which stays loaded, so a flight has no sheet to ask for or to give back, and
-// needs no count of the flights that have not ended to know when to give it back.
+// What waits to fly is the factory's for the whole run, outliving screens and scenes. A chain's running mark and its
+// path live with a node of the scene instead, so that a flight that a change of scene cuts short, and which therefore
+// never ends, cannot leave a chain marked running for ever and so block every later one: the next call starts a chain
+// on the new scene for whatever still waits. The goods' icons are pictures of the kit's sheet, which stays loaded, so a
+// flight has no sheet to ask for or to give back, and needs no count of the flights that have not ended to know when
+// to give it back.
+std::deque<int>& waitingGifts() {
+  static std::deque<int> waiting;
+  return waiting;
+}
+
 class GiftFlights final : public Node {
  public:
   static inline Weak<GiftFlights> shared;
@@ -42,27 +53,29 @@ class GiftFlights final : public Node {
     return *shared;
   }
 
-  void queue(int goodsId) {
-    if (config::goods_config().contains(goodsId)) waiting_.push_back(goodsId);
-  }
+  static bool chainRuns() { return shared && shared->running() && shared->flying_; }
 
+  // A chain keeps the path it started with, even where the bag's slot moves while it runs.
   void start() {
-    if (!flying_) flyNext();
-  }
-
-  void dropWaiting() {
-    if (flying_) waiting_.clear();
+    if (flying_ || !homeHud()) return;
+    path_ = {.start = kBoard.center(), .end = homeHud()->bagSlot()};
+    flyNext();
   }
 
  private:
+  struct Path {
+    Point start;
+    Point end;
+  };
+
   void flyNext() {
-    flying_ = !waiting_.empty() && homeHud();
+    std::deque<int>& waiting = waitingGifts();
+    flying_ = !waiting.empty() && homeHud();
     if (!flying_) return;
     homeHud()->unfoldButtons();
-    const Point start = kBoard.center();
-    const Point end = homeHud()->bagSlot();
-    Node& gift = add(sprite(goodsIconFrame(waiting_.front())), start);
-    waiting_.pop_front();
+    const auto [start, end] = path_;
+    Node& gift = add(sprite(goodsIconFrame(waiting.front())), start);
+    waiting.pop_front();
     gift.run(sequence(scaleTo(0.1, 3), scaleTo(0.1, 1.5), delay(0.2), call([this] { flyNext(); }),
                       together(bezierTo(0.5, start + Point{200, 500}, end + Point{100, 150}, end), scaleTo(0.5, 1)),
                       call(std::function<void()>(popBagButton)), removeSelf()));
@@ -73,9 +86,13 @@ class GiftFlights final : public Node {
       bag->run(sequence(scaleTo(0.1, 1.5), scaleTo(0.1, 1)));
   }
 
-  std::deque<int> waiting_;
+  Path path_;
   bool flying_ = false;
 };
+
+void queueGift(int goodsId) {
+  if (config::goods_config().contains(goodsId)) waitingGifts().push_back(goodsId);
+}
 
 void showDigits(Node& holder, std::int64_t value) {
   holder.removeChildren();
@@ -90,16 +107,15 @@ void showDigits(Node& holder, std::int64_t value) {
 
 void showGetVipGiftBagAni(std::optional<int> vipRewardId, std::optional<int> goodsId, bool storeOnly) {
   if (!homeHud() || !homeHud()->bagButton() || global::homeData.isOther) return;
-  GiftFlights& flights = GiftFlights::ofCurrentScene();
   if (vipRewardId) {
-    for (const tGoods& goods : config::vip_reward_config().at(*vipRewardId).goods_list) flights.queue(goods.GoodsId);
+    for (const tGoods& goods : config::vip_reward_config().at(*vipRewardId).goods_list) queueGift(goods.GoodsId);
   }
-  if (goodsId) flights.queue(*goodsId);
-  if (!storeOnly) flights.start();
+  if (goodsId) queueGift(*goodsId);
+  if (!storeOnly) GiftFlights::ofCurrentScene().start();
 }
 
 void stopAndCleanShowGetVipGiftBagAni() {
-  if (GiftFlights::shared) GiftFlights::shared->dropWaiting();
+  if (GiftFlights::chainRuns()) waitingGifts().clear();
 }
 
 void createAnimation(double seconds, int newValue, int oldValue, Node& parent) {
@@ -121,6 +137,12 @@ void createAnimation(double seconds, int newValue, int oldValue, Node& parent) {
 }
 
 void createStarEffect(Node& parent, double landingX) {
+  const std::string sheet = g_res_prefix + std::string(kStarSheet);
+  resmng::loadPlistRes(sheet);
+  const auto starsLeft = std::make_shared<int>(static_cast<int>(std::size(kStarDetours)));
+  const auto giveBack = [sheet, starsLeft] {
+    if (--*starsLeft == 0) resmng::unloadPlistRes(sheet);
+  };
   const Point middle = kBoard.center();
   const Point landing{landingX, kBoard.height - 55};
   const auto landed = call([&parent, landing, first = std::make_shared<bool>(true)] {
@@ -131,6 +153,7 @@ void createStarEffect(Node& parent, double landingX) {
     const Point via = middle + detour;
     const double seconds = sharedRandom().between(50, 100) / 100.0;
     parent.add(sprite(fmt::format("star_effects_{:04}.png", index++)), middle)
+        .on(NodeEvent::Cleanup, giveBack)
         .run(
             sequence(bezierTo(seconds, {via.x < middle.x ? 2 * via.x : via.x, via.y}, {landingX, via.y + 300}, landing),
                      landed, removeSelf()));

@@ -8,7 +8,7 @@
 namespace stockade::ani_factory_t {
 
 // Queues the goods of a VIP reward, or one kind of goods, and flies all that is queued into the bag button, one by one.
-// With `storeOnly` they wait for a later call. Nothing happens without that button. The queue ends with the scene.
+// With `storeOnly` they wait for a later call, on this scene or another. Nothing happens without that button.
 void showGetVipGiftBagAni(std::optional<int> vipRewardId = {}, std::optional<int> goodsId = {}, bool storeOnly = false);
 // While icons fly, drops those that have not set out.
 void stopAndCleanShowGetVipGiftBagAni();

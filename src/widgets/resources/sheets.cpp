@@ -42,7 +42,38 @@ void gatherPictures(const EffectNode& node, std::vector<std::string>& pictures) 
   for (const EffectNode& child : node.children) gatherPictures(child, pictures);
 }
 
+class HeldSheet {
+ public:
+  explicit HeldSheet(std::string sheet) : sheet_(std::move(sheet)) { loadPlistRes(sheet_); }
+  ~HeldSheet() { unloadPlistRes(sheet_); }
+  HeldSheet(const HeldSheet&) = delete;
+  HeldSheet& operator=(const HeldSheet&) = delete;
+
+ private:
+  std::string sheet_;
+};
+
+// The scheduler drops a run's motion when the run ends, however it ends, and the sheet goes back with it.
+class SheetHoldingMotion final : public Motion {
+ public:
+  SheetHoldingMotion(std::string sheet, const Action& action, Node& node)
+      : held_(std::move(sheet)), inner_(action.start(node)) {}
+
+  void seek(Node& node, const Moment& moment) override { inner_->seek(node, moment); }
+
+ private:
+  HeldSheet held_;
+  std::unique_ptr<Motion> inner_;
+};
+
 }  // namespace
+
+Action holdingSheet(std::string sheet, Action action) {
+  const double duration = action.duration();
+  return {duration, [sheet = std::move(sheet), action = std::move(action)](Node& node) -> std::unique_ptr<Motion> {
+            return std::make_unique<SheetHoldingMotion>(sheet, action, node);
+          }};
+}
 
 void loadPlistRes(std::string_view sheet) {
   // The cache knows what it has read; it starts afresh when an update changes the resource roots.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/descriptors/descriptor_check.h"
+#include "engine/actions/action.h"
 #include "engine/graphics/frame_cache.h"
 
 namespace stockade {
@@ -28,6 +29,10 @@ inline void unLoadImageRes(std::string_view) {}
 // Asks for the sheets, named under the edition's root, as "ui/chat/chat.plist", and gives them back at the owner's
 // cleanup.
 void holdPlistRes(Node& owner, std::vector<std::string_view> sheets);
+
+// The action, asking for the sheet as each run of it starts and giving it back as that run ends, done, stopped or gone
+// with its node.
+Action holdingSheet(std::string sheet, Action action);
 
 // Has the pages that a figure's pictures stand on, of its loaded sheets, read on the reading thread, so that the frame
 // that first shows it does not decode a page of one level of a troop. Dropping what it gives lets them go.
