@@ -56,6 +56,46 @@ TEST_F(Controls, ALargeAmountSetsItsUnitAtTheSizeOfItsNumber) {
   EXPECT_DOUBLE_EQ(truncated->icon()->scaleX(), 0.8);
 }
 
+// The unit follows the number, and an icon the unit, with nothing between; the ranking's node measures its number
+// alone and draws it over the rest.
+TEST_F(Controls, AnAmountsUnitAndIconFollowRightBehindItsNumber) {
+  const Ref<AmountLabel> rounded = addBigNumLabel(234'567, 28);
+  EXPECT_NEAR(rounded->unit().bounds().x, rounded->number().bounds().right(), 1e-9);
+  EXPECT_NEAR(rounded->width(), rounded->number().bounds().width + rounded->unit().bounds().width, 1e-9);
+
+  const Ref<AmountLabel> ranked = createMaxNumNode(123'456'789, 25, "home_icon_2/gold.png", 0.8);
+  const Rect number = ranked->number().bounds();
+  const Rect unit = ranked->unit().bounds();
+  const Rect icon = ranked->icon()->bounds();
+  EXPECT_EQ(ranked->size(), number.size());
+  EXPECT_NEAR(number.x, 0, 1e-9);
+  EXPECT_NEAR(number.y, 0, 1e-9);
+  EXPECT_NEAR(unit.x, number.width, 1e-9);
+  EXPECT_NEAR(unit.center().y, number.height / 2, 1e-9);
+  EXPECT_NEAR(icon.x, number.width + unit.width, 1e-9);
+  EXPECT_NEAR(icon.center().y, number.height / 2, 1e-9);
+  EXPECT_NEAR(ranked->totalWidth(), number.width + unit.width + icon.width, 1e-9);
+  EXPECT_EQ(ranked->children().back().get(), &ranked->number()) << "the number is drawn last";
+
+  ranked->setAmount(truncatedAmount(99));
+  EXPECT_FALSE(ranked->unit().visible());
+  EXPECT_NEAR(ranked->icon()->bounds().x, ranked->number().bounds().right(), 1e-9);
+}
+
+TEST_F(Controls, ALabelsFontIsTheEditionsUnlessNamedEmptyAndAnAttributesValueIsBlack) {
+  const ScopedPlatformFacts phone({.android = true});
+  ASSERT_FALSE(FONT_HANYICUYUANJIAN.empty());
+  EXPECT_EQ(addLabel("A")->style().font, FONT_HANYICUYUANJIAN);
+  EXPECT_EQ(addLabel("A", 18, COLOR_BLACK, {}, IBMFONT_DAHEI_30_FILE)->style().font, FONT_HANYICUYUANJIAN);
+  EXPECT_EQ(addLabel("A", 18, COLOR_BLACK, {}, "")->style().font, "");
+
+  const LabelPair row = createWordItemControl("Damage ", "120");
+  EXPECT_EQ(row.first->color(), theme::kBlueInk);
+  EXPECT_EQ(row.second->color(), COLOR_BLACK);
+  EXPECT_EQ(row.second->style().outline, std::nullopt);
+  EXPECT_EQ(row.second->position(), (Point{row.first->width(), 0}));
+}
+
 TEST_F(Controls, DurationsShowTheirLargestUnit) {
   const std::pair<int, const char*> cases[] = {{59, "59s"},  {60, "1m0s"},   {3599, "59m59s"},
                                                {3600, "1h"}, {86399, "23h"}, {180000, "2d"}};
@@ -245,6 +285,16 @@ TEST_F(Controls, AStandWindowStandsByItsLowerLeftCornerAndMayHideItsCloseButton)
   EXPECT_EQ(window.bounds().origin(), (Point{40, 60}));
   EXPECT_FALSE(window.closeButton().visible());
   EXPECT_TRUE(scene().add(createStandWindow({500, 300}, {})).closeButton().visible());
+
+  const Ref<Window> titled = createStandWindow({500, 300}, {}, "Halo");
+  const Label& title = titled->title();
+  EXPECT_EQ(title.color(), COLOR_WHITE);
+  EXPECT_EQ(title.style().outline, theme::kOutline);
+  EXPECT_EQ(title.style().size, 30);
+  EXPECT_EQ(title.position(), (Point{250, 300 - title.height()}));
+  EXPECT_EQ(titled->closeButton().position(), (Point{460, 260}));
+  // A low one keeps the two panels as a tall one has them.
+  EXPECT_EQ(createStandWindow({500, 150}, {})->body(), (Rect{21, 21, 458, 150 - 63 - 28}));
 }
 
 TEST_F(Controls, FacesComeFromFramesWithTheirCaptionsInTheMiddle) {
@@ -330,6 +380,38 @@ TEST_F(Controls, ASpriteFitsItsBoxWholeAndCentred) {
   EXPECT_FALSE(tools::createFrameFromPng("no/such/photo.png"));
 }
 
+TEST_F(Controls, TheOtherCaptionedFacesAndAPictureMeasuredOnce) {
+  const Ref<Sprite> shadowed = createSpriteWithTitle("page_selected.png", "Troops", 30, COLOR_WHITE, true);
+  const Ref<Sprite> plain = createSpriteWithTitle("page_selected.png", "Troops", 24, theme::kGold, false);
+  const Ref<Sprite> button = createButtonNode(face::kGreen, "Go", 22, COLOR_WHITE);
+  const FaceWithCaption labelled = addSpriteAndLabel(face::kGreen, "Buy");
+  const FaceWithCaption stroked =
+      addSpriteAndLabel(face::kGreen, "Buy", {.color = theme::kGold, .stroke = COLOR_BLACK});
+  const auto caption = [](const Ref<Sprite>& face) -> const Label& {
+    return dynamic_cast<Label&>(*face->children().front());
+  };
+  EXPECT_EQ(caption(shadowed).style().outline, theme::kOutline);
+  EXPECT_EQ(caption(plain).style().outline, std::nullopt);
+  EXPECT_EQ(caption(plain).style().size, 24);
+  EXPECT_EQ(caption(plain).style().color, theme::kGold);
+  EXPECT_EQ(caption(button).style().size, 22);
+  EXPECT_EQ(caption(button).position(), button->size().center());
+  EXPECT_EQ(button->size(), Picture(face::kGreen).size());
+  EXPECT_THROW(createButtonNode(face::kGreen, "", 22, COLOR_WHITE), ScriptError);
+  EXPECT_EQ(labelled.caption->style().size, 30);
+  EXPECT_EQ(labelled.caption->style().color, COLOR_WHITE);
+  EXPECT_EQ(labelled.caption->style().outline, std::nullopt);
+  EXPECT_EQ(stroked.caption->style().outline, COLOR_BLACK);
+  EXPECT_EQ(labelled.caption->position(), labelled.face->size().center());
+
+  const Ref<NineSlice> first = addCCScale9Sprite("progress_bg.png", 9, {300, 40});
+  const Ref<NineSlice> second = addCCScale9Sprite("progress_bg.png", 9, {120, 20});
+  EXPECT_EQ(first->size(), (Size{300, 40}));
+  EXPECT_EQ(second->size(), (Size{120, 20}));
+  ASSERT_TRUE(first->frame());
+  EXPECT_EQ(first->frame(), second->frame()) << "the picture is looked up once and then remembered";
+}
+
 TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   auto& bar = scene().add(progressBar({206, 30}, {.isRight = true}));
   for (const double fraction : {0.0, 0.05, 0.5, 1.2}) {
@@ -345,6 +427,7 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   EXPECT_EQ(kept.bounds().origin(), (Point{20, 30}));
   upgradeProgressByPercent(kept, 0.5, 20);
   EXPECT_EQ(kept.fill().size(), (Size{150, 20}));
+  EXPECT_EQ(kept.fill().bounds().y, 0) << "a lower fill stands on the trough's floor";
   upgradeProgressByPercent(kept, 1);
   EXPECT_EQ(kept.fill().size(), (Size{300, 32}));
   addProgress(panel, {580, 30}, {100, 32}, {.inset = {0, 0}, .isRight = true}).setFraction(1);
@@ -354,6 +437,18 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   ProgressBar& compared = add2Progress(panel, {20, 200}, {206, 30}, 30, 100, 60);
   EXPECT_NEAR(compared.bounds().x, 20, 1e-9);
   EXPECT_NEAR(compared.fill().bounds().width, 60, 1e-9);
+  EXPECT_NEAR(compared.fill().bounds().center().y, 15 + 3, 1e-9);
+}
+
+TEST_F(Controls, ANewBarShowsItsFillAtItsPicturesSizeAndABarBelowNothingIsEmpty) {
+  auto& bar = scene().add(progressBar({206, 30}, {.fill = bar::kBlue}), {300, 300});
+  EXPECT_EQ(bar.fill().size(), Picture(bar::kBlue).size());
+  EXPECT_EQ(bar.fill().scaleX(), 1);
+  EXPECT_FALSE(find(bar::kLightGreen)) << "no next value is given yet";
+
+  bar.setFraction(-0.5);
+  EXPECT_NEAR(bar.fill().bounds().width, 0, 1e-9);
+  EXPECT_GE(bar.fill().bounds().x, 3) << "nothing is drawn out past the bar's start";
 }
 
 TEST_F(Controls, TheHeroBarIsCutWhenShort) {

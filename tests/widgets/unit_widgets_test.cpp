@@ -100,6 +100,21 @@ TEST(LevelBadge, ALongLevelGrowsItsPlateAwayFromTheCorner) {
   }
 }
 
+TEST(LevelBadge, AUnitsSquareIsSlicedWithItsNumberAPointLeftOfAHerosStar) {
+  TestStage stage;
+  const Ref<LevelBadge> unit = getLevelNode(3);
+  const Ref<LevelBadge> hero = getHeroLevelNode(3);
+  ASSERT_EQ(unit->children().size(), 2U);
+  const auto* square = dynamic_cast<const NineSlice*>(unit->children().front().get());
+  ASSERT_TRUE(square);
+  EXPECT_EQ(square->size(), (Size{30, 30}));
+  EXPECT_EQ(square->scaleX(), 1);
+  EXPECT_EQ(square->position(), (Point{20, 10}));
+  EXPECT_EQ(unit->children().back()->position(), (Point{19, 10}));
+  EXPECT_EQ(hero->children().front()->position(), (Point{20, 10}));
+  EXPECT_EQ(hero->children().back()->position(), (Point{20, 10}));
+}
+
 TEST(UnitGrid, SortsFillsUpWithHeroesAndRedrawsOnlyWhatChanges) {
   TestStage stage;
   global::homeData.armyLevel[ARMY_GIANT] = 3;

@@ -17,8 +17,8 @@ constexpr double kWoodRim = 6;
 constexpr double kSheetCap = 18;
 // A window below this height gives up some of its wood for the parchment.
 constexpr double kLowWindow = 200;
-// From the top edge to the middle of the title and of the close button, which share one line in the middle of the
-// wood above the parchment, whatever the title's height.
+// In the game's own windows, from the top edge to the middle of the title and of the close button, which share one
+// line in the middle of the wood above the parchment, whatever the title's height.
 constexpr double kHeadline = 37;
 
 Rect parchmentIn(Size size, double border) {
@@ -41,20 +41,31 @@ void addSheet(Node& parent, Ref<NineSlice> (*surface)(Size), const Rect& area) {
 }  // namespace
 
 Window::Window(Size size, std::string_view title, std::function<void()> onClose, WindowLook look)
-    : Node(size, anchor::kCenter), body_(bodyIn(size, look.border)) {
+    : Node(size, anchor::kCenter), body_(look.standing ? parchmentIn(size, look.border) : bodyIn(size, look.border)) {
   add1IconBackground(*this, size);
   if (look.parchment) addSheet(*this, parchment, body_);
 
-  const bool low = size.height < kLowWindow;
-  const double headline = size.height - (low ? 27 : kHeadline);
-  title_ = &add(label(title, low ? 26 : 30, theme::kCream, size.width - 2 * kEnlargedSide), {size.width / 2, headline});
+  const double titleWidth = size.width - 2 * kEnlargedSide;
+  if (look.standing) {
+    constexpr double kTitleSize = 30;
+    title_ = &add(createLabel(title, kTitleSize, COLOR_WHITE));
+    title_->setMaxWidth(titleWidth);
+    title_->setPosition({size.width / 2, size.height - title_->height()});
+  } else {
+    const bool low = size.height < kLowWindow;
+    const double headline = size.height - (low ? 27 : kHeadline);
+    title_ = &add(label(title, low ? 26 : 30, theme::kCream, titleWidth), {size.width / 2, headline});
+  }
   markHeading(*title_);
-  closeButton_ = &add(createCloseBtn(std::move(onClose)), {size.width - kEnlargedSide / 2, headline}, 1);
+  const Point closeAt = look.standing ? Point{size.width - kEnlargedSide / 2, size.height - kEnlargedSide / 2}
+                                      : Point{size.width - kEnlargedSide / 2, title_->position().y};
+  closeButton_ = &add(createCloseBtn(std::move(onClose)), closeAt, 1);
   closeButton_->setVisible(look.closeButton);
 }
 
 Ref<Window> createStandWindow(Size size, std::function<void()> onClose, std::string_view title, bool hideClose) {
-  const auto window = make<Window>(size, title, std::move(onClose), WindowLook{.closeButton = !hideClose});
+  const auto window =
+      make<Window>(size, title, std::move(onClose), WindowLook{.closeButton = !hideClose, .standing = true});
   window->setAnchor(anchor::kBottomLeft);
   return window;
 }

@@ -16,6 +16,9 @@ struct WindowLook {
   double border = 63;  // The wood above the parchment; make it about 115 for a title and tabs.
   bool closeButton = true;
   bool parchment = true;
+  // The factory's standing window: a white title a title's height below the top, the close button in the corner, and
+  // the parchment below the border at any height.
+  bool standing = false;
 };
 
 // A wooden frame around parchment, with a title and a close button.

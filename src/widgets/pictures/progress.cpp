@@ -22,21 +22,25 @@ ProgressBar::ProgressBar(Size size, const BarLook& look)
     : Node(size, anchor::kCenter), full_{size.width - look.inset.width, size.height - look.inset.height} {
   setCascadeOpacity(true);
   add(nineSlice(look.background, size), size.center());
+  // The paler fill stands for a next value, and there is none until one is given; the fill keeps its picture's own
+  // size until its first update.
   next_ = &addFill(look.nextFill, look);
+  resize(*next_, 0);
   fill_ = &addFill(look.fill, look);
   caption_ = &add(label("", std::clamp(size.height * 0.68, 14.0, 26.0), COLOR_WHITE, full_.width - 8), size.center());
 }
 
 NineSlice& ProgressBar::addFill(std::string_view frame, const BarLook& look) {
-  const double margin = look.inset.width / 2;
-  const Point at{look.isRight ? width() - margin : margin, height() / 2 + look.addExtHeight};
-  NineSlice& fill = add(nineSlice(frame, full_), at, look.isRight ? anchor::kRight : anchor::kLeft);
-  resize(fill, 0);
-  return fill;
+  // Set on the trough's floor, so that a fill made lower than the bar stands on the same line as a full one.
+  const Point margin = look.inset.center();
+  const Point at{look.isRight ? width() - margin.x : margin.x, margin.y + look.addExtHeight};
+  return add(nineSlice(frame, {}), at, look.isRight ? anchor::kBottomRight : anchor::kBottomLeft);
 }
 
 // A fill no wider than its picture is squeezed, so that its caps shrink with it and never overlap. Its border is the
 // widest that the frame allows: the fills are 30 points high, so a border of 15 would leave no middle row to stretch.
+// A negative fraction would turn the squeeze into a mirror: the fill's picture, at its own width, flipped out past the
+// bar's start over the trough's rim. Below 0 the fill is as empty as at 0.
 void ProgressBar::resize(NineSlice& fill, double fraction, std::optional<double> height) const {
   const double shown = full_.width * std::max(fraction, 0.0);
   const double drawn = std::max(shown, fill.frame() ? fill.frame()->size.width : 1);
@@ -68,6 +72,9 @@ ProgressBar& addProgress(Node& parent, Point at, Size size, const BarLook& look)
 ProgressBar& add2Progress(Node& parent, Point at, Size size, double value, double maximum, std::optional<double> next,
                           const BarLook& look) {
   ProgressBar& bar = parent.add(progressBar(size, look), at, look.isRight ? anchor::kRight : anchor::kLeft);
+  // These fills stand half the inset higher than those of a bar set by its corner: they are placed by their middle at
+  // the inset's half above the middle of the trough.
+  for (NineSlice* fill : {bar.next_, bar.fill_}) fill->setPosition(fill->position() + Point{0, look.inset.height / 2});
   if (next) bar.setNext(*next, maximum);
   bar.updateProgress(value, maximum);
   return bar;

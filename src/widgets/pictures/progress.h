@@ -30,7 +30,8 @@ struct BarLook {
   double addExtHeight = 0;  // Lifts the fill.
 };
 
-// Anchored at its centre, and empty at first. Fractions are not limited to 1; a maximum of 0 shows nothing.
+// Anchored at its centre; its fill shows at its picture's size until it is first set. Fractions are not limited to 1,
+// one below 0 shows nothing, as does a maximum of 0.
 class ProgressBar : public Node {
  public:
   explicit ProgressBar(Size size, const BarLook& look = {});
@@ -51,6 +52,9 @@ class ProgressBar : public Node {
   NineSlice& addFill(std::string_view frame, const BarLook& look);
   void resize(NineSlice& fill, double fraction, std::optional<double> height = {}) const;
 
+  friend ProgressBar& add2Progress(Node& parent, Point at, Size size, double value, double maximum,
+                                   std::optional<double> next, const BarLook& look);
+
   Size full_;
   double fraction_ = 0;
   NineSlice* next_;
@@ -61,7 +65,9 @@ class ProgressBar : public Node {
 inline Ref<ProgressBar> progressBar(Size size, const BarLook& look = {}) { return make<ProgressBar>(size, look); }
 
 // Such a bar added to `parent` with its lower left corner at `at`, or its lower right with `isRight`. Each bar keeps
-// its own sizes: two bars never share them, as they would if one were known by the other's name.
+// its own sizes, and none is known by a key: bars sharing a key would share their sizes too, so that an update of an
+// earlier bar would draw it at the full and picture widths of the later one, a bar drawn at another bar's sizes, which
+// is a plain fault. With no keys, an update of a bar without records cannot arise either.
 ProgressBar& addProgress(Node& parent, Point at, Size size, const BarLook& look = {});
 inline void upgradeProgressByPercent(ProgressBar& bar, double fraction, std::optional<double> barHeight = {}) {
   bar.setFraction(fraction, barHeight);

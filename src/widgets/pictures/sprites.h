@@ -27,8 +27,10 @@ inline Size getArtOriginalSize(const Picture& picture) { return picture.size(); 
 // Puts a caption in the middle of a face, shrinking it to the face's width, and returns the face.
 Ref<Node> captioned(Ref<Node> face, Ref<Label> caption);
 
-// The factory's makers of faces, under the names that screens know. A size of 0 is the frame's own. A bar keeps its
-// own sizes (widgets/pictures/progress.h), so a 9-slice records none under a key for the bars made after it.
+// The factory's makers of faces, under the names that screens know. A size of 0 is the frame's own. A 9-slice records
+// no size under a key, nor an inset: bars known by a shared key would take one another's sizes, so that a bar updated
+// after another was made under its key would be drawn at that other bar's width, a plain fault. Each bar keeps its own
+// sizes instead (widgets/pictures/progress.h).
 Ref<NineSlice> addCCScale9WithSpriteFrameName(const Picture& frame, double cap, Size size = {});
 // With its own border on each side: `cap` is the top left corner of the part that stretches, which is `centre` large,
 // or else as large as the frame less twice the corner.

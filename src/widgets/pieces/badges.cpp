@@ -18,18 +18,20 @@ constexpr std::string_view kCountDot = "numItemGround.png";
 
 }  // namespace
 
-LevelBadge::LevelBadge(const Picture& picture, int level, double numberShare) : Node({30, 30}, anchor::kLeft) {
+LevelBadge::LevelBadge(const Look& look, int level) : Node({30, 30}, anchor::kLeft) {
   constexpr Point kMiddle{20, 10};
-  if (!picture.frame) return;
+  if (!look.plate.frame) return;
   setCascadeOpacity(true);
   const Ref<Label> number = createIBMLable(level, 16);
   // Levels of two digits, which heroes soon reach, need a larger plate. It grows up and to the left, away from the
   // corner of the icon that it sits on.
-  const double side = std::max(size().width, number->width() / numberShare);
+  const double side = std::max(size().width, number->width() / look.numberShare);
   const double growth = side - size().width;
   const Point middle = kMiddle + Point{-growth / 2, growth / 2};
-  plate_ = &add(stretched(picture, {side, side}), middle);
-  add(number, middle);
+  plate_ =
+      &add(look.cap ? Ref<Sprite>(nineSlice(look.plate, {side, side}, *look.cap)) : stretched(look.plate, {side, side}),
+           middle);
+  add(number, middle + Point{look.numberShift, 0});
 }
 
 void LevelBadge::setGrey(bool grey) {
@@ -38,12 +40,13 @@ void LevelBadge::setGrey(bool grey) {
 
 Rect LevelBadge::plateBounds() const { return plate_ ? plate_->bounds() : localBounds(); }
 
+// A unit's square keeps a rim of 1 point as it is drawn, and its number stands a point left of its middle.
 Ref<LevelBadge> getLevelNode(int level) {
-  return make<LevelBadge>("home_icon_2/star_bg.png", std::max(level, 1), kSquareShare);
+  return make<LevelBadge>(LevelBadge::Look{"home_icon_2/star_bg.png", kSquareShare, 1, -1}, std::max(level, 1));
 }
 
 Ref<LevelBadge> getHeroLevelNode(int level) {
-  return make<LevelBadge>(level > 1 ? kLevelStar : Picture(), level, kStarShare);
+  return make<LevelBadge>(LevelBadge::Look{level > 1 ? kLevelStar : Picture(), kStarShare}, level);
 }
 
 Ref<Node> playerLevelBadge(int level, double side) {

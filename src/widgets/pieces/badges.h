@@ -1,6 +1,7 @@
 // Small marks and tiles that many screens share.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/graphics/sprite.h"
@@ -13,8 +14,13 @@ namespace stockade {
 // to hold a long number.
 class LevelBadge : public Node {
  public:
-  // Without a picture it stays empty. The number takes at most `numberShare` of the plate's width.
-  LevelBadge(const Picture& picture, int level, double numberShare);
+  struct Look {
+    Picture plate;              // Without one the badge stays empty.
+    double numberShare;         // Of the plate's width that the number takes at most.
+    std::optional<double> cap;  // A plate with a border kept as it is drawn, else stretched whole.
+    double numberShift = 0;     // From the plate's middle to the number's, rightwards.
+  };
+  LevelBadge(const Look& look, int level);
 
   void setGrey(bool grey);
   // What is drawn, in the badge's own space.

@@ -338,7 +338,11 @@ void ui_top_players_node_t::createVipSprite(int vipLevel, double x) {
 void ui_top_players_node_t::addResCount(int gold, double x) {
   const Point at{x, height() / 2};
   add(nineSlice("friends/cup_ground.png", kGoldPlate), at);
-  add(createMaxNumNode(gold, 22, "home_icon_2/gold.png"), at);
+  // The whole row of the amount, its unit and the gold, centred on the plate.
+  const Ref<AmountLabel> amount = createMaxNumNode(gold, 22, "home_icon_2/gold.png");
+  const double numberWidth = amount->number().bounds().width;
+  amount->setAnchor({numberWidth > 0 ? amount->totalWidth() / 2 / numberWidth : 0.5, 0.5});
+  add(amount, at);
   add(inkLabel(text("rob_gold"), kSmallSize, theme::kInk, width() * 0.1),
       Point{x - kGoldPlate.width / 2 - 8, height() / 2}, anchor::kRight);
 }

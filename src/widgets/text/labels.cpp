@@ -58,11 +58,14 @@ Ref<Label> createLabel(std::string_view text, double size, Color color, bool str
   return stroked && color == COLOR_WHITE ? label(text, size) : addLabel(text, size, color);
 }
 
-Ref<Label> addLabel(std::string_view text, double size, Color color, std::optional<Color> stroke) {
-  return make<Label>(text, TextStyle{.size = size, .color = color, .outline = stroke, .font = FONT_HANYICUYUANJIAN});
+Ref<Label> addLabel(std::string_view text, double size, Color color, std::optional<Color> stroke,
+                    std::optional<std::string_view> fontName) {
+  const std::string_view font = fontName && fontName->empty() ? std::string_view() : FONT_HANYICUYUANJIAN;
+  return make<Label>(text, TextStyle{.size = size, .color = color, .outline = stroke, .font = std::string(font)});
 }
 
-Ref<Label> addVietnamLabel(std::string_view text, double size, Color color, std::optional<Color> stroke) {
+Ref<Label> addVietnamLabel(std::string_view text, double size, Color color, std::optional<Color> stroke,
+                           std::optional<std::string_view>) {
   const std::string font = g_res_prefix + "font/TimesNewRoman.ttf";
   return make<Label>(text, TextStyle{.size = size, .color = color, .outline = stroke, .font = font});
 }
@@ -73,8 +76,9 @@ LabelPair createStrNumLabel(Ref<Label> caption, std::string_view number, double 
 
 LabelPair createWordItemControl(std::string_view title, std::string_view content) {
   const auto makeTitle = g_version_vietnam ? addVietnamLabel : addLabel;
-  Ref<Label> shownTitle = makeTitle(title, kDefaultFontSize, theme::kBlueInk, {});
-  Label& value = shownTitle->add(inkLabel(content, kDefaultFontSize), {shownTitle->width(), 0}, anchor::kBottomLeft);
+  Ref<Label> shownTitle = makeTitle(title, kDefaultFontSize, theme::kBlueInk, {}, {});
+  Label& value =
+      shownTitle->add(addLabel(content, kDefaultFontSize, COLOR_BLACK), {shownTitle->width(), 0}, anchor::kBottomLeft);
   return {std::move(shownTitle), &value};
 }
 

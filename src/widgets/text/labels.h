@@ -32,11 +32,13 @@ inline constexpr double kDefaultFontSize = 18;
 // White is outlined unless `stroked` is false; any other colour is plain.
 Ref<Label> createLabel(std::string_view text, double size = kDefaultFontSize, Color color = COLOR_BLACK,
                        bool stroked = true);
-// Outlined when given a stroke colour. The second is always set in the regional edition's font.
+// Outlined when given a stroke colour. Set in the edition's font whatever font is named, except that an empty name
+// asks for the standard font. The second is always set in the regional edition's font, and takes a font name only to
+// stand where the first does.
 Ref<Label> addLabel(std::string_view text, double size = kDefaultFontSize, Color color = COLOR_BLACK,
-                    std::optional<Color> stroke = {});
+                    std::optional<Color> stroke = {}, std::optional<std::string_view> fontName = {});
 Ref<Label> addVietnamLabel(std::string_view text, double size = kDefaultFontSize, Color color = COLOR_BLACK,
-                           std::optional<Color> stroke = {});
+                           std::optional<Color> stroke = {}, std::optional<std::string_view> fontName = {});
 
 // A label that carries a second one as its child, right behind its text.
 struct LabelPair {
@@ -46,7 +48,7 @@ struct LabelPair {
 
 // A caption, and its value in the number font.
 LabelPair createStrNumLabel(Ref<Label> caption, std::string_view number, double size, Color color = COLOR_WHITE);
-// A blue title and its dark value, as the rows of attributes have them.
+// A blue title and its value in black, as the rows of attributes have them.
 LabelPair createWordItemControl(std::string_view title, std::string_view content);
 
 // The largest unit alone from an hour up, and else minutes with seconds: "2 d" for the first, "2d" for the second.

@@ -61,7 +61,31 @@ AmountLabel::AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> ico
 void AmountLabel::setAmount(const ShortAmount& amount) {
   number_->setText(amount.number);
   unit_->setText(amount.unit).setVisible(!amount.unit.empty());
-  arrange();
+  if (!byNumber_) {
+    arrange();
+    totalWidth_ = width();
+    return;
+  }
+  const auto placeCorner = [](Node& item, Point corner) {
+    item.setPosition(item.position() + corner - item.bounds().origin());
+  };
+  const Size number = number_->bounds().size();
+  placeCorner(*number_, {});
+  double right = number.width;
+  for (Node* after : {static_cast<Node*>(unit_), static_cast<Node*>(icon_)}) {
+    if (!after || !after->visible()) continue;
+    placeCorner(*after, {right, (number.height - after->bounds().height) / 2});
+    right += after->bounds().width;
+  }
+  totalWidth_ = right;
+  setSize(number);
+}
+
+AmountLabel& AmountLabel::sizeByNumber() {
+  byNumber_ = true;
+  number_->setZ(1);
+  setAmount({number_->text(), unit_->visible() ? unit_->text() : std::string()});
+  return *this;
 }
 
 void AmountLabel::setTextColor(Color color) {
@@ -70,7 +94,7 @@ void AmountLabel::setTextColor(Color color) {
 }
 
 Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color, AmountWord word) {
-  const auto shown = make<AmountLabel>(roundedAmount(amount), size);
+  const auto shown = make<AmountLabel>(roundedAmount(amount), size, Ref<Sprite>{}, 1, 0);
   shown->number().setColor(color);
   shown->unit().setColor(word.color);
   shown->unit().setOutline(word.stroke);
@@ -83,7 +107,9 @@ Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon
     mark = sprite(std::move(icon));
     mark->setScale(iconScale);
   }
-  return make<AmountLabel>(truncatedAmount(amount), size, std::move(mark));
+  const auto shown = make<AmountLabel>(truncatedAmount(amount), size, std::move(mark), 1, 0);
+  shown->sizeByNumber();
+  return shown;
 }
 
 Ref<AmountLabel> priceLabel(Cost price, double size, Color color, std::optional<double> iconScale) {

@@ -39,6 +39,11 @@ class AmountLabel : public Row {
   AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon = {}, double unitScale = 1, double gap = kGap);
 
   void setAmount(const ShortAmount& amount);
+  // Measures only the number, its lower left corner at the node's, with the rest after it on its middle line, and
+  // draws the number over them.
+  AmountLabel& sizeByNumber();
+  // Of the number, the unit and the icon, with the gaps between.
+  double totalWidth() const { return totalWidth_; }
   // Of the number and the unit.
   void setTextColor(Color color);
 
@@ -50,6 +55,8 @@ class AmountLabel : public Row {
   Label* number_;
   Label* unit_;
   Sprite* icon_ = nullptr;
+  bool byNumber_ = false;
+  double totalWidth_ = 0;
 };
 
 // The rounded form, the truncated form with an optional icon, and a price with its currency's icon.
@@ -59,6 +66,7 @@ struct AmountWord {
   std::optional<Color> stroke;
 };
 Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color = COLOR_WHITE, AmountWord word = {});
+// Sized by its number alone: a row is right-aligned on a point by the anchor (totalWidth / number width, 0.5).
 Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon = {}, double iconScale = 1);
 // Its currency's icon is `iconScale` times the frame's own size, or else as tall as 1.3 times the text.
 Ref<AmountLabel> priceLabel(Cost price, double size = 24, Color color = COLOR_WHITE,
