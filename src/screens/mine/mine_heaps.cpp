@@ -229,7 +229,7 @@ void ui_mineheap_layer_t::endShownDig() {
       minerMoveBack();
       if (Node* old = heapNode(dig->dug.slot)) old->remove();
       heapNodes_.erase(dig->dug.slot);
-      if (dig->fresh.isInMine()) updateSingleMineHeap(dig->fresh.kind, dig->fresh.slot);
+      updateSingleMineHeap(dig->fresh.kind, dig->fresh.slot);
     }
     updateMinerState();
   }

@@ -42,6 +42,7 @@ class ui_astrology_t final : public ui_layer_base_t, private StarBoothListener, 
   void updateStargazerItemStatus() override { updateStargazerItemStatus(true); }
   void updateStargazerItemStatus(bool on);
   void updateStargazerCostLabelColor() override;
+  bool showsDivination() override { return true; }
 
  private:
   // A stargazer, or the advanced divination as the sixth.

@@ -39,7 +39,8 @@ void onGetMiningRet(const DigReply& dig) {
     mine::hasFreeDig = false;
   } else {
     mine::mineHeap.erase(dig.dug.slot);
-    if (dig.fresh.isInMine()) mine::mineHeap[dig.fresh.slot] = dig.fresh.kind;
+    // Entered as the heap reply enters its records; the field draws only the heaps it has a place and a picture for.
+    mine::mineHeap[dig.fresh.slot] = dig.fresh.kind;
     mine::miner.leftPower = saturatedDifference(mine::miner.leftPower, dig.powerSpent);
   }
   Heaps::notify(&MineHeapListener::onDigBooked, dig);

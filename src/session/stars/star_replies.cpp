@@ -113,23 +113,26 @@ void announceStar(const StarRow& star, const StargazerRow* opened) {
 }
 
 void onDivine(const DivineReply& reply) {
-  const bool divined = reply.result == FLAG_S2C_DIVINE_SUCC;
-  const StarRow* found = divined ? &config::star_luck_config().at(reply.starLuckId) : nullptr;
   g_mainPlayer.DivineLock = false;
   setStargazer(g_mainPlayer.Divine, false);
-  if (!divined) {
+  if (reply.result != FLAG_S2C_DIVINE_SUCC) {
     showResultTip(reply.result, kDivineRefusals);
     // A failure uses the stargazer up too, and no new star comes to grey it as a success's does: the row is drawn
     // again, or it would offer a stargazer that the player no longer has.
     return Divination::notify(&DivinationListener::updateStargazerItemStatus);
   }
-  const StarRow& star = *found;
   progress::recordAction(ACHIEVEMENT_TYPE_DIVINE, 0, 1);
   setStargazer(reply.openedStargazer, true);
-  announceStar(star, config::stargazer_config().find(reply.openedStargazer));
-  const int misfortunes = star.id == kMisfortuneStarId ? 1 : 0;
+  const int misfortunes = reply.starLuckId == kMisfortuneStarId ? 1 : 0;
   global::stat_star_luck(resmng::g_acc, 1 - misfortunes, misfortunes);
-  g_mainPlayer.addStarToBooth(reply.starId, star.id);
+  // The server has divined all the same; a star of a row that our tables lack is left out, as in every star list.
+  const StarRow* star = config::star_luck_config().find(reply.starLuckId);
+  if (!star) {
+    reportMissing("star row", std::to_string(reply.starLuckId));
+    return Divination::notify(&DivinationListener::updateStargazerItemStatus);
+  }
+  announceStar(*star, config::stargazer_config().find(reply.openedStargazer));
+  g_mainPlayer.addStarToBooth(reply.starId, star->id);
 }
 
 void onOneKeyPickup(const StarPickupReply& reply) {
@@ -139,8 +142,10 @@ void onOneKeyPickup(const StarPickupReply& reply) {
   g_mainPlayer.addBoothStarToStarBag(reply.starIds);
   g_mainPlayer.removeStarFromBooth(reply.starIds);
   if (reply.greyCount <= 0) return;
-  showColorTips(text("onekeypickup", reply.greyCount, reply.gold));
-  // The server has paid the misfortunes in any case and pushes no gold, so the storages take it screen or none.
+  // The server has paid the misfortunes in any case and pushes no gold, so the storages take it screen or none; only
+  // the divination screen tells of it.
+  if (anyListener(&DivinationListener::showsDivination))
+    showColorTips(text("onekeypickup", reply.greyCount, reply.gold));
   g_mainPlayer.addGold(reply.gold);
   Divination::notify(&DivinationListener::updateStargazerCostLabelColor);
 }

@@ -28,6 +28,8 @@ class DivinationListener {
   }
   // Misfortune stars have been turned into gold.
   virtual void updateStargazerCostLabelColor() {}
+  // True for the divination screen, which shows what a pick-up turned into gold.
+  virtual bool showsDivination() { return false; }
   virtual void onStarPointsChanged() {}
 };
 

@@ -136,6 +136,8 @@ void onRequestVIPData(const VipDataReply& reply) {
   vip.IsExperienceVip = reply.levelCode > kTrialVipOffset;
   vip.VipLevel = vip::ownedLevel(reply.levelCode);
   vip.ExpireTimestamp = reply.expireTime;
+  // The gift already taken today is kept, not reset to 0: a level bought later that day would otherwise offer a second
+  // daily gift, which the server refuses when it is claimed.
   vip.DailyRewardCount = reply.dailyGiftTaken;
   vip.DailyHeroFreeCount = reply.heroFreeCount;
   vip.DailyHeroGemCount = reply.heroGemCount;

@@ -44,6 +44,17 @@ TEST_F(Mine, EveryDigIsBookedAtItsReplyThoughTheScreenShowsItLater) {
   EXPECT_EQ(g_mainPlayer.gem_, 90);
 }
 
+TEST_F(Mine, ADigEntersItsFreshHeapAsTheHeapReplyWouldWhereverItLies) {
+  mine::mineHeap = {{1, MINE_SMALL}, {2, MINE_SMALL}};
+  DigReply dig = digAt(1);
+  dig.fresh = {9, 17};
+  game.receive(dig);
+  dig.dug.slot = 2;
+  dig.fresh = {MINE_FREE, 3};
+  game.receive(dig);
+  EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(3, MINE_FREE), Pair(17, 9)));
+}
+
 TEST_F(Mine, HeapsOfAMineNoLongerShownChangeNothing) {
   mine::curMinePlayerId = kAnn;
   game.receive(MineHeapsReply{.playerId = kAnn + 1, .heaps = {{MINE_SMALL, 3}}});

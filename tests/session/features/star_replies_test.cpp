@@ -47,12 +47,35 @@ TEST_F(StarReplies, ADivinationUsesUpItsStargazerBeforeItOpensOne) {
   EXPECT_THAT(column(g_mainPlayer.star_booth_, &playerStar::Id), ElementsAre(10, 11));
 }
 
+struct FakeDivinationScreen : Listening<DivinationListener> {
+  bool showsDivination() override { return true; }
+};
+
+// The tip waits for the divination screen; the gold is paid screen or none.
 TEST_F(StarReplies, APickUpPaysForMisfortunesWithTheScreenClosed) {
   game.receive(StarBoothReply{{{1, 1}, {2, kMisfortuneStarId}, {3, 1}}, {9}});
   game.receive(StarPickupReply{1, 70, {3}});
   EXPECT_EQ(gold(), 370);
+  EXPECT_THAT(game.takeTips(), IsEmpty());
   EXPECT_THAT(column(g_mainPlayer.star_booth_, &playerStar::Id), ElementsAre(1));
   EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(3));
+  FakeDivinationScreen screen;
+  game.receive(StarPickupReply{2, 30, {}});
+  EXPECT_EQ(gold(), 400);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("onekeypickup", 2, 30)));
+}
+
+// The server has divined whatever our tables know: the lock and the stargazer follow the reply, the star is left out.
+TEST_F(StarReplies, ADivinationOfAnUnknownRowStillEndsTheDivination) {
+  g_mainPlayer.Divine = 2;
+  g_mainPlayer.DivineLock = true;
+  g_mainPlayer.Stargazers[1] = true;
+  game.receive(DivineReply{FLAG_S2C_DIVINE_SUCC, 3, 12, 9999});
+  EXPECT_THAT(game.takeErrors(), IsEmpty());
+  EXPECT_THAT(takeMissing(), ElementsAre("star row 9999"));
+  EXPECT_FALSE(g_mainPlayer.DivineLock);
+  EXPECT_THAT(g_mainPlayer.Stargazers, ElementsAre(true, false, true, false, false));
+  EXPECT_THAT(g_mainPlayer.star_booth_, IsEmpty());
 }
 
 // A star of a row that our tables lack is left out; the rest of the reply holds and the game goes on.

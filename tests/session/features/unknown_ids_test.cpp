@@ -1,4 +1,5 @@
-// A reply that names goods or stars which the tables lack is refused whole: the record is as it was before it came.
+// A reply that names goods which the tables lack is refused whole: the record is as it was before it came. A divined
+// star without a row is not: the divination has happened, so it ends all the same (see the star replies' tests).
 #include <climits>
 #include <functional>
 #include <tuple>
@@ -6,7 +7,6 @@
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/mail/mail_packets.h"
-#include "protocol/stars/star_packets.h"
 #include "session/activities/activity_rewards.h"
 #include "session/mail/inbox.h"
 #include "tests/session/features/at_home.h"
@@ -15,7 +15,6 @@ namespace stockade {
 namespace {
 
 constexpr int kUnknownGoods = 9999;
-constexpr int kUnknownStar = 99999;
 constexpr int kStarPoints = 19;
 constexpr int kRandomBox = 20;
 
@@ -53,13 +52,6 @@ TEST_F(UnknownIds, AReplyThatNamesWhatTheTablesLackChangesNothing) {
        useReply({{DRAW_AMOUNT, RESOURCE_TYPE_ELIXIR_NUM, 0, 500},
                  {DRAW_OF_KIND, RESOURCE_TYPE_GOODS_NUM, kStarPoints, INT_MAX}})},
       {"sold goods without a row", holdBox, encode(SellGoodsReply{FLAG_S2C_SELL_GOODS_SUCC, kUnknownGoods, 1})},
-      {"a divined star without a row",
-       [](TestSession&) {
-         g_mainPlayer.Divine = 2;
-         g_mainPlayer.DivineLock = true;
-         g_mainPlayer.Stargazers[1] = true;
-       },
-       encode(DivineReply{FLAG_S2C_DIVINE_SUCC, 3, 7, kUnknownStar})},
       {"a top-up tier of goods without a row",
        [](TestSession& game) {
          game.receive(
