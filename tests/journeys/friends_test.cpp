@@ -145,10 +145,14 @@ TEST_P(FriendScreen, AFriendWhoCanBeHelpedComesFirstAndTheBarsShowTheInvitees) {
   game.waitFor(text("ui_recommended_t_pasteboardCopyTextSucc"));
   game.play(2);  // The tip fades.
   game.tap(text("ui_recommended_t_acceptedFriendInvite"));
-  game.fill(1, "abcdéf");  // Six letters, but seven bytes.
+  game.fill(1, "abcdé");  // Five letters, though six bytes: the page keeps it.
   game.tap(text("ui_okCancelLayer_ok"));
   game.waitFor(text("ui_recommended_t_invalidInvitedCode"));
   shot("friends_code");
+  game.play(2);
+  game.fill(1, "abcdéf");  // Six letters go to the server, which knows no such code.
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitFor(text("ui_recommended_t_fillInvitationCodeError1"));
 }
 
 // Alone on the server, the player befriends one of the made-up chiefs that the search offers, visits that friend's

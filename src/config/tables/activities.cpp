@@ -26,6 +26,9 @@ ActivitySpan activitySpan(const ActivityRow& row, std::int64_t now) {
     return std::ranges::any_of(std::array{time.y, time.m, time.d, time.h, time.min, time.s},
                                [](const std::optional<int>& part) { return part.value_or(0) != 0; });
   };
+  // A row that names no time gives its window from the calendar month and not from its parts counted as 0: those
+  // would put the begin or the end in the year 0, so that a begin left to the row opened the activity for ever and an
+  // end left to it had the activity over before any player could take part.
   if (dated(row.begin_time) || dated(row.end_time)) {
     return {epochSecondsOf(row.begin_time), epochSecondsOf(row.end_time)};
   }

@@ -20,7 +20,7 @@ constexpr int kMaxLevelClaims = 5;
 constexpr int kRebateTag = 9;
 constexpr int kFirstCountTag = 5;
 constexpr int kMessageLines = 3;
-constexpr int kLongestTypedCode = 15;  // Characters; only six bytes are sent.
+constexpr int kLongestTypedCode = 15;  // Characters; only a code of six is sent.
 constexpr int kPlatformWithoutShare = 3;
 // The invitation tab's repeated pictures (lines, heading grounds, markers, marks) stand in one batch of this sheet,
 // which the friend screen holds while it lives.
@@ -261,7 +261,6 @@ void ui_recommended_t::buildAcceptTab() {
 }
 
 void ui_recommended_t::confirmCode() {
-  // Bytes, not characters: a letter of several bytes counts as several.
   if (!isValidCode(invitedCodeStr_)) return showColorTips(text("ui_recommended_t_invalidInvitedCode"));
   requestFillInvitationCode(invitedCodeStr_);
 }

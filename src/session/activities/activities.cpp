@@ -105,7 +105,8 @@ void onMineVictorioursCnt(const VictoryCountReply& reply) {
   for (const int key : reply.claimed) global::tGeneralData[key] = REWARD_CLAIMED;
 }
 
-// A refusal whose number has no words shows no tip at all: an empty one would float up as a bare box.
+// A refusal whose number has no words shows no tip at all: an empty tip floats up as a box with nothing in it, an empty
+// pane that tells the player nothing.
 void onGetGeneralState(const VictoryRewardReply& reply) {
   if (reply.result != kVictoryRewardGranted) return showListedTip(reply.result, "ui_notice_general_failed");
   global::tGeneralData[reply.rewardId] = REWARD_CLAIMED;

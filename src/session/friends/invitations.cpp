@@ -8,6 +8,7 @@
 #include "config/text.h"
 #include "foundation/diagnostics/error_reports.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_tools.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/key_value_store.h"
 #include "session/listeners/tips.h"
@@ -28,6 +29,11 @@ std::string invitations::getShareContent() {
   const std::string storeLink = fmt::format("share_link_{}", channel);
   return text("ui_recommended_t_shareContent", serverName, inviteCode,
               text(hasText(storeLink) ? storeLink : "share_link_4"));
+}
+
+bool invitations::isValidCode(std::string_view code) {
+  const std::optional<tools::Utf8Length> length = tools::utfstrlen(code);
+  return length && length->characters == static_cast<int>(kCodeLength);
 }
 
 std::vector<invitations::ThresholdPage> invitations::thresholdPages() {
@@ -118,7 +124,7 @@ void onFillInvitationCode(const FillInvitationCodeReply& reply) {
 }
 
 void onInvitationSucc(const InvitationSuccPush& push) {
-  if (!push.playerName.empty()) showColorTips(text("ui_recommended_t_newInvitedOneSucc", push.playerName));
+  showColorTips(text("ui_recommended_t_newInvitedOneSucc", push.playerName));
 }
 
 void payGems(int gems) {

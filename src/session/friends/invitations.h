@@ -45,8 +45,9 @@ inline int& isGetBeInvitedReward = perAccount(0);
 // The text that invites others to this server with the player's code.
 std::string getShareContent();
 
-// A code is valid when it is exactly this many bytes long, whatever its characters.
-inline bool isValidCode(std::string_view code) { return code.size() == kCodeLength; }
+// A code is valid when it is exactly this many characters long, whatever they are; a letter of several bytes counts
+// once, and a character cut short makes no code.
+bool isValidCode(std::string_view code);
 
 // The numbers of invitees that the invitation table rewards, ascending, four to a page.
 using ThresholdPage = std::vector<int>;

@@ -189,16 +189,33 @@ TEST_F(Invitations, ClaimsChangeTheStateOnlyWhenTheySucceed) {
 TEST_F(Invitations, RepliesTellTheirOutcome) {
   receiveData();
   game.takeTips();
+  // The news of a new invitee is told even when the server gives no name with it.
   game.receive(InvitationSuccPush{""});
-  EXPECT_THAT(game.takeTips(), IsEmpty());
   game.receive(InvitationSuccPush{"Bob"});
-  EXPECT_THAT(game.takeTips(), ElementsAre(text("ui_recommended_t_newInvitedOneSucc", "Bob")));
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("ui_recommended_t_newInvitedOneSucc", ""),
+                                           text("ui_recommended_t_newInvitedOneSucc", "Bob")));
   game.receive(FillInvitationCodeReply{7});
   game.receive(InviteeLevelRewardReply{2, 25});
   game.receive(InviteeLevelRewardReply{9, 25});
   EXPECT_THAT(game.takeTips(),
               ElementsAre("setFillInvitationCodeResult error:7", text("ui_recommended_t_getInvitedAwardsFail"),
                           "setGetInvitedLevelupRewardResult ret:9"));
+}
+
+TEST(InvitationCodes, AreSixCharactersWhateverTheirBytes) {
+  const struct {
+    std::string_view code;
+    bool valid;
+  } cases[] = {
+      {"ZZ99ZZ", true},
+      {"ZZ99Z", false},
+      {"ZZ99ZZZ", false},
+      {"\xC3\xA9Z99ZZ", true},  // é takes two bytes and counts once
+      {"\xE6\x9D\x91ZZ99Z", true},
+      {"\xC3\xA9Z99Z", false},
+      {"ZZ99Z\xC3", false},  // a letter cut short
+  };
+  for (const auto& [code, valid] : cases) EXPECT_EQ(invitations::isValidCode(code), valid) << code;
 }
 
 TEST_F(Invitations, ShakingSharesTheCodeUnlessItWasSwitchedOff) {

@@ -68,5 +68,16 @@ TEST_F(Vip, ARefusedAttackOnAChosenPlayerStillEndsTheShield) {
   EXPECT_THAT(game.takeTips(), ElementsAre(text("flag_s2c_specify_attack_enemy_in_shield")));
 }
 
+// Each offer's next purchase is its last one plus the shop's cool-down for it; offers the push leaves out, or the shop
+// does not sell, keep what they had.
+TEST_F(Vip, ThePurchaseTimesPushStartsEachListedOffersCoolDown) {
+  g_mainPlayer.buyShieldInfo = {{601, 5}, {602, 7}};
+  // Three entries of a 16-bit offer id and a 32-bit time: 515 at 1000, 601 at 2000, 9999 at 1000.
+  game.receive(Packet{S2C_SEND_SHOP_GOODS_BUY_TIME_STAMP, {0, 3, 0x02, 0x03, 0,    0,    0x03, 0xE8, 0x02, 0x59,
+                                                           0, 0, 0x07, 0xD0, 0x27, 0x0F, 0,    0,    0x03, 0xE8}});
+  EXPECT_EQ(g_mainPlayer.buyShieldInfo,
+            (std::map<int, std::int64_t>{{515, 1000 + 86400}, {601, 2000 + 2 * 86400}, {602, 7}}));
+}
+
 }  // namespace
 }  // namespace stockade
