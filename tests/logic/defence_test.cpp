@@ -179,13 +179,14 @@ TEST(ClanCastle, ReleasesOneTroopATickInListOrderOnceAnAttackerIsNear) {
   const int giant = config::getArmyConfigID(ARMY_GIANT, 1);
   for (const VillageMode mode : {VILLAGEMODE_BATTLE, VILLAGEMODE_REPLAY}) {
     TestField field(mode);
-    field.build(houseRow(BUILDING_TYPE_ARMY, ALLIANCE_CASTLE_TYPE), {.hp = 1000, .attack_range = 5}, {10, 10},
-                {.unit = {{archer, 2}, {giant, 0}, {giant, 1}}});
+    const CLogicBuilding& castle =
+        field.build(houseRow(BUILDING_TYPE_ARMY, ALLIANCE_CASTLE_TYPE), {.hp = 1000, .attack_range = 5}, {10, 10},
+                    {.unit = {{archer, 2}, {giant, 0}, {giant, -3}, {giant, 1}}});
     CLogicCharacter& attacker = field.drop(dummyRow(), {17, 11});
     field.ticks(10);
     attacker.SetGridPosition({16.9, 11});
     std::vector<int> released;
-    for (int tick = 0; tick < 6; ++tick) {
+    for (int tick = 0; tick < 8; ++tick) {
       const std::size_t before = field.logged(C2S_SEND_ARMY).size();
       field.ticks(1);
       const std::vector<replayAction> drops = field.logged(C2S_SEND_ARMY);
@@ -195,7 +196,9 @@ TEST(ClanCastle, ReleasesOneTroopATickInListOrderOnceAnAttackerIsNear) {
       EXPECT_THAT(released, testing::Each(0));
       continue;
     }
-    EXPECT_THAT(released, ElementsAre(0, archer, archer, 0, giant, 0));
+    // The empty entry and the one below 0 each cost a tick and release nothing.
+    EXPECT_THAT(released, ElementsAre(0, archer, archer, 0, 0, giant, 0, 0));
+    EXPECT_THAT(castle.GetServerData().unit, testing::IsEmpty());
     const replayAction last = field.logged(C2S_SEND_ARMY).back();
     EXPECT_TRUE(last.id == -16381 && last.isDonate && last.x == 12.5 && last.y == 11.5);
   }

@@ -28,6 +28,8 @@ bool CLogicClanCastleComponent::seesFoe() const {
 
 void CLogicClanCastleComponent::SendArmyOnTick() {
   const UnitEntry next = troops_.front();
+  // Counts arrive as signed numbers. One below 0 ends its entry like an empty one: counted down, it would never
+  // reach 0 and the castle would release a troop on every tick for the rest of the battle.
   if (--troops_.front().unit_count <= 0) troops_.erase(troops_.begin());
   if (next.unit_count <= 0) return;
 
