@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "logic/components/resource_storage.h"
 #include "tests/logic/test_field.h"
 
 namespace stockade {
@@ -58,8 +59,30 @@ TEST(Stores, FillTheHallFirstEmptyItLastAndShareTheRest) {
     }
     field.village().AddResource(COST_GOLD, each.amount);
     std::vector<int> after;
-    for (const CLogicBuilding* store : stores) after.push_back(store->GetServerData().gold_stored);
+    for (const CLogicBuilding* store : stores) {
+      after.push_back(store->GetServerData().gold_stored);
+      EXPECT_EQ(store->GetComponent<CLogicResStorageComponent>()->IsFull(COST_GOLD), after.back() >= 100);
+    }
     EXPECT_EQ(after, each.after);
+  }
+
+  // Each kind is full at its own capacity; a kind the store has no room for is always full.
+  const struct {
+    int gold, elixir;
+    bool goldFull, elixirFull;
+  } levels[] = {{99, 50, false, true}, {100, 49, true, false}, {101, 51, true, true}, {0, 0, false, false}};
+  for (const auto& each : levels) {
+    TestField field(VILLAGEMODE_HOME);
+    BuildingRow row = houseRow(BUILDING_TYPE_RESOURCE, GOLDSTROAGE_TYPE);
+    row.max_stored.gold = 100;
+    row.max_stored.elixir = 50;
+    CLogicBuilding& store = field.build(row, {.hp = 1000}, {10, 10}, {});
+    store.GetServerData().gold_stored = each.gold;
+    store.GetServerData().elixir_stored = each.elixir;
+    const auto& storage = *store.GetComponent<CLogicResStorageComponent>();
+    EXPECT_EQ(storage.IsFull(COST_GOLD), each.goldFull) << each.gold;
+    EXPECT_EQ(storage.IsFull(COST_ELIXIR), each.elixirFull) << each.elixir;
+    EXPECT_TRUE(storage.IsFull(COST_DARKELIXIR));
   }
 }
 
