@@ -42,8 +42,9 @@ namespace global {
 
 // The player's own row, then all rows.
 inline auto& playerRankData = perAccount<listCache<RankedPlayer>>();
-// The head is the player's own rank, or 0. It outlives a login until it expires, but only for the player it was
-// asked for: kept across another player's login, it would show them the previous player's rank as their own.
+// The head is the player's own rank, or 0. Two rules meet here: a login empties every list, but the plunder ranking
+// keeps its rows until they expire. It outlives a login only for the player it was asked for, where both can hold:
+// kept across another player's login, it would show them the previous player's rank as their own.
 inline auto& g_pillageRankData = perPlayer<HeadedCache<RankedPlayer, int>>();
 inline auto& swordRankData = perAccount<HeadedCache<RankedPlayer, int>>();
 // The head stands for the banner. The own clan, if it is listed, comes first, and again in its place among the top 20.
