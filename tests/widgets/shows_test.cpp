@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "config/tables/stars.h"
+#include "config/tables/vip.h"
 #include "foundation/constants/board.h"
 #include "session/listeners/any_listener.h"
 #include "session/listeners/hud.h"
@@ -343,6 +344,49 @@ TEST_F(Shows, GiftsFlyInTurnAndSurviveAChangeOfScene) {
   global::homeData.isOther = true;
   showGetVipGiftBagAni({}, kFireworksGoodsId);
   EXPECT_EQ(flying(), "0");
+}
+
+// The goods' sheet is asked for when a chain sets out and given back when the last of its gifts lands, also where the
+// waiting ones were dropped after the third had set out.
+TEST_F(Shows, GiftsHoldTheGoodsSheetUntilTheLastOfThemLands) {
+  const std::string sheet = g_res_prefix + "ui/backpack/goods.plist";
+  const auto held = [&] { return std::pair(resmng::plistCount(sheet), resmng::plistReturns(sheet)); };
+  FakeHud hud;
+  hud.bag = scene().add<Node>();
+  engine().frames().clear();
+  resmng::resetPlistCounts();
+  for (int gift = 0; gift < 10; ++gift) showGetVipGiftBagAni({}, kFireworksGoodsId, true);
+  EXPECT_EQ(held(), std::pair(0, 0));
+  showGetVipGiftBagAni();
+  play(0.4 * 9 + 0.8);
+  EXPECT_EQ(held(), std::pair(1, 0));
+  play(0.2);
+  EXPECT_EQ(held(), std::pair(1, 1));
+
+  engine().frames().clear();
+  resmng::resetPlistCounts();
+  for (int gift = 0; gift < 5; ++gift) showGetVipGiftBagAni({}, kFireworksGoodsId, true);
+  showGetVipGiftBagAni();
+  play(0.9);
+  stopAndCleanShowGetVipGiftBagAni();
+  play(0.7);
+  EXPECT_EQ(held(), std::pair(1, 0));
+  play(0.2);
+  EXPECT_EQ(held(), std::pair(1, 1));
+  EXPECT_THAT(onLayer(), IsEmpty());
+}
+
+// A VIP reward flies every goods entry of its list.
+TEST_F(Shows, AVipRewardFliesEachOfItsGoods) {
+  FakeHud hud;
+  hud.bag = scene().add<Node>();
+  std::set<const Node*> flown;
+  showGetVipGiftBagAni(1);
+  for (const double end = engine().time() + 3; engine().time() < end; frames(1)) {
+    for (const Ref<Node>& gift : onLayer()) flown.insert(gift.get());
+  }
+  EXPECT_EQ(flown.size(), config::vip_reward_config().at(1).goods_list.size());
+  EXPECT_THAT(onLayer(), IsEmpty());
 }
 
 // Goods queued to wait are kept across a change of scene, and fly on the next scene when a flight is asked for there.

@@ -1,10 +1,13 @@
 #include "widgets/animation/reward_shows.h"
 
 #include <deque>
+#include <utility>
 
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
 #include "engine/actions/action.h"
+#include "engine/engine.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "foundation/text/text_tools.h"
@@ -30,15 +33,41 @@ constexpr std::string_view kStarSheet = "effects/star_effects.plist";
 // Each star's detour, from the middle of the board.
 constexpr Point kStarDetours[] = {{-30, 40}, {-50, -30}, {40, 60}, {46, -20}, {-34, 45}, {-45, -40}};
 
-// What waits to fly is the factory's for the whole run, outliving screens and scenes. A chain's running mark and its
-// path live with a node of the scene instead, so that a flight that a change of scene cuts short, and which therefore
-// never ends, cannot leave a chain marked running for ever and so block every later one: the next call starts a chain
-// on the new scene for whatever still waits. The goods' icons are pictures of the kit's sheet, which stays loaded, so a
-// flight has no sheet to ask for or to give back, and needs no count of the flights that have not ended to know when
-// to give it back.
-std::deque<int>& waitingGifts() {
-  static std::deque<int> waiting;
+constexpr std::string_view kGoodsSheet = "ui/backpack/goods.plist";
+// A frame of the goods' sheet, there whenever the sheet is.
+constexpr std::string_view kGoodsSheetFrame = "goods_bag_07.png";
+
+// What waits to fly is the factory's for the whole run, outliving screens and scenes, and so is the count of the goods
+// queued or flying whose flight has not ended, which holds the goods' sheet until it falls below 1. A chain's running
+// mark and its path live with a node of the scene instead, so that a flight that a change of scene cuts short cannot
+// leave a chain marked running for ever and so block every later one: the next call starts a chain on the new scene for
+// whatever still waits. A flight therefore ends, and is counted off, when its icon goes, landed or cut short.
+struct WaitingGifts {
+  std::deque<int> ids;
+  int count = 0;
+  // The sheet is given back only where a chain asked for it: one that found it loaded by a screen must not give back
+  // that screen's request.
+  bool holdsSheet = false;
+};
+
+WaitingGifts& waitingGifts() {
+  static WaitingGifts waiting;
   return waiting;
+}
+
+void holdGoodsSheet() {
+  WaitingGifts& waiting = waitingGifts();
+  if (waiting.holdsSheet || engine().frames().has(kGoodsSheetFrame)) return;
+  resmng::loadPlistRes(g_res_prefix + std::string(kGoodsSheet));
+  waiting.holdsSheet = true;
+}
+
+void endFlight() {
+  WaitingGifts& waiting = waitingGifts();
+  require(waiting.count > 0, "invalid self.showGetGiftBagAniCount_:{}", waiting.count);
+  if (--waiting.count < 1 && std::exchange(waiting.holdsSheet, false)) {
+    resmng::unloadPlistRes(g_res_prefix + std::string(kGoodsSheet));
+  }
 }
 
 class GiftFlights final : public Node {
@@ -59,6 +88,7 @@ class GiftFlights final : public Node {
   void start() {
     if (flying_ || !homeHud()) return;
     path_ = {.start = kBoard.center(), .end = homeHud()->bagSlot()};
+    holdGoodsSheet();
     flyNext();
   }
 
@@ -69,13 +99,14 @@ class GiftFlights final : public Node {
   };
 
   void flyNext() {
-    std::deque<int>& waiting = waitingGifts();
+    std::deque<int>& waiting = waitingGifts().ids;
     flying_ = !waiting.empty() && homeHud();
     if (!flying_) return;
     homeHud()->unfoldButtons();
     const auto [start, end] = path_;
     Node& gift = add(sprite(goodsIconFrame(waiting.front())), start);
     waiting.pop_front();
+    gift.on(NodeEvent::Cleanup, [] { guarded(endFlight); });
     gift.run(sequence(scaleTo(0.1, 3), scaleTo(0.1, 1.5), delay(0.2), call([this] { flyNext(); }),
                       together(bezierTo(0.5, start + Point{200, 500}, end + Point{100, 150}, end), scaleTo(0.5, 1)),
                       call(std::function<void()>(popBagButton)), removeSelf()));
@@ -91,7 +122,9 @@ class GiftFlights final : public Node {
 };
 
 void queueGift(int goodsId) {
-  if (config::goods_config().contains(goodsId)) waitingGifts().push_back(goodsId);
+  if (!config::goods_config().contains(goodsId)) return;
+  waitingGifts().ids.push_back(goodsId);
+  ++waitingGifts().count;
 }
 
 void showDigits(Node& holder, std::int64_t value) {
@@ -115,7 +148,10 @@ void showGetVipGiftBagAni(std::optional<int> vipRewardId, std::optional<int> goo
 }
 
 void stopAndCleanShowGetVipGiftBagAni() {
-  if (GiftFlights::chainRuns()) waitingGifts().clear();
+  if (!GiftFlights::chainRuns()) return;
+  WaitingGifts& waiting = waitingGifts();
+  waiting.count -= static_cast<int>(waiting.ids.size());
+  waiting.ids.clear();
 }
 
 void createAnimation(double seconds, int newValue, int oldValue, Node& parent) {
