@@ -130,7 +130,8 @@ void confirmBagSale() {
   auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = {418, 190}});
   dialog.setContent(text("confirmSell", "Golden Chest", 12));
   dialog.setExtWarning(formatText("%s:%s%s%'d;%'d%s", text("attentionTitle"), text("ui_buy_tips_gold"),
-                                  text("storageIncreaseAtMost"), 300, 12700, text("beyondThePartsWillBeScrapped")));
+                                  text("storageIncreaseAtMost"), 300, 12700, text("beyondThePartsWillBeScrapped")),
+                       kDefaultFontSize, theme::kRedInk);
 }
 
 void confirmAdvance() {

@@ -178,6 +178,12 @@ TEST_F(Modals, AConfirmLaysItsTextOutByItsHeight) {
   EXPECT_NEAR(shown("Use it?").center().y, 0.8 * sheet.height, kHair);
   EXPECT_NEAR(shown("The bag is full").top(), shown("Use it?").y - 10, kHair);
   EXPECT_EQ(dynamic_cast<Label&>(*find("The bag is full")).style().align, Align::Left);
+  // Without a size or a colour of the caller's, both are the kit's label's, in the ink of text on parchment.
+  for (const char* shownText : {"Use it?", "The bag is full"}) {
+    const TextStyle& style = dynamic_cast<Label&>(*find(shownText)).style();
+    EXPECT_EQ(style.size, kDefaultFontSize) << shownText;
+    EXPECT_EQ(style.color, theme::kInk) << shownText;
+  }
 
   EXPECT_EQ(dialog.okButton().size(), (Size{140, 61}));
   EXPECT_EQ(dialog.cancelButton().caption().style().size, 30);

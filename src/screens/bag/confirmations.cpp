@@ -42,7 +42,7 @@ void confirm(const std::string& question, const std::string& warning, std::funct
   dialog.setContent(question);
   dialog.setOkCallback(std::move(onOk));
   if (warning.empty()) return;
-  dialog.setExtWarning(warning);
+  dialog.setExtWarning(warning, kDefaultFontSize, theme::kRedInk);
   dialog.setCancelContent(text("iThinkAgain"));
 }
 

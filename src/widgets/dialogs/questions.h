@@ -113,11 +113,12 @@ class ui_confirm_t final : public TwoButtonDialog {
   ui_confirm_t(bool actionBar, Look look);
   explicit ui_confirm_t(bool actionBar = false) : ui_confirm_t(actionBar, Look()) {}
 
-  // Centred at 75 % of the height, wrapped at 90 % of the width. The size and the colour count only the first time.
-  // White is outlined.
-  void setContent(std::string_view content, double size = 24, Color color = theme::kInk);
-  // Left-aligned lines under the content, which moves up to make room; nothing without a content.
-  void setExtWarning(std::string_view warning, double size = 20, Color color = theme::kRedInk);
+  // Centred at 75 % of the height, wrapped at 90 % of the width. The size and the colour count only the first time;
+  // absent, they are a label's own, in the ink of text on parchment. White is outlined.
+  void setContent(std::string_view content, double size = kDefaultFontSize, Color color = theme::kInk);
+  // Left-aligned lines under the content, which moves up to make room; nothing without a content. Its size and colour
+  // default as the content's.
+  void setExtWarning(std::string_view warning, double size = kDefaultFontSize, Color color = theme::kInk);
   // Up to three parts, each made anew and none of them the content: the first two on one line at 70 % of the height,
   // centred together, the first and the third outlined in black, and the third under the line's middle.
   void setContentWithArray(const std::vector<Styled>& parts);
