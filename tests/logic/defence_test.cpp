@@ -115,6 +115,33 @@ TEST(Defence, IsArmedOnlyInWarOrForTheTutorialAndNotUnderWork) {
   }
 }
 
+// The kind flags follow the row's kind; the skill is the army row's, and none without a row or a weapon.
+TEST(Building, AnswersItsKindAndTheSkillItFightsWith) {
+  TestField field;
+  const CLogicBuilding& wall = field.wall({2, 2});
+  const CLogicBuilding& mine = field.build(houseRow(BUILDING_TYPE_RESOURCE, GOLDMINE_TYPE), {.hp = 500}, {4, 4});
+  const CLogicBuilding& camp = field.house({20, 20});
+  const CLogicBuilding& gun = buildGun(field, gunRow());
+  const CLogicBuilding& bare = field.avatar.GetGameObjectManager().CreateObject<CLogicBuilding>(
+      field.avatar, false, houseRow(BUILDING_TYPE_DECOS, BARRACKS_TYPE), nullptr,
+      std::make_shared<objData>(objData{.id = 9}));
+  const struct {
+    const CLogicBuilding& building;
+    bool wall, resource, defence;
+    int skill;
+  } cases[] = {{wall, true, false, false, 0},
+               {mine, false, true, false, 0},
+               {camp, false, false, false, 0},
+               {gun, false, false, true, DAMAGE_SINGLE},
+               {bare, false, false, false, 0}};
+  for (const auto& each : cases) {
+    EXPECT_EQ(each.building.IsWall(), each.wall) << each.building.GetBuildingType();
+    EXPECT_EQ(each.building.IsResource(), each.resource) << each.building.GetBuildingType();
+    EXPECT_EQ(each.building.IsDefense(), each.defence) << each.building.GetBuildingType();
+    EXPECT_EQ(each.building.GetSkillId(), each.skill) << each.building.GetBuildingType();
+  }
+}
+
 TEST(Defence, AHiddenTowerShowsItselfOnceAndDistractsThoseWhoPass) {
   TestField field;
   BuildingRow row = houseRow(BUILDING_TYPE_DEFENSE, TESLA_TOWER_TYPE);

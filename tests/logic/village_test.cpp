@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/constants/stars.h"
+#include "foundation/objects/commands.h"
 #include "logic/skills/skill_data.h"
 #include "logic/skills/skill_manager.h"
 #include "logic/village/attack_groups.h"
@@ -28,12 +29,31 @@ TEST(Avatar, TicksTwiceInFiveFramesAndCountsIdsAfresh) {
   }
 }
 
+// A command that would count its runs for as long as it is queued.
+struct EndlessCommand : CCommand {
+  explicit EndlessCommand(int* runs) : CCommand(1), runs(runs) {}
+  Result Excute() override {
+    ++*runs;
+    return EXC_CONTINUE;
+  }
+  bool Check() override { return true; }
+  int* runs;
+};
+
 TEST(Avatar, ReportsNothingWhenReleasedAndToleratesLateRemovals) {
   TestField field;
   CLogicBuilding& house = field.house({10, 10});
   CLogicCharacter& troop = field.drop(meleeRow(), {5, 5});
   ASSERT_TRUE(field.avatar.GetTickMgr().HasTicker(field.recorder()));
+  CCommandManager& commands = field.avatar.GetCommandMgr();
+  int runs = 0;
+  commands.RegisterCommand(1, [&runs](int, auto&) { return std::make_unique<EndlessCommand>(&runs); });
+  ASSERT_TRUE(commands.PushCommand(1));
+  commands.Tick();
   field.avatar.Release();
+  // No queued command outlives the simulation.
+  commands.Tick();
+  EXPECT_EQ(runs, 1);
   // The recorder stays on the clock, which goes with the simulation; ticking it over an empty village reports nothing.
   const CTickerManager& clock = field.avatar.GetTickMgr();
   EXPECT_TRUE(clock.HasTicker(field.recorder()));

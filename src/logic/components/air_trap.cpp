@@ -13,6 +13,7 @@ CLogicAirTrapComponent::CLogicAirTrapComponent(CLogicBuilding& owner, const Army
       m_oOwner(owner),
       row_(row),
       m_tSkillData(SkillData::ofBuilding(row, owner.GetBuildingSubType())) {
+  m_tSkillData.m_nSkillId = owner.GetSkillId();
   m_tSkillData.bKeepAttack = true;
   arm(owner, row);
 }

@@ -19,6 +19,8 @@ std::vector<CLogicGameObject*> unitsAround(const CLogicGameObject& object, doubl
 
 CombatComponent::CombatComponent(LogicComponentId id, CLogicGameObject& owner, const ArmyRow& row, SkillData skill)
     : CComponent(id), m_oOwner(owner), row_(row), m_tSkillData(std::move(skill)), targets_(owner.GetAvatar()) {
+  // The object names the skill it fights with; the row only gives the rest of the record.
+  m_tSkillData.m_nSkillId = owner.GetSkillId();
   arm(owner, row);
   RegisterMessage(&CombatComponent::HandleAttack);
   RegisterMessage(&CombatComponent::HandleMoveError);

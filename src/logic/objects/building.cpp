@@ -49,10 +49,9 @@ void CLogicBuilding::addComponents() {
 
   if (!m_tData.resource_per_hour.empty()) AddComponent<CLogicResProductionComponent>(*this).SetEnable(!onBattlefield);
   if (!m_tData.max_stored.empty()) AddComponent<CLogicResStorageComponent>(*this);
-  // Other buildings without an army row simply go unarmed, but the air trap's own component asserts its row: its
-  // flight, speed and strike all come from it, and armed with nothing it would lie on the field and never go off. The
-  // two rules clash for a trap without a row; the trap's holds. The game data gives every trap its row, so a missing
-  // one is a fault of the data, reported here when a raid arms it.
+  // Other buildings without an army row simply go unarmed, but an air trap left so would lie on the field armed with
+  // nothing and never go off, a silent fault; so the trap's own rule, that its row must exist, holds over going
+  // unarmed, and a missing row is reported here as the data's fault when a raid arms the trap.
   if (onBattlefield && isAirTrap(m_tData.sub_type)) {
     require(body_, "air trap {} has no army row {}", m_tData.id, m_tData.army_id);
   }
