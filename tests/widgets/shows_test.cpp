@@ -39,6 +39,12 @@ class Shows : public testing::Test, protected TestStage {
   }
 
   const std::vector<Ref<Node>>& onLayer() { return scene().children().back()->children(); }
+
+  static bool holdsText(const Node& node, const std::string& text) {
+    const auto* label = dynamic_cast<const Label*>(&node);
+    return (label && label->text() == text) ||
+           std::ranges::any_of(node.children(), [&](const Ref<Node>& child) { return holdsText(*child, text); });
+  }
 };
 
 TEST_F(Shows, TipsFollowEachOtherAndNeverMoreThanThreeFloat) {
@@ -56,17 +62,28 @@ TEST_F(Shows, TipsFollowEachOtherAndNeverMoreThanThreeFloat) {
   EXPECT_THAT(onLayer(), IsEmpty());
 }
 
-// A repeat of a tip that waits or floats is not shown beside it; once it has gone, the same text shows again.
-TEST_F(Shows, ATipIsStyledByItsTagAndIsNeverShownTwiceAtOnce) {
-  for (int repeat = 0; repeat < 6; ++repeat) showColorTips("<font color=#ff0000 size=14px>Full");
+// A text waits at most twice over, and the copy in sight does not count: three repeats behind another tip show twice,
+// three with nothing in sight show three times.
+TEST_F(Shows, ATipIsStyledByItsTagAndWaitsAtMostTwiceOver) {
+  const std::string full = "<font color=#ff0000 size=14px>Full";
+  // How many tips of the text start over the next seconds, counting one in sight now.
+  const auto startsOf = [&](const std::string& text) {
+    int starts = 0;
+    for (Ref<Node> newest; onLayer().size() || !newest; frames(1)) {
+      if (onLayer().empty() || onLayer().back() == newest) continue;
+      newest = onLayer().back();
+      if (holdsText(*newest, text)) ++starts;
+    }
+    return starts;
+  };
   showColorTips("Other");
+  for (int repeat = 0; repeat < 3; ++repeat) showColorTips(full);
+  EXPECT_EQ(startsOf("Full"), 2);
+  for (int repeat = 0; repeat < 3; ++repeat) showColorTips(full);
   play(1);
   EXPECT_EQ(find("Full")->color(), COLOR_RED);
   EXPECT_EQ(dynamic_cast<Label&>(*find("Full")).style().size, 14);
-  EXPECT_THAT(watch(4, [&] { return std::to_string(onLayer().size()); }), ElementsAre("1", "2", "1", "0"));
-  showColorTips("<font color=#ff0000 size=14px>Full");
-  play(0.5);
-  EXPECT_TRUE(shows("Full"));
+  EXPECT_EQ(startsOf("Full"), 3);
 }
 
 // Tips that come together follow one another with room between them, whatever their heights.

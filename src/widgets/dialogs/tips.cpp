@@ -32,6 +32,7 @@ constexpr double kWholeRise = 80;
 constexpr double kPushSpeed = 80;
 constexpr double kNextTipAfter = 1.5;
 constexpr std::size_t kMostFloating = 3;
+constexpr std::ptrdiff_t kMostPendingRepeats = 2;
 // The room that a pushed tip leaves above the top of the one that starts below it.
 constexpr double kGapBetweenTips = 6;
 constexpr double kMakeRoomSeconds = 0.15;
@@ -98,10 +99,9 @@ class TipsLayer final : public Node {
     return *shared;
   }
 
-  // A text that is waiting or in sight already is not shown a second time beside itself.
+  // A text waits at most twice over; the ones in sight do not count, so a repeat still follows one that floats.
   void queue(const std::string& text, double offsetY) {
-    const bool shown = std::ranges::any_of(floating_, [&](const Floating& tip) { return tip.text == text; });
-    if (!shown && std::ranges::find(pending_, text) == pending_.end()) pending_.push_back(text);
+    if (std::ranges::count(pending_, text) < kMostPendingRepeats) pending_.push_back(text);
     offsetY_ = offsetY;
     if (floating_.empty()) startNext();
     stopAction(kSettleTag);
