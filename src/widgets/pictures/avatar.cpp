@@ -104,6 +104,7 @@ FrameRef ui_avatar_node_t::lookUp(const std::string& photoName) {
     awaitedPath_ = *found.pending;
     download_ = Listeners<PhotoDownloadListener>::add(*this);
     accountReset_ = Listeners<AccountResetListener>::add(*this);
+    waiting_ = Listeners<ui_avatar_node_t>::add(*this);
   }
   return nullptr;
 }
@@ -158,6 +159,8 @@ void ui_avatar_node_t::actAsViewer() {
 void ui_avatar_node_t::photoDownCallBack(const std::string& filePath, bool succeeded) {
   if (filePath != awaitedPath_) return;
   stopWaiting();
+  // A file that arrived but cannot be read ends the wait as a failed download does: a spinner left turning would say
+  // that the photo is still on its way, and would keep a viewer from closing on a touch outside.
   if (const FrameRef photo = succeeded ? tools::createFrameFromPng(filePath) : nullptr) {
     showFace(photo, kBoard);
   } else if (spinner_) {
@@ -168,6 +171,9 @@ void ui_avatar_node_t::photoDownCallBack(const std::string& filePath, bool succe
 void ui_avatar_node_t::stopWaiting() {
   download_.reset();
   accountReset_.reset();
+  waiting_.reset();
 }
+
+void ui_avatar_node_t::endAllWaits() { Listeners<ui_avatar_node_t>::notify(&ui_avatar_node_t::stopWaiting); }
 
 }  // namespace stockade

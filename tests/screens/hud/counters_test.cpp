@@ -9,9 +9,11 @@
 #include "session/village/repair_clock.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
+#include "tests/support/session/stand_ins.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/pictures/avatar.h"
 #include "widgets/pieces/hud_pieces.h"
 #include "widgets/resources/sheets.h"
 
@@ -20,6 +22,23 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+
+// A photo asked for while the HUD showed no longer reaches a portrait once the HUD has gone.
+TEST(HudCounters, TheEndOfTheHudForgetsThePortraitsThatWaitForAPhoto) {
+  struct AllOnTheirWay : Listening<PhotoFiles> {
+    PhotoLookup getPhotoFilePath(const std::string&, int, std::optional<int>, bool) override {
+      return {.pending = "photos/a_small.png"};
+    }
+  } store;
+  TestHud game;
+  game.enter();
+  auto& portrait = game.scene().add(avatar({.playerId = 8, .photo = {"a_small.png", PhotoName::kUploaded}},
+                                           {.listenDown = true, .isWaitRefresh = true}));
+  dynamic_cast<Node&>(*homeHud()).remove();
+  game.frames(1);
+  Listeners<PhotoDownloadListener>::notify(&PhotoDownloadListener::photoDownCallBack, "photos/a_small.png", false);
+  EXPECT_EQ(portrait.face(), nullptr) << "nothing waits for the photo any more";
+}
 
 TEST(HudCounters, GoldGlidesUpSlowlyAndDownAtOnce) {
   TestHud game;
