@@ -91,15 +91,6 @@ TEST_F(Avatars, ALoginReplyForgetsThoseThatWaitForAPhoto) {
   EXPECT_EQ(after.face()->size(), kPhotoSize);
 }
 
-TEST_F(Avatars, TheEndOfTheHomeHudForgetsThoseThatWaitForAPhoto) {
-  auto& before = put(stranger, {.listenDown = true});
-  ui_avatar_node_t::endAllWaits();
-  auto& after = put(stranger, {.listenDown = true});
-  download("a_small.png", true);
-  EXPECT_EQ(before.face()->frame()->name, "cow.png");
-  EXPECT_EQ(after.face()->size(), kPhotoSize);
-}
-
 TEST_F(Avatars, TheViewerClosesOnATouchOutsideOnlyOnceItsFaceHasSettled) {
   const Weak<Node> viewer = ui_avatar_node_t::showBigPhoto(stranger, {.listenDown = true, .isWaitRefresh = true});
   input().tap({5, 5});

@@ -34,7 +34,6 @@
 #include "widgets/kit.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
-#include "widgets/pictures/avatar.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -212,7 +211,6 @@ class ui_homeIconLayer_t final : public Node,
 
   void onCleanup() override {
     global::ScriptFuncIdBuild.reset();
-    ui_avatar_node_t::endAllWaits();
     resmng::unloadPlistRes(g_res_prefix + std::string(kFriendsSheet));
   }
 

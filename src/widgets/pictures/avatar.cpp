@@ -104,7 +104,6 @@ FrameRef ui_avatar_node_t::lookUp(const std::string& photoName) {
     awaitedPath_ = *found.pending;
     download_ = Listeners<PhotoDownloadListener>::add(*this);
     accountReset_ = Listeners<AccountResetListener>::add(*this);
-    waiting_ = Listeners<ui_avatar_node_t>::add(*this);
   }
   return nullptr;
 }
@@ -171,9 +170,6 @@ void ui_avatar_node_t::photoDownCallBack(const std::string& filePath, bool succe
 void ui_avatar_node_t::stopWaiting() {
   download_.reset();
   accountReset_.reset();
-  waiting_.reset();
 }
-
-void ui_avatar_node_t::endAllWaits() { Listeners<ui_avatar_node_t>::notify(&ui_avatar_node_t::stopWaiting); }
 
 }  // namespace stockade

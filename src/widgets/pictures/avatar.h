@@ -37,7 +37,10 @@ struct AvatarOptions {
 };
 
 // Anchored at its centre.
-// One that waits for a photo stops waiting at the next login reply, whose account may be another's.
+// One that waits for a photo stops waiting at the next login reply, whose account may be another's, and at its own
+// cleanup, so the portraits of the home HUD's screens stop waiting as they go. The HUD's end does not end the other
+// waits: the scene that follows home is built before home is cleaned up, and the photo of a portrait on it, such as a
+// raided player's, would then never show.
 // The node keeps a record of its own, with the photo name turned to the file of its form and the level that
 // `setPlayerLevel` sets, and shows it through `data()`. It cannot share the caller's: callers hand it a record built
 // for the call, which ends with the statement, and a reference kept to it would outlive it.
@@ -47,10 +50,6 @@ class ui_avatar_node_t : public Node, private PhotoDownloadListener, private Acc
 
   // Shows the large photo over the current scene, until a touch outside it or its close button.
   static ui_avatar_node_t& showBigPhoto(avatarData data, AvatarOptions options = {});
-
-  // Every node that waits for a photo stops waiting: the home HUD's end closes the downloads that its screens asked
-  // for.
-  static void endAllWaits();
 
   // Does nothing without a badge.
   void setPlayerLevel(int level);
@@ -87,7 +86,6 @@ class ui_avatar_node_t : public Node, private PhotoDownloadListener, private Acc
   std::string awaitedPath_;
   Subscription download_;
   Subscription accountReset_;
-  Subscription waiting_;
 };
 
 inline Ref<ui_avatar_node_t> avatar(avatarData data, AvatarOptions options = {}) {

@@ -23,8 +23,8 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 
-// A photo asked for while the HUD showed no longer reaches a portrait once the HUD has gone.
-TEST(HudCounters, TheEndOfTheHudForgetsThePortraitsThatWaitForAPhoto) {
+// A portrait of the scene that follows home, made before home is cleaned up, still gets its photo.
+TEST(HudCounters, APortraitOfTheNextSceneGetsItsPhotoAfterTheHudHasGone) {
   struct AllOnTheirWay : Listening<PhotoFiles> {
     PhotoLookup getPhotoFilePath(const std::string&, int, std::optional<int>, bool) override {
       return {.pending = "photos/a_small.png"};
@@ -32,12 +32,14 @@ TEST(HudCounters, TheEndOfTheHudForgetsThePortraitsThatWaitForAPhoto) {
   } store;
   TestHud game;
   game.enter();
-  auto& portrait = game.scene().add(avatar({.playerId = 8, .photo = {"a_small.png", PhotoName::kUploaded}},
-                                           {.listenDown = true, .isWaitRefresh = true}));
-  dynamic_cast<Node&>(*homeHud()).remove();
+  const Ref<Node> next = make<Scene>();
+  auto& portrait = next->add(avatar({.playerId = 8, .photo = {"a_small.png", PhotoName::kUploaded}},
+                                    {.listenDown = true, .isWaitRefresh = true}));
+  replaceScene(next);
   game.frames(1);
+  ASSERT_FALSE(homeHud());
   Listeners<PhotoDownloadListener>::notify(&PhotoDownloadListener::photoDownCallBack, "photos/a_small.png", false);
-  EXPECT_EQ(portrait.face(), nullptr) << "nothing waits for the photo any more";
+  EXPECT_NE(portrait.face(), nullptr) << "the failed download ends its spinner";
 }
 
 TEST(HudCounters, GoldGlidesUpSlowlyAndDownAtOnce) {
