@@ -86,6 +86,20 @@ TEST_F(Shows, ATipIsStyledByItsTagAndWaitsAtMostTwiceOver) {
   EXPECT_EQ(startsOf("Full"), 3);
 }
 
+// A tip's text starts with its bottom at 0.65 of the board's height, 150 right of 0.35 of its width, on a plate 35
+// wider and 4 taller whose bottom lies 2 below the text's; in a second it has risen 15.
+TEST_F(Shows, ATipStartsOnItsPlateAtItsPlace) {
+  showColorTips("Placed");
+  play(1);
+  ASSERT_TRUE(shows("Placed"));
+  const Rect text = find("Placed")->worldBounds();
+  const Rect plate = find("Placed")->parent()->worldBounds();
+  EXPECT_NEAR(text.y, kBoard.height * 0.65 + 15, 1e-6);
+  EXPECT_DOUBLE_EQ(text.center().x, kBoard.width * 0.35 + 150);
+  EXPECT_DOUBLE_EQ(plate.y, text.y - 2);
+  EXPECT_EQ(plate.size(), (Size{text.width + 35, text.height + 4}));
+}
+
 // Tips that come together follow one another with room between them, whatever their heights.
 TEST_F(Shows, TipsInSightNeverLieOnEachOther) {
   constexpr int kFaint = 40;  // Of 255: a tip that has only begun to show, or has nearly gone.
