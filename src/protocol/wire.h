@@ -74,6 +74,11 @@ class WireFields {
   void list16(auto& list, Each each = {}) {
     items(list, count16(list.size()), each);
   }
+  // A signed 16-bit count, for a list that the server may send with a count of 0 or less for none.
+  template <class Each = AsRecord>
+  void listS16(auto& list, Each each = {}) {
+    items(list, count<std::int16_t>(list.size()), each);
+  }
   template <class Each = AsRecord>
   void list32(auto& list, Each each = {}) {
     items(list, count32(list.size()), each);

@@ -56,8 +56,9 @@ void CLogicResStorageComponent::HandleTakenDamage(const LogicMessage::TakenDamag
       continue;
     }
     // From here on the stored amount only sets the fill level that is shown; the loot comes from `robbable`. The
-    // record keeps whole amounts, as the server sends them, so the fraction is cut off, and the fill never goes below
-    // 0.
+    // record keeps whole amounts, as the server sends them, so the fraction is cut off. Where the robbable remainder
+    // is more than four times the true amount, the loss shown outgrows what is stored (100 stored, 1000 left to rob,
+    // half the hit points taken: -1500), and a storage would show itself filled below empty: the fill stops at 0.
     *robbable -= robbed;
     const double shownLoss = trueAmount_ == 0 ? 0 : static_cast<double>(robbed) * *robbable / trueAmount_;
     stored(resource) = static_cast<int>(std::max(base - shownLoss, 0.0));

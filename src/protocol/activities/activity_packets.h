@@ -63,7 +63,8 @@ struct RichRankReply {
   static constexpr PacketId kId = S2C_GET_RICH_RANK;
   std::vector<RichRankRow> rows;
 
-  void layout(auto& wire) { wire.list16(rows); }
+  // A count of 0 or less is an empty ranking, which still empties the one held.
+  void layout(auto& wire) { wire.listS16(rows); }
 };
 
 using VictoryCountRequest = EmptyPacket<C2S_GET_VICTORIOUS_COUNT>;

@@ -146,6 +146,16 @@ TEST_F(Activities, RankedPlayersNamesAreMadeValidText) {
   EXPECT_NE(tools::validUtf8(broken), broken);
 }
 
+// The ranking's count is signed: one of 0 or less is an empty ranking, which leaves none of the last one behind.
+TEST_F(Activities, ARichRankingOfNoneOrLessEmptiesTheLastOne) {
+  for (const WireBytes& body : {WireBytes{0x00, 0x00}, WireBytes{0xFF, 0xFF}, WireBytes{0x80, 0x00}}) {
+    game.receive(RichRankReply{.rows = {{.playerId = 7, .playerName = "Ann", .playerRank = 0}}});
+    ASSERT_EQ(global::tBullyRank.size(), 1u);
+    game.receive(Packet{S2C_GET_RICH_RANK, body});
+    EXPECT_THAT(global::tBullyRank, IsEmpty()) << body.size();
+  }
+}
+
 TEST_F(Activities, ACompletedTaskTellsOnceWhatComesNext) {
   const auto& tasks = config::active_value_config();
   const auto& awards = config::active_award_config();
