@@ -108,6 +108,12 @@ TEST_F(Avatars, CarryALevelAndReportTaps) {
   EXPECT_EQ(texts(), std::vector<std::string>{"4"});
   tap("cow.png");
   EXPECT_EQ(tapped, 8);
+  // The small badge at a fixed place of the portrait, the large one 7 below the top of its left edge.
+  for (const auto& [mine, at] : {std::pair(false, Point{10, 55}), std::pair(true, Point{4, 53})}) {
+    scene().removeChildren();
+    put({.playerId = 8, .playerLevel = 3}, {.size = {60, 60}, .isMineAvatar = mine});
+    EXPECT_EQ(find("home_icon_2/level.png")->position(), at) << mine;
+  }
 }
 
 }  // namespace

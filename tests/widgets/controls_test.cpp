@@ -491,9 +491,15 @@ TEST_F(Controls, TabsReportANewChoiceUnlessRefused) {
   for (const char* title : {"A", "B", "B", "C", "A"}) tap(title);
   EXPECT_THAT(chosen, ElementsAre(1, 0));
 
+  const std::string sheet = g_res_prefix + "ui/page_dot/page_dot.plist";
+  const int asked = resmng::plistCount(sheet);
+  const int returned = resmng::plistReturns(sheet);
   auto& dots = scene().add<CUIPageControl>(3);
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
   for (const int page : {2, 0, 4}) dots.setCurrentPage(page);
   EXPECT_EQ(find("page_dot/page_current.png"), dots.children()[1].get());
+  dots.remove();
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
 }
 
 TEST_F(Controls, TheSharedSpinnerIsFreeAgainOnceItsScreenHasGone) {

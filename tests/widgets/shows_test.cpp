@@ -40,6 +40,12 @@ class Shows : public testing::Test, protected TestStage {
   }
 
   const std::vector<Ref<Node>>& onLayer() { return scene().children().back()->children(); }
+
+  static bool holdsText(const Node& node, const std::string& text) {
+    const auto* label = dynamic_cast<const Label*>(&node);
+    return (label && label->text() == text) ||
+           std::ranges::any_of(node.children(), [&](const Ref<Node>& child) { return holdsText(*child, text); });
+  }
 };
 
 TEST_F(Shows, TipsFollowEachOtherAndNeverMoreThanThreeFloat) {
@@ -57,17 +63,42 @@ TEST_F(Shows, TipsFollowEachOtherAndNeverMoreThanThreeFloat) {
   EXPECT_THAT(onLayer(), IsEmpty());
 }
 
-// A repeat of a tip that waits or floats is not shown beside it; once it has gone, the same text shows again.
-TEST_F(Shows, ATipIsStyledByItsTagAndIsNeverShownTwiceAtOnce) {
-  for (int repeat = 0; repeat < 6; ++repeat) showColorTips("<font color=#ff0000 size=14px>Full");
+// A text waits at most twice over, and the copy in sight does not count: three repeats behind another tip show twice,
+// three with nothing in sight show three times.
+TEST_F(Shows, ATipIsStyledByItsTagAndWaitsAtMostTwiceOver) {
+  const std::string full = "<font color=#ff0000 size=14px>Full";
+  // How many tips of the text start over the next seconds, counting one in sight now.
+  const auto startsOf = [&](const std::string& text) {
+    int starts = 0;
+    for (Ref<Node> newest; onLayer().size() || !newest; frames(1)) {
+      if (onLayer().empty() || onLayer().back() == newest) continue;
+      newest = onLayer().back();
+      if (holdsText(*newest, text)) ++starts;
+    }
+    return starts;
+  };
   showColorTips("Other");
+  for (int repeat = 0; repeat < 3; ++repeat) showColorTips(full);
+  EXPECT_EQ(startsOf("Full"), 2);
+  for (int repeat = 0; repeat < 3; ++repeat) showColorTips(full);
   play(1);
   EXPECT_EQ(find("Full")->color(), COLOR_RED);
   EXPECT_EQ(dynamic_cast<Label&>(*find("Full")).style().size, 14);
-  EXPECT_THAT(watch(4, [&] { return std::to_string(onLayer().size()); }), ElementsAre("1", "2", "1", "0"));
-  showColorTips("<font color=#ff0000 size=14px>Full");
-  play(0.5);
-  EXPECT_TRUE(shows("Full"));
+  EXPECT_EQ(startsOf("Full"), 3);
+}
+
+// A tip's text starts with its bottom at 0.65 of the board's height, 150 right of 0.35 of its width, on a plate 35
+// wider and 4 taller whose bottom lies 2 below the text's; in a second it has risen 15.
+TEST_F(Shows, ATipStartsOnItsPlateAtItsPlace) {
+  showColorTips("Placed");
+  play(1);
+  ASSERT_TRUE(shows("Placed"));
+  const Rect text = find("Placed")->worldBounds();
+  const Rect plate = find("Placed")->parent()->worldBounds();
+  EXPECT_NEAR(text.y, kBoard.height * 0.65 + 15, 1e-6);
+  EXPECT_DOUBLE_EQ(text.center().x, kBoard.width * 0.35 + 150);
+  EXPECT_DOUBLE_EQ(plate.y, text.y - 2);
+  EXPECT_EQ(plate.size(), (Size{text.width + 35, text.height + 4}));
 }
 
 // Tips that come together follow one another with room between them, whatever their heights.

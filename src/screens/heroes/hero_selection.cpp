@@ -10,6 +10,7 @@
 #include "village/presentation/hero/hero_services.h"
 #include "village/view_model/vm_move_npc.h"
 #include "widgets/dialogs/questions.h"
+#include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/resources/sheets.h"
@@ -54,9 +55,10 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
                 "ui_hero_choose_defenseHeroDesc2", Color{255, 228, 0}, kFront, ARMY_DEF_HERO},
                {"heroAssistant", "hero_assist_big.png", "heroAssistantType", "ui_hero_choose_assistantHeroDesc1",
                 "ui_hero_choose_assistantHeroDesc2", Color{0, 255, 222}, kRightBack, ARMY_ASSIST_HERO}}} {
-  // The confirm dialog opened last would stand hidden under the hall and come back after the choice: it goes
-  // unanswered.
+  // The confirm dialog opened last, or a price asked, would stand hidden under the hall and come back after the
+  // choice: it goes unanswered.
   ui_confirm_t::g_layer.remove();
+  ui_sureLayer_t::g_layer.remove();
   g_layer = this;
   for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   centerAs(kBoard, false);

@@ -2,7 +2,9 @@
 
 #include "engine/controls/callback.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/platform_facts.h"
 #include "widgets/pictures/sprites.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -12,6 +14,7 @@ constexpr double kTitleMargin = 10;
 constexpr double kDotGap = 20;
 constexpr std::string_view kCurrentDot = "page_dot/page_current.png";
 constexpr std::string_view kOtherDot = "page_dot/page_other.png";
+constexpr std::string_view kDotSheet = "ui/page_dot/page_dot.plist";
 
 }  // namespace
 
@@ -74,12 +77,15 @@ void TabBar::select(int tab) {
 // The dots stand in the middle of their cells, so that the row is centred where the control is put: at 10 from each
 // cell's left and on its lower edge, our 16-point dots would stand 8 left of that and half a dot below.
 CUIPageControl::CUIPageControl(int pageCount, std::optional<double> spacing) : Node({}, anchor::kCenter) {
+  resmng::loadPlistRes(g_res_prefix + std::string(kDotSheet));
   const Size dot = getArtOriginalSize(kOtherDot);
   const Size cell{spacing.value_or(dot.width + kDotGap), dot.height};
   setSize({cell.width * std::max(pageCount, 0), cell.height});
   for (int index = 0; index < pageCount; ++index) dots_.push_back(&add(sprite(kOtherDot), cell.at(index + 0.5, 0.5)));
   setCurrentPage(1);
 }
+
+void CUIPageControl::onCleanup() { resmng::unloadPlistRes(g_res_prefix + std::string(kDotSheet)); }
 
 void CUIPageControl::setCurrentPage(int page) {
   if (page < 1 || page > std::ssize(dots_)) return;

@@ -74,6 +74,10 @@ class CUIPageControl : public Node {
   // A page that does not exist changes nothing.
   void setCurrentPage(int page);
 
+ protected:
+  // Gives back the sheet of the dots, asked for when the control was made.
+  void onCleanup() override;
+
  private:
   std::vector<Sprite*> dots_;
   int current_ = 1;

@@ -16,8 +16,14 @@ namespace {
 
 constexpr int kTipsZ = 1000;
 constexpr Point kStart = kBoard.at(0.35, 0.65);
+// A plain tip's text stands with its bottom at the start; its plate, 4 taller, reaches this far below it.
+constexpr double kPlateBelow = 2;
+constexpr double kPlateStartY = kStart.y - kPlateBelow;
 // Where a plain tip's middle lies, right of the start.
 constexpr double kMiddle = 150;
+// A text that players or the server wrote can be of any length, and a tip has one line: wider than this, it would run
+// past the board's edges and be cut off unread, so it shrinks to fit. On its plate, 35 wider, it then keeps 20 or more
+// from either edge.
 constexpr double kWidestText = kBoard.width - 90;
 constexpr double kTextSize = 28;
 // By which a tip's plate is wider and taller than its text.
@@ -32,6 +38,7 @@ constexpr double kWholeRise = 80;
 constexpr double kPushSpeed = 80;
 constexpr double kNextTipAfter = 1.5;
 constexpr std::size_t kMostFloating = 3;
+constexpr std::ptrdiff_t kMostPendingRepeats = 2;
 // The room that a pushed tip leaves above the top of the one that starts below it.
 constexpr double kGapBetweenTips = 6;
 constexpr double kMakeRoomSeconds = 0.15;
@@ -57,7 +64,7 @@ Weak<Node>& tipsFloor() {
 
 double liftOverFloor() {
   const Weak<Node>& floor = tipsFloor();
-  return floor ? std::max(floor->worldBounds().top() - kStart.y, 0.0) : 0;
+  return floor ? std::max(floor->worldBounds().top() - kPlateStartY, 0.0) : 0;
 }
 
 // The box that plain tips keep to the left of, if any.
@@ -98,10 +105,9 @@ class TipsLayer final : public Node {
     return *shared;
   }
 
-  // A text that is waiting or in sight already is not shown a second time beside itself.
+  // A text waits at most twice over; the ones in sight do not count, so a repeat still follows one that floats.
   void queue(const std::string& text, double offsetY) {
-    const bool shown = std::ranges::any_of(floating_, [&](const Floating& tip) { return tip.text == text; });
-    if (!shown && std::ranges::find(pending_, text) == pending_.end()) pending_.push_back(text);
+    if (std::ranges::count(pending_, text) < kMostPendingRepeats) pending_.push_back(text);
     offsetY_ = offsetY;
     if (floating_.empty()) startNext();
     stopAction(kSettleTag);
@@ -146,8 +152,8 @@ class TipsLayer final : public Node {
     const Ref<Node> plate = onDarkPlate(line, kPlainPlateMargin);
     pushUp(plate->height());
 
-    Node& tip = add(plate, kStart + Point{kMiddle, 0}, anchor::kBottom).setOpacity(0);
-    floating_.push_back({&tip, std::move(pending_.front()), kStart.y + kWholeRise});
+    Node& tip = add(plate, Point{kStart.x + kMiddle, kPlateStartY}, anchor::kBottom).setOpacity(0);
+    floating_.push_back({&tip, std::move(pending_.front()), kPlateStartY + kWholeRise});
     pending_.pop_front();
     tip.run(sequence(moveBy(1, {0, kFirstRise}), delay(0.5), moveBy(1, {0, kWholeRise - kFirstRise}),
                      retire(kMostFloating)),
@@ -166,11 +172,11 @@ class TipsLayer final : public Node {
     double widest = 0, reach = 0;
     for (const Floating& tip : floating_) {
       widest = std::max(widest, tip.node->width());
-      reach = std::max(reach, tip.peak + tip.node->height() - kStart.y);
+      reach = std::max(reach, tip.peak + tip.node->height() - kPlateStartY);
     }
     if (floating_.empty()) return origin;
     const std::vector<Rect> titles = headingsInSight();
-    const double highest = kStart.y + origin.y - parent()->toLocal({}).y;
+    const double highest = kPlateStartY + origin.y - parent()->toLocal({}).y;
     double start = highest;
     // Each step goes under one more title, so as many steps as there are titles reach a clear course.
     for (std::size_t step = 0; step <= titles.size(); ++step) {
@@ -199,13 +205,13 @@ class TipsLayer final : public Node {
   // first steps clear of the one below it, the newest of the new tip of `height`, so that no two lie on each other; it
   // still reaches its end when the plain push would.
   void pushUp(double height) {
-    double floor = kStart.y + height + kGapBetweenTips;
+    double floor = kPlateStartY + height + kGapBetweenTips;
     for (auto tip = floating_.rbegin(); tip != floating_.rend(); ++tip) {
       Node& node = *tip->node;
       const double step = std::max(0.0, floor - node.y());
-      const double seconds = std::max(0.0, kStart.y + kWholeRise - node.y()) / kPushSpeed;
+      const double seconds = std::max(0.0, kPlateStartY + kWholeRise - node.y()) / kPushSpeed;
       const double stepSeconds = std::min(kMakeRoomSeconds, seconds);
-      const double rest = std::max(0.0, kStart.y + kWholeRise - node.y() - step);
+      const double rest = std::max(0.0, kPlateStartY + kWholeRise - node.y() - step);
       tip->peak = node.y() + step + rest;
       node.stopAction(kRiseTag);
       node.run(

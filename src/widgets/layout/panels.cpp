@@ -82,7 +82,8 @@ Ref<NineSlice> woodPanel(Size size) {
 Ref<NineSlice> parchment(Size size) { return nineSlice("ui_layer_bg_2.png", size, kSheetCap); }
 Ref<NineSlice> card(Size size) { return nineSlice(kCardFrame, size, kSheetCap); }
 Ref<NineSlice> well(Size size) { return nineSlice(kWellFrame, size, kSheetCap); }
-Ref<NineSlice> darkPlate(Size size) { return nineSlice("home_icon_2/shop_word_bg.png", size, 12); }
+// The plate's corners, rounded by 9 from an inset of 1, end 10 from its edges, so its caps of 10 hold them whole.
+Ref<NineSlice> darkPlate(Size size) { return nineSlice("home_icon_2/shop_word_bg.png", size, 10); }
 
 Ref<Node> onDarkPlate(Ref<Node> content, Size margin) {
   const Size size = content->scaledSize();

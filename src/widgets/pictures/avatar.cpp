@@ -119,21 +119,18 @@ void ui_avatar_node_t::showDefaultFace() {
   showFace(form_ == Form::Big || options_.bigFaces ? "cow_2.png" : "cow.png", kBoard * 0.5);
 }
 
-// The badge stands at the top left corner, 7 below the top, for a portrait of any size: at a fixed height of 55 a
-// portrait taller than the usual 70 would have it halfway down its side.
 void ui_avatar_node_t::addBadge() {
   constexpr Size kBadge{32, 35}, kLargeBadge{46, 46};
   constexpr double kBadgeCap = 1;
+  // The large badge stands 7 below the top of the portrait's left edge; the small one at a fixed height.
   constexpr double kFromTop = 7;
-  constexpr double kNumberShare = 0.72;
+  constexpr Point kSmallBadgeAt{10, 55};
   const bool large = options_.isMineAvatar;
-  const Size badge = large ? kLargeBadge : kBadge;
-  const Point at{large ? 4.0 : 10.0, height() - kFromTop};
-  add(nineSlice("home_icon_2/level.png", badge, kBadgeCap), at, anchor::kCenter, kOverFaceZ);
+  const Point at = large ? Point{4, height() - kFromTop} : kSmallBadgeAt;
+  add(nineSlice("home_icon_2/level.png", large ? kLargeBadge : kBadge, kBadgeCap), at, anchor::kCenter, kOverFaceZ);
   const std::string number = std::to_string(*data_.playerLevel);
   level_ = &add(large ? label(number, 24, COLOR_WHITE) : createIBMLable(number, 15, Color{255, 255, 150}), at,
                 anchor::kCenter, kOverFaceZ);
-  level_->setMaxWidth(badge.width * kNumberShare);
 }
 
 void ui_avatar_node_t::setPlayerLevel(int level) {
@@ -158,6 +155,8 @@ void ui_avatar_node_t::actAsViewer() {
 void ui_avatar_node_t::photoDownCallBack(const std::string& filePath, bool succeeded) {
   if (filePath != awaitedPath_) return;
   stopWaiting();
+  // A file that arrived but cannot be read ends the wait as a failed download does: a spinner left turning would say
+  // that the photo is still on its way, and would keep a viewer from closing on a touch outside.
   if (const FrameRef photo = succeeded ? tools::createFrameFromPng(filePath) : nullptr) {
     showFace(photo, kBoard);
   } else if (spinner_) {

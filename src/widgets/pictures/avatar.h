@@ -37,7 +37,13 @@ struct AvatarOptions {
 };
 
 // Anchored at its centre.
-// One that waits for a photo stops waiting at the next login reply, whose account may be another's.
+// One that waits for a photo stops waiting at the next login reply, whose account may be another's, and at its own
+// cleanup, so the portraits of the home HUD's screens stop waiting as they go. The HUD's end does not end the other
+// waits: the scene that follows home is built before home is cleaned up, and the photo of a portrait on it, such as a
+// raided player's, would then never show.
+// The node keeps a record of its own, with the photo name turned to the file of its form and the level that
+// `setPlayerLevel` sets, and shows it through `data()`. It cannot share the caller's: callers hand it a record built
+// for the call, which ends with the statement, and a reference kept to it would outlive it.
 class ui_avatar_node_t : public Node, private PhotoDownloadListener, private AccountResetListener {
  public:
   explicit ui_avatar_node_t(avatarData data, AvatarOptions options = {});

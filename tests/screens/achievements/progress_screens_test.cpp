@@ -276,9 +276,14 @@ TEST_F(ProgressScreens, TheStarsAndTheProgressScreensHoldTheirSheetsWhileTheyLiv
       return found;
     };
     const auto before = counts();
-    const auto more = [&before](int asked, int returned) {
+    // The page dots ask for their sheet themselves, besides the screen that shows them.
+    const auto more = [&before, &sheets](int asked, int returned) {
       auto expected = before;
-      for (auto& [a, r] : expected) a += asked, r += returned;
+      for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const int holders = sheets[i] == "ui/page_dot/page_dot.plist" ? 2 : 1;
+        expected[i].first += holders * asked;
+        expected[i].second += holders * returned;
+      }
       return expected;
     };
     Node* node = open();

@@ -93,14 +93,18 @@ TEST_F(Bag, HoldsItsSheetsWhileOpen) {
   for (const std::string& sheet : sheets) {
     before.emplace_back(resmng::plistCount(g_res_prefix + sheet), resmng::plistReturns(g_res_prefix + sheet));
   }
+  // The page dots ask for their sheet themselves, besides the bag.
+  const int holders[] = {1, 2, 1};
   open({{kPurse, 1}});
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(resmng::plistCount(g_res_prefix + sheets[i]), before[i].first + 1) << sheets[i];
+    EXPECT_EQ(resmng::plistCount(g_res_prefix + sheets[i]), before[i].first + holders[i]) << sheets[i];
     EXPECT_EQ(resmng::plistReturns(g_res_prefix + sheets[i]), before[i].second) << sheets[i];
   }
   ui_pack_t::g_layer->close();
   frames(1);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(resmng::plistReturns(g_res_prefix + sheets[i]), before[i].second + 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(resmng::plistReturns(g_res_prefix + sheets[i]), before[i].second + holders[i]) << sheets[i];
+  }
 }
 
 // The names under the cells are larger on the phone whose names are short.

@@ -9,6 +9,7 @@
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
+#include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
@@ -333,8 +334,8 @@ TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   (void)station;
 }
 
-// The choice fills the window: a question still open would stand hidden under it and keep its touches, so it goes
-// unanswered.
+// The choice fills the window: a question or a price still open would stand hidden under it and keep its touches, so it
+// goes unanswered.
 TEST_F(HeroWindow, TheChoiceOfAHeroPutsAwayAQuestionLeftOpen) {
   putHero(1, 10, 0);
   enterHome();
@@ -343,9 +344,12 @@ TEST_F(HeroWindow, TheChoiceOfAHeroPutsAwayAQuestionLeftOpen) {
   question.setOkCallback([&answered] { answered = true; });
   question.setCancelCallback([&answered] { answered = true; });
   const Weak<ui_confirm_t> left(&question);
+  const Weak<ui_sureLayer_t> price(
+      &tell({.title = "Price", .content = "Pay", .onClose = [&answered] { answered = true; }}));
   play(2.5);
   ASSERT_TRUE(CUIHeroSelect::g_layer);
   EXPECT_FALSE(left);
+  EXPECT_FALSE(price);
   EXPECT_FALSE(answered);
   tap(text("ui_okCancelLayer_ok"));
   EXPECT_TRUE(ui_confirm_t::g_layer) << "the choice takes its touches and asks its own question";

@@ -9,9 +9,11 @@
 #include "session/village/repair_clock.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
+#include "tests/support/session/stand_ins.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/pictures/avatar.h"
 #include "widgets/pieces/hud_pieces.h"
 #include "widgets/resources/sheets.h"
 
@@ -20,6 +22,25 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+
+// A portrait of the scene that follows home, made before home is cleaned up, still gets its photo.
+TEST(HudCounters, APortraitOfTheNextSceneGetsItsPhotoAfterTheHudHasGone) {
+  struct AllOnTheirWay : Listening<PhotoFiles> {
+    PhotoLookup getPhotoFilePath(const std::string&, int, std::optional<int>, bool) override {
+      return {.pending = "photos/a_small.png"};
+    }
+  } store;
+  TestHud game;
+  game.enter();
+  const Ref<Node> next = make<Scene>();
+  auto& portrait = next->add(avatar({.playerId = 8, .photo = {"a_small.png", PhotoName::kUploaded}},
+                                    {.listenDown = true, .isWaitRefresh = true}));
+  replaceScene(next);
+  game.frames(1);
+  ASSERT_FALSE(homeHud());
+  Listeners<PhotoDownloadListener>::notify(&PhotoDownloadListener::photoDownCallBack, "photos/a_small.png", false);
+  EXPECT_NE(portrait.face(), nullptr) << "the failed download ends its spinner";
+}
 
 TEST(HudCounters, GoldGlidesUpSlowlyAndDownAtOnce) {
   TestHud game;

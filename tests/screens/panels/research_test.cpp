@@ -38,9 +38,9 @@ TEST_F(Laboratory, AsksForThePageDotsSheetAndGivesItBack) {
   const std::string sheet = g_res_prefix + "ui/page_dot/page_dot.plist";
   const int asked = resmng::plistCount(sheet), returned = resmng::plistReturns(sheet);
   openLaboratory();
-  EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 2) << "the screen's and its page dots'";
   press("closeButton");
-  EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+  EXPECT_EQ(resmng::plistReturns(sheet), returned + 2);
 }
 
 TEST_F(Laboratory, AResearchTakesElixirBlocksASecondAndRenewsItsTile) {
