@@ -56,7 +56,10 @@ void onUserAccount() {
 Ref<Button> enterButton() {
   const Ref<Node> face = sprite("account_manager/login_button.png");
   face->add(label(text("enter_game"), 40, COLOR_WHITE, face->width() - 70), face->size().at(0.5, 0.55));
-  return make<Button>(face, onUserAccount);
+  // A plain menu item, as the login's bars and rows: it keeps its size under the finger.
+  const auto button = make<Button>(face, onUserAccount);
+  button->setPressScale(1);
+  return button;
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ Ref<Button> stripButton(Ref<Node> content, double width, OnTap onTap) {
   const Ref<Node> strip = nineSlice("account_manager/login_word_bg.png", {width, kStripHeight});
   strip->add(std::move(content), strip->size().center());
   const auto button = make<Button>(strip, std::move(onTap));
-  button->setHitScale(1, 2);
+  // The login's bars and rows are plain menu items, which keep their size under the finger.
+  button->setPressScale(1).setHitScale(1, 2);
   return button;
 }
 
@@ -67,7 +68,7 @@ void ServerBar::refresh() {
   strip->add(name, size.center());
   strip->add(change, {size.width - kRightInset, size.height / 2}, anchor::kRight);
   const auto bar = make<Button>(strip, [this] { createSwitchLayer(); });
-  bar->setHitScale(1, 2);
+  bar->setPressScale(1).setHitScale(1, 2);
   bar_.remove();
   bar_ = add(bar, kBarAt, anchor::kBottomLeft);
   bar_->setVisible(!panel_);
@@ -119,7 +120,7 @@ Ref<Node> ServerBar::newServerBtn(std::string_view frame, const ServerEntry& ser
     if (global::g_server_list.contains(id)) chooseServer(global::g_server_list.at(id));
     closePanel();
   });
-  button->setPressScale(0.98);
+  button->setPressScale(1);
   return button;
 }
 

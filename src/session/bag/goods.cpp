@@ -101,6 +101,8 @@ void onUseGoodsAddHero(const UseGoodsAddHeroReply& reply) {
   const std::optional<GoodsHeroPlacement> placement = std::exchange(global::useGoodsHero, std::nullopt);
   if (reply.result != 0) return Bag::notify(&BagListener::onGoodsHeroRefused);
   g_mainPlayer.removeBagItemById({reply.goodsId, 1});
+  // The server has used the goods up. With no placement waiting (a login or another village came between) or no hero
+  // row to place, there is no station to stand a hero on, and making one up would show a hero the server never gave.
   if (!placement || !placement->hero) return;
   const HeroRow& row = *placement->hero;
   const tHero hero{.Name = row.name,
