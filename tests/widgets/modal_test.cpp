@@ -124,6 +124,21 @@ TEST_F(Modals, AQuestionReplacesTheOpenOneWithoutItsCallbacks) {
   EXPECT_FALSE(ui_okCancelLayer_t::g_layer);
 }
 
+TEST_F(Modals, AQuestionsTitleStandsWhiteAtTheTopOfTheWoodAndKeepsItsLabel) {
+  auto& asked = ask({.title = "Sure?", .content = "body"});
+  Label* title = asked.titleLabel();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->style().size, 28);
+  EXPECT_EQ(title->style().color, COLOR_WHITE);
+  EXPECT_EQ(title->anchor(), anchor::kTop);
+  EXPECT_EQ(title->position(), (Point{kDialogSize.width / 2, kDialogSize.height - 31}));
+  EXPECT_EQ(title->z(), 1);
+  asked.setTitle("Again?");
+  EXPECT_EQ(asked.titleLabel(), title);
+  EXPECT_EQ(title->text(), "Again?");
+  EXPECT_EQ(ask({.content = "untitled"}).titleLabel(), nullptr);
+}
+
 TEST_F(Modals, OnlyAnOkThatActsKeepsTheActionBarAway) {
   const auto barStaysAway = [this](const std::function<void()>& open, std::string_view answer) {
     hud.barHidden = true;

@@ -21,6 +21,7 @@
 #include "session/player/player.h"
 #include "village/view_model/vm_move_npc.h"
 #include "widgets/kit.h"
+#include "widgets/text/label_list.h"
 
 namespace stockade {
 namespace {
@@ -398,10 +399,17 @@ void ArenaLadder::createHeroDownInfo(int place, const arenaPlayerData& entry) {
   if (unranked) {
     labelNode_->add(label(text("ui_notice_no_rank"), kFontSize, arena_look::kCaption, kAreaSize.width), at);
   } else {
-    labelNode_->add(row({label(text("ui_arena_rank_t_the_first"), kFontSize, arena_look::kCaption),
-                         createIBMLable(entry.rank, kFontSize, arena_look::kGreen),
-                         label(text("ui_arena_rank_t_the_name"), kFontSize, arena_look::kCaption)},
-                        4),
+    const auto caption = [&](const char* key) {
+      return LabelDescription{
+          .str = text(key), .fontSize = kFontSize, .fontColor = arena_look::kCaption, .strokeColor = theme::kOutline};
+    };
+    labelNode_->add(createLabelList({caption("ui_arena_rank_t_the_first"),
+                                     {.str = groupedDigits(entry.rank),
+                                      .fontSize = kFontSize,
+                                      .fontColor = arena_look::kGreen,
+                                      .isIBMLable = true},
+                                     caption("ui_arena_rank_t_the_name")})
+                        .node,
                     at);
   }
   const int points = unranked ? 0 : config::arenaPointsOfRank(entry.rank);

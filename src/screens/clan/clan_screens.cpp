@@ -57,9 +57,10 @@ ui_join_clan_t::ui_join_clan_t() : ui_layer_base_t({.actionBar = true}) {
   body_ = innerOf(window);
   const std::vector titles{text("ui_join_clan_t_joinClan"), text("ui_join_clan_t_createClan"),
                            text("ui_join_clan_t_searchClans")};
-  tabs_ = &window.add(make<TabBar>(
-                          titles, [this](int tab) { onButtons(tab + 1); }, kTab),
-                      window.tabsAt());
+  tabs_ =
+      &window.add(make<TabBar>(
+                      titles, [this](int tab) { onButtons(tab + 1); }, kTab, TabBar::kGap, TabBar::kLargeCaptionSize),
+                  window.tabsAt());
 
   if (global::clanListData.isExpired()) resmng::sendGsData(gamesvr::packRequestClanList());
   becomeSubScreen();
@@ -143,9 +144,10 @@ ui_my_clan_t::ui_my_clan_t(std::optional<int> clanId, bool setObjAttr, int defau
   body_ = innerOf(window);
   if (showsOwnClan()) {
     const std::vector titles{text("ui_my_clan_t_title"), text("allianceHero")};
-    tabs_ = &window.add(make<TabBar>(
-                            titles, [this](int tab) { showTab(tab + 1); }, kTab),
-                        window.tabsAt());
+    tabs_ =
+        &window.add(make<TabBar>(
+                        titles, [this](int tab) { showTab(tab + 1); }, kTab, TabBar::kGap, TabBar::kLargeCaptionSize),
+                    window.tabsAt());
   }
   back_ = &window.add(createBackBtn([this] { onBack(); }), {window.body().x + 40, window.body().top() + 50});
   back_->setVisible(false);

@@ -80,7 +80,8 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
   void setupTopTab() {
     const std::vector titles{text(kTroopWords.title), text("ui_hero_callHero_Title")};
     const auto choose = [this](int tab) { showHeroExchange(tab == 1); };
-    content().add(make<TabBar>(titles, choose, Size{200, 50}), window().tabsAt());
+    content().add(make<TabBar>(titles, choose, Size{200, 50}, TabBar::kGap, TabBar::kLargeCaptionSize),
+                  window().tabsAt());
     moveTitleTo(page().add(inkLabel("", 22), {kBuildingScreenMiddle, kLowTitle * height()}));
   }
 

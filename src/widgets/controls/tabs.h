@@ -40,10 +40,13 @@ CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::funct
 class TabBar : public Node {
  public:
   static constexpr double kCaptionSize = 22;
+  // The clan's and the troop training's pages are named larger.
+  static constexpr double kLargeCaptionSize = 30;
+  static constexpr double kGap = 4;
 
   // `gap` lies between one tab and the next. A caption too long for its tab shrinks to fit.
   TabBar(const std::vector<std::string>& titles, std::function<void(int tab)> onChosen, Size tabSize = {160, 50},
-         double gap = 4, double captionSize = kCaptionSize);
+         double gap = kGap, double captionSize = kCaptionSize);
 
   // For `select`: no tab is chosen, and every one can be tapped.
   static constexpr int kNone = -1;

@@ -73,7 +73,9 @@ ui_okCancelLayer_t::ui_okCancelLayer_t(Question question)
     : TwoButtonDialog(question.actionBar, {TARGET_OBJECT_OK_CANCEL_LAYER, TARGET_GUIDE_SURE, TARGET_GUIDE_CANCEL}) {
   g_layer.remove();
   g_layer = this;
-  window_ = &addWindow(question.size, question.title, {.closeButton = false});
+  // The title is the dialog's own label, not the window's headline: see setTitle.
+  window_ = &addWindow(question.size, "", {.closeButton = false});
+  if (!question.title.empty()) setTitle(question.title);
   // A tip that tells the answer to what the dialog asked floats over the window, not over its words.
   ui_tips_layer_t::floatTipsAbove(*window_);
   // The buttons have the green face's own size, unless the dialog is too narrow for two of them side by side, and
@@ -93,7 +95,19 @@ ui_okCancelLayer_t::ui_okCancelLayer_t(Question question)
   reportOpening();
 }
 
-void ui_okCancelLayer_t::setTitle(std::string_view title) { window_->title().setText(title); }
+void ui_okCancelLayer_t::setTitle(std::string_view title) {
+  if (title_) {
+    title_->setText(title);
+    return;
+  }
+  // White on the wood, its top this far below the window's top edge, above the sheet and the buttons.
+  constexpr double kTitleSize = 28;
+  constexpr double kTitleBelowTop = 31;
+  constexpr int kAboveChildren = 1;
+  title_ = &add(createLabel(title, kTitleSize, COLOR_WHITE), {width() / 2, height() - kTitleBelowTop}, anchor::kTop,
+                kAboveChildren);
+  title_->setMaxWidth(window_->body().width);
+}
 
 void ui_okCancelLayer_t::setContent(std::string_view content) {
   const Rect area = dialogTextArea(window_->body(), okButton());

@@ -73,7 +73,10 @@ class ui_okCancelLayer_t final : public TwoButtonDialog {
 
   explicit ui_okCancelLayer_t(Question question = {});
 
+  // The first call makes the title; later ones change only its text.
   void setTitle(std::string_view title);
+  // Null until a title is set.
+  Label* titleLabel() const { return title_; }
   void setContent(std::string_view content);
   // In place of the content: a line of three parts with the middle one in `accent`, its top at 70 % of the height, and
   // a fourth part under its middle. Either colour is black when not given.
@@ -84,6 +87,7 @@ class ui_okCancelLayer_t final : public TwoButtonDialog {
 
  private:
   Window* window_;
+  Label* title_ = nullptr;
   Weak<Node> content_;
 };
 

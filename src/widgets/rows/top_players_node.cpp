@@ -338,11 +338,19 @@ void ui_top_players_node_t::createVipSprite(int vipLevel, double x) {
 void ui_top_players_node_t::addResCount(int gold, double x) {
   const Point at{x, height() / 2};
   add(nineSlice("friends/cup_ground.png", kGoldPlate), at);
-  // The whole row of the amount, its unit and the gold, centred on the plate.
-  const Ref<AmountLabel> amount = createMaxNumNode(gold, 22, "home_icon_2/gold.png");
+  // The amount, its unit and the gold end together at the plate's right, short of its rim: the node is only as wide as
+  // the number, so its anchor lies that many number widths along.
+  constexpr double kAmountSize = 25;
+  constexpr double kGoldScale = 0.8;
+  constexpr double kPlateRim = 10;
+  const Ref<AmountLabel> amount = createMaxNumNode(gold, kAmountSize, "home_icon_2/gold.png", kGoldScale);
   const double numberWidth = amount->number().bounds().width;
-  amount->setAnchor({numberWidth > 0 ? amount->totalWidth() / 2 / numberWidth : 0.5, 0.5});
-  add(amount, at);
+  amount->setAnchor({numberWidth > 0 ? amount->totalWidth() / numberWidth : 1, 0.5});
+  // A long unit word, as the English edition's, would run out of the plate and over its caption: the row then shrinks
+  // to the plate, still ending at its right.
+  if (const double room = kGoldPlate.width - 2 * kPlateRim; amount->totalWidth() > room)
+    amount->setScale(room / amount->totalWidth());
+  add(amount, Point{x + kGoldPlate.width / 2 - kPlateRim, at.y});
   add(inkLabel(text("rob_gold"), kSmallSize, theme::kInk, width() * 0.1),
       Point{x - kGoldPlate.width / 2 - 8, height() / 2}, anchor::kRight);
 }
