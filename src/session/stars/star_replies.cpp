@@ -69,11 +69,12 @@ constexpr ResultTip kExchangeRefusals[] = {
 };
 
 // A star of a row that our tables lack could be neither drawn, merged nor counted, and would fail every screen that
-// lists it: it is reported missing and left out, and the reply's other stars are taken. The server keeps it.
+// lists it: it is logged and left out, and the reply's other stars are taken. The server keeps it. The row is the
+// server's word, not a picture or text of ours gone missing, so it is not reported as one.
 StarList knownStars(StarList stars) {
   std::erase_if(stars, [](const playerStar& star) {
     if (config::star_luck_config().contains(star.StarLuckId)) return false;
-    reportMissing("star row", std::to_string(star.StarLuckId));
+    cclog("star row {} is not in our tables: the star is left out", star.StarLuckId);
     return true;
   });
   return stars;
@@ -128,7 +129,7 @@ void onDivine(const DivineReply& reply) {
   // The server has divined all the same; a star of a row that our tables lack is left out, as in every star list.
   const StarRow* star = config::star_luck_config().find(reply.starLuckId);
   if (!star) {
-    reportMissing("star row", std::to_string(reply.starLuckId));
+    cclog("star row {} is not in our tables: the star is left out", reply.starLuckId);
     return Divination::notify(&DivinationListener::updateStargazerItemStatus);
   }
   announceStar(*star, config::stargazer_config().find(reply.openedStargazer));

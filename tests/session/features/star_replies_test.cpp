@@ -72,7 +72,7 @@ TEST_F(StarReplies, ADivinationOfAnUnknownRowStillEndsTheDivination) {
   g_mainPlayer.Stargazers[1] = true;
   game.receive(DivineReply{FLAG_S2C_DIVINE_SUCC, 3, 12, 9999});
   EXPECT_THAT(game.takeErrors(), IsEmpty());
-  EXPECT_THAT(takeMissing(), ElementsAre("star row 9999"));
+  EXPECT_THAT(takeMissing(), IsEmpty());
   EXPECT_FALSE(g_mainPlayer.DivineLock);
   EXPECT_THAT(g_mainPlayer.Stargazers, ElementsAre(true, false, true, false, false));
   EXPECT_THAT(g_mainPlayer.star_booth_, IsEmpty());
@@ -88,7 +88,7 @@ TEST_F(StarReplies, AStarOfAnUnknownRowIsLeftOutOfItsReply) {
                             {{.Id = 4, .StarLuckId = 11}}});
   game.receive(AddStarsPush{{{.Id = 5, .StarLuckId = kNoRow}, {.Id = 6, .StarLuckId = 21}}});
   EXPECT_THAT(game.takeErrors(), IsEmpty());
-  EXPECT_THAT(takeMissing(), ElementsAre("star row 9999"));
+  EXPECT_THAT(takeMissing(), IsEmpty());
   EXPECT_THAT(column(g_mainPlayer.star_booth_, &playerStar::Id), ElementsAre(1));
   EXPECT_TRUE(g_mainPlayer.Stargazers[2]);
   EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(4, 6));
