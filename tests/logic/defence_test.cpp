@@ -118,13 +118,17 @@ TEST(Defence, IsArmedOnlyInWarOrForTheTutorialAndNotUnderWork) {
 // The kind flags follow the row's kind; the skill is the army row's, and none without a row or a weapon.
 TEST(Building, AnswersItsKindAndTheSkillItFightsWith) {
   TestField field;
+  // A building keeps its rows by reference: they live as long as the field.
+  const BuildingRow mineRow = houseRow(BUILDING_TYPE_RESOURCE, GOLDMINE_TYPE);
+  const ArmyRow mineBody{.hp = 500};
+  const ArmyRow gunBody = gunRow();
+  const BuildingRow bareRow = houseRow(BUILDING_TYPE_DECOS, BARRACKS_TYPE);
   const CLogicBuilding& wall = field.wall({2, 2});
-  const CLogicBuilding& mine = field.build(houseRow(BUILDING_TYPE_RESOURCE, GOLDMINE_TYPE), {.hp = 500}, {4, 4});
+  const CLogicBuilding& mine = field.build(mineRow, mineBody, {4, 4});
   const CLogicBuilding& camp = field.house({20, 20});
-  const CLogicBuilding& gun = buildGun(field, gunRow());
+  const CLogicBuilding& gun = buildGun(field, gunBody);
   const CLogicBuilding& bare = field.avatar.GetGameObjectManager().CreateObject<CLogicBuilding>(
-      field.avatar, false, houseRow(BUILDING_TYPE_DECOS, BARRACKS_TYPE), nullptr,
-      std::make_shared<objData>(objData{.id = 9}));
+      field.avatar, false, bareRow, nullptr, std::make_shared<objData>(objData{.id = 9}));
   const struct {
     const CLogicBuilding& building;
     bool wall, resource, defence;
