@@ -333,11 +333,10 @@ TEST(Loading, TheVillageOpensInFrame182) {
   const std::string spark = g_res_prefix + "effects/effect_loading.plist";
   const int sparksAsked = resmng::plistCount(spark);
   const int sparksReturned = resmng::plistReturns(spark);
-  EXPECT_TRUE(game.shows("loading/logo.png"));
+  EXPECT_TRUE(game.shows("loading/loading_bg.png"));
   game.tap(text("enter_game"));
   const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
   EXPECT_TRUE(game.shows("loading/loading_bg.png"));
-  EXPECT_FALSE(game.shows("loading/logo.png")) << "the bar's own title stands in for the name of the game";
   std::vector<long> shown;
   int frames = 1;  // The tap has run one.
   for (; !loading->finished(); ++frames) {

@@ -217,23 +217,6 @@ TEST_F(Shows, TipsNeverCoverATitleInSight) {
   }
 }
 
-// The scenes before the village hold the name of the game high where tips would end their rise.
-TEST_F(Shows, TipsOnATitleSceneKeepOffTheNameOfTheGame) {
-  struct Title final : TitleScene {
-    using TitleScene::logo;
-  };
-  replaceScene(make<Title>());
-  frames(1);
-  const auto& title = static_cast<const Title&>(nowSceneObj());
-  for (const char* tip : {"Type your account name.", "Type your password.", "<font size=40px>Taller"})
-    showColorTips(tip);
-  for (const double end = engine().time() + 6; engine().time() < end; frames(1)) {
-    for (const Ref<Node>& tip : onLayer()) {
-      ASSERT_FALSE(tip->worldBounds().intersects(title.logo().worldBounds())) << "at " << engine().time() << " s";
-    }
-  }
-}
-
 TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
   showColorTips("old");
   ui_tips_layer_t::showTipsWithColor({{"stale"}}, 20);

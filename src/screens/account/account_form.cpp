@@ -10,15 +10,12 @@ constexpr double kMarkRoom = 98;  // Right of the boxes, for the required marks 
 constexpr double kAboveRows = 100;
 constexpr double kBelowRows = 112;
 constexpr double kButtonsY = 72;
-constexpr double kTallestUnderLogo = 440;
 
 }  // namespace
 
 AccountForm::AccountForm(BackType back, const Layout& layout) : back_(back) {
   const Size size =
       layout.board.value_or(Size{kWidth, kAboveRows + layout.rows * kRowPitch + layout.footnote + kBelowRows});
-  const bool leavesRoom = size.height <= kTallestUnderLogo;
-  logo().setVisible(leavesRoom);
   form_ = &add(make<Window>(size, text(layout.title), nullptr, WindowLook{.closeButton = false}), kBoard.center());
   form_->add(button(text(layout.submit), [this] { submit(); }, {.size = {180, 60}}), {size.width / 2 - 115, kButtonsY});
   form_->add(button(text(layout.back), [this] { onBack(); }, {.size = {180, 60}}), {size.width / 2 + 115, kButtonsY});

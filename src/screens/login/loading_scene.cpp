@@ -44,8 +44,7 @@ void enterAs(int playerId, std::string name, int level, int sex) {
 
 }  // namespace
 
-ui_load_res_t::ui_load_res_t(bool afterChannelLogin)
-    : TitleScene(Logo::left_out), preloads_(resmng::g_preloadRes()), openedAt_(gameClock().now()) {
+ui_load_res_t::ui_load_res_t(bool afterChannelLogin) : preloads_(resmng::g_preloadRes()), openedAt_(gameClock().now()) {
   global::registrationSent.reset();
   global::loginSent.reset();
   util::closeShakeShare();

@@ -2,7 +2,6 @@
 
 #include "foundation/platform_facts.h"
 #include "widgets/animation/animations.h"
-#include "widgets/layout/panels.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -13,20 +12,15 @@ namespace {
 constexpr std::string_view kSheets[] = {"ui/login/account_manager.plist", "ui/loading/loading.plist",
                                         "ui/loading/title.plist"};
 constexpr std::string_view kSparkSheet = "effects/effect_loading.plist";
-constexpr double kLogoY = 668;
 
 }  // namespace
 
-TitleScene::TitleScene(Logo logo) : Node(kBoard) {
+TitleScene::TitleScene() : Node(kBoard) {
   setOpaque(true);
   for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   // Drawn as the pictures over it are, though it hides what lies beneath: so the process's first picture, which it is,
   // waits for the renderer to compile one way of drawing, not two.
   add(sprite("loading/loading_bg.png"), kBoard.center());
-  if (logo == Logo::left_out) return;
-  logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, kLogoY});
-  // The tips that a refusal floats up here would cross the name of the game.
-  markHeading(*logo_);
 }
 
 void TitleScene::onCleanup() {

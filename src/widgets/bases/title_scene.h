@@ -7,17 +7,9 @@ namespace stockade {
 
 class TitleScene : public Node {
  protected:
-  // The loading scene shows the picture alone, under its own title, tip and bar.
-  enum class Logo { shown, left_out };
-
-  explicit TitleScene(Logo logo = Logo::shown);
-  // Only where it is shown.
-  Sprite& logo() const { return *logo_; }
+  TitleScene();
   // Gives back the sheets that it asked for.
   void onCleanup() override;
-
- private:
-  Sprite* logo_ = nullptr;
 };
 
 // A bar with a spark at the front of its fill. It starts at 1 %. It holds the spark's sheet while it lives.
