@@ -132,6 +132,8 @@ void LocalServer::resume() { parts_->faults.resume(); }
 
 void LocalServer::holdFights(bool holds) { parts_->faults.holdFights(holds); }
 
+void LocalServer::slowRequests(std::chrono::microseconds each) { parts_->faults.slowRequests(each); }
+
 int LocalServer::fightsFought() const { return parts_->loop.fightsPosted(); }
 
 void LocalServer::answerHttp(const std::string& path, int status, std::string body) {

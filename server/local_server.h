@@ -5,6 +5,7 @@
 //   server.settleWith(platform, clientSock::getGsInstance());  // Before each frame.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,9 @@ class LocalServer {
   void stallAfter(int packets);
   // Keeps the battles that are being fought again in flight until called with false: what waits for them waits.
   void holdFights(bool holds = true);
+  // Each request read takes the loop so much longer, as on a loop whose every request costs it that much: a crowd that
+  // sends faster than it is read fills every turn.
+  void slowRequests(std::chrono::microseconds each);
   // The battles that have been set to be fought again since the start.
   int fightsFought() const;
   // Answers an HTTP path ("/servers") with this in place of the truth. Status 0 takes that back.

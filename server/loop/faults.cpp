@@ -1,5 +1,7 @@
 #include "server/loop/faults.h"
 
+#include <thread>
+
 #include "protocol/account/login_packets.h"
 
 namespace stockade::server {
@@ -65,6 +67,7 @@ void Faults::queueLogins(std::optional<int> playersAhead) {
 }
 
 void Faults::handOn(ClientId client, const Packet& request) {
+  if (slowEach_.count() > 0) std::this_thread::sleep_for(slowEach_);
   if (request.id != C2S_LOGIN || !playersAhead_) return loop_.take(client, request);
   queued_.insert(client);
   loop_.answer(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead_}));

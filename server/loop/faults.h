@@ -1,9 +1,11 @@
 // The faults that tests turn on the game's line, wrapped around the loop: a cut or a stall once so many packets have
-// passed, requests held from one of an id on, fights held in flight, and logins told to wait in a queue. What is held
+// passed, requests held from one of an id on, fights held in flight, logins told to wait in a queue, and requests that
+// each take the loop longer. What is held
 // waits here, in the order in which it was read, and goes on to the loop once the line goes on. It keeps the ids of the
 // requests read too, for tests that look at what the client sent.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <set>
@@ -38,6 +40,8 @@ class Faults final : public Line {
   void stall(std::optional<PacketId> from);
   void resume();
   void holdFights(bool holds) { holdsFights_ = holds; }
+  // Each request handed on to the loop takes the line so much longer.
+  void slowRequests(std::chrono::microseconds each) { slowEach_ = each; }
   // Logins are told to wait behind so many players; without a number, those told are told that they may log in.
   void queueLogins(std::optional<int> playersAhead);
 
@@ -53,6 +57,7 @@ class Faults final : public Line {
   std::optional<PacketId> stallsFrom_;
   bool isStalled_ = false;
   bool holdsFights_ = false;
+  std::chrono::microseconds slowEach_{0};
   int passed_ = 0;
   std::deque<std::pair<ClientId, Packet>> held_;  // Read while the line was stalled.
   std::vector<PacketId> requests_;

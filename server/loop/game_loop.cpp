@@ -15,7 +15,6 @@ namespace {
 constexpr int kMostHashingThreads = 4;
 constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
-constexpr std::chrono::minutes kLoopCostWindow{1};
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
 // client some to work with.
@@ -140,6 +139,7 @@ void GameLoop::hungUp(Client& client) {
 void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
+  if (!client.readySince) client.readySince = std::chrono::steady_clock::now();
   ready_.push_back(client.id);
 }
 

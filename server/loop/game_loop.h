@@ -23,6 +23,7 @@
 #include "server/loop/line.h"
 #include "server/net/allowance.h"
 #include "server/net/readiness.h"
+#include "server/net/reading_share.h"
 #include "server/net/refight_workers.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
@@ -107,6 +108,9 @@ class GameLoop final : private Line {
   void tick() override;
 
   bool read(Client& client);
+  // Whose each request has come after the one before it had been read, of an account that has not spent the loop's
+  // whole minute, as a refuted claim does; the owner's side still to enter keeps up whatever it has sent.
+  bool keepsUp(const Client& client, std::size_t cost) const;
   // The most that the next frame of the connection may hold, by the request that it opens with.
   std::size_t mostFrameOf(const Client& client, PacketId id);
   void serve(Client& client, const Packet& request);
@@ -160,7 +164,10 @@ class GameLoop final : private Line {
   Game game_;
   SecretWorkers workers_;
   // What serving each account has taken the loop, in microseconds, by which a turn reads the cheapest first.
+  static constexpr std::chrono::minutes kLoopCostWindow{1};
   Allowance loopCost_;
+  // What the reading has given those that keep up and the others, by which those that keep up go first.
+  ReadingShare readingShare_;
   RefightWorkers refights_;
   FightsInFlight fights_;
   int fightsPosted_ = 0;

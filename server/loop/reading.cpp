@@ -1,5 +1,5 @@
-// The loop's reading of its connections: the accounts that have cost it least first, within a bound on what all of
-// them hold and on how long a turn reads.
+// The loop's reading of its connections: those that keep up first, then the accounts that have cost it least, within
+// a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
 #include <tuple>
 
@@ -15,6 +15,10 @@ constexpr int kRequestsPerTurn = 16;
 // in which the accounts that the loop has served for less time within the last minute go first: so a request waits
 // for about so long of others' requests a turn, those of accounts that have cost the loop less.
 constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
+// A connection keeps up while it has been read fewer than so many requests since a read of it last found none
+// waiting: a request and those that a client sends straight behind it, such as a battle's result and its log. One
+// read more than that sends faster than it is read.
+constexpr int kKeptUpBurst = 4;
 // Accounts whose serving has cost the loop as many milliseconds within the last minute have cost as much, and among
 // them the owner's side of an account goes first.
 constexpr std::size_t kCostsAlike = 1'000;
@@ -65,29 +69,53 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
 // and go first next time.
 void GameLoop::readAll() {
   const auto start = std::chrono::steady_clock::now();
-  // Those whose accounts have cost the loop least go first. A connection not logged in yet has cost nothing, and asks
-  // for nothing but its login, which the hashing threads check: such connections are read however long the turn has
-  // read, as one left unread would look quiet, and make way for a newcomer, before its login had been read.
-  // The owner's side of an account that has logged in and is still to enter goes first whatever the account has cost:
-  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
-  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
-  using Order = std::tuple<bool, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
-  std::vector<std::pair<Order, Client*>> byCost;
+  // The connections that keep up go first, those left unread longest first, so that a crowd whose backlogs fill every
+  // turn, however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the turn
+  // under way at most; the more a crowd spreads a backlog over accounts, the more of them send faster than they are
+  // read, and go after. They go first while they have had no more of the last second's reading than the others, and
+  // else take their places among them: a crowd that keeps up leaves the others half of it.
+  // After them those left unread for a second, those left longest first, so that where the loop has more to do than it
+  // can, an account that cost it much a while ago is not kept waiting until that has passed out of the minute, and
+  // ended as silent meanwhile; then those whose accounts have cost the loop least.
+  // A connection not logged in yet has cost nothing, and asks for nothing but its login, which the hashing threads
+  // check: such connections are read however long the turn has read, as one left unread would look quiet, and make way
+  // for a newcomer, before its login had been read. The owner's side of an account that has logged in and is still to
+  // enter keeps up and goes first among its own whatever the account has cost: a veteran's entry costs the loop more
+  // than a crowd's requests each, and its next login's few requests would wait behind all of theirs, while the
+  // connection may have to make way for a newcomer meanwhile.
+  enum Place { kKeepingUp, kLongPassedOver, kOthers };
+  using Order = std::tuple<Place, bool, std::chrono::steady_clock::time_point, std::size_t, bool>;
+  struct Ready {
+    Client* client;
+    std::size_t cost;
+    bool keepsUp;
+  };
+  std::vector<Ready> ready;
+  bool othersWait = false;
   for (const std::uint64_t id : std::exchange(ready_, {})) {
     Client* client = find(id);
     if (!client) continue;
     client->isReady = false;
     if (client->connection.isEnding() || client->isWaiting()) continue;
     const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
-    const bool isOwners = isOwnersSide(*client);
-    const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
-    byCost.push_back({{!isLongPassedOver, isLongPassedOver ? *client->passedOverSince : start,
-                       !(isOwners && std::holds_alternative<LoggedIn>(client->phase)), cost / kCostsAlike, !isOwners},
-                      client});
+    const bool keeps = client->isLoggedIn() && keepsUp(*client, cost);
+    othersWait |= client->isLoggedIn() && !keeps;
+    ready.push_back({client, cost, keeps});
   }
-  std::ranges::stable_sort(byCost, {}, &std::pair<Order, Client*>::first);
+  const bool keepingUpFirst = !othersWait || readingShare_.keepingUpGoesFirst(start);
+  std::vector<std::pair<Order, Client*>> byOrder;
+  for (const auto& [client, cost, keeps] : ready) {
+    const bool isOwners = isOwnersSide(*client);
+    const bool isEntering = isOwners && std::holds_alternative<LoggedIn>(client->phase);
+    const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
+    const Place place = keeps && keepingUpFirst ? kKeepingUp : isLongPassedOver ? kLongPassedOver : kOthers;
+    byOrder.push_back({{place, !isEntering, place == kOthers ? start : client->passedOverSince.value_or(start),
+                        cost / kCostsAlike, !isOwners},
+                       client});
+  }
+  std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
-  for (const auto& [order, client] : byCost) speaking.push_back(client);
+  for (const auto& [order, client] : byOrder) speaking.push_back(client);
   int taken = 0;
   std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
@@ -95,15 +123,21 @@ void GameLoop::readAll() {
     std::vector<Client*> more;
     for (std::size_t index = 0; index < speaking.size(); ++index) {
       Client& client = *speaking[index];
-      if (client.isLoggedIn() && std::chrono::steady_clock::now() - start >= kMostReadingPerTurn) {
+      const auto before = std::chrono::steady_clock::now();
+      if (client.isLoggedIn() && before - start >= kMostReadingPerTurn) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
       }
-      if (client.passedOverSince)
-        addStep(Step::kPassedOver, std::chrono::steady_clock::now() - *client.passedOverSince);
+      if (client.passedOverSince) addStep(Step::kPassedOver, before - *client.passedOverSince);
       client.passedOverSince.reset();
-      if (read(client)) {
+      const bool wasLoggedIn = client.isLoggedIn();
+      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
+      const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
+      const bool hasRead = read(client);
+      if (wasLoggedIn) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
+      if (hasRead && keeps && readySince) addStep(Step::kKeptUpWait, before - *readySince);
+      if (hasRead) {
         ++taken;
         more.push_back(&client);
       } else if (isShortOfRoom_) {
@@ -121,6 +155,13 @@ void GameLoop::readAll() {
   hasBacklog_ |= !ready_.empty();
 }
 
+bool GameLoop::keepsUp(const Client& client, std::size_t cost) const {
+  if (isOwnersSide(client) && std::holds_alternative<LoggedIn>(client.phase)) return true;
+  constexpr auto kWholeWindow =
+      static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::microseconds>(kLoopCostWindow).count());
+  return client.readSinceCaughtUp < kKeptUpBurst && cost < kWholeWindow;
+}
+
 // Reads one request, and returns whether it did.
 bool GameLoop::read(Client& client) {
   // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
@@ -131,9 +172,11 @@ bool GameLoop::read(Client& client) {
       roomLeft(), [&](std::uint16_t id) { return mostFrameOf(client, static_cast<PacketId>(id)); });
   if (!payload) {
     isShortOfRoom_ |= client.connection.isShortOfRoom();
+    if (!client.connection.isShortOfRoom()) client.readSinceCaughtUp = 0;
     noteEnding(client);
     return false;
   }
+  ++client.readSinceCaughtUp;
   // A log stays as it came, id and all, until it is known to be worth reading.
   if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
     client.heardAt = netClock_();

@@ -18,6 +18,7 @@ enum class Step : std::uint8_t {
   kReadiness,   // From the end of that wait until a request read in the turn is read: its wait within the turn.
   kPassedOver,  // A connection's wait for a turn to read it, from the first turn that left it unread as it had read
                 // enough.
+  kKeptUpWait,  // A request of a connection that keeps up, from the turn that found it ready until it is read.
   kReading,     // Reading the ready connections and serving what they asked.
   kHashesBack,  // Serving the requests whose hashes are back.
   kFightsBack,  // Serving the requests whose fights are back.
@@ -34,8 +35,8 @@ enum class Step : std::uint8_t {
 };
 
 inline constexpr std::string_view kStepNames[] = {
-    "turn", "readiness", "passed_over", "reading",   "hashes_back", "fights_back", "held_log", "tick",
-    "told", "disk",      "writing",     "hash_wait", "hash",        "fight_wait",  "fight"};
+    "turn", "readiness", "passed_over", "kept_up_wait", "reading",   "hashes_back", "fights_back", "held_log",
+    "tick", "told",      "disk",        "writing",      "hash_wait", "hash",        "fight_wait",  "fight"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -679,6 +679,59 @@ TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
   served(C2S_CHAT, kTalkers - std::ranges::count(read, C2S_CHAT));
 }
 
+// A connection that keeps up, each of whose requests comes after the one before has been read, is read before the
+// backlogs of those that send faster than they are read, whatever its account has cost: a crowd of cheap talkers whose
+// backlogs fill every turn keeps a player who asks seldom, and whose requests have cost the loop more than each of
+// theirs, waiting for a turn or two, not until a second has gone by with it unread.
+TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFillEveryTurn) {
+  start();
+  constexpr int kTalkers = 24;
+  constexpr int kBacklog = 100;               // Lines that each talker sends at once: more than the turns below read.
+  constexpr int kMostLines = 4'000;           // Of the quiet player's own, tens of microseconds each.
+  constexpr std::size_t kCostsApart = 2'000;  // Microseconds, as in the test above.
+  constexpr int kFillingTurns = 40;
+  constexpr int kMostTurns = 100;  // Over a second, at a millisecond a request.
+  std::vector<RawClient> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
+  RawClient quiet = entered("quiet");
+  const auto costsMost = [&](std::size_t apart) {
+    const std::size_t quietCost = server->loopCostOf("quiet");
+    for (int talker = 0; talker < kTalkers; ++talker) {
+      if (server->loopCostOf(fmt::format("talker{}", talker)) + apart > quietCost) return false;
+    }
+    return true;
+  };
+  // The quiet player has cost the loop more than the talkers will have, one line at a time, with room for the lines
+  // of theirs to come.
+  for (int line = 0; line < kMostLines && !costsMost(4 * kCostsApart); ++line) {
+    quiet.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
+    while (std::ranges::count(server->takeRequests(), C2S_CHAT) == 0) server->poll(1);
+  }
+  server->poll();
+
+  server->slowRequests(1ms);
+  for (RawClient& talker : talkers) {
+    for (int line = 0; line < kBacklog; ++line) talker.send(ChatRequest{GLOBAL_CHAT, "x"});
+  }
+  long lastTurnRead = 0;
+  for (int turn = 0; turn < kFillingTurns; ++turn) {
+    server->poll();
+    lastTurnRead = std::ranges::count(server->takeRequests(), C2S_CHAT);
+  }
+  ASSERT_GT(lastTurnRead, 0);
+  ASSERT_LT(lastTurnRead, kTalkers);  // Each turn leaves talkers unread.
+  ASSERT_TRUE(costsMost(kCostsApart));
+
+  quiet.send(HeartRequest{});
+  int turns = 0;
+  for (bool isRead = false; !isRead && turns < kMostTurns; ++turns) {
+    server->poll();
+    isRead = std::ranges::count(server->takeRequests(), C2S_HEART) > 0;
+  }
+  EXPECT_LE(turns, 2);
+  server->slowRequests(0ms);
+}
+
 // A turn reads only the connections that the system says have something to read, so that idle ones cost nothing;
 // and what all hold is counted as each changes, and comes back to nothing once they have gone.
 TEST_F(Guarding, IdleConnectionsAreNotReadAndWhatAllHoldIsCountedAsItChanges) {
