@@ -69,6 +69,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
       game_(options),
       workers_(hashingThreads()),
       loopCost_(0, kLoopCostWindow),
+      upheld_(0, kLoopCostWindow),
       refights_(fightingThreads()),
       checkBytes_(kCheckBytesPerMinute, kLogAllowanceWindow),
       interimBytes_(kInterimBytesPerMinute, kLogAllowanceWindow),
@@ -479,6 +480,7 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
              was.request.id == C2S_BATTLE_CHECK) {
     if (honoured) {
       refights_.noteUpheld(client.login.account);
+      upheld_.spend(client.login.account, 1, std::chrono::steady_clock::now());
     } else {
       if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
       // A result that the fight refutes; a log that no such battle could have made was charged as it came back.

@@ -108,9 +108,11 @@ class GameLoop final : private Line {
   void tick() override;
 
   bool read(Client& client);
-  // Whose each request has come after the one before it had been read, of an account that has not spent the loop's
-  // whole minute, as a refuted claim does; the owner's side still to enter keeps up whatever it has sent.
+  // Whose each request has come after the one before it had been read, as the owner's side still to enter counts
+  // whatever it has sent; never of an account that has cost the loop its whole minute, as a refuted claim does.
   bool keepsUp(const Client& client, std::size_t cost) const;
+  // As an account charged for a refuted claim has, in microseconds of the loop.
+  static bool hasCostTheWholeWindow(std::size_t cost);
   // The most that the next frame of the connection may hold, by the request that it opens with.
   std::size_t mostFrameOf(const Client& client, PacketId id);
   void serve(Client& client, const Packet& request);
@@ -168,6 +170,8 @@ class GameLoop final : private Line {
   Allowance loopCost_;
   // What the reading has given those that keep up and the others, by which those that keep up go first.
   ReadingShare readingShare_;
+  // Accounts whose claims a fight upheld within the minute, whose connections that keep up are read first.
+  Allowance upheld_;
   RefightWorkers refights_;
   FightsInFlight fights_;
   int fightsPosted_ = 0;

@@ -69,22 +69,26 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
 // and go first next time.
 void GameLoop::readAll() {
   const auto start = std::chrono::steady_clock::now();
-  // The connections that keep up go first, those left unread longest first, so that a crowd whose backlogs fill every
-  // turn, however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the turn
-  // under way at most; the more a crowd spreads a backlog over accounts, the more of them send faster than they are
-  // read, and go after. They go first while they have had no more of the last second's reading than the others, and
-  // else take their places among them: a crowd that keeps up leaves the others half of it.
-  // After them those left unread for a second, those left longest first, so that where the loop has more to do than it
-  // can, an account that cost it much a while ago is not kept waiting until that has passed out of the minute, and
-  // ended as silent meanwhile; then those whose accounts have cost the loop least.
-  // A connection not logged in yet has cost nothing, and asks for nothing but its login, which the hashing threads
-  // check: such connections are read however long the turn has read, as one left unread would look quiet, and make way
-  // for a newcomer, before its login had been read. The owner's side of an account that has logged in and is still to
-  // enter keeps up and goes first among its own whatever the account has cost: a veteran's entry costs the loop more
-  // than a crowd's requests each, and its next login's few requests would wait behind all of theirs, while the
-  // connection may have to make way for a newcomer meanwhile.
-  enum Place { kKeepingUp, kLongPassedOver, kOthers };
-  using Order = std::tuple<Place, bool, std::chrono::steady_clock::time_point, std::size_t, bool>;
+  // The connections that keep up go first, those left unread longest first: so a crowd whose backlogs fill every turn,
+  // however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the turn under
+  // way at most, and the more a crowd spreads a backlog over accounts, the more of them send faster than they are read
+  // and go after. Of them, the accounts whose claims a fight upheld within the minute go before all others, as their
+  // fights do: a crowd of accounts that keep up as well, each of which costs the loop less, keeps no raider waiting
+  // behind it, and to be vouched for each of its accounts must win a battle that the server fights. The others that
+  // keep up go first while they have had no more of the last second's reading than those that do not, and else take
+  // their places among them, so that a crowd that keeps up leaves the rest half of it; an account charged a whole
+  // minute for a refuted claim claims no such share. After them those left unread for a second, those left longest
+  // first, so that where the loop has more to do than it can, an account that cost it much a while ago is not kept
+  // waiting until that has passed out of the minute, and ended as silent meanwhile; then those whose accounts have cost
+  // the loop least. A connection not logged in yet has cost nothing, and asks for nothing but its login, which the
+  // hashing threads check: such connections are read however long the turn has read, as one left unread would look
+  // quiet, and make way for a newcomer, before its login had been read. The owner's side of an account that has logged
+  // in and is still to enter keeps up, and goes first among those left unread as long, whatever the account has cost: a
+  // veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
+  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile. An account charged a
+  // whole minute for a refuted claim keeps up with nothing, and goes after every other.
+  enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers };
+  using Order = std::tuple<Place, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
     Client* client;
     std::size_t cost;
@@ -99,7 +103,7 @@ void GameLoop::readAll() {
     if (client->connection.isEnding() || client->isWaiting()) continue;
     const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
     const bool keeps = client->isLoggedIn() && keepsUp(*client, cost);
-    othersWait |= client->isLoggedIn() && !keeps;
+    othersWait |= client->isLoggedIn() && !keeps && !hasCostTheWholeWindow(cost);
     ready.push_back({client, cost, keeps});
   }
   const bool keepingUpFirst = !othersWait || readingShare_.keepingUpGoesFirst(start);
@@ -108,8 +112,11 @@ void GameLoop::readAll() {
     const bool isOwners = isOwnersSide(*client);
     const bool isEntering = isOwners && std::holds_alternative<LoggedIn>(client->phase);
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
-    const Place place = keeps && keepingUpFirst ? kKeepingUp : isLongPassedOver ? kLongPassedOver : kOthers;
-    byOrder.push_back({{place, !isEntering, place == kOthers ? start : client->passedOverSince.value_or(start),
+    const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
+                        : keeps && keepingUpFirst                                ? kKeepingUp
+                        : isLongPassedOver                                       ? kLongPassedOver
+                                                                                 : kOthers;
+    byOrder.push_back({{place, place == kOthers ? start : client->passedOverSince.value_or(start), !isEntering,
                         cost / kCostsAlike, !isOwners},
                        client});
   }
@@ -133,10 +140,13 @@ void GameLoop::readAll() {
       client.passedOverSince.reset();
       const bool wasLoggedIn = client.isLoggedIn();
       const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
+      const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
       if (wasLoggedIn) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
-      if (hasRead && keeps && readySince) addStep(Step::kKeptUpWait, before - *readySince);
+      if (hasRead && keeps && readySince) {
+        addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
+      }
       if (hasRead) {
         ++taken;
         more.push_back(&client);
@@ -155,11 +165,15 @@ void GameLoop::readAll() {
   hasBacklog_ |= !ready_.empty();
 }
 
+bool GameLoop::hasCostTheWholeWindow(std::size_t cost) {
+  return cost >=
+         static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::microseconds>(kLoopCostWindow).count());
+}
+
 bool GameLoop::keepsUp(const Client& client, std::size_t cost) const {
-  if (isOwnersSide(client) && std::holds_alternative<LoggedIn>(client.phase)) return true;
-  constexpr auto kWholeWindow =
-      static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::microseconds>(kLoopCostWindow).count());
-  return client.readSinceCaughtUp < kKeptUpBurst && cost < kWholeWindow;
+  if (hasCostTheWholeWindow(cost)) return false;
+  return client.readSinceCaughtUp < kKeptUpBurst ||
+         (isOwnersSide(client) && std::holds_alternative<LoggedIn>(client.phase));
 }
 
 // Reads one request, and returns whether it did.

@@ -14,7 +14,8 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // A fight tells what went wrong in its fault.
   explicit RefightWorkers(int threads)
       : WorkThreads(
-            threads, [](RefightWork& work) { return refight(work); }, Timed{Step::kFightWait, Step::kFight}) {}
+            threads, [](RefightWork& work) { return refight(work); },
+            Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait}) {}
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
   // who have cost as much, a log that was read on the loop, which is short, goes ahead of a long one that it carries.

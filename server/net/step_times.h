@@ -14,29 +14,32 @@
 namespace stockade::server {
 
 enum class Step : std::uint8_t {
-  kTurn,        // A whole turn of the loop, from the end of its wait for the system.
-  kReadiness,   // From the end of that wait until a request read in the turn is read: its wait within the turn.
-  kPassedOver,  // A connection's wait for a turn to read it, from the first turn that left it unread as it had read
-                // enough.
-  kKeptUpWait,  // A request of a connection that keeps up, from the turn that found it ready until it is read.
-  kReading,     // Reading the ready connections and serving what they asked.
-  kHashesBack,  // Serving the requests whose hashes are back.
-  kFightsBack,  // Serving the requests whose fights are back.
-  kHeldLog,     // Reading a long interim report that waited.
-  kTick,        // The world's own work.
-  kTold,        // Sending what one player tells others, such as a chat to everybody.
-  kDisk,        // The wait for the disk, once a turn.
-  kWriting,     // Writing what the turn sent.
-  kHashWait,    // A hash, from its posting until a thread takes it.
+  kTurn,         // A whole turn of the loop, from the end of its wait for the system.
+  kReadiness,    // From the end of that wait until a request read in the turn is read: its wait within the turn.
+  kPassedOver,   // A connection's wait for a turn to read it, from the first turn that left it unread as it had read
+                 // enough.
+  kKeptUpWait,   // A request of a connection that keeps up, from the turn that found it ready until it is read.
+  kVouchedWait,  // The same, of an account whose claims a fight upheld within the minute.
+  kReading,      // Reading the ready connections and serving what they asked.
+  kHashesBack,   // Serving the requests whose hashes are back.
+  kFightsBack,   // Serving the requests whose fights are back.
+  kHeldLog,      // Reading a long interim report that waited.
+  kTick,         // The world's own work.
+  kTold,         // Sending what one player tells others, such as a chat to everybody.
+  kDisk,         // The wait for the disk, once a turn.
+  kWriting,      // Writing what the turn sent.
+  kHashWait,     // A hash, from its posting until a thread takes it.
   kHash,
   kFightWait,  // A fight, from its posting until a thread takes it.
   kFight,
+  kVouchedFightWait,  // The same wait, of a fight of an account whose claims a fight upheld within the minute.
   kCount
 };
 
 inline constexpr std::string_view kStepNames[] = {
-    "turn", "readiness", "passed_over", "kept_up_wait", "reading",   "hashes_back", "fights_back", "held_log",
-    "tick", "told",      "disk",        "writing",      "hash_wait", "hash",        "fight_wait",  "fight"};
+    "turn",        "readiness",   "passed_over", "kept_up_wait", "vouched_wait", "reading",
+    "hashes_back", "fights_back", "held_log",    "tick",         "told",         "disk",
+    "writing",     "hash_wait",   "hash",        "fight_wait",   "fight",        "vouched_fight_wait"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

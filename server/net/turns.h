@@ -44,6 +44,9 @@ class TakingTurns {
   }
   // Such as one whose work has shown itself honest; it counts for the last minute.
   void vouchFor(const std::string& whose, Clock::time_point now = Clock::now()) { vouched_.spend(whose, 1, now); }
+  bool isVouchedFor(const std::string& whose, Clock::time_point now = Clock::now()) {
+    return vouched_.spent(whose, now) > 0;
+  }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 

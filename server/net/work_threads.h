@@ -38,6 +38,7 @@ class WorkThreads {
   struct Timed {
     Step waiting;
     Step working;
+    std::optional<Step> vouchedWaiting;  // The wait of the work of those vouched for, again.
   };
 
   // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw.
@@ -107,12 +108,14 @@ class WorkThreads {
     for (;;) {
       std::pair<std::string, Posted> job;
       bool isUrgent = false;
+      bool isVouched = false;
       {
         std::unique_lock lock(mutex_);
         posted_.wait(lock, [this] { return isEnding_ || !urgent_.empty() || !rest_.empty(); });
         if (isEnding_) return;
         isUrgent = !urgent_.empty();
         job = isUrgent ? urgent_.popWithOwner() : rest_.popWithOwner();
+        isVouched = !isUrgent && rest_.isVouchedFor(job.first);
       }
       const auto start = std::chrono::steady_clock::now();
       Done done = doWork_(job.second.work);
@@ -120,6 +123,7 @@ class WorkThreads {
       if (timed_) {
         addStep(timed_->waiting, start - job.second.postedAt);
         addStep(timed_->working, took);
+        if (isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, start - job.second.postedAt);
       }
       {
         const std::scoped_lock lock(mutex_);

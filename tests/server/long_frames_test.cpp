@@ -25,6 +25,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "server/game/exchange.h"
 #include "server/player/raid.h"
 #include "server/store/store.h"
@@ -472,6 +473,41 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
   ASSERT_FALSE(read.empty());
   EXPECT_EQ(read.front(), C2S_GET_ROLE);
   server->takeRefusals();
+}
+
+// A raider whose claim a fight upheld within the minute is read before every other connection that keeps up, as its
+// fights go first: a crowd of talkers that each keep up, each of whose accounts has cost the loop less than the
+// raider's, and whose lines fill every turn, keeps the raider's next request waiting for none of theirs.
+TEST_F(LongFrames, ARaiderWhoseClaimsHeldIsReadBeforeACrowdThatKeepsUp) {
+  constexpr int kTalkers = 48;
+  constexpr int kTroops = 2;
+  constexpr std::size_t kCostsApart = 2'000;  // Microseconds of the loop.
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  const auto [result, check] = raidAsItsClientWould(*raider, kTroops);
+  raider->send(result);
+  raider->send(check);
+  ASSERT_EQ(raider->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+  raider->send(GetRoleRequest{});
+  ASSERT_TRUE(raider->await<GetRoleReply>());
+  for (int talker = 0; talker < kTalkers; ++talker) {
+    ASSERT_GT(server->loopCostOf("raider"), server->loopCostOf(fmt::format("talker{:02}", talker)) + kCostsApart);
+  }
+
+  server->slowRequests(1ms);
+  for (auto& talker : talkers) talker->send(ChatRequest{GLOBAL_CHAT, "x"});
+  server->poll();
+  ASSERT_LT(std::ranges::count(server->takeRequests(), C2S_CHAT), kTalkers / 2);  // The rest wait for later turns.
+  raider->send(GetRoleRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), C2S_GET_ROLE);
+  server->slowRequests(0ms);
 }
 
 // What an account's logs cost is bounded by the minute: past it a log is refused unread, and a long frame ends its
