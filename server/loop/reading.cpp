@@ -69,24 +69,22 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
 // and go first next time.
 void GameLoop::readAll() {
   const auto start = std::chrono::steady_clock::now();
-  // The connections that keep up go first, those left unread longest first: so a crowd whose backlogs fill every turn,
-  // however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the turn under
-  // way at most, and the more a crowd spreads a backlog over accounts, the more of them send faster than they are read
-  // and go after. Of them, the accounts whose claims a fight upheld within the minute go before all others, as their
-  // fights do: a crowd of accounts that keep up as well, each of which costs the loop less, keeps no raider waiting
-  // behind it, and to be vouched for each of its accounts must win a battle that the server fights. The others that
-  // keep up go first while they have had no more of the last second's reading than those that do not, and else take
-  // their places among them, so that a crowd that keeps up leaves the rest half of it; an account charged a whole
-  // minute for a refuted claim claims no such share. After them those left unread for a second, those left longest
-  // first, so that where the loop has more to do than it can, an account that cost it much a while ago is not kept
-  // waiting until that has passed out of the minute, and ended as silent meanwhile; then those whose accounts have cost
+  // The connections that keep up go first, those left unread longest first: a crowd whose backlogs fill every turn,
+  // however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the turn under way
+  // at most, and spreading a backlog over more accounts only makes more of them send faster than they are read. Of
+  // them, the accounts whose claims a fight upheld within the minute go first, as their fights do, so that a crowd that
+  // keeps up too, each of its accounts costing the loop less, keeps no raider waiting, unless each of its accounts wins
+  // a battle that the server fights. The others that keep up go first while they have had no more of the last second's
+  // reading than those that do not, and else take their places among them: a crowd that keeps up leaves the rest half
+  // of it. An account charged the whole minute for a refuted claim keeps up with nothing, claims no share, and goes
+  // after every other.
+  // Then those left unread for a second, the longest first (see `kLongestPassedOver`), then the accounts that have cost
   // the loop least. A connection not logged in yet has cost nothing, and asks for nothing but its login, which the
   // hashing threads check: such connections are read however long the turn has read, as one left unread would look
   // quiet, and make way for a newcomer, before its login had been read. The owner's side of an account that has logged
-  // in and is still to enter keeps up, and goes first among those left unread as long, whatever the account has cost: a
-  // veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
-  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile. An account charged a
-  // whole minute for a refuted claim keeps up with nothing, and goes after every other.
+  // in and is still to enter keeps up, and goes first among those left unread as long, whatever the account has cost:
+  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
+  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
   enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers };
   using Order = std::tuple<Place, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
