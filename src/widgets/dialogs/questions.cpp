@@ -6,7 +6,6 @@
 #include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
@@ -76,8 +75,6 @@ ui_okCancelLayer_t::ui_okCancelLayer_t(Question question)
   // The title is the dialog's own label, not the window's headline: see setTitle.
   window_ = &addWindow(question.size, "", {.closeButton = false});
   if (!question.title.empty()) setTitle(question.title);
-  // A tip that tells the answer to what the dialog asked floats over the window, not over its words.
-  ui_tips_layer_t::floatTipsAbove(*window_);
   // The buttons have the green face's own size, unless the dialog is too narrow for two of them side by side, and
   // their foot stands at a tenth of the height, but never below the parchment's edge.
   constexpr Size kButton{150, 60};
