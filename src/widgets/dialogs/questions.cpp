@@ -76,7 +76,10 @@ ui_okCancelLayer_t::ui_okCancelLayer_t(Question question)
   window_ = &addWindow(question.size, "", {.closeButton = false});
   if (!question.title.empty()) setTitle(question.title);
   // The buttons have the green face's own size, unless the dialog is too narrow for two of them side by side, and
-  // their foot stands at a tenth of the height, but never below the parchment's edge.
+  // their foot stands at a tenth of the height. Our window's wooden rim is 21 points deep below its parchment (14 on a
+  // low window), so in a dialog lower than 270 points a tenth of the height would stand the buttons on the rim, half
+  // off the parchment: there they stand 6 points up on the parchment instead. The usual 307-point dialog keeps the
+  // tenth.
   constexpr Size kButton{150, 60};
   constexpr double kWidestShare = 0.37;
   constexpr double kButtonFoot = 0.1;
