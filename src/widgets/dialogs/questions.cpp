@@ -48,7 +48,7 @@ void TwoButtonDialog::addButtons(Size buttonSize, double bottom, double fontSize
   menu_ = &add<Menu>();
   const auto addButton = [&](bool ok) -> TextButton& {
     const auto made = button(text(ok ? "ui_okCancelLayer_ok" : "ui_okCancelLayer_cancel"), [this, ok] { answer(ok); },
-                             {.size = buttonSize, .face = ok ? face::kGreen : face::kOrange, .fontSize = fontSize});
+                             {.size = buttonSize, .face = face::kGreen, .fontSize = fontSize});
     return menu_->add(made, {width() * (ok ? 1 - kSideShare : kSideShare), bottom},
                       ok ? anchor::kBottomRight : anchor::kBottomLeft);
   };
