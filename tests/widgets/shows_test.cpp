@@ -383,6 +383,15 @@ TEST_F(Shows, PassingShowsClearUpAfterThemselves) {
   EXPECT_EQ(pulsing.opacity(), 255);
 }
 
+TEST_F(Shows, TheExperienceFliesAtTwoFifthsOfItsBadge) {
+  Listeners<GainListener>::notify(&GainListener::showAddHeroExp, nullptr);
+  play(0.1);
+  const std::vector<Sighting> inSight = lookAround();
+  const auto flying = std::ranges::find(inSight, "home_icon_2/level.png", &Sighting::name);
+  ASSERT_NE(flying, inSight.end());
+  EXPECT_DOUBLE_EQ(flying->node->scaleX(), 0.4);
+}
+
 TEST_F(Shows, TheGiftBoxWobblesAndComesBackUpright) {
   Node& box = scene().add<Node>();
   box.run(createGiftBoxAni());

@@ -29,9 +29,8 @@ constexpr double kTextSize = 28;
 // By which a tip's plate is wider and taller than its text.
 constexpr Size kPlainPlateMargin{35, 4};
 constexpr Size kColoredPlateMargin{20, 0};
-// The experience badge is drawn at 44 points, which 40 % of would make a speck; it flies at the size that share gives
-// a badge drawn twice as large.
-constexpr double kExpIconSide = 32;
+// The experience badge flies at two fifths of its frame.
+constexpr double kExpIconScale = 0.4;
 
 constexpr double kFirstRise = 15;
 constexpr double kWholeRise = 80;
@@ -160,7 +159,8 @@ void ui_tips_layer_t::showAddHeroExp(std::function<void()> done) {
   const std::vector<Point> path{
       {}, kBoard.at(-0.15, 0.12 + bend), kBoard.at(-0.30, 0.24 + bend), kBoard.at(-0.45, 0.35)};
   TipsLayer::ins()
-      .add(icon("home_icon_2/level.png", kExpIconSide), kBoard.at(0.5, 0.6))
+      .add(sprite("home_icon_2/level.png"), kBoard.at(0.5, 0.6))
+      .setScale(kExpIconScale)
       .run(sequence(splineBy(1.5, path), done ? call(std::move(done)) : Action(), removeSelf()));
 }
 
