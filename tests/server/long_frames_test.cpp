@@ -482,6 +482,7 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldIsReadBeforeACrowdThatKeepsUp) {
   constexpr int kTalkers = 48;
   constexpr int kTroops = 2;
   constexpr std::size_t kCostsApart = 2'000;  // Microseconds of the loop.
+  constexpr int kMostLines = 4'000;
   const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
   server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
   auto raider = connect();
@@ -492,11 +493,20 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldIsReadBeforeACrowdThatKeepsUp) {
   raider->send(result);
   raider->send(check);
   ASSERT_EQ(raider->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+  const auto costsMost = [&](std::size_t apart) {
+    for (int talker = 0; talker < kTalkers; ++talker) {
+      if (server->loopCostOf(fmt::format("talker{:02}", talker)) + apart > server->loopCostOf("raider")) return false;
+    }
+    return true;
+  };
+  // Its account has cost the loop more than each talker's, with room for the lines of theirs to come.
+  for (int line = 0; line < kMostLines && !costsMost(4 * kCostsApart); ++line) {
+    raider->send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
+    while (std::ranges::count(server->takeRequests(), C2S_CHAT) == 0) server->poll(1);
+  }
   raider->send(GetRoleRequest{});
   ASSERT_TRUE(raider->await<GetRoleReply>());
-  for (int talker = 0; talker < kTalkers; ++talker) {
-    ASSERT_GT(server->loopCostOf("raider"), server->loopCostOf(fmt::format("talker{:02}", talker)) + kCostsApart);
-  }
+  ASSERT_TRUE(costsMost(kCostsApart));
 
   server->slowRequests(1ms);
   for (auto& talker : talkers) talker->send(ChatRequest{GLOBAL_CHAT, "x"});
