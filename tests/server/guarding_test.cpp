@@ -689,8 +689,8 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
   constexpr int kBacklog = 100;               // Lines that each talker sends at once: more than the turns below read.
   constexpr int kMostLines = 4'000;           // Of the quiet player's own, tens of microseconds each.
   constexpr std::size_t kCostsApart = 2'000;  // Microseconds, as in the test above.
-  constexpr int kFillingTurns = 40;
-  constexpr int kMostTurns = 100;  // Over a second, at a millisecond a request.
+  constexpr long kFillingLines = 3L * kTalkers * 4;  // Thrice the lines of each read while it still kept up.
+  constexpr int kMostTurns = 100;                    // Over a second, at a millisecond a request.
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
   RawClient quiet = entered("quiet");
@@ -703,7 +703,7 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
   };
   // The quiet player has cost the loop more than the talkers will have, one line at a time, with room for the lines
   // of theirs to come.
-  for (int line = 0; line < kMostLines && !costsMost(4 * kCostsApart); ++line) {
+  for (int line = 0; line < kMostLines && !costsMost(10 * kCostsApart); ++line) {
     quiet.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
     while (std::ranges::count(server->takeRequests(), C2S_CHAT) == 0) server->poll(1);
   }
@@ -713,10 +713,13 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
   for (RawClient& talker : talkers) {
     for (int line = 0; line < kBacklog; ++line) talker.send(ChatRequest{GLOBAL_CHAT, "x"});
   }
+  // Until the talkers' backlogs have had more of the reading than their first lines, read as those of connections
+  // that keep up, and every turn leaves talkers unread.
   long lastTurnRead = 0;
-  for (int turn = 0; turn < kFillingTurns; ++turn) {
+  for (long read = 0; read < kFillingLines;) {
     server->poll();
     lastTurnRead = std::ranges::count(server->takeRequests(), C2S_CHAT);
+    read += lastTurnRead;
   }
   ASSERT_GT(lastTurnRead, 0);
   ASSERT_LT(lastTurnRead, kTalkers);  // Each turn leaves talkers unread.
