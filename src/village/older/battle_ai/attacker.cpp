@@ -150,6 +150,9 @@ void ai_attacker_t::beginAttack() {
   // A defence never comes within reach by walking, so it would keep the aim it starts with, the corner of the map, and
   // its guard would swing there at everything. It takes aim at each attack instead, as its target moves.
   if (self_.isBuilding()) attackPos_ = vm_base_t::tileToPixelCoords(target_->getTilePos());
+  // The attack's time is the cycle's, not the picture's: the views of units and buildings play an attack at the pace
+  // their models' lists give, and a time handed to them would go unused. So the animation is not stretched to
+  // `attackInterval`; the cycle alone decides when the blow goes out and the next attack begins.
   self_.vm().attack(attackPos_);
   attackedTime = 0;
   setState(STATE_ATTACKING);
