@@ -28,7 +28,8 @@ ActivitySpan activitySpan(const ActivityRow& row, std::int64_t now) {
   };
   // A row that names no time gives its window from the calendar month and not from its parts counted as 0: those
   // would put the begin or the end in the year 0, so that a begin left to the row opened the activity for ever and an
-  // end left to it had the activity over before any player could take part.
+  // end left to it had the activity over before any player could take part. (Why the first top-up gift's row names no
+  // time, where its window of old would have closed it: `ActivityRow::begin_time`.)
   if (dated(row.begin_time) || dated(row.end_time)) {
     return {epochSecondsOf(row.begin_time), epochSecondsOf(row.end_time)};
   }

@@ -46,6 +46,9 @@ int highestLevelAt(int townHallLevel) {
 
 }  // namespace
 
+// The kind of device, the record's platform index, name and phone flag of old, is not the record's to keep: it is
+// asked of `platformFacts()` where it is needed, which the platform layer sets at start-up, so that nothing reads a
+// kind taken before the platform was known (foundation/platform_facts.h). No screen shows the platform's name.
 player_t::player_t() { needSecondsUpdate_ = gameClock().now(); }
 
 void player_t::setBasicRoleInfo(int playerId, std::string name, int level, int sex) {
