@@ -299,6 +299,21 @@ TEST_F(OlderBattleAi, ATroopBesideItsTargetStrikesWithoutWalking) {
   EXPECT_EQ(recordsOf(C2S_UPDATE_TARGET), 0);
 }
 
+// A search made while it strikes beside its patient leaves the healer striking: its cycle goes on, with no new attack.
+TEST_F(OlderBattleAi, AHealerSearchingBesideItsPatientGoesOnStriking) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {10, 10});
+  giant.hp -= 600;
+  auto& healer = battle->enlist<ai_barbarian_t>(drop(ARMY_HEALER, {10.3, 10.2}));
+  ASSERT_TRUE(fightUntil([&] { return healer.state_ == STATE_ATTACKING; }, 1));
+  const long attacks = recordsOf(C2S_ATTACK_TARGET);
+  healer.findTarget();
+  EXPECT_EQ(healer.state_, STATE_ATTACKING);
+  step();
+  EXPECT_EQ(recordsOf(C2S_ATTACK_TARGET), attacks);
+}
+
 // A troop takes aim once, where its target stood when it came within reach, and every attack on it swings there.
 TEST_F(OlderBattleAi, ATroopKeepsItsAimWhileItsTargetMoves) {
   plan(TOWNHALL_TYPE, 30, 30);

@@ -85,19 +85,18 @@ double ai_barbarian_t::costOf(const Plan& plan) {
 
 // Only STATE_MOVING leads to an attack, and a unit in STATE_NORMAL does nothing but search. So a unit in that state
 // follows even the target that it had, which it could not reach before or has lost, where ignoring it would leave the
-// unit searching for ever; and one beside its target goes on to STATE_MOVING without a walk, which strikes at once. A
-// unit that has no way to the target that it finds goes back to searching, whatever the state that it searched in.
+// unit searching for ever; and one beside its target goes on to STATE_MOVING without a walk, which strikes at once.
+// A unit that searched while walking or attacking keeps its state beside its target, and any unit keeps it where it
+// has no way to the target: nothing moves.
 void ai_barbarian_t::follow(const Plan& plan) {
   if (plan.target == target_ && state_ != STATE_NORMAL && !isHealer()) return;
   target_ = plan.target;
   const Point away = target_->getTilePos() - self().getTilePos();
   if (std::abs(away.x) <= kNoWalkWithin && std::abs(away.y) <= kNoWalkWithin) {
-    setState(STATE_MOVING);
+    if (state_ == STATE_NORMAL) setState(STATE_MOVING);
   } else if (plan.path) {
     battle_.recorder().changedTarget(self(), *target_, *plan.path);
     walk(*plan.path);
-  } else {
-    setState(STATE_NORMAL);
   }
 }
 
