@@ -613,6 +613,9 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
   // the process whole at every upload would do it for all. Each of the others reads the places alone.
   EXPECT_LE(processesReadWhole() - wholeBefore, (kPlayers - 1) / 2);
   EXPECT_LE(descriptorsChecked() - before - readWhole, (kPlayers - 1) * kAtPlaces);
+  // As in the test above, a new connection of this process, which the server's threads share, need not lie at a place:
+  // the owner's own upload comes after the second in which a refusal of the look whole holds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 
