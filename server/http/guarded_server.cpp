@@ -172,12 +172,13 @@ namespace {
 thread_local bool isWhereRead = false;
 thread_local bool isPassedOnFromHere = false;
 
-// The path that the request line names, without its query.
-std::string_view pathOf(std::string_view request) {
+// The method of the request line, and the path that it names without its query.
+std::pair<std::string_view, std::string_view> methodAndPathOf(std::string_view request) {
   const std::size_t start = request.find(' ');
   if (start == std::string_view::npos) return {};
   const std::size_t end = request.find_first_of(" ?\r", start + 1);
-  return request.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+  return {request.substr(0, start),
+          request.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1)};
 }
 
 // Reads and drops what has come; true once the client has closed or failed.
@@ -596,7 +597,9 @@ void GuardedServer::handOver(Waiting&& waiting) {
                      peer = waiting.peer]() mutable { serve(socket, std::move(request), peer); });
 }
 
-void GuardedServer::serveWhereRead(const std::string& pathPattern) { servedWhereRead_.emplace_back(pathPattern); }
+void GuardedServer::serveWhereRead(std::string method, const std::string& pathPattern) {
+  servedWhereRead_.emplace_back(std::move(method), pathPattern);
+}
 
 bool GuardedServer::isServedWhereRead() { return isWhereRead; }
 
@@ -608,9 +611,9 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   if (!isWhole(waiting) || waiting.isPassedOn || waiting.request.size() > kLongestServedWhereRead || isStopping_) {
     return false;
   }
-  const std::string_view path = pathOf(waiting.request);
-  if (std::ranges::none_of(servedWhereRead_, [&](const std::regex& pattern) {
-        return std::regex_match(path.begin(), path.end(), pattern);
+  const auto [method, path] = methodAndPathOf(waiting.request);
+  if (std::ranges::none_of(servedWhereRead_, [&](const auto& served) {
+        return served.first == method && std::regex_match(path.begin(), path.end(), served.second);
       })) {
     return false;
   }

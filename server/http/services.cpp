@@ -119,7 +119,7 @@ class HttpServices::Site {
     addVoiceFiles();
     addReports();
     // A foreign upload is refused on the thread that read it, as waking a worker for it would cost more than the rest.
-    for (const char* path : {kPhotoUploads, kVoiceUploads}) http_.serveWhereRead(path);
+    for (const char* path : {kPhotoUploads, kVoiceUploads}) http_.serveWhereRead("POST", path);
     http_.set_pre_routing_handler(
         [this](const Request& request, Response& response) { return rig(request, response); });
     start(options.httpPort);
