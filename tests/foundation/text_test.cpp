@@ -170,8 +170,15 @@ TEST(TextTools, ReadsTheFontTagOfATip) {
   EXPECT_EQ(styled.color, COLOR_ORANGE);
   EXPECT_EQ(styled.size, 14);
   EXPECT_FALSE(tools::parseFontString("<font #00ff00>size=3px").size);
-  EXPECT_FALSE(tools::parseFontString("<font #0>x").color);
-  EXPECT_EQ(tools::parseFontString("<font #00ff00").content, "<font #00ff00");
+
+  // A tag without a whole colour, with a size that does not end in pixels, or without its end leaves the text whole.
+  for (const std::string incomplete :
+       {"<font #0>x", "<font color=#zz0000>Hi", "<font size=14>Hi", "<font #00ff00 size=14>Hi", "Hi<font #00ff00"}) {
+    const auto plain = tools::parseFontString(incomplete);
+    EXPECT_EQ(plain.content, incomplete);
+    EXPECT_FALSE(plain.color) << incomplete;
+    EXPECT_FALSE(plain.size) << incomplete;
+  }
 
   const auto record = tools::parseFontString2("<font color=#ff4E00 size=14px>Hi");
   EXPECT_EQ(record.content, "Hi");

@@ -164,6 +164,22 @@ TEST(Defence, AHiddenTowerShowsItselfOnceAndDistractsThoseWhoPass) {
   EXPECT_EQ(field.logged(C2S_SHOW_ONE).size(), 1u);
 }
 
+// Told to attack, a hidden defence shows itself whatever state it is in, even once it has fallen; but it falls only
+// once: a second fall frees no cell of what has been built where it stood.
+TEST(Defence, AFallenHiddenDefenceStillShowsItselfButFallsOnlyOnce) {
+  TestField field;
+  BuildingRow row = houseRow(BUILDING_TYPE_DEFENSE, CANNON_TYPE);
+  row.hidden = true;
+  CLogicBuilding& gun = field.build(row, gunRow(), {10, 10});
+  gun.SetState(OS_DEAD);
+  field.house({10, 10});
+  gun.SetState(OS_ATTACK);
+  EXPECT_TRUE(gun.IsVisible());
+  EXPECT_EQ(field.logged(C2S_SHOW_ONE).size(), 1u);
+  gun.SetState(OS_DEAD);
+  EXPECT_TRUE(field.village().IsBlock(22, 22, MOVEBLOCK));
+}
+
 TEST(AirTrap, FliesAtAFlyerAndGoesOffEvenWhenThatIsGone) {
   for (const bool targetDies : {false, true}) {
     TestField field;

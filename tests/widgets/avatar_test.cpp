@@ -11,6 +11,7 @@
 #include "tests/support/foundation/temp_folder.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
+#include "widgets/controls/buttons.h"
 
 namespace stockade {
 namespace {
@@ -99,6 +100,19 @@ TEST_F(Avatars, TheViewerClosesOnATouchOutsideOnlyOnceItsFaceHasSettled) {
   EXPECT_TRUE(viewer);
   input().tap({5, 5});
   EXPECT_FALSE(viewer);
+}
+
+// The viewer is a node of the size asked, at the window's centre, with its badge where a portrait has it and its
+// close button at the window's corner.
+TEST_F(Avatars, TheViewerIsOfItsOwnSizeAndCarriesTheBadge) {
+  auto& viewer = ui_avatar_node_t::showBigPhoto({.playerId = 8, .playerLevel = 12}, {.size = {700, 700}});
+  EXPECT_EQ(viewer.size(), (Size{700, 700}));
+  EXPECT_EQ(viewer.worldBounds().center(), kBoard.center());
+  EXPECT_EQ(texts(), std::vector<std::string>{"12"});
+  EXPECT_EQ(find("home_icon_2/level.png")->position(), (Point{10, 55}));
+  const Rect close = find("home_icon_2/close.png")->worldBounds();
+  EXPECT_TRUE((Rect{kBoard.width - kEnlargedSide, kBoard.height - kEnlargedSide, kEnlargedSide, kEnlargedSide})
+                  .contains(close.center()));
 }
 
 TEST_F(Avatars, CarryALevelAndReportTaps) {

@@ -495,11 +495,29 @@ TEST_F(Controls, TabsReportANewChoiceUnlessRefused) {
   const int asked = resmng::plistCount(sheet);
   const int returned = resmng::plistReturns(sheet);
   auto& dots = scene().add<CUIPageControl>(3);
+  dots.setPosition(kBoard.center());
   EXPECT_EQ(resmng::plistCount(sheet), asked + 1);
   for (const int page : {2, 0, 4}) dots.setCurrentPage(page);
   EXPECT_EQ(find("page_dot/page_current.png"), dots.children()[1].get());
   dots.remove();
   EXPECT_EQ(resmng::plistReturns(sheet), returned + 1);
+}
+
+// The dots stand from 10 along the control's lower edge, one art width and 20 apart, and a caller that wants the row
+// centred somewhere is told where to put the control for it.
+TEST_F(Controls, PageDotsStandAlongTheLowerEdgeFromTheLeft) {
+  const Size dot = getArtOriginalSize("page_dot/page_other.png");
+  const double pitch = dot.width + 20;
+  auto& dots = scene().add<CUIPageControl>(3);
+  EXPECT_EQ(dots.size(), (Size{pitch * 3, dot.height}));
+  for (int page = 0; page < 3; ++page) EXPECT_EQ(dots.children()[page]->position(), (Point{10 + page * pitch, 0}));
+
+  for (const auto& [pages, spacing] : {std::pair{3, std::optional<double>{}}, std::pair{2, std::optional(50.0)}}) {
+    auto& row = scene().add<CUIPageControl>(pages, spacing);
+    row.setPosition(row.placeForRowAt(kBoard.center()));
+    const Rect first = row.children().front()->worldBounds(), last = row.children().back()->worldBounds();
+    EXPECT_EQ((first.center() + last.center()) * 0.5, kBoard.center()) << pages;
+  }
 }
 
 TEST_F(Controls, TheSharedSpinnerIsFreeAgainOnceItsScreenHasGone) {

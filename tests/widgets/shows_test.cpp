@@ -13,7 +13,6 @@
 #include "tools/sight/sight.h"
 #include "widgets/animation/animations.h"
 #include "widgets/animation/reward_shows.h"
-#include "widgets/bases/title_scene.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
@@ -101,120 +100,62 @@ TEST_F(Shows, ATipStartsOnItsPlateAtItsPlace) {
   EXPECT_EQ(plate.size(), (Size{text.width + 35, text.height + 4}));
 }
 
-// Tips that come together follow one another with room between them, whatever their heights.
-TEST_F(Shows, TipsInSightNeverLieOnEachOther) {
-  constexpr int kFaint = 40;  // Of 255: a tip that has only begun to show, or has nearly gone.
-  for (int tip = 0; tip < 8; ++tip)
-    showColorTips(tip % 2 ? "<font color=#ffffff size=40px>Tall" + std::to_string(tip) : std::to_string(tip));
-  for (; engine().time() < 10; frames(1)) {
-    const auto& tips = onLayer();
-    for (std::size_t newer = 1; newer < tips.size(); ++newer) {
-      const Node& below = *tips[newer];
-      const Node& above = *tips[newer - 1];
-      if (below.opacity() < kFaint || above.opacity() < kFaint) continue;
-      ASSERT_GE(above.y(), below.y() + below.height()) << "at " << engine().time() << " s";
-    }
-  }
-}
-
-// A celebration in the middle of the screen holds the tips back until it has gone.
-TEST_F(Shows, TipsWaitWhileAShowHoldsThem) {
-  Node& show = scene().add(make<Node>());
-  showColorTips("Before");
-  play(0.5);
-  ui_tips_layer_t::holdTipsWhile(show);
-  showColorTips("During");
+// The tips stand at the board's origin, whatever else shows: a request lifts all tips in sight by its offset, and the
+// next one without an offset takes them back.
+TEST_F(Shows, TipsStandAtTheOriginOfTheBoardLiftedOnlyByTheirOffset) {
+  scene().add(make<Window>(Size{520, 300}, "You got 3 x Plunder Crate", [] {}), kBoard.at(0.5, 0.7), anchor::kCenter);
+  scene().add(ribbon("Your VIP level is active", 400), kBoard.at(0.5, 0.72), anchor::kCenter);
+  const double lowered = -0.3 * kBoard.height;
+  ui_tips_layer_t::showTips("Lowered", lowered);
   play(1);
-  EXPECT_FALSE(shows("During"));
-  EXPECT_FALSE(shows("Before"));
-  show.remove();
-  play(0.5);
-  EXPECT_TRUE(shows("During"));
-}
-
-// A window whose tabs lie where tips float keeps them above it while it is there, the whole way up.
-TEST_F(Shows, TipsFloatAboveTheBoxThatAsksForIt) {
-  Node& window = scene().add(make<Node>(Size{600, 400}), kBoard.center(), anchor::kCenter);
-  ui_tips_layer_t::floatTipsAbove(window);
-  showColorTips("Above");
-  for (int step = 0; step < 5; ++step) {
-    play(0.4);
-    ASSERT_TRUE(find("Above"));
-    EXPECT_GE(find("Above")->worldBounds().y, window.worldBounds().top()) << step;
-  }
-
-  window.remove();
-  play(3);
+  ASSERT_TRUE(find("Lowered"));
+  EXPECT_NEAR(find("Lowered")->worldBounds().y, kBoard.height * 0.65 + 15 + lowered, 1e-6);
+  EXPECT_DOUBLE_EQ(find("Lowered")->worldBounds().center().x, kBoard.width * 0.35 + 150);
   showColorTips("Back");
+  EXPECT_NEAR(find("Lowered")->worldBounds().y, kBoard.height * 0.65 + 15, 1e-6);
+  // It starts 1.5 s after the one in sight, and has risen half of its first 15 half a second later.
+  play(1);
+  ASSERT_TRUE(find("Back"));
+  EXPECT_NEAR(find("Back")->worldBounds().y, kBoard.height * 0.65 + 7.5, 1e-3);
+}
+
+// A tip that starts while one floats sends that one straight up to the top of the course at 80 a second: from 15 up,
+// 65 to go take it 0.8125 s.
+TEST_F(Shows, ANewTipSendsTheOnesInSightStraightToTheTop) {
+  showColorTips("First");
+  play(0.2);
+  showColorTips("Second");
+  play(1.3 + kFrameSeconds);
+  ASSERT_TRUE(find("Second"));
+  const double from = find("First")->worldBounds().y;
+  EXPECT_NEAR(from, kBoard.height * 0.65 + 15 + kFrameSeconds * 80, 1e-3);
+  for (int step = 1; step <= 7; ++step) {
+    play(0.1);
+    ASSERT_TRUE(find("First")) << step;
+    EXPECT_NEAR(find("First")->worldBounds().y, from + 8 * step, 1e-3) << step;
+  }
   play(0.1);
-  EXPECT_LT(find("Back")->worldBounds().y, kBoard.center().y + 200);
+  EXPECT_FALSE(find("First"));
 }
 
-// A panel at the right edge keeps a long tip in the room left of it, narrowed to fit, while it shows; hidden, or out
-// of the board, it leaves the tips their usual course.
-TEST_F(Shows, TipsFloatLeftOfTheBoxThatAsksForIt) {
-  const std::string line = "Bread delivered to your friends. You got 16,000 gold, and more besides";
-  Node& panel = scene().add(make<Node>(Size{300, 680}), {kBoard.width - 300, 40}, anchor::kBottomLeft);
-  ui_tips_layer_t::floatTipsLeftOf(panel);
-  showColorTips(line);
-  for (int step = 0; step < 5; ++step) {
-    play(0.4);
-    ASSERT_TRUE(find(line));
-    const Rect tip = find(line)->worldBounds();
-    EXPECT_LE(tip.right(), panel.worldBounds().x) << step;
-    EXPECT_GE(tip.x, 0) << step;
-  }
+// Each kind has its queue, and neither waits for the other: a coloured tip starts at its place by its anchor whatever
+// plain tips float, and plain ones start under it as they would without it.
+TEST_F(Shows, ColouredAndPlainTipsGoTheirOwnWays) {
+  ui_tips_layer_t::showTipsWithColor({{"pieces"}}, 30);
+  showColorTips("plain");
+  play(0.3);
+  EXPECT_THAT(texts(), ElementsAre("pieces", "plain"));
+  const Rect pieces = find("pieces")->parent()->parent()->worldBounds();
+  EXPECT_NEAR(pieces.center().x, kBoard.width * 0.35, 1e-6);
+  EXPECT_NEAR(pieces.y, kBoard.height * 0.65 + 20, 1e-6);
 
-  for (const bool hidden : {true, false}) {
-    SCOPED_TRACE(hidden ? "hidden" : "off the board");
-    play(3);
-    panel.setVisible(!hidden);
-    panel.setPosition(hidden ? panel.position() : Point{kBoard.width, 40});
-    showColorTips(line);
-    play(0.1);
-    ASSERT_TRUE(find(line));
-    EXPECT_GT(find(line)->worldBounds().right(), kBoard.width - 300);
-  }
-}
-
-// A pop-up whose title lies where tips float keeps it in sight: tips that start before it comes, or after, float
-// under the title for as long as it shows, and take their usual course again once it has gone.
-TEST_F(Shows, TipsNeverCoverATitleInSight) {
-  constexpr int kFaint = 40;
-  for (const bool titleFirst : {true, false}) {
-    SCOPED_TRACE(titleFirst ? "the pop-up first" : "the tip first");
-    Window& popup =
-        scene().add(make<Window>(Size{520, 300}, "You got 3 x Plunder Crate", [] {}), kBoard.center(), anchor::kCenter);
-    Node& banner = scene().add(ribbon("Your VIP level is active", 400), kBoard.at(0.5, 0.8), anchor::kCenter);
-    popup.setVisible(titleFirst);
-    banner.setVisible(titleFirst);
-    // Enough of them that the newest pushes the older ones up past their usual course.
-    for (const char* tip : {"Covering", "<font color=#ffffff size=40px>Taller", "Pushing", "<font size=40px>Last"})
-      showColorTips(tip);
-    const double showsAt = engine().time() + (titleFirst ? 0 : 0.3);
-    // Once a title has come, its tips have a moment to glide under it.
-    const double clearFrom = showsAt + (titleFirst ? 0 : 0.3);
-    for (const double end = engine().time() + 8; engine().time() < end; frames(1)) {
-      if (engine().time() >= showsAt) {
-        popup.setVisible(true);
-        banner.setVisible(true);
-      }
-      if (engine().time() < clearFrom) continue;
-      for (const Ref<Node>& tip : onLayer()) {
-        if (tip->opacity() < kFaint) continue;
-        ASSERT_FALSE(tip->worldBounds().intersects(popup.title().worldBounds())) << "at " << engine().time() << " s";
-        ASSERT_FALSE(tip->worldBounds().intersects(banner.worldBounds())) << "at " << engine().time() << " s";
-      }
-    }
-    popup.remove();
-    banner.remove();
-    play(3);
-    showColorTips("Back");
-    play(0.1);
-    ASSERT_TRUE(find("Back"));
-    EXPECT_NEAR(find("Back")->worldBounds().y, kBoard.height * 0.65, 20);
-    play(3);
-  }
+  const Point at = kBoard.at(0.5, 0.3);
+  ui_tips_layer_t::showTipsWithColor({{"more pieces"}}, 30, at, {0, 1});
+  play(0.6);
+  ASSERT_TRUE(find("more pieces"));
+  const Rect more = find("more pieces")->parent()->parent()->worldBounds();
+  EXPECT_NEAR(more.x, at.x, 1e-6);
+  EXPECT_NEAR(more.top(), at.y + 20, 1);
 }
 
 TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
@@ -229,21 +170,6 @@ TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
   EXPECT_THAT(texts(), ElementsAre("new", "first"));
   play(0.2);
   EXPECT_THAT(texts(), ElementsAre("new", "first", "second", "!"));
-}
-
-// Each kind has its queue, and neither covers the other: a plain tip waits for a coloured one to go, and a coloured one
-// starts above the plain ones in sight.
-TEST_F(Shows, ColouredAndPlainTipsNeverCoverEachOther) {
-  const auto area = [](std::string_view name) { return lookFor(name).value().area; };
-  ui_tips_layer_t::showTipsWithColor({{"pieces"}}, 30);
-  showColorTips("plain");
-  play(1);
-  EXPECT_THAT(texts(), ElementsAre("pieces"));
-  play(1.5);
-  EXPECT_THAT(texts(), ElementsAre("plain"));
-  ui_tips_layer_t::showTipsWithColor({{"more pieces"}}, 30);
-  play(0.1);
-  EXPECT_FALSE(area("more pieces").intersects(area("plain")));
 }
 
 TEST_F(Shows, ADivinedStarIsToldInTheColourOfItsGradeBetweenGreenWords) {
@@ -455,6 +381,15 @@ TEST_F(Shows, PassingShowsClearUpAfterThemselves) {
   EXPECT_THAT(lookAround(), IsEmpty());
   EXPECT_EQ(pulsing.bounds(), (Rect{0, -256, 0, 0}));
   EXPECT_EQ(pulsing.opacity(), 255);
+}
+
+TEST_F(Shows, TheExperienceFliesAtTwoFifthsOfItsBadge) {
+  Listeners<GainListener>::notify(&GainListener::showAddHeroExp, nullptr);
+  play(0.1);
+  const std::vector<Sighting> inSight = lookAround();
+  const auto flying = std::ranges::find(inSight, "home_icon_2/level.png", &Sighting::name);
+  ASSERT_NE(flying, inSight.end());
+  EXPECT_DOUBLE_EQ(flying->node->scaleX(), 0.4);
 }
 
 TEST_F(Shows, TheGiftBoxWobblesAndComesBackUpright) {

@@ -224,24 +224,25 @@ bool isEmailRegular(std::string_view text) {
 
 StyledText parseFontString(std::string_view text) {
   constexpr std::string_view kSize = "size=";
-  StyledText styled;
+  constexpr std::string_view kPixels = "px";
+  const StyledText whole{std::string(text)};
   const std::size_t open = text.find("<font");
   const std::size_t close = text.find('>', open);
-  if (close == npos) {
-    styled.content = text;
-    return styled;
-  }
+  if (close == npos) return whole;
 
-  styled.content = text.substr(close + 1);
   // The colour and the size are looked for inside the tag only: a tag without them, before a text such as "Sale: #1
-  // at size=10px", would otherwise take the text's own words for its style.
+  // at size=10px", would otherwise take the text's own words for its style. A tag without its colour, or with a size
+  // that never ends in pixels, is no tag, and the text is shown as it was written.
   const std::string_view tag = text.substr(open, close - open);
-  if (const std::size_t hash = tag.find('#'); hash != npos) {
-    styled.color = parseHexColor(tag.substr(hash + 1));
-  }
+  const std::size_t hash = tag.find('#');
+  if (hash == npos) return whole;
+  StyledText styled{std::string(text.substr(close + 1)), parseHexColor(tag.substr(hash + 1))};
+  if (!styled.color) return whole;
   if (const std::size_t size = tag.find(kSize); size != npos) {
     const std::string_view rest = tag.substr(size + kSize.size());
-    styled.size = toNumber(rest.substr(0, rest.find("px")));
+    const std::size_t end = rest.find(kPixels);
+    if (end == npos) return whole;
+    styled.size = toNumber(rest.substr(0, end));
   }
   return styled;
 }

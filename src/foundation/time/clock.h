@@ -47,8 +47,10 @@ class VirtualClock final : public Clock {
   const Clock* previous_;
 };
 
-// Whole seconds counted down by a timer of one second. A stalled process runs its timers late, so a tick takes off
-// what the clock has moved when that is more than a second.
+// Whole seconds counted down by a timer of one second. A tick takes off one second, or what the clock has moved when
+// that is more: the game makes up a few frames at most after a stall, so across a long one (a slow load, a device put
+// to sleep) a one-second timer ticks fewer times than seconds go by. Taking off one a tick would then leave the count
+// behind the deadline it stands for, showing time that is already gone, and ending after the server's end.
 class SecondsCountDown {
  public:
   explicit SecondsCountDown(int seconds = 0);

@@ -99,10 +99,12 @@ void CLogicBuilding::SetVisible() {
 }
 
 void CLogicBuilding::SetState(LogicState state, bool killedByEjector) {
-  if (GetState() == OS_DEAD) return;
   if (state == OS_ATTACK) SetVisible();
+  // A building falls once: a second fall would free the cells of whatever has been built where it stood, and wake the
+  // walls around it again.
+  const bool falls = state == OS_DEAD && GetState() != OS_DEAD;
   CLogicGameObject::SetState(state, killedByEjector);
-  if (state == OS_DEAD) {
+  if (falls) {
     GetAvatar().GetVillage().RemoveMoveBlock(*this);
     tellNeighbours(*this, OT_BUILDING, LogicMessage::WallOff{});
   }

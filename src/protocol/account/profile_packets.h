@@ -110,6 +110,8 @@ struct GameTipsPush {
   static constexpr PacketId kId = S2C_GAME_TIPS;
   std::vector<GameTip> tips;
 
+  // The count is a byte read whole: read as the buffer's other bytes are, with a sign, a push of 128 tips or more
+  // would read as none and every one of them would be lost.
   void layout(auto& wire) { wire.listU8(tips); }
 };
 

@@ -199,8 +199,8 @@ void ui_achieve_t::buildStrip(TabState& state, bool challenges) {
     return;
   }
   lockIndex_ = records().getPageLockIndex();
-  auto& dots =
-      state.strip->add(make<CUIPageControl>(std::max(records().pageGroupConfigLen, 1)), Point{body.width / 2, 10});
+  const auto made = make<CUIPageControl>(std::max(records().pageGroupConfigLen, 1));
+  auto& dots = state.strip->add(made, made->placeForRowAt({body.width / 2, 10}));
   state.dots = &dots;
   state.pages = &state.strip->add(
       make<TableView>(page, TableOptions{.axis = Axis::Horizontal,

@@ -85,8 +85,6 @@ Sprite& createPageTitle(ui_notice_activities_t& board, std::string_view frame, s
   const Size pane = board.ccSpriteRightViewBg().size();
   Sprite& banner = createActiveTitle(board, frame, {pane.width / 2, pane.height - 62});
   banner.add(label(title, 26, COLOR_WHITE, 300), {banner.width() / 2, banner.height() / 2 + 2});
-  // A claim's tips float under the page's title, as under a window's.
-  markHeading(banner);
   return banner;
 }
 

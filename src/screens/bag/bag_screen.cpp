@@ -66,7 +66,8 @@ ui_pack_t::ui_pack_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar})
   window.add(nineSlice("backpack_layer_bg1.png", {kPage.width + 16, kPage.height + 16}, kPanelCap),
              kPageAt + kPage.center());
   window.add(inkLabel(text("hitToUse"), 20, theme::kFaintInk, 380), {kHintX, kFooterY}, anchor::kLeft);
-  auto& dots = window.add(make<CUIPageControl>(kPages, kDotSpacing), {kWindow.width / 2, kFooterY});
+  const auto made = make<CUIPageControl>(kPages, kDotSpacing);
+  auto& dots = window.add(made, made->placeForRowAt({kWindow.width / 2, kFooterY}));
 
   readBag();
   const TableOptions table{.axis = Axis::Horizontal,

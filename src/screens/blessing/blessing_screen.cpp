@@ -12,7 +12,6 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
@@ -176,8 +175,6 @@ ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) 
   window_ = &addWindow(kSize, text("ui_bless_title"));
   window_->add(nineSlice("non_compressed/astrology_layer_bg.png", kGoddessPanel, 30), kGoddessPanelAt);
   panel_ = &window_->add(nineSlice("blessing/blessing_attribute_bg.png", kPanel, 24), kPanelAt);
-  // A communion's tips float over the goddess, beside the panel whose rows they raise, so that the rows stay readable.
-  ui_tips_layer_t::floatTipsLeftOf(*panel_);
 
   for (int tab = 1; tab <= 3; ++tab) {
     tabs_[tab - 1] = &window_->add(
@@ -312,8 +309,6 @@ void ui_goddess_bless_t::RefreshBlessInfo(const BlessData& data) {
         made = inkLabel(*value, look.size, look.color, look.anchor == anchor::kRight ? 110 : 210);
       }
       shown = parent.add(made, look.at, look.anchor);
-      // The name and the level lines head the panel.
-      if (item == BlessName || item == BlessLevelLabel || item == BlessMaxLevelLabel) markHeading(*shown);
     } else if (look.refreshed) {
       if (showsNothing(value)) metNothing = true;
       if (!value) {

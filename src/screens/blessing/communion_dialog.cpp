@@ -40,7 +40,7 @@ ui_mutil_communicate_t::ui_mutil_communicate_t(CommunionOffer offer) : data_(off
   }
   centerAs(kSize);
   add(nineSlice("backpack_layer_bg2.png", kSize, kBackgroundCap), kSize.center());
-  markHeading(add(inkLabel(text("ui_bless_double_tittle"), 24, theme::kInk, kTitleWidth), {kMiddle, kTitleY}));
+  add(inkLabel(text("ui_bless_double_tittle"), 24, theme::kInk, kTitleWidth), {kMiddle, kTitleY});
   expose("closeButton",
          add(createCloseBtn([this] { onCloseButton(); }), {kSize.width - kCloseInset, kSize.height - kCloseInset}));
   countLabel_ = &addCountStepper(*this, {kMiddle, kCountY}, RepeatPress{.delay = 0.5, .interval = 0.1},

@@ -55,8 +55,9 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
                 "ui_hero_choose_defenseHeroDesc2", Color{255, 228, 0}, kFront, ARMY_DEF_HERO},
                {"heroAssistant", "hero_assist_big.png", "heroAssistantType", "ui_hero_choose_assistantHeroDesc1",
                 "ui_hero_choose_assistantHeroDesc2", Color{0, 255, 222}, kRightBack, ARMY_ASSIST_HERO}}} {
-  // The confirm dialog opened last, or a price asked, would stand hidden under the hall and come back after the
-  // choice: it goes unanswered.
+  // The question, the confirm dialog opened last, or a price asked, would stand hidden under the hall and come back
+  // after the choice: it goes unanswered.
+  ui_okCancelLayer_t::g_layer.remove();
   ui_confirm_t::g_layer.remove();
   ui_sureLayer_t::g_layer.remove();
   g_layer = this;

@@ -9,7 +9,6 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
@@ -31,7 +30,6 @@ EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password)
                    kSize, "", [this] { onBack(); }, WindowLook{.border = 68}),
                kFormAt);
   form_->closeButton().setVisible(back != BackType::FailedLogin);
-  ui_tips_layer_t::floatTipsAbove(*form_);  // Over the tabs a tip would hide which form this is.
 
   const std::vector titles{text("ui_userlogin_ccLabelEnterStr"), text("ui_userlogin_ccLabelRegisterStr")};
   const auto switchTo = [back](int chosen) {

@@ -13,7 +13,8 @@ class ui_user_reg_t final : public EntryForm {
   void submit() override;
   void setRegResult(int result) override;
   void setAutoRegResult() override;
-  // Where no keyring keeps the made-up password, the player sees it, and goes on only having said so.
+  // A made-up password is kept only by the desktop's keyring, never written to a file in the clear. Where no keyring
+  // keeps it, nothing on this machine will remember it: the player sees it, and goes on only having said so.
   void showUnkeptPassword();
   void welcome();
 };

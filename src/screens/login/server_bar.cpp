@@ -102,12 +102,16 @@ void ServerBar::createSwitchLayer() {
       make<TableView>(Size{cell.width, kPanel.height * kTableShare}, TableOptions{.cellSize = cell, .fill = fill}),
       {(kPanel.width - cell.width) / 2, kTableBottom});
   panel.add(createCloseBtn([this] { closePanel(); }), kPanel.at(1, 1), anchor::kTopRight);
+  // The panel lists the servers as they stand when it opens, not as they stood when the bar was made. A host (the
+  // account screen's bar) asks for no list of its own, so a list kept from its making would show a server that has
+  // since closed as open, and a login to it would then be refused.
   refresh();
 }
 
 void ServerBar::closePanel() {
   panel_.remove();
   covered_.setVisible(true);
+  // Likewise the bar names the chosen server as the newest list does.
   refresh();
 }
 

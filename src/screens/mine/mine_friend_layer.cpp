@@ -8,7 +8,6 @@
 #include "session/player/player.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/stock_dialogs.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
 #include "widgets/layout/empty_note.h"
 #include "widgets/navigation/to_social.h"
@@ -94,7 +93,6 @@ void ui_mine_friend_layer_t::createFriendList() {
   auto& panel =
       add(nineSlice("gemstone_mine/friends.png", kListPanel, 24), {kBoard.width, kPanelBottom}, anchor::kBottomLeft, 2);
   friendListBg_ = &panel;
-  ui_tips_layer_t::floatTipsLeftOf(panel);  // What the gifts bring is told beside the friends' names, not over them.
   panel.add(sprite("gemstone_mine/give.png"), {kListPanel.width / 2, kListPanel.height - 30}, anchor::kCenter);
   // The tab and the one-key gift hang out of the panel's left side, so that they show whether it is open or closed.
   // Open at the right edge, that side stands at 721, and they reach some 40 and 135 points left of it: there the

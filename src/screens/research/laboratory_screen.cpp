@@ -74,7 +74,8 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
     for (const int type : tLaboratoryTypes) placeTile(type);
 
     // The dots follow the list on a timer of their own, not on every step of a scroll.
-    auto& dots = content().add(make<CUIPageControl>(2), {kBuildingScreenMiddle, 40});
+    const auto made = make<CUIPageControl>(2);
+    auto& dots = content().add(made, made->placeForRowAt({kBuildingScreenMiddle, 40}));
     expose("pageDots", dots);
     every(kDotSeconds, [this, &dots] { dots.setCurrentPage(-scrollView_->offset().x > kSecondPageFrom ? 2 : 1); });
   }

@@ -52,7 +52,7 @@ class ClientReports final : public BattleReportSink {
 };
 
 class ClientCircumstances final : public PlayerCircumstances {
-  bool isTutorialRunning() const override { return !guide::IsGuideOver(); }
+  bool isTutorialRunning() const override { return guide::IsBattleMode(); }
   bool isRepairRunning() const override { return !global::g_repairBuildingData.empty(); }
   bool isHelpingFriend() const override { return global::homeData.isOther && global::g_canHelpFriend; }
 };

@@ -9,6 +9,7 @@ namespace stockade::guide {
 using Tutorial = Listeners<TutorialListener>;
 
 bool IsGuideOver() { return Tutorial::ask(true, &TutorialListener::IsGuideOver); }
+bool IsBattleMode() { return Tutorial::ask(false, &TutorialListener::IsBattleMode); }
 
 bool Achieve(GuideEvent event, std::optional<GuideSubject> subject, std::optional<int> count,
              const GuideParent* parent) {

@@ -53,6 +53,8 @@ class TutorialListener {
   // The village shows after the login: goes on with the saved step, or with the target guide.
   virtual void DoCur() {}
   virtual bool IsGuideOver() const { return true; }
+  // Whether the home village's defences fight as in a battle.
+  virtual bool IsBattleMode() const { return false; }
   virtual bool CanSkip() const { return false; }
   virtual void SkipFreshGuide() {}
 
@@ -78,6 +80,7 @@ class TutorialListener {
 namespace guide {
 
 bool IsGuideOver();
+bool IsBattleMode();
 
 // Reports an action. False when the running step does not expect it, and the caller then does not carry it out.
 bool Achieve(GuideEvent event, std::optional<GuideSubject> subject = {}, std::optional<int> count = {},

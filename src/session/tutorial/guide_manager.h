@@ -51,7 +51,7 @@ class GuideManager final : public TutorialListener {
   void SetCurTargetGuideFinishFun(std::function<void()> action) override;
 
   // The defence buildings of the home village fight as in a battle while a group is saved.
-  bool IsBattleMode() const { return savedGroup_.has_value(); }
+  bool IsBattleMode() const override { return savedGroup_.has_value(); }
   const std::optional<GuideStepRow>& currentStep() const { return step_; }
   std::optional<int> savedGroup() const { return savedGroup_; }
   int savedBuildId() const { return savedBuildId_; }

@@ -121,6 +121,10 @@ class GiftFlights final : public Node {
   bool flying_ = false;
 };
 
+// A goods entry that the goods table does not know has no icon to fly: its flight would fail as it set out, before the
+// entry left the queue, and leave the chain marked flying on that entry, so that nothing queued after it, on this
+// scene or the next, would ever fly, the count would never fall back below 1 and the goods' sheet would never be given
+// back. Such an entry, from a VIP reward's list as much as given alone, is left out instead.
 void queueGift(int goodsId) {
   if (!config::goods_config().contains(goodsId)) return;
   waitingGifts().ids.push_back(goodsId);
@@ -175,6 +179,9 @@ void createAnimation(double seconds, int newValue, int oldValue, Node& parent) {
 void createStarEffect(Node& parent, double landingX) {
   const std::string sheet = g_res_prefix + std::string(kStarSheet);
   resmng::loadPlistRes(sheet);
+  // Every show asks for the sheet once, so it gives it back once, when its last star goes: a request never given back
+  // would leave one more use of the sheet outstanding with every gain of power for the rest of the run, and the sheet's
+  // count of uses could never come back to nothing.
   const auto starsLeft = std::make_shared<int>(static_cast<int>(std::size(kStarDetours)));
   const auto giveBack = [sheet, starsLeft] {
     if (--*starsLeft == 0) resmng::unloadPlistRes(sheet);

@@ -62,7 +62,9 @@ class layer_base_t : public Node {
 // The screen that holds a node: the nearest layer at or above it, or the node itself when none is.
 Node& screenAround(Node& node);
 
-// A widget with a count-down of whole seconds, which runs on below 0 and ends with the widget.
+// A widget with a count-down of whole seconds, which runs on below 0 and ends with the widget. Each second takes one
+// off, and a tick after a stall takes off all that the clock has moved, so that the count never lags its deadline
+// (see SecondsCountDown).
 class CUILayerBase : public layer_base_t {
  public:
   // `ticked` runs after each second has been taken off.

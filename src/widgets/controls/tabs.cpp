@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kTitleMargin = 10;
 constexpr double kDotGap = 20;
+// The first dot's centre from the control's left edge; every dot's centre is on its lower edge.
+constexpr double kFirstDotX = 10;
 constexpr std::string_view kCurrentDot = "page_dot/page_current.png";
 constexpr std::string_view kOtherDot = "page_dot/page_other.png";
 constexpr std::string_view kDotSheet = "ui/page_dot/page_dot.plist";
@@ -74,15 +76,19 @@ void TabBar::select(int tab) {
   }
 }
 
-// The dots stand in the middle of their cells, so that the row is centred where the control is put: at 10 from each
-// cell's left and on its lower edge, our 16-point dots would stand 8 left of that and half a dot below.
-CUIPageControl::CUIPageControl(int pageCount, std::optional<double> spacing) : Node({}, anchor::kCenter) {
+CUIPageControl::CUIPageControl(int pageCount, std::optional<double> spacing)
+    : Node({}, anchor::kCenter), spacing_(spacing.value_or(getArtOriginalSize(kOtherDot).width + kDotGap)) {
   resmng::loadPlistRes(g_res_prefix + std::string(kDotSheet));
-  const Size dot = getArtOriginalSize(kOtherDot);
-  const Size cell{spacing.value_or(dot.width + kDotGap), dot.height};
-  setSize({cell.width * std::max(pageCount, 0), cell.height});
-  for (int index = 0; index < pageCount; ++index) dots_.push_back(&add(sprite(kOtherDot), cell.at(index + 0.5, 0.5)));
+  setSize({spacing_ * std::max(pageCount, 0), getArtOriginalSize(kOtherDot).height});
+  for (int index = 0; index < pageCount; ++index) {
+    dots_.push_back(&add(sprite(kOtherDot), {kFirstDotX + index * spacing_, 0}));
+  }
   setCurrentPage(1);
+}
+
+Point CUIPageControl::placeForRowAt(Point middle) const {
+  const double rowMiddle = kFirstDotX + (std::ssize(dots_) - 1) * spacing_ / 2;
+  return middle + Point{width() / 2 - rowMiddle, height() / 2};
 }
 
 void CUIPageControl::onCleanup() { resmng::unloadPlistRes(g_res_prefix + std::string(kDotSheet)); }

@@ -67,11 +67,15 @@ class TabBar : public Node {
   int selected_ = 0;
 };
 
-// Pages count from 1. Anchored at its centre.
+// Pages count from 1. Anchored at its centre, with its row of dots left of and below that: the first dot's centre is
+// 10 from the left edge and every dot's is on the lower edge.
 class CUIPageControl : public Node {
  public:
   // `spacing` is from one dot's centre to the next; by default the dots stand 20 apart.
   explicit CUIPageControl(int pageCount, std::optional<double> spacing = {});
+
+  // Where to put the control so that the middle of its row of dots stands at `middle`.
+  Point placeForRowAt(Point middle) const;
 
   int currentPage() const { return current_; }
   // A page that does not exist changes nothing.
@@ -82,6 +86,7 @@ class CUIPageControl : public Node {
   void onCleanup() override;
 
  private:
+  double spacing_;
   std::vector<Sprite*> dots_;
   int current_ = 1;
 };

@@ -6,7 +6,6 @@
 #include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
@@ -48,7 +47,7 @@ void TwoButtonDialog::addButtons(Size buttonSize, double bottom, double fontSize
   menu_ = &add<Menu>();
   const auto addButton = [&](bool ok) -> TextButton& {
     const auto made = button(text(ok ? "ui_okCancelLayer_ok" : "ui_okCancelLayer_cancel"), [this, ok] { answer(ok); },
-                             {.size = buttonSize, .face = ok ? face::kGreen : face::kOrange, .fontSize = fontSize});
+                             {.size = buttonSize, .face = face::kGreen, .fontSize = fontSize});
     return menu_->add(made, {width() * (ok ? 1 - kSideShare : kSideShare), bottom},
                       ok ? anchor::kBottomRight : anchor::kBottomLeft);
   };
@@ -76,10 +75,11 @@ ui_okCancelLayer_t::ui_okCancelLayer_t(Question question)
   // The title is the dialog's own label, not the window's headline: see setTitle.
   window_ = &addWindow(question.size, "", {.closeButton = false});
   if (!question.title.empty()) setTitle(question.title);
-  // A tip that tells the answer to what the dialog asked floats over the window, not over its words.
-  ui_tips_layer_t::floatTipsAbove(*window_);
   // The buttons have the green face's own size, unless the dialog is too narrow for two of them side by side, and
-  // their foot stands at a tenth of the height, but never below the parchment's edge.
+  // their foot stands at a tenth of the height. Our window's wooden rim is 21 points deep below its parchment (14 on a
+  // low window), so in a dialog lower than 270 points a tenth of the height would stand the buttons on the rim, half
+  // off the parchment: there they stand 6 points up on the parchment instead. The usual 307-point dialog keeps the
+  // tenth.
   constexpr Size kButton{150, 60};
   constexpr double kWidestShare = 0.37;
   constexpr double kButtonFoot = 0.1;

@@ -6,7 +6,6 @@
 #include "foundation/text/text_format.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/text/labels.h"
@@ -19,8 +18,6 @@ ui_sureLayer_t::ui_sureLayer_t(SureOptions options)
   g_layer.remove();
   g_layer = this;
   window_ = &addWindow(options.size, options.title, {.border = options.border, .closeButton = options.closeButton});
-  // A tip that tells the answer to what the dialog asked floats over the window, not over its words.
-  ui_tips_layer_t::floatTipsAbove(*window_);
   const Rect sheet = window_->body();
   // The button's foot stands at a tenth of the height, but never below the parchment's edge, which the wood of a
   // low dialog raises above that.

@@ -25,18 +25,8 @@ namespace ui_tips_layer_t {
 // Queues a tip, whose colour and size come from a font tag in the text. `offsetY` lifts all tips until the next.
 void showTips(const std::string& text, double offsetY = 0);
 
-// New tips wait until the show has gone, and those in sight fade away for it: a celebration in the middle of the
-// screen and a tip do not lie on each other.
-void holdTipsWhile(Node& show);
-
-// While the box lives, plain tips start above it: a window whose header lies where they float keeps them off it.
-void floatTipsAbove(Node& box);
-
-// While the box lives and shows, plain tips float in the room left of it, no wider than that room: a panel at the
-// right edge, such as a list of names, is not crossed by them.
-void floatTipsLeftOf(Node& box);
-
-// One line in several colours. These have a queue of their own.
+// One line in several colours, placed at `at` by its `anchor`. These have a queue of their own, and neither wait for
+// the plain ones nor make them wait.
 void showTipsWithColor(std::vector<TipSegment> segments, double size, std::optional<Point> at = {},
                        Point anchor = {0.5, 0});
 

@@ -56,7 +56,6 @@ Window::Window(Size size, std::string_view title, std::function<void()> onClose,
     const double headline = size.height - (low ? 27 : kHeadline);
     title_ = &add(label(title, low ? 26 : 30, theme::kCream, titleWidth), {size.width / 2, headline});
   }
-  markHeading(*title_);
   const Point closeAt = look.standing ? Point{size.width - kEnlargedSide / 2, size.height - kEnlargedSide / 2}
                                       : Point{size.width - kEnlargedSide / 2, title_->position().y};
   closeButton_ = &add(createCloseBtn(std::move(onClose)), closeAt, 1);
@@ -103,41 +102,7 @@ Ref<Node> ribbon(std::string_view heading, double width) {
   const auto banner =
       make<NineSlice>(cloth, Rect{kTail, 0, drawn.width - 2 * kTail, drawn.height}, Size{width, drawn.height});
   banner->setCascadeOpacity(true).add(label(heading, 24, COLOR_WHITE, width - 2 * kTail), banner->size().at(0.5, 0.6));
-  markHeading(*banner);
   return banner;
-}
-
-namespace {
-
-std::vector<Weak<Node>>& headings() {
-  static std::vector<Weak<Node>> marked;
-  return marked;
-}
-
-// In the running scene, and neither it nor what holds it hidden.
-bool inSight(const Node& node) {
-  if (!node.running()) return false;
-  for (const Node* step = &node; step; step = step->parent()) {
-    if (!step->visible()) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void markHeading(Node& heading) {
-  std::erase_if(headings(), [](const Weak<Node>& marked) { return !marked; });
-  headings().emplace_back(&heading);
-}
-
-std::vector<Rect> headingsInSight() {
-  std::erase_if(headings(), [](const Weak<Node>& marked) { return !marked; });
-  std::vector<Rect> boxes;
-  for (const Weak<Node>& heading : headings()) {
-    // A window without a title keeps an empty label.
-    if (const Rect box = heading->worldBounds(); inSight(*heading) && box.width >= 1) boxes.push_back(box);
-  }
-  return boxes;
 }
 
 Ref<EditBox> inputBox(Size size, EditOptions options) {

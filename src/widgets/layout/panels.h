@@ -63,12 +63,6 @@ Ref<NineSlice> divider(double width);
 // A red banner with a heading on it.
 Ref<Node> ribbon(std::string_view heading, double width);
 
-// Marks the title of a window or a pop-up, which floating texts keep clear of while it is in sight. Windows and ribbons
-// mark theirs.
-void markHeading(Node& heading);
-// The boxes, in the world, of the marked titles that are in sight now.
-std::vector<Rect> headingsInSight();
-
 Ref<EditBox> inputBox(Size size, EditOptions options = {});
 
 // Wood with parchment as its child.

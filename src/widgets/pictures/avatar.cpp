@@ -36,10 +36,7 @@ ui_avatar_node_t::ui_avatar_node_t(avatarData data, AvatarOptions options)
     : ui_avatar_node_t(std::move(data), std::move(options), Form::Normal) {}
 
 ui_avatar_node_t::ui_avatar_node_t(avatarData data, AvatarOptions options, Form form)
-    : Node(form == Form::Big ? kBoard : options.size, anchor::kCenter),
-      data_(std::move(data)),
-      options_(std::move(options)),
-      form_(form) {
+    : Node(options.size, anchor::kCenter), data_(std::move(data)), options_(std::move(options)), form_(form) {
   setCascadeOpacity(true);
   if (form == Form::Big || options_.bigFaces) {
     replaceAll(data_.photo.photoName, "small", "big");
@@ -50,8 +47,8 @@ ui_avatar_node_t::ui_avatar_node_t(avatarData data, AvatarOptions options, Form 
     actAsViewer();
   } else {
     add(nineSlice("home_icon_2/player_border.png", size(), kFrameCap), size().center(), kOverFaceZ);
-    if (data_.playerLevel && !options_.notShowLv) addBadge();
   }
+  if (data_.playerLevel && !options_.notShowLv) addBadge();
 
   const bool namesPhoto = !data_.photo.photoName.empty() && data_.photo.photoIndex == PhotoName::kUploaded;
   if (const FrameRef picture = isOwn() ? ownPicture() : otherPicture()) {
@@ -142,7 +139,7 @@ void ui_avatar_node_t::setPlayerLevel(int level) {
 void ui_avatar_node_t::actAsViewer() {
   setPosition(kBoard.center());
   addGrayBackgroundToNode(*this);
-  add(createCloseBtn([this] { remove(); }), size().at(1, 1), anchor::kTopRight, kOverFaceZ);
+  add(createCloseBtn([this] { remove(); }), toLocal(kBoard.at(1, 1)), anchor::kTopRight, kOverFaceZ);
   const auto lifted = [this](const Touch& touch) {
     if (face_ && !face_->worldBounds().contains(touch.at)) remove();
   };

@@ -31,7 +31,6 @@
 #include "village/presentation/game_state_control.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/dialogs/questions.h"
-#include "widgets/layout/panels.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/resources/sheets.h"
 
@@ -163,15 +162,6 @@ TEST_F(ActivityBoard, ChoosingByIdLeavesTheMenuWhereItStands) {
   frames(1);
   EXPECT_EQ(board.nowActivityID(), ACTIVITY_TOP_UP);
   EXPECT_EQ(menu->offset(), top);
-}
-
-// A claim's tips float under a page's banner as under a window's title, which they would otherwise cross.
-TEST_F(ActivityBoard, APagesBannerIsATitleThatTipsKeepClearOf) {
-  listOpen({ACTIVITY_SIGN_IN});
-  open(ACTIVITY_SIGN_IN);
-  const Node* banner = find("activity/signin_word.png");
-  ASSERT_TRUE(banner);
-  EXPECT_THAT(headingsInSight(), Contains(banner->worldBounds()));
 }
 
 TEST_F(ActivityBoard, ABuildersClaimTakesTheSmallestAndItsBadgeFalls) {

@@ -346,10 +346,15 @@ TEST_F(HeroWindow, TheChoiceOfAHeroPutsAwayAQuestionLeftOpen) {
   const Weak<ui_confirm_t> left(&question);
   const Weak<ui_sureLayer_t> price(
       &tell({.title = "Price", .content = "Pay", .onClose = [&answered] { answered = true; }}));
+  const Weak<ui_okCancelLayer_t> asked(&ask({.title = "Leave",
+                                             .content = "Go",
+                                             .onOk = [&answered] { answered = true; },
+                                             .onCancel = [&answered] { answered = true; }}));
   play(2.5);
   ASSERT_TRUE(CUIHeroSelect::g_layer);
   EXPECT_FALSE(left);
   EXPECT_FALSE(price);
+  EXPECT_FALSE(asked);
   EXPECT_FALSE(answered);
   tap(text("ui_okCancelLayer_ok"));
   EXPECT_TRUE(ui_confirm_t::g_layer) << "the choice takes its touches and asks its own question";

@@ -13,6 +13,7 @@
 #include "screens/hud/shows/info_panel.h"
 #include "screens/hud/shows/level_up_show.h"
 #include "screens/hud/shows/research_ids.h"
+#include "session/listeners/tips.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
 #include "tools/sight/sight.h"
@@ -91,6 +92,18 @@ TEST(Announcements, ALevelIsCelebratedWithThreeWavesOfTwoFireworksOfTheThreeKind
                                    std::pair{std::string("effect_fireworks1_001.png"), c + Point{gx, 2 * gy}},
                                    std::pair{std::string("effect_fireworks2_001.png"), c + Point{0, 2.5 * gy}},
                                    std::pair{std::string("effect_fireworks3_001.png"), c + Point{0, 1.5 * gy}}));
+}
+
+// Tips go their own course while a level is celebrated: the next one starts as it would without the banner.
+TEST(Announcements, TipsFloatOnWhileALevelIsCelebrated) {
+  TestHud game;
+  game.enter();
+  showColorTips("Before");
+  game.play(0.5);
+  playLevelUp(nowSceneObj(), 8, [] {});
+  showColorTips("During");
+  game.play(1.5);
+  EXPECT_TRUE(game.shows("During"));
 }
 
 // The banner asks for its sheet and gives it back when it goes; its digits stand edge to edge and stay to the end.

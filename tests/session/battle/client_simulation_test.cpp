@@ -10,6 +10,7 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "session/battle/battle_state.h"
 #include "session/battle/client_simulation.h"
+#include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/session/test_session.h"
@@ -49,6 +50,20 @@ TEST(ClientSimulation, ARaidRunsFromTheServersReplyToItsSignedReports) {
             global::g_mainPlayer.robbedGold_);
   EXPECT_GT(global::g_mainPlayer.robbedGold_, 0);
   EXPECT_EQ(global::battleStarCount_, 3);
+}
+
+// The home's defences are armed for as long as the tutorial holds a saved step, also while a step raises its prompt,
+// which counts the tutorial as over only so that the prompt shows.
+TEST(ClientSimulation, TheHomesDefencesAreArmedWhileTheTutorialHoldsAStep) {
+  struct RaisingAPrompt final : TutorialListener {
+    bool IsGuideOver() const override { return true; }
+    bool IsBattleMode() const override { return true; }
+    Subscription registration = Listeners<TutorialListener>::add(*this);
+  };
+  const PlayerCircumstances& circumstances = *clientServices().circumstances;
+  EXPECT_FALSE(circumstances.isTutorialRunning());
+  const RaisingAPrompt tutorial;
+  EXPECT_TRUE(circumstances.isTutorialRunning());
 }
 
 }  // namespace

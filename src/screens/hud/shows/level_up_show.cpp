@@ -5,7 +5,6 @@
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "widgets/animation/animations.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sheets.h"
@@ -49,7 +48,6 @@ Node& playLevelUp(Node& scene, int level, std::function<void()> done) {
   Sprite& banner = scene.add(sprite("effect_upgrade_words_0000.png"), kBoard.center());
   banner.on(NodeEvent::Cleanup, [sheet] { resmng::unloadPlistRes(sheet); });
   banner.run(sequence(bannerFrames(0, 8), delay(0.38), bannerFrames(9, 10), removeSelf(), call(std::move(done))));
-  ui_tips_layer_t::holdTipsWhile(banner);
   banner.add(largeDigits(level), banner.size().center())
       .setScale(2)
       .run(together(moveTo(1, banner.size().at(0.65, 0.55)), scaleTo(1, 1)));

@@ -40,6 +40,8 @@ TargetList ai_attacker_t::candidates() const {
   if (isRaider_ != isHealer()) {
     for (const auto& [id, building] : land_->objects().buildings()) all.push_back(building);
   }
+  // A healer searches its own side, which holds itself: at no distance it would be its own nearest target and heal
+  // itself for ever while its wounded mates wait. No unit is its own target.
   for (const auto& [id, unit] : targetSoldiers()) {
     if (unit != &self_) all.push_back(unit);
   }
