@@ -638,7 +638,9 @@ TEST_F(Hostile, AnUploadIsNotTakenForTheOwnersByThePortOfItsGameConnection) {
   const int gamePort = server->port();
   const auto lookalikes = [&] {
     int made = 0;
-    for (int host = 2; host < 2 + kLookalikes; ++host) {
+    // Another run of this test beside it may hold the port on some of these addresses, to a server of its own: those
+    // are passed over.
+    for (int host = 2; made < kLookalikes && host < 2 + 4 * kLookalikes; ++host) {
       const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
       const sockaddr_in own{.sin_family = AF_INET, .sin_port = bobs.sin_port, .sin_addr = {htonl(0x7F000000 | host)}};
       const sockaddr_in game{.sin_family = AF_INET, .sin_port = htons(gamePort), .sin_addr = {htonl(INADDR_LOOPBACK)}};
