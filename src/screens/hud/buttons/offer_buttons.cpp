@@ -96,7 +96,8 @@ Button& OfferButtons::addOffer(const Picture& picture, int slot, std::function<v
 }
 
 // A button that is to show stands also where the server's word comes while the HUD shows none, so that the activity
-// is not left without its door until the next login.
+// is not left without its door for as long as the player stays at home: the HUD makes its buttons again only when
+// the home scene next opens.
 void OfferButtons::updateActivityIcon() {
   const std::string sheet = g_res_prefix + std::string(global::kActivityIconSheet);
   if (!global::displayActivityInHome) {
