@@ -525,6 +525,9 @@ TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQ
     ASSERT_EQ(statusFromAnotherProcess(services, forgedPicture), 403);
   }
 
+  // A new connection of this process, which the server's threads share, need not lie at a place of it, and for a second
+  // after a look of it whole refused an upload it is looked for at those alone: her own come after that second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   std::size_t taken = 0;
   while (taken < UploadQuota::kBytesPerPlayer && fetch(path, picture, photoOf(annId)).ok()) taken += picture.size();
   EXPECT_EQ(taken / picture.size(), (UploadQuota::kBytesPerPlayer - 2) / picture.size());
