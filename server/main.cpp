@@ -50,6 +50,8 @@ int run(int argc, char** argv) {
   app.add_option("--stage-module", stageModules,
                  "Plays a stage module that the stage editor wrote as the village of a campaign stage")
       ->type_name("STAGE FILE");
+  app.add_option("--most-connections", options.mostConnections, "How many game connections it holds at once")
+      ->check(CLI::Range(1, 65536));
   app.add_flag("!--no-sync", options.waitsForDisk, "Does not wait for the disk after each request");
   app.add_flag("--raids-by-name", options.raidsByName,
                "Lets the chat's test battle raid the player that it names, for developers");

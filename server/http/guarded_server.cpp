@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/diagnostics/script_error.h"
 #include "server/net/sockets.h"
@@ -147,6 +148,7 @@ struct GuardedServer::Waiting {
   std::string request;    // What has come of it so far.
   std::size_t whole = 0;  // The length of the whole request, once its heading has come.
   sockaddr_storage peer{};
+  bool isPassedOn = false;  // Its handler, served where it was read, would have waited there.
 };
 
 bool GuardedServer::isWhole(const Waiting& waiting) {
@@ -165,6 +167,19 @@ struct GuardedServer::Answer {
 };
 
 namespace {
+
+// Of the request that this thread serves where it was read: whether it does, and whether its handler passed it on.
+thread_local bool isWhereRead = false;
+thread_local bool isPassedOnFromHere = false;
+
+// The method of the request line, and the path that it names without its query.
+std::pair<std::string_view, std::string_view> methodAndPathOf(std::string_view request) {
+  const std::size_t start = request.find(' ');
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = request.find_first_of(" ?\r", start + 1);
+  return {request.substr(0, start),
+          request.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1)};
+}
 
 // Reads and drops what has come; true once the client has closed or failed.
 bool drainedToItsEnd(int socket) {
@@ -198,6 +213,8 @@ int GuardedServer::start(const std::string& host, int port) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  // Each connection that it accepts inherits it, and is not asked for it again.
+  setsockopt(listener_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   socklen_t length = sizeof address;
   // A crowd that comes at once waits to be taken, rather than trying again seconds later.
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
@@ -280,6 +297,7 @@ void GuardedServer::watch() {
     // Whole requests go to the workers in the order of their arrival, as far as they may.
     std::vector<Waiting> notYet;
     for (Waiting& waiting : room) {
+      if (answeredWhereRead(waiting)) continue;
       if (mayHandOver(waiting)) {
         handOver(std::move(waiting));
       } else {
@@ -287,6 +305,8 @@ void GuardedServer::watch() {
       }
     }
     room = std::move(notYet);
+    std::ranges::move(answeredHere_, std::back_inserter(answers));
+    answeredHere_.clear();
     // Bodies wait while what is held is at its bound; the workers tell of room as they hand their answers back.
     const bool isShort = isShortOfRoom();
     watched.assign({{wake_[0], POLLIN, 0}, {restUntil || isStopping_ ? -1 : listener_, POLLIN, 0}});
@@ -360,10 +380,11 @@ void GuardedServer::watch() {
 }
 
 void GuardedServer::takeAnswers(std::vector<Answer>& answers, Clock::time_point now) {
-  std::vector<Answer> taken;
+  std::vector<Answer> taken = std::exchange(answeredHere_, {});
   {
     const std::scoped_lock lock(answersGuard_);
-    taken = std::exchange(answered_, {});
+    std::ranges::move(answered_, std::back_inserter(taken));
+    answered_.clear();
   }
   const Clock::time_point stopsBy = now + kAnswerWhileStopping;
   for (Answer& answer : taken) {
@@ -465,11 +486,9 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM;
     }
-    const int on = 1;
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (room.size() >= mostWaiting_) shed(room, 1);
     Waiting waiting{socket, now + limits_.requestWithin, {}, 0, peer};
-    if (readMore(waiting) == Read::kEnded) continue;
+    if (readMore(waiting) == Read::kEnded || answeredWhereRead(waiting)) continue;
     if (mayHandOver(waiting)) {
       handOver(std::move(waiting));
     } else {
@@ -578,27 +597,72 @@ void GuardedServer::handOver(Waiting&& waiting) {
                      peer = waiting.peer]() mutable { serve(socket, std::move(request), peer); });
 }
 
-// Most answers are small and go at once, from here, without waking the room; and most clients are still to close
-// then. Only an answer that its client does not take whole wakes the room, to be written as the client takes it; one
-// that waits for its client to close is handed back for the room's next look at those.
-void GuardedServer::serve(int socket, std::string request, const sockaddr_storage& peer) {
+void GuardedServer::serveWhereRead(std::string method, const std::string& pathPattern) {
+  servedWhereRead_.emplace_back(std::move(method), pathPattern);
+}
+
+bool GuardedServer::isServedWhereRead() { return isWhereRead; }
+
+void GuardedServer::passOn() {
+  if (isWhereRead) isPassedOnFromHere = true;
+}
+
+bool GuardedServer::answeredWhereRead(Waiting& waiting) {
+  if (!isWhole(waiting) || waiting.isPassedOn || waiting.request.size() > kLongestServedWhereRead || isStopping_) {
+    return false;
+  }
+  const auto [method, path] = methodAndPathOf(waiting.request);
+  if (std::ranges::none_of(servedWhereRead_, [&](const auto& served) {
+        return served.first == method && std::regex_match(path.begin(), path.end(), served.second);
+      })) {
+    return false;
+  }
+  isWhereRead = true;
+  isPassedOnFromHere = false;
+  std::string answer = answerOf(waiting.socket, waiting.request, waiting.peer);
+  isWhereRead = false;
+  if (isPassedOnFromHere) {
+    waiting.isPassedOn = true;
+    return false;
+  }
+  if (std::optional<Answer> rest = writeAtOnce(waiting.socket, std::move(answer), waiting.request.size())) {
+    answeredHere_.push_back(*std::move(rest));
+  }
+  return true;
+}
+
+std::string GuardedServer::answerOf(int socket, const std::string& request, const sockaddr_storage& peer) {
   const End from = endOf(peer);
   const End local{localIp_, localPort_};
   AnsweringStream stream(socket, request, from, local);
   bool isClosed = false;
   process_request(stream, true, isClosed, {});
+  return stream.takeAnswer();
+}
+
+std::optional<GuardedServer::Answer> GuardedServer::writeAtOnce(int socket, std::string bytes,
+                                                                std::size_t requestSize) {
   const Clock::time_point now = Clock::now();
-  Answer answer{
-      .socket = socket, .bytes = stream.takeAnswer(), .writtenBy = now + limits_.answerWithin, .takenAt = now};
+  Answer answer{.socket = socket, .bytes = std::move(bytes), .writtenBy = now + limits_.answerWithin, .takenAt = now};
   held_ += answer.bytes.size();
-  held_ -= request.size();
-  const bool isDone = writeMore(answer, now) && !linger(answer, now);
-  const bool isWritten = answer.isLingering;
-  if (isDone) {
+  held_ -= requestSize;
+  if (writeMore(answer, now) && !linger(answer, now)) {
     end(answer);
-  } else {
+    return std::nullopt;
+  }
+  return answer;
+}
+
+// Most answers are small and go at once, from here, without waking the room; and most clients are still to close
+// then. Only an answer that its client does not take whole wakes the room, to be written as the client takes it; one
+// that waits for its client to close is handed back for the room's next look at those.
+void GuardedServer::serve(int socket, std::string request, const sockaddr_storage& peer) {
+  std::optional<Answer> rest = writeAtOnce(socket, answerOf(socket, request, peer), request.size());
+  const bool isDone = !rest;
+  const bool isWritten = rest && rest->isLingering;
+  if (rest) {
     const std::scoped_lock lock(answersGuard_);
-    answered_.push_back(std::move(answer));
+    answered_.push_back(*std::move(rest));
   }
   --atWork_;
   if ((!isDone && !isWritten) || isWholeWaiting_ || isStopping_) wake();

@@ -3,8 +3,9 @@
 // only a whole request goes to one of the few workers, which makes the whole answer and writes what the client takes
 // at once, and the same thread writes the rest, without waiting either, within another time that runs from the
 // answer's first byte. What waits to be read is bounded in connections, those that have sent nothing making way first
-// and then the oldest, and what is read and not yet written in bytes. Only the services include it, as the library's
-// header is large.
+// and then the oldest, and what is read and not yet written in bytes. A short request of a path named for it is served
+// first where it was read, without waking a worker, by a handler that waits for nothing there. Only the services
+// include it, as the library's header is large.
 #pragma once
 
 #include <httplib.h>
@@ -15,9 +16,11 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace stockade::server {
@@ -55,12 +58,26 @@ class GuardedServer final : private httplib::Server {
     std::optional<std::size_t> mostWaiting;
   };
 
+  // A request of a path named for it is served where it was read only while it is no longer, as copying a longer
+  // one's body is long work for the thread that reads every other.
+  static constexpr std::size_t kLongestServedWhereRead = 64 << 10;
+
   explicit GuardedServer(const Limits& limits);
   GuardedServer(const GuardedServer&) = delete;
   ~GuardedServer() override;
 
   // Listens on the host's port, 0 for any free one, and starts; gives the port, or -1 where it cannot be had.
   int start(const std::string& host, int port);
+  // Whole requests of the method whose paths match are served first by the thread that read them, whether or not a
+  // worker is free, as waking one costs more than many answers: their handlers must neither wait nor work long there,
+  // and one that would calls `passOn` and returns, whereupon a worker serves the request again from its start. Before
+  // `start`.
+  void serveWhereRead(std::string method, const std::string& pathPattern);
+  // Whether the request that this thread serves is served where it was read.
+  static bool isServedWhereRead();
+  // From a handler that is served where its request was read: what it answers is dropped, and a worker serves it.
+  static void passOn();
+
   // Closes the listener and those that wait, and returns once the requests that were whole are answered, each answer
   // written within a second from then.
   void stop();
@@ -78,6 +95,12 @@ class GuardedServer final : private httplib::Server {
   // Once the heading has come: how long the whole request is, or an answer of the room's own where it is refused.
   Read frame(Waiting& waiting);
   void handOver(Waiting&& waiting);
+  // Serves a whole request of a path named for it where it was read; false where it is not one, or is passed on.
+  bool answeredWhereRead(Waiting& waiting);
+  // The library's answer to a whole request, served on this thread.
+  std::string answerOf(int socket, const std::string& request, const sockaddr_storage& peer);
+  // Writes what the client takes of an answer at once; the rest, or the wait for its client to close, is the room's.
+  std::optional<Answer> writeAtOnce(int socket, std::string bytes, std::size_t requestSize);
   void end(const Waiting& waiting);
   // Ends so many of those that wait, which the room keeps in the order of their arrival: those that have sent nothing
   // first, the oldest first, and then the oldest of the rest, so that a flood of connections that say nothing cannot
@@ -111,6 +134,8 @@ class GuardedServer final : private httplib::Server {
   std::atomic<bool> isWholeWaiting_ = false;  // A whole request waits in the room for a worker.
   std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
   std::vector<Answer> answered_;  // By the workers, for the room to write.
+  std::vector<Answer> answeredHere_;                                 // By the room itself, which alone touches them.
+  std::vector<std::pair<std::string, std::regex>> servedWhereRead_;  // The methods and paths.
   std::optional<httplib::ThreadPool> workers_;
   std::thread room_;
 };

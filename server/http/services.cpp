@@ -42,6 +42,8 @@ constexpr std::size_t kLongestReport = 500;
 constexpr int kStatusRecommended = 2;
 // Seconds either way of the server's clock in which the time that signs an upload must lie.
 constexpr double kKeyLasts = 5 * 60;
+constexpr const char* kPhotoUploads = R"(/-?\d+/(photo)/upload)";
+constexpr const char* kVoiceUploads = R"(/-?\d+/voice/upload)";
 constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kTooMany = 429, kServerError = 500;
 
 void answerText(Response& response, const std::string& text) {
@@ -116,6 +118,8 @@ class HttpServices::Site {
     addFiles();
     addVoiceFiles();
     addReports();
+    // A foreign upload is refused on the thread that read it, as waking a worker for it would cost more than the rest.
+    for (const char* path : {kPhotoUploads, kVoiceUploads}) http_.serveWhereRead("POST", path);
     http_.set_pre_routing_handler(
         [this](const Request& request, Response& response) { return rig(request, response); });
     start(options.httpPort);
@@ -223,7 +227,16 @@ class HttpServices::Site {
   // a second after such a look has refused an upload while the process holds as many descriptors as that look found,
   // so that foreign uploads that name its players, however many, cost the reads of its places each and one whole look
   // a second, or one for each time that the process itself opens or lets go of a descriptor.
+  //
+  // Where the upload is served where it was read, only a refusal that waits for nothing is made there: one that would
+  // wait for the look, ask the system's tables, read the process whole or take the upload for the owner's is passed
+  // on to a worker, which checks it again from the start.
   bool isFromOwner(const Request& request, int owner) {
+    const bool mayWait = !GuardedServer::isServedWhereRead();
+    const auto passOn = [] {
+      GuardedServer::passOn();
+      return false;
+    };
     std::optional<ClientProcess> process;
     {
       std::unique_lock lock(mutex_);
@@ -231,6 +244,7 @@ class HttpServices::Site {
         const auto found = presences_.find(owner);
         return found == presences_.end() || found->second.isLookedFor;
       };
+      if (!mayWait && !isSettled()) return passOn();
       looked_.wait_for(lock, kLongestLook, isSettled);
       const auto found = presences_.find(owner);
       if (found == presences_.end()) return false;
@@ -242,14 +256,24 @@ class HttpServices::Site {
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
     if (!process || !client || !server) return false;
-    const std::optional<unsigned long> upload = clientSocketOf({*client, *server});
+    std::optional<unsigned long> upload;
+    if (mayWait) {
+      upload = clientSocketOf({*client, *server});
+    } else if (const SocketAnswer answer = clientSocketAtOnce({*client, *server}); answer.isAnswered) {
+      upload = answer.socket;
+    } else {
+      return passOn();
+    }
     if (!upload) return false;
     const AtPlaces atPlaces = lookAtPlaces(*process, *upload);
+    if (atPlaces == AtPlaces::kHeld && !mayWait) return passOn();
     if (atPlaces != AtPlaces::kElsewhere) return atPlaces == AtPlaces::kHeld;
     {
       const std::scoped_lock lock(mutex_);
       const auto kept = places_.find(process->process);
-      if (kept != places_.end() && kept->second.sockets.contains(*upload)) return stillHolds(*process);
+      if (kept != places_.end() && kept->second.sockets.contains(*upload)) {
+        return mayWait ? stillHolds(*process) : passOn();
+      }
       // A process that holds thousands of descriptors is looked into at its places alone.
       if (process->places.held > kMostReadWhole) return false;
       if (kept != places_.end() && std::chrono::steady_clock::now() - kept->second.refusedAt < kRefusedWholeRests &&
@@ -257,6 +281,7 @@ class HttpServices::Site {
         return false;
       }
     }
+    if (!mayWait) return passOn();
     const std::optional<WholeLook> look = lookWholly(process->process);
     if (!look) return false;
     const bool isOwners = look->sockets.contains(process->socket) && look->sockets.contains(*upload);
@@ -349,7 +374,7 @@ class HttpServices::Site {
   }
 
   void addFiles() {
-    http_.Post(R"(/-?\d+/(photo)/upload)", [this](const Request& request, Response& response) {
+    http_.Post(kPhotoUploads, [this](const Request& request, Response& response) {
       const std::string name = request.get_header_value("X-File-Name");
       keepUpload(request, response, home_ / request.matches[1].str(), name, ownerOfPhoto(name));
     });
@@ -365,7 +390,7 @@ class HttpServices::Site {
 
   // Voice files are named by `fname`, and both ways are signed with the time.
   void addVoiceFiles() {
-    http_.Post(R"(/-?\d+/voice/upload)", [this](const Request& request, Response& response) {
+    http_.Post(kVoiceUploads, [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("fname");
       keepUpload(request, response, home_ / "voice", name, ownerOfVoice(name), kLargestVoice);
     });

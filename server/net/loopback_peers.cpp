@@ -113,24 +113,26 @@ void copyAddress(const SocketEnd& end, __be32 (&into)[4]) {
 }
 
 std::variant<std::optional<unsigned long>, int> askDiagnostics(const Descriptor& diagnostics, const LoopbackEnds& ends,
-                                                               std::uint32_t sequence);
+                                                               std::uint32_t sequence, bool mayWait);
 
 // The socket of the client's end, as the system's diagnostics of sockets look that one connection up: absent where it
 // is not there, and the system's own failure where they cannot be asked. Each thread keeps its socket to them, whose
 // making would cost as much as the question; one that has failed in any way is let go of, so that an answer that came
 // too late is never taken for the next one's.
-std::variant<std::optional<unsigned long>, int> socketByDiagnostics(const LoopbackEnds& ends) {
+std::variant<std::optional<unsigned long>, int> socketByDiagnostics(const LoopbackEnds& ends, bool mayWait) {
   thread_local Descriptor kept;
   thread_local std::uint32_t asked = 0;
   if (!kept) kept = Descriptor(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
   if (!kept) return errno;
-  const auto answer = askDiagnostics(kept, ends, ++asked);
+  const auto answer = askDiagnostics(kept, ends, ++asked, mayWait);
   if (std::holds_alternative<int>(answer)) kept = Descriptor();
   return answer;
 }
 
+// The system answers the question of one connection before it returns from taking it, so the answer is read at once,
+// and waited for only where it has not come.
 std::variant<std::optional<unsigned long>, int> askDiagnostics(const Descriptor& diagnostics, const LoopbackEnds& ends,
-                                                               std::uint32_t sequence) {
+                                                               std::uint32_t sequence, bool mayWait) {
   constexpr int kAnswerWithinMs = 1000;
   struct {
     nlmsghdr heading;
@@ -154,10 +156,14 @@ std::variant<std::optional<unsigned long>, int> askDiagnostics(const Descriptor&
                sizeof kernel) != sizeof question) {
     return errno;
   }
-  pollfd answered{diagnostics.number(), POLLIN, 0};
-  if (::poll(&answered, 1, kAnswerWithinMs) <= 0) return ETIMEDOUT;
   alignas(nlmsghdr) std::array<char, 8192> answer{};
-  const ssize_t length = ::recv(diagnostics.number(), answer.data(), answer.size(), 0);
+  ssize_t length = ::recv(diagnostics.number(), answer.data(), answer.size(), MSG_DONTWAIT);
+  if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    if (!mayWait) return EWOULDBLOCK;
+    pollfd answered{diagnostics.number(), POLLIN, 0};
+    if (::poll(&answered, 1, kAnswerWithinMs) <= 0) return ETIMEDOUT;
+    length = ::recv(diagnostics.number(), answer.data(), answer.size(), MSG_DONTWAIT);
+  }
   if (length < 0) return errno;
   const auto* heading = reinterpret_cast<const nlmsghdr*>(answer.data());
   if (!NLMSG_OK(heading, static_cast<std::size_t>(length)) || heading->nlmsg_seq != sequence) return EBADMSG;
@@ -177,7 +183,7 @@ std::variant<std::optional<unsigned long>, int> askDiagnostics(const Descriptor&
 // The socket of the client's end, where both of its ends are as given.
 std::optional<unsigned long> socketOf(const LoopbackEnds& ends) {
   if (ends.client.port == 0) return std::nullopt;
-  const auto asked = socketByDiagnostics(ends);
+  const auto asked = socketByDiagnostics(ends, true);
   if (const auto* found = std::get_if<std::optional<unsigned long>>(&asked)) return *found;
   return clientSocketInTables(ends);
 }
@@ -352,6 +358,14 @@ std::optional<WholeLook> lookWholly(pid_t process) {
 }
 
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends) { return socketOf(ends); }
+
+SocketAnswer clientSocketAtOnce(const LoopbackEnds& ends) {
+  if (ends.client.port == 0) return {.isAnswered = true};
+  const auto asked = socketByDiagnostics(ends, false);
+  if (const auto* found = std::get_if<std::optional<unsigned long>>(&asked))
+    return {.isAnswered = true, .socket = *found};
+  return {};
+}
 
 // The end by which the process was found is read only where the socket lies at a place, as a socket that lies
 // nowhere there is refused whether or not the process is still there.

@@ -85,6 +85,13 @@ std::optional<WholeLook> lookWholly(pid_t process);
 
 // The system's number of the socket of the client's end; absent where the connection is not there.
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends);
+// The same from the system's diagnostics of sockets alone, where they answer at once, as they do unless they cannot be
+// asked: then it is not answered, and neither waits nor reads the system's tables of every connection.
+struct SocketAnswer {
+  bool isAnswered = false;
+  std::optional<unsigned long> socket;
+};
+SocketAnswer clientSocketAtOnce(const LoopbackEnds& ends);
 
 // Where a socket stands in the process that was found: held at one of its places, elsewhere, or held there by a
 // process that no longer holds the end by which it was found, at its number. It reads at most one descriptor more than

@@ -41,6 +41,18 @@ class Guarded : public testing::Test {
     server->Get("/large", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kLargeAnswer, 'l'), "text/plain");
     });
+    // Where it was read, one answers there and the other passes itself on.
+    server->serveWhereRead("POST", "/here|/passed");
+    server->Post("/here", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(GuardedServer::isServedWhereRead() ? "where read" : "by a worker", "text/plain");
+    });
+    server->Post("/passed", [](const httplib::Request&, httplib::Response& response) {
+      if (GuardedServer::isServedWhereRead()) {
+        response.set_content("dropped", "text/plain");
+        return GuardedServer::passOn();
+      }
+      response.set_content("by a worker", "text/plain");
+    });
     port = server->start("127.0.0.1", 0);
     ASSERT_GT(port, 0);
   }
@@ -308,6 +320,35 @@ TEST_F(Guarded, WholeRequestsThatWaitForAWorkerAreAnsweredAndTheirClosedConnecti
     std::this_thread::sleep_for(1ms);
   }
   EXPECT_LE(openDescriptors(), before);
+}
+
+// A short request of a path named for it is answered by the thread that read it, while the one worker is held; a longer
+// one, and one whose handler passes it on, wait for the worker, which serves the latter from its start, and nothing of
+// what it answered where it was read reaches its client.
+TEST_F(Guarded, ShortRequestsOfPathsNamedForItAreAnsweredWhereReadAndThoseThatWouldWaitByAWorker) {
+  start({.threads = 1});
+  RawHttp holding(port);
+  ASSERT_TRUE(holding.write("POST /held HTTP/1.1\r\nContent-Length: 0\r\n\r\n"));
+  std::this_thread::sleep_for(50ms);  // Until the worker holds it.
+  const auto post = [&](const char* path, std::size_t length) {
+    RawHttp client(port);
+    EXPECT_TRUE(client.write(
+        fmt::format("POST {} HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}", path, length, std::string(length, 'b'))));
+    return client;
+  };
+  RawHttp here = post("/here", 4);
+  EXPECT_THAT(here.answer(1s), AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("where read")));
+  RawHttp longer = post("/here", GuardedServer::kLongestServedWhereRead + 1);
+  RawHttp passed = post("/passed", 4);
+  EXPECT_EQ(longer.status(100ms), 0);
+  EXPECT_EQ(passed.status(100ms), 0);
+  release.set_value();
+  isReleased = true;
+  EXPECT_EQ(holding.status(1s), 200);
+  EXPECT_THAT(longer.answer(1s), AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("by a worker")));
+  const std::string answer = passed.answer(1s);
+  EXPECT_THAT(answer, AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("by a worker")));
+  EXPECT_THAT(answer, testing::Not(HasSubstr("dropped")));
 }
 
 }  // namespace

@@ -525,6 +525,9 @@ TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQ
     ASSERT_EQ(statusFromAnotherProcess(services, forgedPicture), 403);
   }
 
+  // A new connection of this process, which the server's threads share, need not lie at a place of it, and for a second
+  // after a look of it whole refused an upload it is looked for at those alone: her own come after that second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   std::size_t taken = 0;
   while (taken < UploadQuota::kBytesPerPlayer && fetch(path, picture, photoOf(annId)).ok()) taken += picture.size();
   EXPECT_EQ(taken / picture.size(), (UploadQuota::kBytesPerPlayer - 2) / picture.size());
@@ -613,6 +616,9 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
   // the process whole at every upload would do it for all. Each of the others reads the places alone.
   EXPECT_LE(processesReadWhole() - wholeBefore, (kPlayers - 1) / 2);
   EXPECT_LE(descriptorsChecked() - before - readWhole, (kPlayers - 1) * kAtPlaces);
+  // As in the test above, a new connection of this process, which the server's threads share, need not lie at a place:
+  // the owner's own upload comes after the second in which a refusal of the look whole holds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 
@@ -635,7 +641,9 @@ TEST_F(Hostile, AnUploadIsNotTakenForTheOwnersByThePortOfItsGameConnection) {
   const int gamePort = server->port();
   const auto lookalikes = [&] {
     int made = 0;
-    for (int host = 2; host < 2 + kLookalikes; ++host) {
+    // Another run of this test beside it may hold the port on some of these addresses, to a server of its own: those
+    // are passed over.
+    for (int host = 2; made < kLookalikes && host < 2 + 4 * kLookalikes; ++host) {
       const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
       const sockaddr_in own{.sin_family = AF_INET, .sin_port = bobs.sin_port, .sin_addr = {htonl(0x7F000000 | host)}};
       const sockaddr_in game{.sin_family = AF_INET, .sin_port = htons(gamePort), .sin_addr = {htonl(INADDR_LOOPBACK)}};

@@ -2,7 +2,7 @@
 // the largest body and send a byte a second, on stockade-server as a program of its own, and a request sent in two
 // halves beside a flood of connections that send nothing; and what the check that an upload comes from its owner's
 // process costs, beside every other process of this machine, what the server spends on uploads that a foreign
-// process makes in the names of a hundred online players, and finding that process once at the entry.
+// processes make in the names of a thousand online players, and finding that process once at the entry.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -284,7 +284,8 @@ void BM_ServerListBesideDeafDownloads(benchmark::State& state) {
 
 BENCHMARK(BM_ServerListBesideDeafDownloads)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-constexpr int kOnlinePlayers = 100;
+constexpr int kOnlinePlayers = 1000;
+constexpr int kForeignProcesses = 10;  // Each uploads in the names of its share of the online players, all at once.
 constexpr auto kSettling = std::chrono::seconds(1);
 constexpr std::string_view kPlayersPassword = "secret";
 
@@ -315,38 +316,65 @@ double processorSeconds(pid_t process) {
   return static_cast<double>(nanoseconds) / 1e9;
 }
 
-// How many of the requests, each on a connection of its own from a process of its own, were refused as not the
-// uploader's own. Only calls that are safe in the child of a process with threads are made there.
-int refusedFromAnotherProcess(int port, const std::vector<std::string>& requests) {
-  std::array<int, 2> pipe{};
-  if (::pipe(pipe.data()) != 0) return 0;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int refused = 0;
-    for (const std::string& request : requests) {
-      const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      const sockaddr_in address{.sin_family = AF_INET,
-                                .sin_port = htons(static_cast<std::uint16_t>(port)),
-                                .sin_addr = {htonl(INADDR_LOOPBACK)}};
-      if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(1);
-      if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-        _exit(1);
-      }
-      char answer[12] = {};  // "HTTP/1.1 403"
-      std::size_t got = 0;
-      for (ssize_t count = 1; got < sizeof answer && count > 0; got += static_cast<std::size_t>(std::max(count, 0L))) {
-        count = ::recv(socket, answer + got, sizeof answer - got, 0);
-      }
-      refused += got == sizeof answer && std::string_view(answer, sizeof answer) == "HTTP/1.1 403";
-      ::close(socket);
-    }
-    _exit(::write(pipe[1], &refused, sizeof refused) == sizeof refused ? 0 : 1);
+// Until the server has done what the entries set going, the looks for their processes above all, each of which reads
+// every descriptor of this process where it holds thousands: until it spends little of a while on the processors.
+void settle(pid_t server) {
+  constexpr auto kWhile = std::chrono::milliseconds(200);
+  constexpr double kLittle = 0.05;  // Of one core.
+  for (const auto until = Clock::now() + kLongestWait; Clock::now() < until;) {
+    const double before = processorSeconds(server);
+    std::this_thread::sleep_for(kWhile);
+    if (processorSeconds(server) - before < kLittle * std::chrono::duration<double>(kWhile).count()) return;
   }
-  ::close(pipe[1]);
+}
+
+// How many of the requests, each on a connection of its own, from so many processes of their own at once, each sending
+// its share one after the other, were refused as not the uploader's own. Only calls that are safe in the child of a
+// process with threads are made there.
+int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests, int processes) {
+  struct Uploader {
+    pid_t id = -1;
+    int answer = -1;  // The pipe's end from which its count is read.
+  };
+  std::vector<Uploader> uploaders;
+  for (int process = 0; process < processes; ++process) {
+    std::array<int, 2> pipe{};
+    if (::pipe(pipe.data()) != 0) break;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int refused = 0;
+      for (std::size_t index = static_cast<std::size_t>(process); index < requests.size();
+           index += static_cast<std::size_t>(processes)) {
+        const std::string& request = requests[index];
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address{.sin_family = AF_INET,
+                                  .sin_port = htons(static_cast<std::uint16_t>(port)),
+                                  .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(1);
+        if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+          _exit(1);
+        }
+        char answer[12] = {};  // "HTTP/1.1 403"
+        std::size_t got = 0;
+        for (ssize_t count = 1; got < sizeof answer && count > 0;
+             got += static_cast<std::size_t>(std::max(count, 0L))) {
+          count = ::recv(socket, answer + got, sizeof answer - got, 0);
+        }
+        refused += got == sizeof answer && std::string_view(answer, sizeof answer) == "HTTP/1.1 403";
+        ::close(socket);
+      }
+      _exit(::write(pipe[1], &refused, sizeof refused) == sizeof refused ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    uploaders.push_back({child, pipe[0]});
+  }
   int refused = 0;
-  if (::read(pipe[0], &refused, sizeof refused) != sizeof refused) refused = 0;
-  ::close(pipe[0]);
-  ::waitpid(child, nullptr, 0);
+  for (const Uploader& uploader : uploaders) {
+    int counted = 0;
+    if (uploader.id > 0 && ::read(uploader.answer, &counted, sizeof counted) == sizeof counted) refused += counted;
+    ::close(uploader.answer);
+    if (uploader.id > 0) ::waitpid(uploader.id, nullptr, 0);
+  }
   return refused;
 }
 
@@ -357,10 +385,10 @@ std::string signedUpload(const Settings& shared, const std::string& name, std::s
       time, util::MD5String(shared.HTTPREQUEST_MD5 + time), name, body.size(), body);
 }
 
-// A process of its own uploads a photo for each of a hundred players who have just entered from this one, which holds
-// so many more sockets besides: what the server spends on each, all its threads together, to find that the upload is
-// not its owner's. Each round the players enter again on new connections, whose processes are to be found afresh. The
-// owner's own upload is taken after it.
+// Ten processes of their own upload a photo for each of a thousand players who have just entered from this one, which
+// holds so many more sockets besides: what the server spends on each, all its threads together, to find that the upload
+// is not its owner's. Each round the players enter again on new connections, whose processes are to be found afresh.
+// The owner's own upload is taken after it.
 void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -372,13 +400,15 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     if (!held.back()) return state.SkipWithError("the owner's process cannot hold so many descriptors");
   }
   std::vector<OnlinePlayer> players;
-  ServerProcess server({}, [&](const std::filesystem::path& home) {
-    server::LocalServer made(server::ServerOptions::quick(home));
-    for (int index = 0; index < kOnlinePlayers; ++index) {
-      const std::string name = fmt::format("online{:03}", index);
-      players.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
-    }
-  });
+  ServerProcess server({"--most-connections", std::to_string(kOnlinePlayers + kOnlinePlayers / 10)},
+                       [&](const std::filesystem::path& home) {
+                         server::LocalServer made(server::ServerOptions::quick(home));
+                         for (int index = 0; index < kOnlinePlayers; ++index) {
+                           const std::string name = fmt::format("online{:04}", index);
+                           players.push_back({name, made.addAccount(name, std::string(kPlayersPassword),
+                                                                    server::Preset::kStarter, name)});
+                         }
+                       });
   const int gamePort = server.port();
   const int port = server::portOf(server.servicesUrl());
   const Settings shared = loadSettings();
@@ -397,9 +427,9 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
       server::RawClient& client = online.emplace_back(gamePort);
       entered += client.enterExisting(player.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0;
     }
-    std::this_thread::sleep_for(kSettling);  // Until all that the entries set going is done.
+    settle(serverProcess);
     entries += processorSeconds(serverProcess) - beforeEntries;
-    // What the server does meanwhile by itself, for a hundred players online, is not the uploads' work.
+    // What the server does meanwhile by itself, for a thousand players online, is not the uploads' work.
     const auto idleFrom = Clock::now();
     const double beforeIdle = processorSeconds(serverProcess);
     std::this_thread::sleep_for(kSettling);
@@ -411,7 +441,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     }
     const auto uploadsFrom = Clock::now();
     const double before = processorSeconds(serverProcess);
-    refused += refusedFromAnotherProcess(port, forged);
+    refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kOnlinePlayers;
@@ -421,7 +451,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     for (const std::string& upload : forged) unkeyed.push_back(std::regex_replace(upload, kKey, "key=0"));
     const auto uncheckedFrom = Clock::now();
     const double beforeUnchecked = processorSeconds(serverProcess);
-    turnedDown += refusedFromAnotherProcess(port, unkeyed);
+    turnedDown += refusedFromOtherProcesses(port, unkeyed, kForeignProcesses);
     unchecked +=
         std::max(0.0, processorSeconds(serverProcess) - beforeUnchecked -
                           idlePerSecond * std::chrono::duration<double>(Clock::now() - uncheckedFrom).count()) /
