@@ -76,6 +76,24 @@ TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   EXPECT_FALSE(add({ARMY_ATTR_BAR_CURE_SECOND, 1, 2}).addStarAttrLabel(stars));
 }
 
+// The grey-capable square is one picture stretched whole, at the size of the one that keeps its rim.
+TEST(LevelBadge, TheGreyCapableSquareIsStretchedWholeWhereTheOtherKeepsItsRim) {
+  TestStage stage;
+  const Ref<LevelBadge> plain = getLevelNode(3);
+  const Ref<LevelBadge> greyable = getGrayLevelNode(3);
+  for (const auto& [one, other] : {std::pair{plain->plateBounds().x, greyable->plateBounds().x},
+                                   {plain->plateBounds().y, greyable->plateBounds().y},
+                                   {plain->plateBounds().width, greyable->plateBounds().width},
+                                   {plain->plateBounds().height, greyable->plateBounds().height}})
+    EXPECT_NEAR(one, other, 1e-9);
+  const auto isNineSlice = [](const LevelBadge& badge) {
+    return std::ranges::any_of(badge.children(),
+                               [](const Ref<Node>& child) { return dynamic_cast<NineSlice*>(child.get()); });
+  };
+  EXPECT_TRUE(isNineSlice(*plain));
+  EXPECT_FALSE(isNineSlice(*greyable));
+}
+
 // A hero's level of two digits stays inside the points of its star, and the star keeps to the corner of the icon that
 // a one-digit level's fills.
 TEST(LevelBadge, ALongLevelGrowsItsPlateAwayFromTheCorner) {

@@ -144,6 +144,7 @@ Ref<Node> addAccMgrBg(Size size, const Picture& outer, const Picture& inner, con
   const Ref<Node> panel = nineSlice(outer, size, kCap);
   if (inner.frame)
     panel->add(nineSlice(inner, {size.width - 40, size.height - 80}, kCap), {size.width / 2, 20}, anchor::kBottom);
+  // White and shadowed: our outline is the shadow (docs/screens.md, "The look").
   panel->add(captioned(nineSlice(titleBar, {size.width, 60}, kCap), label(title, 35)), size.at(0.5, 1), anchor::kTop);
   return panel;
 }

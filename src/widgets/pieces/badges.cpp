@@ -45,6 +45,12 @@ Ref<LevelBadge> getLevelNode(int level) {
   return make<LevelBadge>(LevelBadge::Look{"home_icon_2/star_bg.png", kSquareShare, 1, -1}, std::max(level, 1));
 }
 
+// The grey-capable form: the same square stretched whole, so that it greys as one picture.
+Ref<LevelBadge> getGrayLevelNode(int level) {
+  return make<LevelBadge>(LevelBadge::Look{"home_icon_2/star_bg.png", kSquareShare, std::nullopt, -1},
+                          std::max(level, 1));
+}
+
 Ref<LevelBadge> getHeroLevelNode(int level) {
   return make<LevelBadge>(LevelBadge::Look{level > 1 ? kLevelStar : Picture(), kStarShare}, level);
 }

@@ -32,6 +32,7 @@ class LevelBadge : public Node {
 
 // A level below 1 shows as 1.
 Ref<LevelBadge> getLevelNode(int level);
+Ref<LevelBadge> getGrayLevelNode(int level);
 // Empty up to level 1.
 Ref<LevelBadge> getHeroLevelNode(int level);
 

@@ -50,7 +50,7 @@ void UnitTile::addPortrait(std::string_view ground, int unitType, std::optional<
   Sprite& portrait = add(scale ? sprite(frame) : icon(frame, kPortraitSide), kPortraitAt);
   if (scale) portrait.setScale(*scale);
   greyable_.push_back(&portrait);
-  if (level) badge_ = &add(getLevelNode(*level), {1, kSize.height - 15});
+  if (level) badge_ = &add(getGrayLevelNode(*level), {1, kSize.height - 15});
 }
 
 void UnitTile::addNote(std::string_view note, Color color) {

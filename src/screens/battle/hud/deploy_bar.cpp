@@ -81,7 +81,9 @@ struct ui_choiceSoldierLayer_t::Look {
       box = nineSlice(kBox, kSlotSize, kCorner);
     }
     box->add(fitted(icon, {kSlotSize.width, kSlotSize.height * kIconHeight}), kSlotSize.center()).setGrey(grey);
-    LevelBadge& badge = box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level),
+    LevelBadge& badge = box->add(isHero ? getHeroLevelNode(level)
+                                 : grey ? getGrayLevelNode(level)
+                                        : getLevelNode(level),
                                  {kSlotSize.width - kBadgeInset.x, kBadgeInset.y}, anchor::kBottomRight);
     // A hero's star has no grey form: a spent hero keeps its level in colour.
     if (!isHero) badge.setGrey(grey);
