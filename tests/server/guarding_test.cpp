@@ -17,6 +17,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
+#include "server/net/reading_share.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
@@ -708,6 +709,9 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
     while (std::ranges::count(server->takeRequests(), C2S_CHAT) == 0) server->poll(1);
   }
   server->poll();
+  // Its lines were read as those of a connection that keeps up; on a slow build they fill the reading's last second,
+  // which would leave that kind its share already had. They pass out of it first.
+  std::this_thread::sleep_for(ReadingShare::kMemory);
 
   server->slowRequests(1ms);
   for (RawClient& talker : talkers) {

@@ -23,8 +23,10 @@ LevelBadge::LevelBadge(const Look& look, int level) : Node({30, 30}, anchor::kLe
   if (!look.plate.frame) return;
   setCascadeOpacity(true);
   const Ref<Label> number = createIBMLable(level, 16);
-  // Levels of two digits, which heroes soon reach, need a larger plate. It grows up and to the left, away from the
-  // corner of the icon that it sits on.
+  // Levels of two digits, which heroes soon reach, need a larger plate: our hero star, drawn at 30, leaves 16.5 points
+  // between its points for the number (0.55 of its width), and two of the 16-point digits are 21.3 wide, so at 30 they
+  // would cross the star's points; the star grows to 38.8 for them. A unit's square leaves 24 and keeps its 30 to
+  // level 99. The plate grows up and to the left, away from the corner of the icon that it sits on.
   const double side = std::max(size().width, number->width() / look.numberShare);
   const double growth = side - size().width;
   const Point middle = kMiddle + Point{-growth / 2, growth / 2};
