@@ -123,12 +123,14 @@ TEST_F(StockDialogs, DigsGrowDearerAsTheMinerTires) {
   EXPECT_EQ(mine::calGemByGold(10'879), (mine::DigPrice{20, 2}));
 }
 
+// The price follows the seconds as the work counts them: half a second past the hour is not yet within it.
 TEST_F(StockDialogs, TheSealMakesTheLastHourOfWorkFree) {
-  int secondsLeft = 3601;
+  double secondsLeft = 3600.5;
   std::vector<int> paid;
   seals::g_tOpenSealTime[SEAL_FREE_FINISH] = 99;
   createFinishAndBuildLayer({[&] { return secondsLeft; }, [&](int gems) { paid.push_back(gems); }}, report);
-  EXPECT_TRUE(shows(std::to_string(global::calGemByTime(3601))));
+  ASSERT_GT(global::calGemByTime(3600.5), 0);
+  EXPECT_TRUE(shows(std::to_string(global::calGemByTime(3600.5))));
   secondsLeft = 3600;
   play(1);
   EXPECT_TRUE(shows("0"));

@@ -43,6 +43,8 @@ Rect footprintOf(const BuildingRow& row, GridCell origin) {
 
 Rect occupiedAreaOf(const BuildingRow& row, GridCell origin) {
   const Rect whole = footprintOf(row, origin);
+  // A trap has no place: units walk over it, and one that blocked their way across its whole footprint would have
+  // them walk round a hidden trap, showing where it lies.
   if (!row.place) return {whole.center().x, whole.center().y, 0, 0};
   return {whole.x + row.place->x, whole.y + row.place->y, row.place->w, row.place->h};
 }

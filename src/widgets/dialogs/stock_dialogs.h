@@ -21,7 +21,7 @@ using BuyCallback = std::function<void(BuyResult)>;
 
 // The work that ends soonest. Both must stay safe to call after the work, or the building, has gone.
 struct BusyBuilding {
-  std::function<int()> secondsLeft;
+  std::function<double()> secondsLeft;  // As the work counts them, not rounded: the price follows them.
   std::function<void(int gems)> finishNow;
 };
 

@@ -130,8 +130,7 @@ void BuildingWorks::offerBuilder(ObjectState state) {
     return giveUp(state);
   }
   ui_factory_t::createFinishAndBuildLayer(
-      {.secondsLeft =
-           [soonest] { return soonest ? static_cast<int>(std::ceil(soonest->building().upgradeLeftTime())) : 0; },
+      {.secondsLeft = [soonest] { return soonest ? soonest->building().upgradeLeftTime() : 0.0; },
        .finishNow = [soonest](int gems) { soonest && soonest->building().finishNow(gems); }},
       site_.lifetime().guard([this, state](BuyResult result) {
         if (result != BUY_RESULT_SUCCESS) return giveUp(state);
