@@ -47,6 +47,10 @@ TEST(Bag, StacksAreMergedAndSplitAfterEveryChange) {
   EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{kGoods, full - 1}}));
   g_mainPlayer.removeBagItemById({kGoods, 2 * full});
   EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
+
+  g_mainPlayer.bag_ = {{kGoods, 1}, {kGoods, full}, {kGoods, 2}};
+  g_mainPlayer.arrangeBagItems();
+  EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{kGoods, full}, {kGoods, 3}}));
 }
 
 TEST(Bag, GoodsOfAnEffectAreSpentFromTheSmallestStack) {
