@@ -137,7 +137,10 @@ void GameLoop::hungUp(Client& client) {
 void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
-  if (!client.readySince) client.readySince = std::chrono::steady_clock::now();
+  if (!client.readySince) {
+    client.readySince = std::chrono::steady_clock::now();
+    client.readyForReading = nextReading_;
+  }
   ready_.push_back(client.id);
 }
 

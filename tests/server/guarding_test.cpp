@@ -739,6 +739,68 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
   server->slowRequests(0ms);
 }
 
+// Those that keep up are read in the order in which they asked, and while they have had more of the reading than
+// the backlogs beside them they wait for their share, not behind the backlogs of accounts that have cost less: owners
+// still to enter, each of whom sends a backlog of cheap requests, beside talkers whose backlogs fill every turn, keep a
+// player who asks seldom, and whose account has cost more than any of theirs, waiting for a few turns, not until a
+// second has gone by with it unread.
+TEST_F(Guarding, ASeldomAskerIsReadWithinTurnsBesideOwnersStillToEnterWhoSendBacklogs) {
+  start();
+  constexpr int kTalkers = 12;
+  constexpr int kOwners = 8;                  // Their requests take a turn's reading at a millisecond each.
+  constexpr int kBacklog = 300;               // Requests that each sends at once: more than the turns below read.
+  constexpr int kMostLines = 4'000;           // Of the quiet player's own, tens of microseconds each.
+  constexpr std::size_t kCostsApart = 2'000;  // Microseconds, as in the tests above.
+  constexpr long kFillingRequests = 3L * (kTalkers + kOwners) * 4;
+  constexpr int kMostTurns = 200;  // Over a second, at a millisecond a request.
+  std::vector<RawClient> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
+  RawClient quiet = entered("quiet");
+  for (int talker = 0; talker < kTalkers && !HasFailure(); ++talker) {
+    for (int line = 0; line < kMostLines; ++line) {
+      if (server->loopCostOf(fmt::format("talker{}", talker)) + 10 * kCostsApart <= server->loopCostOf("quiet")) break;
+      quiet.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
+      while (std::ranges::count(server->takeRequests(), C2S_CHAT) == 0) server->poll(1);
+    }
+  }
+  std::vector<RawClient> owners;
+  for (int owner = 0; owner < kOwners; ++owner) {
+    const std::string account = fmt::format("owner{}", owner);
+    server->addAccount(account, "secret", Preset::kStarter, "");
+    const LoginRequest login{.account = account, .password = "secret", .deviceId = account + "'s phone"};
+    ASSERT_EQ(logIn(login), FLAG_LOGIN_SUCC);  // Now the account knows the device.
+    RawClient& side = owners.emplace_back(connect());
+    side.send(login);
+    ASSERT_EQ(side.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  }
+  server->poll();
+  // The quiet player's lines pass out of the reading's last second.
+  std::this_thread::sleep_for(ReadingShare::kMemory);
+  server->takeRequests();
+
+  server->slowRequests(1ms);
+  for (int request = 0; request < kBacklog; ++request) {
+    for (RawClient& owner : owners) owner.send(GetRoleRequest{});
+    for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, "x"});
+  }
+  for (long read = 0; read < kFillingRequests;) {
+    server->poll();
+    read += static_cast<long>(server->takeRequests().size());
+  }
+  for (int talker = 0; talker < kTalkers; ++talker) {
+    ASSERT_LT(server->loopCostOf(fmt::format("talker{}", talker)) + kCostsApart, server->loopCostOf("quiet"));
+  }
+
+  quiet.send(HeartRequest{});
+  int turns = 0;
+  for (bool isRead = false; !isRead && turns < kMostTurns; ++turns) {
+    server->poll();
+    isRead = std::ranges::count(server->takeRequests(), C2S_HEART) > 0;
+  }
+  EXPECT_LE(turns, 6);
+  server->slowRequests(0ms);
+}
+
 // A turn reads only the connections that the system says have something to read, so that idle ones cost nothing;
 // and what all hold is counted as each changes, and comes back to nothing once they have gone.
 TEST_F(Guarding, IdleConnectionsAreNotReadAndWhatAllHoldIsCountedAsItChanges) {
