@@ -252,6 +252,9 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
     unread = "the log has not been fought: the connection's log was refused before";
   } else if (cost > allowance.room(client.login.account, now)) {
     unread = "the account's logs have cost all that they may this minute";
+    // No honest client sends so many checks in a minute: what it claims is charged as a claim that its fight refuted
+    // would be, so that sending checks past the allowance is no cheaper than sending false ones within it.
+    if (isCheck) chargeRefuted(client.login.account);
   }
   allowance.spend(client.login.account, unread ? carried.body.size() : cost, now);
   if (!unread && !isLong) {

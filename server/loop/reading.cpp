@@ -116,20 +116,17 @@ void GameLoop::readAll() {
     const bool isOwners = isOwnersSide(*client);
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
     if (keeps) {
-      const bool isEntering = isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
-                              client->readSinceCaughtUp < kKeptUpBurst;
+      const bool isEntering =
+          isOwners && std::holds_alternative<LoggedIn>(client->phase) && client->readSinceCaughtUp < kKeptUpBurst;
       const Place place = upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
                           : keepingUpFirst                                ? kKeepingUp
                                                                           : kKeepingUpPastItsShare;
-      byOrder.push_back({{place, client->readyForReading, start, !isEntering, cost / kCostsAlike,
-                          !isOwners},
-                         client});
+      byOrder.push_back({{place, client->readyForReading, start, !isEntering, cost / kCostsAlike, !isOwners}, client});
     } else {
       const Place place = isLongPassedOver ? kLongPassedOver : kOthers;
-      byOrder.push_back(
-          {{place, 0, place == kOthers ? start : client->passedOverSince.value_or(start), true, cost / kCostsAlike,
-            !isOwners},
-           client});
+      byOrder.push_back({{place, 0, place == kOthers ? start : client->passedOverSince.value_or(start), true,
+                          cost / kCostsAlike, !isOwners},
+                         client});
     }
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);

@@ -608,6 +608,18 @@ TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
   EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
 }
 
+// A check refused unread because its account's logs have cost all that they may this minute charges the account as a
+// refuted claim does: the loop serves it after every account whose claims held, as its fights go.
+TEST_F(LongFrames, ACheckPastItsAccountsMinuteChargesTheAccountAsARefutedClaim) {
+  auto rogue = entered("rogue");
+  const WireBytes longest = frameOf(toPayload(longestCheck()));
+  for (int sent = 0; sent < 10 && refusalsWith("all that they may this minute").empty(); ++sent) {
+    write(*rogue, longest);
+    ASSERT_TRUE(rogue->await<BattleResultReply>());
+  }
+  EXPECT_GE(server->loopCostOf("rogue"), static_cast<std::size_t>(std::chrono::microseconds(1min).count()));
+}
+
 // Only a log from a player in the game may be longer than any other request needs; any other long frame ends its
 // connection as soon as its length and id have come, with next to nothing of it read.
 TEST_F(LongFrames, OnlyALogFromAPlayerInTheGameMayBeLong) {
