@@ -98,10 +98,8 @@ struct Client {
   bool isReady = false;  // Among those to read from this turn.
   // Since when it has been left unread by turns that had read for long enough, in a row.
   std::optional<std::chrono::steady_clock::time_point> passedOverSince;
-  // Since when it has had a request waiting to be read, for the wait of those that keep up; and the first reading of
-  // the loop's that could have read it, by which those that keep up are read in the order in which they asked.
+  // Since when it has had a request waiting to be read, for the wait of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> readySince;
-  std::uint64_t readyForReading = 0;
   // Requests read since a read of it last found none waiting: a connection that keeps up, whose each request came
   // after the one before had been read, reads none of a backlog.
   int readSinceCaughtUp = 0;

@@ -137,10 +137,7 @@ void GameLoop::hungUp(Client& client) {
 void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
-  if (!client.readySince) {
-    client.readySince = std::chrono::steady_clock::now();
-    client.readyForReading = nextReading_;
-  }
+  if (!client.readySince) client.readySince = std::chrono::steady_clock::now();
   ready_.push_back(client.id);
 }
 

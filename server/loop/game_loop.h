@@ -200,9 +200,6 @@ class GameLoop final : private Line {
   std::vector<std::uint64_t> ending_;
   std::vector<std::uint64_t> flushing_;
 
-  // The number of the next turn's reading: what becomes ready once a reading has begun waits for the next, together
-  // with what the system says is ready then.
-  std::uint64_t nextReading_ = 0;
   // When the turn under way stopped waiting for the system, from which its requests' wait is counted.
   std::chrono::steady_clock::time_point turnStart_;
   bool hasBacklog_ = false;

@@ -69,30 +69,27 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
 // and go first next time.
 void GameLoop::readAll() {
   const auto start = std::chrono::steady_clock::now();
-  // The connections that keep up go first, in the order in which they asked, by the turns whose reading could first
-  // have read them: a crowd whose backlogs fill every turn, however cheap each of its accounts, keeps one who asks no
-  // faster than it is answered waiting for the turn under way at most, and spreading a backlog over more accounts only
-  // makes more of them send faster than they are read. Those that asked for the same reading go by what their accounts
-  // have cost, and a request that waited for one reading goes before those that came for the next, so that cheaper
-  // accounts that ask after it, however many, keep none waiting for more than a turn. Of them, the accounts whose
-  // claims a fight upheld within the minute go first, as their fights do, so that a crowd that keeps up too keeps no
-  // raider waiting, unless each of its accounts wins a battle that the server fights. The others that keep up go first
-  // while they have had no more of the last second's reading than those that do not, and else after them, in the same
-  // order among themselves: a crowd that keeps up leaves the rest half of the reading, and a crowd that does not keeps
-  // one who does waiting until the share has turned, within the second, not until it has been left unread that long.
-  // An account charged the whole minute for a refuted claim keeps up with nothing, claims no share, and goes after
-  // every other that does not keep up.
-  // Of those that do not keep up, those left unread for a second go first, the longest first (see
-  // `kLongestPassedOver`), then the accounts that have cost the loop least. A connection not logged in yet has cost
-  // nothing, and asks for nothing but its login, which the hashing threads check: such connections are read however
-  // long the turn has read, as one left unread would look quiet, and make way for a newcomer, before its login had been
-  // read. The owner's side of an account that has logged in and is still to enter keeps up, and goes first among those
-  // that asked for the same reading, whatever the account has cost, as long as it has sent no backlog: a veteran's
-  // entry costs the loop more than a crowd's requests each, and its next login's few requests would wait behind all of
-  // theirs, while the connection may have to make way for a newcomer meanwhile.
-  ++nextReading_;
-  enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare };
-  using Order = std::tuple<Place, std::uint64_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
+  // The connections that keep up go first, those left unread longest first: a crowd whose backlogs fill every turn,
+  // however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the turn under way
+  // at most, and spreading a backlog over more accounts only makes more of them send faster than they are read. Of
+  // them, the accounts whose claims a fight upheld within the minute go first, as their fights do, so that a crowd that
+  // keeps up too, each of its accounts costing the loop less, keeps no raider waiting, unless each of its accounts wins
+  // a battle that the server fights. The others that keep up go first while they have had no more of the last second's
+  // reading than those that do not, and else after them, in the same order among themselves, until the share turns or
+  // they have been left unread for a second: a crowd that keeps up leaves the rest half of it, however cheap each of
+  // its accounts, and one that does not keeps none that keeps up waiting behind the backlogs of accounts cheaper than
+  // its own. An account charged the whole minute for a refuted claim keeps up with nothing, claims no share, and goes
+  // after every other that does not keep up.
+  // Then those left unread for a second, the longest first (see `kLongestPassedOver`), then the accounts that have cost
+  // the loop least. A connection not logged in yet has cost nothing, and asks for nothing but its login, which the
+  // hashing threads check: such connections are read however long the turn has read, as one left unread would look
+  // quiet, and make way for a newcomer, before its login had been read. The owner's side of an account that has logged
+  // in and is still to enter keeps up, and while it has sent no backlog goes first among those left unread as long,
+  // whatever the account has cost:
+  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
+  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
+  enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare, kRefuted };
+  using Order = std::tuple<Place, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
     Client* client;
     std::size_t cost;
@@ -114,20 +111,19 @@ void GameLoop::readAll() {
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
+    // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
+    const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
+                            client->readSinceCaughtUp < kKeptUpBurst;
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
-    if (keeps) {
-      const bool isEntering =
-          isOwners && std::holds_alternative<LoggedIn>(client->phase) && client->readSinceCaughtUp < kKeptUpBurst;
-      const Place place = upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
-                          : keepingUpFirst                                ? kKeepingUp
-                                                                          : kKeepingUpPastItsShare;
-      byOrder.push_back({{place, client->readyForReading, start, !isEntering, cost / kCostsAlike, !isOwners}, client});
-    } else {
-      const Place place = isLongPassedOver ? kLongPassedOver : kOthers;
-      byOrder.push_back({{place, 0, place == kOthers ? start : client->passedOverSince.value_or(start), true,
-                          cost / kCostsAlike, !isOwners},
-                         client});
-    }
+    const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
+                        : keeps && keepingUpFirst                                ? kKeepingUp
+                        : isLongPassedOver                                       ? kLongPassedOver
+                        : keeps                                                  ? kKeepingUpPastItsShare
+                        : hasCostTheWholeWindow(cost)                            ? kRefuted
+                                                                                 : kOthers;
+    byOrder.push_back({{place, place == kOthers || place == kRefuted ? start : client->passedOverSince.value_or(start),
+                        !isEntering, cost / kCostsAlike, !isOwners},
+                       client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
