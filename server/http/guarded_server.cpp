@@ -80,21 +80,22 @@ End endOf(const sockaddr_storage& address) {
 // the library reads otherwise than the room did makes a short request, not a slow one.
 class AnsweringStream final : public httplib::Stream {
  public:
-  AnsweringStream(int socket, const std::string& request, const End& peer, const End& local)
-      : socket_(socket), request_(request), peer_(peer), local_(local) {}
+  AnsweringStream(int socket, std::string_view request, const End& peer, const End& local)
+      : socket_(socket), next_(request.data()), end_(request.data() + request.size()), peer_(peer), local_(local) {}
 
-  bool is_readable() const override { return readFrom_ < request_.size(); }
+  bool is_readable() const override { return next_ != end_; }
   bool is_writable() const override { return true; }
 
-  // The library reads a heading a byte at a time.
+  // The library reads a heading a byte at a time, each read a call of its own.
   ssize_t read(char* bytes, size_t size) override {
-    const std::size_t count = std::min(size, request_.size() - readFrom_);
+    const auto left = static_cast<std::size_t>(end_ - next_);
+    const std::size_t count = size < left ? size : left;
     if (count == 1) {
-      *bytes = request_[readFrom_];
+      *bytes = *next_;
     } else if (count > 1) {
-      std::memcpy(bytes, request_.data() + readFrom_, count);
+      std::memcpy(bytes, next_, count);
     }
-    readFrom_ += count;
+    next_ += count;
     return static_cast<ssize_t>(count);
   }
 
@@ -117,10 +118,10 @@ class AnsweringStream final : public httplib::Stream {
 
  private:
   int socket_;
-  const std::string& request_;
+  const char* next_;  // Of the request, what is still to be read.
+  const char* end_;
   const End& peer_;
   const End& local_;
-  std::size_t readFrom_ = 0;
   std::string answer_;
 };
 
