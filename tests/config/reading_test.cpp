@@ -331,6 +331,28 @@ TEST(BuildingRows, ABlockReadsWhatItLeavesOutAsNothing) {
   EXPECT_EQ(block(3), std::tuple(0, 0, 0, 0));
 }
 
+// A shadow's record without its x casts none; with it, the record is read whole.
+TEST(BuildingRows, AShadowWithoutItsXIsNoShadowAndOneWithItIsReadWhole) {
+  const auto table = [](std::string_view shadows) {
+    return fmt::format(R"({{"defaults": {{"type": 7, "sub_type": 90, "max_level": 2, "name": "post",
+      "description": "post", "build_cost": {{"gold": 1}}, "width": 3, "height": 3, "res": "army_camp_1",
+      "res_path": "camp_a"}}, "rows": [{}]}})",
+                       shadows);
+  };
+  {
+    const ScopedData data("tables/building_config/extra.json",
+                          table(R"({"id": 1, "level": 1, "shadow_offset": {"y": -0.2, "size_x": 4, "size_y": 4}},
+                                   {"id": 2, "level": 2, "shadow_offset": {"x": 0, "y": -0.2, "size_x": 4,
+                                    "size_y": 3}})"));
+    EXPECT_FALSE(buildings().at(1).shadow_offset);
+    const BuildingShadow& cast = buildings().at(2).shadow_offset.value();
+    EXPECT_EQ(std::tie(cast.x, cast.y, cast.size_x, cast.size_y), std::tuple(0, -0.2, 4, 3));
+  }
+  const ScopedData torn("tables/building_config/extra.json",
+                        table(R"({"id": 1, "level": 1, "shadow_offset": {"x": 0, "y": -0.2, "size_x": 4}})"));
+  EXPECT_THAT(prepareForGame, ThrowsMessage<ScriptError>(HasSubstr("row 1: shadow_offset: size_y: missing")));
+}
+
 TEST(ArmyRows, WindUpRoundingKeepsTheRemainderWhenItRoundsUp) {
   const std::pair<double, double> cases[] = {{-5, 0},    {0, 0},     {1, 100},   {99.9, 100},  {100, 100},
                                              {149, 100}, {150, 250}, {200, 200}, {349.5, 300}, {550, 650}};

@@ -44,10 +44,13 @@ class Showcase final : public ui_layer_base_t {
     dear->setPriceColor(UPGRADE_NO_RESOURCE_COLOR);
     const auto disabled = costButton({COST_GOLD, 99'999}, {});
     disabled->setEnabled(false);
-    return row({costButton({COST_GEMS, 250}, {}), dear, disabled,
-                createMaxNumNode(123'456'789, 25, "home_icon_2/gold.png", 0.8),
-                createIBMLable("+1,047/86%", 24, theme::kGold)},
-               10);
+    // Sized by its number alone, its unit and icon beyond it: the row makes room for all of it.
+    const auto most = createMaxNumNode(123'456'789, 25, "home_icon_2/gold.png", 0.8);
+    const auto mostRoom = make<Node>(Size{most->totalWidth(), most->height()});
+    mostRoom->add(most, mostRoom->size().at(0, 0.5), anchor::kLeft);
+    return row(
+        {costButton({COST_GEMS, 250}, {}), dear, disabled, mostRoom, createIBMLable("+1,047/86%", 24, theme::kGold)},
+        10);
   }
 
   static Ref<Node> icons() {

@@ -30,11 +30,18 @@ static void readFields(Fields& in, BuildingPlace& place) {
   in.maybe("x", place.x).maybe("y", place.y).maybe("w", place.w).maybe("h", place.h);
 }
 
-// A shadow's record is read whole or its table is refused, as bad data is everywhere (it stops start-up with its file,
-// row and field): a record that has lost its x is a fault of the data to be mended, not a building drawn without its
-// shadow and nobody told. A building that casts none has no record.
 static void readFields(Fields& in, BuildingShadow& shadow) {
   in.need("x", shadow.x).need("y", shadow.y).need("size_x", shadow.size_x).need("size_y", shadow.size_y);
+}
+
+// A record without its x casts no shadow, whatever else it holds; one with its x is read whole, as bad data is
+// everywhere (it stops start-up with its file, row and field).
+void decode(const Json& json, std::optional<BuildingShadow>& shadow) {
+  if (!Fields(json).take("x")) {
+    shadow.reset();
+    return;
+  }
+  shadow = decoded<BuildingShadow>(json);
 }
 
 static void readFields(Fields& in, BuildingGuards& guards) {

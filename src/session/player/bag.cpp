@@ -97,8 +97,13 @@ void PlayerBag::addBagItem(int goodsId, int count, GiftShow show) {
 
 void PlayerBag::addBagItems(const GoodsList& goods, GiftShow show) {
   if (goods.empty()) return;
-  for (const auto& [goodsId, count] : goods) {
-    require(config::goods_config().contains(goodsId), "addBagItems error! GoodsNum:{}, GoodsId:{}", count, goodsId);
+  // Given to be shown, each entry names goods with a name to show; silent, the arranging finds goods that are not
+  // there. Either way the bag is kept only once arranged, and so left as it was.
+  if (show != GiftShow::kSilent) {
+    for (const auto& [goodsId, count] : goods) {
+      const GoodsRow* row = config::goods_config().find(goodsId);
+      require(row && !row->name.empty(), "addBagItems error! GoodsNum:{}, GoodsId:{}", count, goodsId);
+    }
   }
   bag_ = stacked(totalsOf(bag_, goods));
   if (show == GiftShow::kSilent) return;

@@ -26,7 +26,8 @@ const HeroRow& heroOf(const GoodsRow& goods, int playerLevel) {
   const GoodsEffect& effect = goods.effect.at(0);
   const int level = std::max(kLowestGoodsHeroLevel, saturatedSum(effect.num.value_or(0), playerLevel));
   const int type = effect.business.value_or(0);
-  // A player near the top level gets the best hero that there is.
+  // The row of that level, or below it the nearest: a player's level and the goods' own added pass the table's top
+  // hero near the top level, where the row of that very level is none and the goods could never be used.
   const HeroRow* best = nullptr;
   for (const HeroRow& row : config::hero_config()) {
     if (row.type == type && row.lv <= level && (!best || row.lv > best->lv)) best = &row;

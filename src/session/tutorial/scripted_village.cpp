@@ -79,7 +79,9 @@ void layScriptedVillage(const ScriptedVillage& village, homeData& home) {
   home.buildingsData.clear();
   for (const auto& [id, building] : village.buildings)
     home.buildingsData.push_back(std::make_shared<objData>(building));
-  home.maxBuildingId = kScriptedVillageTopId;
+  // A later step holds what the tutorial bought above that id: the next bought after a resume is numbered past it.
+  home.maxBuildingId =
+      std::max(kScriptedVillageTopId, village.buildings.empty() ? 0 : village.buildings.rbegin()->first);
   home.armyUpgradeType = 0;
   home.armyUpgradeTime = 0;
   if (village.armyLevel) home.armyLevel = *village.armyLevel;

@@ -26,7 +26,8 @@ struct ScriptedVillage {
 
 ScriptedVillage scriptedVillage(const Table<GuideVillageRow>& rows, int dataId);
 
-// Object ids of the scripted village stay below this, and new buildings take the ids after it.
+// The scripted village's own object ids stay below this, and new buildings take the ids after it, or after those of
+// what the tutorial bought where a later step holds them.
 inline constexpr int kScriptedVillageTopId = 200;
 
 // Puts the buildings, the research and the troop levels in place of the home data's. Gems, hero and level are the

@@ -20,7 +20,9 @@ namespace {
 
 using global::g_mainPlayer;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::ThrowsMessage;
 
 const GoodsRow& firstGoods(const std::function<bool(const GoodsRow&)>& fits) {
   const auto found = std::ranges::find_if(config::goods_config(), fits);
@@ -45,6 +47,10 @@ TEST(Bag, StacksAreMergedAndSplitAfterEveryChange) {
   EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{kGoods, full - 1}}));
   g_mainPlayer.removeBagItemById({kGoods, 2 * full});
   EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
+
+  g_mainPlayer.bag_ = {{kGoods, 1}, {kGoods, full}, {kGoods, 2}};
+  g_mainPlayer.arrangeBagItems();
+  EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{kGoods, full}, {kGoods, 3}}));
 }
 
 TEST(Bag, GoodsOfAnEffectAreSpentFromTheSmallestStack) {
@@ -60,7 +66,16 @@ TEST(Bag, GoodsOfAnEffectAreSpentFromTheSmallestStack) {
 TEST(Bag, UnknownGoodsAndAbsurdCountsLeaveItAsItWas) {
   TestSession game;
   g_mainPlayer.setBagItems({{kGoods, 1}});
-  EXPECT_THROW(g_mainPlayer.addBagItems({{kGoods, 1}, {-5, 1}}), ScriptError);
+  EXPECT_THAT(
+      [] {
+        g_mainPlayer.addBagItems({{kGoods, 1}, {-5, 1}});
+      },
+      ThrowsMessage<ScriptError>(HasSubstr("addBagItems error! GoodsNum:1, GoodsId:-5")));
+  EXPECT_THAT(
+      [] {
+        g_mainPlayer.addBagItems({{kGoods, 1}, {-5, 1}}, GiftShow::kSilent);
+      },
+      ThrowsMessage<ScriptError>(HasSubstr("arrangeBagItems error! k:-5")));
   EXPECT_THROW(g_mainPlayer.addBagItem(kGoods, INT_MAX), ScriptError);
   EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{kGoods, 1}}));
   EXPECT_THAT(game.takeTips(), IsEmpty());

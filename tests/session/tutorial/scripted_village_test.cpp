@@ -46,6 +46,12 @@ TEST(ScriptedVillageTest, LaterRowsChangeOnlyTheFieldsTheyName) {
   EXPECT_EQ(home.buildingsData.size(), 3u);
   EXPECT_EQ(home.maxBuildingId, kScriptedVillageTopId);
   EXPECT_EQ(home.armyUpgradeType, 0);
+
+  // What the tutorial bought, laid again at a resume, keeps the next purchase from taking its id.
+  GuideVillageRow bought{.id = 5};
+  bought.building = {{.id = 201, .buildingId = 14801, .x = 22, .y = 26}};
+  layScriptedVillage(scriptedVillage(tableOf<GuideVillageRow>({first, bought}), 5), home);
+  EXPECT_EQ(home.maxBuildingId, 201);
 }
 
 TEST(ScriptedVillageTest, TheCampaignFollowsTheGroup) {
