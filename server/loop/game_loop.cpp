@@ -13,7 +13,8 @@ namespace stockade::server {
 namespace {
 
 constexpr int kMostHashingThreads = 4;
-constexpr int kMostFightingThreads = 2;
+// However many cores there are: one of them is kept for the fights of accounts in good standing (`RefightWorkers`).
+constexpr int kFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
@@ -50,10 +51,6 @@ int hashingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
 }
 
-int fightingThreads() {
-  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, kMostFightingThreads);
-}
-
 }  // namespace
 
 GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
@@ -70,7 +67,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
       workers_(hashingThreads()),
       loopCost_(0, kLoopCostWindow),
       upheld_(0, kLoopCostWindow),
-      refights_(fightingThreads()),
+      refights_(kFightingThreads),
       checkBytes_(kCheckBytesPerMinute, kLogAllowanceWindow),
       interimBytes_(kInterimBytesPerMinute, kLogAllowanceWindow),
       lastClientId_(kFirstClient) {

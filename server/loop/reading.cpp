@@ -128,6 +128,9 @@ void GameLoop::readAll() {
     std::vector<Client*> more;
     for (std::size_t index = 0; index < speaking.size(); ++index) {
       Client& client = *speaking[index];
+      // One that its last request set waiting for its hashes or its fight is read again once they are back, and has
+      // not been passed over meanwhile.
+      if (client.isWaiting()) continue;
       const auto before = std::chrono::steady_clock::now();
       if (client.isLoggedIn() && before - start >= kMostReadingPerTurn) {
         if (!client.passedOverSince) client.passedOverSince = start;

@@ -15,10 +15,17 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   explicit RefightWorkers(int threads)
       : WorkThreads(
             threads, [](RefightWork& work) { return refight(work); },
-            Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait}) {}
+            Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
+                  Step::kStandingFight},
+            true) {}
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
   // who have cost as much, a log that was read on the loop, which is short, goes ahead of a long one that it carries.
+  // One thread is kept for the fights of accounts in good standing: those whose claims no fight refuted within the
+  // minute, of a short log or of an account whose claim a fight upheld within it. So neither the accounts charged
+  // for refuted claims nor a crowd of accounts that nobody has vouched for, each sending the longest logs, hold every
+  // thread, however many they are, and an honest raider's fight, its first one too, waits for a thread only behind
+  // fights such as its own.
   void post(std::uint64_t key, RefightWork work, const std::string& account) {
     const bool isShort = work.carried.empty();
     WorkThreads::post(key, std::move(work), false, account, isShort);
@@ -34,6 +41,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // however many accounts a crowd spreads its claims over.
   void chargeRefuted(const std::string& account) {
     charge(account, std::chrono::duration_cast<std::chrono::microseconds>(kRefutedCost).count());
+    findFalse(account);
   }
 
  private:

@@ -32,14 +32,32 @@ enum class Step : std::uint8_t {
   kHash,
   kFightWait,  // A fight, from its posting until a thread takes it.
   kFight,
-  kVouchedFightWait,  // The same wait, of a fight of an account whose claims a fight upheld within the minute.
+  kVouchedFightWait,   // The same wait, of a fight of an account whose claims a fight upheld within the minute.
+  kStandingFightWait,  // The same wait, of a fight in good standing, for which a thread is kept.
+  kStandingFight,
   kCount
 };
 
-inline constexpr std::string_view kStepNames[] = {
-    "turn",        "readiness",   "passed_over", "kept_up_wait", "vouched_wait", "reading",
-    "hashes_back", "fights_back", "held_log",    "tick",         "told",         "disk",
-    "writing",     "hash_wait",   "hash",        "fight_wait",   "fight",        "vouched_fight_wait"};
+inline constexpr std::string_view kStepNames[] = {"turn",
+                                                  "readiness",
+                                                  "passed_over",
+                                                  "kept_up_wait",
+                                                  "vouched_wait",
+                                                  "reading",
+                                                  "hashes_back",
+                                                  "fights_back",
+                                                  "held_log",
+                                                  "tick",
+                                                  "told",
+                                                  "disk",
+                                                  "writing",
+                                                  "hash_wait",
+                                                  "hash",
+                                                  "fight_wait",
+                                                  "fight",
+                                                  "vouched_fight_wait",
+                                                  "standing_fight_wait",
+                                                  "standing_fight"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -4,9 +4,12 @@
 // charged to its owner once it is done, so one who posts work that costs much, or work again and again, goes behind
 // everyone who has cost less, however many others post as it does. Those vouched for within the last minute go before
 // all others, in the same order among themselves: a crowd of owners who have never been vouched for, each of whom has
-// cost little, keeps none who has waiting behind it.
+// cost little, keeps none who has waiting behind it. Work in good standing is told apart, so that threads may keep
+// one of their number for it: that of an owner whose work has not been found false within the last minute, and who
+// has been vouched for or whose job goes ahead.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -47,6 +50,14 @@ class TakingTurns {
   bool isVouchedFor(const std::string& whose, Clock::time_point now = Clock::now()) {
     return vouched_.spent(whose, now) > 0;
   }
+  // Such as one whose claim its work refuted; it counts for the last minute, whether or not it is vouched for too.
+  void findFalse(const std::string& whose, Clock::time_point now = Clock::now()) { falsified_.spend(whose, 1, now); }
+  // Whether any job that waits is in good standing.
+  bool hasGoodStanding(Clock::time_point now = Clock::now()) {
+    return std::ranges::any_of(turns_, [&](const auto& turn) {
+      return !turn.second.empty() && isInGoodStanding(turn.first, turn.second.front().first, now);
+    });
+  }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
@@ -66,13 +77,25 @@ class TakingTurns {
   }
 
   // Only when not empty.
-  Job pop(Clock::time_point now = Clock::now()) { return popWithOwner(now).second; }
+  Job pop(Clock::time_point now = Clock::now()) { return take(now).job; }
   // The job, and whose it is, to be charged.
   std::pair<std::string, Job> popWithOwner(Clock::time_point now = Clock::now()) {
+    Taken taken = take(now);
+    return {std::move(taken.whose), std::move(taken.job)};
+  }
+
+  struct Taken {
+    std::string whose;
+    Job job;
+    bool inGoodStanding = false;
+  };
+  // The next job, or the next in good standing only while one waits.
+  Taken take(Clock::time_point now = Clock::now(), bool inGoodStandingOnly = false) {
     auto next = turns_.end();
     Order nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (turn->second.empty()) continue;
+      if (inGoodStandingOnly && !isInGoodStanding(turn->first, turn->second.front().first, now)) continue;
       const Order order{vouched_.spent(turn->first, now) == 0, charged_.spent(turn->first, now),
                         turn->second.front().first};
       if (next == turns_.end() || order < nextOrder) {
@@ -80,7 +103,8 @@ class TakingTurns {
         nextOrder = order;
       }
     }
-    std::pair<std::string, Job> taken{next->first, std::move(next->second.front().second)};
+    Taken taken{next->first, std::move(next->second.front().second),
+                isInGoodStanding(next->first, next->second.front().first, now)};
     next->second.pop_front();
     charged_.spend(next->first, kLeastCost, now);
     --waiting_;
@@ -91,11 +115,15 @@ class TakingTurns {
  private:
   // Whether the job waits behind those that go ahead, and its arrival.
   using Place = std::pair<bool, std::uint64_t>;
+  bool isInGoodStanding(const std::string& whose, const Place& place, Clock::time_point now) {
+    return falsified_.spent(whose, now) == 0 && (!place.first || vouched_.spent(whose, now) > 0);
+  }
   // Whether its owner has not been vouched for, what its owner has cost, and its place.
   using Order = std::tuple<bool, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};
+  Allowance falsified_{0, kMemory};
   std::uint64_t arrivals_ = 0;
   std::size_t waiting_ = 0;
 };

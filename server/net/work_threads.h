@@ -38,12 +38,20 @@ class WorkThreads {
   struct Timed {
     Step waiting;
     Step working;
-    std::optional<Step> vouchedWaiting;  // The wait of the work of those vouched for, again.
+    std::optional<Step> vouchedWaiting;       // The wait of the work of those vouched for, again.
+    std::optional<Step> goodStandingWaiting;  // The wait and the work of what is in good standing, again.
+    std::optional<Step> goodStandingWorking;
   };
 
-  // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw.
-  WorkThreads(int threads, std::function<Done(Work&)> doWork, std::optional<Timed> timed = {})
-      : doWork_(std::move(doWork)), timed_(timed) {
+  // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw. Where one is kept
+  // for work in good standing (see `TakingTurns`) and there are two threads or more, the rest of the work holds all
+  // but one of them at most, however much of it waits: work in good standing then waits for a thread only behind work
+  // in good standing, never behind the rest's, each of which holds its thread to its end.
+  WorkThreads(int threads, std::function<Done(Work&)> doWork, std::optional<Timed> timed = {},
+              bool keepsOneForGoodStanding = false)
+      : doWork_(std::move(doWork)),
+        timed_(timed),
+        mostForTheRest_(keepsOneForGoodStanding && threads > 1 ? threads - 1 : threads) {
     for (int thread = 0; thread < threads; ++thread) threads_.emplace_back([this] { work(); });
   }
   WorkThreads(const WorkThreads&) = delete;
@@ -76,8 +84,15 @@ class WorkThreads {
     rest_.charge(whose, cost);
   }
   void vouchFor(const std::string& whose) {
+    {
+      const std::scoped_lock lock(mutex_);
+      rest_.vouchFor(whose);
+    }
+    posted_.notify_all();  // Its work may now take the thread kept for good standing.
+  }
+  void findFalse(const std::string& whose) {
     const std::scoped_lock lock(mutex_);
-    rest_.vouchFor(whose);
+    rest_.findFalse(whose);
   }
   // Forgets the work of that key that no thread has taken yet, as that of a connection that has ended: it is never
   // done, and nothing comes back of it. Tells whether there was such work.
@@ -109,13 +124,23 @@ class WorkThreads {
       std::pair<std::string, Posted> job;
       bool isUrgent = false;
       bool isVouched = false;
+      bool isOfTheRest = false;
       {
         std::unique_lock lock(mutex_);
-        posted_.wait(lock, [this] { return isEnding_ || !urgent_.empty() || !rest_.empty(); });
+        // A standing lapses with its minute, which nothing tells of.
+        while (!isEnding_ && !hasWorkToTake()) posted_.wait_for(lock, kLookAgainEvery);
         if (isEnding_) return;
         isUrgent = !urgent_.empty();
-        job = isUrgent ? urgent_.popWithOwner() : rest_.popWithOwner();
-        isVouched = !isUrgent && rest_.isVouchedFor(job.first);
+        if (isUrgent) {
+          job = urgent_.popWithOwner();
+        } else {
+          const auto now = std::chrono::steady_clock::now();
+          auto taken = rest_.take(now, restHeld_ >= mostForTheRest_);
+          job = {std::move(taken.whose), std::move(taken.job)};
+          isVouched = rest_.isVouchedFor(job.first, now);
+          isOfTheRest = !taken.inGoodStanding;
+          restHeld_ += isOfTheRest ? 1 : 0;
+        }
       }
       const auto start = std::chrono::steady_clock::now();
       Done done = doWork_(job.second.work);
@@ -124,6 +149,10 @@ class WorkThreads {
         addStep(timed_->waiting, start - job.second.postedAt);
         addStep(timed_->working, took);
         if (isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, start - job.second.postedAt);
+        if (!isUrgent && !isOfTheRest && timed_->goodStandingWaiting) {
+          addStep(*timed_->goodStandingWaiting, start - job.second.postedAt);
+        }
+        if (!isUrgent && !isOfTheRest && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
       }
       {
         const std::scoped_lock lock(mutex_);
@@ -131,9 +160,18 @@ class WorkThreads {
             .charge(job.first,
                     static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
         done_.emplace_back(job.second.key, std::move(done));
+        restHeld_ -= isOfTheRest ? 1 : 0;
       }
+      if (isOfTheRest) posted_.notify_all();  // Another may take the rest's work now.
       wake_.set();
     }
+  }
+
+  static constexpr std::chrono::seconds kLookAgainEvery{1};
+
+  // Under the lock.
+  bool hasWorkToTake() {
+    return !urgent_.empty() || (!rest_.empty() && (restHeld_ < mostForTheRest_ || rest_.hasGoodStanding()));
   }
 
   struct Posted {
@@ -151,7 +189,9 @@ class WorkThreads {
   TakingTurns<Posted> rest_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
-  int pending_ = 0;  // Only on the loop's thread.
+  const int mostForTheRest_;
+  int restHeld_ = 0;  // Threads that hold work not in good standing.
+  int pending_ = 0;   // Only on the loop's thread.
   std::vector<std::jthread> threads_;
 };
 

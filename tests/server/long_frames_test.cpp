@@ -209,16 +209,18 @@ class KeptReports final : public BattleReportSink {
   std::vector<replayAction> log;
 };
 
-// A raider's result and its short log, of a battle found and fought as its client would, dropping as many
-// barbarians as it is given.
-std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops) {
+// A raider's result and its log, short for a few troops, of a battle found and fought as its client would, dropping as
+// many barbarians as it is given; a false claim says, signed rightly, that the battle went a percent further.
+std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops,
+                                                                        bool isFalse = false) {
   raider.send(MultiBattleRequest{});
   const std::string sign = raider.await<BattleSignPush>().value().sign;
   const battleData battle = unpackOpponentBattle(raider.await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
   std::vector<RaidDrop> drops;
-  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
   KeptReports reports;
   HeadlessRaid(battle, drops, &reports).run();
+  if (isFalse) reports.result.percent = reports.result.percent == 100 ? 99 : reports.result.percent + 1;
   return {signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
 }
 
@@ -472,6 +474,67 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
   const std::vector<PacketId> read = server->takeRequests();
   ASSERT_FALSE(read.empty());
   EXPECT_EQ(read.front(), C2S_GET_ROLE);
+  server->takeRefusals();
+}
+
+// A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
+// holds one of the two fight threads at most: a raider's first claim, of a short log and no more vouched for than
+// theirs, is fought on the other as it comes, and its verdict comes before any of theirs, which the server fights
+// whole before it refutes them.
+TEST_F(LongFrames, ACrowdsLongFalseClaimsLeaveAThreadForAFirstRaidsShortOne) {
+  constexpr int kRogues = 2;  // As many as there are fight threads.
+  constexpr int kTroops = 2;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  std::vector<std::pair<BattleResultRequest, WireBytes>> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kHonestTroops}}; });
+    rogues.push_back(reentered(name));
+    auto [result, check] = raidAsItsClientWould(*rogues.back(), kHonestTroops, true);
+    ASSERT_GT(encode(check).body.size(), 64u * 1024);  // Carried to the threads unread.
+    claims.emplace_back(std::move(result), frameOf(toPayload(encode(check))));
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    rogues[rogue]->send(claims[rogue].first);
+    write(*rogues[rogue], claims[rogue].second);
+  }
+  for (int turn = 0; turn < 20'000 && server->fightsFought() < kRogues; ++turn) server->poll(1);
+  ASSERT_EQ(server->fightsFought(), kRogues) << ::testing::PrintToString(server->takeRefusals());
+  raider->send(reported.first);
+  raider->send(reported.second);
+  std::vector<bool> answered(kRogues);
+  std::optional<BattleResultReply> verdict;
+  std::ptrdiff_t answeredFirst = 0;
+  for (int turn = 0; turn < 200'000 && (!verdict || std::ranges::count(answered, true) < kRogues); ++turn) {
+    server->poll(1);
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      rogues[rogue]->readArrived();
+      while (const std::optional<Packet> packet = rogues[rogue]->nextArrived()) {
+        if (packet->id == S2C_BATTLE_RESULT) {
+          EXPECT_EQ(decode<BattleResultReply>(packet->body).value().result, FLAG_CHECK_BATTLE_FAIL);
+          answered[rogue] = true;
+        }
+      }
+    }
+    // An answer that comes in the same turn as the verdict counts as first.
+    if (!verdict) answeredFirst = std::ranges::count(answered, true);
+    raider->readArrived();
+    while (const std::optional<Packet> packet = raider->nextArrived()) {
+      if (packet->id == S2C_BATTLE_RESULT) verdict = decode<BattleResultReply>(packet->body);
+    }
+  }
+  ASSERT_TRUE(verdict);
+  EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_SUCC);
+  EXPECT_EQ(answeredFirst, 0);
+  ASSERT_EQ(std::ranges::count(answered, true), kRogues);
+  EXPECT_THAT(refusalsWith("the log does not give the result"), SizeIs(kRogues));
   server->takeRefusals();
 }
 

@@ -1,6 +1,7 @@
 // Slow work is taken in turns by whose it is, so that one who posts again and again keeps nobody else's waiting.
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <string>
@@ -154,6 +155,78 @@ TEST_F(HeldThread, AChargeBesideTheWorkPutsItsOwnerBehindThoseWhoseWorkCostLess)
   }
   threads_.post(10, 10, false, "honest");
   EXPECT_THAT(releaseAndAwait(5), ElementsAre(0, 10, 1, 2, 3));
+}
+
+// Two threads, one of them kept for work in good standing, whose jobs below 0 hold their thread until released.
+class KeptThread : public testing::Test {
+ protected:
+  KeptThread()
+      : threads_(
+            2,
+            [this](int& job) {
+              if (job < 0) {
+                ++held_;
+                released_.wait();
+              }
+              return job;
+            },
+            {}, true) {}
+  ~KeptThread() override { release_.set_value(); }
+
+  // Whether the job is done within the time, with the rest held meanwhile.
+  bool isDoneSoon(std::uint64_t key, std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < until) {
+      for (const auto& [done, result] : threads_.takeDone()) {
+        if (done == key) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  void awaitHeld(int count) {
+    while (held_ < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+  std::atomic<int> held_ = 0;
+  WorkThreads<int, int> threads_;
+};
+
+// Accounts whose claims were found false hold one thread at most, however many of them wait; the other stays for
+// work in good standing: that of an account vouched for, or a job that goes ahead (a short log) of one that nobody has
+// vouched for yet and whose claims hold. A long log of an account never vouched for, or any job of one found false
+// within the minute, vouched for or not, waits for the thread that the rest holds.
+TEST_F(KeptThread, TheRestHoldsAllButOneThreadAndWorkInGoodStandingTakesTheOther) {
+  for (const int rogue : {1, 2, 3}) {
+    threads_.findFalse(fmt::format("rogue{}", rogue));
+    threads_.post(static_cast<std::uint64_t>(rogue), -rogue, false, fmt::format("rogue{}", rogue));
+  }
+  awaitHeld(1);
+  struct Case {
+    std::string whose;
+    bool isVouched;
+    bool isFalse;
+    bool goesAhead;
+    bool takesTheKeptThread;
+  };
+  const std::vector<Case> cases{
+      {"first raid", false, false, true, true},       {"vouched long log", true, false, false, true},
+      {"vouched short log", true, false, true, true}, {"unvouched long log", false, false, false, false},
+      {"vouched but false", true, true, true, false}, {"false short log", false, true, true, false},
+  };
+  std::uint64_t key = 100;
+  for (const Case& tried : cases) {
+    if (tried.isVouched) threads_.vouchFor(tried.whose);
+    if (tried.isFalse) threads_.findFalse(tried.whose);
+    threads_.post(++key, 0, false, tried.whose, tried.goesAhead);
+    EXPECT_EQ(isDoneSoon(key, tried.takesTheKeptThread ? std::chrono::seconds(10) : std::chrono::milliseconds(50)),
+              tried.takesTheKeptThread)
+        << tried.whose;
+    threads_.drop(key);
+  }
+  EXPECT_EQ(held_, 1);  // The other rogues wait, and so do the jobs of the rest above.
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ void PlayerBag::addBagItem(int goodsId, int count, GiftShow show) {
 void PlayerBag::addBagItems(const GoodsList& goods, GiftShow show) {
   if (goods.empty()) return;
   // Given to be shown, each entry names goods with a name to show; silent, the arranging finds goods that are not
-  // there. Either way the bag is kept only once arranged, and so left as it was.
+  // there. Either way the bag is kept only once all is arranged, so that a reply naming goods that are not there
+  // changes nothing, where adding entry by entry would leave the bag holding half of it.
   if (show != GiftShow::kSilent) {
     for (const auto& [goodsId, count] : goods) {
       const GoodsRow* row = config::goods_config().find(goodsId);
