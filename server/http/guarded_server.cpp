@@ -80,16 +80,22 @@ End endOf(const sockaddr_storage& address) {
 // the library reads otherwise than the room did makes a short request, not a slow one.
 class AnsweringStream final : public httplib::Stream {
  public:
-  AnsweringStream(int socket, const std::string& request, const End& peer, const End& local)
-      : socket_(socket), request_(request), peer_(peer), local_(local) {}
+  AnsweringStream(int socket, std::string_view request, const End& peer, const End& local)
+      : socket_(socket), next_(request.data()), end_(request.data() + request.size()), peer_(peer), local_(local) {}
 
-  bool is_readable() const override { return readFrom_ < request_.size(); }
+  bool is_readable() const override { return next_ != end_; }
   bool is_writable() const override { return true; }
 
+  // The library reads a heading a byte at a time, each read a call of its own.
   ssize_t read(char* bytes, size_t size) override {
-    const std::size_t count = std::min(size, request_.size() - readFrom_);
-    std::copy_n(request_.data() + readFrom_, count, bytes);
-    readFrom_ += count;
+    const auto left = static_cast<std::size_t>(end_ - next_);
+    const std::size_t count = size < left ? size : left;
+    if (count == 1) {
+      *bytes = *next_;
+    } else if (count > 1) {
+      std::memcpy(bytes, next_, count);
+    }
+    next_ += count;
     return static_cast<ssize_t>(count);
   }
 
@@ -112,10 +118,10 @@ class AnsweringStream final : public httplib::Stream {
 
  private:
   int socket_;
-  const std::string& request_;
+  const char* next_;  // Of the request, what is still to be read.
+  const char* end_;
   const End& peer_;
   const End& local_;
-  std::size_t readFrom_ = 0;
   std::string answer_;
 };
 
@@ -396,10 +402,13 @@ void GuardedServer::takeAnswers(std::vector<Answer>& answers, Clock::time_point 
   }
 }
 
+// The last bytes of an answer wait for the end of its side, which goes with them in one segment rather than in one of
+// its own, as each segment costs the system as much again: an answer that has all gone is followed at once by that end
+// (`linger`), or by the connection's, and either sends what waits. What must wait for room goes without waiting.
 bool GuardedServer::writeMore(Answer& answer, Clock::time_point now) {
   while (answer.left() > 0) {
-    const ssize_t count =
-        ::send(answer.socket, answer.bytes.data() + answer.written, answer.left(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t count = ::send(answer.socket, answer.bytes.data() + answer.written, answer.left(),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT | MSG_MORE);
     if (count > 0) {
       answer.written += static_cast<std::size_t>(count);
       answer.takenAt = now;
@@ -597,8 +606,8 @@ void GuardedServer::handOver(Waiting&& waiting) {
                      peer = waiting.peer]() mutable { serve(socket, std::move(request), peer); });
 }
 
-void GuardedServer::serveWhereRead(std::string method, const std::string& pathPattern) {
-  servedWhereRead_.emplace_back(std::move(method), pathPattern);
+void GuardedServer::serveWhereRead(std::string method, PathTest isServed) {
+  servedWhereRead_.emplace_back(std::move(method), isServed);
 }
 
 bool GuardedServer::isServedWhereRead() { return isWhereRead; }
@@ -612,9 +621,8 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
     return false;
   }
   const auto [method, path] = methodAndPathOf(waiting.request);
-  if (std::ranges::none_of(servedWhereRead_, [&](const auto& served) {
-        return served.first == method && std::regex_match(path.begin(), path.end(), served.second);
-      })) {
+  if (std::ranges::none_of(servedWhereRead_,
+                           [&](const auto& served) { return served.first == method && served.second(path); })) {
     return false;
   }
   isWhereRead = true;

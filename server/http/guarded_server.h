@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -68,11 +67,13 @@ class GuardedServer final : private httplib::Server {
 
   // Listens on the host's port, 0 for any free one, and starts; gives the port, or -1 where it cannot be had.
   int start(const std::string& host, int port);
-  // Whole requests of the method whose paths match are served first by the thread that read them, whether or not a
-  // worker is free, as waking one costs more than many answers: their handlers must neither wait nor work long there,
-  // and one that would calls `passOn` and returns, whereupon a worker serves the request again from its start. Before
-  // `start`.
-  void serveWhereRead(std::string method, const std::string& pathPattern);
+  // Whole requests of the method whose paths, as they stand in the request line, the test holds for are served first by
+  // the thread that read them, whether or not a worker is free, as waking one costs more than many answers: their
+  // handlers must neither wait nor work long there, and one that would calls `passOn` and returns, whereupon a worker
+  // serves the request again from its start. The test is a plain function, as a pattern's match would cost that
+  // thread more than many a refusal. Before `start`.
+  using PathTest = bool (*)(std::string_view path);
+  void serveWhereRead(std::string method, PathTest isServed);
   // Whether the request that this thread serves is served where it was read.
   static bool isServedWhereRead();
   // From a handler that is served where its request was read: what it answers is dropped, and a worker serves it.
@@ -134,8 +135,8 @@ class GuardedServer final : private httplib::Server {
   std::atomic<bool> isWholeWaiting_ = false;  // A whole request waits in the room for a worker.
   std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
   std::vector<Answer> answered_;  // By the workers, for the room to write.
-  std::vector<Answer> answeredHere_;                                 // By the room itself, which alone touches them.
-  std::vector<std::pair<std::string, std::regex>> servedWhereRead_;  // The methods and paths.
+  std::vector<Answer> answeredHere_;                               // By the room itself, which alone touches them.
+  std::vector<std::pair<std::string, PathTest>> servedWhereRead_;  // The methods and paths.
   std::optional<httplib::ThreadPool> workers_;
   std::thread room_;
 };

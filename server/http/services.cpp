@@ -42,7 +42,8 @@ constexpr std::size_t kLongestReport = 500;
 constexpr int kStatusRecommended = 2;
 // Seconds either way of the server's clock in which the time that signs an upload must lie.
 constexpr double kKeyLasts = 5 * 60;
-constexpr const char* kPhotoUploads = R"(/-?\d+/(photo)/upload)";
+// The uploads' routes; `isUploadPath` names the same paths.
+constexpr const char* kPhotoUploads = R"(/-?\d+/photo/upload)";
 constexpr const char* kVoiceUploads = R"(/-?\d+/voice/upload)";
 constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kTooMany = 429, kServerError = 500;
 
@@ -119,7 +120,8 @@ class HttpServices::Site {
     addVoiceFiles();
     addReports();
     // A foreign upload is refused on the thread that read it, as waking a worker for it would cost more than the rest.
-    for (const char* path : {kPhotoUploads, kVoiceUploads}) http_.serveWhereRead("POST", path);
+    // The test names the paths of both routes' patterns.
+    http_.serveWhereRead("POST", isUploadPath);
     http_.set_pre_routing_handler(
         [this](const Request& request, Response& response) { return rig(request, response); });
     start(options.httpPort);
@@ -339,17 +341,28 @@ class HttpServices::Site {
     }
   }
 
-  // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas.
-  void keepUpload(const Request& request, Response& response, const std::filesystem::path& folder,
-                  const std::string& name, std::optional<int> owner,
-                  std::size_t largest = std::numeric_limits<std::size_t>::max()) {
+  // Where an upload's file goes and whose it is, by its kind.
+  struct UploadKind {
+    const char* folder;  // Of the home.
+    std::string (*nameOf)(const Request& request);
+    std::optional<int> (*ownerOf)(std::string_view name);
+    std::size_t largest = std::numeric_limits<std::size_t>::max();
+  };
+
+  // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas. The
+  // key is weighed first, and the name only once it holds, as most uploads that are refused are refused by their key.
+  void keepUpload(const Request& request, Response& response, const UploadKind& kind) {
     if (!hasFreshKey(request)) {
       response.status = kForbidden;
-    } else if (!isPlainFileName(name)) {
+      return;
+    }
+    const std::string name = kind.nameOf(request);
+    const std::optional<int> owner = kind.ownerOf(name);
+    if (!isPlainFileName(name)) {
       response.status = kBadRequest;
     } else if (!owner) {
       response.status = kForbidden;
-    } else if (request.body.size() > largest) {
+    } else if (request.body.size() > kind.largest) {
       response.status = kTooLarge;
     } else if (!hasQuota(*owner, request.body.size())) {
       response.status = kTooMany;
@@ -357,7 +370,7 @@ class HttpServices::Site {
       response.status = kForbidden;
     } else if (!takeQuota(*owner, request.body.size())) {
       response.status = kTooMany;
-    } else if (!writeWholeFile(folder / name, request.body)) {
+    } else if (!writeWholeFile(home_ / kind.folder / name, request.body)) {
       response.status = kServerError;
     }
   }
@@ -375,8 +388,11 @@ class HttpServices::Site {
 
   void addFiles() {
     http_.Post(kPhotoUploads, [this](const Request& request, Response& response) {
-      const std::string name = request.get_header_value("X-File-Name");
-      keepUpload(request, response, home_ / request.matches[1].str(), name, ownerOfPhoto(name));
+      static constexpr UploadKind kPhoto{
+          .folder = "photo",
+          .nameOf = [](const Request& request) { return request.get_header_value("X-File-Name"); },
+          .ownerOf = ownerOfPhoto};
+      keepUpload(request, response, kPhoto);
     });
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
@@ -391,8 +407,12 @@ class HttpServices::Site {
   // Voice files are named by `fname`, and both ways are signed with the time.
   void addVoiceFiles() {
     http_.Post(kVoiceUploads, [this](const Request& request, Response& response) {
-      const std::string name = request.get_param_value("fname");
-      keepUpload(request, response, home_ / "voice", name, ownerOfVoice(name), kLargestVoice);
+      static constexpr UploadKind kVoice{
+          .folder = "voice",
+          .nameOf = [](const Request& request) { return request.get_param_value("fname"); },
+          .ownerOf = ownerOfVoice,
+          .largest = kLargestVoice};
+      keepUpload(request, response, kVoice);
     });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {

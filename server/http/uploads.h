@@ -15,6 +15,10 @@ namespace stockade::server {
 std::optional<int> ownerOfPhoto(std::string_view name);
 std::optional<int> ownerOfVoice(std::string_view name);
 
+// Whether a path, as the request line gives it, is that of a photo's or a voice message's upload to a server:
+// "/1/photo/upload", "/-2/voice/upload".
+bool isUploadPath(std::string_view path);
+
 // Uploads within a window of the game's clock, by player and of all together, in files and in bytes. A new photo is
 // two files of some hundred kilobytes, and half a minute of speech 48 KiB.
 class UploadQuota {

@@ -25,8 +25,6 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "server/net/sockets.h"
 
 namespace stockade::server {
@@ -195,7 +193,33 @@ std::optional<pid_t> processNamed(std::string_view name) {
   return process;
 }
 
-std::string linkTo(unsigned long socket) { return fmt::format("socket:[{}]", socket); }
+// Short texts made in place, without a formatter or the heap, as every upload's check makes some.
+class ShortText {
+ public:
+  ShortText& operator<<(std::string_view part) {
+    size_ += part.copy(text_.data() + size_, text_.size() - 1 - size_);
+    return *this;
+  }
+  ShortText& operator<<(unsigned long number) {
+    size_ = static_cast<std::size_t>(std::to_chars(text_.data() + size_, text_.data() + text_.size() - 1, number).ptr -
+                                     text_.data());
+    return *this;
+  }
+  std::string_view view() const { return {text_.data(), size_}; }
+  const char* c_str() const { return text_.data(); }  // The array is zeroed, and its last byte is never written.
+
+ private:
+  std::array<char, 48> text_{};
+  std::size_t size_ = 0;
+};
+
+// "socket:[4026]", the link by which a descriptor names a socket.
+ShortText linkTo(unsigned long socket) { return ShortText() << "socket:[" << socket << "]"; }
+
+// "/proc/1234/fd", the folder of a process's descriptors.
+ShortText descriptorsOf(pid_t process) {
+  return ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/fd";
+}
 
 // The socket that a descriptor's link names; absent where it names something else.
 std::optional<unsigned long> socketIn(std::string_view link) {
@@ -213,8 +237,7 @@ std::optional<unsigned long> socketIn(std::string_view link) {
 // ended, cannot be opened.
 class DescriptorFolder {
  public:
-  explicit DescriptorFolder(pid_t process)
-      : folder_(::opendir(fmt::format("/proc/{}/fd", process).c_str()), ::closedir) {}
+  explicit DescriptorFolder(pid_t process) : folder_(::opendir(descriptorsOf(process).c_str()), ::closedir) {}
 
   bool isOpen() const { return folder_ != nullptr; }
   int number() const { return ::dirfd(folder_.get()); }
@@ -282,13 +305,13 @@ DescriptorPlaces placesIn(HeldNumbers held) {
 std::optional<ClientProcess> holderAmong(pid_t process, unsigned long socket, std::optional<int> walking = {}) {
   DescriptorFolder folder(process);
   if (!folder.isOpen()) return std::nullopt;
-  const std::string wanted = linkTo(socket);
+  const ShortText wanted = linkTo(socket);
   const bool isThis = process == ::getpid();
   std::optional<int> found;
   HeldNumbers held;
   std::vector<unsigned long> sockets;
   folder.forEach([&](int number, std::string_view link) {
-    if (link == wanted) found = number;
+    if (link == wanted.view()) found = number;
     if (isThis && (number == folder.number() || number == walking)) return;
     held.emplace_back(number, link.starts_with("socket:"));
     if (const std::optional<unsigned long> inode = socketIn(link)) sockets.push_back(*inode);
@@ -370,8 +393,7 @@ SocketAnswer clientSocketAtOnce(const LoopbackEnds& ends) {
 // The end by which the process was found is read only where the socket lies at a place, as a socket that lies
 // nowhere there is refused whether or not the process is still there.
 AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
-  const Descriptor folder(
-      ::open(fmt::format("/proc/{}/fd", client.process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Descriptor folder(::open(descriptorsOf(client.process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return AtPlaces::kGone;
   std::array<char, 64> target{};
   const auto linkOf = [&](int number) {
@@ -381,23 +403,23 @@ AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
     const ssize_t length = ::readlinkat(folder.number(), name.data(), target.data(), target.size());
     return length <= 0 ? std::string_view() : std::string_view(target.data(), static_cast<std::size_t>(length));
   };
-  const std::string wanted = linkTo(socket);
+  const ShortText wanted = linkTo(socket);
   const bool isAtPlace =
-      std::ranges::any_of(client.places.numbers, [&](int number) { return linkOf(number) == wanted; });
+      std::ranges::any_of(client.places.numbers, [&](int number) { return linkOf(number) == wanted.view(); });
   if (!isAtPlace) return AtPlaces::kElsewhere;
-  return linkOf(client.descriptor) == linkTo(client.socket) ? AtPlaces::kHeld : AtPlaces::kGone;
+  return linkOf(client.descriptor) == linkTo(client.socket).view() ? AtPlaces::kHeld : AtPlaces::kGone;
 }
 
 std::optional<std::size_t> descriptorsHeld(pid_t process) {
   struct stat folder {};
-  if (::stat(fmt::format("/proc/{}/fd", process).c_str(), &folder) != 0 || folder.st_size <= 0) return std::nullopt;
+  if (::stat(descriptorsOf(process).c_str(), &folder) != 0 || folder.st_size <= 0) return std::nullopt;
   return static_cast<std::size_t>(folder.st_size);
 }
 
 bool stillHolds(const ClientProcess& client) {
   DescriptorFolder folder(client.process);
   checked += 1;
-  return folder.isOpen() && folder.linkOf(client.descriptor) == linkTo(client.socket);
+  return folder.isOpen() && folder.linkOf(client.descriptor) == linkTo(client.socket).view();
 }
 
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other) {

@@ -42,7 +42,7 @@ class Guarded : public testing::Test {
       response.set_content(std::string(kLargeAnswer, 'l'), "text/plain");
     });
     // Where it was read, one answers there and the other passes itself on.
-    server->serveWhereRead("POST", "/here|/passed");
+    server->serveWhereRead("POST", [](std::string_view path) { return path == "/here" || path == "/passed"; });
     server->Post("/here", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(GuardedServer::isServedWhereRead() ? "where read" : "by a worker", "text/plain");
     });

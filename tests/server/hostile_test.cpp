@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <regex>
 #include <set>
 #include <span>
+#include <string_view>
 #include <thread>
 
 #include "foundation/constants/units.h"
@@ -657,6 +659,48 @@ TEST_F(Hostile, AnUploadIsNotTakenForTheOwnersByThePortOfItsGameConnection) {
   EXPECT_EQ(statusFromAnotherProcess(portOf(server->servicesUrl()), forged, lookalikes), 403);
   const std::string key = util::MD5String(settings().HTTPREQUEST_MD5 + photo);
   EXPECT_EQ(fetch("/1/photo/download?imgname=" + photo + "&key=" + key).body, "his");
+}
+
+// A file is a player's own only under the names that clients give it, read to their last byte.
+TEST(UploadNames, NameTheirOwnerOnlyInTheClientsForms) {
+  const struct {
+    std::string_view name;
+    std::optional<int> photo, voice;
+  } kNames[] = {
+      {"AndroidPlayerImage_1_2045_big.jpg", 2045, {}},
+      {"IOSPlayerPhotoImage_123456789_000000042_small.png", 42, {}},
+      {"AndroidPlayerImage_1_999999999_small.jpg", 999999999, {}},
+      {"AndroidPlayerImage_1_1234567890_big.jpg", {}, {}},
+      {"AndroidPlayerImage__2045_big.jpg", {}, {}},
+      {"AndroidPlayerImage_1_2045_big.jpg.png", {}, {}},
+      {"AndroidPlayerImage_1_2045_big.gif", {}, {}},
+      {"AndroidPlayerImage_1_2045_large.jpg", {}, {}},
+      {"AndroidPlayerImage_1_-5_big.jpg", {}, {}},
+      {"AndroidPlayerImage_1_2045_big.jp", {}, {}},
+      {"xAndroidPlayerImage_1_2045_big.jpg", {}, {}},
+      {"vemkVoiceChat_1_1_2045_20260601120000", {}, 2045},
+      {"vemkVoiceChat_1_1_2045_20260601120000.amr", {}, 2045},
+      {"vemkVoiceChat_1_1_2045_20260601120000.Ab34Cd56", {}, 2045},
+      {"vemkVoiceChat_1_1_2045_20260601120000.Ab34Cd567", {}, {}},
+      {"vemkVoiceChat_1_1_2045_20260601120000.", {}, {}},
+      {"vemkVoiceChat_1_1_2045_20260601120000.a-b", {}, {}},
+      {"vemkVoiceChat_1_1_2045_2026060112000", {}, {}},
+      {"vemkVoiceChat_1_1_2045_202606011200000", {}, {}},
+      {"vemkVoiceChat_1_2045_20260601120000", {}, {}},
+      {"vemkVoiceChat_1_1_2045_20260601120000.amr/", {}, {}},
+      {"", {}, {}},
+  };
+  for (const auto& name : kNames) {
+    EXPECT_EQ(ownerOfPhoto(name.name), name.photo) << name.name;
+    EXPECT_EQ(ownerOfVoice(name.name), name.voice) << name.name;
+  }
+  for (const std::string_view path : {"/1/photo/upload", "/-12/voice/upload", "/1234567890123/photo/upload"}) {
+    EXPECT_TRUE(isUploadPath(path)) << path;
+  }
+  for (const std::string_view path : {"/photo/upload", "/-/photo/upload", "/1/photo/download", "/1/photo/upload/",
+                                      "1/photo/upload", "/1/image/upload", "/1/voice/uploads", "/+1/voice/upload"}) {
+    EXPECT_FALSE(isUploadPath(path)) << path;
+  }
 }
 
 // What all players together upload is bounded too, in files and in bytes.

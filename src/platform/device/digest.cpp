@@ -1,6 +1,7 @@
 #include "platform/device/digest.h"
 
 #include <array>
+#include <memory>
 
 #include <openssl/evp.h>
 
@@ -9,17 +10,45 @@
 namespace stockade {
 namespace {
 
+struct FreeContext {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// The digests' implementations, each fetched once and kept to the end: the library would otherwise look one up again at
+// every digest, which costs more than an MD5 of a short text. Where one cannot be fetched, the library looks it up each
+// time.
+const EVP_MD* md5() {
+  static const EVP_MD* const kind = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return kind != nullptr ? kind : EVP_md5();
+}
+
+const EVP_MD* sha256() {
+  static const EVP_MD* const kind = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return kind != nullptr ? kind : EVP_sha256();
+}
+
 std::string hexDigest(std::string_view bytes, const EVP_MD* kind) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  // One context for each thread, made once and set up again for each digest.
+  thread_local const std::unique_ptr<EVP_MD_CTX, FreeContext> context(EVP_MD_CTX_new());
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned size = 0;
-  require(EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, kind, nullptr) == 1, "cannot compute a digest");
-  return fmt::format("{:02x}", fmt::join(digest.begin(), digest.begin() + size, ""));
+  require(context && EVP_DigestInit_ex2(context.get(), kind, nullptr) == 1 &&
+              EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) == 1 &&
+              EVP_DigestFinal_ex(context.get(), digest.data(), &size) == 1,
+          "cannot compute a digest");
+  std::string text(2 * size, '0');
+  for (unsigned at = 0; at < size; ++at) {
+    text[2 * at] = kHexDigits[digest[at] >> 4];
+    text[2 * at + 1] = kHexDigits[digest[at] & 0xF];
+  }
+  return text;
 }
 
 }  // namespace
 
-std::string util::MD5String(std::string_view bytes) { return hexDigest(bytes, EVP_md5()); }
+std::string util::MD5String(std::string_view bytes) { return hexDigest(bytes, md5()); }
 
-std::string sha256Hex(std::string_view bytes) { return hexDigest(bytes, EVP_sha256()); }
+std::string sha256Hex(std::string_view bytes) { return hexDigest(bytes, sha256()); }
 
 }  // namespace stockade
