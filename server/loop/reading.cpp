@@ -79,15 +79,15 @@ void GameLoop::readAll() {
   // they have been left unread for a second: a crowd that keeps up leaves the rest half of it, however cheap each of
   // its accounts, and one that does not keeps none that keeps up waiting behind the backlogs of accounts cheaper than
   // its own. An account charged the whole minute for a refuted claim keeps up with nothing, claims no share, and goes
-  // after every other that does not keep up.
+  // after every other, unless it has been left unread for a second.
   // Then those left unread for a second, the longest first (see `kLongestPassedOver`), then the accounts that have cost
   // the loop least. A connection not logged in yet has cost nothing, and asks for nothing but its login, which the
   // hashing threads check: such connections are read however long the turn has read, as one left unread would look
   // quiet, and make way for a newcomer, before its login had been read. The owner's side of an account that has logged
   // in and is still to enter keeps up, and while it has sent no backlog goes first among those left unread as long,
-  // whatever the account has cost:
-  // a veteran's entry costs the loop more than a crowd's requests each, and its next login's few requests would wait
-  // behind all of theirs, while the connection may have to make way for a newcomer meanwhile.
+  // whatever the account has cost: a veteran's entry costs the loop more than a crowd's requests each, and its next
+  // login's few requests would wait behind all of theirs, while the connection may have to make way for a newcomer
+  // meanwhile.
   enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare, kRefuted };
   using Order = std::tuple<Place, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
