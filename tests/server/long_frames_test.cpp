@@ -151,6 +151,36 @@ class LongFrames : public ServedGame {
     ASSERT_EQ(rogue.await<MultiBattleReply>().value().result, FLAG_REQUEST_BATTLE_SUCC);
     rogue.send(signerOf(sign).result({.isWin = true, .percent = 100, .stars = 3}));
   }
+  // What comes of a raider's report sent beside rogues' claims: its verdict, each rogue's, and how many rogues were
+  // answered in turns before the raider's and in the same turn.
+  struct Verdicts {
+    std::optional<BattleResultReply> raider;
+    std::vector<std::optional<BattleResultReply>> rogues;
+    std::ptrdiff_t answeredBefore = 0;
+    std::ptrdiff_t answeredWith = 0;
+    std::ptrdiff_t answered() const {
+      return std::ranges::count_if(rogues, [](const auto& one) { return one.has_value(); });
+    }
+  };
+  Verdicts awaitVerdicts(RawClient& raider, std::vector<std::unique_ptr<RawClient>>& rogues, int turns) {
+    Verdicts verdicts{.rogues = std::vector<std::optional<BattleResultReply>>(rogues.size())};
+    const auto verdictOf = [](RawClient& client, std::optional<BattleResultReply>& verdict) {
+      client.readArrived();
+      while (const std::optional<Packet> packet = client.nextArrived()) {
+        if (packet->id == S2C_BATTLE_RESULT) verdict = decode<BattleResultReply>(packet->body);
+      }
+    };
+    for (int turn = 0; turn < turns && (!verdicts.raider || verdicts.answered() < std::ssize(rogues)); ++turn) {
+      const std::ptrdiff_t before = verdicts.answered();
+      server->poll(1);
+      for (std::size_t rogue = 0; rogue < rogues.size(); ++rogue) verdictOf(*rogues[rogue], verdicts.rogues[rogue]);
+      if (verdicts.raider) continue;
+      verdictOf(raider, verdicts.raider);
+      verdicts.answeredBefore = before;
+      verdicts.answeredWith = verdicts.answered() - before;
+    }
+    return verdicts;
+  }
   std::vector<std::string> refusalsWith(std::string_view words) {
     std::vector<std::string> found;
     for (std::string& refusal : server->takeRefusals()) {
@@ -432,28 +462,12 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
   for (auto& rogue : rogues) ASSERT_EQ(::send(rogue->descriptor(), &longest.back(), 1, MSG_NOSIGNAL), 1);
   raider->send(reported.first);
   raider->send(reported.second);
-  std::vector<bool> answered(kRogues);
-  std::optional<BattleResultReply> verdict;
-  std::ptrdiff_t answeredFirst = 0;
-  for (int turn = 0; turn < 20'000 && (!verdict || std::ranges::count(answered, true) < kRogues); ++turn) {
-    server->poll(1);
-    for (int rogue = 0; rogue < kRogues; ++rogue) {
-      rogues[rogue]->readArrived();
-      while (const std::optional<Packet> packet = rogues[rogue]->nextArrived()) {
-        if (packet->id == S2C_BATTLE_RESULT) answered[rogue] = true;
-      }
-    }
-    raider->readArrived();
-    while (const std::optional<Packet> packet = raider->nextArrived()) {
-      if (packet->id == S2C_BATTLE_RESULT) verdict = decode<BattleResultReply>(packet->body);
-    }
-    if (!verdict) answeredFirst = std::ranges::count(answered, true);
-  }
-  ASSERT_TRUE(verdict);
-  EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_SUCC);
+  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 20'000);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   // At most the logs that the workers took before the raider's came go before it.
-  EXPECT_LT(answeredFirst, kRogues / 3);
-  ASSERT_EQ(std::ranges::count(answered, true), kRogues);
+  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  ASSERT_EQ(verdicts.answered(), kRogues);
 
   // The raider's connection is free again once an answer of its own has come after the verdict: a checked build may
   // still be storing the raid when the last rogue is answered.
@@ -509,31 +523,13 @@ TEST_F(LongFrames, ACrowdsLongFalseClaimsLeaveAThreadForAFirstRaidsShortOne) {
   ASSERT_EQ(server->fightsFought(), kRogues) << ::testing::PrintToString(server->takeRefusals());
   raider->send(reported.first);
   raider->send(reported.second);
-  std::vector<bool> answered(kRogues);
-  std::optional<BattleResultReply> verdict;
-  std::ptrdiff_t answeredFirst = 0;
-  for (int turn = 0; turn < 200'000 && (!verdict || std::ranges::count(answered, true) < kRogues); ++turn) {
-    server->poll(1);
-    for (int rogue = 0; rogue < kRogues; ++rogue) {
-      rogues[rogue]->readArrived();
-      while (const std::optional<Packet> packet = rogues[rogue]->nextArrived()) {
-        if (packet->id == S2C_BATTLE_RESULT) {
-          EXPECT_EQ(decode<BattleResultReply>(packet->body).value().result, FLAG_CHECK_BATTLE_FAIL);
-          answered[rogue] = true;
-        }
-      }
-    }
-    // An answer that comes in the same turn as the verdict counts as first.
-    if (!verdict) answeredFirst = std::ranges::count(answered, true);
-    raider->readArrived();
-    while (const std::optional<Packet> packet = raider->nextArrived()) {
-      if (packet->id == S2C_BATTLE_RESULT) verdict = decode<BattleResultReply>(packet->body);
-    }
-  }
-  ASSERT_TRUE(verdict);
-  EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_SUCC);
-  EXPECT_EQ(answeredFirst, 0);
-  ASSERT_EQ(std::ranges::count(answered, true), kRogues);
+  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+  // An answer that comes in the same turn as the verdict counts as first.
+  EXPECT_EQ(verdicts.answeredBefore + verdicts.answeredWith, 0);
+  ASSERT_EQ(verdicts.answered(), kRogues);
+  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
   EXPECT_THAT(refusalsWith("the log does not give the result"), SizeIs(kRogues));
   server->takeRefusals();
 }
