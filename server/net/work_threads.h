@@ -41,6 +41,8 @@ class WorkThreads {
     std::optional<Step> vouchedWaiting;       // The wait of the work of those vouched for, again.
     std::optional<Step> goodStandingWaiting;  // The wait and the work of what is in good standing, again.
     std::optional<Step> goodStandingWorking;
+    std::optional<Step> goodStandingCpu;     // The processor time of that work,
+    std::optional<Step> goodStandingQueued;  // and the thread's wait for a core meanwhile.
   };
 
   // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw. Where one is kept
@@ -143,8 +145,10 @@ class WorkThreads {
         }
       }
       const auto start = std::chrono::steady_clock::now();
+      const ThreadTimes coresBefore = threadTimes();
       Done done = doWork_(job.second.work);
       const auto took = std::chrono::steady_clock::now() - start;
+      const ThreadTimes cores = threadTimes() - coresBefore;
       if (timed_) {
         addStep(timed_->waiting, start - job.second.postedAt);
         addStep(timed_->working, took);
@@ -153,6 +157,10 @@ class WorkThreads {
           addStep(*timed_->goodStandingWaiting, start - job.second.postedAt);
         }
         if (!isUrgent && !isOfTheRest && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
+        if (!isUrgent && !isOfTheRest && timed_->goodStandingCpu) addStep(*timed_->goodStandingCpu, cores.onCore);
+        if (!isUrgent && !isOfTheRest && timed_->goodStandingQueued) {
+          addStep(*timed_->goodStandingQueued, cores.waitingForCore);
+        }
       }
       {
         const std::scoped_lock lock(mutex_);

@@ -59,10 +59,10 @@ constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
 constexpr std::array kStepsTold{
-    server::Step::kTurn,         server::Step::kReadiness,        server::Step::kPassedOver,
-    server::Step::kKeptUpWait,   server::Step::kVouchedWait,      server::Step::kFightWait,
-    server::Step::kFight,        server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
-    server::Step::kStandingFight};
+    server::Step::kTurn,          server::Step::kReadiness,        server::Step::kPassedOver,
+    server::Step::kKeptUpWait,    server::Step::kVouchedWait,      server::Step::kFightWait,
+    server::Step::kFight,         server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
+    server::Step::kStandingFight, server::Step::kStandingFightCpu, server::Step::kStandingFightQueued};
 const std::vector<std::string> kServerFlags{"--password-cost", "2"};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
