@@ -125,8 +125,11 @@ void GameLoop::readAll() {
                         : keeps                                                  ? kKeepingUpPastItsShare
                         : hasCostTheWholeWindow(cost)                            ? kRefuted
                                                                                  : kOthers;
+    // An owner still to enter that sends no backlog counts as read longest ago: its account's last requests were
+    // those of the connection that it takes over.
     const auto since = place == kLongPassedOver                ? *client->passedOverSince
                        : place == kOthers || place == kRefuted ? start
+                       : isEntering                            ? std::chrono::steady_clock::time_point::min()
                                                                : lastReads_.of(client->login.account);
     byOrder.push_back({{place, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
   }
@@ -205,9 +208,12 @@ bool GameLoop::read(Client& client) {
   }
   // Requests that have come behind this one, more than a burst of them, are a backlog already: the connection sends
   // faster than it is read, and waits after those that keep up from now on rather than once it has been read that
-  // many times more.
+  // many times more. One that holds nothing behind it has caught up, as one that asks again only once it has been
+  // answered always has, however long it waited to be read.
   if (++client.readSinceCaughtUp + static_cast<int>(client.connection.waiting(kKeptUpBurst)) > kKeptUpBurst) {
     client.readSinceCaughtUp = std::max(client.readSinceCaughtUp, kKeptUpBurst);
+  } else if (client.connection.isCaughtUp()) {
+    client.readSinceCaughtUp = 0;
   }
   if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
   // A log stays as it came, id and all, until it is known to be worth reading.

@@ -741,14 +741,18 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
 
 // Among the connections that keep up, the account read longest ago goes first: a crowd each of whose connections keeps
 // one request in flight, asking again as soon as it is answered, and which together ask more than a turn reads, keeps
-// a player who asks more seldom than each of them waiting for a turn or two, not for a round of the whole crowd.
-TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdThatEachKeepsARequestInFlight) {
+// a player who asks more seldom than each of them waiting for a turn or two, not for a round of the whole crowd; and
+// the player's next login, whose account has just been read, still enters within a turn or two.
+TEST_F(Guarding, ASeldomAskerAndItsNextEntryAreReadWithinATurnOrTwoBesideACrowdThatEachKeepsARequestInFlight) {
   start();
-  constexpr int kAskers = 64;  // Their requests take eight turns' reading at a millisecond each.
-  constexpr int kRounds = 3;   // Of the whole crowd's requests, before the quiet player asks.
+  constexpr int kAskers = 160;  // Their requests take twenty turns' reading at a millisecond each.
+  constexpr int kRounds = 3;    // Of the whole crowd's requests, before the quiet player asks.
   constexpr int kMostTurns = 200;
   std::vector<RawClient> askers;
   for (int asker = 0; asker < kAskers; ++asker) askers.push_back(entered(fmt::format("asker{:02}", asker)));
+  server->addAccount("quiet", "secret", Preset::kStarter, "Quiet");
+  const LoginRequest owners{.account = "quiet", .password = "secret", .deviceId = "quiet's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
   RawClient quiet = entered("quiet");
   server->takeRequests();
 
@@ -778,6 +782,22 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdThatEachKeepsAReq
   for (bool isRead = false; !isRead && turns < kMostTurns && !HasFailure(); ++turns) {
     turn();
     isRead = std::ranges::count(server->takeRequests(), C2S_HEART) > 0;
+  }
+  EXPECT_LE(turns, 2);
+
+  RawClient again(server->port(), [&] {
+    turn();
+    server->takeRequests();
+  });
+  const auto deadline = RawClient::Clock::now() + 20s;
+  ASSERT_EQ(again.ask<LoginReply>(owners, deadline).value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  again.send(GetRoleRequest{});
+  turns = 0;
+  for (bool isAnswered = false; !isAnswered && turns < kMostTurns && !HasFailure(); ++turns) {
+    turn();
+    server->takeRequests();
+    ASSERT_TRUE(again.readArrived());
+    while (const std::optional<Packet> arrived = again.nextArrived()) isAnswered |= arrived->id == GetRoleReply::kId;
   }
   EXPECT_LE(turns, 2);
   server->slowRequests(0ms);
