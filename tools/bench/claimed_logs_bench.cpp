@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -69,6 +70,7 @@ class KeptResult final : public BattleReportSink {
 struct CrowdCounts {
   std::atomic<int> logsAnswered = 0;
   std::atomic<int> chatsSent = 0;
+  std::atomic<int> entered = 0;  // Members that have entered the game once.
 };
 
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
@@ -87,11 +89,13 @@ class Crowd {
   // refused gets none fought again, so the rogue comes back on a new one.
   void claim(const std::string& account) {
     const Settings keys = loadSettings();
+    bool hasEntered = false;
     for (;;) {
       const auto next = Clock::now() + kEachSecond;
       try {
         RawClient rogue(port_);
         if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
+        if (!std::exchange(hasEntered, true)) ++counts_.entered;
         rogue.send(MultiBattleRequest{});
         const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
         const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
@@ -108,10 +112,12 @@ class Crowd {
 
   // Says a long line in the world chat ten times a second, and reads what everybody says.
   void chat(const std::string& account) {
+    bool hasEntered = false;
     for (;;) {
       try {
         RawClient chatter(port_);
         if (chatter.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
+        if (!std::exchange(hasEntered, true)) ++counts_.entered;
         for (int line = 0;; ++line) {
           chatter.send(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, static_cast<char>('a' + line % 26))});
           ++counts_.chatsSent;
@@ -175,6 +181,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     return state.SkipWithError("the honest entry fails");
   }
   const CrowdProcess crowd(server.port(), rogues, chatters);
+  // The window opens on the crowd at its work: once every member has entered, which under the sanitizers takes the
+  // server's loop some seconds of entries at once, and a while after.
+  for (const auto gathered = Clock::now() + kLongestWait;
+       crowd.counts().entered < rogues + chatters && Clock::now() < gathered;) {
+    std::this_thread::sleep_for(kCrowdGathers / 50);
+  }
   std::this_thread::sleep_for(kCrowdGathers);
 
   const pid_t serverId = server.process().id();
