@@ -78,8 +78,13 @@ class Crowd {
  public:
   Crowd(int port, int rogues, int chatters, CrowdCounts& counts)
       : port_(port), counts_(counts), longestCheck_(longestLogFrame()) {
-    for (int rogue = 0; rogue < rogues; ++rogue)
-      threads_.emplace_back([this, rogue] { claim(fmt::format("rogue{:03}", rogue)); });
+    // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
+    for (int rogue = 0; rogue < rogues; ++rogue) {
+      threads_.emplace_back([this, rogue, rogues] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kEachSecond) * rogue / rogues);
+        claim(fmt::format("rogue{:03}", rogue));
+      });
+    }
     for (int chatter = 0; chatter < chatters; ++chatter)
       threads_.emplace_back([this, chatter] { chat(fmt::format("chatter{:03}", chatter)); });
   }
