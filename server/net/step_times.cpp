@@ -5,8 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <new>
 
 namespace stockade::server {
@@ -43,21 +41,10 @@ std::uint64_t microsOf(std::chrono::steady_clock::duration took) {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count());
 }
 
-ThreadTimes threadTimes() {
-  // The system's scheduling tally of the thread: nanoseconds on a core, nanoseconds waiting for one, and slices.
-  if (const int file = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC); file >= 0) {
-    std::array<char, 96> text{};
-    const ssize_t count = ::read(file, text.data(), text.size() - 1);
-    ::close(file);
-    unsigned long long onCore = 0;
-    unsigned long long waiting = 0;
-    if (count > 0 && std::sscanf(text.data(), "%llu %llu", &onCore, &waiting) == 2) {
-      return {std::chrono::nanoseconds(onCore), std::chrono::nanoseconds(waiting)};
-    }
-  }
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return {std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec), {}};
+std::chrono::nanoseconds threadCpuTime() {
+  timespec ran{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran);
+  return std::chrono::seconds(ran.tv_sec) + std::chrono::nanoseconds(ran.tv_nsec);
 }
 
 void addStep(Step step, std::chrono::steady_clock::duration took) { table->of(step).add(microsOf(took)); }

@@ -35,9 +35,8 @@ enum class Step : std::uint8_t {
   kVouchedFightWait,   // The same wait, of a fight of an account whose claims a fight upheld within the minute.
   kStandingFightWait,  // The same wait, of a fight in good standing, for which a thread is kept.
   kStandingFight,
-  kStandingFightCpu,     // The processor time of that work, on its own thread.
-  kStandingFightQueued,  // Its thread's wait for a core meanwhile. What the work took beyond both, it waited for a
-                         // lock or the system.
+  kFightOffCpu,          // Of a fight's work, the time in which its thread did not run, as when it waited for a core.
+  kStandingFightOffCpu,  // The same, of a fight in good standing.
   kCount
 };
 
@@ -61,8 +60,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "vouched_fight_wait",
                                                   "standing_fight_wait",
                                                   "standing_fight",
-                                                  "standing_fight_cpu",
-                                                  "standing_fight_queued"};
+                                                  "fight_off_cpu",
+                                                  "standing_fight_off_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
@@ -98,16 +97,9 @@ StepTable& stepTimes();
 bool keepStepTimesIn(const std::filesystem::path& file);
 
 std::uint64_t microsOf(std::chrono::steady_clock::duration took);
-// What the calling thread has had of the processors since it began: its time on them, and its wait for one while it
-// could have run (nothing where the system does not tell).
-struct ThreadTimes {
-  std::chrono::nanoseconds onCore{0};
-  std::chrono::nanoseconds waitingForCore{0};
-  ThreadTimes operator-(const ThreadTimes& before) const {
-    return {onCore - before.onCore, waitingForCore - before.waitingForCore};
-  }
-};
-ThreadTimes threadTimes();
+// The processor time that the calling thread has had, so that a step's time can be told from its thread's wait for a
+// core that the rest of the machine holds.
+std::chrono::nanoseconds threadCpuTime();
 void addStep(Step step, std::chrono::steady_clock::duration took);
 // Only on the loop's thread, which alone gives the slots their kinds.
 void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took);
