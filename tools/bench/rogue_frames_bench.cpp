@@ -407,8 +407,10 @@ void BM_RoundTripsBesideUnendingFrames(benchmark::State& state) {
     taken += senders.taken();
     state.SetIterationTime(secondsSince(start));
   }
-  // Senders that the server never read from cost it nothing to measure.
+  // Senders that the server never read from cost it nothing to measure. The system takes a frame's bytes into its
+  // buffers whether or not the server reads them, so only a sender that the server ended shows that it read one.
   if (senderCount > 0 && taken == 0) return state.SkipWithError("the server took nothing of the senders");
+  if (senderCount > 0 && comebacks == 0) return state.SkipWithError("the server ended none of the senders");
   const double aloneMean = std::accumulate(alone.begin(), alone.end(), 0.0) / static_cast<double>(alone.size());
   const double besideMean = std::accumulate(beside.begin(), beside.end(), 0.0) / static_cast<double>(beside.size());
   state.counters["alone_round_trip_ms"] = aloneMean;
@@ -543,9 +545,12 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     after = memoryMiBOf(serverId, "VmRSS:");
     state.SetIterationTime(secondsSince(start));
   }
-  // Hoarders that never entered or whose frames never reached the server measure nothing.
+  // Hoarders that never entered or whose frames never reached the server measure nothing. The system's buffers take
+  // a frame's bytes whether or not the server reads them; a hoarder in the game that comes back, having been ended at
+  // the bound of what the connections hold, shows that the server held its frame.
   if (entries == 0) return state.SkipWithError("no hoarder entered the game");
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
+  if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
   state.counters["before_MiB"] = before;
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");

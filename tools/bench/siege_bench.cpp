@@ -273,7 +273,7 @@ constexpr auto kDribbleEvery = std::chrono::milliseconds(5);
 constexpr std::size_t kDribble = 64 * 1024;
 constexpr std::size_t kLeftUnsent = 100;
 constexpr std::size_t kChatBytes = 400;
-constexpr auto kCrowdGathers = std::chrono::seconds(20);
+constexpr auto kStoreSampledEvery = std::chrono::seconds(1);
 constexpr auto kHonestWaits = std::chrono::seconds(30);
 constexpr std::string_view kCrowdPassword = "secret";
 constexpr std::string_view kHonestAccount = "honest02";
@@ -290,7 +290,8 @@ struct CrowdCounts {
   std::atomic<int> comebacks = 0;
   std::atomic<int> chats = 0;
   std::atomic<int> guesses = 0;
-  std::atomic<int> reports = 0;  // Interim reports of raids in flight.
+  std::atomic<int> reports = 0;        // Interim reports of raids in flight.
+  std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
@@ -419,6 +420,7 @@ class Crowd {
     std::optional<std::string> sign;  // Of the battle that a raider's search has found.
     bool claims = false;              // A raider that claims a false victory.
     std::size_t frameSent = 0;        // Of a hoarder's frame.
+    bool isInGame = false;            // A hoarder, on this connection.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -452,6 +454,7 @@ class Crowd {
       case Kind::kHoarder:
         member.nextAt = now + kDribbleEvery;
         member.frameSent = 0;
+        member.isInGame = false;
         return say(member, encode(LoginRequest{member.account.name, password})) &&
                say(member, encode(EnterRequest{member.account.playerId}));
       case Kind::kGuesser:
@@ -534,6 +537,9 @@ class Crowd {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
       if (member.kind == Kind::kRaider && !heardByRaider(member, *packet, now)) return false;
+      if (member.kind == Kind::kHoarder && packet->id == EnterReply::kId) {
+        member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
+      }
       if (member.kind != Kind::kGuesser) continue;
       ++counts_.guesses;
       if (!guess(member)) return false;
@@ -566,6 +572,7 @@ class Crowd {
         }
         if (!holds) {
           ++counts_.comebacks;
+          if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
           connect(member);
         }
       }
@@ -652,6 +659,11 @@ std::uintmax_t sizeOf(const std::filesystem::path& file) {
   std::error_code missing;
   const std::uintmax_t size = std::filesystem::file_size(file, missing);
   return missing ? 0 : size;
+}
+
+// What the store holds, its log of changes with it.
+std::uintmax_t storeSize(const std::filesystem::path& home) {
+  return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
 }
 
 // What an honest player holds that no other player's doing may change while its village is shielded: its village,
@@ -748,7 +760,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     honestId =
         made.addAccount(std::string(kHonestAccount), std::string(kHonestPassword), server::Preset::kVeteran, "Honest");
     made.edit(std::string(kHonestAccount), [](server::Player& player) { player.shieldLeft = kShieldedFor; });
-    make(tampering, "tamper", 1, server::Preset::kLate);
+    // Nameless, so that its naming is weighed by the rules for names rather than refused as a second one.
+    tampering.push_back(
+        {"tamper000", made.addAccount("tamper000", std::string(kCrowdPassword), server::Preset::kLate, "")});
     before = holdingsOf(made, home, std::string(kHonestAccount));
   });
   const int port = server.port();
@@ -758,12 +772,21 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
 
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
+  const std::uintmax_t storeBefore = storeSize(server.home());
   const auto gathered = CrowdClock::now();
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honestId);
-  std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
+  // Until the silent ones have let their answers pile up, and for as long as the run asks, the store's size sampled
+  // meanwhile.
+  const auto gathers = std::chrono::seconds(state.range(1));
+  std::uintmax_t storeMost = storeBefore;
+  for (const auto end = CrowdClock::now() + gathers; CrowdClock::now() < end;) {
+    std::this_thread::sleep_for(std::min<CrowdClock::duration>(kStoreSampledEvery, end - CrowdClock::now()));
+    storeMost = std::max(storeMost, storeSize(server.home()));
+  }
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
+  const int hoardersEndedBeforeKill = crowd->counts().hoardersEnded;
   double restart = 0;  // From the kill until the server says that it is ready again.
   if (isKilled) {
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
@@ -823,6 +846,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["raids_reported"] = reports;
   state.counters["tamperings"] = tamperings;
   state.counters["foreign_uploads_refused"] = uploadsRefused;
+  state.counters["hoarders_ended"] = counts.hoardersEnded.load();
+  // What the raiders' longest interim reports, and every other request of the crowd, left in the store.
+  const std::uintmax_t storeAfter = storeSize(server.home());
+  const auto grownMiB = [&](std::uintmax_t size) {
+    return (static_cast<double>(size) - static_cast<double>(storeBefore)) / (1024 * 1024);
+  };
+  state.counters["store_grown_MiB"] = grownMiB(storeAfter);
+  state.counters["store_most_grown_MiB"] = grownMiB(std::max(storeMost, storeAfter));
+  state.counters["store_wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
+  state.counters["crowd_minutes"] = minutes;
   const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
   crowd.reset();
 
@@ -830,6 +863,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   server.process().stop();
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
   const std::string changed = holdingsOf(kept, server.home(), std::string(kHonestAccount)).differencesFrom(before);
+  // The tampered account's name and texts, none of which a client's boxes send, were refused.
+  const server::Profile tampered = kept.player(tampering.at(0).name).profile;
+  const bool tamperedTextsKept = !tampered.name.empty() || !tampered.signature.empty() || !tampered.zone.empty();
   state.counters["honest_replays"] = static_cast<double>(before.replays.size());
   state.counters["honest_friends"] = static_cast<double>(before.friends.size());
 
@@ -839,8 +875,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
   } else if (!counted) {
     state.SkipWithError("the server counted no turn of its loop");
-  } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0 || tamperings == 0 || uploadsRefused == 0) {
+  } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0 || tamperings == 0 || uploadsRefused == 0 ||
+             (shape.hoarders > 0 && hoardersEndedBeforeKill == 0)) {
+    // A hoarder's bytes go into the system's buffers whether or not the server reads them; one ended in the game, at
+    // the bound of what the connections hold, shows that the server held its frame.
     state.SkipWithError("the crowd did not reach the server");
+  } else if (tamperedTextsKept) {
+    state.SkipWithError("the tampered account's name or texts were kept");
   } else if (before.replays.empty() || before.friends.empty() || !before.clan) {
     state.SkipWithError("the honest player had no replays, friends or clan to keep");
   } else if (!changed.empty()) {
@@ -849,9 +890,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HonestEntryInAHostileCrowd)
-    ->ArgName("killed")  // Whether the server is killed and started again once the crowd has gathered.
-    ->Arg(0)
-    ->Arg(1)
+    // Whether the server is killed and started again once the crowd has gathered, and the seconds that it gathers for
+    // first; the longest shows what a crowd whose raiders report the longest interim reports leaves in the store.
+    ->ArgNames({"killed", "gathers_s"})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 180})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
