@@ -41,6 +41,7 @@
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -643,7 +644,10 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   // battles under way hold, and little more.
   constexpr double kMostGrownMiB = 20;
   raiseDescriptorLimit();
-  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+  StepWindow steps;
+  std::vector<std::string> flags = kServerFlags;
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int village = 0; village < kOtherVillages + kRogues; ++village)
       made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
@@ -656,6 +660,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   });
   std::array<int, 2> stop{}, report{};
   if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const std::uintmax_t before = storeSize(server.home());
   const pid_t crowd = ::fork();
   if (crowd == 0) {
@@ -688,6 +693,9 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["store_MiB_per_minute"] = grownMiB / (seconds / 60);
   state.counters["kB_per_battle"] = settled > 0 ? grownMiB * 1024 / settled : 0;
   state.counters["wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
+  // A report is fought as it comes, so a server that let the reports go unread fought none of them.
+  const std::uint64_t fights = steps.countOf(server::Step::kFight);
+  state.counters["reports_fought"] = static_cast<double>(fights);
   // What the kept replays hold, each of them on the raider's row and on the defender's.
   server.process().stop();
   std::size_t replays = 0, largest = 0, bytes = 0;
@@ -710,6 +718,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["most_entries_kept"] = static_cast<double>(largest);
   if (!reported || settled == 0 || replays == 0) {
     state.SkipWithError("no rogue's battle was settled by its report");
+  } else if (fights == 0) {
+    state.SkipWithError("no rogue's report was fought");
   } else if (grownMiB >= kMostGrownMiB) {
     state.SkipWithError(fmt::format("the store grew by {:.1f} MiB, past {} MiB", grownMiB, kMostGrownMiB).c_str());
   }
