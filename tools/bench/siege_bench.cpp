@@ -869,17 +869,29 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["honest_replays"] = static_cast<double>(before.replays.size());
   state.counters["honest_friends"] = static_cast<double>(before.friends.size());
 
+  // The parts of the crowd that did not reach the server. A hoarder's bytes go into the system's buffers whether or not
+  // the server reads them; one ended in the game, at the bound of what the connections hold, shows that the server held
+  // its frame.
+  const auto unreached = [&] {
+    std::string missed;
+    const auto note = [&](bool reached, std::string_view what) {
+      if (!reached) missed += fmt::format("{}{}", missed.empty() ? "" : ", ", what);
+    };
+    note(chats > 0, "no chat");
+    note(guesses > 0, "no guess answered");
+    note(reportsBeforeKill > 0, "no raid reported before the kill");
+    note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
+    note(shape.hoarders == 0 || hoardersEndedBeforeKill > 0, "no hoarder ended in the game before the kill");
+    return missed;
+  };
   // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
   // a raid did not reach the server, and what was the honest player's must be as it was.
   if (failed > 0) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
   } else if (!counted) {
     state.SkipWithError("the server counted no turn of its loop");
-  } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0 || tamperings == 0 || uploadsRefused == 0 ||
-             (shape.hoarders > 0 && hoardersEndedBeforeKill == 0)) {
-    // A hoarder's bytes go into the system's buffers whether or not the server reads them; one ended in the game, at
-    // the bound of what the connections hold, shows that the server held its frame.
-    state.SkipWithError("the crowd did not reach the server");
+  } else if (const std::string missed = unreached(); !missed.empty()) {
+    state.SkipWithError(fmt::format("the crowd did not reach the server: {}", missed).c_str());
   } else if (tamperedTextsKept) {
     state.SkipWithError("the tampered account's name or texts were kept");
   } else if (before.replays.empty() || before.friends.empty() || !before.clan) {
