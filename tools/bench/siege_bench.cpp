@@ -272,6 +272,9 @@ constexpr auto kRaidEvery = std::chrono::seconds(2);
 constexpr auto kDribbleEvery = std::chrono::milliseconds(5);
 constexpr std::size_t kDribble = 64 * 1024;
 constexpr std::size_t kLeftUnsent = 100;
+// Past so much of a frame, a sender's and a receiver's buffers hold no more of it unless the receiver reads: the
+// receiver's buffer grows only as it is read.
+constexpr std::size_t kPastTheSystemsBuffers = 1024 * 1024;
 constexpr std::size_t kChatBytes = 400;
 constexpr auto kStoreSampledEvery = std::chrono::seconds(1);
 constexpr auto kHonestWaits = std::chrono::seconds(30);
@@ -292,6 +295,7 @@ struct CrowdCounts {
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;        // Interim reports of raids in flight.
   std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
+  std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
@@ -507,6 +511,9 @@ class Crowd {
           return member.client.tookNone();
         }
         member.frameSent += piece;
+        if (member.frameSent >= kPastTheSystemsBuffers && member.frameSent - piece < kPastTheSystemsBuffers) {
+          ++counts_.hoardsRead;
+        }
         return true;
       }
     }
@@ -786,7 +793,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   }
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
-  const int hoardersEndedBeforeKill = crowd->counts().hoardersEnded;
+  // What the server had read of the hoarders before the kill.
+  const int hoardsReadBeforeKill = crowd->counts().hoardsRead + crowd->counts().hoardersEnded;
   double restart = 0;  // From the kill until the server says that it is ready again.
   if (isKilled) {
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
@@ -847,6 +855,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["tamperings"] = tamperings;
   state.counters["foreign_uploads_refused"] = uploadsRefused;
   state.counters["hoarders_ended"] = counts.hoardersEnded.load();
+  state.counters["hoards_read"] = counts.hoardsRead.load();
   // What the raiders' longest interim reports, and every other request of the crowd, left in the store.
   const std::uintmax_t storeAfter = storeSize(server.home());
   const auto grownMiB = [&](std::uintmax_t size) {
@@ -869,9 +878,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["honest_replays"] = static_cast<double>(before.replays.size());
   state.counters["honest_friends"] = static_cast<double>(before.friends.size());
 
-  // The parts of the crowd that did not reach the server. A hoarder's bytes go into the system's buffers whether or not
-  // the server reads them; one ended in the game, at the bound of what the connections hold, shows that the server held
-  // its frame.
+  // The parts of the crowd that did not reach the server. A hoarder's first bytes go into the system's buffers whether
+  // or not the server reads them; one that sent more, or was ended in the game at the bound of what the connections
+  // hold, shows that the server read its frame.
   const auto unreached = [&] {
     std::string missed;
     const auto note = [&](bool reached, std::string_view what) {
@@ -881,7 +890,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(guesses > 0, "no guess answered");
     note(reportsBeforeKill > 0, "no raid reported before the kill");
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
-    note(shape.hoarders == 0 || hoardersEndedBeforeKill > 0, "no hoarder ended in the game before the kill");
+    note(shape.hoarders == 0 || hoardsReadBeforeKill > 0, "no hoarder's frame read before the kill");
     return missed;
   };
   // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
