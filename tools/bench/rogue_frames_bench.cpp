@@ -498,15 +498,6 @@ class HoarderProcess : public ForkedCrowd<HoarderCounts> {
         }) {}
 };
 
-// A line of the system's account of the process's memory, in MiB: VmRSS what it holds now, VmHWM the most it held.
-double memoryMiBOf(pid_t process, std::string_view line) {
-  std::ifstream status(fmt::format("/proc/{}/status", process));
-  for (std::string text; std::getline(status, text);) {
-    if (text.starts_with(line)) return std::stod(text.substr(line.size())) / 1024;
-  }
-  return 0;
-}
-
 constexpr auto kHoardFor = std::chrono::seconds(30);
 constexpr auto kSampleEvery = std::chrono::milliseconds(50);
 constexpr auto kSettleFor = std::chrono::seconds(3);

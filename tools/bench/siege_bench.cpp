@@ -653,15 +653,6 @@ std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) 
   return std::nullopt;
 }
 
-// A line of the system's account of the process's memory, in MiB: VmRSS what it holds now, VmHWM the most it held.
-double memoryMiBOf(pid_t process, std::string_view field) {
-  std::ifstream status(fmt::format("/proc/{}/status", process));
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
-  }
-  return 0;
-}
-
 std::uintmax_t sizeOf(const std::filesystem::path& file) {
   std::error_code missing;
   const std::uintmax_t size = std::filesystem::file_size(file, missing);
@@ -780,7 +771,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
   const std::uintmax_t storeBefore = storeSize(server.home());
-  const double residentBefore = memoryMiBOf(server.process().id(), "VmRSS:");
+  const double residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
   const auto gathered = CrowdClock::now();
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honestId);
@@ -847,7 +838,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_role_s"] = slowestSteps.role;
   state.counters["slowest_entry_s"] = slowestSteps.entry;
   state.counters["failed"] = failed;
-  state.counters["peak_resident_MiB"] = memoryMiBOf(server.process().id(), "VmHWM:");
+  state.counters["peak_resident_MiB"] = bench::memoryMiBOf(server.process().id(), "VmHWM:");
   state.counters["resident_before_MiB"] = residentBefore;  // Before the crowd came, and the kill.
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
   state.counters["chats"] = chats;
