@@ -64,7 +64,7 @@ constexpr std::array kStepsTold{
     server::Step::kTurn,          server::Step::kReadiness,        server::Step::kPassedOver,
     server::Step::kKeptUpWait,    server::Step::kVouchedWait,      server::Step::kFightWait,
     server::Step::kFight,         server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
-    server::Step::kStandingFight, server::Step::kFightOffCpu,       server::Step::kStandingFightOffCpu};
+    server::Step::kStandingFight, server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu};
 const std::vector<std::string> kServerFlags{"--password-cost", "2"};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

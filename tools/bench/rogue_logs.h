@@ -1,5 +1,5 @@
 // What the benchmarks of hostile crowds share: the longest battle log a check can carry, its signer, and the processor
-// time that the server, the crowd and the machine under load have had, and the server's wait for cores.
+// time that the server, the crowd and the machine under load have had, the server's wait for cores, and its memory.
 #pragma once
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -37,6 +38,15 @@ inline double cpuSecondsOf(pid_t process) {
     if (index >= 11) ticks += std::stod(field);  // utime and stime.
   }
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A line of the system's account of the process's memory, in MiB: VmRSS what it holds now, VmHWM the most it held.
+inline double memoryMiBOf(pid_t process, std::string_view field) {
+  std::ifstream status(fmt::format("/proc/{}/status", process));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+  }
+  return 0;
 }
 
 // The seconds of processor time that the whole machine has spent, on all its cores, other than idle.
