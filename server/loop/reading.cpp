@@ -208,12 +208,9 @@ bool GameLoop::read(Client& client) {
   }
   // Requests that have come behind this one, more than a burst of them, are a backlog already: the connection sends
   // faster than it is read, and waits after those that keep up from now on rather than once it has been read that
-  // many times more. One that holds nothing behind it has caught up, as one that asks again only once it has been
-  // answered always has, however long it waited to be read.
+  // many times more.
   if (++client.readSinceCaughtUp + static_cast<int>(client.connection.waiting(kKeptUpBurst)) > kKeptUpBurst) {
     client.readSinceCaughtUp = std::max(client.readSinceCaughtUp, kKeptUpBurst);
-  } else if (client.connection.isCaughtUp()) {
-    client.readSinceCaughtUp = 0;
   }
   if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
   // A log stays as it came, id and all, until it is known to be worth reading.

@@ -60,8 +60,6 @@ class Connection {
   std::optional<std::vector<std::uint8_t>> receive(std::size_t room, const FrameBound& most = {});
   // How many whole requests have arrived behind the last one received, counted up to `most`.
   std::size_t waiting(std::size_t most) const { return splitter_.wholeFrames(most); }
-  // Nothing has arrived behind it, not even part of a frame.
-  bool isCaughtUp() const { return splitter_.unread() == 0; }
   // The last `receive` stopped for want of room, with more perhaps waiting.
   bool isShortOfRoom() const { return isShortOfRoom_; }
   void send(std::span<const std::uint8_t> payload);

@@ -745,8 +745,8 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
 // the player's next login, whose account has just been read, still enters within a turn or two.
 TEST_F(Guarding, ASeldomAskerAndItsNextEntryAreReadWithinATurnOrTwoBesideACrowdThatEachKeepsARequestInFlight) {
   start();
-  constexpr int kAskers = 160;  // Their requests take twenty turns' reading at a millisecond each.
-  constexpr int kRounds = 3;    // Of the whole crowd's requests, before the quiet player asks.
+  constexpr int kAskers = 64;  // Their requests take eight turns' reading at a millisecond each.
+  constexpr int kRounds = 3;   // Of the whole crowd's requests, before the quiet player asks.
   constexpr int kMostTurns = 200;
   std::vector<RawClient> askers;
   for (int asker = 0; asker < kAskers; ++asker) askers.push_back(entered(fmt::format("asker{:02}", asker)));

@@ -73,8 +73,6 @@ class FrameSplitter {
   std::optional<Head> head() const;
   // How many whole frames wait to be taken, counted up to `most`.
   std::size_t wholeFrames(std::size_t most) const;
-  // What it holds that has not been taken, of frames whole or not.
-  std::size_t unread() const { return buffer_.size() - consumed_; }
 
   // `next` met a length outside the limits. Nothing more can be read, and the connection should be closed.
   bool broken() const { return broken_; }
