@@ -36,7 +36,9 @@ std::atomic<std::uint64_t> walks = 0;
 std::atomic<std::uint64_t> checked = 0;
 std::atomic<std::uint64_t> wholeLooks = 0;
 
-SocketEnd endOf(const sockaddr_storage& address) {
+}  // namespace
+
+SocketEnd socketEndOf(const sockaddr_storage& address) {
   SocketEnd end;
   if (address.ss_family == AF_INET) {
     const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
@@ -50,6 +52,8 @@ SocketEnd endOf(const sockaddr_storage& address) {
   }
   return end;
 }
+
+namespace {
 
 // "0100007F:1F90" names 127.0.0.1, port 8080: the system writes each 32-bit word of the address as the number that its
 // bytes make on this machine, and the port in hexadecimal.
@@ -441,7 +445,7 @@ std::optional<SocketEnd> socketEnd(std::string_view address, int port) {
   } else {
     return std::nullopt;
   }
-  SocketEnd end = endOf(parsed);
+  SocketEnd end = socketEndOf(parsed);
   end.port = port;
   return end;
 }
@@ -453,7 +457,7 @@ LoopbackEnds endsOf(int socket) {
       getsockname(socket, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0) {
     return {};
   }
-  return {endOf(peer), endOf(own)};
+  return {socketEndOf(peer), socketEndOf(own)};
 }
 
 }  // namespace stockade::server

@@ -2,6 +2,7 @@
 // and the process that holds a connection's other end is the one that made it.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <array>
@@ -25,6 +26,8 @@ struct SocketEnd {
 
 // Absent for a text that names no address.
 std::optional<SocketEnd> socketEnd(std::string_view address, int port);
+// Of an address as the system gives it; empty for a family other than IPv4's and IPv6's.
+SocketEnd socketEndOf(const sockaddr_storage& address);
 
 struct LoopbackEnds {
   SocketEnd client;

@@ -690,7 +690,8 @@ TEST_F(Hostile, RefusedUploadsAreAnsweredInTheSameBytesHoweverTheirHeadingsAreRe
   constexpr std::string_view kForbidden = "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   constexpr std::string_view kTooLarge =
       "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-  constexpr std::string_view kUriTooLong = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  constexpr std::string_view kUriTooLong =
+      "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   const struct {
     const char* what;
     std::string request;
@@ -708,12 +709,15 @@ TEST_F(Hostile, RefusedUploadsAreAnsweredInTheSameBytesHoweverTheirHeadingsAreRe
       {"a key given twice", upload(keyed + "&key=0", named(photo), "evil"), kForbidden},
       {"a name given twice", upload(keyed, named(photo) + named("picture.png"), "evil"), kForbidden},
       {"a field with no colon", upload(keyed, named(photo) + "Nothing\r\n", "evil"), kForbidden},
-      {"a key in a form", upload("/1/photo/upload?time=0", named(photo) + "Content-Type: application/x-www-form-urlencoded\r\n", "key=0"), kForbidden},
-      {"a field past the library's bound", upload(keyed, named(photo) + "X-Pad: " + std::string(9000, 'p') + "\r\n", "evil"),
-       kBadRequest},
+      {"a key in a form",
+       upload("/1/photo/upload?time=0", named(photo) + "Content-Type: application/x-www-form-urlencoded\r\n", "key=0"),
+       kForbidden},
+      {"a field past the library's bound",
+       upload(keyed, named(photo) + "X-Pad: " + std::string(9000, 'p') + "\r\n", "evil"), kBadRequest},
       {"a target past the library's bound", upload(keyed + "&pad=" + std::string(9000, 'p'), named(photo), "evil"),
        kUriTooLong},
-      {"an old version", "POST " + keyed + " HTTP/1.0\r\n" + named(photo) + "Content-Length: 4\r\n\r\nevil", kForbidden},
+      {"an old version", "POST " + keyed + " HTTP/1.0\r\n" + named(photo) + "Content-Length: 4\r\n\r\nevil",
+       kForbidden},
   };
   for (const auto& upload : kUploads) {
     EXPECT_EQ(answerFromAnotherProcess(services, upload.request), upload.answer) << upload.what;
