@@ -1,6 +1,7 @@
 #include "server/http/plain_request.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <initializer_list>
 
@@ -10,17 +11,41 @@ namespace {
 constexpr std::string_view kEndOfLine = "\r\n";
 constexpr std::string_view kVersion = "HTTP/1.1";
 
-bool isLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// Kinds of bytes, each a bit: what neither the library's decoding of a path or a query nor its splitting of them reads
+// otherwise than as it stands, what a field's name and its value may hold. One look a byte, as this reads every
+// upload that the services refuse where they read it.
+enum ByteKind : unsigned char { kWord = 1, kPath = 2, kName = 4, kPrintable = 8, kCapital = 16 };
 
-// What neither the library's decoding of a path or a query nor its splitting of them reads otherwise than as it stands.
-bool isPlainWord(char c) { return isLetterOrDigit(c) || c == '.' || c == '-' || c == '_' || c == '~'; }
-bool isPlainPath(char c) { return isPlainWord(c) || c == '/'; }
-bool isFieldName(char c) { return isLetterOrDigit(c) || c == '-'; }
-bool isPrintable(char c) { return c >= ' ' && c <= '~'; }
+constexpr std::array<unsigned char, 256> kKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (int c = ' '; c <= '~'; ++c) kinds[c] = kPrintable;
+  for (const char c : std::string_view("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+    kinds[static_cast<unsigned char>(c)] |= kWord | kPath | kName;
+  }
+  for (const char c : std::string_view(".-_~")) kinds[static_cast<unsigned char>(c)] |= kWord | kPath;
+  kinds['/'] |= kPath;
+  kinds['-'] |= kName;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[c] |= kCapital;
+  return kinds;
+}();
+
+bool isAll(std::string_view text, ByteKind kind) {
+  for (const char c : text) {
+    if ((kKinds[static_cast<unsigned char>(c)] & kind) == 0) return false;
+  }
+  return true;
+}
+
+char lower(char c) {
+  return (kKinds[static_cast<unsigned char>(c)] & kCapital) != 0 ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool isNamed(std::string_view name, std::string_view wanted) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::equal(name, wanted, [&](char one, char other) { return lower(one) == lower(other); });
+  if (name.size() != wanted.size()) return false;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (lower(name[at]) != lower(wanted[at])) return false;
+  }
+  return true;
 }
 
 bool contains(std::string_view text, std::string_view wanted) {
@@ -77,14 +102,16 @@ bool PlainRequest::readRequestLine(std::string_view line) {
   const std::size_t methodEnds = line.find(' ');
   if (methodEnds == 0 || methodEnds == std::string_view::npos) return false;
   method_ = line.substr(0, methodEnds);
-  if (!std::ranges::all_of(method_, [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+  for (const char c : method_) {
+    if ((kKinds[static_cast<unsigned char>(c)] & kCapital) == 0) return false;
+  }
   line.remove_prefix(methodEnds + 1);
   const std::size_t targetEnds = line.find(' ');
   if (targetEnds == std::string_view::npos || line.substr(targetEnds + 1) != kVersion) return false;
   const std::string_view target = line.substr(0, targetEnds);
   const std::size_t queryStarts = std::min(target.find('?'), target.size());
   path_ = target.substr(0, queryStarts);
-  if (!path_.starts_with('/') || !std::ranges::all_of(path_, isPlainPath)) return false;
+  if (!path_.starts_with('/') || !isAll(path_, kPath)) return false;
   return queryStarts == target.size() || readQuery(target.substr(queryStarts + 1));
 }
 
@@ -99,7 +126,7 @@ bool PlainRequest::readQuery(std::string_view query) {
     if (equals == 0 || equals == std::string_view::npos || parameterCount_ == kMostParameters) return false;
     const std::string_view name = part.substr(0, equals);
     const std::string_view value = part.substr(equals + 1);
-    if (!std::ranges::all_of(name, isPlainWord) || !std::ranges::all_of(value, isPlainWord) || parameter(name)) {
+    if (!isAll(name, kWord) || !isAll(value, kWord) || parameter(name)) {
       return false;
     }
     parameters_[parameterCount_++] = {name, value};
@@ -113,8 +140,8 @@ bool PlainRequest::readField(std::string_view line) {
   const std::string_view name = line.substr(0, colon);
   std::string_view value = line.substr(colon + 1);
   value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
-  if (!std::ranges::all_of(name, isFieldName) || !std::ranges::all_of(value, isPrintable) || value.ends_with(' ') ||
-      field(name) || isActedOnByTheLibrary(name, value)) {
+  if (!isAll(name, kName) || !isAll(value, kPrintable) || value.ends_with(' ') || field(name) ||
+      isActedOnByTheLibrary(name, value)) {
     return false;
   }
   fields_[fieldCount_++] = {name, value};
