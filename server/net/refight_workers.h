@@ -16,7 +16,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
       : WorkThreads(
             threads, [](RefightWork& work) { return refight(work); },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
-                  Step::kStandingFight},
+                  Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu},
             true) {}
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <new>
@@ -38,6 +39,12 @@ bool keepStepTimesIn(const std::filesystem::path& file) {
 
 std::uint64_t microsOf(std::chrono::steady_clock::duration took) {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+}
+
+std::chrono::nanoseconds threadCpuTime() {
+  timespec ran{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ran);
+  return std::chrono::seconds(ran.tv_sec) + std::chrono::nanoseconds(ran.tv_nsec);
 }
 
 void addStep(Step step, std::chrono::steady_clock::duration took) { table->of(step).add(microsOf(took)); }

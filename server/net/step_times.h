@@ -35,6 +35,8 @@ enum class Step : std::uint8_t {
   kVouchedFightWait,   // The same wait, of a fight of an account whose claims a fight upheld within the minute.
   kStandingFightWait,  // The same wait, of a fight in good standing, for which a thread is kept.
   kStandingFight,
+  kFightOffCpu,          // Of a fight's work, the time in which its thread did not run, as when it waited for a core.
+  kStandingFightOffCpu,  // The same, of a fight in good standing.
   kCount
 };
 
@@ -57,7 +59,9 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "fight",
                                                   "vouched_fight_wait",
                                                   "standing_fight_wait",
-                                                  "standing_fight"};
+                                                  "standing_fight",
+                                                  "fight_off_cpu",
+                                                  "standing_fight_off_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
@@ -93,6 +97,9 @@ StepTable& stepTimes();
 bool keepStepTimesIn(const std::filesystem::path& file);
 
 std::uint64_t microsOf(std::chrono::steady_clock::duration took);
+// The processor time that the calling thread has had, so that a step's time can be told from its thread's wait for a
+// core that the rest of the machine holds.
+std::chrono::nanoseconds threadCpuTime();
 void addStep(Step step, std::chrono::steady_clock::duration took);
 // Only on the loop's thread, which alone gives the slots their kinds.
 void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took);

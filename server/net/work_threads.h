@@ -2,6 +2,7 @@
 // wake the loop when a piece of it is done.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +42,10 @@ class WorkThreads {
     std::optional<Step> vouchedWaiting;       // The wait of the work of those vouched for, again.
     std::optional<Step> goodStandingWaiting;  // The wait and the work of what is in good standing, again.
     std::optional<Step> goodStandingWorking;
+    // The time of the work in which its thread did not run, all of it and of what is in good standing: what the work
+    // waited for the machine's cores, which the rest of the machine shares, and not for anything of the work's own.
+    std::optional<Step> offCpu;
+    std::optional<Step> goodStandingOffCpu;
   };
 
   // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw. Where one is kept
@@ -143,9 +148,14 @@ class WorkThreads {
         }
       }
       const auto start = std::chrono::steady_clock::now();
+      const auto ranBefore = timed_ ? threadCpuTime() : std::chrono::nanoseconds{};
       Done done = doWork_(job.second.work);
       const auto took = std::chrono::steady_clock::now() - start;
       if (timed_) {
+        const auto ran = std::chrono::duration_cast<std::chrono::steady_clock::duration>(threadCpuTime() - ranBefore);
+        const auto offCpu = std::max(took - ran, std::chrono::steady_clock::duration::zero());
+        if (timed_->offCpu) addStep(*timed_->offCpu, offCpu);
+        if (!isUrgent && !isOfTheRest && timed_->goodStandingOffCpu) addStep(*timed_->goodStandingOffCpu, offCpu);
         addStep(timed_->waiting, start - job.second.postedAt);
         addStep(timed_->working, took);
         if (isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, start - job.second.postedAt);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -32,6 +33,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/battle/refight.h"
 #include "server/local_server.h"
+#include "server/net/step_times.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
@@ -68,14 +70,21 @@ class KeptResult final : public BattleReportSink {
 struct CrowdCounts {
   std::atomic<int> logsAnswered = 0;
   std::atomic<int> chatsSent = 0;
+  std::atomic<int> entered = 0;  // Members that have entered the game once.
 };
 
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
 class Crowd {
  public:
-  Crowd(int port, int rogues, int chatters, CrowdCounts& counts) : port_(port), counts_(counts) {
-    for (int rogue = 0; rogue < rogues; ++rogue)
-      threads_.emplace_back([this, rogue] { claim(fmt::format("rogue{:03}", rogue)); });
+  Crowd(int port, int rogues, int chatters, CrowdCounts& counts)
+      : port_(port), counts_(counts), longestCheck_(longestLogFrame()) {
+    // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
+    for (int rogue = 0; rogue < rogues; ++rogue) {
+      threads_.emplace_back([this, rogue, rogues] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kEachSecond) * rogue / rogues);
+        claim(fmt::format("rogue{:03}", rogue));
+      });
+    }
     for (int chatter = 0; chatter < chatters; ++chatter)
       threads_.emplace_back([this, chatter] { chat(fmt::format("chatter{:03}", chatter)); });
   }
@@ -85,18 +94,19 @@ class Crowd {
   // refused gets none fought again, so the rogue comes back on a new one.
   void claim(const std::string& account) {
     const Settings keys = loadSettings();
-    const WireBytes frame = longestLogFrame();
+    bool hasEntered = false;
     for (;;) {
       const auto next = Clock::now() + kEachSecond;
       try {
         RawClient rogue(port_);
         if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
+        if (!std::exchange(hasEntered, true)) ++counts_.entered;
         rogue.send(MultiBattleRequest{});
         const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
         const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
         if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) continue;
         rogue.send(signerOf(sign->sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
-        rogue.write(frame);
+        rogue.write(longestCheck_);
         if (rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) ++counts_.logsAnswered;
       } catch (const std::exception&) {
         // A connection that the server ended.
@@ -107,10 +117,12 @@ class Crowd {
 
   // Says a long line in the world chat ten times a second, and reads what everybody says.
   void chat(const std::string& account) {
+    bool hasEntered = false;
     for (;;) {
       try {
         RawClient chatter(port_);
         if (chatter.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
+        if (!std::exchange(hasEntered, true)) ++counts_.entered;
         for (int line = 0;; ++line) {
           chatter.send(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, static_cast<char>('a' + line % 26))});
           ++counts_.chatsSent;
@@ -130,6 +142,9 @@ class Crowd {
 
   int port_;
   CrowdCounts& counts_;
+  // Made once for all the rogues, before any of them starts: made by each, the frames would take the crowd's process
+  // some ten cores for seconds at its start, inside the measure's window, the longer under the sanitizers.
+  const WireBytes longestCheck_;
   std::vector<std::jthread> threads_;
 };
 
@@ -171,19 +186,32 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     return state.SkipWithError("the honest entry fails");
   }
   const CrowdProcess crowd(server.port(), rogues, chatters);
+  // The window opens on the crowd at its work: once every member has entered, which under the sanitizers takes the
+  // server's loop some seconds of entries at once, and a while after.
+  for (const auto gathered = Clock::now() + kLongestWait;
+       crowd.counts().entered < rogues + chatters && Clock::now() < gathered;) {
+    std::this_thread::sleep_for(kCrowdGathers / 50);
+  }
   std::this_thread::sleep_for(kCrowdGathers);
 
   const pid_t serverId = server.process().id();
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const double cpuBefore = cpuSecondsOf(serverId);
+  const double waitedForCoresBefore = runQueueSecondsOf(serverId);
+  const double crowdCpuBefore = crowd.id() > 0 ? cpuSecondsOf(crowd.id()) : 0;
+  const double machineBefore = busySecondsOfMachine();
   const auto measured = Clock::now();
   const int logsBefore = crowd.counts().logsAnswered;
   const int chatsBefore = crowd.counts().chatsSent;
   std::vector<double> took;
   std::vector<double> searches;     // Of each raid, until the battle was found.
   std::vector<double> settlements;  // From its result until its verdict.
-  // Each raid's battle and log, by which its fight's own time is taken here afterwards, beside the same crowd.
-  std::vector<std::pair<battleData, std::vector<replayAction>>> fought;
+  // Each raid's fight as a thread of this process fights it while the server fights the same, beside the same crowd at
+  // the same moment: its own time, and of it the time in which the thread did not run, as the server counts it of its
+  // own fights (`fight_off_cpu`).
+  std::vector<double> fights;
+  std::vector<double> fightsOffCpu;
+  bool fightsHere = true;
   std::string failure;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -209,13 +237,22 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     }
     const auto reported = Clock::now();
     honest.send(signerOf(sign->sign, keys).result(*kept.result));
-    fought.emplace_back(battle, raid.avatar().GetBattleRecorder().log().report());
-    honest.send(BattleCheckRequest{fought.back().second});
+    const std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
+    honest.send(BattleCheckRequest{log});
+    std::jthread fightHere([&] {
+      const auto from = Clock::now();
+      const auto ranBefore = server::threadCpuTime();
+      fightsHere = !server::refight(battle, log).fault && fightsHere;
+      fights.push_back(secondsSince(from));
+      fightsOffCpu.push_back(
+          std::max(0.0, fights.back() - std::chrono::duration<double>(server::threadCpuTime() - ranBefore).count()));
+    });
     const int result =
         honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
     took.push_back(secondsSince(start));
     state.SetIterationTime(took.back());
+    fightHere.join();
     if (result != FLAG_CHECK_BATTLE_SUCC) {
       failure = fmt::format("the honest raid is not settled: {}", result);
       break;
@@ -223,20 +260,22 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     std::this_thread::sleep_until(start + kEachSecond);
   }
   // What the server added to each settlement: its wait, for the loop and for a fight thread, beside the fight's own
-  // time, which the same fight takes on a thread of this process while the crowd goes on.
-  std::vector<double> fights;
+  // time here.
+  if (!fightsHere && failure.empty()) failure = "the honest raid's fight here does not go through";
   std::vector<double> added;
-  for (std::size_t raid = 0; raid < fought.size() && raid < settlements.size(); ++raid) {
-    const auto from = Clock::now();
-    if (server::refight(fought[raid].first, fought[raid].second).fault && failure.empty()) {
-      failure = "the honest raid's fight here does not go through";
-    }
-    fights.push_back(secondsSince(from));
-    added.push_back(settlements[raid] - fights.back());
+  for (std::size_t raid = 0; raid < fights.size() && raid < settlements.size(); ++raid) {
+    added.push_back(settlements[raid] - fights[raid]);
   }
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
   state.counters["server_cores"] = (cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
+  // What else held the machine's cores: the crowd's own process, and all that ran on the machine.
+  state.counters["crowd_cores"] =
+      crowd.id() > 0 ? (cpuSecondsOf(crowd.id()) - crowdCpuBefore) / secondsSince(measured) : 0;
+  state.counters["machine_busy_cores"] = (busySecondsOfMachine() - machineBefore) / secondsSince(measured);
+  // The server's threads together, ready to run and waiting for a core, in milliseconds a second.
+  state.counters["server_run_queue_ms_a_s"] =
+      (runQueueSecondsOf(serverId) - waitedForCoresBefore) / secondsSince(measured) * 1000;
   const bool counted = steps.report(state, secondsSince(measured));
   if (failure.empty() && !counted) failure = "the server counted no turn of its loop";
   if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
@@ -245,8 +284,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   std::ranges::sort(took);
   state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
   state.counters["worst_verdict_ms"] = took.empty() ? 0 : took.back() * 1000;
-  for (auto* steps : {&searches, &settlements, &fights, &added}) std::ranges::sort(*steps);
+  for (auto* steps : {&searches, &settlements, &fights, &fightsOffCpu, &added}) std::ranges::sort(*steps);
   state.counters["median_fight_alone_ms"] = fights.empty() ? 0 : fights[fights.size() / 2] * 1000;
+  state.counters["worst_fight_alone_ms"] = fights.empty() ? 0 : fights.back() * 1000;
+  state.counters["worst_fight_alone_off_cpu_ms"] = fightsOffCpu.empty() ? 0 : fightsOffCpu.back() * 1000;
   state.counters["median_server_adds_ms"] = added.empty() ? 0 : added[added.size() / 2] * 1000;
   state.counters["worst_server_adds_ms"] = added.empty() ? 0 : added.back() * 1000;
   state.counters["median_search_ms"] = searches.empty() ? 0 : searches[searches.size() / 2] * 1000;

@@ -53,6 +53,8 @@ class ForkedCrowd {
       id_ = 0;
     }
   }
+  // The process, 0 where none was made.
+  pid_t id() const { return id_; }
   Counts& counts() { return *counts_; }
   const Counts& counts() const { return *counts_; }
 

@@ -41,6 +41,7 @@
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -407,8 +408,10 @@ void BM_RoundTripsBesideUnendingFrames(benchmark::State& state) {
     taken += senders.taken();
     state.SetIterationTime(secondsSince(start));
   }
-  // Senders that the server never read from cost it nothing to measure.
+  // Senders that the server never read from cost it nothing to measure. The system takes a frame's bytes into its
+  // buffers whether or not the server reads them, so only a sender that the server ended shows that it read one.
   if (senderCount > 0 && taken == 0) return state.SkipWithError("the server took nothing of the senders");
+  if (senderCount > 0 && comebacks == 0) return state.SkipWithError("the server ended none of the senders");
   const double aloneMean = std::accumulate(alone.begin(), alone.end(), 0.0) / static_cast<double>(alone.size());
   const double besideMean = std::accumulate(beside.begin(), beside.end(), 0.0) / static_cast<double>(beside.size());
   state.counters["alone_round_trip_ms"] = aloneMean;
@@ -495,15 +498,6 @@ class HoarderProcess : public ForkedCrowd<HoarderCounts> {
         }) {}
 };
 
-// A line of the system's account of the process's memory, in MiB: VmRSS what it holds now, VmHWM the most it held.
-double memoryMiBOf(pid_t process, std::string_view line) {
-  std::ifstream status(fmt::format("/proc/{}/status", process));
-  for (std::string text; std::getline(status, text);) {
-    if (text.starts_with(line)) return std::stod(text.substr(line.size())) / 1024;
-  }
-  return 0;
-}
-
 constexpr auto kHoardFor = std::chrono::seconds(30);
 constexpr auto kSampleEvery = std::chrono::milliseconds(50);
 constexpr auto kSettleFor = std::chrono::seconds(3);
@@ -543,9 +537,12 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     after = memoryMiBOf(serverId, "VmRSS:");
     state.SetIterationTime(secondsSince(start));
   }
-  // Hoarders that never entered or whose frames never reached the server measure nothing.
+  // Hoarders that never entered or whose frames never reached the server measure nothing. The system's buffers take
+  // a frame's bytes whether or not the server reads them; a hoarder in the game that comes back, having been ended at
+  // the bound of what the connections hold, shows that the server held its frame.
   if (entries == 0) return state.SkipWithError("no hoarder entered the game");
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
+  if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
   state.counters["before_MiB"] = before;
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
@@ -638,7 +635,10 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   // battles under way hold, and little more.
   constexpr double kMostGrownMiB = 20;
   raiseDescriptorLimit();
-  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+  StepWindow steps;
+  std::vector<std::string> flags = kServerFlags;
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int village = 0; village < kOtherVillages + kRogues; ++village)
       made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
@@ -651,6 +651,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   });
   std::array<int, 2> stop{}, report{};
   if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const std::uintmax_t before = storeSize(server.home());
   const pid_t crowd = ::fork();
   if (crowd == 0) {
@@ -683,6 +684,9 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["store_MiB_per_minute"] = grownMiB / (seconds / 60);
   state.counters["kB_per_battle"] = settled > 0 ? grownMiB * 1024 / settled : 0;
   state.counters["wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
+  // A report is fought as it comes, so a server that let the reports go unread fought none of them.
+  const std::uint64_t fights = steps.countOf(server::Step::kFight);
+  state.counters["reports_fought"] = static_cast<double>(fights);
   // What the kept replays hold, each of them on the raider's row and on the defender's.
   server.process().stop();
   std::size_t replays = 0, largest = 0, bytes = 0;
@@ -705,6 +709,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["most_entries_kept"] = static_cast<double>(largest);
   if (!reported || settled == 0 || replays == 0) {
     state.SkipWithError("no rogue's battle was settled by its report");
+  } else if (fights == 0) {
+    state.SkipWithError("no rogue's report was fought");
   } else if (grownMiB >= kMostGrownMiB) {
     state.SkipWithError(fmt::format("the store grew by {:.1f} MiB, past {} MiB", grownMiB, kMostGrownMiB).c_str());
   }

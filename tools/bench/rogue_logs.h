@@ -1,13 +1,16 @@
 // What the benchmarks of hostile crowds share: the longest battle log a check can carry, its signer, and the processor
-// time that the server under load has had.
+// time that the server, the crowd and the machine under load have had, the server's wait for cores, and its memory.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -35,6 +38,41 @@ inline double cpuSecondsOf(pid_t process) {
     if (index >= 11) ticks += std::stod(field);  // utime and stime.
   }
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A line of the system's account of the process's memory, in MiB: VmRSS what it holds now, VmHWM the most it held.
+inline double memoryMiBOf(pid_t process, std::string_view field) {
+  std::ifstream status(fmt::format("/proc/{}/status", process));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+  }
+  return 0;
+}
+
+// The seconds of processor time that the whole machine has spent, on all its cores, other than idle.
+inline double busySecondsOfMachine() {
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  stat >> cpu;
+  double busy = 0;
+  double ticks = 0;
+  for (int field = 0; stat >> ticks && field < 8; ++field) {
+    if (field != 3 && field != 4) busy += ticks;  // Neither idle nor waiting for the disk.
+  }
+  return busy / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The seconds that the process's threads together have waited, ready to run, for a core, by the system's count.
+inline double runQueueSecondsOf(pid_t process) {
+  double waited = 0;
+  std::error_code error;
+  for (const auto& thread : std::filesystem::directory_iterator(fmt::format("/proc/{}/task", process), error)) {
+    std::ifstream stat(thread.path() / "schedstat");
+    std::uint64_t ran = 0;
+    std::uint64_t waitedNanos = 0;
+    if (stat >> ran >> waitedNanos) waited += static_cast<double>(waitedNanos) / 1e9;
+  }
+  return waited;
 }
 
 inline BattleSigner signerOf(const std::string& sign, const Settings& keys) {

@@ -272,8 +272,11 @@ constexpr auto kRaidEvery = std::chrono::seconds(2);
 constexpr auto kDribbleEvery = std::chrono::milliseconds(5);
 constexpr std::size_t kDribble = 64 * 1024;
 constexpr std::size_t kLeftUnsent = 100;
+// Past so much of a frame, a sender's and a receiver's buffers hold no more of it unless the receiver reads: the
+// receiver's buffer grows only as it is read.
+constexpr std::size_t kPastTheSystemsBuffers = 1024 * 1024;
 constexpr std::size_t kChatBytes = 400;
-constexpr auto kCrowdGathers = std::chrono::seconds(20);
+constexpr auto kStoreSampledEvery = std::chrono::seconds(1);
 constexpr auto kHonestWaits = std::chrono::seconds(30);
 constexpr std::string_view kCrowdPassword = "secret";
 constexpr std::string_view kHonestAccount = "honest02";
@@ -290,7 +293,9 @@ struct CrowdCounts {
   std::atomic<int> comebacks = 0;
   std::atomic<int> chats = 0;
   std::atomic<int> guesses = 0;
-  std::atomic<int> reports = 0;  // Interim reports of raids in flight.
+  std::atomic<int> reports = 0;        // Interim reports of raids in flight.
+  std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
+  std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
@@ -419,6 +424,7 @@ class Crowd {
     std::optional<std::string> sign;  // Of the battle that a raider's search has found.
     bool claims = false;              // A raider that claims a false victory.
     std::size_t frameSent = 0;        // Of a hoarder's frame.
+    bool isInGame = false;            // A hoarder, on this connection.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -452,6 +458,7 @@ class Crowd {
       case Kind::kHoarder:
         member.nextAt = now + kDribbleEvery;
         member.frameSent = 0;
+        member.isInGame = false;
         return say(member, encode(LoginRequest{member.account.name, password})) &&
                say(member, encode(EnterRequest{member.account.playerId}));
       case Kind::kGuesser:
@@ -504,6 +511,9 @@ class Crowd {
           return member.client.tookNone();
         }
         member.frameSent += piece;
+        if (member.frameSent >= kPastTheSystemsBuffers && member.frameSent - piece < kPastTheSystemsBuffers) {
+          ++counts_.hoardsRead;
+        }
         return true;
       }
     }
@@ -534,6 +544,9 @@ class Crowd {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
       if (member.kind == Kind::kRaider && !heardByRaider(member, *packet, now)) return false;
+      if (member.kind == Kind::kHoarder && packet->id == EnterReply::kId) {
+        member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
+      }
       if (member.kind != Kind::kGuesser) continue;
       ++counts_.guesses;
       if (!guess(member)) return false;
@@ -566,6 +579,7 @@ class Crowd {
         }
         if (!holds) {
           ++counts_.comebacks;
+          if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
           connect(member);
         }
       }
@@ -639,19 +653,15 @@ std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) 
   return std::nullopt;
 }
 
-// The most that the process has had resident, in MiB.
-double peakResidentMiB(pid_t process) {
-  std::ifstream status(fmt::format("/proc/{}/status", process));
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
-  }
-  return 0;
-}
-
 std::uintmax_t sizeOf(const std::filesystem::path& file) {
   std::error_code missing;
   const std::uintmax_t size = std::filesystem::file_size(file, missing);
   return missing ? 0 : size;
+}
+
+// What the store holds, its log of changes with it.
+std::uintmax_t storeSize(const std::filesystem::path& home) {
+  return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
 }
 
 // What an honest player holds that no other player's doing may change while its village is shielded: its village,
@@ -748,7 +758,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     honestId =
         made.addAccount(std::string(kHonestAccount), std::string(kHonestPassword), server::Preset::kVeteran, "Honest");
     made.edit(std::string(kHonestAccount), [](server::Player& player) { player.shieldLeft = kShieldedFor; });
-    make(tampering, "tamper", 1, server::Preset::kLate);
+    // Nameless, so that its naming is weighed by the rules for names rather than refused as a second one.
+    tampering.push_back(
+        {"tamper000", made.addAccount("tamper000", std::string(kCrowdPassword), server::Preset::kLate, "")});
     before = holdingsOf(made, home, std::string(kHonestAccount));
   });
   const int port = server.port();
@@ -758,12 +770,23 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
 
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
+  const std::uintmax_t storeBefore = storeSize(server.home());
+  const double residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
   const auto gathered = CrowdClock::now();
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honestId);
-  std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
+  // Until the silent ones have let their answers pile up, and for as long as the run asks, the store's size sampled
+  // meanwhile.
+  const auto gathers = std::chrono::seconds(state.range(1));
+  std::uintmax_t storeMost = storeBefore;
+  for (const auto end = CrowdClock::now() + gathers; CrowdClock::now() < end;) {
+    std::this_thread::sleep_for(std::min<CrowdClock::duration>(kStoreSampledEvery, end - CrowdClock::now()));
+    storeMost = std::max(storeMost, storeSize(server.home()));
+  }
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
+  // What the server had read of the hoarders before the kill.
+  const int hoardsReadBeforeKill = crowd->counts().hoardsRead + crowd->counts().hoardersEnded;
   double restart = 0;  // From the kill until the server says that it is ready again.
   if (isKilled) {
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
@@ -815,7 +838,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_role_s"] = slowestSteps.role;
   state.counters["slowest_entry_s"] = slowestSteps.entry;
   state.counters["failed"] = failed;
-  state.counters["peak_resident_MiB"] = peakResidentMiB(server.process().id());
+  state.counters["peak_resident_MiB"] = bench::memoryMiBOf(server.process().id(), "VmHWM:");
+  state.counters["resident_before_MiB"] = residentBefore;  // Before the crowd came, and the kill.
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
   state.counters["chats"] = chats;
   state.counters["guesses_answered"] = guesses;
@@ -823,6 +847,17 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["raids_reported"] = reports;
   state.counters["tamperings"] = tamperings;
   state.counters["foreign_uploads_refused"] = uploadsRefused;
+  state.counters["hoarders_ended"] = counts.hoardersEnded.load();
+  state.counters["hoards_read"] = counts.hoardsRead.load();
+  // What the raiders' longest interim reports, and every other request of the crowd, left in the store.
+  const std::uintmax_t storeAfter = storeSize(server.home());
+  const auto grownMiB = [&](std::uintmax_t size) {
+    return (static_cast<double>(size) - static_cast<double>(storeBefore)) / (1024 * 1024);
+  };
+  state.counters["store_grown_MiB"] = grownMiB(storeAfter);
+  state.counters["store_most_grown_MiB"] = grownMiB(std::max(storeMost, storeAfter));
+  state.counters["store_wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
+  state.counters["crowd_minutes"] = minutes;
   const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
   crowd.reset();
 
@@ -830,17 +865,37 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   server.process().stop();
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
   const std::string changed = holdingsOf(kept, server.home(), std::string(kHonestAccount)).differencesFrom(before);
+  // The tampered account's name and texts, none of which a client's boxes send, were refused.
+  const server::Profile tampered = kept.player(tampering.at(0).name).profile;
+  const bool tamperedTextsKept = !tampered.name.empty() || !tampered.signature.empty() || !tampered.zone.empty();
   state.counters["honest_replays"] = static_cast<double>(before.replays.size());
   state.counters["honest_friends"] = static_cast<double>(before.friends.size());
 
+  // The parts of the crowd that did not reach the server. A hoarder's first bytes go into the system's buffers whether
+  // or not the server reads them; one that sent more, or was ended in the game at the bound of what the connections
+  // hold, shows that the server read its frame.
+  const auto unreached = [&] {
+    std::string missed;
+    const auto note = [&](bool reached, std::string_view what) {
+      if (!reached) missed += fmt::format("{}{}", missed.empty() ? "" : ", ", what);
+    };
+    note(chats > 0, "no chat");
+    note(guesses > 0, "no guess answered");
+    note(reportsBeforeKill > 0, "no raid reported before the kill");
+    note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
+    note(shape.hoarders == 0 || hoardsReadBeforeKill > 0, "no hoarder's frame read before the kill");
+    return missed;
+  };
   // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
   // a raid did not reach the server, and what was the honest player's must be as it was.
   if (failed > 0) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
   } else if (!counted) {
     state.SkipWithError("the server counted no turn of its loop");
-  } else if (chats == 0 || guesses == 0 || reportsBeforeKill == 0 || tamperings == 0 || uploadsRefused == 0) {
-    state.SkipWithError("the crowd did not reach the server");
+  } else if (const std::string missed = unreached(); !missed.empty()) {
+    state.SkipWithError(fmt::format("the crowd did not reach the server: {}", missed).c_str());
+  } else if (tamperedTextsKept) {
+    state.SkipWithError("the tampered account's name or texts were kept");
   } else if (before.replays.empty() || before.friends.empty() || !before.clan) {
     state.SkipWithError("the honest player had no replays, friends or clan to keep");
   } else if (!changed.empty()) {
@@ -849,9 +904,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HonestEntryInAHostileCrowd)
-    ->ArgName("killed")  // Whether the server is killed and started again once the crowd has gathered.
-    ->Arg(0)
-    ->Arg(1)
+    // Whether the server is killed and started again once the crowd has gathered, and the seconds that it gathers for
+    // first; the longest shows what a crowd whose raiders report the longest interim reports leaves in the store.
+    ->ArgNames({"killed", "gathers_s"})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 180})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -47,6 +47,13 @@ class StepWindow {
     return true;
   }
 
+  // How many times the step was taken since `begin`; 0 where the server keeps no times there.
+  std::uint64_t countOf(server::Step step) const {
+    if (!mapped_ || !*mapped_) return 0;
+    const auto at = static_cast<std::size_t>(step);
+    return mapped_->table().steps[at].count - startCounts_[at];
+  }
+
   // Each step's count a second, its mean and most within the window, in milliseconds, and the kinds of request whose
   // serving took the loop longest, in milliseconds a second, the most and how many a second; false where the server
   // turned no turn meanwhile, so that a measure whose server counted nothing fails.
