@@ -52,6 +52,20 @@ constexpr std::string_view kLengthRequired =
 constexpr std::string_view kTooLarge =
     "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
+// The library's own answers, byte for byte, where its handler leaves a status and no body, as it writes them with the
+// end of the connection: a request settled without it is answered in the same words.
+constexpr std::pair<int, std::string_view> kLibrarysBareAnswers[] = {
+    {400, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+    {403, "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+    {413, "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+};
+
+std::optional<std::string_view> librarysBareAnswer(std::optional<int> status) {
+  const auto found = std::ranges::find(kLibrarysBareAnswers, status, &std::pair<int, std::string_view>::first);
+  if (found == std::end(kLibrarysBareAnswers)) return std::nullopt;
+  return found->second;
+}
+
 // The address and port of either end, as accept and the listener's binding tell them, so that no request asks the
 // system for them again.
 struct End {
@@ -233,6 +247,7 @@ int GuardedServer::start(const std::string& host, int port) {
   const End local = endOf(bound);
   localIp_ = local.ip;
   localPort_ = local.port;
+  localAddress_ = bound;
   mostWaiting_ = limits_.mostWaiting.value_or(mostWaitingByDescriptors());
   workers_.emplace(limits_.threads);
   room_ = std::thread([this] { watch(); });
@@ -606,8 +621,8 @@ void GuardedServer::handOver(Waiting&& waiting) {
                      peer = waiting.peer]() mutable { serve(socket, std::move(request), peer); });
 }
 
-void GuardedServer::serveWhereRead(std::string method, PathTest isServed) {
-  servedWhereRead_.emplace_back(std::move(method), isServed);
+void GuardedServer::serveWhereRead(std::string method, PathTest isServed, Settle settle) {
+  servedWhereRead_.push_back({std::move(method), isServed, std::move(settle)});
 }
 
 bool GuardedServer::isServedWhereRead() { return isWhereRead; }
@@ -621,13 +636,21 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
     return false;
   }
   const auto [method, path] = methodAndPathOf(waiting.request);
-  if (std::ranges::none_of(servedWhereRead_,
-                           [&](const auto& served) { return served.first == method && served.second(path); })) {
-    return false;
-  }
+  const auto served = std::ranges::find_if(servedWhereRead_, [&](const ServedWhereRead& served) {
+    return served.method == method && served.isServed(path);
+  });
+  if (served == servedWhereRead_.end()) return false;
   isWhereRead = true;
   isPassedOnFromHere = false;
-  std::string answer = answerOf(waiting.socket, waiting.request, waiting.peer);
+  std::optional<std::string_view> settled;
+  if (served->settle) {
+    if (const std::optional<PlainRequest> plain = PlainRequest::read(waiting.request)) {
+      settled = librarysBareAnswer(served->settle({*plain, waiting.peer, localAddress_}));
+    }
+  }
+  std::string answer =
+      settled ? std::string(*settled)
+              : (isPassedOnFromHere ? std::string() : answerOf(waiting.socket, waiting.request, waiting.peer));
   isWhereRead = false;
   if (isPassedOnFromHere) {
     waiting.isPassedOn = true;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "server/http/plain_request.h"
 
 namespace stockade::server {
 
@@ -72,8 +75,20 @@ class GuardedServer final : private httplib::Server {
   // handlers must neither wait nor work long there, and one that would calls `passOn` and returns, whereupon a worker
   // serves the request again from its start. The test is a plain function, as a pattern's match would cost that
   // thread more than many a refusal. Before `start`.
+  //
+  // Where the request is of the plain form, `settle` is given it first, read in place, with the ends of its connection
+  // as accept and the listener's binding gave them: the status of an answer without a body that settles it by itself,
+  // which goes out in the very bytes that the library would write for it, and ends the connection, without the library;
+  // absent, or a status that the library's answers of that kind do not hold, where the library is to serve it as
+  // above. A settler that calls `passOn` hands the request to a worker at once.
   using PathTest = bool (*)(std::string_view path);
-  void serveWhereRead(std::string method, PathTest isServed);
+  struct ReadInPlace {
+    const PlainRequest& request;
+    const sockaddr_storage& peer;
+    const sockaddr_storage& local;
+  };
+  using Settle = std::function<std::optional<int>(const ReadInPlace& read)>;
+  void serveWhereRead(std::string method, PathTest isServed, Settle settle = {});
   // Whether the request that this thread serves is served where it was read.
   static bool isServedWhereRead();
   // From a handler that is served where its request was read: what it answers is dropped, and a worker serves it.
@@ -86,6 +101,11 @@ class GuardedServer final : private httplib::Server {
  private:
   struct Waiting;
   struct Answer;
+  struct ServedWhereRead {
+    std::string method;
+    PathTest isServed;
+    Settle settle;
+  };
   enum class Read { kWaits, kWhole, kEnded };
 
   void watch();
@@ -126,6 +146,7 @@ class GuardedServer final : private httplib::Server {
   // Of every connection: the listener's address and port.
   std::string localIp_;
   int localPort_ = 0;
+  sockaddr_storage localAddress_{};
   int wake_[2] = {-1, -1};  // A pipe that tells the room of its end, or of an answer made.
   std::atomic<bool> isStopping_ = false;
   std::atomic<bool> isAnswered_ = false;      // The workers have stopped, once the server stops.
@@ -135,8 +156,8 @@ class GuardedServer final : private httplib::Server {
   std::atomic<bool> isWholeWaiting_ = false;  // A whole request waits in the room for a worker.
   std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
   std::vector<Answer> answered_;  // By the workers, for the room to write.
-  std::vector<Answer> answeredHere_;                               // By the room itself, which alone touches them.
-  std::vector<std::pair<std::string, PathTest>> servedWhereRead_;  // The methods and paths.
+  std::vector<Answer> answeredHere_;  // By the room itself, which alone touches them.
+  std::vector<ServedWhereRead> servedWhereRead_;
   std::optional<httplib::ThreadPool> workers_;
   std::thread room_;
 };

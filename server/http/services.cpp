@@ -45,7 +45,34 @@ constexpr double kKeyLasts = 5 * 60;
 // The uploads' routes; `isUploadPath` names the same paths.
 constexpr const char* kPhotoUploads = R"(/-?\d+/photo/upload)";
 constexpr const char* kVoiceUploads = R"(/-?\d+/voice/upload)";
-constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kTooMany = 429, kServerError = 500;
+constexpr int kOk = 200, kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kTooMany = 429,
+              kServerError = 500;
+
+// What an upload brings and who sent it, as the library read it or as it was read in place.
+struct UploadRequest {
+  std::string_view time;
+  std::string_view key;
+  std::string_view name;
+  std::string_view body;
+  std::optional<LoopbackEnds> ends;  // Absent where the addresses name no connection.
+};
+
+// Where an upload's file goes and whose it is, by its kind.
+struct UploadKind {
+  const char* folder;   // Of the home.
+  const char* nameIn;   // The field or the query's parameter that names the file,
+  bool isNamedByField;  // as it is the one or the other.
+  std::optional<int> (*ownerOf)(std::string_view name);
+  std::size_t largest = std::numeric_limits<std::size_t>::max();
+};
+
+constexpr UploadKind kPhoto{
+    .folder = "photo", .nameIn = "X-File-Name", .isNamedByField = true, .ownerOf = ownerOfPhoto};
+// Voice files are named by `fname`.
+constexpr UploadKind kVoice{
+    .folder = "voice", .nameIn = "fname", .isNamedByField = false, .ownerOf = ownerOfVoice, .largest = kLargestVoice};
+
+constexpr std::string_view kVoicePaths = "/voice/upload";  // The end of every voice upload's path.
 
 void answerText(Response& response, const std::string& text) {
   response.set_content(text, "text/plain; charset=utf-8");
@@ -121,7 +148,8 @@ class HttpServices::Site {
     addReports();
     // A foreign upload is refused on the thread that read it, as waking a worker for it would cost more than the rest.
     // The test names the paths of both routes' patterns.
-    http_.serveWhereRead("POST", isUploadPath);
+    http_.serveWhereRead("POST", isUploadPath,
+                         [this](const GuardedServer::ReadInPlace& read) { return settleUpload(read); });
     http_.set_pre_routing_handler(
         [this](const Request& request, Response& response) { return rig(request, response); });
     start(options.httpPort);
@@ -160,6 +188,12 @@ class HttpServices::Site {
   void start(int port) {
     port_ = http_.start(kLoopback, port);
     require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
+  }
+
+  bool isRigged(std::string_view path) {
+    const std::scoped_lock lock(mutex_);
+    const auto found = rigged_.find(path);
+    return found != rigged_.end() && found->second.first != 0;
   }
 
   GuardedServer::HandlerResponse rig(const Request& request, Response& response) {
@@ -210,15 +244,17 @@ class HttpServices::Site {
                        sha256Hex(*content));
   }
 
+  bool isKeyFor(std::string_view key, std::string_view text) const {
+    return key == util::MD5String(shared_.HTTPREQUEST_MD5 + std::string(text));
+  }
   bool hasKeyFor(const Request& request, const std::string& text) const {
-    return request.get_param_value("key") == util::MD5String(shared_.HTTPREQUEST_MD5 + text);
+    return isKeyFor(request.get_param_value("key"), text);
   }
 
   // Signed with a time near now. The clients' key is the same for everyone, so it cannot tell who signed.
-  bool hasFreshKey(const Request& request) const {
-    const std::string time = request.get_param_value("time");
+  bool isFreshKey(std::string_view time, std::string_view key) const {
     const std::optional<int> seconds = toInteger(time);
-    return seconds && std::abs(*seconds - gameClock().wallSeconds()) <= kKeyLasts && hasKeyFor(request, time);
+    return seconds && std::abs(*seconds - gameClock().wallSeconds()) <= kKeyLasts && isKeyFor(key, time);
   }
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner entered. That
@@ -233,7 +269,7 @@ class HttpServices::Site {
   // Where the upload is served where it was read, only a refusal that waits for nothing is made there: one that would
   // wait for the look, ask the system's tables, read the process whole or take the upload for the owner's is passed
   // on to a worker, which checks it again from the start.
-  bool isFromOwner(const Request& request, int owner) {
+  bool isFromOwner(const std::optional<LoopbackEnds>& ends, int owner) {
     const bool mayWait = !GuardedServer::isServedWhereRead();
     const auto passOn = [] {
       GuardedServer::passOn();
@@ -255,13 +291,11 @@ class HttpServices::Site {
         process->places = read->second.places;
       }
     }
-    const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
-    const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
-    if (!process || !client || !server) return false;
+    if (!process || !ends) return false;
     std::optional<unsigned long> upload;
     if (mayWait) {
-      upload = clientSocketOf({*client, *server});
-    } else if (const SocketAnswer answer = clientSocketAtOnce({*client, *server}); answer.isAnswered) {
+      upload = clientSocketOf(*ends);
+    } else if (const SocketAnswer answer = clientSocketAtOnce(*ends); answer.isAnswered) {
       upload = answer.socket;
     } else {
       return passOn();
@@ -341,38 +375,53 @@ class HttpServices::Site {
     }
   }
 
-  // Where an upload's file goes and whose it is, by its kind.
-  struct UploadKind {
-    const char* folder;  // Of the home.
-    std::string (*nameOf)(const Request& request);
-    std::optional<int> (*ownerOf)(std::string_view name);
-    std::size_t largest = std::numeric_limits<std::size_t>::max();
-  };
+  // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas: the
+  // status of its answer. The key is weighed first, and the name only once it holds, as most uploads that are refused
+  // are refused by their key.
+  int keepUpload(const UploadRequest& upload, const UploadKind& kind) {
+    if (!isFreshKey(upload.time, upload.key)) return kForbidden;
+    const std::optional<int> owner = kind.ownerOf(upload.name);
+    if (!isPlainFileName(upload.name)) return kBadRequest;
+    if (!owner) return kForbidden;
+    if (upload.body.size() > kind.largest) return kTooLarge;
+    if (!hasQuota(*owner, upload.body.size())) return kTooMany;
+    if (!isFromOwner(upload.ends, *owner)) return kForbidden;
+    if (!takeQuota(*owner, upload.body.size())) return kTooMany;
+    if (!writeWholeFile(home_ / kind.folder / std::string(upload.name), upload.body)) return kServerError;
+    return kOk;
+  }
 
-  // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas. The
-  // key is weighed first, and the name only once it holds, as most uploads that are refused are refused by their key.
   void keepUpload(const Request& request, Response& response, const UploadKind& kind) {
-    if (!hasFreshKey(request)) {
-      response.status = kForbidden;
-      return;
-    }
-    const std::string name = kind.nameOf(request);
-    const std::optional<int> owner = kind.ownerOf(name);
-    if (!isPlainFileName(name)) {
-      response.status = kBadRequest;
-    } else if (!owner) {
-      response.status = kForbidden;
-    } else if (request.body.size() > kind.largest) {
-      response.status = kTooLarge;
-    } else if (!hasQuota(*owner, request.body.size())) {
-      response.status = kTooMany;
-    } else if (!isFromOwner(request, *owner)) {
-      response.status = kForbidden;
-    } else if (!takeQuota(*owner, request.body.size())) {
-      response.status = kTooMany;
-    } else if (!writeWholeFile(home_ / kind.folder / name, request.body)) {
-      response.status = kServerError;
-    }
+    const std::string name =
+        kind.isNamedByField ? request.get_header_value(kind.nameIn) : request.get_param_value(kind.nameIn);
+    const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
+    const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
+    const std::string time = request.get_param_value("time");
+    const std::string key = request.get_param_value("key");
+    const UploadRequest upload{.time = time,
+                               .key = key,
+                               .name = name,
+                               .body = request.body,
+                               .ends = client && server ? std::optional(LoopbackEnds{*client, *server}) : std::nullopt};
+    // The library answers 200 of itself to a handler that leaves no status.
+    if (const int status = keepUpload(upload, kind); status != kOk) response.status = status;
+  }
+
+  // An upload served where it was read, and read there in place: its status where that settles it, as the library's
+  // route would have answered it but for a rigged answer.
+  std::optional<int> settleUpload(const GuardedServer::ReadInPlace& read) {
+    const PlainRequest& request = read.request;
+    if (isRigged(request.path())) return std::nullopt;
+    const UploadKind& kind = request.path().ends_with(kVoicePaths) ? kVoice : kPhoto;
+    const auto valueOf = [&](const char* name) {
+      return kind.isNamedByField ? request.field(name) : request.parameter(name);
+    };
+    const UploadRequest upload{.time = request.parameter("time").value_or(""),
+                               .key = request.parameter("key").value_or(""),
+                               .name = valueOf(kind.nameIn).value_or(""),
+                               .body = request.body(),
+                               .ends = LoopbackEnds{socketEndOf(read.peer), socketEndOf(read.local)}};
+    return keepUpload(upload, kind);
   }
 
   // The cheap checks go first, as anyone can sign an upload; only the owner's own spends the quota.
@@ -387,13 +436,8 @@ class HttpServices::Site {
   }
 
   void addFiles() {
-    http_.Post(kPhotoUploads, [this](const Request& request, Response& response) {
-      static constexpr UploadKind kPhoto{
-          .folder = "photo",
-          .nameOf = [](const Request& request) { return request.get_header_value("X-File-Name"); },
-          .ownerOf = ownerOfPhoto};
-      keepUpload(request, response, kPhoto);
-    });
+    http_.Post(kPhotoUploads,
+               [this](const Request& request, Response& response) { keepUpload(request, response, kPhoto); });
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
       if (hasKeyFor(request, name)) {
@@ -406,14 +450,8 @@ class HttpServices::Site {
 
   // Voice files are named by `fname`, and both ways are signed with the time.
   void addVoiceFiles() {
-    http_.Post(kVoiceUploads, [this](const Request& request, Response& response) {
-      static constexpr UploadKind kVoice{
-          .folder = "voice",
-          .nameOf = [](const Request& request) { return request.get_param_value("fname"); },
-          .ownerOf = ownerOfVoice,
-          .largest = kLargestVoice};
-      keepUpload(request, response, kVoice);
-    });
+    http_.Post(kVoiceUploads,
+               [this](const Request& request, Response& response) { keepUpload(request, response, kVoice); });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {
         answerFile(response, home_ / "voice", request.get_param_value("fname"));
@@ -473,11 +511,11 @@ class HttpServices::Site {
   int port_ = 0;
 
   std::mutex mutex_;
-  std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
-  std::map<int, Presence> presences_;                          // Of each online player.
-  std::deque<int> toLookFor_;                                  // Players whose entries' processes are to be found.
-  std::deque<pid_t> lastClients_;                              // The processes found last, the latest first.
-  std::map<pid_t, Places> places_;                             // Of the client processes found.
+  std::map<std::string, std::pair<int, std::string>, std::less<>> rigged_;  // Status and body, by path.
+  std::map<int, Presence> presences_;                                       // Of each online player.
+  std::deque<int> toLookFor_;       // Players whose entries' processes are to be found.
+  std::deque<pid_t> lastClients_;   // The processes found last, the latest first.
+  std::map<pid_t, Places> places_;  // Of the client processes found.
   std::condition_variable_any toLook_;
   std::condition_variable looked_;
   UploadQuota quota_;

@@ -35,8 +35,11 @@ constexpr std::size_t kWordDigits = 8;
 std::atomic<std::uint64_t> walks = 0;
 std::atomic<std::uint64_t> checked = 0;
 std::atomic<std::uint64_t> wholeLooks = 0;
+std::atomic<std::uint64_t> processesFound = 0;
 
-SocketEnd endOf(const sockaddr_storage& address) {
+}  // namespace
+
+SocketEnd socketEndOf(const sockaddr_storage& address) {
   SocketEnd end;
   if (address.ss_family == AF_INET) {
     const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
@@ -50,6 +53,8 @@ SocketEnd endOf(const sockaddr_storage& address) {
   }
   return end;
 }
+
+namespace {
 
 // "0100007F:1F90" names 127.0.0.1, port 8080: the system writes each 32-bit word of the address as the number that its
 // bytes make on this machine, and the port in hexadecimal.
@@ -278,13 +283,13 @@ DescriptorPlaces placesIn(HeldNumbers held) {
   std::size_t free = 0, sockets = 0, files = 0;
   for (const auto& [number, isSocket] : held) {
     if (isSocket && sockets < DescriptorPlaces::kMostSockets) {
-      places.numbers.push_back(number);
+      places.add(number);
       ++sockets;
     }
   }
   for (auto at = held.rbegin(); at != held.rend() && files < DescriptorPlaces::kMostLatest; ++at) {
     if (!at->second) {
-      places.numbers.push_back(at->first);
+      places.add(at->first);
       ++files;
     }
   }
@@ -292,11 +297,11 @@ DescriptorPlaces placesIn(HeldNumbers held) {
   for (auto at = held.begin(); free < DescriptorPlaces::kMostFree; ++next) {
     while (at != held.end() && at->first < next) ++at;
     if (at == held.end() || at->first != next) {
-      places.numbers.push_back(next);
+      places.add(next);
       ++free;
     }
   }
-  std::ranges::sort(places.numbers);
+  std::sort(places.numbers.begin(), places.numbers.begin() + static_cast<std::ptrdiff_t>(places.count));
   return places;
 }
 
@@ -349,8 +354,12 @@ std::uint64_t processWalks() { return walks; }
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
   const std::optional<unsigned long> socket = socketOf(ends);
   if (!socket) return std::nullopt;
+  const auto noted = [](std::optional<ClientProcess> found) {
+    if (found) processesFound.fetch_add(1, std::memory_order_release);
+    return found;
+  };
   for (const pid_t process : likely) {
-    if (std::optional<ClientProcess> found = holderAmong(process, *socket)) return found;
+    if (std::optional<ClientProcess> found = holderAmong(process, *socket)) return noted(std::move(found));
   }
   ++walks;
   const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
@@ -358,7 +367,9 @@ std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span
   while (const dirent* entry = ::readdir(processes.get())) {
     const std::optional<pid_t> process = processNamed(entry->d_name);
     if (!process || std::ranges::find(likely, *process) != likely.end()) continue;
-    if (std::optional<ClientProcess> found = holderAmong(*process, *socket, ::dirfd(processes.get()))) return found;
+    if (std::optional<ClientProcess> found = holderAmong(*process, *socket, ::dirfd(processes.get()))) {
+      return noted(std::move(found));
+    }
   }
   return std::nullopt;
 }
@@ -390,10 +401,32 @@ SocketAnswer clientSocketAtOnce(const LoopbackEnds& ends) {
   return {};
 }
 
+namespace {
+
+// The folder of the descriptors of the process that this thread's last check looked into, kept open for the next, as
+// the checks of one process's players follow each other and opening it by its path costs as much as reading two of
+// its links. The links are read afresh at each check. A kept folder stays that of the process that it was opened
+// for, whose links read as none once it has ended, even where another has taken its number since: so it is opened
+// again after each process found, as the one found may have that number now.
+const Descriptor& folderOfDescriptors(pid_t process) {
+  thread_local pid_t keptFor = 0;
+  thread_local std::uint64_t keptAfter = 0;  // Of the processes found.
+  thread_local Descriptor kept;
+  const std::uint64_t found = processesFound.load(std::memory_order_acquire);
+  if (keptFor != process || keptAfter != found || !kept) {
+    kept = Descriptor(::open(descriptorsOf(process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    keptFor = process;
+    keptAfter = found;
+  }
+  return kept;
+}
+
+}  // namespace
+
 // The end by which the process was found is read only where the socket lies at a place, as a socket that lies
 // nowhere there is refused whether or not the process is still there.
 AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
-  const Descriptor folder(::open(descriptorsOf(client.process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Descriptor& folder = folderOfDescriptors(client.process);
   if (!folder) return AtPlaces::kGone;
   std::array<char, 64> target{};
   const auto linkOf = [&](int number) {
@@ -405,7 +438,7 @@ AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
   };
   const ShortText wanted = linkTo(socket);
   const bool isAtPlace =
-      std::ranges::any_of(client.places.numbers, [&](int number) { return linkOf(number) == wanted.view(); });
+      std::ranges::any_of(client.places.all(), [&](int number) { return linkOf(number) == wanted.view(); });
   if (!isAtPlace) return AtPlaces::kElsewhere;
   return linkOf(client.descriptor) == linkTo(client.socket).view() ? AtPlaces::kHeld : AtPlaces::kGone;
 }
@@ -441,7 +474,7 @@ std::optional<SocketEnd> socketEnd(std::string_view address, int port) {
   } else {
     return std::nullopt;
   }
-  SocketEnd end = endOf(parsed);
+  SocketEnd end = socketEndOf(parsed);
   end.port = port;
   return end;
 }
@@ -453,7 +486,7 @@ LoopbackEnds endsOf(int socket) {
       getsockname(socket, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0) {
     return {};
   }
-  return {endOf(peer), endOf(own)};
+  return {socketEndOf(peer), socketEndOf(own)};
 }
 
 }  // namespace stockade::server

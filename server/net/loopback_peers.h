@@ -2,6 +2,7 @@
 // and the process that holds a connection's other end is the one that made it.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <array>
@@ -25,6 +26,8 @@ struct SocketEnd {
 
 // Absent for a text that names no address.
 std::optional<SocketEnd> socketEnd(std::string_view address, int port);
+// Of an address as the system gives it; empty for a family other than IPv4's and IPv6's.
+SocketEnd socketEndOf(const sockaddr_storage& address);
 
 struct LoopbackEnds {
   SocketEnd client;
@@ -52,8 +55,14 @@ struct DescriptorPlaces {
   static constexpr std::size_t kMostFree = 6;
   static constexpr std::size_t kMostSockets = 2;
   static constexpr std::size_t kMostLatest = 2;
-  std::vector<int> numbers;  // Ascending: so many free ones and sockets at most.
-  std::size_t held = 0;      // The descriptors that the process held.
+  static constexpr std::size_t kMost = kMostFree + kMostSockets + kMostLatest;
+  // Ascending: so many free ones, sockets and others at most. Held in place, as every upload's check copies them.
+  std::array<int, kMost> numbers{};
+  std::size_t count = 0;
+  std::size_t held = 0;  // The descriptors that the process held.
+
+  std::span<const int> all() const { return {numbers.data(), count}; }
+  void add(int number) { numbers.at(count++) = number; }
 };
 
 // The process that holds the client's end of a connection, and the socket of that end, by which it is known again.

@@ -10,6 +10,7 @@
 #include <future>
 #include <string_view>
 
+#include "foundation/text/text_tools.h"
 #include "server/http/guarded_server.h"
 #include "server/net/sockets.h"
 #include "tools/harness/raw_client.h"
@@ -52,6 +53,18 @@ class Guarded : public testing::Test {
         return GuardedServer::passOn();
       }
       response.set_content("by a worker", "text/plain");
+    });
+    // Settled where it was read, without the library, by the status that its query names, unless it asks to be passed
+    // on; the library's route tells which of them answered.
+    server->serveWhereRead(
+        "POST", [](std::string_view path) { return path == "/settled"; },
+        [](const GuardedServer::ReadInPlace& read) -> std::optional<int> {
+          if (read.request.parameter("pass")) GuardedServer::passOn();
+          return toInteger(read.request.parameter("status").value_or(""));
+        });
+    server->Post("/settled", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(GuardedServer::isServedWhereRead() ? "library where read" : "library by a worker",
+                           "text/plain");
     });
     port = server->start("127.0.0.1", 0);
     ASSERT_GT(port, 0);
@@ -349,6 +362,41 @@ TEST_F(Guarded, ShortRequestsOfPathsNamedForItAreAnsweredWhereReadAndThoseThatWo
   const std::string answer = passed.answer(1s);
   EXPECT_THAT(answer, AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("by a worker")));
   EXPECT_THAT(answer, testing::Not(HasSubstr("dropped")));
+}
+
+}  // namespace
+}  // namespace stockade::server
+
+namespace stockade::server {
+namespace {
+
+// A request of the plain form that its settler settles is answered in the library's own words for that status, without
+// the library; one that the settler leaves, or whose status the library's bare answers do not hold, or that is not of
+// the plain form, is the library's where it was read, and one that the settler passes on is a worker's.
+TEST_F(Guarded, PlainRequestsAreSettledWithoutTheLibraryAndTheRestAreItsAsBefore) {
+  start({.threads = 1});
+  const struct {
+    const char* target;
+    std::string_view answer;
+  } kRequests[] = {
+      {"/settled?status=403", "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+      {"/settled?status=413", "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+      {"/settled", "library where read"},
+      {"/settled?status=201", "library where read"},
+      {"/settled?status=%3403", "library where read"},
+      {"/settled?status=403&status=403", "library where read"},
+      {"/settled?status=403&pass=1", "library by a worker"},
+  };
+  for (const auto& request : kRequests) {
+    RawHttp client(port);
+    ASSERT_TRUE(client.write(fmt::format("POST {} HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody", request.target)));
+    const std::string answer = client.answer(1s);
+    if (request.answer.starts_with("HTTP/")) {
+      EXPECT_EQ(answer, request.answer) << request.target;
+    } else {
+      EXPECT_THAT(answer, AllOf(StartsWith("HTTP/1.1 200"), testing::EndsWith(request.answer))) << request.target;
+    }
+  }
 }
 
 }  // namespace

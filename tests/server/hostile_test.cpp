@@ -434,11 +434,13 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
 }
 
-// The status of an upload from a process of its own, which holds none of the connections of this one, and does
-// `beforehand` first.
-int statusFromAnotherProcess(int port, const std::string& request, const std::function<bool()>& beforehand = {}) {
+// The whole answer to a request from a process of its own, which holds none of the connections of this one, until the
+// server closes, and does `beforehand` first.
+std::string answerFromAnotherProcess(int port, const std::string& request,
+                                     const std::function<bool()>& beforehand = {}) {
+  constexpr std::size_t kLongestAnswer = 4096;
   std::array<int, 2> pipe{};
-  if (::pipe(pipe.data()) != 0) return 0;
+  if (::pipe(pipe.data()) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {  // Only calls that are safe in a child of a process with threads.
     ::close_range(3, pipe[1] - 1, 0);
@@ -449,26 +451,34 @@ int statusFromAnotherProcess(int port, const std::string& request, const std::fu
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(1);
     for (std::size_t sent = 0; sent < request.size();) {
       const ssize_t count = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-      if (count <= 0) _exit(1);
+      if (count <= 0) break;  // The server may refuse before it has read the whole.
       sent += static_cast<std::size_t>(count);
     }
-    char answer[12];  // "HTTP/1.1 403"
+    char answer[kLongestAnswer];
     std::size_t got = 0;
     while (got < sizeof answer) {
       const ssize_t count = ::recv(socket, answer + got, sizeof answer - got, 0);
       if (count <= 0) break;
       got += static_cast<std::size_t>(count);
     }
-    if (got == sizeof answer && ::write(pipe[1], answer + 9, 3) == 3) _exit(0);
-    _exit(1);
+    _exit(::write(pipe[1], answer, got) == static_cast<ssize_t>(got) ? 0 : 1);
   }
   ::close(pipe[1]);
-  char status[3] = {};
-  const bool told = ::read(pipe[0], status, sizeof status) == sizeof status;
+  std::string answer;
+  char bytes[kLongestAnswer];
+  for (ssize_t count; (count = ::read(pipe[0], bytes, sizeof bytes)) > 0;) answer.append(bytes, count);
   ::close(pipe[0]);
   int exit = 0;
   waitpid(child, &exit, 0);
-  return told ? toInteger(std::string_view(status, sizeof status)).value_or(0) : 0;
+  return answer;
+}
+
+// The status of an upload from a process of its own, as above.
+int statusFromAnotherProcess(int port, const std::string& request, const std::function<bool()>& beforehand = {}) {
+  constexpr std::string_view kStatusLine = "HTTP/1.1 ";
+  const std::string answer = answerFromAnotherProcess(port, request, beforehand);
+  if (!answer.starts_with(kStatusLine)) return 0;
+  return toInteger(std::string_view(answer).substr(kStatusLine.size(), 3)).value_or(0);
 }
 
 // The query of an upload signed with that time.
@@ -659,6 +669,59 @@ TEST_F(Hostile, AnUploadIsNotTakenForTheOwnersByThePortOfItsGameConnection) {
   EXPECT_EQ(statusFromAnotherProcess(portOf(server->servicesUrl()), forged, lookalikes), 403);
   const std::string key = util::MD5String(settings().HTTPREQUEST_MD5 + photo);
   EXPECT_EQ(fetch("/1/photo/download?imgname=" + photo + "&key=" + key).body, "his");
+}
+
+// A refused upload is answered in the same bytes, to the end of its connection, whether its heading was read by the
+// services' own plain reader or by the library; a heading that the plain reader does not take whole, such as one past
+// the library's bounds, is answered by the library as it always was.
+TEST_F(Hostile, RefusedUploadsAreAnsweredInTheSameBytesHoweverTheirHeadingsAreRead) {
+  begin(Preset::kStarter);
+  const int services = portOf(server->servicesUrl());
+  const std::int64_t now = gameClock().now();
+  const std::string photo = photoOf(ann().id);
+  const std::string voice = fmt::format("vemkVoiceChat_1_1_{}_20260601120000.amr", ann().id);
+  const auto upload = [](const std::string& target, const std::string& fields, const std::string& body) {
+    return fmt::format("POST {} HTTP/1.1\r\nHost: here\r\n{}Content-Length: {}\r\n\r\n{}", target, fields, body.size(),
+                       body);
+  };
+  const auto named = [](const std::string& name) { return "X-File-Name: " + name + "\r\n"; };
+  const std::string keyed = "/1/photo/upload?" + signedAt(now);
+  constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  constexpr std::string_view kForbidden = "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  constexpr std::string_view kTooLarge =
+      "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  constexpr std::string_view kUriTooLong =
+      "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  const struct {
+    const char* what;
+    std::string request;
+    std::string_view answer;
+  } kUploads[] = {
+      {"turned down by its key", upload("/1/photo/upload?time=0&key=0", named(photo), "evil"), kForbidden},
+      {"another process's", upload(keyed, named(photo), "evil"), kForbidden},
+      {"another process's voice", upload("/1/voice/upload?fname=" + voice + "&" + signedAt(now), "", "evil"),
+       kForbidden},
+      {"nobody's", upload(keyed, named("picture.png"), "evil"), kForbidden},
+      {"a name that is no plain file's", upload(keyed, named("../server.db"), "evil"), kBadRequest},
+      {"a voice too long", upload("/1/voice/upload?fname=" + voice + "&" + signedAt(now), "", std::string(70'000, 'v')),
+       kTooLarge},
+      {"a key escaped", upload("/1/photo/upload?time=0&key=%30", named(photo), "evil"), kForbidden},
+      {"a key given twice", upload(keyed + "&key=0", named(photo), "evil"), kForbidden},
+      {"a name given twice", upload(keyed, named(photo) + named("picture.png"), "evil"), kForbidden},
+      {"a field with no colon", upload(keyed, named(photo) + "Nothing\r\n", "evil"), kForbidden},
+      {"a key in a form",
+       upload("/1/photo/upload?time=0", named(photo) + "Content-Type: application/x-www-form-urlencoded\r\n", "key=0"),
+       kForbidden},
+      {"a field past the library's bound",
+       upload(keyed, named(photo) + "X-Pad: " + std::string(9000, 'p') + "\r\n", "evil"), kBadRequest},
+      {"a target past the library's bound", upload(keyed + "&pad=" + std::string(9000, 'p'), named(photo), "evil"),
+       kUriTooLong},
+      {"an old version", "POST " + keyed + " HTTP/1.0\r\n" + named(photo) + "Content-Length: 4\r\n\r\nevil",
+       kForbidden},
+  };
+  for (const auto& upload : kUploads) {
+    EXPECT_EQ(answerFromAnotherProcess(services, upload.request), upload.answer) << upload.what;
+  }
 }
 
 // A file is a player's own only under the names that clients give it, read to their last byte.
