@@ -26,6 +26,7 @@ struct Connected {};
 // Logged in, and to enter the game soon after.
 struct LoggedIn {
   NetClock::time_point at;
+  int requestsRead = 0;  // Since the login: the few that an entry takes, and any after them.
 };
 // In the game. The client gives up a connection whose log was refused, so a rogue that sends logs again on it gets
 // none of them fought.

@@ -91,7 +91,7 @@ void GameLoop::readAll() {
   // in and is still to enter keeps up, and while it has sent no backlog goes first among those left unread as long,
   // whatever the account has cost: a veteran's entry costs the loop more than a crowd's requests each, and its next
   // login's few requests would wait behind all of theirs, while the connection may have to make way for a newcomer
-  // meanwhile.
+  // meanwhile. Those few go ahead of the backlogs even past the share of those that keep up.
   enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare, kRefuted };
   using Order = std::tuple<Place, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
@@ -118,9 +118,12 @@ void GameLoop::readAll() {
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
+    // The few requests of its login go ahead of the backlogs even while those that keep up have had more than their
+    // share, where they would wait behind every one of them; any after those wait for the share as the rest do.
+    const bool isLoginsFirst = isEntering && std::get<LoggedIn>(client->phase).requestsRead < kKeptUpBurst;
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
     const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
-                        : keeps && keepingUpFirst                                ? kKeepingUp
+                        : keeps && (keepingUpFirst || isLoginsFirst)             ? kKeepingUp
                         : isLongPassedOver                                       ? kLongPassedOver
                         : keeps                                                  ? kKeepingUpPastItsShare
                         : hasCostTheWholeWindow(cost)                            ? kRefuted
@@ -213,6 +216,7 @@ bool GameLoop::read(Client& client) {
     client.readSinceCaughtUp = std::max(client.readSinceCaughtUp, kKeptUpBurst);
   }
   if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
+  if (auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) ++loggedIn->requestsRead;
   // A log stays as it came, id and all, until it is known to be worth reading.
   if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
     client.heardAt = netClock_();

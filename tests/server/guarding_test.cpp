@@ -777,7 +777,13 @@ TEST_F(Guarding, ASeldomAskerAndItsNextEntryAreReadWithinATurnOrTwoBesideACrowdT
   ASSERT_GT(lastTurnRead, 0);
   ASSERT_LT(lastTurnRead, kAskers / 2);  // Each turn leaves most of them unread.
 
+  // The crowd's first reads kept up, and those that keep up may have had more of the reading's last second than the
+  // crowd's connections that have fallen behind since, which would then go first until the share turns. What is
+  // measured is the order among those that keep up, so the share passes first, with the last part of the second
+  // that it keeps whole; the request comes meanwhile, and the turns count from the first that can read it.
+  constexpr auto kShareForgotten = ReadingShare::kMemory + 100ms;
   quiet.send(HeartRequest{});
+  std::this_thread::sleep_for(kShareForgotten);
   int turns = 0;
   for (bool isRead = false; !isRead && turns < kMostTurns && !HasFailure(); ++turns) {
     turn();
@@ -791,15 +797,79 @@ TEST_F(Guarding, ASeldomAskerAndItsNextEntryAreReadWithinATurnOrTwoBesideACrowdT
   });
   const auto deadline = RawClient::Clock::now() + 20s;
   ASSERT_EQ(again.ask<LoginReply>(owners, deadline).value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  // Turns until the role asked for is answered.
+  const auto turnsForRole = [&] {
+    int taken = 0;
+    for (bool isAnswered = false; !isAnswered && taken < kMostTurns && !HasFailure(); ++taken) {
+      turn();
+      server->takeRequests();
+      EXPECT_TRUE(again.readArrived());
+      while (const std::optional<Packet> arrived = again.nextArrived()) isAnswered |= arrived->id == GetRoleReply::kId;
+    }
+    return taken;
+  };
   again.send(GetRoleRequest{});
-  turns = 0;
-  for (bool isAnswered = false; !isAnswered && turns < kMostTurns && !HasFailure(); ++turns) {
-    turn();
-    server->takeRequests();
-    ASSERT_TRUE(again.readArrived());
-    while (const std::optional<Packet> arrived = again.nextArrived()) isAnswered |= arrived->id == GetRoleReply::kId;
+  EXPECT_LE(turnsForRole(), 2);  // Whatever the share: see the test below.
+  // Now its account has been read later than most of those that keep up, and still its next request goes first
+  // among them, in the first turn, with the share passed as above.
+  again.send(GetRoleRequest{});
+  std::this_thread::sleep_for(kShareForgotten);
+  EXPECT_EQ(turnsForRole(), 1);
+  server->slowRequests(0ms);
+}
+
+// The few requests of an owner's next login, still to enter, are read within a turn or two even while those that keep
+// up have had more of the reading's last second than the backlogs beside them and wait behind those backlogs for the
+// share to turn; any that it sends after those wait for the share as the rest do, so that accounts that log in and
+// never enter cannot take the backlogs' half of the reading.
+TEST_F(Guarding, AnOwnersNextLoginIsReadWithinATurnOrTwoWhileThoseThatKeepUpHaveHadMoreThanTheirShare) {
+  start();
+  constexpr int kTalkers = 12;
+  constexpr int kKeptUpBeats = 400;  // Read one at a time, a millisecond each: most of the reading's last second.
+  constexpr int kBacklog = 300;      // Beats that each talker sends at once: more than the turns below read.
+  constexpr int kMostTurns = 300;
+  std::vector<RawClient> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
+  server->addAccount("quiet", "secret", Preset::kStarter, "Quiet");
+  const LoginRequest owners{.account = "quiet", .password = "secret", .deviceId = "quiet's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
+  RawClient again = connect();
+  again.send(owners);
+  ASSERT_EQ(again.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  server->takeRequests();
+
+  server->slowRequests(1ms);
+  for (int beat = 0; beat < kKeptUpBeats; ++beat) {
+    talkers[beat % kTalkers].send(HeartRequest{});
+    while (std::ranges::count(server->takeRequests(), C2S_HEART) == 0) server->poll(1);
   }
-  EXPECT_LE(turns, 2);
+  for (RawClient& talker : talkers) {
+    for (int beat = 0; beat < kBacklog; ++beat) talker.send(HeartRequest{});
+  }
+  long lastTurnRead = 0;
+  for (long read = 0; read < 2 * kTalkers;) {
+    server->poll();
+    lastTurnRead = std::ranges::count(server->takeRequests(), C2S_HEART);
+    read += lastTurnRead;
+  }
+  ASSERT_LT(lastTurnRead, kTalkers);  // Each turn leaves talkers unread.
+
+  // Turns until the role asked for now is answered.
+  const auto turnsForRole = [&] {
+    again.send(GetRoleRequest{});
+    int turns = 0;
+    for (bool isAnswered = false; !isAnswered && turns < kMostTurns && !HasFailure(); ++turns) {
+      server->poll();
+      server->takeRequests();
+      EXPECT_TRUE(again.readArrived());
+      while (const std::optional<Packet> arrived = again.nextArrived()) isAnswered |= arrived->id == GetRoleReply::kId;
+    }
+    return turns;
+  };
+  for (int request = 1; request <= 4; ++request) EXPECT_LE(turnsForRole(), 2) << "request " << request;
+  const int fifth = turnsForRole();
+  EXPECT_GT(fifth, 2);
+  EXPECT_LT(fifth, kMostTurns);  // Once the share turns.
   server->slowRequests(0ms);
 }
 
