@@ -22,6 +22,7 @@
 #include "server/loop/fights.h"
 #include "server/loop/line.h"
 #include "server/net/allowance.h"
+#include "server/net/last_reads.h"
 #include "server/net/readiness.h"
 #include "server/net/reading_share.h"
 #include "server/net/refight_workers.h"
@@ -170,6 +171,8 @@ class GameLoop final : private Line {
   Allowance loopCost_;
   // What the reading has given those that keep up and the others, by which those that keep up go first.
   ReadingShare readingShare_;
+  // When each account last had a request read, by which those that keep up go in turns.
+  LastReads lastReads_;
   // Accounts whose claims a fight upheld within the minute, whose connections that keep up are read first.
   Allowance upheld_;
   RefightWorkers refights_;

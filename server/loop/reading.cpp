@@ -17,7 +17,8 @@ constexpr int kRequestsPerTurn = 16;
 constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
 // A connection keeps up while it has been read fewer than so many requests since a read of it last found none
 // waiting: a request and those that a client sends straight behind it, such as a battle's result and its log. One
-// read more than that sends faster than it is read.
+// read more than that, or one that a read finds holding more than that, with those that wait behind the request read,
+// sends faster than it is read.
 constexpr int kKeptUpBurst = 4;
 // Accounts whose serving has cost the loop as many milliseconds within the last minute have cost as much, and among
 // them the owner's side of an account goes first.
@@ -69,9 +70,12 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
 // and go first next time.
 void GameLoop::readAll() {
   const auto start = std::chrono::steady_clock::now();
-  // The connections that keep up go first, those left unread longest first: a crowd whose backlogs fill every turn,
-  // however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the turn under way
-  // at most, and spreading a backlog over more accounts only makes more of them send faster than they are read. Of
+  // The connections that keep up go first, those of the accounts read longest ago first: a crowd whose backlogs fill
+  // every turn, however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the
+  // turn under way at most, and spreading a backlog over more accounts only makes more of them send faster than they
+  // are read; a crowd each of whose connections keeps a request in flight, however many of them, keeps one who asks
+  // more seldom than each of them waiting for a turn or two, as each of theirs was read since, and none of its
+  // accounts gains a place by a new connection. Of
   // them, the accounts whose claims a fight upheld within the minute go first, as their fights do, so that a crowd that
   // keeps up too, each of its accounts costing the loop less, keeps no raider waiting, unless each of its accounts wins
   // a battle that the server fights. The others that keep up go first while they have had no more of the last second's
@@ -121,9 +125,13 @@ void GameLoop::readAll() {
                         : keeps                                                  ? kKeepingUpPastItsShare
                         : hasCostTheWholeWindow(cost)                            ? kRefuted
                                                                                  : kOthers;
-    byOrder.push_back({{place, place == kOthers || place == kRefuted ? start : client->passedOverSince.value_or(start),
-                        !isEntering, cost / kCostsAlike, !isOwners},
-                       client});
+    // An owner still to enter that sends no backlog counts as read longest ago: its account's last requests were
+    // those of the connection that it takes over.
+    const auto since = place == kLongPassedOver                ? *client->passedOverSince
+                       : place == kOthers || place == kRefuted ? start
+                       : isEntering                            ? std::chrono::steady_clock::time_point::min()
+                                                               : lastReads_.of(client->login.account);
+    byOrder.push_back({{place, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
@@ -198,7 +206,13 @@ bool GameLoop::read(Client& client) {
     noteEnding(client);
     return false;
   }
-  ++client.readSinceCaughtUp;
+  // Requests that have come behind this one, more than a burst of them, are a backlog already: the connection sends
+  // faster than it is read, and waits after those that keep up from now on rather than once it has been read that
+  // many times more.
+  if (++client.readSinceCaughtUp + static_cast<int>(client.connection.waiting(kKeptUpBurst)) > kKeptUpBurst) {
+    client.readSinceCaughtUp = std::max(client.readSinceCaughtUp, kKeptUpBurst);
+  }
+  if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
   // A log stays as it came, id and all, until it is known to be worth reading.
   if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
     client.heardAt = netClock_();

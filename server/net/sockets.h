@@ -58,6 +58,8 @@ class Connection {
   // The next whole payload that has arrived, letting what it holds grow by no more than `room` bytes for it. A frame
   // longer than its bound ends the connection as soon as its length and id have arrived, before the rest is read.
   std::optional<std::vector<std::uint8_t>> receive(std::size_t room, const FrameBound& most = {});
+  // How many whole requests have arrived behind the last one received, counted up to `most`.
+  std::size_t waiting(std::size_t most) const { return splitter_.wholeFrames(most); }
   // The last `receive` stopped for want of room, with more perhaps waiting.
   bool isShortOfRoom() const { return isShortOfRoom_; }
   void send(std::span<const std::uint8_t> payload);

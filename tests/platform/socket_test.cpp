@@ -38,6 +38,19 @@ TEST(Frames, ComeOutWholeHoweverTheStreamIsCut) {
   }
 }
 
+// Only frames that have come whole count as waiting, up to the most asked for, and those taken no longer do.
+TEST(Frames, WholeFramesWaitingAreCountedUpToTheMostAskedFor) {
+  const Bytes stream = framesOf({Bytes{0, 1}, Bytes{0, 2, 9}, Bytes{0, 3}, Bytes{0, 4, 9, 9}});
+  FrameSplitter splitter;
+  splitter.feed(std::span(stream).first(stream.size() - 1));  // The last frame lacks a byte.
+  EXPECT_EQ(splitter.wholeFrames(10), 3u);
+  EXPECT_EQ(splitter.wholeFrames(2), 2u);
+  ASSERT_TRUE(splitter.next());
+  EXPECT_EQ(splitter.wholeFrames(10), 2u);
+  splitter.feed(std::span(stream).last(1));
+  EXPECT_EQ(splitter.wholeFrames(10), 3u);
+}
+
 TEST(Frames, AnImpossibleLengthBreaksTheStream) {
   for (const Bytes& length : {Bytes{0, 0, 0, 1}, Bytes{0, 0x40, 0, 1}, Bytes{255, 255, 255, 255}}) {
     FrameSplitter splitter;

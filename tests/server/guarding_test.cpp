@@ -739,6 +739,70 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
   server->slowRequests(0ms);
 }
 
+// Among the connections that keep up, the account read longest ago goes first: a crowd each of whose connections keeps
+// one request in flight, asking again as soon as it is answered, and which together ask more than a turn reads, keeps
+// a player who asks more seldom than each of them waiting for a turn or two, not for a round of the whole crowd; and
+// the player's next login, whose account has just been read, still enters within a turn or two.
+TEST_F(Guarding, ASeldomAskerAndItsNextEntryAreReadWithinATurnOrTwoBesideACrowdThatEachKeepsARequestInFlight) {
+  start();
+  constexpr int kAskers = 64;  // Their requests take eight turns' reading at a millisecond each.
+  constexpr int kRounds = 3;   // Of the whole crowd's requests, before the quiet player asks.
+  constexpr int kMostTurns = 200;
+  std::vector<RawClient> askers;
+  for (int asker = 0; asker < kAskers; ++asker) askers.push_back(entered(fmt::format("asker{:02}", asker)));
+  server->addAccount("quiet", "secret", Preset::kStarter, "Quiet");
+  const LoginRequest owners{.account = "quiet", .password = "secret", .deviceId = "quiet's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
+  RawClient quiet = entered("quiet");
+  server->takeRequests();
+
+  server->slowRequests(1ms);
+  for (RawClient& asker : askers) asker.send(GetRoleRequest{});
+  // Each asks again once its answer has come.
+  const auto turn = [&] {
+    server->poll();
+    for (RawClient& asker : askers) {
+      ASSERT_TRUE(asker.readArrived());
+      while (const std::optional<Packet> arrived = asker.nextArrived()) {
+        if (arrived->id == GetRoleReply::kId) asker.send(GetRoleRequest{});
+      }
+    }
+  };
+  long lastTurnRead = 0;
+  for (long read = 0; read < kRounds * kAskers && !HasFailure();) {
+    turn();
+    lastTurnRead = std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
+    read += lastTurnRead;
+  }
+  ASSERT_GT(lastTurnRead, 0);
+  ASSERT_LT(lastTurnRead, kAskers / 2);  // Each turn leaves most of them unread.
+
+  quiet.send(HeartRequest{});
+  int turns = 0;
+  for (bool isRead = false; !isRead && turns < kMostTurns && !HasFailure(); ++turns) {
+    turn();
+    isRead = std::ranges::count(server->takeRequests(), C2S_HEART) > 0;
+  }
+  EXPECT_LE(turns, 2);
+
+  RawClient again(server->port(), [&] {
+    turn();
+    server->takeRequests();
+  });
+  const auto deadline = RawClient::Clock::now() + 20s;
+  ASSERT_EQ(again.ask<LoginReply>(owners, deadline).value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  again.send(GetRoleRequest{});
+  turns = 0;
+  for (bool isAnswered = false; !isAnswered && turns < kMostTurns && !HasFailure(); ++turns) {
+    turn();
+    server->takeRequests();
+    ASSERT_TRUE(again.readArrived());
+    while (const std::optional<Packet> arrived = again.nextArrived()) isAnswered |= arrived->id == GetRoleReply::kId;
+  }
+  EXPECT_LE(turns, 2);
+  server->slowRequests(0ms);
+}
+
 // Those that keep up are read in the order in which they asked, and while they have had more of the reading than
 // the backlogs beside them they wait for their share, not behind the backlogs of accounts that have cost less: owners
 // still to enter, each of whom sends a backlog of cheap requests, beside talkers whose backlogs fill every turn, keep a

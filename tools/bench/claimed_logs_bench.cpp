@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -56,9 +57,27 @@ constexpr auto kCrowdGathers = std::chrono::seconds(5);
 constexpr auto kEachSecond = std::chrono::seconds(1);  // How often the raider and each rogue report a battle.
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kChatBytes = 400;
+constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
+// What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
+// fight's own work and the loop's turns.
+constexpr std::array kStepsTold{
+    server::Step::kTurn,          server::Step::kReadiness,        server::Step::kPassedOver,
+    server::Step::kKeptUpWait,    server::Step::kVouchedWait,      server::Step::kFightWait,
+    server::Step::kFight,         server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
+    server::Step::kStandingFight, server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu};
 const std::vector<std::string> kServerFlags{"--password-cost", "2"};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// One raid of the honest player, in its parts, and the most that each of the server's steps took meanwhile.
+struct Verdict {
+  double took = 0;
+  double search = 0;
+  double ownRaid = 0;  // The measure's own, between the search's answer and the result.
+  double settlement = 0;
+  double fightHere = 0;  // The same fight on a thread of the measure, beside the server's.
+  StepWindow::Mosts mosts{};
+};
 
 class KeptResult final : public BattleReportSink {
  public:
@@ -212,9 +231,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   std::vector<double> fights;
   std::vector<double> fightsOffCpu;
   bool fightsHere = true;
+  std::vector<Verdict> verdicts;
   std::string failure;
   for (auto _ : state) {
     const auto start = Clock::now();
+    steps.mostsSinceLast();  // From here the raid's own.
     honest.send(MultiBattleRequest{});
     const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
     const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
@@ -236,6 +257,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       break;
     }
     const auto reported = Clock::now();
+    const double ownRaid = secondsSince(start) - searches.back();
     honest.send(signerOf(sign->sign, keys).result(*kept.result));
     const std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
     honest.send(BattleCheckRequest{log});
@@ -251,6 +273,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
         honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
     took.push_back(secondsSince(start));
+    verdicts.push_back({took.back(), searches.back(), ownRaid, settlements.back(), 0, steps.mostsSinceLast()});
     state.SetIterationTime(took.back());
     fightHere.join();
     if (result != FLAG_CHECK_BATTLE_SUCC) {
@@ -265,6 +288,22 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   std::vector<double> added;
   for (std::size_t raid = 0; raid < fights.size() && raid < settlements.size(); ++raid) {
     added.push_back(settlements[raid] - fights[raid]);
+    if (raid < verdicts.size()) verdicts[raid].fightHere = fights[raid];
+  }
+  // The slowest, each step by step: its parts, and the most that each of the server's steps took within it.
+  std::ranges::sort(verdicts, std::ranges::greater(), &Verdict::took);
+  for (std::size_t rank = 0; rank < std::min(kSlowestTold, verdicts.size()); ++rank) {
+    const Verdict& verdict = verdicts[rank];
+    const std::string name = fmt::format("slowest{}_", rank + 1);
+    state.counters[name + "verdict_ms"] = verdict.took * 1000;
+    state.counters[name + "search_ms"] = verdict.search * 1000;
+    state.counters[name + "own_raid_ms"] = verdict.ownRaid * 1000;
+    state.counters[name + "settlement_ms"] = verdict.settlement * 1000;
+    state.counters[name + "fight_here_ms"] = verdict.fightHere * 1000;
+    for (const server::Step step : kStepsTold) {
+      state.counters[name + std::string(server::kStepNames[static_cast<std::size_t>(step)]) + "_most_ms"] =
+          verdict.mosts[static_cast<std::size_t>(step)];
+    }
   }
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;

@@ -39,12 +39,28 @@ class StepWindow {
       startCounts_[step] = table.steps[step].count;
       startMicros_[step] = table.steps[step].micros;
       table.steps[step].mostMicros = 0;
+      windowMost_[step] = 0;
     }
     for (std::size_t kind = 0; kind < std::size(table.requests); ++kind) {
       startKinds_[kind] = {table.requests[kind].served.count, table.requests[kind].served.micros};
       table.requests[kind].served.mostMicros = 0;
     }
     return true;
+  }
+
+  // The most that each step took, in milliseconds, within a part of the window, such as one verdict's.
+  using Mosts = std::array<double, static_cast<std::size_t>(server::Step::kCount)>;
+  // The most of each step since the last call, or since `begin`; the window's most still counts it.
+  Mosts mostsSinceLast() {
+    Mosts mosts{};
+    if (!mapped_ || !*mapped_) return mosts;
+    server::StepTable& table = mapped_->table();
+    for (std::size_t step = 0; step < std::size(table.steps); ++step) {
+      const std::uint64_t most = table.steps[step].mostMicros.exchange(0);
+      windowMost_[step] = std::max(windowMost_[step], most);
+      mosts[step] = static_cast<double>(most) / 1000;
+    }
+    return mosts;
   }
 
   // How many times the step was taken since `begin`; 0 where the server keeps no times there.
@@ -67,7 +83,8 @@ class StepWindow {
       const std::string name(server::kStepNames[step]);
       state.counters[name + "_a_s"] = static_cast<double>(count) / seconds;
       state.counters[name + "_ms"] = micros / static_cast<double>(count) / 1000;
-      state.counters[name + "_most_ms"] = static_cast<double>(table.steps[step].mostMicros) / 1000;
+      state.counters[name + "_most_ms"] =
+          static_cast<double>(std::max<std::uint64_t>(windowMost_[step], table.steps[step].mostMicros)) / 1000;
     }
     struct Kind {
       std::uint32_t id;
@@ -101,6 +118,7 @@ class StepWindow {
   std::optional<server::MappedStepTimes> mapped_;
   std::array<std::uint64_t, kSteps> startCounts_{};
   std::array<std::uint64_t, kSteps> startMicros_{};
+  std::array<std::uint64_t, kSteps> windowMost_{};  // What `mostsSinceLast` took from the table.
   std::array<std::pair<std::uint64_t, std::uint64_t>, server::StepTable::kRequestKinds> startKinds_{};
 };
 

@@ -93,6 +93,19 @@ std::optional<FrameSplitter::Head> FrameSplitter::head() const {
   return head;
 }
 
+std::size_t FrameSplitter::wholeFrames(std::size_t most) const {
+  auto unread = buffer_.bytes().subspan(consumed_);
+  std::size_t count = 0;
+  while (count < most && unread.size() >= kLengthBytes) {
+    std::size_t length = 0;
+    for (const std::uint8_t byte : unread.first(kLengthBytes)) length = length << 8 | byte;
+    if (!withinLimits(length) || unread.size() < kLengthBytes + length) break;
+    unread = unread.subspan(kLengthBytes + length);
+    ++count;
+  }
+  return count;
+}
+
 std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
   const auto unread = buffer_.bytes().subspan(consumed_);
   if (unread.size() < kLengthBytes) return std::nullopt;

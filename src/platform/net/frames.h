@@ -71,6 +71,8 @@ class FrameSplitter {
     std::uint16_t id = 0;
   };
   std::optional<Head> head() const;
+  // How many whole frames wait to be taken, counted up to `most`.
+  std::size_t wholeFrames(std::size_t most) const;
 
   // `next` met a length outside the limits. Nothing more can be read, and the connection should be closed.
   bool broken() const { return broken_; }
