@@ -27,6 +27,7 @@
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
+#include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "server/net/loopback_peers.h"
 #include "tools/drive/processes.h"
@@ -385,6 +386,50 @@ std::string signedUpload(const Settings& shared, const std::string& name, std::s
       time, util::MD5String(shared.HTTPREQUEST_MD5 + time), name, body.size(), body);
 }
 
+// Until the server has found the process of every entry made, which it does one entry after another in their order:
+// an upload that names a player whose entry is still being looked into waits for that look, for two seconds at most,
+// so one in the name of the last player to enter that is refused well within that has found it done. The upload is
+// made by a process of its own, as the places of this one's descriptors that the server reads at each look are where
+// it takes the owner's uploads, and a descriptor that this process held then and let go of since would lie outside
+// them.
+bool awaitLooks(int port, const std::string& lastUpload) {
+  constexpr auto kWellWithinTheLook = std::chrono::milliseconds(1500);
+  for (const auto until = Clock::now() + kLongestWait; Clock::now() < until;) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const auto start = Clock::now();
+      char answer[12] = {};  // "HTTP/1.1 403"
+      const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_in address{.sin_family = AF_INET,
+                                .sin_port = htons(static_cast<std::uint16_t>(port)),
+                                .sin_addr = {htonl(INADDR_LOOPBACK)}};
+      if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+          ::send(socket, lastUpload.data(), lastUpload.size(), MSG_NOSIGNAL) !=
+              static_cast<ssize_t>(lastUpload.size())) {
+        _exit(1);
+      }
+      std::size_t got = 0;
+      for (ssize_t count = 1; got < sizeof answer && count > 0; got += static_cast<std::size_t>(std::max(count, 0L))) {
+        count = ::recv(socket, answer + got, sizeof answer - got, 0);
+      }
+      const bool refused = got == sizeof answer && std::string_view(answer, sizeof answer) == "HTTP/1.1 403";
+      _exit(refused && Clock::now() - start < kWellWithinTheLook ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  }
+  return false;
+}
+
+// The server ends a game connection that says nothing for a minute, and its player goes offline with it, so the
+// players who entered first beat as the client does, every ten seconds, however long a busy machine makes the round.
+constexpr auto kBeatEvery = std::chrono::seconds(10);
+
+void beat(std::vector<server::RawClient>& online) {
+  for (server::RawClient& client : online) client.sendAtOnce(HeartRequest{});
+}
+
 // Ten processes of their own upload a photo for each of a thousand players who have just entered from this one, which
 // holds so many more sockets besides: what the server spends on each, all its threads together, to find that the upload
 // is not its owner's. Each round the players enter again on new connections, whose processes are to be found afresh.
@@ -423,13 +468,25 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   for (auto _ : state) {
     online.clear();
     const double beforeEntries = processorSeconds(serverProcess);
+    auto beaten = Clock::now();
     for (const OnlinePlayer& player : players) {
       server::RawClient& client = online.emplace_back(gamePort);
       entered += client.enterExisting(player.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0;
+      if (Clock::now() - beaten > kBeatEvery) {
+        beat(online);
+        beaten = Clock::now();
+      }
+    }
+    // Nothing is opened here until the server has looked into this process for every entry.
+    if (!awaitLooks(port, signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", players.back().playerId),
+                                       "probe"))) {
+      return state.SkipWithError("the server did not find the entries' process");
     }
     settle(serverProcess);
     entries += processorSeconds(serverProcess) - beforeEntries;
-    // What the server does meanwhile by itself, for a thousand players online, is not the uploads' work.
+    // What the server does meanwhile by itself, for a thousand players online, is not the uploads' work: these beats
+    // are served within it.
+    beat(online);
     const auto idleFrom = Clock::now();
     const double beforeIdle = processorSeconds(serverProcess);
     std::this_thread::sleep_for(kSettling);
@@ -459,6 +516,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     checks += each;
     state.SetIterationTime(each);
     slowest = std::max(slowest, each);
+    beat(online);
     RawHttp own(port);
     taken +=
         own.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", players[0].playerId), "own")) &&
