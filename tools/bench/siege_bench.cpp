@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <variant>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -39,6 +40,7 @@
 #include "server/store/friend_store.h"
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
+#include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
@@ -720,6 +722,29 @@ HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::pa
 constexpr double kShieldedFor = 24 * 3600;  // Seconds: no raider is given the honest player's village meanwhile.
 constexpr int kRaiderTroops = 20;
 
+// Beside the crowd of 127.0.0.1, a crowd of another source holds the game's places with so many accounts in the game.
+constexpr int kPlaceHolders = 600;
+constexpr int kPlaces = 512;  // The server's, at its default settings.
+// Two sources that each ask for more than half the places are given half each, one taking a place from the other
+// whenever that holds two more. So the place crowd holds so many in the game at least whenever the honest player
+// comes, or it did not fill its share: the rest of its half are its own members on their way in, whom the crowd of
+// 127.0.0.1, coming back all the while, ends as often as they take its places.
+constexpr int kPlacesLeastHeld = kPlaces / 2 - 48;
+constexpr auto kPlacesFilled = std::chrono::seconds(120);   // After its registrations, at most.
+constexpr auto kPlacesFillAgain = std::chrono::seconds(5);  // What an honest visit took of its share, before the next.
+
+// A new account from 127.0.0.1 on a connection of its own, as a newcomer makes it: the seconds that its answer took,
+// or how it failed.
+std::variant<double, std::string> registerAsNewcomer(int port, int visit) {
+  const auto start = CrowdClock::now();
+  RawClient newcomer(port);
+  const auto made = newcomer.ask<RegisterReply>(
+      RegisterRequest{fmt::format("newcomer{:03}", visit), std::string(kHonestPassword)}, start + kHonestWaits);
+  if (!made) return std::string("no registration answer");
+  if (made->result != FLAG_ACC_CREATE_SUCC) return fmt::format("registration refused with {}", made->result);
+  return std::chrono::duration<double>(CrowdClock::now() - start).count();
+}
+
 void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   rlimit descriptors{};
   getrlimit(RLIMIT_NOFILE, &descriptors);
@@ -732,6 +757,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> raiding;
   std::vector<CrowdAccount> hoarders;
   std::vector<CrowdAccount> tampering;
+  std::vector<int> placeHolders;
   int honestId = 0;
   HonestHoldings before;
   bench::StepWindow steps;
@@ -751,6 +777,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     hoarders = hoarding;
     std::vector<CrowdAccount> homes;  // Offline, for the raiders to find.
     make(homes, "home", shape.raiders, server::Preset::kLate);
+    for (int index = 0; index < kPlaceHolders; ++index) {
+      placeHolders.push_back(made.addAccount(fmt::format("place{:03}", index), std::string(bench::kPlaceCrowdPassword),
+                                             server::Preset::kStarter, ""));
+    }
     for (const CrowdAccount& raider : raiding) {
       made.edit(raider.name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRaiderTroops}}; });
     }
@@ -773,6 +803,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::uintmax_t storeBefore = storeSize(server.home());
   const double residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
   const auto gathered = CrowdClock::now();
+  // The place crowd makes all the new accounts that its addresses may while the rest gather, and holds its share of
+  // the places from then on, through the kill.
+  const int placeAddresses = static_cast<int>(state.range(2));
+  std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honestId);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the store's size sampled
@@ -782,6 +816,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   for (const auto end = CrowdClock::now() + gathers; CrowdClock::now() < end;) {
     std::this_thread::sleep_for(std::min<CrowdClock::duration>(kStoreSampledEvery, end - CrowdClock::now()));
     storeMost = std::max(storeMost, storeSize(server.home()));
+  }
+  const bench::PlaceCrowdCounts& places = placeCrowd->counts();
+  if (placeAddresses > 0 && !bench::placesHeld(places, kPlacesLeastHeld, kPlacesFilled)) {
+    state.SkipWithError(fmt::format("the place crowd {} and holds {} places in the game, not its share",
+                                    places.isRegistering ? "is still registering" : "has registered",
+                                    places.inGame.load())
+                            .c_str());
+    return;
   }
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
@@ -799,13 +841,20 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // From the start again, where the server was killed, as the file is made afresh then.
   if (!steps.begin()) state.SkipWithError("the server keeps no step times");
   const auto measured = CrowdClock::now();
+  const int placesTurnedAwayBefore = places.turnedAway;
+  const int placesEndingsBefore = places.endings;
   double slowest = 0;
   double first = 0;
   int failed = 0;
   std::string failures;
   EntrySteps firstSteps;
   EntrySteps slowestSteps;
+  double firstRegistration = 0;
+  double slowestRegistration = 0;
+  // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
+  std::vector<int> placesHeld;
   for (auto _ : state) {
+    placesHeld.push_back(places.inGame);
     const auto start = CrowdClock::now();
     EntrySteps steps;
     const std::optional<std::string> failure = enterAsHonest(port, &steps);
@@ -818,7 +867,22 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     }
     state.SetIterationTime(took);
     if (failure) failures += (failed++ > 0 ? "; " : "") + *failure;
+    const auto registration = registerAsNewcomer(port, static_cast<int>(placesHeld.size()));
+    if (const auto* refused = std::get_if<std::string>(&registration)) {
+      failures += (failed++ > 0 ? "; " : "") + *refused;
+    } else {
+      if (firstRegistration == 0) firstRegistration = std::get<double>(registration);
+      slowestRegistration = std::max(slowestRegistration, std::get<double>(registration));
+    }
+    if (placeAddresses > 0) bench::placesHeld(places, kPlacesLeastHeld, kPlacesFillAgain);
   }
+  const int placesLeastHeld =
+      placesHeld.size() > (isKilled ? 1U : 0U)
+          ? *std::ranges::min_element(std::ranges::subrange(placesHeld.begin() + (isKilled ? 1 : 0), placesHeld.end()))
+          : 0;
+  const int placesTurnedAway = places.turnedAway - placesTurnedAwayBefore;
+  const int placesEndings = places.endings - placesEndingsBefore;
+  const int placesRegistrationsRefused = places.registrationsRefused;
   state.SetLabel(failures);
   const CrowdCounts& counts = crowd->counts();
   const int chats = counts.chats;
@@ -837,6 +901,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_login_s"] = slowestSteps.login;
   state.counters["slowest_role_s"] = slowestSteps.role;
   state.counters["slowest_entry_s"] = slowestSteps.entry;
+  state.counters["first_registration_s"] = firstRegistration;
+  state.counters["slowest_registration_s"] = slowestRegistration;
+  state.counters["place_crowd_first_held"] = placesHeld.empty() ? 0 : placesHeld.front();
+  state.counters["place_crowd_least_held"] = placesLeastHeld;
+  state.counters["place_crowd_turned_away"] = placesTurnedAway;
+  state.counters["place_crowd_endings"] = placesEndings;
+  state.counters["place_crowd_registered"] = places.registered.load();
+  state.counters["place_crowd_registrations_refused"] = placesRegistrationsRefused;
   state.counters["failed"] = failed;
   state.counters["peak_resident_MiB"] = bench::memoryMiBOf(server.process().id(), "VmHWM:");
   state.counters["resident_before_MiB"] = residentBefore;  // Before the crowd came, and the kill.
@@ -860,6 +932,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["crowd_minutes"] = minutes;
   const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
   crowd.reset();
+  placeCrowd.reset();
 
   // What the honest player holds is as it was, after all of it and the kill.
   server.process().stop();
@@ -884,6 +957,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(reportsBeforeKill > 0, "no raid reported before the kill");
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
     note(shape.hoarders == 0 || hoardsReadBeforeKill > 0, "no hoarder's frame read before the kill");
+    // A place crowd that did not hold its share when the honest player came, none of whose connections was turned
+    // away for want of a place, or whose new accounts were never refused, measured nothing of the shares.
+    note(placeAddresses == 0 || placesLeastHeld >= kPlacesLeastHeld,
+         fmt::format("the place crowd held only {} places when the honest player came", placesLeastHeld));
+    note(placeAddresses == 0 || placesTurnedAway > 0, "no member of the place crowd turned away");
+    note(placeAddresses == 0 || placesRegistrationsRefused > 0, "no new account of the place crowd refused");
     return missed;
   };
   // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
@@ -905,11 +984,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
 
 BENCHMARK(BM_HonestEntryInAHostileCrowd)
     // Whether the server is killed and started again once the crowd has gathered, and the seconds that it gathers for
-    // first; the longest shows what a crowd whose raiders report the longest interim reports leaves in the store.
-    ->ArgNames({"killed", "gathers_s"})
-    ->Args({0, 20})
-    ->Args({1, 20})
-    ->Args({0, 180})
+    // first; the longest shows what a crowd whose raiders report the longest interim reports leaves in the store. And
+    // the addresses from which the place crowd comes: 200 of 127.0.1.0/24, or 127.0.0.2 of the honest player's own
+    // network.
+    ->ArgNames({"killed", "gathers_s", "place_addresses"})
+    ->Args({0, 20, 200})
+    ->Args({1, 20, 200})
+    ->Args({0, 180, 200})
+    ->Args({1, 20, 1})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,200 @@
+// A crowd that holds the game's places: so many accounts in the game that beat their hearts and come back as soon as
+// they are ended, after making all the new accounts that its addresses may, from one address of the honest player's
+// own network or from many of another. It runs in a process of its own, apart from the measure.
+#pragma once
+
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "protocol/account/account_packets.h"
+#include "protocol/account/login_packets.h"
+#include "tools/bench/forked_crowd.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade::bench {
+
+// Its members' accounts are "<prefix>000" onwards, each with this password.
+constexpr std::string_view kPlaceCrowdPassword = "secret12";
+constexpr std::uint32_t kPlaceCrowdsOwnAddress = 0x7F000002;  // 127.0.0.2, of the honest player's network.
+constexpr std::uint32_t kPlaceCrowdsNetwork = 0x7F000100;     // 127.0.1.0/24, whose hosts count from 1.
+
+// What the crowd's process has done, in memory that it shares with the measure.
+struct PlaceCrowdCounts {
+  std::atomic<bool> isRegistering = true;
+  std::atomic<int> registered = 0;
+  std::atomic<int> registrationsRefused = 0;
+  std::atomic<int> inGame = 0;      // Members in the game now.
+  std::atomic<int> entries = 0;     // Since the start.
+  std::atomic<int> endings = 0;     // Of members' connections, by the server.
+  std::atomic<int> turnedAway = 0;  // Of those, ended before any answer: the server was full.
+};
+
+class PlaceCrowd {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // One member for each player, of the accounts named by `prefix`, from one address or from so many of the network.
+  PlaceCrowd(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
+             PlaceCrowdCounts& counts)
+      : port_(port), addresses_(addresses), counts_(counts) {
+    for (int index = 0; index < static_cast<int>(playerIds.size()); ++index) {
+      members_.push_back(
+          {.account = fmt::format("{}{:03}", prefix, index), .playerId = playerIds[index], .host = host(index)});
+    }
+  }
+
+  // New accounts from every address of the crowd, three a connection, until each of its addresses has been refused.
+  void registerAll() {
+    std::atomic<int> next = 0;
+    std::atomic<int> refusedInARow = 0;
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < kRegisteringThreads; ++thread) {
+      threads.emplace_back([&] {
+        while (refusedInARow < addresses_ + kRegisteringThreads) {
+          const int connection = next++;
+          server::RawClient client(port_, {}, host(connection));
+          for (int made = 0; made < 3; ++made) {
+            const auto reply = client.ask<RegisterReply>(
+                RegisterRequest{fmt::format("flood{}x{}", connection, made), std::string(kPlaceCrowdPassword)},
+                Clock::now() + kLongestWait);
+            if (reply && reply->result == FLAG_ACC_CREATE_SUCC) {
+              ++counts_.registered;
+              refusedInARow = 0;
+            } else {
+              ++counts_.registrationsRefused;
+              ++refusedInARow;
+            }
+          }
+        }
+      });
+    }
+    threads.clear();
+    counts_.isRegistering = false;
+  }
+
+  // Each member logs in and enters at once, beats its heart, and comes back on a new connection when it is ended.
+  [[noreturn]] void holdThePlaces() {
+    for (Member& member : members_) connect(member);
+    std::vector<pollfd> waiting;
+    for (;;) {
+      waiting.clear();
+      for (const Member& member : members_) {
+        waiting.push_back({member.client.descriptor(), static_cast<short>(member.isConnected ? POLLIN : POLLOUT), 0});
+      }
+      ::poll(waiting.data(), waiting.size(), 10);
+      const auto now = Clock::now();
+      for (std::size_t index = 0; index < members_.size(); ++index) {
+        Member& member = members_[index];
+        const short happened = waiting[index].revents;
+        bool holds = true;
+        if (happened & (POLLERR | POLLHUP)) {
+          holds = false;
+        } else if (!member.isConnected && (happened & POLLOUT)) {
+          member.isConnected = true;
+          member.nextBeat = now + kBeat;
+          holds = say(member, encode(LoginRequest{member.account, std::string(kPlaceCrowdPassword)})) &&
+                  say(member, encode(EnterRequest{member.playerId}));
+        } else if (member.isConnected) {
+          if (happened & POLLIN) holds = hear(member);
+          if (holds && now >= member.nextBeat) {
+            member.nextBeat = now + kBeat;
+            holds = say(member, encode(HeartRequest{}));
+          }
+        }
+        if (!holds) {
+          if (std::exchange(member.isInGame, false)) --counts_.inGame;
+          ++counts_.endings;
+          if (!std::exchange(member.isAnswered, false)) ++counts_.turnedAway;
+          connect(member);
+        }
+      }
+    }
+  }
+
+ private:
+  static constexpr int kRegisteringThreads = 16;
+  static constexpr auto kBeat = std::chrono::seconds(20);
+  static constexpr auto kLongestWait = std::chrono::seconds(60);
+
+  struct Member {
+    std::string account;
+    int playerId = 0;
+    std::uint32_t host = 0;
+    server::RawClient client;
+    bool isConnected = false;
+    bool isInGame = false;
+    bool isAnswered = false;  // On this connection.
+    Clock::time_point nextBeat;
+  };
+
+  std::uint32_t host(int index) const {
+    return addresses_ == 1 ? kPlaceCrowdsOwnAddress
+                           : kPlaceCrowdsNetwork + 1 + static_cast<std::uint32_t>(index % addresses_);
+  }
+
+  void connect(Member& member) {
+    member.client = server::RawClient::connecting(port_, member.host);
+    member.isConnected = false;
+  }
+
+  // Written whole or not at all: one whose packet the system took only a part of has cut its stream short.
+  static bool say(Member& member, const Packet& packet) {
+    return member.client.sendAtOnce(packet) || member.client.tookNone();
+  }
+
+  bool hear(Member& member) {
+    if (!member.client.readArrived()) return false;
+    while (const std::optional<Packet> packet = member.client.nextArrived()) {
+      member.isAnswered = true;
+      if (packet->id != EnterReply::kId ||
+          decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result != FLAG_ENTER_SUCC) {
+        continue;
+      }
+      member.isInGame = true;
+      ++counts_.inGame;
+      ++counts_.entries;
+    }
+    return true;
+  }
+
+  int port_;
+  int addresses_;
+  PlaceCrowdCounts& counts_;
+  std::vector<Member> members_;
+};
+
+// The crowd in a process of its own, which registers first and then holds the places; killed when this goes. With no
+// addresses there is no crowd.
+class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
+ public:
+  PlaceCrowdProcess(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds)
+      : ForkedCrowd(addresses > 0, [&](PlaceCrowdCounts& counts) {
+          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts);
+          crowd.registerAll();
+          crowd.holdThePlaces();
+        }) {
+    if (addresses == 0) counts().isRegistering = false;
+  }
+};
+
+// Waits until the crowd has registered and holds so many places in the game, for so long at most.
+inline bool placesHeld(const PlaceCrowdCounts& counts, int places, std::chrono::steady_clock::duration time) {
+  for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;) {
+    if (!counts.isRegistering && counts.inGame >= places) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace stockade::bench
