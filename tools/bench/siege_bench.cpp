@@ -730,8 +730,10 @@ constexpr int kPlaces = 512;  // The server's, at its default settings.
 // comes, or it did not fill its share: the rest of its half are its own members on their way in, whom the crowd of
 // 127.0.0.1, coming back all the while, ends as often as they take its places.
 constexpr int kPlacesLeastHeld = kPlaces / 2 - 48;
-constexpr auto kPlacesFilled = std::chrono::seconds(120);   // After its registrations, at most.
-constexpr auto kPlacesFillAgain = std::chrono::seconds(5);  // What an honest visit took of its share, before the next.
+constexpr auto kPlacesFilled = std::chrono::seconds(120);  // After its registrations, at most.
+// What it takes back, within kPlacesFillAgain, of what an honest visit or the kill took, before the next visit.
+constexpr int kPlacesRefilled = kPlaces / 2 - 16;
+constexpr auto kPlacesFillAgain = std::chrono::seconds(10);
 
 // A new account from 127.0.0.1 on a connection of its own, as a newcomer makes it: the seconds that its answer took,
 // or how it failed.
@@ -866,7 +868,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       firstSteps = steps;
     }
     state.SetIterationTime(took);
-    if (failure) failures += (failed++ > 0 ? "; " : "") + *failure;
+    if (failure) {
+      failures +=
+          fmt::format("{}visit {} after {:.2f} s: {}", failed++ > 0 ? "; " : "", placesHeld.size(), took, *failure);
+    }
     const auto registration = registerAsNewcomer(port, static_cast<int>(placesHeld.size()));
     if (const auto* refused = std::get_if<std::string>(&registration)) {
       failures += (failed++ > 0 ? "; " : "") + *refused;
@@ -874,7 +879,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       if (firstRegistration == 0) firstRegistration = std::get<double>(registration);
       slowestRegistration = std::max(slowestRegistration, std::get<double>(registration));
     }
-    if (placeAddresses > 0) bench::placesHeld(places, kPlacesLeastHeld, kPlacesFillAgain);
+    if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFillAgain);
   }
   const int placesLeastHeld =
       placesHeld.size() > (isKilled ? 1U : 0U)
