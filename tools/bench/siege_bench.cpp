@@ -14,10 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <list>
-#include <map>
 #include <optional>
 #include <thread>
-#include <tuple>
 #include <variant>
 
 #include <benchmark/benchmark.h>
@@ -25,7 +23,6 @@
 
 #include "platform/device/digest.h"
 #include "platform/settings.h"
-#include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
@@ -33,13 +30,10 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
-#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
-#include "server/store/clan_store.h"
-#include "server/store/friend_store.h"
-#include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
+#include "tools/bench/honest_holdings.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
@@ -666,60 +660,6 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
   return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
 }
 
-// What an honest player holds that no other player's doing may change while its village is shielded: its village,
-// purse, clan, friends and the replays of its logs.
-struct HonestHoldings {
-  std::map<CostType, int> purse;
-  std::vector<std::tuple<int, int, int, int, int>> buildings;  // Id, row, place, state.
-  std::optional<int> clan;
-  std::vector<int> clanMembers;
-  std::vector<int> friends;
-  std::vector<std::pair<int, WireBytes>> replays;  // By the time of their log entry, attack and defence.
-  std::optional<std::string> photo;                // As uploaded, if ever.
-
-  bool operator==(const HonestHoldings&) const = default;
-
-  // The names of what differs from the other.
-  std::string differencesFrom(const HonestHoldings& other) const {
-    std::string differences;
-    const auto compare = [&](const char* what, const auto& mine, const auto& theirs) {
-      if (mine != theirs) differences += fmt::format("{}{}", differences.empty() ? "" : ", ", what);
-    };
-    compare("purse", purse, other.purse);
-    compare("village", buildings, other.buildings);
-    compare("clan", clan, other.clan);
-    compare("clan members", clanMembers, other.clanMembers);
-    compare("friends", friends, other.friends);
-    compare("replays", replays, other.replays);
-    compare("photo", photo, other.photo);
-    return differences;
-  }
-};
-
-HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::path& home, const std::string& account) {
-  HonestHoldings held;
-  const server::Player player = server.player(account);
-  held.photo = readWholeFile(home / "photo" / fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.id), 1 << 20);
-  held.purse = player.purse;
-  for (const server::Building& building : player.buildings) {
-    held.buildings.emplace_back(building.id, building.rowId, building.x, building.y, static_cast<int>(building.state));
-  }
-  server.editWorld([&](server::Exchange& exchange) {
-    server::ClanStore clans(exchange.store().database());
-    held.clan = clans.clanOf(player.id);
-    if (held.clan) held.clanMembers = clans.members(*held.clan);
-    held.friends = server::FriendStore(exchange.store().database()).friendsOf(player.id);
-    for (const server::LogKind kind : {server::LogKind::kAttack, server::LogKind::kDefence}) {
-      for (const battleRecord& entry : exchange.store().log(player.id, kind)) {
-        const std::optional<BattleReportReply> replay = exchange.store().replay(player.id, entry.time);
-        held.replays.emplace_back(entry.time, replay ? encode(*replay).body : WireBytes{});
-      }
-    }
-  });
-  return held;
-}
-
-constexpr double kShieldedFor = 24 * 3600;  // Seconds: no raider is given the honest player's village meanwhile.
 constexpr int kRaiderTroops = 20;
 
 // Beside the crowd of 127.0.0.1, a crowd of another source holds the game's places with so many accounts in the game.
@@ -760,8 +700,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> hoarders;
   std::vector<CrowdAccount> tampering;
   std::vector<int> placeHolders;
-  int honestId = 0;
-  HonestHoldings before;
+  bench::ShieldedVeteran honest;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -787,13 +726,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       made.edit(raider.name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRaiderTroops}}; });
     }
     // A veteran, with a clan, friends and raids behind it.
-    honestId =
-        made.addAccount(std::string(kHonestAccount), std::string(kHonestPassword), server::Preset::kVeteran, "Honest");
-    made.edit(std::string(kHonestAccount), [](server::Player& player) { player.shieldLeft = kShieldedFor; });
+    honest = bench::addShieldedVeteran(made, home, std::string(kHonestAccount), std::string(kHonestPassword), "Honest");
     // Nameless, so that its naming is weighed by the rules for names rather than refused as a second one.
     tampering.push_back(
         {"tamper000", made.addAccount("tamper000", std::string(kCrowdPassword), server::Preset::kLate, "")});
-    before = holdingsOf(made, home, std::string(kHonestAccount));
   });
   const int port = server.port();
   const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
@@ -810,7 +746,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int placeAddresses = static_cast<int>(state.range(2));
   std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
-                                    tampering.at(0), honestId);
+                                    tampering.at(0), honest.id);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the store's size sampled
   // meanwhile.
   const auto gathers = std::chrono::seconds(state.range(1));
@@ -942,12 +878,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // What the honest player holds is as it was, after all of it and the kill.
   server.process().stop();
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
-  const std::string changed = holdingsOf(kept, server.home(), std::string(kHonestAccount)).differencesFrom(before);
+  const std::string changed = honest.changesIn(bench::holdingsOf(kept, server.home(), honest.account));
   // The tampered account's name and texts, none of which a client's boxes send, were refused.
   const server::Profile tampered = kept.player(tampering.at(0).name).profile;
   const bool tamperedTextsKept = !tampered.name.empty() || !tampered.signature.empty() || !tampered.zone.empty();
-  state.counters["honest_replays"] = static_cast<double>(before.replays.size());
-  state.counters["honest_friends"] = static_cast<double>(before.friends.size());
+  state.counters["honest_replays"] = static_cast<double>(honest.before.replays.size());
+  state.counters["honest_friends"] = static_cast<double>(honest.before.friends.size());
 
   // The parts of the crowd that did not reach the server. A hoarder's first bytes go into the system's buffers whether
   // or not the server reads them; one that sent more, or was ended in the game at the bound of what the connections
@@ -980,10 +916,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.SkipWithError(fmt::format("the crowd did not reach the server: {}", missed).c_str());
   } else if (tamperedTextsKept) {
     state.SkipWithError("the tampered account's name or texts were kept");
-  } else if (before.replays.empty() || before.friends.empty() || !before.clan) {
-    state.SkipWithError("the honest player had no replays, friends or clan to keep");
   } else if (!changed.empty()) {
-    state.SkipWithError(fmt::format("the honest player's {} changed", changed).c_str());
+    state.SkipWithError(changed.c_str());
   }
 }
 
