@@ -670,10 +670,10 @@ constexpr int kPlaces = 512;  // The server's, at its default settings.
 // comes, or it did not fill its share: the rest of its half are its own members on their way in, whom the crowd of
 // 127.0.0.1, coming back all the while, ends as often as they take its places.
 constexpr int kPlacesLeastHeld = kPlaces / 2 - 48;
-constexpr auto kPlacesFilled = std::chrono::seconds(120);  // After its registrations, at most.
-// What it takes back, within kPlacesFillAgain, of what an honest visit or the kill took, before the next visit.
+// What it holds, within kPlacesFilled, after its registrations before the first visit and before each next one, of
+// what a visit took or, after the kill, of what it held before: right after a start every login waits for its check.
 constexpr int kPlacesRefilled = kPlaces / 2 - 16;
-constexpr auto kPlacesFillAgain = std::chrono::seconds(10);
+constexpr auto kPlacesFilled = std::chrono::seconds(120);
 
 // A new account from 127.0.0.1 on a connection of its own, as a newcomer makes it: the seconds that its answer took,
 // or how it failed.
@@ -756,7 +756,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     storeMost = std::max(storeMost, storeSize(server.home()));
   }
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
-  if (placeAddresses > 0 && !bench::placesHeld(places, kPlacesLeastHeld, kPlacesFilled)) {
+  if (placeAddresses > 0 && !bench::placesHeld(places, kPlacesRefilled, kPlacesFilled)) {
     state.SkipWithError(fmt::format("the place crowd {} and holds {} places in the game, not its share",
                                     places.isRegistering ? "is still registering" : "has registered",
                                     places.inGame.load())
@@ -815,7 +815,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       if (firstRegistration == 0) firstRegistration = std::get<double>(registration);
       slowestRegistration = std::max(slowestRegistration, std::get<double>(registration));
     }
-    if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFillAgain);
+    if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled);
   }
   const int placesLeastHeld =
       placesHeld.size() > (isKilled ? 1U : 0U)
