@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <ranges>
 #include <thread>
 #include <variant>
 
@@ -817,10 +819,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     }
     if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled);
   }
+  const std::size_t unheldVisits = isKilled ? 1 : 0;
   const int placesLeastHeld =
-      placesHeld.size() > (isKilled ? 1U : 0U)
-          ? *std::ranges::min_element(std::ranges::subrange(placesHeld.begin() + (isKilled ? 1 : 0), placesHeld.end()))
-          : 0;
+      placesHeld.size() > unheldVisits ? std::ranges::min(placesHeld | std::views::drop(unheldVisits)) : 0;
   const int placesTurnedAway = places.turnedAway - placesTurnedAwayBefore;
   const int placesEndings = places.endings - placesEndingsBefore;
   const int placesRegistrationsRefused = places.registrationsRefused;
