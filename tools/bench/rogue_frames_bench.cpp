@@ -20,6 +20,7 @@
 #include <iterator>
 #include <numeric>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -498,6 +499,23 @@ class HoarderProcess : public ForkedCrowd<HoarderCounts> {
         }) {}
 };
 
+// The sanitizers' allocator keeps what is freed for a while, so there the process's memory after the hoarders tells
+// nothing of what the server gave back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTells = false;
+#else
+constexpr bool kResidentTells = true;
+#endif
+
+// How many lines of the server's log, from a place in it on, hold a text.
+int linesHolding(const std::filesystem::path& log, std::uintmax_t from, std::string_view text) {
+  std::ifstream lines(log);
+  lines.seekg(static_cast<std::streamoff>(from));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) count += line.find(text) != std::string::npos;
+  return count;
+}
+
 constexpr auto kHoardFor = std::chrono::seconds(30);
 constexpr auto kSampleEvery = std::chrono::milliseconds(50);
 constexpr auto kSettleFor = std::chrono::seconds(3);
@@ -519,9 +537,12 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   double after = 0;
   double cores = 0;
   int entries = 0;
+  int endedAtTheBound = 0;
   std::uint64_t sent = 0;
+  const std::filesystem::path log = server.home() / "server.log";
   for (auto _ : state) {
     before = memoryMiBOf(serverId, "VmRSS:");
+    const std::uintmax_t logFrom = sizeOf(log);
     const ServerCosts costs(server);
     HoarderProcess crowd(server.port(), hoarders);
     const auto start = Clock::now();
@@ -536,6 +557,8 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     std::this_thread::sleep_for(kSettleFor);
     after = memoryMiBOf(serverId, "VmRSS:");
     state.SetIterationTime(secondsSince(start));
+    // The server tells each connection that it ends at the bound of what all connections hold.
+    endedAtTheBound = linesHolding(log, logFrom, "that all connections hold");
   }
   // Hoarders that never entered or whose frames never reached the server measure nothing. The system's buffers take
   // a frame's bytes whether or not the server reads them; a hoarder in the game that comes back, having been ended at
@@ -543,6 +566,14 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   if (entries == 0) return state.SkipWithError("no hoarder entered the game");
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
   if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
+  state.counters["ended_at_the_bound"] = endedAtTheBound;
+  // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
+  // the bound of what the connections hold above what it held before.
+  constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / (1024 * 1024);
+  if (kResidentTells && after - before > kMostKeptMiB) {
+    state.SkipWithError(
+        fmt::format("the server kept {:.1f} MiB of the hoarders' after they went", after - before).c_str());
+  }
   state.counters["before_MiB"] = before;
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
