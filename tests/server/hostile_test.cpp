@@ -405,8 +405,7 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
   const std::vector<Rule> rules{
       {"an account's name too long", RegisterRequest{"seventeenletters7", "secret"}, FLAG_ACC_CREATE_FAIL,
        unregistered},
-      {"an account's name turned around", RegisterRequest{"rider\u202E", "secret"}, FLAG_ACC_CREATE_FAIL,
-       unregistered},
+      {"an account's name turned around", RegisterRequest{"rider\u202E", "secret"}, FLAG_ACC_CREATE_FAIL, unregistered},
       {"an account's name of broken UTF-8", RegisterRequest{"rider\xFF\xFE", "secret"}, FLAG_ACC_CREATE_FAIL,
        unregistered},
       {"a chief's name too short", GiveNameRequest{"K", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,

@@ -162,7 +162,9 @@ BENCHMARK(BM_NamingBesideRogueTexts)
     ->ArgName("rogues")
     ->Arg(0)
     ->Arg(50)
-    ->UseManualTime()->Iterations(kNamings)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(kNamings)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stockade
