@@ -493,12 +493,11 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     }
     settle(serverProcess);
     entries += processorSeconds(serverProcess) - beforeEntries;
-    // What the server does meanwhile by itself, for a thousand players online, is not the uploads' work. The beats
-    // are served before it is measured, as none comes while the uploads are made.
-    // The rate in the second just after the beats, which serves them too, is told beside it.
+    // What the server does meanwhile by itself, for a thousand players online, is not the uploads' work. It is
+    // measured in the second after the one in which the beats are served, as none comes while the uploads are made;
+    // the rate of the first, which serves them too, is told beside it.
     beat(online);
     const double idleWithBeats = serverSecondsPerSecond(serverProcess, kSettling);
-    settle(serverProcess);
     const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
     std::vector<std::string> forged;
     for (const OnlinePlayer& player : players) {
