@@ -38,6 +38,7 @@
 #include "server/net/step_times.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
+#include "tools/bench/honest_holdings.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
@@ -186,6 +187,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // second: the server's own by default.
   const int passwordCost = static_cast<int>(state.range(2));
   int honestId = 0;
+  ShieldedVeteran veteran;
   StepWindow steps;
   std::vector<std::string> flags{"--password-cost", std::to_string(passwordCost)};
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
@@ -203,6 +205,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       made.addAccount(fmt::format("rogue{:03}", rogue), "secret", server::Preset::kLate, "");
     for (int chatter = 0; chatter < chatters; ++chatter)
       made.addAccount(fmt::format("chatter{:03}", chatter), "secret", server::Preset::kStarter, "");
+    // Shielded, so that no search is given its village, the honest raider's nor a rogue's.
+    veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
   });
   const Settings keys = loadSettings();
   RawClient honest(server.port());
@@ -330,6 +334,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
   if (failure.empty() && rogues > 0 && roguesFought <= 0) failure = "the server fought none of the rogues' checks";
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
+  // What the honest veteran held, offline beside the crowd, is as it was.
+  server.process().stop();
+  if (failure.empty()) failure = veteran.changesIn(server.home());
   if (!failure.empty()) state.SkipWithError(failure.c_str());
   // What the server took of each verdict, its search and its settlement, without the measure's own raid between them.
   std::vector<double> servers;

@@ -25,6 +25,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "tools/bench/forked_crowd.h"
+#include "tools/bench/honest_holdings.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -261,6 +262,7 @@ double medianOf(std::vector<double> values) {
 void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   const int addresses = static_cast<int>(state.range(0));
   std::vector<int> playerIds;
+  bench::ShieldedVeteran veteran;
   ServerProcess server({}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
@@ -268,6 +270,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
       playerIds.push_back(
           made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
     }
+    veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPassword), "Veteran");
   });
   const CrowdProcess crowd(server.port(), addresses, playerIds);
   const CrowdCounts& counts = crowd.counts();
@@ -310,7 +313,6 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   if (failure.empty() && addresses > 0 && counts.registrationsRefused == 0) {
     failure = "the crowd's new accounts were never refused";
   }
-  if (!failure.empty()) state.SkipWithError(failure.c_str());
   state.counters["median_login_ms"] = medianOf(logins) * 1000;
   state.counters["worst_login_ms"] = worstOf(logins) * 1000;
   state.counters["worst_entry_ms"] = worstOf(entries) * 1000;
@@ -321,6 +323,10 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   state.counters["crowd_registrations_refused"] = counts.registrationsRefused.load();
   state.counters["crowd_endings"] = counts.endings - endingsBefore;
   state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
+  // What the honest veteran held, offline beside the crowd, is as it was.
+  server.process().stop();
+  if (failure.empty()) failure = veteran.changesIn(server.home());
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
 }
 
 BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)

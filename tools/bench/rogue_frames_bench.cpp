@@ -41,6 +41,7 @@
 #include "server/player/player.h"
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
+#include "tools/bench/honest_holdings.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
@@ -525,11 +526,13 @@ constexpr auto kSettleFor = std::chrono::seconds(3);
 void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   raiseDescriptorLimit();
   const int hoarders = static_cast<int>(state.range(0));
+  ShieldedVeteran veteran;
   ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int hoarder = 0; hoarder < hoarders; ++hoarder) {
       made.addAccount(fmt::format("hoarder{:03}", hoarder), "secret", server::Preset::kStarter, "");
     }
+    veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
   });
   const pid_t serverId = server.process().id();
   double before = 0;
@@ -581,6 +584,11 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   state.counters["server_cores"] = cores;
   state.counters["entries"] = entries;
   state.counters["MiB_sent"] = static_cast<double>(sent) / (1024 * 1024);
+  // What the honest veteran held, offline beside the hoarders, is as it was.
+  server.process().stop();
+  if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) {
+    state.SkipWithError(changed.c_str());
+  }
 }
 BENCHMARK(BM_MemoryBesideEnteredUnendingFrames)
     ->ArgName("hoarders")
@@ -669,6 +677,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   StepWindow steps;
   std::vector<std::string> flags = kServerFlags;
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ShieldedVeteran veteran;
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int village = 0; village < kOtherVillages + kRogues; ++village)
@@ -679,6 +688,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
       made.addAccount(account, "secret", server::Preset::kLate, "");
       made.edit(account, [=](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRogueTroops}}; });
     }
+    // Shielded, so that no rogue's search is given its village.
+    veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
   });
   std::array<int, 2> stop{}, report{};
   if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
@@ -721,8 +732,10 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   // What the kept replays hold, each of them on the raider's row and on the defender's.
   server.process().stop();
   std::size_t replays = 0, largest = 0, bytes = 0;
+  std::string veteransChanges;
   {
     server::LocalServer kept(server::ServerOptions::quick(server.home()));
+    veteransChanges = veteran.changesIn(holdingsOf(kept, server.home(), veteran.account));
     kept.editWorld([&](server::Exchange& exchange) {
       for (int rogue = 0; rogue < kRogues; ++rogue) {
         const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
@@ -744,6 +757,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     state.SkipWithError("no rogue's report was fought");
   } else if (grownMiB >= kMostGrownMiB) {
     state.SkipWithError(fmt::format("the store grew by {:.1f} MiB, past {} MiB", grownMiB, kMostGrownMiB).c_str());
+  } else if (!veteransChanges.empty()) {
+    state.SkipWithError(veteransChanges.c_str());
   }
 }
 

@@ -30,6 +30,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "server/net/loopback_peers.h"
+#include "tools/bench/honest_holdings.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
@@ -453,15 +454,18 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     if (!held.back()) return state.SkipWithError("the owner's process cannot hold so many descriptors");
   }
   std::vector<OnlinePlayer> players;
-  ServerProcess server({"--most-connections", std::to_string(kOnlinePlayers + kOnlinePlayers / 10)},
-                       [&](const std::filesystem::path& home) {
-                         server::LocalServer made(server::ServerOptions::quick(home));
-                         for (int index = 0; index < kOnlinePlayers; ++index) {
-                           const std::string name = fmt::format("online{:04}", index);
-                           players.push_back({name, made.addAccount(name, std::string(kPlayersPassword),
-                                                                    server::Preset::kStarter, name)});
-                         }
-                       });
+  bench::ShieldedVeteran veteran;
+  ServerProcess server(
+      {"--most-connections", std::to_string(kOnlinePlayers + kOnlinePlayers / 10)},
+      [&](const std::filesystem::path& home) {
+        server::LocalServer made(server::ServerOptions::quick(home));
+        for (int index = 0; index < kOnlinePlayers; ++index) {
+          const std::string name = fmt::format("online{:04}", index);
+          players.push_back(
+              {name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+        }
+        veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPlayersPassword), "Veteran");
+      });
   const int gamePort = server.port();
   const int port = server::portOf(server.servicesUrl());
   const Settings shared = loadSettings();
@@ -469,7 +473,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   double slowest = 0;
   double entries = 0;
   double idle = 0;
-  int refused = 0, taken = 0, entered = 0, turnedDown = 0;
+  int refused = 0, taken = 0, entered = 0, turnedDown = 0, veteransRefused = 0;
   double unchecked = 0, checks = 0;
   const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
@@ -537,6 +541,11 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     taken +=
         own.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", players[0].playerId), "own")) &&
         own.status(kLongestWait) == 200;
+    // And one, after the measure, in the name of the honest veteran, who is offline and has a photo of its own.
+    RawHttp foreign(port);
+    veteransRefused +=
+        foreign.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", veteran.id), "evil")) &&
+        foreign.status(kLongestWait) == 403;
   }
   state.counters["slowest_ms_per_upload"] = slowest * 1000;
   state.counters["ms_per_unchecked_upload"] = unchecked * 1000 / rounds;
@@ -555,6 +564,13 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError("the owner's own upload was not taken");
   } else if (turnedDown < rounds * kOnlinePlayers) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
+  } else if (veteransRefused < rounds) {
+    state.SkipWithError("an upload in the honest veteran's name was not refused");
+  } else {
+    server.process().stop();
+    if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) {
+      state.SkipWithError(changed.c_str());
+    }
   }
 }
 

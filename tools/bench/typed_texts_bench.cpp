@@ -22,6 +22,7 @@
 #include "protocol/account/profile_packets.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "tools/bench/honest_holdings.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -88,6 +89,7 @@ struct Heard {
 // Alone, and beside so many rogues.
 void BM_NamingBesideRogueTexts(benchmark::State& state) {
   const int rogues = static_cast<int>(state.range(0));
+  bench::ShieldedVeteran veteran;
   ServerProcess server({}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int index = 0; index < rogues; ++index) {
@@ -96,6 +98,7 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
     for (int index = 0; index < kNamings; ++index) {
       made.addAccount(fmt::format("honest{:02}", index), std::string(kPassword), server::Preset::kStarter, "");
     }
+    veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPassword), "Veteran");
   });
   const int port = server.port();
   std::array<int, 2> stop{}, report{};
@@ -149,12 +152,16 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
     const server::Profile profile = kept.player(fmt::format("rogue{:02}", index)).profile;
     roguesKept += !profile.name.empty() || !profile.signature.empty() || !profile.zone.empty();
   }
+  // What the honest veteran held, offline beside the rogues, is as it was.
+  const std::string veteransChanges = veteran.changesIn(bench::holdingsOf(kept, server.home(), veteran.account));
   if (named < state.iterations() || honestKept < named) {
     state.SkipWithError(fmt::format("{} honest namings taken and {} kept", named, honestKept).c_str());
   } else if (rogues > 0 && (!reported || heard.refused == 0)) {
     state.SkipWithError("the crowd did not reach the server");
   } else if (heard.taken > 0 || roguesKept > 0) {
     state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept", heard.taken, roguesKept).c_str());
+  } else if (!veteransChanges.empty()) {
+    state.SkipWithError(veteransChanges.c_str());
   }
 }
 
