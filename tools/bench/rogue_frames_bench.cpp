@@ -541,6 +541,7 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   double cores = 0;
   int entries = 0;
   int endedAtTheBound = 0;
+  int endedAtTheirFrame = 0;
   std::uint64_t sent = 0;
   const std::filesystem::path log = server.home() / "server.log";
   for (auto _ : state) {
@@ -560,8 +561,10 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     std::this_thread::sleep_for(kSettleFor);
     after = memoryMiBOf(serverId, "VmRSS:");
     state.SetIterationTime(secondsSince(start));
-    // The server tells each connection that it ends at the bound of what all connections hold.
+    // The server tells each connection that it ends at the bound of what all connections hold, and each that it ends
+    // at the head of a frame longer than its request may hold from it then.
     endedAtTheBound = linesHolding(log, logFrom, "that all connections hold");
+    endedAtTheirFrame = linesHolding(log, logFrom, "may hold from this connection now");
   }
   // Hoarders that never entered or whose frames never reached the server measure nothing. The system's buffers take
   // a frame's bytes whether or not the server reads them; a hoarder in the game that comes back, having been ended at
@@ -570,6 +573,7 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
   if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
   state.counters["ended_at_the_bound"] = endedAtTheBound;
+  state.counters["ended_at_their_frame"] = endedAtTheirFrame;
   // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
   // the bound of what the connections hold above what it held before.
   constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / (1024 * 1024);
