@@ -20,7 +20,6 @@
 #include <iterator>
 #include <numeric>
 #include <sstream>
-#include <string_view>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -508,15 +507,6 @@ constexpr bool kResidentTells = false;
 constexpr bool kResidentTells = true;
 #endif
 
-// How many lines of the server's log, from a place in it on, hold a text.
-int linesHolding(const std::filesystem::path& log, std::uintmax_t from, std::string_view text) {
-  std::ifstream lines(log);
-  lines.seekg(static_cast<std::streamoff>(from));
-  int count = 0;
-  for (std::string line; std::getline(lines, line);) count += line.find(text) != std::string::npos;
-  return count;
-}
-
 constexpr auto kHoardFor = std::chrono::seconds(30);
 constexpr auto kSampleEvery = std::chrono::milliseconds(50);
 constexpr auto kSettleFor = std::chrono::seconds(3);
@@ -540,13 +530,9 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   double after = 0;
   double cores = 0;
   int entries = 0;
-  int endedAtTheBound = 0;
-  int endedAtTheirFrame = 0;
   std::uint64_t sent = 0;
-  const std::filesystem::path log = server.home() / "server.log";
   for (auto _ : state) {
     before = memoryMiBOf(serverId, "VmRSS:");
-    const std::uintmax_t logFrom = sizeOf(log);
     const ServerCosts costs(server);
     HoarderProcess crowd(server.port(), hoarders);
     const auto start = Clock::now();
@@ -561,10 +547,6 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     std::this_thread::sleep_for(kSettleFor);
     after = memoryMiBOf(serverId, "VmRSS:");
     state.SetIterationTime(secondsSince(start));
-    // The server tells each connection that it ends at the bound of what all connections hold, and each that it ends
-    // at the head of a frame longer than its request may hold from it then.
-    endedAtTheBound = linesHolding(log, logFrom, "that all connections hold");
-    endedAtTheirFrame = linesHolding(log, logFrom, "may hold from this connection now");
   }
   // Hoarders that never entered or whose frames never reached the server measure nothing. The system's buffers take
   // a frame's bytes whether or not the server reads them; a hoarder in the game that comes back, having been ended at
@@ -572,8 +554,6 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   if (entries == 0) return state.SkipWithError("no hoarder entered the game");
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
   if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
-  state.counters["ended_at_the_bound"] = endedAtTheBound;
-  state.counters["ended_at_their_frame"] = endedAtTheirFrame;
   // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
   // the bound of what the connections hold above what it held before.
   constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / (1024 * 1024);
