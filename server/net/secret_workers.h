@@ -20,10 +20,10 @@ struct CheckPlace {
 
 // What one account's urgent checks may take of the threads: so many a minute go where their work says, as an owner's
 // come first; past them, each waits with the rest, which hold one thread at most, so that a crowd of accounts that log
-// in again and again, from devices that their accounts know or not, takes one core of hashing however many they are,
-// and nobody else's first login of the minute waits behind them. An owner logs in a few times a minute at the most,
-// when the line drops again and again; a stranger who guesses wrong spends one of them, as what it tries next is no
-// longer urgent.
+// in again and again, from devices that their accounts know or not, takes that one thread however often they come,
+// and so many checks a minute of each account besides, and nobody else's first login of the minute waits behind them.
+// An owner logs in a few times a minute at the most, when the line drops again and again; a stranger who guesses wrong
+// spends one of them, as what it tries next is no longer urgent.
 class ChecksByAccount {
  public:
   using Clock = Allowance::Clock;
