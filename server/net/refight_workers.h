@@ -17,7 +17,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             threads, [](RefightWork& work) { return refight(work); },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu},
-            true) {}
+            1) {}
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
   // who have cost as much, a log that was read on the loop, which is short, goes ahead of a long one that it carries.

@@ -16,6 +16,6 @@ SecretWorkers::SecretWorkers(int threads)
               return PreparedSecrets{};
             }
           },
-          Timed{Step::kHashWait, Step::kHash}) {}
+          Timed{Step::kHashWait, Step::kHash}, threads - 1) {}
 
 }  // namespace stockade::server

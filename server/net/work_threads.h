@@ -48,15 +48,15 @@ class WorkThreads {
     std::optional<Step> goodStandingOffCpu;
   };
 
-  // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw. Where one is kept
-  // for work in good standing (see `TakingTurns`) and there are two threads or more, the rest of the work holds all
-  // but one of them at most, however much of it waits: work in good standing then waits for a thread only behind work
-  // in good standing, never behind the rest's, each of which holds its thread to its end.
+  // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw. Where some are
+  // kept for urgent work and work in good standing (see `TakingTurns`), the rest of the work holds the others at most,
+  // one at least, however much of it waits: work in good standing then waits for a thread only behind urgent work and
+  // work in good standing, never behind the rest's, each of which holds its thread to its end.
   WorkThreads(int threads, std::function<Done(Work&)> doWork, std::optional<Timed> timed = {},
-              bool keepsOneForGoodStanding = false)
+              int keptForGoodStanding = 0)
       : doWork_(std::move(doWork)),
         timed_(timed),
-        mostForTheRest_(keepsOneForGoodStanding && threads > 1 ? threads - 1 : threads) {
+        mostForTheRest_(std::max(threads - std::max(keptForGoodStanding, 0), 1)) {
     for (int thread = 0; thread < threads; ++thread) threads_.emplace_back([this] { work(); });
   }
   WorkThreads(const WorkThreads&) = delete;

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
@@ -388,6 +389,68 @@ TEST_F(Hostile, NamesAndTextsKeepToTheClientsRules) {
     EXPECT_EQ(profile.zone, kept ? zone : "before") << zone;
   }
   server->takeRefusals();
+}
+
+// Each rule that turns down an account's name, a chief's name or sex, or a profile's text tells its own reason in the
+// server's log, beside the answer that the client shows for it.
+TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
+  begin(Preset::kStarter);
+  struct Rule {
+    std::string what;
+    std::variant<RegisterRequest, GiveNameRequest, SignatureInfoRequest> request;
+    std::optional<int> result;  // None where the request has no answer.
+    std::string reason;
+  };
+  const std::string unregistered = "an account's name that the registration form refuses";
+  const std::vector<Rule> rules{
+      {"an account's name too long", RegisterRequest{"seventeenletters7", "secret"}, FLAG_ACC_CREATE_FAIL,
+       unregistered},
+      {"an account's name turned around", RegisterRequest{"rider\u202E", "secret"}, FLAG_ACC_CREATE_FAIL, unregistered},
+      {"an account's name of broken UTF-8", RegisterRequest{"rider\xFF\xFE", "secret"}, FLAG_ACC_CREATE_FAIL,
+       unregistered},
+      {"a chief's name too short", GiveNameRequest{"K", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       describe(NameFault::kTooShort)},
+      {"a chief's name with an emoji", GiveNameRequest{"Kite\U0001F600", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       describe(NameFault::kSpecialCharacter)},
+      {"a chief's name turned around", GiveNameRequest{"Kite\u202E", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       describe(NameFault::kUnshowable)},
+      {"a chief's name too long", GiveNameRequest{"Harrier99", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       describe(NameFault::kTooLong)},
+      {"a sex of neither", GiveNameRequest{"Merlin", 3}, FLAG_GIVE_NAME_INVALID_NAME, "neither a man nor a woman"},
+      {"a signature too long", SignatureInfoRequest{std::string(31, 's'), "z"}, std::nullopt,
+       "a signature that its box could not have sent"},
+      {"a signature with a direction mark", SignatureInfoRequest{"Hello\u200F", "z"}, std::nullopt,
+       "a signature that its box could not have sent"},
+      {"a zone too long", SignatureInfoRequest{"s", std::string(16, 'z')}, std::nullopt,
+       "a zone that its box could not have sent"},
+      {"a zone across lines", SignatureInfoRequest{"s", "Home\nland"}, std::nullopt,
+       "a zone that its box could not have sent"},
+  };
+  int index = 0;
+  for (const Rule& rule : rules) {
+    SCOPED_TRACE(rule.what);
+    RawClient peer = stranger();
+    const std::string account = fmt::format("ruled{}", index++);
+    const std::size_t logged = log.lines.size();
+    std::optional<int> result;
+    if (const auto* registration = std::get_if<RegisterRequest>(&rule.request)) {
+      peer.send(*registration);
+      result = peer.await<RegisterReply>()->result;
+    } else if (const auto* naming = std::get_if<GiveNameRequest>(&rule.request)) {
+      peer.enter(account);
+      peer.send(*naming);
+      result = peer.await<GiveNameReply>()->result;
+    } else {
+      peer.enter(account);
+      peer.send(std::get<SignatureInfoRequest>(rule.request));
+      peer.send(SendAskRequest{account});  // Answered once the texts before it have been served.
+      peer.await<SendAskReply>();
+    }
+    EXPECT_EQ(result, rule.result);
+    const std::vector<std::string> said(log.lines.begin() + static_cast<std::ptrdiff_t>(logged), log.lines.end());
+    EXPECT_THAT(said, testing::Contains(HasSubstr("is refused: " + rule.reason)));
+    EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr(rule.reason)));
+  }
 }
 
 TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {

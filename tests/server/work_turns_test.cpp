@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "server/net/secret_workers.h"
 #include "server/net/turns.h"
 #include "server/net/work_threads.h"
 
@@ -170,7 +171,7 @@ class KeptThread : public testing::Test {
               }
               return job;
             },
-            {}, true) {}
+            {}, 1) {}
   ~KeptThread() override { release_.set_value(); }
 
   // Whether the job is done within the time, with the rest held meanwhile.
@@ -227,6 +228,70 @@ TEST_F(KeptThread, TheRestHoldsAllButOneThreadAndWorkInGoodStandingTakesTheOther
     threads_.drop(key);
   }
   EXPECT_EQ(held_, 1);  // The other rogues wait, and so do the jobs of the rest above.
+}
+
+// Of four threads, three kept, the rest holds one however much of it waits, and urgent work takes the other three:
+// as the hashes are shared, so that accounts checked past their share of the minute take one core at most.
+TEST(KeptThreads, TheRestHoldsOneOfFourAndUrgentWorkTakesTheOthers) {
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> held = 0;
+  const auto heldWithin = [&](int count, std::chrono::milliseconds within) {
+    for (const auto until = std::chrono::steady_clock::now() + within;
+         held < count && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return held.load();
+  };
+  {
+    WorkThreads<int, int> threads(
+        4,
+        [&](int& job) {
+          ++held;
+          released.wait();
+          return job;
+        },
+        {}, 3);
+    for (const int rogue : {1, 2, 3, 4, 5}) threads.post(rogue, rogue, false, fmt::format("rogue{}", rogue));
+    EXPECT_EQ(heldWithin(2, std::chrono::milliseconds(200)), 1);
+    for (const int owner : {1, 2, 3}) threads.post(10 + owner, owner, true, fmt::format("owner{}", owner));
+    EXPECT_EQ(heldWithin(4, std::chrono::seconds(10)), 4);
+    EXPECT_EQ(heldWithin(5, std::chrono::milliseconds(50)), 4);
+    release.set_value();
+  }
+}
+
+// An account's checks keep their place for so many a minute, and past them wait with the rest until the minute has
+// gone; another account's, and hashes that check nobody's secret, keep theirs.
+TEST(ChecksByAccount, AnAccountCheckedPastItsShareOfTheMinuteWaitsWithTheRest) {
+  ChecksByAccount checks;
+  const auto start = ChecksByAccount::Clock::now();
+  const auto check = [](const std::string& account, bool isUrgent, bool isOwners) {
+    SecretWork work{.checks = {{"secret", "hash"}}, .account = account};
+    work.isUrgent = isUrgent;
+    work.isOwners = isOwners;
+    return work;
+  };
+  const CheckPlace owners{.isUrgent = true, .goesAhead = true};
+  for (std::size_t time = 0; time < ChecksByAccount::kAMinute; ++time) {
+    EXPECT_EQ(checks.placeOf(check("storm", true, true), start), owners) << time;
+  }
+  struct Case {
+    std::string what;
+    SecretWork work;
+    std::chrono::seconds after;
+    CheckPlace place;
+  };
+  SecretWork registration{.hashes = {"secret"}};
+  const std::vector<Case> cases{
+      {"the storm's next check", check("storm", true, true), std::chrono::seconds(1), {}},
+      {"a stranger's to the storm's account", check("storm", true, false), std::chrono::seconds(2), {}},
+      {"another owner's first", check("owner", true, true), std::chrono::seconds(3), owners},
+      {"a stranger's first elsewhere", check("other", true, false), std::chrono::seconds(4), {.isUrgent = true}},
+      {"a registration's hash", registration, std::chrono::seconds(5), {.isUrgent = true}},
+      {"the storm's a minute on", check("storm", true, true), std::chrono::seconds(62), owners},
+  };
+  for (const Case& tried : cases) EXPECT_EQ(checks.placeOf(tried.work, start + tried.after), tried.place) << tried.what;
 }
 
 }  // namespace

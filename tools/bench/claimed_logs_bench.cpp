@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -66,7 +67,6 @@ constexpr std::array kStepsTold{
     server::Step::kKeptUpWait,    server::Step::kVouchedWait,      server::Step::kFightWait,
     server::Step::kFight,         server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
     server::Step::kStandingFight, server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu};
-const std::vector<std::string> kServerFlags{"--password-cost", "2"};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -183,13 +183,18 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
+  // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
+  // second: the server's own by default.
+  const int passwordCost = static_cast<int>(state.range(2));
   int honestId = 0;
   ShieldedVeteran veteran;
   StepWindow steps;
-  std::vector<std::string> flags = kServerFlags;
+  std::vector<std::string> flags{"--password-cost", std::to_string(passwordCost)};
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
-    server::LocalServer made(server::ServerOptions::quick(home));
+    server::ServerOptions options = server::ServerOptions::quick(home);
+    options.passwordCost = passwordCost;
+    server::LocalServer made(options);
     honestId = made.addAccount("honest", "secret", server::Preset::kLate, "Honest");
     made.edit("honest", [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
     for (int village = 0; village < kOtherVillages; ++village)
@@ -309,6 +314,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
           verdict.mosts[static_cast<std::size_t>(step)];
     }
   }
+  // A refused log is answered as a fought one is, so the rogues' checks count as fought only by the server's own
+  // count of fights, past the honest raids' own.
+  const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
+  const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size());
+  state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
   state.counters["server_cores"] = (cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
@@ -322,11 +332,18 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const bool counted = steps.report(state, secondsSince(measured));
   if (failure.empty() && !counted) failure = "the server counted no turn of its loop";
   if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
+  if (failure.empty() && rogues > 0 && roguesFought <= 0) failure = "the server fought none of the rogues' checks";
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
   if (failure.empty()) failure = veteran.changesIn(server.home());
   if (!failure.empty()) state.SkipWithError(failure.c_str());
+  // What the server took of each verdict, its search and its settlement, without the measure's own raid between them.
+  std::vector<double> servers;
+  for (const Verdict& verdict : verdicts) servers.push_back(verdict.search + verdict.settlement);
+  std::ranges::sort(servers);
+  state.counters["median_server_share_ms"] = servers.empty() ? 0 : servers[servers.size() / 2] * 1000;
+  state.counters["worst_server_share_ms"] = servers.empty() ? 0 : servers.back() * 1000;
   std::ranges::sort(took);
   state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
   state.counters["worst_verdict_ms"] = took.empty() ? 0 : took.back() * 1000;
@@ -344,11 +361,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["chats_sent"] = chats;
 }
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters"})
-    ->Args({0, 0})
-    ->Args({100, 0})
-    ->Args({0, 100})
-    ->Args({100, 100})
+    ->ArgNames({"rogues", "chatters", "password_cost"})
+    ->Args({0, 0, 2})
+    ->Args({100, 0, 2})
+    ->Args({0, 100, 2})
+    ->Args({100, 100, 2})
+    ->Args({100, 100, 15})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

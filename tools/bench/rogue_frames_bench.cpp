@@ -499,6 +499,14 @@ class HoarderProcess : public ForkedCrowd<HoarderCounts> {
         }) {}
 };
 
+// The sanitizers' allocator keeps what is freed for a while, so there the process's memory after the hoarders tells
+// nothing of what the server gave back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTells = false;
+#else
+constexpr bool kResidentTells = true;
+#endif
+
 constexpr auto kHoardFor = std::chrono::seconds(30);
 constexpr auto kSampleEvery = std::chrono::milliseconds(50);
 constexpr auto kSettleFor = std::chrono::seconds(3);
@@ -546,6 +554,13 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   if (entries == 0) return state.SkipWithError("no hoarder entered the game");
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
   if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
+  // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
+  // the bound of what the connections hold above what it held before.
+  constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / (1024 * 1024);
+  if (kResidentTells && after - before > kMostKeptMiB) {
+    state.SkipWithError(
+        fmt::format("the server kept {:.1f} MiB of the hoarders' after they went", after - before).c_str());
+  }
   state.counters["before_MiB"] = before;
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");

@@ -318,6 +318,14 @@ double processorSeconds(pid_t process) {
   return static_cast<double>(nanoseconds) / 1e9;
 }
 
+// What the server spends on the processors a second over a while.
+double serverSecondsPerSecond(pid_t server, Clock::duration over) {
+  const auto from = Clock::now();
+  const double before = processorSeconds(server);
+  std::this_thread::sleep_for(over);
+  return (processorSeconds(server) - before) / std::chrono::duration<double>(Clock::now() - from).count();
+}
+
 // Until the server has done what the entries set going, the looks for their processes above all, each of which reads
 // every descriptor of this process where it holds thousands: until it spends little of a while on the processors.
 void settle(pid_t server) {
@@ -469,6 +477,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   double unchecked = 0, checks = 0;
   const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
+  int rounds = 0;
   for (auto _ : state) {
     online.clear();
     const double beforeEntries = processorSeconds(serverProcess);
@@ -488,14 +497,12 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     }
     settle(serverProcess);
     entries += processorSeconds(serverProcess) - beforeEntries;
-    // What the server does meanwhile by itself, for a thousand players online, is not the uploads' work: these beats
-    // are served within it.
+    // What the server does meanwhile by itself, for a thousand players online, is not the uploads' work. It is
+    // measured in the second after the one in which the beats are served, as none comes while the uploads are made;
+    // the rate of the first, which serves them too, is told beside it.
     beat(online);
-    const auto idleFrom = Clock::now();
-    const double beforeIdle = processorSeconds(serverProcess);
-    std::this_thread::sleep_for(kSettling);
-    const double idlePerSecond =
-        (processorSeconds(serverProcess) - beforeIdle) / std::chrono::duration<double>(Clock::now() - idleFrom).count();
+    const double idleWithBeats = serverSecondsPerSecond(serverProcess, kSettling);
+    const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
     std::vector<std::string> forged;
     for (const OnlinePlayer& player : players) {
       forged.push_back(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "evil"));
@@ -507,6 +514,15 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kOnlinePlayers;
     idle = std::max(idle, idlePerSecond);
+    // Each round's length, and how much of its figure is the idle work taken off it.
+    const std::string round = fmt::format("round{}_", ++rounds);
+    state.counters[round + "s"] = uploading;
+    state.counters[round + "ms_per_upload_whole"] = spent * 1000 / kOnlinePlayers;
+    state.counters[round + "idle_ms_per_upload"] = idlePerSecond * uploading * 1000 / kOnlinePlayers;
+    state.counters[round + "idle_ms_per_s"] = idlePerSecond * 1000;
+    state.counters[round + "idle_with_beats_ms_per_s"] = idleWithBeats * 1000;
+    state.counters[round + "ms_per_upload_less_idle_with_beats"] =
+        std::max(0.0, spent - idleWithBeats * uploading) * 1000 / kOnlinePlayers;
     // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
     std::vector<std::string> unkeyed;
     for (const std::string& upload : forged) unkeyed.push_back(std::regex_replace(upload, kKey, "key=0"));
@@ -531,7 +547,6 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
         foreign.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", veteran.id), "evil")) &&
         foreign.status(kLongestWait) == 403;
   }
-  const int rounds = static_cast<int>(state.iterations());
   state.counters["slowest_ms_per_upload"] = slowest * 1000;
   state.counters["ms_per_unchecked_upload"] = unchecked * 1000 / rounds;
   state.counters["check_ms_per_upload"] = (checks - unchecked) * 1000 / rounds;

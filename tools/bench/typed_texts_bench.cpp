@@ -32,7 +32,6 @@ namespace {
 using server::RawClient;
 using Clock = RawClient::Clock;
 
-constexpr int kRogues = 50;
 constexpr int kNamings = 20;
 constexpr std::string_view kPassword = "secret";
 constexpr auto kLongestWait = std::chrono::seconds(30);
@@ -61,9 +60,9 @@ struct Heard {
 
 // The rogues enter and send their texts, each naming answered before the next, until `stop` has something to read or
 // is closed; then they write what they heard to `report`. Run in a child of a process without threads.
-[[noreturn]] void rogueCrowd(int port, int stop, int report) {
+[[noreturn]] void rogueCrowd(int port, int crowd, int stop, int report) {
   std::vector<RawClient> rogues;
-  for (int index = 0; index < kRogues; ++index) {
+  for (int index = 0; index < crowd; ++index) {
     RawClient& rogue = rogues.emplace_back(port);
     if (rogue.enterExisting(fmt::format("rogue{:02}", index), std::string(kPassword), Clock::now() + kLongestWait) == 0)
       _exit(1);
@@ -87,11 +86,13 @@ struct Heard {
   _exit(::write(report, &heard, sizeof heard) == sizeof heard ? 0 : 1);
 }
 
+// Alone, and beside so many rogues.
 void BM_NamingBesideRogueTexts(benchmark::State& state) {
+  const int rogues = static_cast<int>(state.range(0));
   bench::ShieldedVeteran veteran;
   ServerProcess server({}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
-    for (int index = 0; index < kRogues; ++index) {
+    for (int index = 0; index < rogues; ++index) {
       made.addAccount(fmt::format("rogue{:02}", index), std::string(kPassword), server::Preset::kStarter, "");
     }
     for (int index = 0; index < kNamings; ++index) {
@@ -102,11 +103,11 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   const int port = server.port();
   std::array<int, 2> stop{}, report{};
   if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
-  const pid_t crowd = ::fork();
+  const pid_t crowd = rogues > 0 ? ::fork() : -1;
   if (crowd == 0) {
     ::close(stop[1]);
     ::close(report[0]);
-    rogueCrowd(port, stop[0], report[1]);
+    rogueCrowd(port, rogues, stop[0], report[1]);
   }
   ::close(stop[0]);
   ::close(report[1]);
@@ -132,9 +133,9 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   }
   ::close(stop[1]);
   Heard heard;
-  const bool reported = ::read(report[0], &heard, sizeof heard) == sizeof heard;
+  const bool reported = crowd > 0 && ::read(report[0], &heard, sizeof heard) == sizeof heard;
   ::close(report[0]);
-  ::waitpid(crowd, nullptr, 0);
+  if (crowd > 0) ::waitpid(crowd, nullptr, 0);
   state.counters["slowest_ms"] = slowest * 1000;
   state.counters["rogue_namings_refused"] = heard.refused;
 
@@ -147,7 +148,7 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
     honestKept += profile.name == fmt::format("Chief{:02}", index) && profile.sex == SEX_FEMALE &&
                   profile.signature == kSignature && profile.zone == kZone;
   }
-  for (int index = 0; index < kRogues; ++index) {
+  for (int index = 0; index < rogues; ++index) {
     const server::Profile profile = kept.player(fmt::format("rogue{:02}", index)).profile;
     roguesKept += !profile.name.empty() || !profile.signature.empty() || !profile.zone.empty();
   }
@@ -155,7 +156,7 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   const std::string veteransChanges = veteran.changesIn(bench::holdingsOf(kept, server.home(), veteran.account));
   if (named < state.iterations() || honestKept < named) {
     state.SkipWithError(fmt::format("{} honest namings taken and {} kept", named, honestKept).c_str());
-  } else if (!reported || heard.refused == 0) {
+  } else if (rogues > 0 && (!reported || heard.refused == 0)) {
     state.SkipWithError("the crowd did not reach the server");
   } else if (heard.taken > 0 || roguesKept > 0) {
     state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept", heard.taken, roguesKept).c_str());
@@ -164,7 +165,13 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_NamingBesideRogueTexts)->UseManualTime()->Iterations(kNamings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamingBesideRogueTexts)
+    ->ArgName("rogues")
+    ->Arg(0)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Iterations(kNamings)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stockade
