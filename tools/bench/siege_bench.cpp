@@ -279,6 +279,10 @@ constexpr auto kHonestWaits = std::chrono::seconds(30);
 constexpr std::string_view kCrowdPassword = "secret";
 constexpr std::string_view kHonestAccount = "honest02";
 constexpr std::string_view kHonestPassword = "secret12";
+// Every game connection of the crowd comes from an address of a network of its own, so that the honest player, of
+// 127.0.0.1, shares its source with none of them: a source over its share makes way, and the honest player would make
+// way for the crowd of its own address as any member of it would.
+constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000201;  // 127.0.2.1, of 127.0.2.0/24.
 constexpr std::string_view kSlowRequest = "GET /servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 struct CrowdAccount {
@@ -297,6 +301,7 @@ struct CrowdCounts {
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
+  std::atomic<int> tamperedBattles = 0;  // Its battles reported with a forged log, counted before they are sent.
 };
 
 // A client of its own account that speaks as no client does: texts that the client's boxes never send, results
@@ -312,7 +317,7 @@ class Tamperer {
     while (!isEnding) {
       const auto deadline = CrowdClock::now() + kHonestWaits;
       try {
-        RawClient client(port_);
+        RawClient client(port_, {}, kCrowdsOwnAddress);
         if (client.enterExisting(account_.name, std::string(kCrowdPassword), deadline) == 0) continue;
         client.send(GiveNameRequest{"\xc3\x28\u202eHonest", 7});
         client.send(SignatureInfoRequest{std::string(31, 'x') + "\x07", "\u202e\xff"});
@@ -323,6 +328,7 @@ class Tamperer {
         const auto found = client.awaitUntil<MultiBattleReply>(deadline);
         if (sign && found && found->result == FLAG_REQUEST_BATTLE_SUCC) {
           const BattleSigner signer = bench::signerOf(sign->sign, keys);
+          ++counts_.tamperedBattles;
           // A drop off the map, reported as a battle under way and then as a victory.
           const std::vector<replayAction> forged{
               {.type = C2S_SEND_ARMY, .id = 1, .x = -5, .y = -5, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
@@ -432,7 +438,8 @@ class Crowd {
   }
 
   void connect(Member& member) {
-    member.client = RawClient::connecting(member.kind == Kind::kSlowHttp ? httpPort_ : port_);
+    member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
+                                                   : RawClient::connecting(port_, kCrowdsOwnAddress);
     member.isConnected = false;
   }
 
@@ -664,13 +671,21 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
 
 constexpr int kRaiderTroops = 20;
 
-// Beside the crowd of 127.0.0.1, a crowd of another source holds the game's places with so many accounts in the game.
+// The tampered account asks for two fights at most of each battle that it reports, of its interim report and of its
+// check; of so many fights, the rest were the raiders'.
+std::uint64_t raidersFights(std::uint64_t fights, int tamperedBattles) {
+  constexpr std::uint64_t kMostFightsOfABattle = 2;
+  const std::uint64_t tamperers = kMostFightsOfABattle * static_cast<std::uint64_t>(tamperedBattles);
+  return fights > tamperers ? fights - tamperers : 0;
+}
+
+// Beside the crowd of 127.0.2.1, a crowd of another source holds the game's places with so many accounts in the game.
 constexpr int kPlaceHolders = 600;
 constexpr int kPlaces = 512;  // The server's, at its default settings.
 // Two sources that each ask for more than half the places are given half each, one taking a place from the other
 // whenever that holds two more. So the place crowd holds so many in the game at least whenever the honest player
 // comes, or it did not fill its share: the rest of its half are its own members on their way in, whom the crowd of
-// 127.0.0.1, coming back all the while, ends as often as they take its places.
+// 127.0.2.1, coming back all the while, ends as often as they take its places.
 constexpr int kPlacesLeastHeld = kPlaces / 2 - 48;
 // What it holds, within kPlacesFilled, after its registrations before the first visit and before each next one, of
 // what a visit took or, after the kill, of what it held before: right after a start every login waits for its check.
@@ -738,6 +753,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // The player has played on this device before the crowd comes.
   if (const std::optional<std::string> failure = enterAsHonest(port)) state.SkipWithError(failure->c_str());
 
+  // The server's fights from before the crowd comes, so that those of its gathering count too.
+  if (!steps.begin()) state.SkipWithError("the server keeps no step times");
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
   const std::uintmax_t storeBefore = storeSize(server.home());
@@ -769,8 +786,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int reportsBeforeKill = crowd->counts().reports;
   // What the server had read of the hoarders before the kill.
   const int hoardsReadBeforeKill = crowd->counts().hoardsRead + crowd->counts().hoardersEnded;
-  double restart = 0;  // From the kill until the server says that it is ready again.
+  // The fights that the server took on while the crowd gathered, by its own count, less what the tampered account's
+  // battles, counted after them, may have asked for: the raiders' are the rest. The count starts afresh with the
+  // server.
+  const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFight);
+  const int tamperedBeforeKill = crowd->counts().tamperedBattles;
+  const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
+  double restart = 0;         // From the kill until the server says that it is ready again.
+  double peakBeforeKill = 0;  // The first server's high-water mark, as the restarted one keeps its own.
   if (isKilled) {
+    peakBeforeKill = bench::memoryMiBOf(server.process().id(), "VmHWM:");
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
     // comes back to.
     const auto killed = CrowdClock::now();
@@ -853,13 +878,20 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["place_crowd_registrations_refused"] = placesRegistrationsRefused;
   state.counters["failed"] = failed;
   state.counters["peak_resident_MiB"] = bench::memoryMiBOf(server.process().id(), "VmHWM:");
+  state.counters["peak_resident_before_kill_MiB"] = peakBeforeKill;
   state.counters["resident_before_MiB"] = residentBefore;  // Before the crowd came, and the kill.
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
   state.counters["chats"] = chats;
   state.counters["guesses_answered"] = guesses;
   state.counters["comebacks"] = comebacks;
   state.counters["raids_reported"] = reports;
+  // By the server's count, of both servers where it was killed; of the gathering, the raiders' at the least.
+  const std::uint64_t fights = fightsBeforeKill + steps.countOf(server::Step::kFight);
+  state.counters["server_fights"] = static_cast<double>(fights);
+  state.counters["server_fights_before_kill"] = static_cast<double>(fightsBeforeKill);
+  state.counters["raiders_fights_before_kill"] = static_cast<double>(raidersFightsBeforeKill);
   state.counters["tamperings"] = tamperings;
+  state.counters["tampered_battles"] = counts.tamperedBattles.load();
   state.counters["foreign_uploads_refused"] = uploadsRefused;
   state.counters["hoarders_ended"] = counts.hoardersEnded.load();
   state.counters["hoards_read"] = counts.hoardsRead.load();
@@ -897,6 +929,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(chats > 0, "no chat");
     note(guesses > 0, "no guess answered");
     note(reportsBeforeKill > 0, "no raid reported before the kill");
+    note(raidersFightsBeforeKill > 0,
+         fmt::format("the server fought none of the raiders' reports or claims before the kill ({} fights, {} "
+                     "battles of the tampered account)",
+                     fightsBeforeKill, tamperedBeforeKill));
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
     note(shape.hoarders == 0 || hoardsReadBeforeKill > 0, "no hoarder's frame read before the kill");
     // A place crowd that did not hold its share when the honest player came, none of whose connections was turned
@@ -931,6 +967,7 @@ BENCHMARK(BM_HonestEntryInAHostileCrowd)
     ->Args({0, 20, 200})
     ->Args({1, 20, 200})
     ->Args({0, 180, 200})
+    ->Args({0, 20, 1})
     ->Args({1, 20, 1})
     ->UseManualTime()
     ->Iterations(5)
