@@ -283,6 +283,9 @@ constexpr std::string_view kHonestPassword = "secret12";
 // 127.0.0.1, shares its source with none of them: a source over its share makes way, and the honest player would make
 // way for the crowd of its own address as any member of it would.
 constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000201;  // 127.0.2.1, of 127.0.2.0/24.
+// The tampered account is one client of one source, as a rogue of its own would be: among the crowd's hundreds of
+// connections of one address, each of its rounds on a new connection would be the one to make way.
+constexpr std::uint32_t kTamperersOwnAddress = 0x7F000301;  // 127.0.3.1, of 127.0.3.0/24.
 constexpr std::string_view kSlowRequest = "GET /servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 struct CrowdAccount {
@@ -317,7 +320,7 @@ class Tamperer {
     while (!isEnding) {
       const auto deadline = CrowdClock::now() + kHonestWaits;
       try {
-        RawClient client(port_, {}, kCrowdsOwnAddress);
+        RawClient client(port_, {}, kTamperersOwnAddress);
         if (client.enterExisting(account_.name, std::string(kCrowdPassword), deadline) == 0) continue;
         client.send(GiveNameRequest{"\xc3\x28\u202eHonest", 7});
         client.send(SignatureInfoRequest{std::string(31, 'x') + "\x07", "\u202e\xff"});
