@@ -188,6 +188,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int passwordCost = static_cast<int>(state.range(2));
   int honestId = 0;
   ShieldedVeteran veteran;
+  RaidLedger reached;  // The honest raider, the villages that the searches give and the rogues.
   StepWindow steps;
   std::vector<std::string> flags{"--password-cost", std::to_string(passwordCost)};
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
@@ -207,6 +208,13 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       made.addAccount(fmt::format("chatter{:03}", chatter), "secret", server::Preset::kStarter, "");
     // Shielded, so that no search is given its village, the honest raider's nor a rogue's.
     veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
+    reached.add(made, home, "honest", RaidLedger::Play::kRaids);
+    for (int village = 0; village < kOtherVillages; ++village)
+      reached.add(made, home, fmt::format("village{}", village), RaidLedger::Play::kOffline);
+    for (int rogue = 0; rogue < rogues; ++rogue) {
+      reached.add(made, home, fmt::format("rogue{:03}", rogue), RaidLedger::Play::kRaids);
+      reached.cannotWinOutright(fmt::format("rogue{:03}", rogue));
+    }
   });
   const Settings keys = loadSettings();
   RawClient honest(server.port());
@@ -337,6 +345,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
   if (failure.empty()) failure = veteran.changesIn(server.home());
+  // And what the raids reached is as the battles that the server settled left it.
+  const RaidLedger::Weighed weighed = reached.weigh(server.home());
+  state.counters["settled_battles_weighed"] = weighed.settled;
+  if (failure.empty() && !weighed.wrong.empty()) failure = weighed.wrong;
+  if (failure.empty() && weighed.settled == 0) failure = "no battle of the raiders was settled to weigh";
   if (!failure.empty()) state.SkipWithError(failure.c_str());
   // What the server took of each verdict, its search and its settlement, without the measure's own raid between them.
   std::vector<double> servers;

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <ranges>
+
+#include "foundation/constants/buildings.h"
 #include "platform/storage/files.h"
 #include "server/game/exchange.h"
 #include "server/player/player.h"
@@ -52,9 +56,11 @@ std::string HonestHoldings::lacking() const {
   return std::move(lacked).text();
 }
 
-HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::path& home, const std::string& account) {
+namespace {
+
+HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::path& home,
+                          const server::Player& player) {
   HonestHoldings held;
-  const server::Player player = server.player(account);
   held.photo = readWholeFile(photoOf(home, player.id), 1 << 20);
   held.purse = player.purse;
   for (const server::Building& building : player.buildings) {
@@ -73,6 +79,12 @@ HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::pa
     }
   });
   return held;
+}
+
+}  // namespace
+
+HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::path& home, const std::string& account) {
+  return holdingsOf(server, home, server.player(account));
 }
 
 HonestHoldings holdingsInHome(const std::filesystem::path& home, const std::string& account) {
@@ -100,6 +112,242 @@ ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesys
   writeWholeFile(photoOf(home, veteran.id), fmt::format("{}'s own face", name));
   veteran.before = holdingsOf(made, home, account);
   return veteran;
+}
+
+namespace {
+
+using Books = RaidLedger::Books;
+
+Books booksOf(server::LocalServer& server, const std::filesystem::path& home, const std::string& account,
+              RaidLedger::Play play) {
+  const server::Player player = server.player(account);
+  Books books{.account = account, .id = player.id, .play = play, .held = holdingsOf(server, home, player)};
+  books.recovered = player.recoveries.spent;
+  for (const server::Building& building : player.buildings) {
+    if (building.row().type == BUILDING_TYPE_TRAPS) books.traps.insert(building.id);
+  }
+  server.editWorld([&](server::Exchange& exchange) {
+    books.attacks = exchange.store().log(player.id, server::LogKind::kAttack);
+    books.defences = exchange.store().log(player.id, server::LogKind::kDefence);
+  });
+  return books;
+}
+
+std::string nameOf(CostType resource) {
+  switch (resource) {
+    case COST_GOLD:
+      return "gold";
+    case COST_ELIXIR:
+      return "elixir";
+    case COST_GEMS:
+      return "gems";
+    case COST_DARKELIXIR:
+      return "dark elixir";
+    default:
+      return fmt::format("resource {}", static_cast<int>(resource));
+  }
+}
+
+const battleRecord* entryAt(const std::vector<battleRecord>& log, int time) {
+  const auto found = std::ranges::find(log, time, &battleRecord::time);
+  return found == log.end() ? nullptr : &*found;
+}
+
+// Whether an entry of this time has gone from the log as the newer ones pushed it out: the store keeps the newest.
+bool isPushedOut(const std::vector<battleRecord>& log, int time) {
+  return !log.empty() && std::ranges::min(log, {}, &battleRecord::time).time > time;
+}
+
+// What a log entry tells of its battle, which the two sides must agree on and which stays as it was once booked; the
+// flags that the player's own reading or a revenge turn are left out.
+auto bookedOf(const battleRecord& entry) {
+  return std::tie(entry.playerId, entry.time, entry.gold, entry.elixir, entry.isVictory, entry.gainLossCup,
+                  entry.damagePercent, entry.star);
+}
+auto settledOf(const battleRecord& entry) {
+  return std::tie(entry.time, entry.gold, entry.elixir, entry.isVictory, entry.damagePercent, entry.star);
+}
+
+// The wrongs found, each named once in a list.
+class Wrongs {
+ public:
+  void add(std::string wrong) {
+    ++count_;
+    if (count_ <= kTold) text_ += fmt::format("{}{}", text_.empty() ? "" : "; ", wrong);
+  }
+  std::string text() && {
+    if (count_ > kTold) text_ += fmt::format("; and {} more", count_ - kTold);
+    return std::move(text_);
+  }
+
+ private:
+  static constexpr int kTold = 6;
+  std::string text_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+void RaidLedger::add(server::LocalServer& server, const std::filesystem::path& home, const std::string& account,
+                     Play play) {
+  before_.push_back(booksOf(server, home, account, play));
+}
+
+RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::filesystem::path& home) const {
+  Wrongs wrongs;
+  std::set<std::pair<int, int>> settled;  // By attacker and time.
+  const auto nameOfPlayer = [&](int id) {
+    const auto known = std::ranges::find(before_, id, &Books::id);
+    return known == before_.end() ? fmt::format("player {}", id) : known->account;
+  };
+  for (const Books& before : before_) {
+    const Books now = booksOf(server, home, before.account, before.play);
+    const std::string& who = before.account;
+    std::map<CostType, int> won, lost;
+    bool isRaided = false;
+    for (const auto& [kind, was, is] : {std::tuple{server::LogKind::kAttack, &before.attacks, &now.attacks},
+                                        std::tuple{server::LogKind::kDefence, &before.defences, &now.defences}}) {
+      const bool attacks = kind == server::LogKind::kAttack;
+      const char* side = attacks ? "attack" : "defence";
+      int added = 0;
+      for (const battleRecord& entry : *is) added += entryAt(*was, entry.time) == nullptr;
+      // What was booked before stays as it was, unless newer battles pushed it out.
+      for (const battleRecord& entry : *was) {
+        const battleRecord* kept = entryAt(*is, entry.time);
+        if (kept == nullptr && !(added > 0 && isPushedOut(*is, entry.time))) {
+          wrongs.add(fmt::format("{}'s {} entry of {} went", who, side, entry.time));
+        } else if (kept != nullptr && bookedOf(*kept) != bookedOf(entry)) {
+          wrongs.add(fmt::format("{}'s {} entry of {} changed", who, side, entry.time));
+        }
+      }
+      for (const battleRecord& entry : *is) {
+        if (entryAt(*was, entry.time) != nullptr) continue;
+        const int attackerId = attacks ? before.id : entry.playerId;
+        // Once for each battle, on whichever side the ledger meets it first.
+        if (settled.insert({attackerId, entry.time}).second && entry.star == 3 && entry.damagePercent == 100 &&
+            falseClaimers_.contains(nameOfPlayer(attackerId))) {
+          wrongs.add(fmt::format("the false claim of {} on {} of {} was booked as it was made",
+                                 nameOfPlayer(attackerId), nameOfPlayer(attacks ? entry.playerId : before.id),
+                                 entry.time));
+        }
+        (attacks ? won : lost)[COST_GOLD] += entry.gold;
+        (attacks ? won : lost)[COST_ELIXIR] += entry.elixir;
+        isRaided = isRaided || !attacks;
+        server.editWorld([&](server::Exchange& exchange) {
+          server::Store& store = exchange.store();
+          const std::optional<BattleReportReply> replay = store.replay(before.id, entry.time);
+          if (!replay) wrongs.add(fmt::format("{}'s {} of {} has no replay kept", who, side, entry.time));
+          const int otherId = entry.playerId;
+          const std::optional<server::Player> other = store.player(otherId);
+          // A made-up village is no player's, and keeps no log.
+          if (!other) return;
+          const std::vector<battleRecord> otherLog =
+              store.log(otherId, attacks ? server::LogKind::kDefence : server::LogKind::kAttack);
+          const battleRecord* mirrored = entryAt(otherLog, entry.time);
+          if (mirrored == nullptr) {
+            if (!isPushedOut(otherLog, entry.time)) {
+              wrongs.add(fmt::format("{}'s {} of {} is settled on one side only: {} has no entry of it", who, side,
+                                     entry.time, nameOfPlayer(otherId)));
+            }
+            return;
+          }
+          if (mirrored->playerId != before.id || settledOf(*mirrored) != settledOf(entry)) {
+            wrongs.add(fmt::format("{}'s {} of {} and {}'s entry of it disagree", who, side, entry.time,
+                                   nameOfPlayer(otherId)));
+          }
+          const std::optional<BattleReportReply> otherReplay = store.replay(otherId, entry.time);
+          if (!otherReplay) {
+            wrongs.add(
+                fmt::format("{}'s {} of {} has no replay kept by {}", who, side, entry.time, nameOfPlayer(otherId)));
+          } else if (replay && encode(*replay).body != encode(*otherReplay).body) {
+            wrongs.add(fmt::format("{}'s {} of {} has another replay kept by {}", who, side, entry.time,
+                                   nameOfPlayer(otherId)));
+          }
+        });
+      }
+    }
+    // The purse rose by no more than the account's raids won, and fell by no more than the raids on it took and its
+    // traps spent recovering; but for the gold of a raider, whose searches cost gold.
+    std::set<CostType> resources;
+    for (const auto* purse : {&before.held.purse, &now.held.purse}) {
+      for (const auto& [resource, amount] : *purse) resources.insert(resource);
+    }
+    const auto amount = [](const std::map<CostType, int>& of, CostType resource) {
+      const auto found = of.find(resource);
+      return found == of.end() ? 0 : found->second;
+    };
+    for (const CostType resource : resources) {
+      const int change = amount(now.held.purse, resource) - amount(before.held.purse, resource);
+      const int recovering = std::max(0, amount(now.recovered, resource) - amount(before.recovered, resource));
+      if (change > amount(won, resource)) {
+        wrongs.add(fmt::format("{}'s {} rose by {}, past the {} that its settled raids won", who, nameOf(resource),
+                               change, amount(won, resource)));
+      }
+      const bool buysSearches = before.play == Play::kRaids && resource == COST_GOLD;
+      if (!buysSearches && -change > amount(lost, resource) + recovering) {
+        wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took", who,
+                               nameOf(resource), -change, amount(lost, resource) + recovering));
+      }
+    }
+
+    // The village: as it was, but for what a settled raid on it did: traps gone off and tombs of the fallen.
+    const auto& was = before.held.buildings;
+    const auto& is = now.held.buildings;
+    if (!isRaided && was != is) {
+      wrongs.add(fmt::format("{}'s village changed, with no raid on it settled", who));
+    } else if (isRaided) {
+      for (const auto& [id, row, x, y, state] : was) {
+        const auto kept = std::ranges::find(is, id, [](const auto& building) { return std::get<0>(building); });
+        if (kept == is.end()) {
+          wrongs.add(fmt::format("{}'s building {} went", who, id));
+        } else if (std::tie(std::get<1>(*kept), std::get<2>(*kept), std::get<3>(*kept)) != std::tie(row, x, y) ||
+                   (std::get<4>(*kept) != state && !before.traps.contains(id))) {
+          wrongs.add(fmt::format("{}'s building {} changed", who, id));
+        }
+      }
+      for (const auto& [id, row, x, y, state] : is) {
+        const bool isNew =
+            std::ranges::find(was, id, [](const auto& building) { return std::get<0>(building); }) == was.end();
+        if (isNew && config::buildings().at(row).sub_type != TOMBSTONE_TYPE) {
+          wrongs.add(fmt::format("{}'s village has a new building {} that no raid leaves", who, id));
+        }
+      }
+    }
+
+    // What no raid touches.
+    Names untouched;
+    untouched.add(now.held.clan != before.held.clan, "clan");
+    untouched.add(now.held.clanMembers != before.held.clanMembers, "clan members");
+    untouched.add(now.held.friends != before.held.friends, "friends");
+    untouched.add(now.held.photo != before.held.photo, "photo");
+    if (std::string changed = std::move(untouched).text(); !changed.empty()) {
+      wrongs.add(fmt::format("{}'s {} changed", who, changed));
+    }
+    // The replays of the battles booked before are as they were.
+    for (const auto& [time, replay] : before.held.replays) {
+      const auto kept = std::ranges::find(now.held.replays, time, [](const auto& pair) { return pair.first; });
+      if (kept != now.held.replays.end() && kept->second != replay) {
+        wrongs.add(fmt::format("{}'s replay of {} changed", who, time));
+      }
+    }
+
+    // A raid that the store holds as settled is booked whole: its entry is there on the raider's side.
+    server.editWorld([&](server::Exchange& exchange) {
+      const std::optional<server::Raid> raid = exchange.store().raidOf(before.id);
+      if (!raid || !raid->isSettled || raid->stageId != 0 || raid->arenaIndex != 0 || raid->logTime == 0) return;
+      if (entryAt(now.attacks, raid->logTime) == nullptr && !isPushedOut(now.attacks, raid->logTime)) {
+        wrongs.add(fmt::format("{}'s raid of {} is settled with no entry of it booked", who, raid->logTime));
+      }
+    });
+  }
+  return {.wrong = std::move(wrongs).text(),
+          .settled = static_cast<int>(settled.size()),
+          .accounts = static_cast<int>(before_.size())};
+}
+
+RaidLedger::Weighed RaidLedger::weigh(const std::filesystem::path& home) const {
+  server::LocalServer kept(server::ServerOptions::quick(home));
+  return weigh(kept, home);
 }
 
 }  // namespace stockade::bench

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "foundation/constants/economy.h"
+#include "protocol/battle/battle_log_packets.h"
 #include "protocol/packet.h"
 #include "server/local_server.h"
 
@@ -57,5 +59,47 @@ struct ShieldedVeteran {
 
 ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesystem::path& home,
                                    const std::string& account, const std::string& password, const std::string& name);
+
+// The accounts that the attacks do reach: the villages that raiders are given, the raiders, honest or not, and the
+// accounts whose raids are in flight when the server is killed. What they hold changes legitimately by the raids that
+// the server settled, so it is weighed against the store's own books of them: each settled battle has its entry and
+// its replay on both sides, which agree, the raider's purse rose and the defender's fell by no more than their entries'
+// loot, and nothing else of theirs changed, whatever the attackers claimed.
+class RaidLedger {
+ public:
+  // Whether the player searches for battles itself, which costs it gold beside what its raids win.
+  enum class Play { kOffline, kRaids };
+
+  // What the account holds now, as it is before the attacks.
+  void add(server::LocalServer& server, const std::filesystem::path& home, const std::string& account, Play play);
+  // The account's logs could not win 3 stars at 100 percent, whatever its results claim: none of its battles may be
+  // booked so.
+  void cannotWinOutright(const std::string& account) { falseClaimers_.insert(account); }
+
+  struct Weighed {
+    std::string wrong;  // What changed other than the settled raids say, each named; empty where nothing did.
+    int settled = 0;    // The battles settled meanwhile that the accounts took part in.
+    int accounts = 0;
+  };
+  Weighed weigh(server::LocalServer& server, const std::filesystem::path& home) const;
+  // The same of the home of a server that has stopped.
+  Weighed weigh(const std::filesystem::path& home) const;
+
+  // An account's store as the ledger reads it.
+  struct Books {
+    std::string account;
+    int id = 0;
+    Play play = Play::kOffline;
+    HonestHoldings held;
+    std::vector<battleRecord> attacks;  // Oldest first, as the store keeps them.
+    std::vector<battleRecord> defences;
+    std::map<CostType, int> recovered;  // What its traps have spent recovering by themselves.
+    std::set<int> traps;                // Building ids.
+  };
+
+ private:
+  std::vector<Books> before_;
+  std::set<std::string> falseClaimers_;
+};
 
 }  // namespace stockade::bench

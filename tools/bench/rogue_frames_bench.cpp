@@ -662,6 +662,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   std::vector<std::string> flags = kServerFlags;
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
   ShieldedVeteran veteran;
+  RaidLedger reached;  // The villages that the rogues are given, and the rogues.
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int village = 0; village < kOtherVillages + kRogues; ++village)
@@ -674,6 +675,12 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     }
     // Shielded, so that no rogue's search is given its village.
     veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
+    for (int village = 0; village < kOtherVillages + kRogues; ++village)
+      reached.add(made, home, fmt::format("village{}", village), RaidLedger::Play::kOffline);
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      reached.add(made, home, fmt::format("rogue{:02}", rogue), RaidLedger::Play::kRaids);
+      reached.cannotWinOutright(fmt::format("rogue{:02}", rogue));
+    }
   });
   std::array<int, 2> stop{}, report{};
   if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
@@ -717,9 +724,11 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   server.process().stop();
   std::size_t replays = 0, largest = 0, bytes = 0;
   std::string veteransChanges;
+  RaidLedger::Weighed weighed;
   {
     server::LocalServer kept(server::ServerOptions::quick(server.home()));
     veteransChanges = veteran.changesIn(holdingsOf(kept, server.home(), veteran.account));
+    weighed = reached.weigh(kept, server.home());
     kept.editWorld([&](server::Exchange& exchange) {
       for (int rogue = 0; rogue < kRogues; ++rogue) {
         const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
@@ -735,6 +744,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["replays_kept"] = static_cast<double>(replays);
   state.counters["replay_kB"] = replays > 0 ? static_cast<double>(bytes) / 1024 / static_cast<double>(replays) : 0;
   state.counters["most_entries_kept"] = static_cast<double>(largest);
+  state.counters["settled_battles_weighed"] = weighed.settled;
   if (!reported || settled == 0 || replays == 0) {
     state.SkipWithError("no rogue's battle was settled by its report");
   } else if (fights == 0) {
@@ -743,6 +753,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     state.SkipWithError(fmt::format("the store grew by {:.1f} MiB, past {} MiB", grownMiB, kMostGrownMiB).c_str());
   } else if (!veteransChanges.empty()) {
     state.SkipWithError(veteransChanges.c_str());
+  } else if (!weighed.wrong.empty()) {
+    state.SkipWithError(weighed.wrong.c_str());
   }
 }
 

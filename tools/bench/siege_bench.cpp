@@ -721,6 +721,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> tampering;
   std::vector<int> placeHolders;
   bench::ShieldedVeteran honest;
+  bench::RaidLedger reached;  // The villages that the raiders are given, the raiders and the tampered account.
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -750,6 +751,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // Nameless, so that its naming is weighed by the rules for names rather than refused as a second one.
     tampering.push_back(
         {"tamper000", made.addAccount("tamper000", std::string(kCrowdPassword), server::Preset::kLate, "")});
+    for (const CrowdAccount& village : homes) reached.add(made, home, village.name, bench::RaidLedger::Play::kOffline);
+    for (const CrowdAccount& rogue : raiding) {
+      reached.add(made, home, rogue.name, bench::RaidLedger::Play::kRaids);
+      reached.cannotWinOutright(rogue.name);
+    }
+    reached.add(made, home, tampering.at(0).name, bench::RaidLedger::Play::kRaids);
+    reached.cannotWinOutright(tampering.at(0).name);
   });
   const int port = server.port();
   const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
@@ -915,6 +923,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   server.process().stop();
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
   const std::string changed = honest.changesIn(bench::holdingsOf(kept, server.home(), honest.account));
+  // What the raids reached, raids in flight at the kill too, is as the battles that the server settled left it.
+  const bench::RaidLedger::Weighed weighed = reached.weigh(kept, server.home());
+  state.counters["settled_battles_weighed"] = weighed.settled;
   // The tampered account's name and texts, none of which a client's boxes send, were refused.
   const server::Profile tampered = kept.player(tampering.at(0).name).profile;
   const bool tamperedTextsKept = !tampered.name.empty() || !tampered.signature.empty() || !tampered.zone.empty();
@@ -958,6 +969,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.SkipWithError("the tampered account's name or texts were kept");
   } else if (!changed.empty()) {
     state.SkipWithError(changed.c_str());
+  } else if (!weighed.wrong.empty()) {
+    state.SkipWithError(weighed.wrong.c_str());
+  } else if (weighed.settled == 0) {
+    state.SkipWithError("no battle of the raiders was settled to weigh");
   }
 }
 
