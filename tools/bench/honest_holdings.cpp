@@ -118,18 +118,33 @@ namespace {
 
 using Books = RaidLedger::Books;
 
-Books booksOf(server::LocalServer& server, const std::filesystem::path& home, const std::string& account,
+// Straight from the store, as the server left it on disk: a server's start would first settle the raids under way.
+Books booksOf(server::Store& store, const std::filesystem::path& home, const std::string& account,
               RaidLedger::Play play) {
-  const server::Player player = server.player(account);
-  Books books{.account = account, .id = player.id, .play = play, .held = holdingsOf(server, home, player)};
-  books.recovered = player.recoveries.spent;
-  for (const server::Building& building : player.buildings) {
+  const std::optional<server::Account> known = store.account(account);
+  const std::optional<server::Player> player = known ? store.player(known->playerId) : std::nullopt;
+  if (!player) throw std::runtime_error(fmt::format("the store has no player of {}", account));
+  Books books{.account = account, .id = player->id, .play = play};
+  HonestHoldings& held = books.held;
+  held.photo = readWholeFile(photoOf(home, player->id), 1 << 20);
+  held.purse = player->purse;
+  for (const server::Building& building : player->buildings) {
+    held.buildings.emplace_back(building.id, building.rowId, building.x, building.y, static_cast<int>(building.state));
     if (building.row().type == BUILDING_TYPE_TRAPS) books.traps.insert(building.id);
   }
-  server.editWorld([&](server::Exchange& exchange) {
-    books.attacks = exchange.store().log(player.id, server::LogKind::kAttack);
-    books.defences = exchange.store().log(player.id, server::LogKind::kDefence);
-  });
+  server::ClanStore clans(store.database());
+  held.clan = clans.clanOf(player->id);
+  if (held.clan) held.clanMembers = clans.members(*held.clan);
+  held.friends = server::FriendStore(store.database()).friendsOf(player->id);
+  books.attacks = store.log(player->id, server::LogKind::kAttack);
+  books.defences = store.log(player->id, server::LogKind::kDefence);
+  for (const auto* log : {&books.defences, &books.attacks}) {
+    for (const battleRecord& entry : *log) {
+      const std::optional<BattleReportReply> replay = store.replay(player->id, entry.time);
+      held.replays.emplace_back(entry.time, replay ? encode(*replay).body : WireBytes{});
+    }
+  }
+  books.recovered = player->recoveries.spent;
   return books;
 }
 
@@ -190,10 +205,25 @@ class Wrongs {
 
 void RaidLedger::add(server::LocalServer& server, const std::filesystem::path& home, const std::string& account,
                      Play play) {
-  before_.push_back(booksOf(server, home, account, play));
+  server.editWorld(
+      [&](server::Exchange& exchange) { before_.push_back(booksOf(exchange.store(), home, account, play)); });
 }
 
-RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::filesystem::path& home) const {
+RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::filesystem::path& home,
+                                      const std::vector<InFlight>& watched) const {
+  Weighed weighed;
+  server.editWorld([&](server::Exchange& exchange) { weighed = weigh(exchange.store(), home, watched); });
+  return weighed;
+}
+
+RaidLedger::Weighed RaidLedger::weigh(const std::filesystem::path& home, const std::vector<InFlight>& watched) const {
+  server::Store store(home, false);
+  return weigh(store, home, watched);
+}
+
+RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesystem::path& home,
+                                      const std::vector<InFlight>& watched) const {
+  Weighed weighed;
   Wrongs wrongs;
   std::set<std::pair<int, int>> settled;  // By attacker and time.
   const auto nameOfPlayer = [&](int id) {
@@ -201,7 +231,7 @@ RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::fi
     return known == before_.end() ? fmt::format("player {}", id) : known->account;
   };
   for (const Books& before : before_) {
-    const Books now = booksOf(server, home, before.account, before.play);
+    const Books now = booksOf(store, home, before.account, before.play);
     const std::string& who = before.account;
     std::map<CostType, int> won, lost;
     bool isRaided = false;
@@ -233,8 +263,7 @@ RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::fi
         (attacks ? won : lost)[COST_GOLD] += entry.gold;
         (attacks ? won : lost)[COST_ELIXIR] += entry.elixir;
         isRaided = isRaided || !attacks;
-        server.editWorld([&](server::Exchange& exchange) {
-          server::Store& store = exchange.store();
+        [&] {
           const std::optional<BattleReportReply> replay = store.replay(before.id, entry.time);
           if (!replay) wrongs.add(fmt::format("{}'s {} of {} has no replay kept", who, side, entry.time));
           const int otherId = entry.playerId;
@@ -263,7 +292,7 @@ RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::fi
             wrongs.add(fmt::format("{}'s {} of {} has another replay kept by {}", who, side, entry.time,
                                    nameOfPlayer(otherId)));
           }
-        });
+        }();
       }
     }
     // The purse rose by no more than the account's raids won, and fell by no more than the raids on it took and its
@@ -332,22 +361,28 @@ RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::fi
     }
 
     // A raid that the store holds as settled is booked whole: its entry is there on the raider's side.
-    server.editWorld([&](server::Exchange& exchange) {
-      const std::optional<server::Raid> raid = exchange.store().raidOf(before.id);
-      if (!raid || !raid->isSettled || raid->stageId != 0 || raid->arenaIndex != 0 || raid->logTime == 0) return;
-      if (entryAt(now.attacks, raid->logTime) == nullptr && !isPushedOut(now.attacks, raid->logTime)) {
+    if (const std::optional<server::Raid> raid = store.raidOf(before.id);
+        raid && raid->stageId == 0 && raid->arenaIndex == 0) {
+      if (!raid->isSettled) {
+        weighed.inFlight.push_back({before.id, raid->defenderId(), raid->startTime});
+      } else if (raid->logTime != 0 && entryAt(now.attacks, raid->logTime) == nullptr &&
+                 !isPushedOut(now.attacks, raid->logTime)) {
         wrongs.add(fmt::format("{}'s raid of {} is settled with no entry of it booked", who, raid->logTime));
       }
-    });
+    }
+    // A watched raid booked since has an entry on its defender after its start, which the rules above have weighed.
+    for (const InFlight& raid : watched) {
+      if (raid.attackerId != before.id) continue;
+      weighed.watchedSettled += std::ranges::any_of(now.attacks, [&](const battleRecord& entry) {
+        return entry.playerId == raid.defenderId && entry.time >= raid.startTime &&
+               entryAt(before.attacks, entry.time) == nullptr;
+      });
+    }
   }
-  return {.wrong = std::move(wrongs).text(),
-          .settled = static_cast<int>(settled.size()),
-          .accounts = static_cast<int>(before_.size())};
-}
-
-RaidLedger::Weighed RaidLedger::weigh(const std::filesystem::path& home) const {
-  server::LocalServer kept(server::ServerOptions::quick(home));
-  return weigh(kept, home);
+  weighed.wrong = std::move(wrongs).text();
+  weighed.settled = static_cast<int>(settled.size());
+  weighed.accounts = static_cast<int>(before_.size());
+  return weighed;
 }
 
 }  // namespace stockade::bench

@@ -15,6 +15,7 @@
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/packet.h"
 #include "server/local_server.h"
+#include "server/store/store.h"
 
 namespace stockade::bench {
 
@@ -76,14 +77,25 @@ class RaidLedger {
   // booked so.
   void cannotWinOutright(const std::string& account) { falseClaimers_.insert(account); }
 
+  // A raid of one of the accounts that the store holds as under way, not yet settled.
+  struct InFlight {
+    int attackerId = 0;
+    int defenderId = 0;
+    int startTime = 0;
+  };
   struct Weighed {
     std::string wrong;  // What changed other than the settled raids say, each named; empty where nothing did.
     int settled = 0;    // The battles settled meanwhile that the accounts took part in.
     int accounts = 0;
+    std::vector<InFlight> inFlight;
+    int watchedSettled = 0;  // Of the raids watched, those booked since.
   };
-  Weighed weigh(server::LocalServer& server, const std::filesystem::path& home) const;
-  // The same of the home of a server that has stopped.
-  Weighed weigh(const std::filesystem::path& home) const;
+  // Raids that were under way, as at a kill, are watched: each must since be settled whole or not at all, which the
+  // rules above hold of every battle, and those booked are counted.
+  Weighed weigh(server::LocalServer& server, const std::filesystem::path& home,
+                const std::vector<InFlight>& watched = {}) const;
+  // The same of the home of a server that has stopped, or was killed, as it lies on disk.
+  Weighed weigh(const std::filesystem::path& home, const std::vector<InFlight>& watched = {}) const;
 
   // An account's store as the ledger reads it.
   struct Books {
@@ -98,6 +110,8 @@ class RaidLedger {
   };
 
  private:
+  Weighed weigh(server::Store& store, const std::filesystem::path& home, const std::vector<InFlight>& watched) const;
+
   std::vector<Books> before_;
   std::set<std::string> falseClaimers_;
 };

@@ -803,7 +803,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFight);
   const int tamperedBeforeKill = crowd->counts().tamperedBattles;
   const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
-  double restart = 0;         // From the kill until the server says that it is ready again.
+  double restart = 0;  // From the kill until the server says that it is ready again.
+  const TemporaryFolder leftByKill;
   double peakBeforeKill = 0;  // The first server's high-water mark, as the restarted one keeps its own.
   if (isKilled) {
     peakBeforeKill = bench::memoryMiBOf(server.process().id(), "VmHWM:");
@@ -811,8 +812,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // comes back to.
     const auto killed = CrowdClock::now();
     server.process().signal(SIGKILL);
+    // What the kill left, for the raids then in flight to be weighed by: the copy's time is not the start's.
+    server.process().stop();
+    const auto copying = CrowdClock::now();
+    std::filesystem::copy(server.home(), leftByKill.path, std::filesystem::copy_options::recursive);
+    const auto copied = CrowdClock::now() - copying;
     server.restart();
-    restart = std::chrono::duration<double>(CrowdClock::now() - killed).count();
+    restart = std::chrono::duration<double>(CrowdClock::now() - killed - copied).count();
   }
   // From the start again, where the server was killed, as the file is made afresh then.
   if (!steps.begin()) state.SkipWithError("the server keeps no step times");
@@ -921,11 +927,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
 
   // What the honest player holds is as it was, after all of it and the kill.
   server.process().stop();
+  const bench::RaidLedger::Weighed atKill = isKilled ? reached.weigh(leftByKill.path) : bench::RaidLedger::Weighed{};
+  // What the raids reached, raids in flight at the kill too, is as the battles that the server settled left it.
+  const bench::RaidLedger::Weighed weighed = reached.weigh(server.home(), atKill.inFlight);
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
   const std::string changed = honest.changesIn(bench::holdingsOf(kept, server.home(), honest.account));
-  // What the raids reached, raids in flight at the kill too, is as the battles that the server settled left it.
-  const bench::RaidLedger::Weighed weighed = reached.weigh(kept, server.home());
   state.counters["settled_battles_weighed"] = weighed.settled;
+  state.counters["raids_in_flight_at_kill"] = static_cast<double>(atKill.inFlight.size());
+  state.counters["of_them_settled_since"] = weighed.watchedSettled;
   // The tampered account's name and texts, none of which a client's boxes send, were refused.
   const server::Profile tampered = kept.player(tampering.at(0).name).profile;
   const bool tamperedTextsKept = !tampered.name.empty() || !tampered.signature.empty() || !tampered.zone.empty();
@@ -969,6 +978,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.SkipWithError("the tampered account's name or texts were kept");
   } else if (!changed.empty()) {
     state.SkipWithError(changed.c_str());
+  } else if (!atKill.wrong.empty()) {
+    state.SkipWithError(fmt::format("as the kill left it: {}", atKill.wrong).c_str());
   } else if (!weighed.wrong.empty()) {
     state.SkipWithError(weighed.wrong.c_str());
   } else if (weighed.settled == 0) {
