@@ -138,6 +138,9 @@ TEST(HeldForOthers, NewAccountsAtTheServersCostAreMadeBesideEachOther) {
   ServerOptions options = ServerOptions::quick(home.path());
   options.passwordCost = 15;
   LocalServer server(options);
+  // The process's table, which earlier servers of this process counted in.
+  noteHeld(0, 0);
+  stepTimes().held.most = 0;
   std::vector<RawClient> clients;
   for (int client = 0; client < 6; ++client) {
     clients.emplace_back(server.port(), [&] { server.poll(); });

@@ -545,6 +545,7 @@ std::string failureIn(const HeldAmongHoarders& held, int hoarders) {
   }
   // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
   // the bound of what the connections hold above what it held before.
+  if (held.allocatedBefore == 0) return "the server counted none of its allocator's bytes";
   constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / kMiB;
   if (held.allocatedAfter - held.allocatedBefore > kMostKeptMiB) {
     return fmt::format("the server kept {:.1f} MiB allocated of the hoarders' after they went",
@@ -574,9 +575,12 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   const pid_t serverId = server.process().id();
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   server::HeldTally& tally = *steps.held();
-  // The server reads its allocator's count a few times a second.
+  // The server reads its allocator's count a few times a second, once it has turned.
   const auto allocatedMiB = [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const auto end = Clock::now() + std::chrono::seconds(5); tally.allocated == 0 && Clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     return static_cast<double>(tally.allocated) / kMiB;
   };
   HeldAmongHoarders held;
