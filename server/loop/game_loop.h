@@ -69,7 +69,6 @@ class GameLoop final : private Line {
   std::uint64_t readsAsked() const { return readsAsked_; }
   std::uint64_t writesAsked() const { return writesAsked_; }
   const HeldBytes& held() const { return held_; }
-  const HeldForOthers& heldForOthers() const { return heldForOthers_; }
   // What serving the account's requests has taken the loop within the last minute, in microseconds, as its reading
   // orders it.
   std::size_t loopCostOf(const std::string& account) {
