@@ -746,15 +746,15 @@ void chattingCrowd(int port, StoreCrowdCounts& counts) {
   }
 }
 
-// What a kept replay holds, and what the server's own fight of its drops, in the village that it shows, logs from the
-// first drop to the end: a replay may hold no more than that, whatever the report carried.
+// What a kept replay holds.
 struct KeptReplay {
   std::size_t entries = 0;
   std::size_t drops = 0;
   std::size_t bytes = 0;
-  std::optional<std::size_t> fightLogs;  // Where it was fought.
 };
 
+// How many entries the game's own fight of a replay's drops, in the village that it shows, logs from the first drop to
+// the end: a replay may hold no more than that, whatever the report carried.
 std::size_t entriesOfOwnFight(const StoredBattle& stored) {
   battleData battle;
   static_cast<Battleground&>(battle) = unpackReplay(stored);
