@@ -361,20 +361,21 @@ void GuardedServer::watch() {
     while (watched[0].revents != 0 && ::read(wake_[0], drained, sizeof drained) > 0) {
     }
     now = Clock::now();
-    std::vector<Answer> writing;
-    writing.reserve(answers.size());
+    // Those that are done are ended and marked, and then let go of in place: the answers are in no order, and most of
+    // them, lingering between looks, are neither moved nor copied at each turn.
+    const std::size_t firstWaiting = answers.size() + 2;
+    bool isAnyEnded = false;
     for (std::size_t index = 0; index < answers.size(); ++index) {
       Answer& answer = answers[index];
       if ((watched[index + 2].revents != 0 &&
            (answer.isLingering ? drainedToItsEnd(answer.socket) : writeMore(answer, now) && !linger(answer, now))) ||
           now >= answer.writtenBy) {
         end(answer);
-      } else {
-        writing.push_back(std::move(answer));
+        answer.socket = -1;
+        isAnyEnded = true;
       }
     }
-    const std::size_t firstWaiting = answers.size() + 2;
-    answers = std::move(writing);
+    if (isAnyEnded) letGoOfEnded(answers);
     boundLingering(answers);
     answersWritten_ = static_cast<std::size_t>(std::ranges::count(answers, false, &Answer::isLingering));
     std::vector<Waiting> staying;
@@ -450,18 +451,30 @@ bool GuardedServer::linger(Answer& answer, Clock::time_point now) {
 // Those that wait for their clients to close are no more than may wait to be read, the oldest making way, so that
 // clients that never close hold no more descriptors than the room allows.
 void GuardedServer::boundLingering(std::vector<Answer>& answers) {
+  if (static_cast<std::size_t>(std::ranges::count(answers, true, &Answer::isLingering)) <= mostWaiting_) return;
   std::vector<Answer*> lingering;
   for (Answer& answer : answers) {
     if (answer.isLingering) lingering.push_back(&answer);
   }
-  if (lingering.size() <= mostWaiting_) return;
   const auto excess = lingering.begin() + static_cast<std::ptrdiff_t>(lingering.size() - mostWaiting_);
   std::ranges::nth_element(lingering, excess, std::ranges::less{}, &Answer::writtenBy);
   for (auto letGo = lingering.begin(); letGo != excess; ++letGo) {
     end(**letGo);
     (*letGo)->socket = -1;
   }
-  std::erase_if(answers, [](const Answer& answer) { return answer.socket < 0; });
+  letGoOfEnded(answers);
+}
+
+// Each ended one takes the place of the last, as the answers are kept in no order.
+void GuardedServer::letGoOfEnded(std::vector<Answer>& answers) {
+  for (std::size_t index = 0; index < answers.size();) {
+    if (answers[index].socket >= 0) {
+      ++index;
+      continue;
+    }
+    if (index + 1 < answers.size()) answers[index] = std::move(answers.back());
+    answers.pop_back();
+  }
 }
 
 void GuardedServer::end(const Answer& answer) {

@@ -136,6 +136,8 @@ class GuardedServer final : private httplib::Server {
   // go, or its client has closed already.
   bool linger(Answer& answer, Clock::time_point now);
   void boundLingering(std::vector<Answer>& answers);
+  // Lets go of the answers ended, whose sockets are marked as none.
+  static void letGoOfEnded(std::vector<Answer>& answers);
   void end(const Answer& answer);
   void wake();
   bool isShortOfRoom() const;

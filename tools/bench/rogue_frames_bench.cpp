@@ -17,7 +17,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <sstream>
 #include <thread>
@@ -35,6 +37,7 @@
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
@@ -686,25 +689,87 @@ std::optional<Search> searched(RawClient& rogue) {
   return std::nullopt;
 }
 
-// Rogues in a process of their own, one after another: each searches, which settles its last battle by its last
-// report, and reports the battle found with the longest interim report, signed rightly, until `stop` has something
-// to read or is closed; then it writes to `report` how many battles were settled so. Run in a child of a process
-// without threads.
-[[noreturn]] void reportingRogues(int port, int rogues, int stop, int report) {
-  const Settings keys = loadSettings();
+constexpr int kStoreRogues = 50;
+constexpr int kRogueTroops = 20;  // Barbarians, handed out to each rogue.
+
+// The longest log of a battle whose army is a rogue's: each of its troops dropped, a frame apart, as the client logs
+// a drop, and then a troop's change of target again and again, to as many entries as a log can say less its end.
+std::vector<replayAction> longestLogOfRogues(int troopLevel) {
+  std::vector<replayAction> log;
+  for (int troop = 0; troop < kRogueTroops; ++troop) {
+    log.push_back({.type = C2S_SEND_ARMY,
+                   .time = troop,
+                   .id = troop + 1,
+                   .x = 0.5 + troop,
+                   .y = 0.5,
+                   .armyType = ARMY_BARBARIAN,
+                   .armyLevel = troopLevel});
+  }
+  const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
+  while (log.size() + 1 < kLongestLog) {
+    log.push_back({.type = C2S_UPDATE_TARGET, .time = kRogueTroops, .id = 1, .targetID = 2, .path = path});
+  }
+  return log;
+}
+
+// What an interim report's code signs, its log left out, in the same layout.
+struct InterimHead {
+  static constexpr PacketId kId = C2S_BATTLE_TEMP_DATA;
+  BattleSummary summary;
+  std::string verifyCode;
+
+  void layout(auto& wire) {
+    wire.record(summary);
+    wire.str(verifyCode);
+  }
+};
+
+// The longest interim report of a rogue's battle, signed rightly for each battle. Its log comes after its code, so it
+// is laid out once and only the head is made for each battle: making the whole of it again for each, as a client
+// would, cost the crowd more than the server its reading.
+class LongestInterimReports {
+ public:
+  LongestInterimReports(int troopLevel, Settings keys) : keys_(std::move(keys)) {
+    const BattleTempDataRequest whole{summary(), "", longestLogOfRogues(troopLevel)};
+    body_ = encode(whole).body;
+    const auto head = static_cast<std::ptrdiff_t>(encode(InterimHead{summary(), ""}).body.size());
+    body_.erase(body_.begin(), body_.begin() + head);
+  }
+
+  WireBytes frameFor(const std::string& sign) const {
+    Packet packet = encode(InterimHead{summary(), signerOf(sign, keys_).interim(summary(), {}).verifyCode});
+    packet.body.insert(packet.body.end(), body_.begin(), body_.end());
+    WireBytes frame;
+    appendFrame(frame, toPayload(packet));
+    return frame;
+  }
+
+ private:
+  static BattleSummary summary() { return {.percent = 10}; }
+  Settings keys_;
+  WireBytes body_;  // The log as laid out after the head.
+};
+
+// What the store's crowds tell the measure.
+struct StoreCrowdCounts {
+  std::atomic<int> settled = 0;  // Battles settled by the next search after their report.
+  std::atomic<int> reports = 0;  // Interim reports sent whole, or lines said.
+};
+
+// Rogues one after another: each searches, which settles its last battle by its last report, and reports the battle
+// found with the longest interim report, signed rightly. Run in a process of its own.
+void reportingRogues(int port, int troopLevel, StoreCrowdCounts& counts) {
+  const LongestInterimReports reports(troopLevel, loadSettings());
   const auto enter = [port](int index) {
     RawClient rogue(port);
     return rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0
                ? std::nullopt
                : std::optional(std::move(rogue));
   };
-  std::vector<std::optional<RawClient>> clients(static_cast<std::size_t>(rogues));
+  std::vector<std::optional<RawClient>> clients(kStoreRogues);
   std::vector<bool> inBattle(clients.size());
-  int settled = 0;
-  for (bool going = true; going;) {
-    for (std::size_t index = 0; index < clients.size() && going; ++index) {
-      pollfd stopped{stop, POLLIN, 0};
-      going = ::poll(&stopped, 1, 0) == 0;
+  for (;;) {
+    for (std::size_t index = 0; index < clients.size(); ++index) {
       std::optional<RawClient>& rogue = clients[index];
       if (!rogue) rogue = enter(static_cast<int>(index));
       if (!rogue) continue;
@@ -716,62 +781,128 @@ std::optional<Search> searched(RawClient& rogue) {
         rogue.reset();
         continue;
       }
-      settled += inBattle[index];
+      counts.settled += inBattle[index];
       inBattle[index] = search->found && search->sign;
-      if (inBattle[index]) rogue->write(longestInterimFrame(*search->sign, keys));
+      if (inBattle[index]) {
+        rogue->write(reports.frameFor(*search->sign));
+        ++counts.reports;
+      }
     }
   }
-  _exit(::write(report, &settled, sizeof settled) == sizeof settled ? 0 : 1);
+}
+
+// Beside them, in a process of its own, 100 players in the game who each say 400 bytes in the world chat ten times a
+// second, which the store keeps the newest of, and read what everybody says.
+constexpr int kStoreChatters = 100;
+constexpr std::size_t kChatBytes = 400;
+constexpr auto kChatEvery = std::chrono::milliseconds(100);
+
+void chattingCrowd(int port, StoreCrowdCounts& counts) {
+  std::vector<std::optional<RawClient>> chatters(kStoreChatters);
+  for (int line = 0;; ++line) {
+    const auto next = Clock::now() + kChatEvery;
+    for (std::size_t index = 0; index < chatters.size(); ++index) {
+      std::optional<RawClient>& chatter = chatters[index];
+      if (!chatter) {
+        chatter.emplace(port);
+        if (chatter->enterExisting(fmt::format("chatter{:03}", index), "secret", Clock::now() + kLongestWait) == 0) {
+          chatter.reset();
+          continue;
+        }
+      }
+      // One whose line the system cannot take at once, or whose connection has ended, comes back.
+      if (!chatter->sendAtOnce(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, static_cast<char>('a' + line % 26))}) ||
+          !chatter->readArrived()) {
+        chatter.reset();
+        continue;
+      }
+      ++counts.reports;
+      while (chatter->nextArrived()) {
+      }
+    }
+    std::this_thread::sleep_until(next);
+  }
+}
+
+// What a kept replay holds.
+struct KeptReplay {
+  std::size_t entries = 0;
+  std::size_t drops = 0;
+  std::size_t bytes = 0;
+};
+
+// How many entries the game's own fight of a replay's drops, in the village that it shows, logs from the first drop to
+// the end: a replay may hold no more than that, whatever the report carried.
+std::size_t entriesOfOwnFight(const StoredBattle& stored) {
+  battleData battle;
+  static_cast<Battleground&>(battle) = unpackReplay(stored);
+  battle.battleMode = BATTLE_MODE_PVP;
+  std::vector<RaidDrop> drops;
+  for (const replayAction& action : stored.actions) {
+    if (action.type != C2S_SEND_ARMY) continue;
+    ArmyEntry& entry = battle.army[action.armyType];
+    entry = {.type = action.armyType, .lv = action.armyLevel, .count = entry.count + 1};
+    drops.push_back({action.time, action.armyType, {action.x, action.y}});
+  }
+  HeadlessRaid raid(battle, drops);
+  raid.run();
+  return raid.avatar().GetBattleRecorder().log().entries().size();
 }
 
 // How much the store grows while 50 rogues, in a process of their own, report each battle that they find with the
-// longest interim report, signed rightly, and have it settled by the next search: a kept replay is no larger than the
-// fight of the army that was handed out, whatever the report carried. Each rogue is handed out 20 troops.
+// longest interim report, signed rightly, and have it settled by the next search; alone, and beside 100 players in a
+// process of their own who chat ten times a second. A kept replay is no larger than the
+// server's own fight of the army that was handed out logs, whatever the report carried. Each rogue is handed out 20
+// troops, whose drops open each log.
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
-  constexpr int kRogues = 50;
-  constexpr int kRogueTroops = 20;
+  const bool isBesideChat = state.range(0) != 0;
   constexpr auto kReporting = std::chrono::minutes(3);
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
   // What the store may grow by meanwhile: what the rogues' replays, at the newest 20 of each kind on each row, and the
   // battles under way hold, and little more.
   constexpr double kMostGrownMiB = 20;
+  // Whose kept replays are fought again at the end, the largest first: each fight takes as long as the battle.
+  constexpr std::size_t kReplaysFought = 10;
   raiseDescriptorLimit();
   StepWindow steps;
   std::vector<std::string> flags = kServerFlags;
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
   ShieldedVeteran veteran;
   RaidLedger reached;  // The villages that the rogues are given, and the rogues.
+  int troopLevel = 1;
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
-    for (int village = 0; village < kOtherVillages + kRogues; ++village)
+    for (int village = 0; village < kOtherVillages + kStoreRogues; ++village)
       made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
                       fmt::format("Home {}", village));
-    for (int rogue = 0; rogue < kRogues; ++rogue) {
+    for (int rogue = 0; rogue < kStoreRogues; ++rogue) {
       const std::string account = fmt::format("rogue{:02}", rogue);
       made.addAccount(account, "secret", server::Preset::kLate, "");
-      made.edit(account, [=](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRogueTroops}}; });
+      made.edit(account, [&](server::Player& player) {
+        player.troops = {{ARMY_BARBARIAN, kRogueTroops}};
+        const auto level = player.unitLevels.find(ARMY_BARBARIAN);
+        troopLevel = level == player.unitLevels.end() ? 1 : level->second;
+      });
     }
+    for (int chatter = 0; chatter < (isBesideChat ? kStoreChatters : 0); ++chatter)
+      made.addAccount(fmt::format("chatter{:03}", chatter), "secret", server::Preset::kStarter, "");
     // Shielded, so that no rogue's search is given its village.
     veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
-    for (int village = 0; village < kOtherVillages + kRogues; ++village)
+    for (int village = 0; village < kOtherVillages + kStoreRogues; ++village)
       reached.add(made, home, fmt::format("village{}", village), RaidLedger::Play::kOffline);
-    for (int rogue = 0; rogue < kRogues; ++rogue) {
+    for (int rogue = 0; rogue < kStoreRogues; ++rogue) {
       reached.add(made, home, fmt::format("rogue{:02}", rogue), RaidLedger::Play::kRaids);
       reached.cannotWinOutright(fmt::format("rogue{:02}", rogue));
     }
   });
-  std::array<int, 2> stop{}, report{};
-  if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const std::uintmax_t before = storeSize(server.home());
-  const pid_t crowd = ::fork();
-  if (crowd == 0) {
-    ::close(stop[1]);
-    ::close(report[0]);
-    reportingRogues(server.port(), kRogues, stop[0], report[1]);
-  }
-  ::close(stop[0]);
-  ::close(report[1]);
+  const int port = server.port();
+  ForkedCrowd<StoreCrowdCounts> reporters(true,
+                                          [&](StoreCrowdCounts& counts) { reportingRogues(port, troopLevel, counts); });
+  ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) { chattingCrowd(port, counts); });
+  const double crowdCpuBefore = cpuSecondsOf(reporters.id());
+  const double serverCpuBefore = cpuSecondsOf(server.process().id());
   double seconds = 0;
   std::uintmax_t most = before;
   for (auto _ : state) {
@@ -783,50 +914,87 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     seconds = secondsSince(start);
     state.SetIterationTime(seconds);
   }
-  ::close(stop[1]);
-  int settled = 0;
-  const bool reported = ::read(report[0], &settled, sizeof settled) == sizeof settled;
-  ::close(report[0]);
-  ::waitpid(crowd, nullptr, 0);
+  state.counters["reporters_cores"] = (cpuSecondsOf(reporters.id()) - crowdCpuBefore) / seconds;
+  state.counters["server_cores"] = (cpuSecondsOf(server.process().id()) - serverCpuBefore) / seconds;
+  reporters.stop();
+  chatters.stop();
+  const int settled = reporters.counts().settled;
   const double grownMiB = static_cast<double>(storeSize(server.home()) - before) / (1024 * 1024);
   state.counters["battles_settled"] = settled;
+  state.counters["interim_reports_sent"] = reporters.counts().reports.load();
+  state.counters["chats_sent"] = chatters.counts().reports.load();
   state.counters["store_grown_MiB"] = grownMiB;
   state.counters["most_grown_MiB"] = static_cast<double>(most - before) / (1024 * 1024);
   state.counters["store_MiB_per_minute"] = grownMiB / (seconds / 60);
-  state.counters["kB_per_battle"] = settled > 0 ? grownMiB * 1024 / settled : 0;
   state.counters["wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
   // A report is fought as it comes, so a server that let the reports go unread fought none of them.
   const std::uint64_t fights = steps.countOf(server::Step::kFight);
   state.counters["reports_fought"] = static_cast<double>(fights);
   // What the kept replays hold, each of them on the raider's row and on the defender's.
   server.process().stop();
-  std::size_t replays = 0, largest = 0, bytes = 0;
+  std::vector<KeptReplay> replays;
+  std::vector<StoredBattle> largest;
   std::string veteransChanges;
   RaidLedger::Weighed weighed;
   {
     server::LocalServer kept(server::ServerOptions::quick(server.home()));
     veteransChanges = veteran.changesIn(holdingsOf(kept, server.home(), veteran.account));
     weighed = reached.weigh(kept, server.home());
+    std::vector<std::pair<std::size_t, StoredBattle>> byEntries;
     kept.editWorld([&](server::Exchange& exchange) {
-      for (int rogue = 0; rogue < kRogues; ++rogue) {
+      for (int rogue = 0; rogue < kStoreRogues; ++rogue) {
         const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
         for (const battleRecord& entry : exchange.store().log(id, server::LogKind::kAttack)) {
-          const BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
-          ++replays;
-          bytes += encode(replay).body.size();
-          largest = std::max(largest, replay.battle.actions.size());
+          BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
+          const std::vector<replayAction>& actions = replay.battle.actions;
+          replays.push_back({.entries = actions.size(),
+                             .drops = static_cast<std::size_t>(std::ranges::count_if(
+                                 actions, [](const replayAction& action) { return action.type == C2S_SEND_ARMY; })),
+                             .bytes = encode(replay).body.size()});
+          byEntries.emplace_back(actions.size(), std::move(replay.battle));
         }
       }
     });
+    std::ranges::sort(byEntries, std::greater{}, &std::pair<std::size_t, StoredBattle>::first);
+    for (std::size_t index = 0; index < std::min(kReplaysFought, byEntries.size()); ++index)
+      largest.push_back(std::move(byEntries[index].second));
   }
-  state.counters["replays_kept"] = static_cast<double>(replays);
-  state.counters["replay_kB"] = replays > 0 ? static_cast<double>(bytes) / 1024 / static_cast<double>(replays) : 0;
-  state.counters["most_entries_kept"] = static_cast<double>(largest);
+  // The largest kept replays against what the server's own fight of their armies logs.
+  std::size_t mostEntries = 0, mostDrops = 0, bytes = 0, fewestFightLogs = std::numeric_limits<std::size_t>::max();
+  std::string overBound;
+  for (const KeptReplay& replay : replays) {
+    mostEntries = std::max(mostEntries, replay.entries);
+    mostDrops = std::max(mostDrops, replay.drops);
+    bytes += replay.bytes;
+  }
+  for (const StoredBattle& battle : largest) {
+    const std::size_t fightLogs = entriesOfOwnFight(battle);
+    fewestFightLogs = std::min(fewestFightLogs, fightLogs);
+    if (battle.actions.size() > fightLogs && overBound.empty()) {
+      overBound = fmt::format("a kept replay holds {} entries, where the fight of its army logs {}",
+                              battle.actions.size(), fightLogs);
+    }
+  }
+  state.counters["replays_kept"] = static_cast<double>(replays.size());
+  state.counters["replay_kB"] =
+      replays.empty() ? 0 : static_cast<double>(bytes) / 1024 / static_cast<double>(replays.size());
+  state.counters["most_entries_kept"] = static_cast<double>(mostEntries);
+  state.counters["most_drops_kept"] = static_cast<double>(mostDrops);
   state.counters["settled_battles_weighed"] = weighed.settled;
-  if (!reported || settled == 0 || replays == 0) {
+  state.counters["fewest_entries_fought"] = largest.empty() ? 0 : static_cast<double>(fewestFightLogs);
+  if (settled == 0 || replays.empty()) {
     state.SkipWithError("no rogue's battle was settled by its report");
   } else if (fights == 0) {
     state.SkipWithError("no rogue's report was fought");
+  } else if (mostEntries == 0) {
+    state.SkipWithError("no kept replay holds the drops of its army");
+  } else if (mostDrops > static_cast<std::size_t>(kRogueTroops)) {
+    state.SkipWithError(
+        fmt::format("a kept replay drops {} troops of the {} handed out", mostDrops, kRogueTroops).c_str());
+  } else if (!overBound.empty()) {
+    state.SkipWithError(overBound.c_str());
+  } else if (isBesideChat && chatters.counts().reports == 0) {
+    state.SkipWithError("nobody chatted beside the reports");
   } else if (grownMiB >= kMostGrownMiB) {
     state.SkipWithError(fmt::format("the store grew by {:.1f} MiB, past {} MiB", grownMiB, kMostGrownMiB).c_str());
   } else if (!veteransChanges.empty()) {
@@ -836,7 +1004,13 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_StoreBesideLongestInterimReports)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StoreBesideLongestInterimReports)
+    ->ArgName("beside_chatters")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace stockade
