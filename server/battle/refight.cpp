@@ -186,20 +186,30 @@ bool tryStarts(const battleData& battle, const std::vector<replayAction>& log, F
   return false;
 }
 
-bool isSameEntry(const replayAction& mine, const replayAction& theirs) {
+// What of a client's entry a fight's must match: the kind, the frame and the actor. A log is compared by these alone,
+// so they are all that is kept of it, rather than a copy of every path and every hit of a log that may be the longest.
+struct EntryKey {
+  PacketId type{};
+  int time = 0;
+  int id = 0;
+};
+
+bool isSameEntry(const replayAction& mine, const EntryKey& theirs) {
   return mine.type == theirs.type && mine.time == theirs.time && mine.id == theirs.id;
 }
 
-// Keeps the result as the client's recorder sends it, at the very moment of the end.
+// Keeps the result as the client's recorder sends it, at the very moment of the end; the fight's own log is read
+// from its recorder.
 class KeptResult final : public BattleReportSink {
  public:
+  bool takesLogs() const override { return false; }
   void sendResult(const BattleSummary& summary) override { result = summary; }
   std::optional<BattleSummary> result;
 };
 
 // Fights from one start, and gives up at the first entry that the client's log does not have at the same place.
 std::optional<Refought> fightFrom(const battleData& battle, const std::vector<RaidDrop>& drops, int endTime, int start,
-                                  const std::vector<replayAction>& theirs, FrameBudget& budget) {
+                                  const replayAction& end, const std::vector<EntryKey>& theirs, FrameBudget& budget) {
   std::vector<RaidDrop> shifted = drops;
   for (RaidDrop& drop : shifted) drop.frame += start;
   KeptResult kept;
@@ -228,12 +238,17 @@ std::optional<Refought> fightFrom(const battleData& battle, const std::vector<Ra
       std::ssize(theirs)) {
     return std::nullopt;
   }
-  // The server's own entries, as many as the client's: the replay of the battle, whatever else the client's carried.
+  // The server's own entries, as many as the client's, and the log's end without what it carried: the replay of the
+  // battle, whatever else the client's carried.
   std::vector<replayAction> own;
+  own.reserve(theirs.size() + 1);
   for (const replayAction& entry : mine) {
     if (own.size() == theirs.size()) break;
     if (entry.type != C2S_BATTLE_END) own.push_back(entry);
   }
+  replayAction& last = own.emplace_back(end);
+  last.path.clear();
+  last.targetsEffect.clear();
   return Refought{.log = std::make_shared<const std::vector<replayAction>>(std::move(own)),
                   .summary = kept.result.value_or(BattleSummary{}),
                   .outcome = raid.avatar().GetBattleRecorder().outcome(),
@@ -252,23 +267,21 @@ Refought fight(const battleData& battle, const std::vector<replayAction>& log, s
   const std::vector<RaidDrop> drops = dropsOf(battle, log, endTime);
   check(!drops.empty(), "it drops nothing");
 
-  std::vector<replayAction> theirs = log;
-  std::erase_if(theirs, [](const replayAction& action) { return action.type == C2S_BATTLE_END; });
+  std::vector<EntryKey> theirs;
+  theirs.reserve(log.size());
+  for (const replayAction& action : log) {
+    if (action.type != C2S_BATTLE_END) theirs.push_back({action.type, action.time, action.id});
+  }
   FrameBudget budget(mostFrames.value_or(kLongestWaitForFirstDrop +
                                          kFightsOfWork * (kLongestWaitForFirstDrop + endTime + kFramesPerTickCycle)));
   std::optional<Refought> fought;
   const bool found = tryStarts(battle, log, budget, [&](int start) {
-    fought = fightFrom(battle, drops, endTime, start, theirs, budget);
+    fought = fightFrom(battle, drops, endTime, start, *end, theirs, budget);
     return fought.has_value();
   });
   check(found, "no fight of its drops logs what it logs");
   fought->framesFought = budget.spent();
-  std::vector<replayAction> replay = *fought->log;
-  replayAction& last = replay.emplace_back(*end);
-  last.path.clear();
-  last.targetsEffect.clear();
-  fought->log = std::make_shared<const std::vector<replayAction>>(std::move(replay));
-  return *fought;
+  return std::move(*fought);
 }
 
 std::vector<std::string> namesOf(std::vector<int> ids) {

@@ -35,6 +35,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/battle/refight.h"
 #include "server/local_server.h"
+#include "server/loop/log_allowance.h"
 #include "server/net/step_times.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
@@ -70,13 +71,33 @@ constexpr std::array kStepsTold{
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// One raid of the honest player, in its parts, and the most that each of the server's steps took meanwhile.
+// The rogues' checks that the account allowance lets through to be fought in a window of so many seconds, at the
+// least, whatever the moment of the allowance's minute at which the window opens. A rogue claims once a second, and a
+// check past its account's allowance is refused unread but still spends its bytes on the wire, so in a minute of
+// claims those fought and those refused together spend the allowance: fought × cost + (claims − fought) × wire.
+// Within the crowd's first minute the allowance gives more; a crowd whose claims fall short of this, such as one that
+// mostly does not run, is not the crowd measured.
+double leastChecksLetThrough(int rogues, double seconds) {
+  const WireBytes frame = longestLogFrame();
+  const WireView payload = WireView(frame).subspan(sizeof(std::uint32_t));
+  const auto wire = static_cast<double>(payload.size());
+  const auto cost =
+      static_cast<double>(server::logs::costOf(true, payload.size(), unpackedSizeOf(payload).value_or(0)));
+  const double claims = std::chrono::duration<double>(server::logs::kAllowanceWindow) / kEachSecond;
+  const double foughtAMinute = std::clamp(
+      (static_cast<double>(server::logs::kCheckBytesPerMinute) - claims * wire) / (cost - wire), 0.0, claims);
+  return rogues * foughtAMinute * seconds / claims;
+}
+
+// One raid of the honest player, in its parts, and the most that each of the server's steps took meanwhile. The
+// verdict is what the raider waits for the server: its search, until the battle is found, and its settlement, from
+// its result until it is settled. The raid between them is the client's own play.
 struct Verdict {
-  double took = 0;
+  double took = 0;  // The search and the settlement.
   double search = 0;
   double ownRaid = 0;  // The measure's own, between the search's answer and the result.
   double settlement = 0;
-  double fightHere = 0;  // The same fight on a thread of the measure, beside the server's.
+  double fightHere = 0;  // The same fight on a thread of the measure, once the verdict has come.
   StepWindow::Mosts mosts{};
 };
 
@@ -178,8 +199,8 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
         }) {}
 };
 
-// Each iteration is one raid of the honest player, timed from its search until its verdict, a second after the last
-// began, while the crowd claims and chats.
+// Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
+// timed while it waits for the server, in its search and in its settlement, and not while it plays the raid itself.
 void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
@@ -239,12 +260,13 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const auto measured = Clock::now();
   const int logsBefore = crowd.counts().logsAnswered;
   const int chatsBefore = crowd.counts().chatsSent;
-  std::vector<double> took;
+  std::vector<double> took;         // The search and the settlement of each raid.
   std::vector<double> searches;     // Of each raid, until the battle was found.
   std::vector<double> settlements;  // From its result until its verdict.
-  // Each raid's fight as a thread of this process fights it while the server fights the same, beside the same crowd at
-  // the same moment: its own time, and of it the time in which the thread did not run, as the server counts it of its
-  // own fights (`fight_off_cpu`).
+  std::vector<double> ownRaids;     // The measure's own play of each raid.
+  // Each raid's fight as a thread of this process fights it once its verdict has come, beside the same crowd, so that
+  // it takes no core from the server's fight of it: its own time, and of it the time in which the thread did not run,
+  // as the server counts it of its own fights (`fight_off_cpu`).
   std::vector<double> fights;
   std::vector<double> fightsOffCpu;
   bool fightsHere = true;
@@ -273,26 +295,25 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       failure = "the honest raid has no result";
       break;
     }
-    const auto reported = Clock::now();
-    const double ownRaid = secondsSince(start) - searches.back();
-    honest.send(signerOf(sign->sign, keys).result(*kept.result));
     const std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
+    ownRaids.push_back(secondsSince(start) - searches.back());
+    const auto reported = Clock::now();
+    honest.send(signerOf(sign->sign, keys).result(*kept.result));
     honest.send(BattleCheckRequest{log});
-    std::jthread fightHere([&] {
+    const int result =
+        honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
+    settlements.push_back(secondsSince(reported));
+    took.push_back(searches.back() + settlements.back());
+    verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast()});
+    state.SetIterationTime(took.back());
+    {
       const auto from = Clock::now();
       const auto ranBefore = server::threadCpuTime();
       fightsHere = !server::refight(battle, log).fault && fightsHere;
       fights.push_back(secondsSince(from));
       fightsOffCpu.push_back(
           std::max(0.0, fights.back() - std::chrono::duration<double>(server::threadCpuTime() - ranBefore).count()));
-    });
-    const int result =
-        honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
-    settlements.push_back(secondsSince(reported));
-    took.push_back(secondsSince(start));
-    verdicts.push_back({took.back(), searches.back(), ownRaid, settlements.back(), 0, steps.mostsSinceLast()});
-    state.SetIterationTime(took.back());
-    fightHere.join();
+    }
     if (result != FLAG_CHECK_BATTLE_SUCC) {
       failure = fmt::format("the honest raid is not settled: {}", result);
       break;
@@ -327,6 +348,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
   const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size());
   state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
+  const double leastFought = leastChecksLetThrough(rogues, secondsSince(measured));
+  state.counters["least_rogue_checks_let_through"] = leastFought;
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
   state.counters["server_cores"] = (cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
@@ -340,7 +363,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const bool counted = steps.report(state, secondsSince(measured));
   if (failure.empty() && !counted) failure = "the server counted no turn of its loop";
   if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
-  if (failure.empty() && rogues > 0 && roguesFought <= 0) failure = "the server fought none of the rogues' checks";
+  if (failure.empty() && rogues > 0 && (roguesFought <= 0 || static_cast<double>(roguesFought) < leastFought)) {
+    failure = fmt::format(
+        "the server fought {} of the rogues' checks, fewer than the {:.0f} that their allowance lets "
+        "through meanwhile",
+        roguesFought, leastFought);
+  }
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
@@ -351,16 +379,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (failure.empty() && !weighed.wrong.empty()) failure = weighed.wrong;
   if (failure.empty() && weighed.settled == 0) failure = "no battle of the raiders was settled to weigh";
   if (!failure.empty()) state.SkipWithError(failure.c_str());
-  // What the server took of each verdict, its search and its settlement, without the measure's own raid between them.
-  std::vector<double> servers;
-  for (const Verdict& verdict : verdicts) servers.push_back(verdict.search + verdict.settlement);
-  std::ranges::sort(servers);
-  state.counters["median_server_share_ms"] = servers.empty() ? 0 : servers[servers.size() / 2] * 1000;
-  state.counters["worst_server_share_ms"] = servers.empty() ? 0 : servers.back() * 1000;
   std::ranges::sort(took);
   state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
   state.counters["worst_verdict_ms"] = took.empty() ? 0 : took.back() * 1000;
-  for (auto* steps : {&searches, &settlements, &fights, &fightsOffCpu, &added}) std::ranges::sort(*steps);
+  for (auto* steps : {&searches, &settlements, &ownRaids, &fights, &fightsOffCpu, &added}) std::ranges::sort(*steps);
+  state.counters["median_own_raid_ms"] = ownRaids.empty() ? 0 : ownRaids[ownRaids.size() / 2] * 1000;
+  state.counters["worst_own_raid_ms"] = ownRaids.empty() ? 0 : ownRaids.back() * 1000;
   state.counters["median_fight_alone_ms"] = fights.empty() ? 0 : fights[fights.size() / 2] * 1000;
   state.counters["worst_fight_alone_ms"] = fights.empty() ? 0 : fights.back() * 1000;
   state.counters["worst_fight_alone_off_cpu_ms"] = fightsOffCpu.empty() ? 0 : fightsOffCpu.back() * 1000;

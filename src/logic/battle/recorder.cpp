@@ -221,7 +221,7 @@ void CBattleRecorder::BattleEndedReport() {
     if (m_bSimulateEndFun) m_bSimulateEndFun(final_.stars);
   } else if (sink_) {
     if (IsBattleRecordStarted()) sink_->sendResult(summaryOf(final_));
-    sink_->sendCheck(log_.report());
+    if (sink_->takesLogs()) sink_->sendCheck(log_.report());
   }
 }
 
@@ -248,6 +248,7 @@ void CBattleRecorder::BattleCommitTempData() {
   if (m_iVillageMode != VILLAGEMODE_BATTLE || !sink_ || m_bNotSendReport || !CanCommitData()) return;
   // Looked at afresh, as the stars are: at the first drop hidden defences may be all that is left.
   const DamageProgress now = StatisticDamageProgress();
+  if (!sink_->takesLogs()) return;
   std::vector<replayAction> log = log_.report();
   log.push_back(endActionOf(now));
   sink_->sendInterim(summaryOf(now), std::move(log));

@@ -34,6 +34,9 @@ class BattleReportSink {
   virtual ~BattleReportSink() = default;
 
   virtual void onLootChanged(const BattleLoot& /*total*/) {}
+  // Whether the sink takes the copies of the log that the interim reports and the check carry. One that keeps only
+  // what the results say answers false, and spares a copy of the whole log at every building's fall.
+  virtual bool takesLogs() const { return true; }
   // The log is the sink's own copy, with an end entry for this moment appended.
   virtual void sendInterim(const BattleSummary&, std::vector<replayAction> /*log*/) {}
 
