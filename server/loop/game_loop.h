@@ -165,6 +165,8 @@ class GameLoop final : private Line {
   std::optional<ListeningSocket> listener_;
   const int port_;
   Game game_;
+  // What the hashing and fighting threads share: so many busy at once.
+  BusyThreads busyWorkers_;
   SecretWorkers workers_;
   // What serving each account has taken the loop, in microseconds, by which a turn reads the cheapest first.
   static constexpr std::chrono::minutes kLoopCostWindow{1};

@@ -4,18 +4,17 @@
 
 namespace stockade::server {
 
-SecretWorkers::SecretWorkers(int threads)
-    : WorkThreads(
-          threads,
-          [](SecretWork& work) {
-            try {
-              return prepare(work);
-            } catch (const std::exception& error) {
-              // The request is served all the same, and hashes on the loop what could not be hashed here.
-              cclog("server: a hash fails: {}", error.what());
-              return PreparedSecrets{};
-            }
-          },
-          Timed{Step::kHashWait, Step::kHash}, threads - 1) {}
+SecretWorkers::SecretWorkers(int threads, Sharing sharing, Hashing hash)
+    : WorkThreads(threads, std::move(hash), Timed{Step::kHashWait, Step::kHash}, threads - 1, sharing) {}
+
+PreparedSecrets SecretWorkers::prepareOrLog(SecretWork& work) {
+  try {
+    return prepare(work);
+  } catch (const std::exception& error) {
+    // The request is served all the same, and hashes on the loop what could not be hashed here.
+    cclog("server: a hash fails: {}", error.what());
+    return PreparedSecrets{};
+  }
+}
 
 }  // namespace stockade::server
