@@ -215,8 +215,8 @@ class WorkThreads {
   // and each is taken in turns by whose it is, such as an account, charged with the time that its work took the
   // threads: one who posts costly work, or urgent work again and again, keeps nobody whose work has cost less waiting
   // behind it, however many do as it does. Among those who have cost as much, work that goes ahead is taken first.
-  void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {},
-            bool goesAhead = false, const Source& source = {}) {
+  void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
+            const Source& source = {}) {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)

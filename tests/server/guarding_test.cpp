@@ -17,8 +17,8 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
-#include "server/net/secret_workers.h"
 #include "server/net/reading_share.h"
+#include "server/net/secret_workers.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
@@ -473,8 +473,9 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   server->takeRequests();
   std::vector<RawClient> crowd;
   for (int member = 0; member < kCrowd; ++member) {
-    crowd.emplace_back(server->port(), [this] { server->poll(); }, kCrowdHost)
-        .send(LoginRequest{fmt::format("crowd{:02}", member), "secret"});
+    RawClient& client = crowd.emplace_back(
+        server->port(), [this] { server->poll(); }, kCrowdHost);
+    client.send(LoginRequest{fmt::format("crowd{:02}", member), "secret"});
   }
   pollUntilRead(kCrowd);
   RawClient owner = connect();

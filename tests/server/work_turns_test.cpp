@@ -296,7 +296,6 @@ TEST(ChecksByAccount, AnAccountCheckedPastItsShareOfTheMinuteWaitsWithTheRest) {
   for (const Case& tried : cases) EXPECT_EQ(checks.placeOf(tried.work, start + tried.after), tried.place) << tried.what;
 }
 
-
 Source sourceAt(const char* address) { return sourceOf(*socketEnd(address, 1)); }
 
 // Two pools that share three threads, as the hashes and the fights do, each keeping one for its kept work: a crowd's
@@ -314,22 +313,20 @@ TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
     started.push_back(what);
   };
   // Hashes below 0 hold their thread until released; the others take a few milliseconds each.
-  WorkThreads<int, int> hashing(
-      2,
-      [&](int& job) {
-        note(fmt::format("hash{}", job));
-        if (job < 0) released.wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        return job;
-      },
-      {}, 1, {&busy, 1});
-  WorkThreads<int, int> fighting(
-      2,
-      [&](int& job) {
-        note(fmt::format("fight{}", job));
-        return job;
-      },
-      {}, 1, {&busy, 1});
+  WorkThreads<int, int> hashing(2,
+                                [&](int& job) {
+                                  note(fmt::format("hash{}", job));
+                                  if (job < 0) released.wait();
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                                  return job;
+                                },
+                                {}, 1, {&busy, 1});
+  WorkThreads<int, int> fighting(2,
+                                 [&](int& job) {
+                                   note(fmt::format("fight{}", job));
+                                   return job;
+                                 },
+                                 {}, 1, {&busy, 1});
   const auto startedWithin = [&](std::string_view what, std::chrono::milliseconds within) {
     for (const auto until = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < until;) {
       {
@@ -398,7 +395,8 @@ TEST_F(HeldThread, TakesWorkInTurnsByItsNetworkAndItsAddress) {
                     sourceAt(fmt::format("127.0.2.{}", address).c_str()));
     }
   }
-  for (const int other : {20, 21}) threads_.post(other, other, true, fmt::format("other{}", other), false, sourceAt("127.0.3.1"));
+  for (const int other : {20, 21})
+    threads_.post(other, other, true, fmt::format("other{}", other), false, sourceAt("127.0.3.1"));
   threads_.post(30, 30, false, "honest", false, sourceAt("127.0.0.1"));
   releaseAndAwait(16);
   const std::vector<int> taken = order();
