@@ -46,8 +46,9 @@ class ChecksByAccount {
 class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  public:
   using Hashing = std::function<PreparedSecrets(SecretWork&)>;
-  // `hash` works out what is asked, as a test may hold it.
-  explicit SecretWorkers(int threads, Sharing sharing = {}, Hashing hash = prepareOrLog);
+  // Each hash takes its memory from `scratch`, where there is one; `hash`, where given, works out what is asked in
+  // place of the hashes, as a test may hold it.
+  explicit SecretWorkers(int threads, Sharing sharing = {}, HashScratch* scratch = nullptr, Hashing hash = {});
 
   // In turns by the source that a check comes from, its network and its address (`SourceTurns`), and within it urgent
   // checks go before the rest, and each takes turns by the account whose secret it checks: a crowd of any number of
@@ -66,7 +67,7 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  private:
   using Clock = ChecksByAccount::Clock;
   // Tells what goes wrong in the answer.
-  static PreparedSecrets prepareOrLog(SecretWork& work);
+  static PreparedSecrets prepareOrLog(SecretWork& work, HashScratch* scratch);
   ChecksByAccount checks_;
 };
 

@@ -418,7 +418,7 @@ TEST(SecretWorkers, AnOwnersSeventhCheckOfTheMinuteWaitsBehindOneOfEachOtherSour
   const std::shared_future<void> released = release.get_future().share();
   std::mutex mutex;
   std::vector<std::string> checked;
-  SecretWorkers workers(1, {}, [&](SecretWork& work) {
+  SecretWorkers workers(1, {}, nullptr, [&](SecretWork& work) {
     {
       const std::scoped_lock lock(mutex);
       checked.push_back(work.account);
