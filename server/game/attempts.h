@@ -45,9 +45,12 @@ class AttemptLimit : public UnderWay {
 };
 
 // Guesses at the passwords of accounts. A password from a device that has logged in to the account before is the
-// owner's side and is checked at once. Anyone else is a stranger: after a few wrong answers from strangers each one
-// makes the next stranger wait twice as long, up to kLongestWait, and only one stranger's check of an account is under
-// way at a time, so that all guessers together get a few tries a minute and the owner is neither refused nor queued.
+// owner's side: it is never turned down for what strangers tried, and its check is urgent, ahead of the guesses. Anyone
+// else is a stranger: after a few wrong answers from strangers each one makes the next stranger wait twice as long, up
+// to kLongestWait, and only one stranger's check of an account is under way at a time, so that all guessers together
+// get a few tries a minute. The checks go in turns by the source that they come from: the owner's waits behind its own
+// source's and one at most of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own
+// source's urgent checks too.
 class PasswordGuard : public UnderWay {
  public:
   static constexpr int kFreeWrongAnswers = 3;

@@ -13,9 +13,15 @@
 namespace stockade::server {
 namespace {
 
-constexpr int kMostHashingThreads = 4;
-// However many cores there are: one of them is kept for the fights of accounts in good standing (`RefightWorkers`).
-constexpr int kFightingThreads = 2;
+// The hashing and fighting threads that may be busy at once, beside the loop, so that the server holds four cores at
+// most however many accounts a crowd brings (`BusyThreads`). Each pool keeps one of them, for urgent checks and for the
+// fights of accounts in good standing, and the third goes in turns between the two; so each pool has as many threads
+// as it may keep busy. Of the fighting threads one is kept for the fights in good standing (`RefightWorkers`), however
+// many cores there are.
+constexpr int kMostBusyWorkers = 3;
+constexpr int kKeptOfEachPool = 1;
+constexpr int kMostHashingThreads = kMostBusyWorkers - kKeptOfEachPool;
+constexpr int kFightingThreads = kMostBusyWorkers - kKeptOfEachPool;
 constexpr std::size_t kLongestRecord = 1000;
 // The connections take at most half of the descriptors that the system allows, and the services' waiting room a
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
@@ -58,10 +64,11 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       port_(listener_->port()),
       game_(options),
       heldForOthers_(mostForOthers, mostHeld),
-      workers_(hashingThreads(), &heldForOthers_),
+      busyWorkers_(kMostBusyWorkers),
+      workers_(hashingThreads(), {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
       loopCost_(0, kLoopCostWindow),
       upheld_(0, kLoopCostWindow),
-      refights_(kFightingThreads),
+      refights_(kFightingThreads, {&busyWorkers_, kKeptOfEachPool}),
       checkBytes_(logs::kCheckBytesPerMinute, logs::kAllowanceWindow),
       interimBytes_(logs::kInterimBytesPerMinute, logs::kAllowanceWindow),
       lastClientId_(kFirstClient) {
@@ -335,7 +342,7 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
   if (work.empty()) return serveAtOnce(client, request, {.fought = fought});
   client.phase = CheckingSecret{request, {.account = work.account, .guess = work.guess}, client.standing(), fought};
   watch(client);
-  workers_.post(client.id, std::move(work));
+  workers_.post(client.id, std::move(work), client.source);
   return true;
 }
 

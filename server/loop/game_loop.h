@@ -171,6 +171,8 @@ class GameLoop final : private Line {
   const int port_;
   Game game_;
   HeldForOthers heldForOthers_;
+  // What the hashing and fighting threads share: so many busy at once.
+  BusyThreads busyWorkers_;
   SecretWorkers workers_;
   // What serving each account has taken the loop, in microseconds, by which a turn reads the cheapest first.
   static constexpr std::chrono::minutes kLoopCostWindow{1};

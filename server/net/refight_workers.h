@@ -12,12 +12,12 @@ namespace stockade::server {
 class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  public:
   // A fight tells what went wrong in its fault.
-  explicit RefightWorkers(int threads)
+  explicit RefightWorkers(int threads, Sharing sharing = {})
       : WorkThreads(
             threads, [](RefightWork& work) { return refight(work); },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu},
-            1) {}
+            1, sharing) {}
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
   // who have cost as much, a log that was read on the loop, which is short, goes ahead of a long one that it carries.

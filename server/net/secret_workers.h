@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "server/net/allowance.h"
@@ -19,9 +20,10 @@ struct CheckPlace {
 };
 
 // What one account's urgent checks may take of the threads: so many a minute go where their work says, as an owner's
-// come first; past them, each waits with the rest, which hold one thread at most, so that a crowd of accounts that log
-// in again and again, from devices that their accounts know or not, takes that one thread however often they come,
-// and so many checks a minute of each account besides, and nobody else's first login of the minute waits behind them.
+// come first; past them, each waits with the rest of its source's checks, which hold one thread at most, so that a
+// crowd of accounts that log in again and again, from devices that their accounts know or not, takes that one thread
+// however often they come, and so many checks a minute of each account besides, and nobody else's first login of the
+// minute waits behind them.
 // An owner logs in a few times a minute at the most, when the line drops again and again; a stranger who guesses wrong
 // spends one of them, as what it tries next is no longer urgent.
 class ChecksByAccount {
@@ -43,24 +45,29 @@ class ChecksByAccount {
 
 class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  public:
-  // Each hash takes its memory from `scratch`, where there is one.
-  explicit SecretWorkers(int threads, HashScratch* scratch = nullptr);
+  using Hashing = std::function<PreparedSecrets(SecretWork&)>;
+  // Each hash takes its memory from `scratch`, where there is one; `hash`, where given, works out what is asked in
+  // place of the hashes, as a test may hold it.
+  explicit SecretWorkers(int threads, Sharing sharing = {}, HashScratch* scratch = nullptr, Hashing hash = {});
 
-  // Urgent work goes before the rest, and each takes turns by the account whose secret it checks, so that a storm of
-  // logins to one account, even its owner's, keeps every other account's waiting for one check of it at most. Among
-  // accounts that have cost as much, the owner's side goes ahead: it is known by what the store keeps, the devices
-  // that logged in to each account, so it keeps its place when the server starts again and nobody has been charged
-  // yet, and a crowd of accounts that all log in at once from devices that their accounts do not know keeps no
-  // owner waiting behind it. An account checked more often than `ChecksByAccount` lets waits with the rest. Only the
-  // loop posts.
-  void post(std::uint64_t key, SecretWork work) {
+  // In turns by the source that a check comes from, its network and its address (`SourceTurns`), and within it urgent
+  // checks go before the rest, and each takes turns by the account whose secret it checks: a crowd of any number of
+  // accounts from one source takes that source's turn, and a storm of logins to one account, even its owner's, keeps
+  // every other account's of its source waiting for one check of it at most. Among accounts that have cost as much,
+  // the owner's side goes ahead: it is known by what the store keeps, the devices that logged in to each account, so
+  // it keeps its place when the server starts again and nobody has been charged yet, and a crowd of accounts that all
+  // log in at once from devices that their accounts do not know keeps no owner waiting behind it. An account checked
+  // more often than `ChecksByAccount` lets waits with the rest of its source's checks. Only the loop posts.
+  void post(std::uint64_t key, SecretWork work, const Source& source = {}) {
     const CheckPlace place = checks_.placeOf(work, Clock::now());
     const std::string account = work.account;
-    WorkThreads::post(key, std::move(work), place.isUrgent, account, place.goesAhead);
+    WorkThreads::post(key, std::move(work), place.isUrgent, account, place.goesAhead, source);
   }
 
  private:
   using Clock = ChecksByAccount::Clock;
+  // Tells what goes wrong in the answer.
+  static PreparedSecrets prepareOrLog(SecretWork& work, HashScratch* scratch);
   ChecksByAccount checks_;
 };
 

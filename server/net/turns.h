@@ -15,6 +15,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -91,11 +92,16 @@ class TakingTurns {
   };
   // The next job, or the next in good standing only while one waits.
   Taken take(Clock::time_point now = Clock::now(), bool inGoodStandingOnly = false) {
+    return *takeAmong(now, inGoodStandingOnly, [](const Job&) { return true; });
+  }
+  // The next of the jobs that `among` lets through, judged by each owner's next job, as where it comes from; nothing
+  // where none waits.
+  template <class Among>
+  std::optional<Taken> takeAmong(Clock::time_point now, bool inGoodStandingOnly, const Among& among) {
     auto next = turns_.end();
     Order nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
-      if (turn->second.empty()) continue;
-      if (inGoodStandingOnly && !isInGoodStanding(turn->first, turn->second.front().first, now)) continue;
+      if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Order order{vouched_.spent(turn->first, now) == 0, charged_.spent(turn->first, now),
                         turn->second.front().first};
       if (next == turns_.end() || order < nextOrder) {
@@ -103,6 +109,7 @@ class TakingTurns {
         nextOrder = order;
       }
     }
+    if (next == turns_.end()) return std::nullopt;
     Taken taken{next->first, std::move(next->second.front().second),
                 isInGoodStanding(next->first, next->second.front().first, now)};
     next->second.pop_front();
@@ -111,12 +118,23 @@ class TakingTurns {
     if (next->second.empty() && turns_.size() > kRemembered) turns_.erase(next);
     return taken;
   }
+  // Each owner's next job, of those that `take` would choose among.
+  template <class Visit>
+  void forEachNext(Clock::time_point now, bool inGoodStandingOnly, const Visit& visit) {
+    for (const auto& turn : turns_) {
+      if (isCandidate(turn, now, inGoodStandingOnly)) visit(turn.second.front().second);
+    }
+  }
 
  private:
   // Whether the job waits behind those that go ahead, and its arrival.
   using Place = std::pair<bool, std::uint64_t>;
   bool isInGoodStanding(const std::string& whose, const Place& place, Clock::time_point now) {
     return falsified_.spent(whose, now) == 0 && (!place.first || vouched_.spent(whose, now) > 0);
+  }
+  bool isCandidate(const auto& turn, Clock::time_point now, bool inGoodStandingOnly) {
+    return !turn.second.empty() &&
+           (!inGoodStandingOnly || isInGoodStanding(turn.first, turn.second.front().first, now));
   }
   // Whether its owner has not been vouched for, what its owner has cost, and its place.
   using Order = std::tuple<bool, std::size_t, Place>;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "server/net/sockets.h"
+#include "server/net/sources.h"
 #include "server/net/step_times.h"
 #include "server/net/turns.h"
 
@@ -32,6 +34,135 @@ class Wakeup {
   Descriptor event_;
 };
 
+// The work threads of several pools that may be busy at once, whatever each pool's own count of threads and however
+// much work waits, so that beside the loop the server takes no more cores than these however many players bring it
+// work. Each pool keeps some of them for its kept work (urgent work, and work in good standing), which nothing of
+// another pool's holds; the others are shared, and go in turns between the pools that wait for one, the one that had
+// one longest ago first, so that a crowd's work in one pool neither takes the other's kept threads nor shuts out
+// its work. The pools wait and take under one lock, this one's.
+class BusyThreads {
+ public:
+  explicit BusyThreads(int most) : most_(most) {}
+  BusyThreads(const BusyThreads&) = delete;
+
+  // A pool that shares them, keeping so many for its kept work: its number. Before any of its threads starts.
+  int join(int kept) {
+    const std::scoped_lock lock(mutex_);
+    keptOfAll_ += kept;
+    pools_.push_back({kept});
+    return static_cast<int>(pools_.size()) - 1;
+  }
+  std::mutex& mutex() { return mutex_; }
+  // Told of whatever may let a waiting thread take work: work posted, a thread let go.
+  std::condition_variable& changed() { return changed_; }
+
+  // All of what follows under the mutex.
+  bool hasKeptRoom(int pool) const { return pools_[pool].keptHeld < pools_[pool].kept; }
+  // A shared thread is free, and no other pool that waits for one has had one since this had.
+  bool hasSharedRoom(int pool) const {
+    if (sharedHeld_ >= most_ - keptOfAll_) return false;
+    for (int other = 0; other < static_cast<int>(pools_.size()); ++other) {
+      if (other == pool || !pools_[other].waitsForShared) continue;
+      const auto& theirs = pools_[other];
+      const auto& ours = pools_[pool];
+      if (theirs.sharedAt < ours.sharedAt || (theirs.sharedAt == ours.sharedAt && other < pool)) return false;
+    }
+    return true;
+  }
+  // Whether the pool has work that only a shared thread may take, and no thread of its own free to take it.
+  void waitsForShared(int pool, bool waits) { pools_[pool].waitsForShared = waits; }
+  void take(int pool, bool isShared) {
+    Pool& taking = pools_[pool];
+    if (isShared) {
+      ++sharedHeld_;
+      taking.sharedAt = ++sharedTaken_;
+    } else {
+      ++taking.keptHeld;
+    }
+    taking.waitsForShared = false;
+    mostBusy_ = std::max(mostBusy_, ++busy_);
+  }
+  void giveBack(int pool, bool isShared) {
+    (isShared ? sharedHeld_ : pools_[pool].keptHeld) -= 1;
+    --busy_;
+  }
+  // A pool whose threads end waits for nothing any more.
+  void leave(int pool) { pools_[pool].waitsForShared = false; }
+
+  int busy() const { return busy_; }
+  // The most that have been busy at once.
+  int mostBusy() const { return mostBusy_; }
+
+ private:
+  struct Pool {
+    int kept = 0;
+    int keptHeld = 0;
+    std::uint64_t sharedAt = 0;  // When it last took a shared thread, counted in shared threads taken.
+    bool waitsForShared = false;
+  };
+
+  const int most_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Pool> pools_;
+  int keptOfAll_ = 0;
+  int sharedHeld_ = 0;
+  std::uint64_t sharedTaken_ = 0;
+  int busy_ = 0;
+  int mostBusy_ = 0;
+};
+
+// Where work waits from, by which it goes in turns: of the networks that have work waiting, the one served longest ago
+// first, and within it the address served longest ago, so that a crowd of any number of owners from one source, or
+// from every address of one network, takes that source's turn and no more, and work from another source waits for
+// at most one job of each other source that waits. Work that names no source is all of one.
+class SourceTurns {
+ public:
+  // So many sources with nothing waiting are remembered, as served when they were; past it they are forgotten.
+  static constexpr std::size_t kRemembered = 1024;
+
+  bool isBefore(const Source& one, const Source& other) const {
+    return std::pair(servedAt(networks_, one.network), servedAt(addresses_, one.address)) <
+           std::pair(servedAt(networks_, other.network), servedAt(addresses_, other.address));
+  }
+  void waits(const Source& source) {
+    ++networks_[source.network].waiting;
+    ++addresses_[source.address].waiting;
+  }
+  void served(const Source& source) {
+    ++turns_;
+    serve(networks_, source.network);
+    serve(addresses_, source.address);
+  }
+  // Its work is dropped before it was served.
+  void gone(const Source& source) {
+    --networks_[source.network].waiting;
+    --addresses_[source.address].waiting;
+  }
+  std::size_t remembered() const { return addresses_.size(); }
+
+ private:
+  struct Book {
+    std::uint64_t servedAt = 0;
+    int waiting = 0;
+  };
+  using Books = std::map<Address, Book>;
+  static std::uint64_t servedAt(const Books& books, const Address& key) {
+    const auto found = books.find(key);
+    return found == books.end() ? 0 : found->second.servedAt;
+  }
+  void serve(Books& books, const Address& key) {
+    Book& book = books[key];
+    book.servedAt = turns_;
+    --book.waiting;
+    if (books.size() > kRemembered) std::erase_if(books, [](const auto& kept) { return kept.second.waiting <= 0; });
+  }
+
+  Books networks_;
+  Books addresses_;
+  std::uint64_t turns_ = 0;
+};
+
 template <class Work, class Done>
 class WorkThreads {
  public:
@@ -47,56 +178,68 @@ class WorkThreads {
     std::optional<Step> offCpu;
     std::optional<Step> goodStandingOffCpu;
   };
+  // Threads that the pool shares with others, and how many of them it keeps for its urgent work and work in good
+  // standing.
+  struct Sharing {
+    BusyThreads* threads = nullptr;
+    int kept = 1;
+  };
 
   // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw. Where some are
   // kept for urgent work and work in good standing (see `TakingTurns`), the rest of the work holds the others at most,
   // one at least, however much of it waits: work in good standing then waits for a thread only behind urgent work and
-  // work in good standing, never behind the rest's, each of which holds its thread to its end.
+  // work in good standing, never behind the rest's, each of which holds its thread to its end. Where the threads are
+  // shared with other pools, only so many are busy at once as they let (see `BusyThreads`).
   WorkThreads(int threads, std::function<Done(Work&)> doWork, std::optional<Timed> timed = {},
-              int keptForGoodStanding = 0)
+              int keptForGoodStanding = 0, Sharing sharing = {})
       : doWork_(std::move(doWork)),
         timed_(timed),
-        mostForTheRest_(std::max(threads - std::max(keptForGoodStanding, 0), 1)) {
+        mostForTheRest_(std::max(threads - std::max(keptForGoodStanding, 0), 1)),
+        busy_(sharing.threads ? *sharing.threads : own_.emplace(threads)),
+        pool_(busy_.join(sharing.threads ? sharing.kept : 0)) {
     for (int thread = 0; thread < threads; ++thread) threads_.emplace_back([this] { work(); });
   }
   WorkThreads(const WorkThreads&) = delete;
   ~WorkThreads() {
     {
-      const std::scoped_lock lock(mutex_);
+      const std::scoped_lock lock(busy_.mutex());
       isEnding_ = true;
+      busy_.leave(pool_);
     }
-    posted_.notify_all();
+    busy_.changed().notify_all();
     threads_.clear();
   }
 
-  // The key names the work, such as the connection that waits for it, and comes back with what is done. Urgent work
-  // goes before the rest, and each is taken in turns by whose it is, such as an account, charged with the time that
-  // its work took the threads: one who posts costly work, or urgent work again and again, keeps nobody whose work has
-  // cost less waiting behind it, however many do as it does.
-  // Among those who have cost as much, work that goes ahead is taken first.
-  void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {},
-            bool goesAhead = false) {
+  // The key names the work, such as the connection that waits for it, and comes back with what is done. The work goes
+  // in turns by the source that it comes from (`SourceTurns`), and within a source urgent work goes before the rest,
+  // and each is taken in turns by whose it is, such as an account, charged with the time that its work took the
+  // threads: one who posts costly work, or urgent work again and again, keeps nobody whose work has cost less waiting
+  // behind it, however many do as it does. Among those who have cost as much, work that goes ahead is taken first.
+  void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
+            const Source& source = {}) {
     {
-      const std::scoped_lock lock(mutex_);
-      (isUrgent ? urgent_ : rest_).push(whose, {key, std::move(work), std::chrono::steady_clock::now()}, goesAhead);
+      const std::scoped_lock lock(busy_.mutex());
+      (isUrgent ? urgent_ : rest_)
+          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source}, goesAhead);
+      sources_.waits(source);
     }
     ++pending_;
-    posted_.notify_one();
+    busy_.changed().notify_all();
   }
   // Charges whose it is beside what its work took the threads, in the same unit, microseconds of a thread.
   void charge(const std::string& whose, std::uint64_t cost) {
-    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock lock(busy_.mutex());
     rest_.charge(whose, cost);
   }
   void vouchFor(const std::string& whose) {
     {
-      const std::scoped_lock lock(mutex_);
+      const std::scoped_lock lock(busy_.mutex());
       rest_.vouchFor(whose);
     }
-    posted_.notify_all();  // Its work may now take the thread kept for good standing.
+    busy_.changed().notify_all();  // Its work may now take the thread kept for good standing.
   }
   void findFalse(const std::string& whose) {
-    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock lock(busy_.mutex());
     rest_.findFalse(whose);
   }
   // Forgets the work of that key that no thread has taken yet, as that of a connection that has ended: it is never
@@ -104,17 +247,22 @@ class WorkThreads {
   bool drop(std::uint64_t key) {
     std::size_t dropped = 0;
     {
-      const std::scoped_lock lock(mutex_);
-      const auto isKeys = [key](const Posted& job) { return job.key == key; };
+      const std::scoped_lock lock(busy_.mutex());
+      const auto isKeys = [&](const Posted& job) {
+        if (job.key != key) return false;
+        sources_.gone(job.source);
+        return true;
+      };
       dropped = urgent_.eraseIf(isKeys) + rest_.eraseIf(isKeys);
     }
     pending_ -= static_cast<int>(dropped);
+    if (dropped > 0) busy_.changed().notify_all();  // What waits for a shared thread may be gone.
     return dropped > 0;
   }
   // What is done, in the order of finishing.
   std::vector<std::pair<std::uint64_t, Done>> takeDone() {
     wake_.clear();
-    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock lock(busy_.mutex());
     pending_ -= static_cast<int>(done_.size());
     return std::exchange(done_, {});
   }
@@ -124,82 +272,122 @@ class WorkThreads {
   int wakeDescriptor() const { return wake_.descriptor(); }
 
  private:
+  struct Posted {
+    std::uint64_t key;
+    Work work;
+    std::chrono::steady_clock::time_point postedAt;
+    Source source;
+  };
+  // A job that a thread has taken, and what it holds.
+  struct Taken {
+    std::string whose;
+    Posted job;
+    bool isUrgent = false;
+    bool isVouched = false;
+    bool isOfTheRest = false;  // Neither urgent nor in good standing.
+    bool isShared = false;     // It holds a shared thread, not one that the pool keeps.
+  };
+
   void work() {
     for (;;) {
-      std::pair<std::string, Posted> job;
-      bool isUrgent = false;
-      bool isVouched = false;
-      bool isOfTheRest = false;
+      std::optional<Taken> taken;
       {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(busy_.mutex());
         // A standing lapses with its minute, which nothing tells of.
-        while (!isEnding_ && !hasWorkToTake()) posted_.wait_for(lock, kLookAgainEvery);
+        while (!isEnding_ && !(taken = take())) busy_.changed().wait_for(lock, kLookAgainEvery);
         if (isEnding_) return;
-        isUrgent = !urgent_.empty();
-        if (isUrgent) {
-          job = urgent_.popWithOwner();
-        } else {
-          const auto now = std::chrono::steady_clock::now();
-          auto taken = rest_.take(now, restHeld_ >= mostForTheRest_);
-          job = {std::move(taken.whose), std::move(taken.job)};
-          isVouched = rest_.isVouchedFor(job.first, now);
-          isOfTheRest = !taken.inGoodStanding;
-          restHeld_ += isOfTheRest ? 1 : 0;
-        }
       }
+      busy_.changed().notify_all();  // Another pool may wait for a shared thread now, or no longer.
+      Taken& job = *taken;
       const auto start = std::chrono::steady_clock::now();
       const auto ranBefore = timed_ ? threadCpuTime() : std::chrono::nanoseconds{};
-      Done done = doWork_(job.second.work);
+      Done done = doWork_(job.job.work);
       const auto took = std::chrono::steady_clock::now() - start;
       if (timed_) {
         const auto ran = std::chrono::duration_cast<std::chrono::steady_clock::duration>(threadCpuTime() - ranBefore);
         const auto offCpu = std::max(took - ran, std::chrono::steady_clock::duration::zero());
+        const bool isInGoodStanding = !job.isUrgent && !job.isOfTheRest;
+        const auto waited = start - job.job.postedAt;
         if (timed_->offCpu) addStep(*timed_->offCpu, offCpu);
-        if (!isUrgent && !isOfTheRest && timed_->goodStandingOffCpu) addStep(*timed_->goodStandingOffCpu, offCpu);
-        addStep(timed_->waiting, start - job.second.postedAt);
+        if (isInGoodStanding && timed_->goodStandingOffCpu) addStep(*timed_->goodStandingOffCpu, offCpu);
+        addStep(timed_->waiting, waited);
         addStep(timed_->working, took);
-        if (isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, start - job.second.postedAt);
-        if (!isUrgent && !isOfTheRest && timed_->goodStandingWaiting) {
-          addStep(*timed_->goodStandingWaiting, start - job.second.postedAt);
-        }
-        if (!isUrgent && !isOfTheRest && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
+        if (job.isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, waited);
+        if (isInGoodStanding && timed_->goodStandingWaiting) addStep(*timed_->goodStandingWaiting, waited);
+        if (isInGoodStanding && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
       }
       {
-        const std::scoped_lock lock(mutex_);
-        (isUrgent ? urgent_ : rest_)
-            .charge(job.first,
+        const std::scoped_lock lock(busy_.mutex());
+        (job.isUrgent ? urgent_ : rest_)
+            .charge(job.whose,
                     static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
-        done_.emplace_back(job.second.key, std::move(done));
-        restHeld_ -= isOfTheRest ? 1 : 0;
+        done_.emplace_back(job.job.key, std::move(done));
+        restHeld_ -= job.isOfTheRest ? 1 : 0;
+        busy_.giveBack(pool_, job.isShared);
       }
-      if (isOfTheRest) posted_.notify_all();  // Another may take the rest's work now.
+      busy_.changed().notify_all();  // Another may take work now, of this pool or another.
       wake_.set();
     }
   }
 
   static constexpr std::chrono::seconds kLookAgainEvery{1};
 
-  // Under the lock.
-  bool hasWorkToTake() {
-    return !urgent_.empty() || (!rest_.empty() && (restHeld_ < mostForTheRest_ || rest_.hasGoodStanding()));
+  // Under the lock: the job that a thread of this pool takes next, if it may take any now. Work that the pool keeps a
+  // thread for takes one of those or a shared one; the rest takes only a shared one, and so many of them at most.
+  std::optional<Taken> take() {
+    const auto now = std::chrono::steady_clock::now();
+    const bool hasKeptRoom = busy_.hasKeptRoom(pool_);
+    const bool hasSharedRoom = busy_.hasSharedRoom(pool_);
+    const bool takesTheRest = hasSharedRoom && restHeld_ < mostForTheRest_;
+    std::optional<Taken> taken;
+    if (hasKeptRoom || hasSharedRoom) taken = next(now, takesTheRest);
+    if (!taken) {
+      const bool waitsForKept = !hasKeptRoom && (!urgent_.empty() || rest_.hasGoodStanding(now));
+      const bool waitsForRest = restHeld_ < mostForTheRest_ && !rest_.empty();
+      busy_.waitsForShared(pool_, !hasSharedRoom && (waitsForKept || waitsForRest));
+      return taken;
+    }
+    taken->isShared = taken->isOfTheRest || !hasKeptRoom;
+    busy_.take(pool_, taken->isShared);
+    restHeld_ += taken->isOfTheRest ? 1 : 0;
+    return taken;
   }
 
-  struct Posted {
-    std::uint64_t key;
-    Work work;
-    std::chrono::steady_clock::time_point postedAt;
-  };
+  // Under the lock: of the sources whose work may be taken, the one whose turn it is gives its next job, urgent work
+  // first.
+  std::optional<Taken> next(std::chrono::steady_clock::time_point now, bool takesTheRest) {
+    std::optional<Source> turn;
+    const auto consider = [&](const Posted& job) {
+      if (!turn || sources_.isBefore(job.source, *turn)) turn = job.source;
+    };
+    urgent_.forEachNext(now, false, consider);
+    rest_.forEachNext(now, !takesTheRest, consider);
+    if (!turn) return std::nullopt;
+    const auto ofTurn = [&](const Posted& job) { return job.source == *turn; };
+    std::optional<Taken> taken;
+    if (auto urgent = urgent_.takeAmong(now, false, ofTurn)) {
+      taken = Taken{std::move(urgent->whose), std::move(urgent->job), true};
+    } else if (auto rest = rest_.takeAmong(now, !takesTheRest, ofTurn)) {
+      const bool isVouched = rest_.isVouchedFor(rest->whose, now);
+      taken = Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, !rest->inGoodStanding};
+    }
+    sources_.served(*turn);
+    return taken;
+  }
 
   Wakeup wake_;
   std::function<Done(Work&)> doWork_;
   const std::optional<Timed> timed_;
-  std::mutex mutex_;
-  std::condition_variable posted_;
+  const int mostForTheRest_;
+  std::optional<BusyThreads> own_;  // Where the pool shares its threads with none.
+  BusyThreads& busy_;
+  const int pool_;
+  // Under the lock of the threads.
   TakingTurns<Posted> urgent_;
   TakingTurns<Posted> rest_;
+  SourceTurns sources_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
-  const int mostForTheRest_;
   int restHeld_ = 0;  // Threads that hold work not in good standing.
   int pending_ = 0;   // Only on the loop's thread.
   std::vector<std::jthread> threads_;

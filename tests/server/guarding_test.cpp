@@ -18,6 +18,7 @@
 #include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "server/net/reading_share.h"
+#include "server/net/secret_workers.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
@@ -449,6 +450,53 @@ TEST_F(Guarding, AfterARestartTheOwnersDeviceGoesAheadOfACrowdOfAccountsThatCame
   EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
   // Those under way when it came, and those that the other threads took while its own was worked out.
   EXPECT_LT(crowdAnswered, kCrowd / 2);
+}
+
+// The checks go in turns by source: an owner's seventh login within a minute, which no longer goes before the rest,
+// waits behind its own source's checks and one at most of a crowd of another source whose accounts each log in for
+// the first time in the minute, not behind all of theirs.
+TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACrowdOfAnother) {
+  constexpr int kCrowd = 24;
+  constexpr std::uint32_t kCrowdHost = 0x7F000201;  // 127.0.2.1
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  for (int member = 0; member < kCrowd; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+  }
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  for (std::size_t login = 0; login < ChecksByAccount::kAMinute; ++login) ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  const auto pollUntilRead = [&](long logins) {
+    for (long read = 0; read < logins;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
+    }
+  };
+  server->takeRequests();
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kCrowd; ++member) {
+    RawClient& client = crowd.emplace_back(
+        server->port(), [this] { server->poll(); }, kCrowdHost);
+    client.send(LoginRequest{fmt::format("crowd{:02}", member), "secret"});
+  }
+  pollUntilRead(kCrowd);
+  RawClient owner = connect();
+  owner.send(owners);
+  pollUntilRead(1);
+
+  int crowdAnswered = 0;
+  std::optional<LoginReply> ownersReply;
+  while (!ownersReply) {
+    server->poll(1);
+    for (RawClient& member : crowd) {
+      member.readArrived();
+      while (const std::optional<Packet> answer = member.nextArrived()) crowdAnswered += answer->id == LoginReply::kId;
+    }
+    if (!owner.readArrived()) break;
+    if (const std::optional<Packet> answer = owner.nextArrived()) ownersReply = decode<LoginReply>(answer->body);
+  }
+  ASSERT_TRUE(ownersReply);
+  EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
+  // Those under way when it came, and those that the kept thread took while its own was worked out.
+  EXPECT_LT(crowdAnswered, kCrowd / 4);
 }
 
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no

@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "server/net/loopback_peers.h"
 #include "server/net/secret_workers.h"
+#include "server/net/sources.h"
 #include "server/net/turns.h"
 #include "server/net/work_threads.h"
 
@@ -292,6 +294,175 @@ TEST(ChecksByAccount, AnAccountCheckedPastItsShareOfTheMinuteWaitsWithTheRest) {
       {"the storm's a minute on", check("storm", true, true), std::chrono::seconds(62), owners},
   };
   for (const Case& tried : cases) EXPECT_EQ(checks.placeOf(tried.work, start + tried.after), tried.place) << tried.what;
+}
+
+Source sourceAt(const char* address) { return sourceOf(*socketEnd(address, 1)); }
+
+// Two pools that share three threads, as the hashes and the fights do, each keeping one for its kept work: a crowd's
+// urgent work in one takes its kept thread and the shared one, and the other's work in good standing still takes its
+// kept thread at once; the rest of it waits for the shared one, which then goes in turns between the pools, so that
+// neither crowd shuts the other's work out. No more than three are ever busy.
+TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
+  BusyThreads busy(3);
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> started;
+  const auto note = [&](const std::string& what) {
+    const std::scoped_lock lock(mutex);
+    started.push_back(what);
+  };
+  // Hashes below 0 hold their thread until released; the others take a few milliseconds each.
+  WorkThreads<int, int> hashing(2,
+                                [&](int& job) {
+                                  note(fmt::format("hash{}", job));
+                                  if (job < 0) released.wait();
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                                  return job;
+                                },
+                                {}, 1, {&busy, 1});
+  WorkThreads<int, int> fighting(2,
+                                 [&](int& job) {
+                                   note(fmt::format("fight{}", job));
+                                   return job;
+                                 },
+                                 {}, 1, {&busy, 1});
+  const auto startedWithin = [&](std::string_view what, std::chrono::milliseconds within) {
+    for (const auto until = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < until;) {
+      {
+        const std::scoped_lock lock(mutex);
+        if (std::ranges::find(started, what) != started.end()) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+
+  for (const int held : {-1, -2}) hashing.post(100 - held, held, true, fmt::format("crowd{}", -held));
+  ASSERT_TRUE(startedWithin("hash-1", std::chrono::seconds(10)));
+  ASSERT_TRUE(startedWithin("hash-2", std::chrono::seconds(10)));
+  for (int rogue = 1; rogue <= 5; ++rogue) {
+    fighting.findFalse(fmt::format("rogue{}", rogue));
+    fighting.post(rogue, rogue, false, fmt::format("rogue{}", rogue));
+  }
+  for (int job = 1; job <= 20; ++job) hashing.post(job, job, true, fmt::format("crowd{}", job));
+  EXPECT_FALSE(startedWithin("fight1", std::chrono::milliseconds(50)));  // The shared thread is held.
+  fighting.post(10, 10, false, "honest", true);
+  EXPECT_TRUE(startedWithin("fight10", std::chrono::seconds(10)));
+  EXPECT_EQ(busy.mostBusy(), 3);
+
+  release.set_value();
+  for (std::size_t done = 0; done < 26;) {
+    done += hashing.takeDone().size() + fighting.takeDone().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(busy.mostBusy(), 3);
+  // The rogues' fights took the shared thread every other time, not once the crowd's hashes were all done.
+  const auto at = [&](std::string_view what) { return std::ranges::find(started, what) - started.begin(); };
+  EXPECT_LT(at("fight5"), at("hash20"));
+
+  // The turns, as each pool's threads ask for the shared thread once another lets go of it.
+  BusyThreads shared(3);
+  const int first = shared.join(1);
+  const int second = shared.join(1);
+  const std::scoped_lock lock(shared.mutex());
+  shared.take(first, true);
+  EXPECT_FALSE(shared.hasSharedRoom(second));
+  EXPECT_TRUE(shared.hasKeptRoom(second));
+  shared.waitsForShared(second, true);
+  shared.giveBack(first, true);
+  EXPECT_FALSE(shared.hasSharedRoom(first));  // The other has waited since it had one.
+  EXPECT_TRUE(shared.hasSharedRoom(second));
+  shared.take(second, true);
+  shared.giveBack(second, true);
+  shared.waitsForShared(first, true);
+  EXPECT_FALSE(shared.hasSharedRoom(second));
+  EXPECT_TRUE(shared.hasSharedRoom(first));
+  shared.waitsForShared(first, false);  // Nobody else waits: it may have it again.
+  EXPECT_TRUE(shared.hasSharedRoom(second));
+}
+
+// Work goes in turns by the network that it comes from, and by the address within it: one job of a source that has
+// waited behind a crowd of another's many owners goes after one job of each other network that waits, not after all
+// of theirs, nor one of each of their addresses, and within a network its addresses take turns.
+TEST_F(HeldThread, TakesWorkInTurnsByItsNetworkAndItsAddress) {
+  threads_.post(0, 0, false, "first");
+  int job = 0;
+  for (int address = 1; address <= 4; ++address) {
+    for (int account = 0; account < 3; ++account) {
+      ++job;
+      threads_.post(job, job, true, fmt::format("crowd{}", job), false,
+                    sourceAt(fmt::format("127.0.2.{}", address).c_str()));
+    }
+  }
+  for (const int other : {20, 21})
+    threads_.post(other, other, true, fmt::format("other{}", other), false, sourceAt("127.0.3.1"));
+  threads_.post(30, 30, false, "honest", false, sourceAt("127.0.0.1"));
+  releaseAndAwait(16);
+  const std::vector<int> taken = order();
+  const auto at = [&](int what) { return std::ranges::find(taken, what) - taken.begin(); };
+  EXPECT_LE(at(30), 3);  // After the first, and one of each other network at most.
+  // The crowd's first four go one of each of its addresses.
+  std::vector<int> crowds;
+  for (const int each : taken) {
+    if (each >= 1 && each <= 12) crowds.push_back((each - 1) / 3);
+  }
+  ASSERT_EQ(crowds.size(), 12U);
+  EXPECT_THAT(std::vector(crowds.begin(), crowds.begin() + 4), testing::UnorderedElementsAre(0, 1, 2, 3));
+}
+
+// An owner's seventh login of a minute waits with the rest of its own source's checks, and so behind one check at
+// most of each other source, however many accounts of that source have urgent checks waiting.
+TEST(SecretWorkers, AnOwnersSeventhCheckOfTheMinuteWaitsBehindOneOfEachOtherSource) {
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> checked;
+  SecretWorkers workers(1, {}, nullptr, [&](SecretWork& work) {
+    {
+      const std::scoped_lock lock(mutex);
+      checked.push_back(work.account);
+    }
+    if (work.account == "holder") released.wait();
+    return PreparedSecrets{};
+  });
+  const auto check = [](const std::string& account, bool isOwners) {
+    SecretWork work{.checks = {{"secret", "hash"}}, .account = account};
+    work.isOwners = isOwners;
+    return work;
+  };
+  const Source owners = sourceAt("127.0.0.1");
+  std::uint64_t key = 0;
+  const auto awaitChecked = [&](std::size_t count) {
+    for (;;) {
+      {
+        const std::scoped_lock lock(mutex);
+        if (checked.size() == count) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  for (std::size_t login = 0; login < ChecksByAccount::kAMinute; ++login) {
+    workers.post(++key, check("owner", true), owners);
+  }
+  awaitChecked(ChecksByAccount::kAMinute);
+  workers.post(++key, check("holder", false), sourceAt("127.0.4.1"));
+  awaitChecked(ChecksByAccount::kAMinute + 1);
+  for (int member = 0; member < 24; ++member) {
+    workers.post(++key, check(fmt::format("crowd{:02}", member), true),
+                 sourceAt(fmt::format("127.0.2.{}", 1 + member % 4).c_str()));
+  }
+  workers.post(++key, check("owner", true), owners);
+  release.set_value();
+  for (std::size_t done = 0; done < key;) {
+    done += workers.takeDone().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::scoped_lock lock(mutex);
+  ASSERT_EQ(checked.size(), key);
+  const auto seventh = std::find(checked.begin() + ChecksByAccount::kAMinute, checked.end(), "owner");
+  // After the six and the holder, at most one of the crowd's.
+  EXPECT_LE(seventh - checked.begin(), static_cast<long>(ChecksByAccount::kAMinute) + 2);
 }
 
 }  // namespace

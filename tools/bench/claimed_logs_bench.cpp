@@ -40,6 +40,7 @@
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/password_cost.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
@@ -214,9 +215,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   std::vector<std::string> flags{"--password-cost", std::to_string(passwordCost)};
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
-    server::ServerOptions options = server::ServerOptions::quick(home);
-    options.passwordCost = passwordCost;
-    server::LocalServer made(options);
+    server::LocalServer made(server::ServerOptions::quick(home));
     honestId = made.addAccount("honest", "secret", server::Preset::kLate, "Honest");
     made.edit("honest", [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
     for (int village = 0; village < kOtherVillages; ++village)
@@ -236,6 +235,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       reached.add(made, home, fmt::format("rogue{:03}", rogue), RaidLedger::Play::kRaids);
       reached.cannotWinOutright(fmt::format("rogue{:03}", rogue));
     }
+    std::vector<std::string> accounts{"honest"};
+    for (int rogue = 0; rogue < rogues; ++rogue) accounts.push_back(fmt::format("rogue{:03}", rogue));
+    for (int chatter = 0; chatter < chatters; ++chatter) accounts.push_back(fmt::format("chatter{:03}", chatter));
+    hashAtCost(made, accounts, "secret", passwordCost);
   });
   const Settings keys = loadSettings();
   RawClient honest(server.port());
@@ -404,6 +407,7 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
     ->Args({0, 100, 2})
     ->Args({100, 100, 2})
     ->Args({100, 100, 15})
+    ->Args({400, 100, 15})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

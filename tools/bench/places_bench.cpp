@@ -19,6 +19,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/password_cost.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/drive/processes.h"
@@ -93,6 +94,9 @@ double medianOf(std::vector<double> values) {
 // the places back before the next.
 void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   const int addresses = static_cast<int>(state.range(0));
+  // The cost of the hash of the honest account's password, at which its login is checked; the server hashes what it
+  // makes, the registrations, at its own cost.
+  const int passwordCost = static_cast<int>(state.range(1));
   std::vector<int> playerIds;
   bench::ShieldedVeteran veteran;
   ServerProcess server({}, [&](const std::filesystem::path& home) {
@@ -103,6 +107,10 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
           made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
     }
     veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPassword), "Veteran");
+    // The crowd's own stay quick: at the server's own cost its members, coming back as soon as they are ended, end
+    // each other's logins while they wait for their checks, and it held 44 and 345 places within the two minutes that
+    // it is given, not all.
+    bench::hashAtCost(made, {"honest"}, std::string(kPassword), passwordCost);
   });
   const bench::PlaceCrowdProcess crowd(server.port(), addresses, "crowd", playerIds);
   const bench::PlaceCrowdCounts& counts = crowd.counts();
@@ -162,10 +170,14 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
-    ->ArgName("crowd_addresses")  // 0 for none; 1 of the honest player's network; 200 of another.
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(200)
+    // The crowd's addresses: 0 for none, 1 of the honest player's network, 200 of another; and the cost of the honest
+    // account's password hash, the quick one or the server's own.
+    ->ArgNames({"crowd_addresses", "password_cost"})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({200, 2})
+    ->Args({0, 15})
+    ->Args({200, 15})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -36,6 +36,7 @@
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/password_cost.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
@@ -723,6 +724,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   bench::ShieldedVeteran honest;
   bench::RaidLedger reached;  // The villages that the raiders are given, the raiders and the tampered account.
   bench::StepWindow steps;
+  // The cost of the hashes of the honest account's password and of the crowd's silent ones, chatters and loiterers,
+  // at which each of their logins is checked, after a kill too; the server hashes what it makes at its own cost.
+  const int passwordCost = static_cast<int>(state.range(3));
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     const auto make = [&](std::vector<CrowdAccount>& into, std::string_view kind, int count, server::Preset preset) {
@@ -758,6 +762,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     }
     reached.add(made, home, tampering.at(0).name, bench::RaidLedger::Play::kRaids);
     reached.cannotWinOutright(tampering.at(0).name);
+    std::vector<std::string> crowds;
+    for (const auto* kind : {&entering, &loitering}) {
+      for (const CrowdAccount& account : *kind) crowds.push_back(account.name);
+    }
+    bench::hashAtCost(made, crowds, std::string(kCrowdPassword), passwordCost);
+    bench::hashAtCost(made, {std::string(kHonestAccount)}, std::string(kHonestPassword), passwordCost);
+    // The raiders', hoarders', tampered account's and place crowd's own stay quick: at the server's own cost the
+    // members of one source, coming back as soon as they are ended, end each other's logins while they wait for their
+    // checks, so that no raider got in within 90 s and the place crowd held some 50 places within the two minutes
+    // that it is given, not its share.
   });
   const int port = server.port();
   const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
@@ -991,13 +1005,14 @@ BENCHMARK(BM_HonestEntryInAHostileCrowd)
     // Whether the server is killed and started again once the crowd has gathered, and the seconds that it gathers for
     // first; the longest shows what a crowd whose raiders report the longest interim reports leaves in the store. And
     // the addresses from which the place crowd comes: 200 of 127.0.1.0/24, or 127.0.0.2 of the honest player's own
-    // network.
-    ->ArgNames({"killed", "gathers_s", "place_addresses"})
-    ->Args({0, 20, 200})
-    ->Args({1, 20, 200})
-    ->Args({0, 180, 200})
-    ->Args({0, 20, 1})
-    ->Args({1, 20, 1})
+    // network. And the cost of the accounts' password hashes: the quick one, or the server's own.
+    ->ArgNames({"killed", "gathers_s", "place_addresses", "password_cost"})
+    ->Args({0, 20, 200, 2})
+    ->Args({1, 20, 200, 2})
+    ->Args({0, 180, 200, 2})
+    ->Args({0, 20, 1, 2})
+    ->Args({1, 20, 1, 2})
+    ->Args({1, 20, 200, 15})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
