@@ -8,6 +8,7 @@
 #include "foundation/diagnostics/log.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_result_packets.h"
+#include "server/loop/log_costs.h"
 
 namespace stockade::server {
 namespace {
@@ -20,17 +21,6 @@ constexpr std::size_t kLongestRecord = 1000;
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
 // client some to work with.
 constexpr std::size_t kDescriptorsPerConnection = 2;
-// A log that unpacks to no more than this is read on the loop, as other requests are; a longer one is read only where
-// the connection's state lets it be read at all, and a check's on the fight workers.
-constexpr std::size_t kMostReadOnTheLoop = 64 * 1024;
-// What the logs of one account may cost in a minute, in bytes read or unpacked, whichever is more: a check longer than
-// what the loop reads counts at least so much, as its fight costs the workers whatever its size, and the interim
-// reports are read on the loop. An honest client sends one check a battle and ten or so interim reports, each at most
-// half of a frame; its checks are short, and many battles a minute spend little of it.
-constexpr std::size_t kCheckBytesPerMinute = 16 * 1024 * 1024;
-constexpr std::size_t kLeastCheckCost = 512 * 1024;
-constexpr std::size_t kInterimBytesPerMinute = 8 * 1024 * 1024;
-constexpr std::chrono::minutes kLogAllowanceWindow{1};
 // After a long interim report the loop reads none for so many times as long as that one took, so that such reports
 // take at most a quarter of its time however many accounts send them; those that wait hold at most a quarter of what
 // all connections may hold, and past it one is read as it comes.
@@ -243,7 +233,7 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
   Allowance& allowance = allowanceOf(carried.id);
   const bool isCheck = carried.id == C2S_BATTLE_CHECK;
   const bool isLong = *size > kMostReadOnTheLoop;
-  const std::size_t cost = std::max({carried.body.size(), *size, isCheck && isLong ? kLeastCheckCost : 0});
+  const std::size_t cost = costOfLog(carried.body.size(), *size, isCheck);
   std::optional<std::string> unread;
   if (isCheck && inGame->hasLogRefused) {
     unread = "the log has not been fought: the connection's log was refused before";
