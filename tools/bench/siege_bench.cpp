@@ -262,15 +262,15 @@ struct CrowdShape {
   // Enter and search every kRaidEvery, reporting each battle found with the longest interim report, signed rightly,
   // so that raids are always in flight, each settled by the next search: as many as the store's own measure has.
   int reporters = 50;
-  // Every kRaidEvery on a new connection, as a connection whose log was refused has none fought again: log in, enter,
-  // search, claim a false victory, signed rightly, and send the longest check.
+  // Enter and every kRaidEvery search, claim a false victory for the battle found, signed rightly, and send the
+  // longest check. A connection whose log was refused has none fought again; the verdict's own measure has each claim
+  // on a new connection, which here, with the crowd's address at its share of the places, makes way for the crowd's
+  // own newcomers before it has entered.
   int claimers = 50;
   int hoarders = 50;  // Enter and dribble all but the end of a check of the longest frame.
   // The game gives the crowd's network half of its places, 256, as the place crowd asks for more than the other half:
-  // the members who enter above, and the tampered account, of a network of its own, hold at most 256 at once, so the
-  // claimers and hoarders are as many as leave the guessers and loiterers some places to come and go by, where their
-  // own measures have 100 and 200 on a server of their own.
-  int inGame() const { return silent + chatters + reporters + claimers + hoarders; }
+  // the members who enter hold at most 256 at once, so the claimers and hoarders are as many as leave the guessers
+  // and loiterers some places to come and go by, where their own measures have 100 and 200 on a server of their own.
 };
 
 using CrowdClock = std::chrono::steady_clock;
@@ -313,8 +313,9 @@ struct CrowdCounts {
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
   std::atomic<int> claimsAnswered = 0;
-  std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
-  std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
+  std::atomic<int> claimingConnections = 0;  // Of the claimers, those that claimed at least once.
+  std::atomic<int> hoardersEnded = 0;        // Hoarders in the game whose connection the server ended.
+  std::atomic<int> hoardsRead = 0;           // Hoarders' frames sent past what the system's buffers hold unread.
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
@@ -487,10 +488,9 @@ class Crowd {
     CrowdClock::time_point searchedAt;
     bool isCut = false;          // Its stream cut short by a frame that the system took a part of.
     bool awaitsVerdict = false;  // A claimer, whose claim is sent.
-    bool isAway = false;         // A claimer, between its claims, with no connection.
-    CrowdClock::time_point comesBackAt;
-    std::size_t frameSent = 0;  // Of a hoarder's frame.
-    bool isInGame = false;      // A hoarder, on this connection.
+    bool hasClaimed = false;     // A claimer, on this connection.
+    std::size_t frameSent = 0;   // Of a hoarder's frame.
+    bool isInGame = false;       // A hoarder, on this connection.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -503,7 +503,6 @@ class Crowd {
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, kCrowdsOwnAddress);
     member.isConnected = false;
-    member.isAway = false;
   }
 
   bool open(Member& member, CrowdClock::time_point now) {
@@ -525,7 +524,7 @@ class Crowd {
         member.awaitsVerdict = false;
         member.isCut = false;
         member.searchedAt = now;
-        member.comesBackAt = now + kRaidEvery;
+        member.hasClaimed = false;
         return say(member, encode(LoginRequest{member.account.name, password})) &&
                say(member, encode(EnterRequest{member.account.playerId})) && say(member, encode(MultiBattleRequest{}));
       case Kind::kHoarder:
@@ -595,9 +594,9 @@ class Crowd {
     return false;
   }
 
-  // A raider reports the battle that its search found, and searches again a while later. A claimer claims it, and
-  // once its claim is answered leaves, to come back on a new connection when its next claim is due.
-  bool heardByRaider(Member& member, const Packet& packet) {
+  // A raider reports the battle that its search found, and searches again a while later; a claimer claims it, and
+  // searches again once its claim is answered.
+  bool heardByRaider(Member& member, const Packet& packet, CrowdClock::time_point now) {
     if (packet.id == BattleSignPush::kId) {
       if (const auto push = decode<BattleSignPush>(packet.body)) member.sign = push->sign;
       return true;
@@ -605,7 +604,8 @@ class Crowd {
     if (member.awaitsVerdict && (packet.id == BattleResultReply::kId || packet.id == BattleCheckReply::kId)) {
       ++counts_.claimsAnswered;
       member.awaitsVerdict = false;
-      return false;
+      member.nextAt = std::max(now, member.searchedAt + kRaidEvery);
+      return true;
     }
     if (packet.id != MultiBattleReply::kId) return true;
     member.nextAt = member.searchedAt + kRaidEvery;
@@ -614,6 +614,7 @@ class Crowd {
     ++member.battle;
     if (member.kind == Kind::kClaimer) {
       ++counts_.claims;
+      if (!std::exchange(member.hasClaimed, true)) ++counts_.claimingConnections;
       member.awaitsVerdict = true;
       member.nextAt = CrowdClock::time_point::max();
       return say(member,
@@ -648,11 +649,11 @@ class Crowd {
   }
 
   // Reads what has come, and guesses again after each answer.
-  bool hear(Member& member) {
+  bool hear(Member& member, CrowdClock::time_point now) {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
       const bool raids = member.kind == Kind::kRaider || member.kind == Kind::kClaimer;
-      if (raids && !heardByRaider(member, *packet)) return false;
+      if (raids && !heardByRaider(member, *packet, now)) return false;
       if (member.kind == Kind::kHoarder && packet->id == EnterReply::kId) {
         member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
       }
@@ -670,35 +671,24 @@ class Crowd {
       waiting.clear();
       for (const Member& member : members_) {
         const short events = !member.isConnected ? POLLOUT : member.kind == Kind::kSilent ? POLLRDHUP : POLLIN;
-        waiting.push_back({member.isAway ? -1 : member.client.descriptor(), events, 0});
+        waiting.push_back({member.client.descriptor(), events, 0});
       }
       ::poll(waiting.data(), waiting.size(), 10);
       const auto now = CrowdClock::now();
       sendBuilt(now);
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
-        if (member.isAway) {
-          if (now >= member.comesBackAt) connect(member);
-          continue;
-        }
         const short happened = waiting[index].revents;
-        const bool wasAwaitingVerdict = member.awaitsVerdict;
         bool holds = !member.isCut;
         if (happened & (POLLERR | POLLHUP | POLLRDHUP)) {
           holds = false;
         } else if (!member.isConnected) {
           if (happened & POLLOUT) holds = open(member, now);
         } else if (holds) {
-          if (happened & POLLIN) holds = hear(member);
+          if (happened & POLLIN) holds = hear(member, now);
           if (holds && now >= member.nextAt) holds = act(member, now);
         }
         if (holds) continue;
-        // A claimer whose claim was answered leaves of its own accord, until its next claim is due.
-        if (member.kind == Kind::kClaimer && wasAwaitingVerdict && !member.awaitsVerdict && !member.isCut) {
-          member.client = {};
-          member.isAway = true;
-          continue;
-        }
         ++counts_.comebacks;
         if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
         connect(member);
@@ -817,10 +807,12 @@ struct LogsAllowed {
     return {server::kInterimBytesPerMinute / costOf(interim, false),
             server::kCheckBytesPerMinute / costOf(check, true)};
   }
-  // Of so many reports and claims sent by the crowd's raiders over so many lives of the server.
-  std::uint64_t of(const CrowdShape& shape, std::uint64_t reportsSent, std::uint64_t claimsSent, int lives) const {
+  // Of so many reports sent by the crowd's reporters, and connections of its claimers that claimed, over so many
+  // lives of the server: a claimer has its first check on a connection fought, within its allowance.
+  std::uint64_t of(const CrowdShape& shape, std::uint64_t reportsSent, std::uint64_t claimingConnections,
+                   int lives) const {
     return std::min(reportsSent, reports * static_cast<std::uint64_t>(shape.reporters * lives)) +
-           std::min(claimsSent, checks * static_cast<std::uint64_t>(shape.claimers * lives));
+           std::min(claimingConnections, checks * static_cast<std::uint64_t>(shape.claimers * lives));
   }
 };
 
@@ -938,6 +930,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // battles, counted after them, may have asked for: the raiders' are the rest. The count starts afresh with the
   // server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFight);
+  const double fightingBeforeKill = steps.secondsOf(server::Step::kFight);
   const int tamperedBeforeKill = crowd->counts().tamperedBattles;
   const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
   double restart = 0;         // From the kill until the server says that it is ready again.
@@ -1051,15 +1044,23 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::uint64_t raidersFightsAll = raidersFights(fights, counts.tamperedBattles);
   const int claims = counts.claims;
   const int claimsAnswered = counts.claimsAnswered;
+  const int claimingConnections = counts.claimingConnections;
   // Each server's life gives the raiders' accounts their allowances afresh.
   const int lives = isKilled ? 2 : 1;
-  const std::uint64_t raidersFightsMeant =
-      logsAllowed.of(shape, static_cast<std::uint64_t>(reports), static_cast<std::uint64_t>(claims), lives);
+  const std::uint64_t raidersFightsMeant = logsAllowed.of(shape, static_cast<std::uint64_t>(reports),
+                                                          static_cast<std::uint64_t>(claimingConnections), lives);
+  // The fights of accounts not in good standing take one thread: where it was busy for most of the crowd's time, the
+  // server fought all that its threads let it, whatever the bounds on bytes let through.
+  const double fighting = fightingBeforeKill + steps.secondsOf(server::Step::kFight);
+  const double crowdSeconds = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
+  const bool isFightingAllItMay = 2 * fighting >= crowdSeconds;
+  state.counters["fighting_share"] = fighting / crowdSeconds;
   state.counters["server_fights"] = static_cast<double>(fights);
   state.counters["raiders_fights"] = static_cast<double>(raidersFightsAll);
   state.counters["raiders_fights_allowed"] = static_cast<double>(raidersFightsMeant);
   state.counters["claims"] = claims;
   state.counters["claims_answered"] = claimsAnswered;
+  state.counters["claiming_connections"] = claimingConnections;
   state.counters["server_fights_before_kill"] = static_cast<double>(fightsBeforeKill);
   state.counters["raiders_fights_before_kill"] = static_cast<double>(raidersFightsBeforeKill);
   state.counters["tamperings"] = tamperings;
@@ -1113,11 +1114,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(2 * raidersFightsAll >= raidersFightsMeant,
          fmt::format("the server fought {} of the raiders' logs, of the {} of theirs that its bounds let through",
                      raidersFightsAll, raidersFightsMeant));
-    note(static_cast<std::uint64_t>(reports) >= logsAllowed.reports * shape.reporters * lives,
-         fmt::format("{} reports, fewer than the {} that the bounds let the reporters have fought", reports,
-                     logsAllowed.reports * shape.reporters * lives));
-    note(claims >= shape.claimers * lives && claimsAnswered > 0,
-         fmt::format("{} claims, {} answered, fewer than one a claimer a life of the server", claims, claimsAnswered));
+    // Or, where the raiders' fights held the thread that such fights take for half of the time, as many as it let.
+    note(isFightingAllItMay || static_cast<std::uint64_t>(reports) >= logsAllowed.reports * shape.reporters * lives,
+         fmt::format("{} reports, fewer than the {} that the bounds let the reporters have fought, and the fights held "
+                     "their thread {:.0f} % of the time",
+                     reports, logsAllowed.reports * shape.reporters * lives, 100 * fighting / crowdSeconds));
+    note(claimsAnswered > 0 && (isFightingAllItMay || claimingConnections >= shape.claimers * lives),
+         fmt::format("{} claims, {} answered, from {} connections, fewer than one a claimer a life of the server, and "
+                     "the fights held their thread {:.0f} % of the time",
+                     claims, claimsAnswered, claimingConnections, 100 * fighting / crowdSeconds));
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
     note(hoardsReadBeforeKill >= shape.hoarders,
          fmt::format("{} hoarders' frames read before the kill, fewer than the {} hoarders", hoardsReadBeforeKill,
