@@ -1110,18 +1110,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                      "battles of the tampered account)",
                      fightsBeforeKill, tamperedBeforeKill));
     // The server fought at least half of what the raiders sent within its bounds, and they sent at least what the
-    // bounds let each of them have fought in each of the server's lives.
+    // bounds let each of them have fought in a life of the server: after a kill the crowd's own newcomers end one
+    // another's connections on their way in, which a raider's may be, till the crowd is back.
     note(2 * raidersFightsAll >= raidersFightsMeant,
          fmt::format("the server fought {} of the raiders' logs, of the {} of theirs that its bounds let through",
                      raidersFightsAll, raidersFightsMeant));
     // Or, where the raiders' fights held the thread that such fights take for half of the time, as many as it let.
-    note(isFightingAllItMay || static_cast<std::uint64_t>(reports) >= logsAllowed.reports * shape.reporters * lives,
+    note(isFightingAllItMay || static_cast<std::uint64_t>(reports) >= logsAllowed.reports * shape.reporters,
          fmt::format("{} reports, fewer than the {} that the bounds let the reporters have fought, and the fights held "
                      "their thread {:.0f} % of the time",
-                     reports, logsAllowed.reports * shape.reporters * lives, 100 * fighting / crowdSeconds));
-    note(claimsAnswered > 0 && (isFightingAllItMay || claimingConnections >= shape.claimers * lives),
-         fmt::format("{} claims, {} answered, from {} connections, fewer than one a claimer a life of the server, and "
-                     "the fights held their thread {:.0f} % of the time",
+                     reports, logsAllowed.reports * shape.reporters, 100 * fighting / crowdSeconds));
+    note(claimsAnswered > 0 && (isFightingAllItMay || claimingConnections >= shape.claimers),
+         fmt::format("{} claims, {} answered, from {} connections, fewer than one a claimer, and the fights held their "
+                     "thread {:.0f} % of the time",
                      claims, claimsAnswered, claimingConnections, 100 * fighting / crowdSeconds));
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
     note(hoardsReadBeforeKill >= shape.hoarders,
@@ -1135,13 +1136,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(placeAddresses == 0 || placesRegistrationsRefused > 0, "no new account of the place crowd refused");
     return missed;
   };
+  // A run that fails reports no counters, so its figures go to the error stream, to tell what it measured.
+  const std::string missed = unreached();
+  if (failed > 0 || !counted || !missed.empty() || tamperedTextsKept || !changed.empty()) {
+    for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}={:g} ", name, counter.value);
+    fmt::print(stderr, "\n");
+  }
   // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
   // a raid did not reach the server, and what was the honest player's must be as it was.
   if (failed > 0) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
   } else if (!counted) {
     state.SkipWithError("the server counted no turn of its loop");
-  } else if (const std::string missed = unreached(); !missed.empty()) {
+  } else if (!missed.empty()) {
     state.SkipWithError(fmt::format("the crowd did not reach the server: {}", missed).c_str());
   } else if (tamperedTextsKept) {
     state.SkipWithError("the tampered account's name or texts were kept");
