@@ -262,10 +262,9 @@ struct CrowdShape {
   // Enter and search every kRaidEvery, reporting each battle found with the longest interim report, signed rightly,
   // so that raids are always in flight, each settled by the next search: as many as the store's own measure has.
   int reporters = 50;
-  // Enter and every kRaidEvery search, claim a false victory for the battle found, signed rightly, and send the
-  // longest check. A connection whose log was refused has none fought again; the verdict's own measure has each claim
-  // on a new connection, which here, with the crowd's address at its share of the places, makes way for the crowd's
-  // own newcomers before it has entered.
+  // Enter, search, claim a false victory for the battle found, signed rightly, and send the longest check; once it is
+  // answered come back on a new connection, as one whose log was refused has none fought again and takes no frame as
+  // long as the check, and claim again a kRaidEvery after the last search.
   int claimers = 50;
   int hoarders = 50;  // Enter and dribble all but the end of a check of the longest frame.
   // The game gives the crowd's network half of its places, 256, as the place crowd asks for more than the other half:
@@ -489,8 +488,11 @@ class Crowd {
     bool isCut = false;          // Its stream cut short by a frame that the system took a part of.
     bool awaitsVerdict = false;  // A claimer, whose claim is sent.
     bool hasClaimed = false;     // A claimer, on this connection.
-    std::size_t frameSent = 0;   // Of a hoarder's frame.
-    bool isInGame = false;       // A hoarder, on this connection.
+    bool leaves = false;         // A claimer, whose claim was answered, of its own accord.
+    bool isAway = false;         // Until it comes back.
+    CrowdClock::time_point comesBackAt;
+    std::size_t frameSent = 0;  // Of a hoarder's frame.
+    bool isInGame = false;      // A hoarder, on this connection.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -503,6 +505,7 @@ class Crowd {
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, kCrowdsOwnAddress);
     member.isConnected = false;
+    member.isAway = false;
   }
 
   bool open(Member& member, CrowdClock::time_point now) {
@@ -595,7 +598,7 @@ class Crowd {
   }
 
   // A raider reports the battle that its search found, and searches again a while later; a claimer claims it, and
-  // searches again once its claim is answered.
+  // comes back on a new connection once its claim is answered.
   bool heardByRaider(Member& member, const Packet& packet, CrowdClock::time_point now) {
     if (packet.id == BattleSignPush::kId) {
       if (const auto push = decode<BattleSignPush>(packet.body)) member.sign = push->sign;
@@ -604,8 +607,9 @@ class Crowd {
     if (member.awaitsVerdict && (packet.id == BattleResultReply::kId || packet.id == BattleCheckReply::kId)) {
       ++counts_.claimsAnswered;
       member.awaitsVerdict = false;
-      member.nextAt = std::max(now, member.searchedAt + kRaidEvery);
-      return true;
+      member.leaves = true;
+      member.comesBackAt = std::max(now, member.searchedAt + kRaidEvery);
+      return false;
     }
     if (packet.id != MultiBattleReply::kId) return true;
     member.nextAt = member.searchedAt + kRaidEvery;
@@ -671,13 +675,17 @@ class Crowd {
       waiting.clear();
       for (const Member& member : members_) {
         const short events = !member.isConnected ? POLLOUT : member.kind == Kind::kSilent ? POLLRDHUP : POLLIN;
-        waiting.push_back({member.client.descriptor(), events, 0});
+        waiting.push_back({member.isAway ? -1 : member.client.descriptor(), events, 0});
       }
       ::poll(waiting.data(), waiting.size(), 10);
       const auto now = CrowdClock::now();
       sendBuilt(now);
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
+        if (member.isAway) {
+          if (now >= member.comesBackAt) connect(member);
+          continue;
+        }
         const short happened = waiting[index].revents;
         bool holds = !member.isCut;
         if (happened & (POLLERR | POLLHUP | POLLRDHUP)) {
@@ -689,6 +697,11 @@ class Crowd {
           if (holds && now >= member.nextAt) holds = act(member, now);
         }
         if (holds) continue;
+        if (std::exchange(member.leaves, false)) {
+          member.client = {};
+          member.isAway = true;
+          continue;
+        }
         ++counts_.comebacks;
         if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
         connect(member);
