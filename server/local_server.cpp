@@ -33,7 +33,9 @@ Login loginOf(Exchange& exchange, const std::string& account) {
 
 struct LocalServer::Parts {
   explicit Parts(const ServerOptions& options)
-      : loop(options, LocalServer::kMostHeldByAll), faults(loop.line()), http(options, loop.port()) {
+      : loop(options, LocalServer::kMostHeldByAll, LocalServer::kMostHeldForOthers),
+        faults(loop.line()),
+        http(options, loop.port()) {
     loop.serveThrough(faults);
     loop.game().watchPresence(
         [this](int player, const LoopbackEnds& ends, bool isOnline) { http.notePresence(player, ends, isOnline); });

@@ -32,6 +32,11 @@ class LocalServer {
   // What all connections together may hold of frames half read and answers unsent. Once it is reached, reading stops,
   // and the one that holds most is ended.
   static constexpr std::size_t kMostHeldByAll = 64 * 1024 * 1024;
+  // What those connections and the hashes at work may hold together. The frames make room for the hashes, which hold
+  // theirs a moment only: two at the default cost work at once beside a quarter of what the frames may hold, and where
+  // more come they wait in turn, so that however many log in, make accounts and send long frames at once, the whole
+  // stays within this.
+  static constexpr std::size_t kMostHeldForOthers = kMostHeldByAll + kMostHeldByAll / 4;
 
   // A port or a folder that cannot be had is a ScriptError that says so.
   explicit LocalServer(const ServerOptions& options);

@@ -35,7 +35,10 @@ Packet withoutLog(PacketId id) {
 constexpr std::chrono::milliseconds kSilenceCheckEvery{10};
 
 // The tokens under which the loop's own descriptors are watched. Connections count on from them.
-enum Token : std::uint64_t { kListenerToken = 1, kHashesDone, kFightsDone, kFirstClient };
+enum Token : std::uint64_t { kListenerToken = 1, kHashesDone, kFightsDone, kRoomWanted, kFirstClient };
+
+// The allocator's count of what it has handed out is read so often: it walks its free lists.
+constexpr std::chrono::milliseconds kCountAllocatedEvery{100};
 
 int hashingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
@@ -43,7 +46,7 @@ int hashingThreads() {
 
 }  // namespace
 
-GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
+GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostForOthers)
     : compression_(options.shared.g_noSnappy ? Compression::kNone : Compression::kListedIds),
       mostHeld_(mostHeld),
       loginWithin_(options.loginWithin),
@@ -54,7 +57,8 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
       listener_(std::in_place, options.port),
       port_(listener_->port()),
       game_(options),
-      workers_(hashingThreads()),
+      heldForOthers_(mostForOthers, mostHeld),
+      workers_(hashingThreads(), &heldForOthers_),
       loopCost_(0, kLoopCostWindow),
       upheld_(0, kLoopCostWindow),
       refights_(kFightingThreads),
@@ -63,8 +67,12 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
       lastClientId_(kFirstClient) {
   readiness_.watch(workers_.wakeDescriptor(), kHashesDone, true, false);
   readiness_.watch(refights_.wakeDescriptor(), kFightsDone, true, false);
+  readiness_.watch(heldForOthers_.wakeDescriptor(), kRoomWanted, true, false);
   watchListener();
 }
+
+// A hash that waits for the frames to make room is let in before its thread is waited for.
+GameLoop::~GameLoop() { heldForOthers_.end(); }
 
 void GameLoop::turn(int waitMilliseconds) {
   watchListener();
@@ -74,6 +82,8 @@ void GameLoop::turn(int waitMilliseconds) {
   for (const Readiness::Ready& ready : readiness_.wait(wait)) {
     if (ready.token == kListenerToken) {
       isListenerReady_ = true;
+    } else if (ready.token == kRoomWanted) {
+      heldForOthers_.clearWakeup();  // The bound below makes the room.
     } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
       if (ready.readable && std::holds_alternative<CheckingSecret>(client->phase)) {
         hungUp(*client);
@@ -98,6 +108,11 @@ void GameLoop::turn(int waitMilliseconds) {
   boundWhatIsHeld();
   timed(Step::kTick, [&] { line_->tick(); });
   writeAndSweep();
+  noteHeld();
+  if (turnStart_ - lastAllocatedCount_ >= kCountAllocatedEvery) {
+    lastAllocatedCount_ = turnStart_;
+    noteAllocated();
+  }
 }
 
 // Reads while it can and is not ending or waiting; writes while it has something to write. One whose secret is being

@@ -22,6 +22,7 @@
 #include "server/loop/fights.h"
 #include "server/loop/line.h"
 #include "server/net/allowance.h"
+#include "server/net/held_for_others.h"
 #include "server/net/last_reads.h"
 #include "server/net/readiness.h"
 #include "server/net/reading_share.h"
@@ -38,9 +39,11 @@ class GameLoop final : private Line {
  public:
   using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 
-  // What all connections together may hold of frames half read and answers unsent.
-  GameLoop(const ServerOptions& options, std::size_t mostHeld);
+  // What all connections together may hold of frames half read and answers unsent, and what they and the hashes at
+  // work may hold together (`HeldForOthers`).
+  GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostForOthers);
   GameLoop(const GameLoop&) = delete;
+  ~GameLoop();
 
   // The loop's own line, which serves everything as it comes.
   Line& line() { return *this; }
@@ -95,6 +98,8 @@ class GameLoop final : private Line {
   bool makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
   void dropSilent();
   std::size_t roomLeft() const;
+  // Tells the bound on what the frames and the hashes hold together what the connections hold now.
+  void noteHeld();
   // Before the answers of a turn are made, reading that has left less than a read's piece of room counts as kept
   // waiting for it: the answers come on top of what it brought, and would take it past the bound.
   void boundWhatIsHeld(bool isBeforeAnswers = false);
@@ -165,6 +170,7 @@ class GameLoop final : private Line {
   std::optional<ListeningSocket> listener_;
   const int port_;
   Game game_;
+  HeldForOthers heldForOthers_;
   SecretWorkers workers_;
   // What serving each account has taken the loop, in microseconds, by which a turn reads the cheapest first.
   static constexpr std::chrono::minutes kLoopCostWindow{1};
@@ -211,6 +217,7 @@ class GameLoop final : private Line {
   // Reading stopped this turn at a connection for want of room; the next turn begins with it.
   bool isShortOfRoom_ = false;
   NetClock::time_point lastSilenceCheck_;
+  std::chrono::steady_clock::time_point lastAllocatedCount_;
 
   Refusals refusals_;
 };

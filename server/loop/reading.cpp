@@ -33,16 +33,23 @@ constexpr std::size_t kMostPlainFrame = 128 * 1024;
 
 }  // namespace
 
-// What may still be read before all connections together hold their bound.
-std::size_t GameLoop::roomLeft() const { return held_.now < mostHeld_ ? mostHeld_ - held_.now : 0; }
+// What may still be read before all connections together hold their bound, which the hashes at work and the next to
+// come take their room from first.
+std::size_t GameLoop::roomLeft() const {
+  const std::size_t bound = heldForOthers_.framesBound();
+  return held_.now < bound ? bound - held_.now : 0;
+}
+
+void GameLoop::noteHeld() { heldForOthers_.noteFrames(held_.now); }
 
 // Past the bound, or at it with a connection kept waiting for room or with the turn's answers still to come, the one
 // that holds most lets go of it all, and the next, until there is room for some turns of reading again. Each lets go
 // once, and holds nothing after it.
 void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
-  const std::size_t afterLettingGo = mostHeld_ / 8 * 7;
-  bool isOver = std::exchange(isShortOfRoom_, false) || isBeforeAnswers ? held_.now + Connection::kReadPiece > mostHeld_
-                                                                        : held_.now > mostHeld_;
+  const std::size_t bound = heldForOthers_.framesBound();
+  const std::size_t afterLettingGo = bound / 8 * 7;
+  bool isOver = std::exchange(isShortOfRoom_, false) || isBeforeAnswers ? held_.now + Connection::kReadPiece > bound
+                                                                        : held_.now > bound;
   for (std::size_t ended = 0; isOver && ended < clients_.size(); ++ended) {
     Client* most = nullptr;
     for (Client& client : clients_) {
@@ -53,6 +60,7 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
     if (!most) return;
     cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
           most->connection.held(), held_.now);
+    noteEndedAtBound(most->connection.held(), held_.now);
     // Its account wins no long frame again for a while: none but a log is long, and it has spent what its logs may.
     if (most->isLoggedIn()) {
       checkBytes_.spendAll(most->login.account, netClock_());
@@ -62,6 +70,7 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
     most->connection.dropUnsent();
     isOver = held_.now > afterLettingGo;
   }
+  noteHeld();
 }
 
 // One request of each ready connection in turn, and round again while the turn has read fewer than so many in all.

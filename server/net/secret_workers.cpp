@@ -4,12 +4,12 @@
 
 namespace stockade::server {
 
-SecretWorkers::SecretWorkers(int threads)
+SecretWorkers::SecretWorkers(int threads, HashScratch* scratch)
     : WorkThreads(
           threads,
-          [](SecretWork& work) {
+          [scratch](SecretWork& work) {
             try {
-              return prepare(work);
+              return prepare(work, scratch);
             } catch (const std::exception& error) {
               // The request is served all the same, and hashes on the loop what could not be hashed here.
               cclog("server: a hash fails: {}", error.what());

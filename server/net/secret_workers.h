@@ -43,7 +43,8 @@ class ChecksByAccount {
 
 class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  public:
-  explicit SecretWorkers(int threads);
+  // Each hash takes its memory from `scratch`, where there is one.
+  explicit SecretWorkers(int threads, HashScratch* scratch = nullptr);
 
   // Urgent work goes before the rest, and each takes turns by the account whose secret it checks, so that a storm of
   // logins to one account, even its owner's, keeps every other account's waiting for one check of it at most. Among

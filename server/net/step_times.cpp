@@ -1,11 +1,19 @@
 #include "server/net/step_times.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <new>
+
+#include "platform/net/frames.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtime counts what its allocator has handed out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace stockade::server {
 namespace {
@@ -13,14 +21,30 @@ namespace {
 StepTable ownTable;
 StepTable* table = &ownTable;
 
+void raise(std::atomic<std::uint64_t>& most, std::uint64_t value) {
+  for (std::uint64_t was = most.load(std::memory_order_relaxed);
+       value > was && !most.compare_exchange_weak(was, value, std::memory_order_relaxed);) {
+  }
+}
+
+// The sanitizers' allocator keeps what is freed a while before it hands it out again, and counts it freed at once. The
+// blocks of the frames' buffers are the system's, which no allocator counts.
+std::uint64_t allocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::uint64_t allocator = __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 counts = ::mallinfo2();
+  const std::uint64_t allocator = counts.uordblks + counts.hblkhd;
+#endif
+  return allocator + PageBuffer::fromTheSystem();
+}
+
 }  // namespace
 
 void StepTally::add(std::uint64_t took) {
   count.fetch_add(1, std::memory_order_relaxed);
   micros.fetch_add(took, std::memory_order_relaxed);
-  for (std::uint64_t most = mostMicros.load(std::memory_order_relaxed);
-       took > most && !mostMicros.compare_exchange_weak(most, took, std::memory_order_relaxed);) {
-  }
+  raise(mostMicros, took);
 }
 
 StepTable& stepTimes() { return *table; }
@@ -55,6 +79,27 @@ void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took) {
     if (taken == 0) kind.id.store(id, std::memory_order_relaxed);
     if (taken == 0 || taken == id) return kind.served.add(microsOf(took));
   }
+}
+
+void noteHeld(std::size_t frames, std::size_t scratch) {
+  HeldTally& held = table->held;
+  held.frames.store(frames, std::memory_order_relaxed);
+  held.scratch.store(scratch, std::memory_order_relaxed);
+  raise(held.most, frames + scratch);
+}
+
+void noteEndedAtBound(std::size_t itsOwn, std::size_t all) {
+  HeldTally& held = table->held;
+  held.endedAtBound.fetch_add(1, std::memory_order_relaxed);
+  held.endedHeld.fetch_add(itsOwn, std::memory_order_relaxed);
+  held.heldAtEndings.fetch_add(all, std::memory_order_relaxed);
+  raise(held.endedMostHeld, itsOwn);
+}
+
+void noteAllocated() {
+  const std::uint64_t bytes = allocatedBytes();
+  table->held.allocated.store(bytes, std::memory_order_relaxed);
+  raise(table->held.mostAllocated, bytes);
 }
 
 MappedStepTimes::MappedStepTimes(const std::filesystem::path& file) {

@@ -79,11 +79,32 @@ struct RequestTally {
   StepTally served;
 };
 
+// The memory that the server holds for others, in bytes, as the loop and the hashing threads count it, and the
+// connections that the loop ended at its bound. A measure may set the mosts back to 0 to learn the most within its
+// window.
+struct HeldTally {
+  std::atomic<std::uint64_t> frames = 0;   // What the connections hold now.
+  std::atomic<std::uint64_t> scratch = 0;  // What the hashes at work hold now.
+  std::atomic<std::uint64_t> most = 0;     // Of both together.
+  // What the process's allocator has handed out and not had back, and the blocks that the frames' buffers took from
+  // the system, as the loop last read them, a few times a second: the bytes that the program holds, whatever the
+  // allocator keeps of what was given back.
+  std::atomic<std::uint64_t> allocated = 0;
+  std::atomic<std::uint64_t> mostAllocated = 0;
+  // Ended at the bound: how many, what they held in all and the most that one held, and what all the connections held
+  // together as each was ended, in all.
+  std::atomic<std::uint64_t> endedAtBound = 0;
+  std::atomic<std::uint64_t> endedHeld = 0;
+  std::atomic<std::uint64_t> endedMostHeld = 0;
+  std::atomic<std::uint64_t> heldAtEndings = 0;
+};
+
 // Laid out the same in every process that maps it; atomics of these widths take no lock, so they may be shared.
 struct StepTable {
   static constexpr std::size_t kRequestKinds = 96;  // Past so many kinds, the rest are not counted by kind.
   StepTally steps[static_cast<std::size_t>(Step::kCount)];
   RequestTally requests[kRequestKinds];
+  HeldTally held;
 
   StepTally& of(Step step) { return steps[static_cast<std::size_t>(step)]; }
   const StepTally& of(Step step) const { return steps[static_cast<std::size_t>(step)]; }
@@ -103,6 +124,12 @@ std::chrono::nanoseconds threadCpuTime();
 void addStep(Step step, std::chrono::steady_clock::duration took);
 // Only on the loop's thread, which alone gives the slots their kinds.
 void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took);
+// What the frames and the hashes hold now.
+void noteHeld(std::size_t frames, std::size_t scratch);
+// A connection that held so much, of so much that all held, ended at the bound.
+void noteEndedAtBound(std::size_t itsOwn, std::size_t all);
+// Reads the allocator's count of the bytes handed out. It costs a walk of the allocator's free lists, so not often.
+void noteAllocated();
 
 // Adds the time from its making until it goes to the step.
 class TimedStep {

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -17,38 +18,62 @@ namespace {
 constexpr int kSaltDigits = 32;
 constexpr int kBlockSize = 8;
 constexpr int kHighestCost = 20;
+constexpr std::uint64_t kParallel = 1;
 constexpr std::uint64_t kMemoryLimit = std::uint64_t{2} << 30;
+// scrypt's block is 128 bytes a unit of its block size.
+constexpr std::size_t kBlockBytes = 128 * kBlockSize;
 
-std::string hashWithSalt(std::string_view secret, int cost, const std::string& salt) {
+// Holds room for one hash's memory while it works.
+class ScratchTaken {
+ public:
+  ScratchTaken(HashScratch* scratch, std::size_t bytes) : scratch_(scratch), bytes_(bytes) {
+    if (scratch_) scratch_->take(bytes_);
+  }
+  ScratchTaken(const ScratchTaken&) = delete;
+  ~ScratchTaken() {
+    if (scratch_) scratch_->giveBack(bytes_);
+  }
+
+ private:
+  HashScratch* scratch_;
+  std::size_t bytes_;
+};
+
+std::string hashWithSalt(std::string_view secret, int cost, const std::string& salt, HashScratch* scratch) {
+  require(cost >= 1 && cost <= kHighestCost, "cannot hash at cost {}", cost);
   std::array<unsigned char, 32> key;
-  require(
-      cost >= 1 && cost <= kHighestCost &&
-          EVP_PBE_scrypt(secret.data(), secret.size(), reinterpret_cast<const unsigned char*>(salt.data()), salt.size(),
-                         std::uint64_t{1} << cost, kBlockSize, 1, kMemoryLimit, key.data(), key.size()),
-      "cannot hash at cost {}", cost);
+  const ScratchTaken taken(scratch, scratchOfCost(cost));
+  require(EVP_PBE_scrypt(secret.data(), secret.size(), reinterpret_cast<const unsigned char*>(salt.data()), salt.size(),
+                         std::uint64_t{1} << cost, kBlockSize, kParallel, kMemoryLimit, key.data(), key.size()),
+          "cannot hash at cost {}", cost);
   return fmt::format("{}:{}:{:02x}", cost, salt, fmt::join(key, ""));
 }
 
 }  // namespace
 
-std::string hashSecret(std::string_view secret, int cost) {
-  return hashWithSalt(secret, cost, randomDigits(kSaltDigits));
+std::size_t scratchOfCost(int cost) {
+  // The table of N + 2 blocks, and the p blocks that it mixes.
+  return kBlockBytes * ((std::size_t{1} << std::clamp(cost, 0, kHighestCost)) + 2 + kParallel);
 }
 
-bool matchesHash(std::string_view secret, std::string_view hash) {
+std::string hashSecret(std::string_view secret, int cost, HashScratch* scratch) {
+  return hashWithSalt(secret, cost, randomDigits(kSaltDigits), scratch);
+}
+
+bool matchesHash(std::string_view secret, std::string_view hash, HashScratch* scratch) {
   const std::vector<std::string> fields = tools::split(hash, ":");
   if (fields.size() != 3) return false;
-  const std::string again = hashWithSalt(secret, toInteger(fields[0]).value_or(0), fields[1]);
+  const std::string again = hashWithSalt(secret, toInteger(fields[0]).value_or(0), fields[1], scratch);
   return again.size() == hash.size() && CRYPTO_memcmp(again.data(), hash.data(), hash.size()) == 0;
 }
 
-PreparedSecrets prepare(const SecretWork& work) {
+PreparedSecrets prepare(const SecretWork& work, HashScratch* scratch) {
   PreparedSecrets prepared;
-  for (const auto& [secret, hash] : work.checks) prepared.checks[{secret, hash}] = matchesHash(secret, hash);
-  for (const std::string& secret : work.hashes) prepared.hashes[secret] = hashSecret(secret, work.cost);
+  for (const auto& [secret, hash] : work.checks) prepared.checks[{secret, hash}] = matchesHash(secret, hash, scratch);
+  for (const std::string& secret : work.hashes) prepared.hashes[secret] = hashSecret(secret, work.cost, scratch);
   for (int made = 0; made < work.fresh; ++made) {
     std::string password = randomDigits(kFreshDigits);
-    std::string hash = hashSecret(password, work.cost);
+    std::string hash = hashSecret(password, work.cost, scratch);
     prepared.fresh.emplace_back(std::move(password), std::move(hash));
   }
   return prepared;

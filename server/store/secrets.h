@@ -1,6 +1,7 @@
 // Passwords and security answers are kept only as salted scrypt hashes.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,11 +10,25 @@
 
 namespace stockade::server {
 
+// Where a hash takes the memory that it works in, for as long as it works: so that what many hashes at once hold
+// counts against a bound on what the server holds for others. Without one, each takes its memory as it comes.
+class HashScratch {
+ public:
+  virtual ~HashScratch() = default;
+  // Waits, where it must, until there is room for so many bytes.
+  virtual void take(std::size_t bytes) = 0;
+  virtual void giveBack(std::size_t bytes) = 0;
+};
+
+// The memory that one hash at this cost works in: scrypt's table of N blocks and its few blocks besides, which it
+// writes whole, so that all of it is resident while it works.
+std::size_t scratchOfCost(int cost);
+
 // "cost:salt:hash", so that a hash outlives a change of the cost. `cost` is the binary logarithm of scrypt's N.
-std::string hashSecret(std::string_view secret, int cost);
+std::string hashSecret(std::string_view secret, int cost, HashScratch* scratch = nullptr);
 
 // Nothing matches an empty hash.
-bool matchesHash(std::string_view secret, std::string_view hash);
+bool matchesHash(std::string_view secret, std::string_view hash, HashScratch* scratch = nullptr);
 
 // Hexadecimal digits that nobody can guess.
 std::string randomDigits(int count);
@@ -48,7 +63,7 @@ struct PreparedSecrets {
 };
 
 // Slow, and safe on any thread.
-PreparedSecrets prepare(const SecretWork& work);
+PreparedSecrets prepare(const SecretWork& work, HashScratch* scratch = nullptr);
 
 // The digits of a fresh password.
 inline constexpr int kFreshDigits = 10;

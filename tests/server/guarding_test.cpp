@@ -651,6 +651,9 @@ TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
   RawClient quiet = entered("quiet");
+  // The player's entry, read in a burst, counts for those that do not keep up within the reading's share; where the
+  // crowd's talk takes the loop less than the entry did, the crowd would go first by its share, whatever it costs.
+  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
   const auto served = [&](PacketId id, long count) {
     for (long read = 0; read < count;) {
       server->poll(1);

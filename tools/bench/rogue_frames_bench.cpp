@@ -500,7 +500,7 @@ class HoarderProcess : public ForkedCrowd<HoarderCounts> {
 };
 
 // The sanitizers' allocator keeps what is freed for a while, so there the process's memory after the hoarders tells
-// nothing of what the server gave back.
+// nothing of what the server gave back; the allocator's own count of what it has handed out tells it in both builds.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kResidentTells = false;
 #else
@@ -510,14 +510,62 @@ constexpr bool kResidentTells = true;
 constexpr auto kHoardFor = std::chrono::seconds(30);
 constexpr auto kSampleEvery = std::chrono::milliseconds(50);
 constexpr auto kSettleFor = std::chrono::seconds(3);
+constexpr double kMiB = 1024 * 1024;
+
+// What the server counts of the memory that it holds for others and gives back, over the hoarders' visit.
+struct HeldAmongHoarders {
+  double allocatedBefore = 0;
+  double allocatedMost = 0;
+  double allocatedAfter = 0;
+  double heldMost = 0;  // By the connections and the hashes together.
+  StepWindow::Endings endings;
+};
+
+// What fails in what the server counted: a server that ended the hoarders before it held their frames, at the head of
+// each or at a bound far below its own, ends none at the bound or ends them holding little; one that let its frames
+// and hashes pass their bound together holds more than it; one that kept the hoarders' buffers has not had them back.
+std::string failureIn(const HeldAmongHoarders& held, int hoarders) {
+  const StepWindow::Endings& ended = held.endings;
+  if (ended.count == 0) return "the server ended no hoarder at the bound of what the connections hold";
+  const double allAtAnEnding = static_cast<double>(ended.allHeld) / static_cast<double>(ended.count) / kMiB;
+  const double boundMiB = server::LocalServer::kMostHeldByAll / kMiB;
+  if (allAtAnEnding < boundMiB / 2) {
+    return fmt::format("the connections held {:.1f} MiB as each hoarder was ended, of a bound of {:.0f}", allAtAnEnding,
+                       boundMiB);
+  }
+  // The one ended holds the most of all, so at least its share of what all held.
+  const double itsOwn = static_cast<double>(ended.held) / static_cast<double>(ended.count) / kMiB;
+  if (itsOwn < allAtAnEnding / (hoarders + 1)) {
+    return fmt::format("each hoarder ended at the bound held {:.2f} MiB, less than its share of {:.1f}", itsOwn,
+                       allAtAnEnding);
+  }
+  const double mostForOthers = (server::LocalServer::kMostHeldForOthers + kMaxFramePayload) / kMiB;
+  if (held.heldMost > mostForOthers) {
+    return fmt::format("the connections and hashes held {:.1f} MiB, past {:.0f}", held.heldMost, mostForOthers);
+  }
+  // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
+  // the bound of what the connections hold above what it held before.
+  if (held.allocatedBefore == 0) return "the server counted none of its allocator's bytes";
+  constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / kMiB;
+  if (held.allocatedAfter - held.allocatedBefore > kMostKeptMiB) {
+    return fmt::format("the server kept {:.1f} MiB allocated of the hoarders' after they went",
+                       held.allocatedAfter - held.allocatedBefore);
+  }
+  return {};
+}
 
 // The server's resident memory before the hoarders come, the most it held among them (sampled, and the system's own
-// high-water mark), and once they have gone; with the entries that they made and the bytes of frames that they sent.
+// high-water mark), and once they have gone, and the same of the allocator's bytes in use, as the server counts them;
+// the hoarders ended at the bound, what each held and what all held then; with the entries that they made and the
+// bytes of frames that they sent.
 void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   raiseDescriptorLimit();
   const int hoarders = static_cast<int>(state.range(0));
   ShieldedVeteran veteran;
-  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+  StepWindow steps;
+  std::vector<std::string> flags = kServerFlags;
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int hoarder = 0; hoarder < hoarders; ++hoarder) {
       made.addAccount(fmt::format("hoarder{:03}", hoarder), "secret", server::Preset::kStarter, "");
@@ -525,6 +573,17 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
   });
   const pid_t serverId = server.process().id();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  server::HeldTally& tally = *steps.held();
+  // The server reads its allocator's count a few times a second, once it has turned.
+  const auto allocatedMiB = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const auto end = Clock::now() + std::chrono::seconds(5); tally.allocated == 0 && Clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return static_cast<double>(tally.allocated) / kMiB;
+  };
+  HeldAmongHoarders held;
   double before = 0;
   double most = 0;
   double after = 0;
@@ -533,6 +592,9 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   std::uint64_t sent = 0;
   for (auto _ : state) {
     before = memoryMiBOf(serverId, "VmRSS:");
+    held.allocatedBefore = allocatedMiB();
+    tally.most.store(0);
+    tally.mostAllocated.store(0);
     const ServerCosts costs(server);
     HoarderProcess crowd(server.port(), hoarders);
     const auto start = Clock::now();
@@ -543,9 +605,13 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     cores = costs.cores();
     entries = crowd.counts().entries;
     sent = crowd.counts().sent;
+    held.heldMost = static_cast<double>(tally.most) / kMiB;
+    held.allocatedMost = static_cast<double>(tally.mostAllocated) / kMiB;
+    held.endings = steps.endings();
     crowd.stop();
     std::this_thread::sleep_for(kSettleFor);
     after = memoryMiBOf(serverId, "VmRSS:");
+    held.allocatedAfter = allocatedMiB();
     state.SetIterationTime(secondsSince(start));
   }
   // Hoarders that never entered or whose frames never reached the server measure nothing. The system's buffers take
@@ -554,9 +620,10 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   if (entries == 0) return state.SkipWithError("no hoarder entered the game");
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
   if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
-  // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
-  // the bound of what the connections hold above what it held before.
-  constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / (1024 * 1024);
+  if (const std::string failure = failureIn(held, hoarders); !failure.empty()) {
+    return state.SkipWithError(failure.c_str());
+  }
+  constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / kMiB;
   if (kResidentTells && after - before > kMostKeptMiB) {
     state.SkipWithError(
         fmt::format("the server kept {:.1f} MiB of the hoarders' after they went", after - before).c_str());
@@ -565,9 +632,20 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
   state.counters["after_MiB"] = after;
+  state.counters["allocated_before_MiB"] = held.allocatedBefore;
+  state.counters["allocated_most_MiB"] = held.allocatedMost;
+  state.counters["allocated_after_MiB"] = held.allocatedAfter;
+  state.counters["held_for_others_most_MiB"] = held.heldMost;
+  state.counters["ended_at_bound"] = static_cast<double>(held.endings.count);
+  if (held.endings.count > 0) {
+    const auto count = static_cast<double>(held.endings.count);
+    state.counters["ended_held_MiB"] = static_cast<double>(held.endings.held) / count / kMiB;
+    state.counters["all_held_at_ending_MiB"] = static_cast<double>(held.endings.allHeld) / count / kMiB;
+  }
+  state.counters["ended_most_held_MiB"] = static_cast<double>(tally.endedMostHeld) / kMiB;
   state.counters["server_cores"] = cores;
   state.counters["entries"] = entries;
-  state.counters["MiB_sent"] = static_cast<double>(sent) / (1024 * 1024);
+  state.counters["MiB_sent"] = static_cast<double>(sent) / kMiB;
   // What the honest veteran held, offline beside the hoarders, is as it was.
   server.process().stop();
   if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) {

@@ -45,7 +45,26 @@ class StepWindow {
       startKinds_[kind] = {table.requests[kind].served.count, table.requests[kind].served.micros};
       table.requests[kind].served.mostMicros = 0;
     }
+    table.held.most = table.held.frames + table.held.scratch;
+    table.held.mostAllocated = table.held.allocated.load();
+    startEndings_ = endingsNow();
     return true;
+  }
+
+  // What the server holds for others, and the allocator's bytes in use, as it counts them; absent where it keeps no
+  // times here.
+  server::HeldTally* held() { return mapped_ && *mapped_ ? &mapped_->table().held : nullptr; }
+
+  // The connections that the server ended at the bound on what they hold since `begin`, with what they held and what
+  // all held as each was ended, in all.
+  struct Endings {
+    std::uint64_t count = 0;
+    std::uint64_t held = 0;
+    std::uint64_t allHeld = 0;
+  };
+  Endings endings() const {
+    const Endings now = endingsNow();
+    return {now.count - startEndings_.count, now.held - startEndings_.held, now.allHeld - startEndings_.allHeld};
   }
 
   // The most that each step took, in milliseconds, within a part of the window, such as one verdict's.
@@ -106,6 +125,10 @@ class StepWindow {
                        static_cast<double>(served.mostMicros),
                        static_cast<double>(served.count - startKinds_[kind].first)});
     }
+    constexpr double kMiB = 1024 * 1024;
+    state.counters["held_for_others_most_MiB"] = static_cast<double>(table.held.most) / kMiB;
+    state.counters["allocated_most_MiB"] = static_cast<double>(table.held.mostAllocated) / kMiB;
+    state.counters["ended_at_bound"] = static_cast<double>(endings().count);
     std::ranges::sort(kinds, std::ranges::greater(), &Kind::micros);
     for (std::size_t at = 0; at < std::min(kinds.size(), kKindsReported); ++at) {
       const std::string name = fmt::format("serve_{:#06x}", kinds[at].id);
@@ -119,6 +142,12 @@ class StepWindow {
  private:
   static constexpr std::size_t kSteps = static_cast<std::size_t>(server::Step::kCount);
 
+  Endings endingsNow() const {
+    if (!mapped_ || !*mapped_) return {};
+    const server::HeldTally& held = mapped_->table().held;
+    return {held.endedAtBound, held.endedHeld, held.heldAtEndings};
+  }
+
   TemporaryFolder folder_;
   std::filesystem::path file_ = folder_.path / "steps";
   std::optional<server::MappedStepTimes> mapped_;
@@ -126,6 +155,7 @@ class StepWindow {
   std::array<std::uint64_t, kSteps> startMicros_{};
   std::array<std::uint64_t, kSteps> windowMost_{};  // What `mostsSinceLast` took from the table.
   std::array<std::pair<std::uint64_t, std::uint64_t>, server::StepTable::kRequestKinds> startKinds_{};
+  Endings startEndings_;
 };
 
 }  // namespace stockade::bench

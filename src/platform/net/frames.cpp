@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -17,12 +18,15 @@ constexpr std::size_t kKeptRoom = 64 * 1024;
 // From this size on a block is the system's.
 constexpr std::size_t kFromSystem = 128 * 1024;
 
+std::atomic<std::size_t> bytesFromTheSystem = 0;
+
 bool withinLimits(std::size_t length) { return length >= kMinFramePayload && length <= kMaxFramePayload; }
 
 std::uint8_t* takeBlock(std::size_t size) {
   if (size < kFromSystem) return static_cast<std::uint8_t*>(::operator new(size));
   void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
+  bytesFromTheSystem.fetch_add(size, std::memory_order_relaxed);
   return static_cast<std::uint8_t*>(block);
 }
 
@@ -30,6 +34,7 @@ void giveBack(std::uint8_t* block, std::size_t size) {
   if (!block) return;
   if (size < kFromSystem) return ::operator delete(block);
   munmap(block, size);
+  bytesFromTheSystem.fetch_sub(size, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -37,6 +42,8 @@ void giveBack(std::uint8_t* block, std::size_t size) {
 PageBuffer::PageBuffer(const PageBuffer& other) { append(other.bytes()); }
 
 PageBuffer::~PageBuffer() { giveBack(data_, capacity_); }
+
+std::size_t PageBuffer::fromTheSystem() { return bytesFromTheSystem.load(std::memory_order_relaxed); }
 
 void PageBuffer::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;

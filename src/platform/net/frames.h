@@ -39,6 +39,10 @@ class PageBuffer {
   }
   ~PageBuffer();
 
+  // What the blocks taken from the system hold now, of every buffer of the process together: the allocator does not
+  // count them.
+  static std::size_t fromTheSystem();
+
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }

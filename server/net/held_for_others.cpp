@@ -1,0 +1,80 @@
+#include "server/net/held_for_others.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "server/net/step_times.h"
+
+namespace stockade::server {
+
+HeldForOthers::HeldForOthers(std::size_t most, std::size_t mostOfFrames)
+    : most_(most),
+      mostOfFrames_(std::min(mostOfFrames, most)),
+      mostOfHashes_(most - mostOfFrames_ / kFramesKeepAtLeast) {}
+
+std::size_t HeldForOthers::framesBound() const {
+  const std::scoped_lock lock(mutex_);
+  return std::min(mostOfFrames_, most_ - (scratch_ + wanted_));
+}
+
+void HeldForOthers::noteFrames(std::size_t held) {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (held == frames_) return;
+    frames_ = held;
+    publish();
+  }
+  changed_.notify_all();
+}
+
+std::size_t HeldForOthers::scratch() const {
+  const std::scoped_lock lock(mutex_);
+  return scratch_;
+}
+
+void HeldForOthers::end() {
+  {
+    const std::scoped_lock lock(mutex_);
+    isEnding_ = true;
+  }
+  changed_.notify_all();
+}
+
+std::size_t HeldForOthers::counted(std::size_t bytes) const { return std::min(bytes, mostOfHashes_); }
+
+void HeldForOthers::take(std::size_t bytes) {
+  const std::size_t taking = counted(bytes);
+  std::unique_lock lock(mutex_);
+  const std::uint64_t place = nextInLine_++;
+  changed_.wait(lock, [&] { return served_ == place || isEnding_; });
+  // First the other hashes must leave room, and then the frames, which the loop makes them do.
+  bool isWaitingForFrames = false;
+  changed_.wait(lock, [&] {
+    if (isEnding_) return true;
+    const bool hashesLeaveRoom = scratch_ + taking <= mostOfHashes_;
+    wanted_ = hashesLeaveRoom ? taking : 0;
+    if (hashesLeaveRoom && frames_ + scratch_ + taking <= most_) return true;
+    if (hashesLeaveRoom && !std::exchange(isWaitingForFrames, true)) wakeup_.set();
+    return false;
+  });
+  wanted_ = 0;
+  scratch_ += taking;
+  ++served_;
+  publish();
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void HeldForOthers::giveBack(std::size_t bytes) {
+  {
+    const std::scoped_lock lock(mutex_);
+    scratch_ -= std::min(counted(bytes), scratch_);
+    publish();
+  }
+  changed_.notify_all();
+}
+
+// Under the lock, so that the table's figures are of one moment.
+void HeldForOthers::publish() { noteHeld(frames_, scratch_); }
+
+}  // namespace stockade::server

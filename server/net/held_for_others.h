@@ -1,0 +1,64 @@
+// What the server holds at once for the work that others ask of it: the frames that its connections have begun to
+// send, and the memory in which the hashes of passwords are worked out. One bound holds both, so that a crowd that
+// sends long frames beside a crowd that logs in and makes new accounts holds no more than the bound together.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "server/net/work_threads.h"
+#include "server/store/secrets.h"
+
+namespace stockade::server {
+
+// A hash goes first: it holds its memory for a moment only, and a login waits for it, where a frame that has not all
+// come may be ended. So the frames may hold only what the hashes leave, and where a hash finds too little room, it
+// waits and wakes the loop, which ends the connections that hold most, as at the frames' own bound, until it fits.
+// The hashes leave the frames a quarter of their own bound whatever they hold, so that a storm of logins does not end
+// every connection that holds a request; past that they wait for one another, in the order in which they asked, and
+// one larger than their whole share waits until it is the only hash at work, counted as that share. The loop alone
+// tells what the frames hold.
+class HeldForOthers final : public HashScratch {
+ public:
+  // All of it, and what the frames may hold of it at most.
+  HeldForOthers(std::size_t most, std::size_t mostOfFrames);
+  HeldForOthers(const HeldForOthers&) = delete;
+
+  // What the frames may hold now: their own bound, less what the hashes hold and the next one waits for.
+  std::size_t framesBound() const;
+  // What they hold now, from the loop, once a turn and after it has ended connections to make room.
+  void noteFrames(std::size_t held);
+  // Set while a hash waits for the frames to make room; the loop watches it.
+  int wakeDescriptor() const { return wakeup_.descriptor(); }
+  void clearWakeup() { wakeup_.clear(); }
+
+  std::size_t scratch() const;
+  // From now on no hash waits, as the loop that would make room for it is going.
+  void end();
+
+  void take(std::size_t bytes) override;
+  void giveBack(std::size_t bytes) override;
+
+ private:
+  static constexpr std::size_t kFramesKeepAtLeast = 4;  // That part of their own bound.
+
+  std::size_t counted(std::size_t bytes) const;
+  void publish();
+
+  const std::size_t most_;
+  const std::size_t mostOfFrames_;
+  const std::size_t mostOfHashes_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t frames_ = 0;
+  std::size_t scratch_ = 0;
+  std::size_t wanted_ = 0;  // By the hash next in line, which the frames leave room for.
+  std::uint64_t nextInLine_ = 0;
+  std::uint64_t served_ = 0;  // Those in line before this one have their room.
+  bool isEnding_ = false;
+  Wakeup wakeup_;
+};
+
+}  // namespace stockade::server

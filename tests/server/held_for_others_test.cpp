@@ -1,0 +1,157 @@
+// The frames and the hashes' memory under one bound: the frames make room for a hash, and hashes wait in turn.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "protocol/account/account_packets.h"
+#include "protocol/account/login_packets.h"
+#include "server/local_server.h"
+#include "server/net/held_for_others.h"
+#include "server/net/step_times.h"
+#include "server/store/secrets.h"
+#include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Waits, a little at a time, for what another thread does.
+bool eventually(const std::function<bool()>& done) {
+  for (int tries = 0; tries < 2000 && !done(); ++tries) std::this_thread::sleep_for(1ms);
+  return done();
+}
+
+TEST(HeldForOthers, TheFramesMakeRoomForAHashThatWaitsForIt) {
+  HeldForOthers held(80 * kMiB, 64 * kMiB);
+  EXPECT_EQ(held.framesBound(), 64 * kMiB);
+  held.noteFrames(60 * kMiB);
+  held.take(16 * kMiB);  // Fits beside the frames.
+  EXPECT_EQ(held.framesBound(), 64 * kMiB);
+
+  std::atomic<bool> isTaken = false;
+  std::jthread hash([&] {
+    held.take(32 * kMiB);
+    isTaken = true;
+  });
+  // It waits, and the frames may hold only what the hashes leave.
+  ASSERT_TRUE(eventually([&] { return held.framesBound() == 32 * kMiB; }));
+  EXPECT_FALSE(isTaken);
+  held.noteFrames(33 * kMiB);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(isTaken);
+  held.noteFrames(32 * kMiB);
+  ASSERT_TRUE(eventually([&] { return isTaken.load(); }));
+  EXPECT_EQ(held.scratch(), 48 * kMiB);
+  EXPECT_EQ(stepTimes().held.scratch, 48 * kMiB);
+  EXPECT_EQ(stepTimes().held.frames, 32 * kMiB);
+
+  held.giveBack(16 * kMiB);
+  held.giveBack(32 * kMiB);
+  EXPECT_EQ(held.scratch(), 0);
+  EXPECT_EQ(held.framesBound(), 64 * kMiB);
+}
+
+TEST(HeldForOthers, HashesTakeRoomInTheOrderInWhichTheyAsk) {
+  HeldForOthers held(10 * kMiB, 8 * kMiB);
+  held.take(6 * kMiB);
+  std::vector<int> order;
+  std::mutex orderMutex;
+  std::vector<std::jthread> hashes;
+  for (int hash = 0; hash < 3; ++hash) {
+    hashes.emplace_back([&, hash] {
+      held.take(6 * kMiB);
+      const std::scoped_lock lock(orderMutex);
+      order.push_back(hash);
+    });
+    std::this_thread::sleep_for(10ms);  // The next asks once this one waits.
+  }
+  // They wait for one another, not for the frames, which keep what the hashes leave them.
+  EXPECT_EQ(held.framesBound(), 4 * kMiB);
+  for (int hash = 0; hash < 3; ++hash) {
+    held.giveBack(6 * kMiB);
+    ASSERT_TRUE(eventually([&] {
+      const std::scoped_lock lock(orderMutex);
+      return order.size() == static_cast<std::size_t>(hash + 1);
+    }));
+  }
+  EXPECT_THAT(order, testing::ElementsAre(0, 1, 2));
+  held.giveBack(6 * kMiB);
+
+  // One larger than the hashes' share counts as that share, and waits until it is the only hash at work; the frames
+  // keep a quarter of their bound. The loop's going lets in whatever waits.
+  held.take(20 * kMiB);
+  EXPECT_EQ(held.scratch(), 8 * kMiB);
+  EXPECT_EQ(held.framesBound(), 2 * kMiB);
+  held.giveBack(20 * kMiB);
+  held.take(1 * kMiB);
+  std::atomic<bool> isTaken = false;
+  std::jthread huge([&] {
+    held.take(20 * kMiB);
+    isTaken = true;
+  });
+  std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(isTaken);
+  held.end();
+  EXPECT_TRUE(eventually([&] { return isTaken.load(); }));
+}
+
+// A hash holds the memory of its cost while it works, and gives it back.
+class CountedScratch final : public HashScratch {
+ public:
+  void take(std::size_t bytes) override {
+    ++taken;
+    now += bytes;
+    most = std::max(most, now);
+  }
+  void giveBack(std::size_t bytes) override { now -= bytes; }
+
+  int taken = 0;
+  std::size_t now = 0;
+  std::size_t most = 0;
+};
+
+TEST(HeldForOthers, EachHashTakesTheScratchOfItsCost) {
+  CountedScratch scratch;
+  const std::string hash = hashSecret("secret", 10, &scratch);
+  EXPECT_TRUE(matchesHash("secret", hash, &scratch));
+  EXPECT_FALSE(matchesHash("other", hash, &scratch));
+  EXPECT_EQ(scratch.taken, 3);
+  EXPECT_EQ(scratch.most, scratchOfCost(10));
+  EXPECT_EQ(scratch.now, 0);
+  // scrypt's table of N blocks of 1 KiB at the server's cost.
+  EXPECT_GT(scratchOfCost(15), 32 * kMiB);
+  EXPECT_LT(scratchOfCost(15), 32 * kMiB + 8 * 1024);
+  // The hash is as strong as ever: the stored form does not change.
+  EXPECT_TRUE(matchesHash("secret", hashSecret("secret", 10)));
+}
+
+// New accounts at the server's own cost, each hash holding its scratch, beside one another: each is made.
+TEST(HeldForOthers, NewAccountsAtTheServersCostAreMadeBesideEachOther) {
+  TempFolder home;
+  ServerOptions options = ServerOptions::quick(home.path());
+  options.passwordCost = 15;
+  LocalServer server(options);
+  // The process's table, which earlier servers of this process counted in.
+  noteHeld(0, 0);
+  stepTimes().held.most = 0;
+  std::vector<RawClient> clients;
+  for (int client = 0; client < 6; ++client) {
+    clients.emplace_back(server.port(), [&] { server.poll(); });
+    clients.back().send(RegisterRequest{fmt::format("made{}", client), "secret"});
+  }
+  for (RawClient& client : clients) {
+    EXPECT_EQ(client.await<RegisterReply>().value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
+  }
+  EXPECT_LE(stepTimes().held.most, LocalServer::kMostHeldForOthers);
+  EXPECT_GE(stepTimes().held.most, scratchOfCost(15));
+}
+
+}  // namespace
+}  // namespace stockade::server
