@@ -35,8 +35,9 @@ class LocalServer {
   // What those connections and the hashes at work may hold together. The frames make room for the hashes, which hold
   // theirs a moment only: two at the default cost work at once beside a quarter of what the frames may hold, and where
   // more come they wait in turn, so that however many log in, make accounts and send long frames at once, the whole
-  // stays within this.
-  static constexpr std::size_t kMostHeldForOthers = kMostHeldByAll + kMostHeldByAll / 4;
+  // stays within this. A hash holds a few blocks beside its table, so the hashes' share is a little over two tables:
+  // at exactly two, the second waits for the first, and every login queues behind the accounts being made.
+  static constexpr std::size_t kMostHeldForOthers = kMostHeldByAll + kMostHeldByAll / 4 + kMostHeldByAll / 64;
 
   // A port or a folder that cannot be had is a ScriptError that says so.
   explicit LocalServer(const ServerOptions& options);

@@ -45,8 +45,18 @@ std::size_t HeldForOthers::counted(std::size_t bytes) const { return std::min(by
 void HeldForOthers::take(std::size_t bytes) {
   const std::size_t taking = counted(bytes);
   std::unique_lock lock(mutex_);
+  // One smaller than the first in line that fits now beside those at work and the room kept for it need not wait
+  // behind it: a cheap check would otherwise wait for a costly hash to find its room. It holds its own a moment only,
+  // and no hash as costly as the first in line goes before it.
+  if (served_ != nextInLine_ && taking < headWants_ && scratch_ + taking <= mostOfHashes_ &&
+      frames_ + scratch_ + wanted_ + taking <= most_) {
+    scratch_ += taking;
+    publish();
+    return;
+  }
   const std::uint64_t place = nextInLine_++;
   changed_.wait(lock, [&] { return served_ == place || isEnding_; });
+  headWants_ = taking;
   // First the other hashes must leave room, and then the frames, which the loop makes them do.
   bool isWaitingForFrames = false;
   changed_.wait(lock, [&] {
@@ -58,6 +68,7 @@ void HeldForOthers::take(std::size_t bytes) {
     return false;
   });
   wanted_ = 0;
+  headWants_ = 0;
   scratch_ += taking;
   ++served_;
   publish();

@@ -19,7 +19,8 @@ namespace stockade::server {
 // The hashes leave the frames a quarter of their own bound whatever they hold, so that a storm of logins does not end
 // every connection that holds a request; past that they wait for one another, in the order in which they asked, and
 // one larger than their whole share waits until it is the only hash at work, counted as that share. The loop alone
-// tells what the frames hold.
+// tells what the frames hold. One smaller than the first in line that fits beside those at work and the room kept for
+// the first goes at once, so that a cheap check does not wait for a costly hash to find its room.
 class HeldForOthers final : public HashScratch {
  public:
   // All of it, and what the frames may hold of it at most.
@@ -54,7 +55,8 @@ class HeldForOthers final : public HashScratch {
   std::condition_variable changed_;
   std::size_t frames_ = 0;
   std::size_t scratch_ = 0;
-  std::size_t wanted_ = 0;  // By the hash next in line, which the frames leave room for.
+  std::size_t wanted_ = 0;     // By the hash next in line, which the frames leave room for.
+  std::size_t headWants_ = 0;  // By the hash next in line, whether or not the other hashes leave it room yet.
   std::uint64_t nextInLine_ = 0;
   std::uint64_t served_ = 0;  // Those in line before this one have their room.
   bool isEnding_ = false;

@@ -102,6 +102,37 @@ TEST(HeldForOthers, HashesTakeRoomInTheOrderInWhichTheyAsk) {
   EXPECT_TRUE(eventually([&] { return isTaken.load(); }));
 }
 
+// At the server's own bounds two hashes at its own cost work at once beside the quarter that the frames keep, and a
+// cheap check goes beside them while a third waits, or every login would wait behind each account being made.
+TEST(HeldForOthers, CheapChecksDoNotWaitBehindCostlyHashes) {
+  HeldForOthers held(LocalServer::kMostHeldForOthers, LocalServer::kMostHeldByAll);
+  const std::size_t costly = scratchOfCost(ServerOptions{}.passwordCost);
+  held.take(costly);
+  std::atomic<int> taken = 0;
+  std::jthread second([&] {
+    held.take(costly);
+    ++taken;
+  });
+  const bool secondTook = eventually([&] { return taken == 1; });
+  std::jthread third([&] {
+    held.take(costly);
+    ++taken;
+  });
+  std::this_thread::sleep_for(10ms);
+  std::atomic<bool> isCheapTaken = false;
+  std::jthread cheap([&] {
+    held.take(scratchOfCost(2));
+    isCheapTaken = true;
+  });
+  const bool cheapTook = eventually([&] { return isCheapTaken.load(); });
+  const int costlyTaken = taken;
+  held.end();  // Lets go whatever waits, so that the test ends either way.
+  EXPECT_TRUE(secondTook);
+  EXPECT_TRUE(cheapTook);
+  EXPECT_EQ(costlyTaken, 1);  // The third waits for one of the two.
+  EXPECT_GE(held.framesBound(), LocalServer::kMostHeldByAll / 4);
+}
+
 // A hash holds the memory of its cost while it works, and gives it back.
 class CountedScratch final : public HashScratch {
  public:

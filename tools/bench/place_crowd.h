@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -35,6 +36,7 @@ struct PlaceCrowdCounts {
   std::atomic<int> registered = 0;
   std::atomic<int> registrationsRefused = 0;
   std::atomic<int> inGame = 0;      // Members in the game now.
+  std::atomic<int> mostInGame = 0;  // At any one time.
   std::atomic<int> entries = 0;     // Since the start.
   std::atomic<int> endings = 0;     // Of members' connections, by the server.
   std::atomic<int> turnedAway = 0;  // Of those, ended before any answer: the server was full.
@@ -83,19 +85,29 @@ class PlaceCrowd {
     counts_.isRegistering = false;
   }
 
-  // Each member logs in and enters at once, beats its heart, and comes back on a new connection when it is ended.
+  // Each member logs in and enters at once, beats its heart, and comes back on a new connection when it is ended: at
+  // once where it was in the game, as after a kill, and else after a wait that doubles with each ending in a row
+  // before its entry. A source at its share whose members all came back at once would end its own: each newcomer of a
+  // full server takes the place of the connection of its address outside the game that has waited longest, which is the
+  // member nearest to its entry, so the members on their way in would end one another faster than a turn of the
+  // server's loop lets any of them in.
   [[noreturn]] void holdThePlaces() {
     for (Member& member : members_) connect(member);
     std::vector<pollfd> waiting;
     for (;;) {
       waiting.clear();
       for (const Member& member : members_) {
-        waiting.push_back({member.client.descriptor(), static_cast<short>(member.isConnected ? POLLIN : POLLOUT), 0});
+        const short events = member.isConnected ? POLLIN : POLLOUT;
+        waiting.push_back({member.isAway ? -1 : member.client.descriptor(), events, 0});
       }
       ::poll(waiting.data(), waiting.size(), 10);
       const auto now = Clock::now();
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
+        if (member.isAway) {
+          if (now >= member.comesBackAt) connect(member);
+          continue;
+        }
         const short happened = waiting[index].revents;
         bool holds = true;
         if (happened & (POLLERR | POLLHUP)) {
@@ -113,10 +125,16 @@ class PlaceCrowd {
           }
         }
         if (!holds) {
-          if (std::exchange(member.isInGame, false)) --counts_.inGame;
+          const bool wasInGame = std::exchange(member.isInGame, false);
+          if (wasInGame) --counts_.inGame;
           ++counts_.endings;
           if (!std::exchange(member.isAnswered, false)) ++counts_.turnedAway;
-          connect(member);
+          if (wasInGame) {
+            member.endedInARow = 0;
+            connect(member);
+          } else {
+            comeBackLater(member, now);
+          }
         }
       }
     }
@@ -126,6 +144,9 @@ class PlaceCrowd {
   static constexpr int kRegisteringThreads = 16;
   static constexpr auto kBeat = std::chrono::seconds(20);
   static constexpr auto kLongestWait = std::chrono::seconds(60);
+  // After the first ending before an entry, and after so many in a row and more.
+  static constexpr auto kFirstComeBack = std::chrono::milliseconds(50);
+  static constexpr auto kLongestComeBack = std::chrono::seconds(4);
 
   struct Member {
     std::string account;
@@ -136,6 +157,9 @@ class PlaceCrowd {
     bool isInGame = false;
     bool isAnswered = false;  // On this connection.
     Clock::time_point nextBeat;
+    bool isAway = false;  // Waiting to come back, with no connection.
+    Clock::time_point comesBackAt;
+    int endedInARow = 0;  // Before its entry.
   };
 
   std::uint32_t host(int index) const {
@@ -146,6 +170,14 @@ class PlaceCrowd {
   void connect(Member& member) {
     member.client = server::RawClient::connecting(port_, member.host);
     member.isConnected = false;
+    member.isAway = false;
+  }
+
+  void comeBackLater(Member& member, Clock::time_point now) {
+    member.client = {};
+    member.isAway = true;
+    const int doublings = std::min(member.endedInARow++, 16);
+    member.comesBackAt = now + std::min<Clock::duration>(kFirstComeBack * (1 << doublings), kLongestComeBack);
   }
 
   // Written whole or not at all: one whose packet the system took only a part of has cut its stream short.
@@ -162,7 +194,8 @@ class PlaceCrowd {
         continue;
       }
       member.isInGame = true;
-      ++counts_.inGame;
+      const int inGame = ++counts_.inGame;
+      if (inGame > counts_.mostInGame) counts_.mostInGame = inGame;
       ++counts_.entries;
     }
     return true;

@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <ranges>
 #include <thread>
@@ -33,6 +36,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/local_server.h"
+#include "server/loop/log_allowance.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
@@ -256,10 +260,17 @@ struct CrowdShape {
   int guessers = 150;   // Guess the honest player's password.
   int loiterers = 512;  // Log in, each with an account of its own, beat, and never enter.
   int slowHttp = 3;     // Ask the services for a page, one byte every kHttpByteEvery.
-  // Enter and search every kRaidEvery, reporting each battle found with the longest interim report, so that raids
-  // are always in flight; every other one claims a false victory, signed rightly, and sends the longest check.
-  int raiders = 50;
-  int hoarders = 20;  // Enter and dribble all but the end of a check of the longest frame.
+  // Enter and search every kRaidEvery, reporting each battle found with the longest interim report, signed rightly,
+  // so that raids are always in flight, each settled by the next search: as many as the store's own measure has.
+  int reporters = 50;
+  // Enter, search, claim a false victory for the battle found, signed rightly, and send the longest check; once it is
+  // answered come back on a new connection, as one whose log was refused has none fought again and takes no frame as
+  // long as the check, and claim again a kRaidEvery after the last search.
+  int claimers = 50;
+  int hoarders = 50;  // Enter and dribble all but the end of a check of the longest frame.
+  // The game gives the crowd's network half of its places, 256, as the place crowd asks for more than the other half:
+  // the members who enter hold at most 256 at once, so the claimers and hoarders are as many as leave the guessers
+  // and loiterers some places to come and go by, where their own measures have 100 and 200 on a server of their own.
 };
 
 using CrowdClock = std::chrono::steady_clock;
@@ -267,7 +278,7 @@ using CrowdClock = std::chrono::steady_clock;
 constexpr auto kBeat = std::chrono::seconds(20);
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr auto kHttpByteEvery = std::chrono::seconds(2);
-constexpr auto kRaidEvery = std::chrono::seconds(2);
+constexpr auto kRaidEvery = std::chrono::seconds(1);
 constexpr auto kDribbleEvery = std::chrono::milliseconds(5);
 constexpr std::size_t kDribble = 64 * 1024;
 constexpr std::size_t kLeftUnsent = 100;
@@ -299,9 +310,12 @@ struct CrowdCounts {
   std::atomic<int> comebacks = 0;
   std::atomic<int> chats = 0;
   std::atomic<int> guesses = 0;
-  std::atomic<int> reports = 0;        // Interim reports of raids in flight.
-  std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
-  std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
+  std::atomic<int> reports = 0;  // Interim reports of raids in flight.
+  std::atomic<int> claims = 0;   // False victories claimed with the longest check.
+  std::atomic<int> claimsAnswered = 0;
+  std::atomic<int> claimingConnections = 0;  // Of the claimers, those that claimed at least once.
+  std::atomic<int> hoardersEnded = 0;        // Hoarders in the game whose connection the server ended.
+  std::atomic<int> hoardsRead = 0;           // Hoarders' frames sent past what the system's buffers hold unread.
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
@@ -383,6 +397,7 @@ class Crowd {
         httpPort_(httpPort),
         keys_(loadSettings()),
         longestCheck_(bench::longestLogFrame()),
+        interimLog_(interimLogOf(longestCheck_)),
         unending_(unendingFrame()),
         counts_(counts) {
     const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
@@ -397,9 +412,10 @@ class Crowd {
     add(Kind::kGuesser, shape.guessers, {}, 0);
     add(Kind::kLoiterer, shape.loiterers, loitering, 0);
     add(Kind::kSlowHttp, shape.slowHttp, {}, 0);
-    add(Kind::kRaider, shape.raiders, raiding, 0);
+    add(Kind::kRaider, shape.reporters, raiding, 0);
+    add(Kind::kClaimer, shape.claimers, raiding, shape.reporters);
     add(Kind::kHoarder, shape.hoarders, hoarding, 0);
-    for (std::size_t index = 0; index < members_.size(); ++index) members_[index].claims = index % 2 == 1;
+    for (int builder = 0; builder < kFrameBuilders; ++builder) builders_.emplace_back([this] { buildFrames(); });
     thread_ = std::thread([this] { run(); });
     tampering_ = std::thread([this] { tamperer_.run(isEnding_); });
   }
@@ -407,10 +423,48 @@ class Crowd {
     isEnding_ = true;
     thread_.join();
     tampering_.join();
+    { const std::scoped_lock lock(buildLock_); }  // So that no builder is between its look and its wait.
+    asked_.notify_all();
+    builders_.clear();
   }
 
  private:
-  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaider, kHoarder };
+  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaider, kClaimer, kHoarder };
+
+  // The longest interim report of a battle takes a while to sign and pack, some 35 ms in release and near a second
+  // under the sanitizers: made on the loop, it would hold every other member of the crowd for as long. So threads of
+  // their own make them, a raider at a time, and the loop sends each once it is made.
+  static constexpr int kFrameBuilders = 2;
+  struct Report {
+    std::size_t member;
+    std::uint64_t battle;
+    std::string sign;
+    WireBytes frame;  // Once made.
+  };
+  void buildFrames() {
+    for (;;) {
+      Report report;
+      {
+        std::unique_lock lock(buildLock_);
+        asked_.wait(lock, [this] { return isEnding_ || !toBuild_.empty(); });
+        if (isEnding_) return;
+        report = std::move(toBuild_.front());
+        toBuild_.pop_front();
+      }
+      appendFrame(report.frame,
+                  toPayload(encode(bench::signerOf(report.sign, keys_).interim({.percent = 10}, interimLog_))));
+      const std::scoped_lock lock(buildLock_);
+      built_.push_back(std::move(report));
+    }
+  }
+
+  // The longest log less its end, as the longest interim report carries it.
+  static std::vector<replayAction> interimLogOf(const WireBytes& check) {
+    std::vector<replayAction> log =
+        decode<BattleCheckRequest>(fromPayload(WireView(check).subspan(4)).value().body).value().actions;
+    log.pop_back();
+    return log;
+  }
 
   // The opening of a check as long as a frame may be, all but its end.
   static WireBytes unendingFrame() {
@@ -430,9 +484,16 @@ class Crowd {
     std::size_t httpSent = 0;
     int guesses = 0;
     std::optional<std::string> sign;  // Of the battle that a raider's search has found.
-    bool claims = false;              // A raider that claims a false victory.
-    std::size_t frameSent = 0;        // Of a hoarder's frame.
-    bool isInGame = false;            // A hoarder, on this connection.
+    std::uint64_t battle = 0;         // Searches that found one, so that a report goes to its own battle.
+    CrowdClock::time_point searchedAt;
+    bool isCut = false;          // Its stream cut short by a frame that the system took a part of.
+    bool awaitsVerdict = false;  // A claimer, whose claim is sent.
+    bool hasClaimed = false;     // A claimer, on this connection.
+    bool leaves = false;         // A claimer, whose claim was answered, of its own accord.
+    bool isAway = false;         // Until it comes back.
+    CrowdClock::time_point comesBackAt;
+    std::size_t frameSent = 0;  // Of a hoarder's frame.
+    bool isInGame = false;      // A hoarder, on this connection.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -445,6 +506,7 @@ class Crowd {
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, kCrowdsOwnAddress);
     member.isConnected = false;
+    member.isAway = false;
   }
 
   bool open(Member& member, CrowdClock::time_point now) {
@@ -460,8 +522,13 @@ class Crowd {
         member.nextAt = now + kBeat;
         return say(member, encode(LoginRequest{member.account.name, password}));
       case Kind::kRaider:
+      case Kind::kClaimer:
         member.nextAt = CrowdClock::time_point::max();
         member.sign.reset();
+        member.awaitsVerdict = false;
+        member.isCut = false;
+        member.searchedAt = now;
+        member.hasClaimed = false;
         return say(member, encode(LoginRequest{member.account.name, password})) &&
                say(member, encode(EnterRequest{member.account.playerId})) && say(member, encode(MultiBattleRequest{}));
       case Kind::kHoarder:
@@ -507,8 +574,10 @@ class Crowd {
         member.nextAt = CrowdClock::time_point::max();
         return true;
       case Kind::kRaider:
+      case Kind::kClaimer:
         // Which settles the battle before by its last report.
         member.nextAt = CrowdClock::time_point::max();
+        member.searchedAt = now;
         member.sign.reset();
         return say(member, encode(MultiBattleRequest{}));
       case Kind::kHoarder: {
@@ -529,30 +598,67 @@ class Crowd {
     return false;
   }
 
-  // A raider reports the battle that its search found, and searches again a while later.
+  // A raider reports the battle that its search found, and searches again a while later; a claimer claims it, and
+  // comes back on a new connection once its claim is answered.
   bool heardByRaider(Member& member, const Packet& packet, CrowdClock::time_point now) {
     if (packet.id == BattleSignPush::kId) {
       if (const auto push = decode<BattleSignPush>(packet.body)) member.sign = push->sign;
       return true;
     }
+    if (member.awaitsVerdict && (packet.id == BattleResultReply::kId || packet.id == BattleCheckReply::kId)) {
+      ++counts_.claimsAnswered;
+      member.awaitsVerdict = false;
+      member.leaves = true;
+      member.comesBackAt = std::max(now, member.searchedAt + kRaidEvery);
+      return false;
+    }
     if (packet.id != MultiBattleReply::kId) return true;
-    member.nextAt = now + kRaidEvery;
+    member.nextAt = member.searchedAt + kRaidEvery;
     const auto found = decode<MultiBattleReply>(packet.body);
     if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
-    ++counts_.reports;
-    if (member.claims) {
+    ++member.battle;
+    if (member.kind == Kind::kClaimer) {
+      ++counts_.claims;
+      if (!std::exchange(member.hasClaimed, true)) ++counts_.claimingConnections;
+      member.awaitsVerdict = true;
+      member.nextAt = CrowdClock::time_point::max();
       return say(member,
                  encode(bench::signerOf(*member.sign, keys_).result({.isWin = true, .percent = 100, .stars = 3}))) &&
              (member.client.writeAtOnce(longestCheck_) || member.client.tookNone());
     }
-    return member.client.writeAtOnce(bench::longestInterimFrame(*member.sign, keys_)) || member.client.tookNone();
+    // The next search waits for the report.
+    member.nextAt = CrowdClock::time_point::max();
+    {
+      const std::scoped_lock lock(buildLock_);
+      toBuild_.push_back({static_cast<std::size_t>(&member - members_.data()), member.battle, *member.sign, {}});
+    }
+    asked_.notify_one();
+    return true;
+  }
+
+  // The reports made meanwhile, each to its raider where it is still in the battle that it was made for, which
+  // searches again once its time comes.
+  void sendBuilt(CrowdClock::time_point now) {
+    std::vector<Report> built;
+    {
+      const std::scoped_lock lock(buildLock_);
+      built.swap(built_);
+    }
+    for (const Report& report : built) {
+      Member& member = members_[report.member];
+      if (!member.isConnected || member.battle != report.battle || !member.sign) continue;
+      ++counts_.reports;
+      member.nextAt = std::max(now, member.searchedAt + kRaidEvery);
+      if (!member.client.writeAtOnce(report.frame) && !member.client.tookNone()) member.isCut = true;
+    }
   }
 
   // Reads what has come, and guesses again after each answer.
   bool hear(Member& member, CrowdClock::time_point now) {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
-      if (member.kind == Kind::kRaider && !heardByRaider(member, *packet, now)) return false;
+      const bool raids = member.kind == Kind::kRaider || member.kind == Kind::kClaimer;
+      if (raids && !heardByRaider(member, *packet, now)) return false;
       if (member.kind == Kind::kHoarder && packet->id == EnterReply::kId) {
         member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
       }
@@ -570,27 +676,36 @@ class Crowd {
       waiting.clear();
       for (const Member& member : members_) {
         const short events = !member.isConnected ? POLLOUT : member.kind == Kind::kSilent ? POLLRDHUP : POLLIN;
-        waiting.push_back({member.client.descriptor(), events, 0});
+        waiting.push_back({member.isAway ? -1 : member.client.descriptor(), events, 0});
       }
       ::poll(waiting.data(), waiting.size(), 10);
       const auto now = CrowdClock::now();
+      sendBuilt(now);
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
+        if (member.isAway) {
+          if (now >= member.comesBackAt) connect(member);
+          continue;
+        }
         const short happened = waiting[index].revents;
-        bool holds = true;
+        bool holds = !member.isCut;
         if (happened & (POLLERR | POLLHUP | POLLRDHUP)) {
           holds = false;
         } else if (!member.isConnected) {
           if (happened & POLLOUT) holds = open(member, now);
-        } else {
+        } else if (holds) {
           if (happened & POLLIN) holds = hear(member, now);
           if (holds && now >= member.nextAt) holds = act(member, now);
         }
-        if (!holds) {
-          ++counts_.comebacks;
-          if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
-          connect(member);
+        if (holds) continue;
+        if (std::exchange(member.leaves, false)) {
+          member.client = {};
+          member.isAway = true;
+          continue;
         }
+        ++counts_.comebacks;
+        if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
+        connect(member);
       }
     }
   }
@@ -600,10 +715,16 @@ class Crowd {
   int httpPort_;
   Settings keys_;
   WireBytes longestCheck_;
+  std::vector<replayAction> interimLog_;
   WireBytes unending_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
+  std::mutex buildLock_;
+  std::condition_variable asked_;
+  std::deque<Report> toBuild_;
+  std::vector<Report> built_;
+  std::vector<std::jthread> builders_;
   std::thread thread_;
   std::thread tampering_;
 };
@@ -683,6 +804,32 @@ std::uint64_t raidersFights(std::uint64_t fights, int tamperedBattles) {
   return fights > tamperers ? fights - tamperers : 0;
 }
 
+// What the server's own bounds let it fight of each raider's logs in a server's life, by its constants: each
+// account's logs may cost so many bytes a minute, each longest log costs what it unpacks to, and one that is not read
+// costs what it carried, which a raider that reports a battle a second spends faster than the minute gives back; so
+// each reporter has its first interim reports fought and each claimer its first checks, one a connection, and no more.
+struct LogsAllowed {
+  std::uint64_t reports = 0;  // Of each reporter.
+  std::uint64_t checks = 0;   // Of each claimer.
+
+  static LogsAllowed ofTheLongest() {
+    const WireBytes interim = bench::longestInterimFrame("", loadSettings());
+    const WireBytes check = bench::longestLogFrame();
+    const auto costOf = [](const WireBytes& frame, bool isCheck) {
+      return server::logs::costOf(isCheck, frame.size(), fromPayload(WireView(frame).subspan(4)).value().body.size());
+    };
+    return {server::logs::kInterimBytesPerMinute / costOf(interim, false),
+            server::logs::kCheckBytesPerMinute / costOf(check, true)};
+  }
+  // Of so many reports sent by the crowd's reporters, and connections of its claimers that claimed, over so many
+  // lives of the server: a claimer has its first check on a connection fought, within its allowance.
+  std::uint64_t of(const CrowdShape& shape, std::uint64_t reportsSent, std::uint64_t claimingConnections,
+                   int lives) const {
+    return std::min(reportsSent, reports * static_cast<std::uint64_t>(shape.reporters * lives)) +
+           std::min(claimingConnections, checks * static_cast<std::uint64_t>(shape.claimers * lives));
+  }
+};
+
 // Beside the crowd of 127.0.2.1, a crowd of another source holds the game's places with so many accounts in the game.
 constexpr int kPlaceHolders = 600;
 constexpr int kPlaces = 512;  // The server's, at its default settings.
@@ -715,6 +862,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   setrlimit(RLIMIT_NOFILE, &descriptors);
 
   const CrowdShape shape;
+  const LogsAllowed logsAllowed = LogsAllowed::ofTheLongest();
   std::vector<CrowdAccount> entering;
   std::vector<CrowdAccount> loitering;
   std::vector<CrowdAccount> raiding;
@@ -737,12 +885,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     };
     make(entering, "crowd", shape.silent + shape.chatters, server::Preset::kStarter);
     make(loitering, "loiter", shape.loiterers, server::Preset::kStarter);
-    make(raiding, "raider", shape.raiders, server::Preset::kLate);
+    make(raiding, "raider", shape.reporters + shape.claimers, server::Preset::kLate);
     std::vector<CrowdAccount> hoarding;
     make(hoarding, "hoard", shape.hoarders, server::Preset::kStarter);
     hoarders = hoarding;
     std::vector<CrowdAccount> homes;  // Offline, for the raiders to find.
-    make(homes, "home", shape.raiders, server::Preset::kLate);
+    make(homes, "home", shape.reporters + shape.claimers, server::Preset::kLate);
     for (int index = 0; index < kPlaceHolders; ++index) {
       placeHolders.push_back(made.addAccount(fmt::format("place{:03}", index), std::string(bench::kPlaceCrowdPassword),
                                              server::Preset::kStarter, ""));
@@ -801,9 +949,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   }
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
   if (placeAddresses > 0 && !bench::placesHeld(places, kPlacesRefilled, kPlacesFilled)) {
-    state.SkipWithError(fmt::format("the place crowd {} and holds {} places in the game, not its share",
+    state.SkipWithError(fmt::format("the place crowd {} and holds {} places in the game, not its share ({} at "
+                                    "most; {} entries, {} of its connections ended, {} of them unanswered)",
                                     places.isRegistering ? "is still registering" : "has registered",
-                                    places.inGame.load())
+                                    places.inGame.load(), places.mostInGame.load(), places.entries.load(),
+                                    places.endings.load(), places.turnedAway.load())
                             .c_str());
     return;
   }
@@ -815,6 +965,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // battles, counted after them, may have asked for: the raiders' are the rest. The count starts afresh with the
   // server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFight);
+  const double fightingBeforeKill = steps.secondsOf(server::Step::kFight);
   const int tamperedBeforeKill = crowd->counts().tamperedBattles;
   const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
   double restart = 0;  // From the kill until the server says that it is ready again.
@@ -849,17 +1000,21 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   double slowestRegistration = 0;
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
+  // The most of each of the server's steps from its start again, or from the crowd's gathering, until the first
+  // entry: where the first login after a kill waits.
+  bench::StepWindow::Mosts firstMosts{};
   for (auto _ : state) {
     placesHeld.push_back(places.inGame);
     const auto start = CrowdClock::now();
-    EntrySteps steps;
-    const std::optional<std::string> failure = enterAsHonest(port, &steps);
+    EntrySteps entrySteps;
+    const std::optional<std::string> failure = enterAsHonest(port, &entrySteps);
     const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
-    if (took > slowest) slowestSteps = steps;
+    if (took > slowest) slowestSteps = entrySteps;
     slowest = std::max(slowest, took);
     if (first == 0) {
       first = took;
-      firstSteps = steps;
+      firstSteps = entrySteps;
+      firstMosts = steps.mostsSinceLast();
     }
     state.SetIterationTime(took);
     if (failure) {
@@ -896,6 +1051,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["first_login_s"] = firstSteps.login;
   state.counters["first_role_s"] = firstSteps.role;
   state.counters["first_entry_s"] = firstSteps.entry;
+  for (const server::Step step :
+       {server::Step::kTurn, server::Step::kPassedOver, server::Step::kKeptUpWait, server::Step::kReading,
+        server::Step::kHashesBack, server::Step::kHashWait, server::Step::kHash, server::Step::kDisk}) {
+    state.counters[fmt::format("first_{}_most_ms", server::kStepNames[static_cast<std::size_t>(step)])] =
+        firstMosts[static_cast<std::size_t>(step)];
+  }
   state.counters["slowest_login_s"] = slowestSteps.login;
   state.counters["slowest_role_s"] = slowestSteps.role;
   state.counters["slowest_entry_s"] = slowestSteps.entry;
@@ -903,6 +1064,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_registration_s"] = slowestRegistration;
   state.counters["place_crowd_first_held"] = placesHeld.empty() ? 0 : placesHeld.front();
   state.counters["place_crowd_least_held"] = placesLeastHeld;
+  state.counters["place_crowd_most_held"] = places.mostInGame.load();
   state.counters["place_crowd_turned_away"] = placesTurnedAway;
   state.counters["place_crowd_endings"] = placesEndings;
   state.counters["place_crowd_registered"] = places.registered.load();
@@ -916,9 +1078,30 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["guesses_answered"] = guesses;
   state.counters["comebacks"] = comebacks;
   state.counters["raids_reported"] = reports;
+  state.counters["reports_allowed_each"] = static_cast<double>(logsAllowed.reports);
+  state.counters["checks_allowed_each"] = static_cast<double>(logsAllowed.checks);
   // By the server's count, of both servers where it was killed; of the gathering, the raiders' at the least.
   const std::uint64_t fights = fightsBeforeKill + steps.countOf(server::Step::kFight);
+  const std::uint64_t raidersFightsAll = raidersFights(fights, counts.tamperedBattles);
+  const int claims = counts.claims;
+  const int claimsAnswered = counts.claimsAnswered;
+  const int claimingConnections = counts.claimingConnections;
+  // Each server's life gives the raiders' accounts their allowances afresh.
+  const int lives = isKilled ? 2 : 1;
+  const std::uint64_t raidersFightsMeant = logsAllowed.of(shape, static_cast<std::uint64_t>(reports),
+                                                          static_cast<std::uint64_t>(claimingConnections), lives);
+  // The fights of accounts not in good standing take one thread: where it was busy for most of the crowd's time, the
+  // server fought all that its threads let it, whatever the bounds on bytes let through.
+  const double fighting = fightingBeforeKill + steps.secondsOf(server::Step::kFight);
+  const double crowdSeconds = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
+  const bool isFightingAllItMay = 2 * fighting >= crowdSeconds;
+  state.counters["fighting_share"] = fighting / crowdSeconds;
   state.counters["server_fights"] = static_cast<double>(fights);
+  state.counters["raiders_fights"] = static_cast<double>(raidersFightsAll);
+  state.counters["raiders_fights_allowed"] = static_cast<double>(raidersFightsMeant);
+  state.counters["claims"] = claims;
+  state.counters["claims_answered"] = claimsAnswered;
+  state.counters["claiming_connections"] = claimingConnections;
   state.counters["server_fights_before_kill"] = static_cast<double>(fightsBeforeKill);
   state.counters["raiders_fights_before_kill"] = static_cast<double>(raidersFightsBeforeKill);
   state.counters["tamperings"] = tamperings;
@@ -963,15 +1146,35 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     const auto note = [&](bool reached, std::string_view what) {
       if (!reached) missed += fmt::format("{}{}", missed.empty() ? "" : ", ", what);
     };
-    note(chats > 0, "no chat");
+    // Each attack at the least at half the pace that its members mean, or of what the server's own bounds let through
+    // of it, where the crowd's process or the server's threads could not keep up.
+    const double chatsMeant = shape.chatters * minutes * 60 / std::chrono::duration<double>(kChatEvery).count();
+    note(chats >= chatsMeant / 2, fmt::format("{} chats of the {:.0f} meant", chats, chatsMeant));
     note(guesses > 0, "no guess answered");
     note(reportsBeforeKill > 0, "no raid reported before the kill");
     note(raidersFightsBeforeKill > 0,
          fmt::format("the server fought none of the raiders' reports or claims before the kill ({} fights, {} "
                      "battles of the tampered account)",
                      fightsBeforeKill, tamperedBeforeKill));
+    // The server fought at least half of what the raiders sent within its bounds, and they sent at least what the
+    // bounds let each of them have fought in a life of the server: after a kill the crowd's own newcomers end one
+    // another's connections on their way in, which a raider's may be, till the crowd is back.
+    note(2 * raidersFightsAll >= raidersFightsMeant,
+         fmt::format("the server fought {} of the raiders' logs, of the {} of theirs that its bounds let through",
+                     raidersFightsAll, raidersFightsMeant));
+    // Or, where the raiders' fights held the thread that such fights take for half of the time, as many as it let.
+    note(isFightingAllItMay || static_cast<std::uint64_t>(reports) >= logsAllowed.reports * shape.reporters,
+         fmt::format("{} reports, fewer than the {} that the bounds let the reporters have fought, and the fights held "
+                     "their thread {:.0f} % of the time",
+                     reports, logsAllowed.reports * shape.reporters, 100 * fighting / crowdSeconds));
+    note(claimsAnswered > 0 && (isFightingAllItMay || claimingConnections >= shape.claimers),
+         fmt::format("{} claims, {} answered, from {} connections, fewer than one a claimer, and the fights held their "
+                     "thread {:.0f} % of the time",
+                     claims, claimsAnswered, claimingConnections, 100 * fighting / crowdSeconds));
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
-    note(shape.hoarders == 0 || hoardsReadBeforeKill > 0, "no hoarder's frame read before the kill");
+    note(hoardsReadBeforeKill >= shape.hoarders,
+         fmt::format("{} hoarders' frames read before the kill, fewer than the {} hoarders", hoardsReadBeforeKill,
+                     shape.hoarders));
     // A place crowd that did not hold its share when the honest player came, none of whose connections was turned
     // away for want of a place, or whose new accounts were never refused, measured nothing of the shares.
     note(placeAddresses == 0 || placesLeastHeld >= kPlacesLeastHeld,
@@ -980,13 +1183,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(placeAddresses == 0 || placesRegistrationsRefused > 0, "no new account of the place crowd refused");
     return missed;
   };
+  // A run that fails reports no counters, so its figures go to the error stream, to tell what it measured.
+  const std::string missed = unreached();
+  if (failed > 0 || !counted || !missed.empty() || tamperedTextsKept || !changed.empty()) {
+    for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}={:g} ", name, counter.value);
+    fmt::print(stderr, "\n");
+  }
   // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
   // a raid did not reach the server, and what was the honest player's must be as it was.
   if (failed > 0) {
     state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
   } else if (!counted) {
     state.SkipWithError("the server counted no turn of its loop");
-  } else if (const std::string missed = unreached(); !missed.empty()) {
+  } else if (!missed.empty()) {
     state.SkipWithError(fmt::format("the crowd did not reach the server: {}", missed).c_str());
   } else if (tamperedTextsKept) {
     state.SkipWithError("the tampered account's name or texts were kept");

@@ -88,6 +88,12 @@ class StepWindow {
     const auto at = static_cast<std::size_t>(step);
     return mapped_->table().steps[at].count - startCounts_[at];
   }
+  // The seconds that the step took in all since `begin`.
+  double secondsOf(server::Step step) const {
+    if (!mapped_ || !*mapped_) return 0;
+    const auto at = static_cast<std::size_t>(step);
+    return static_cast<double>(mapped_->table().steps[at].micros - startMicros_[at]) / 1e6;
+  }
 
   // Each step's count a second, its mean and most within the window, in milliseconds, and the kinds of request whose
   // serving took the loop longest, in milliseconds a second, the most and how many a second; false where the server
