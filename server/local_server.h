@@ -32,12 +32,14 @@ class LocalServer {
   // What all connections together may hold of frames half read and answers unsent. Once it is reached, reading stops,
   // and the one that holds most is ended.
   static constexpr std::size_t kMostHeldByAll = 64 * 1024 * 1024;
-  // What those connections and the hashes at work may hold together. The frames make room for the hashes, which hold
-  // theirs a moment only: two at the default cost work at once beside a quarter of what the frames may hold, and where
-  // more come they wait in turn, so that however many log in, make accounts and send long frames at once, the whole
-  // stays within this. A hash holds a few blocks beside its table, so the hashes' share is a little over two tables:
-  // at exactly two, the second waits for the first, and every login queues behind the accounts being made.
-  static constexpr std::size_t kMostHeldForOthers = kMostHeldByAll + kMostHeldByAll / 4 + kMostHeldByAll / 64;
+  // What those connections and the hashes at work may hold together: the frames' own bound beside two hashes at the
+  // default cost, as many as the hashing threads work at once (`GameLoop`), each a table of 32 MiB and a few blocks. So
+  // the frames keep all of their bound while logins and new accounts are hashed at the server's cost, and give way only
+  // to hashes of a higher cost, kept from earlier, or more of them than the threads; where more come they wait in turn,
+  // so that however many log in, make accounts and send long frames at once, the whole stays within this.
+  static constexpr std::size_t kHashesAtOnce = 2;
+  static constexpr std::size_t kMostHeldForOthers =
+      kMostHeldByAll + kHashesAtOnce * (32 * 1024 * 1024) + kMostHeldByAll / 64;
 
   // A port or a folder that cannot be had is a ScriptError that says so.
   explicit LocalServer(const ServerOptions& options);

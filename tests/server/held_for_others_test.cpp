@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -102,22 +103,24 @@ TEST(HeldForOthers, HashesTakeRoomInTheOrderInWhichTheyAsk) {
   EXPECT_TRUE(eventually([&] { return isTaken.load(); }));
 }
 
-// At the server's own bounds two hashes at its own cost work at once beside the quarter that the frames keep, and a
-// cheap check goes beside them while a third waits, or every login would wait behind each account being made.
-TEST(HeldForOthers, CheapChecksDoNotWaitBehindCostlyHashes) {
+// At the server's own bounds two hashes at its own cost, as many as its hashing threads, leave the frames the whole
+// of their bound; a third makes them give way down to no less than the quarter that they keep, a fourth waits, and a
+// cheap check goes beside them while it waits, or every login would wait behind each account being made.
+TEST(HeldForOthers, TwoHashesAtTheServersCostLeaveTheFramesTheirBoundAndCheapChecksGoBesideOneThatWaits) {
   HeldForOthers held(LocalServer::kMostHeldForOthers, LocalServer::kMostHeldByAll);
   const std::size_t costly = scratchOfCost(ServerOptions{}.passwordCost);
   held.take(costly);
+  held.take(costly);
+  EXPECT_EQ(held.framesBound(), LocalServer::kMostHeldByAll);
   std::atomic<int> taken = 0;
-  std::jthread second([&] {
-    held.take(costly);
-    ++taken;
-  });
-  const bool secondTook = eventually([&] { return taken == 1; });
-  std::jthread third([&] {
-    held.take(costly);
-    ++taken;
-  });
+  std::vector<std::jthread> more;
+  for (int hash = 0; hash < 2; ++hash) {
+    more.emplace_back([&] {
+      held.take(costly);
+      ++taken;
+    });
+  }
+  const bool thirdTook = eventually([&] { return taken == 1; });
   std::this_thread::sleep_for(10ms);
   std::atomic<bool> isCheapTaken = false;
   std::jthread cheap([&] {
@@ -126,11 +129,13 @@ TEST(HeldForOthers, CheapChecksDoNotWaitBehindCostlyHashes) {
   });
   const bool cheapTook = eventually([&] { return isCheapTaken.load(); });
   const int costlyTaken = taken;
+  const std::size_t framesBeside = held.framesBound();
   held.end();  // Lets go whatever waits, so that the test ends either way.
-  EXPECT_TRUE(secondTook);
+  EXPECT_TRUE(thirdTook);
   EXPECT_TRUE(cheapTook);
-  EXPECT_EQ(costlyTaken, 1);  // The third waits for one of the two.
-  EXPECT_GE(held.framesBound(), LocalServer::kMostHeldByAll / 4);
+  EXPECT_EQ(costlyTaken, 1);  // The fourth waits for one of the three.
+  EXPECT_LT(framesBeside, LocalServer::kMostHeldByAll);
+  EXPECT_GE(framesBeside, LocalServer::kMostHeldByAll / 4);
 }
 
 // A hash holds the memory of its cost while it works, and gives it back.
