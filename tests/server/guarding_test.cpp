@@ -86,6 +86,21 @@ class Guarding : public testing::Test {
     client.send(GetRoleRequest{});
     return client.await<GetRoleReply>().has_value();
   }
+  // Serves until the owner's login is answered: its answer, and how many of the crowd's logins were answered first.
+  std::pair<std::optional<LoginReply>, int> answeredBefore(RawClient& owner, std::vector<RawClient>& crowd) {
+    int crowdAnswered = 0;
+    while (true) {
+      server->poll(1);
+      for (RawClient& member : crowd) {
+        member.readArrived();
+        while (const std::optional<Packet> answer = member.nextArrived())
+          crowdAnswered += answer->id == LoginReply::kId;
+      }
+      if (!owner.readArrived()) return {std::nullopt, crowdAnswered};
+      if (const std::optional<Packet> answer = owner.nextArrived())
+        return {decode<LoginReply>(answer->body), crowdAnswered};
+    }
+  }
   int linesWith(std::string_view words) const {
     return static_cast<int>(std::ranges::count_if(
         log.lines, [&](const std::string& line) { return line.find(words) != std::string::npos; }));
@@ -435,17 +450,7 @@ TEST_F(Guarding, AfterARestartTheOwnersDeviceGoesAheadOfACrowdOfAccountsThatCame
   owner.send(owners);
   pollUntilRead(1);
 
-  int crowdAnswered = 0;
-  std::optional<LoginReply> ownersReply;
-  while (!ownersReply) {
-    server->poll(1);
-    for (RawClient& member : crowd) {
-      member.readArrived();
-      while (const std::optional<Packet> answer = member.nextArrived()) crowdAnswered += answer->id == LoginReply::kId;
-    }
-    if (!owner.readArrived()) break;
-    if (const std::optional<Packet> answer = owner.nextArrived()) ownersReply = decode<LoginReply>(answer->body);
-  }
+  const auto [ownersReply, crowdAnswered] = answeredBefore(owner, crowd);
   ASSERT_TRUE(ownersReply);
   EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
   // Those under way when it came, and those that the other threads took while its own was worked out.
@@ -482,17 +487,7 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   owner.send(owners);
   pollUntilRead(1);
 
-  int crowdAnswered = 0;
-  std::optional<LoginReply> ownersReply;
-  while (!ownersReply) {
-    server->poll(1);
-    for (RawClient& member : crowd) {
-      member.readArrived();
-      while (const std::optional<Packet> answer = member.nextArrived()) crowdAnswered += answer->id == LoginReply::kId;
-    }
-    if (!owner.readArrived()) break;
-    if (const std::optional<Packet> answer = owner.nextArrived()) ownersReply = decode<LoginReply>(answer->body);
-  }
+  const auto [ownersReply, crowdAnswered] = answeredBefore(owner, crowd);
   ASSERT_TRUE(ownersReply);
   EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
   // Those under way when it came, and those that the kept thread took while its own was worked out.
