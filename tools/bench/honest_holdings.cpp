@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "config/tables/resources.h"
 #include "foundation/constants/buildings.h"
 #include "platform/storage/files.h"
 #include "server/game/exchange.h"
@@ -149,18 +150,8 @@ Books booksOf(server::Store& store, const std::filesystem::path& home, const std
 }
 
 std::string nameOf(CostType resource) {
-  switch (resource) {
-    case COST_GOLD:
-      return "gold";
-    case COST_ELIXIR:
-      return "elixir";
-    case COST_GEMS:
-      return "gems";
-    case COST_DARKELIXIR:
-      return "dark elixir";
-    default:
-      return fmt::format("resource {}", static_cast<int>(resource));
-  }
+  const std::string_view key = config::keyOfCost(resource);
+  return key.empty() ? fmt::format("resource {}", static_cast<int>(resource)) : std::string(key);
 }
 
 const battleRecord* entryAt(const std::vector<battleRecord>& log, int time) {

@@ -58,6 +58,11 @@ std::string_view config::imagesForCost(CostType type) {
   return type == COST_EXP ? "home_icon_2/level.png" : "";
 }
 
+std::string_view config::keyOfCost(CostType type) {
+  const ResourceKind* resource = resourceOf(type);
+  return resource ? resource->key : "";
+}
+
 CostType global::getCostTypeByCollectType(ProductResource product) {
   switch (product) {
     case PRODUCT_RESOURCE_GOLD:
@@ -71,7 +76,7 @@ CostType global::getCostTypeByCollectType(ProductResource product) {
 }
 
 std::string_view global::getResourceTypeStrByCollectType(ProductResource product) {
-  return resourceOf(getCostTypeByCollectType(product))->key;
+  return config::keyOfCost(getCostTypeByCollectType(product));
 }
 
 }  // namespace stockade

@@ -52,6 +52,9 @@ Cost saleCostOf(const ResourceMap& price);
 
 // The icon frame of a currency or of experience; empty for the other cost types.
 std::string_view imagesForCost(CostType type);
+// The key under which a currency stands in the tables ("gold", "elixir", "gem", "dark_elixir"); empty for the other
+// cost types.
+std::string_view keyOfCost(CostType type);
 
 // Seconds between two troop requests to the clan.
 inline constexpr int requestDonateCoolingTime = 1200;
