@@ -358,7 +358,14 @@ TEST_F(Guarding, ACrowdComingBackAtOnceEndsNoLoginUnderWayOfItsOwnAddressButASta
   EXPECT_TRUE(members.back().isClosed());
   for (int member = 0; member + 1 < kPlaces; ++member) EXPECT_TRUE(isServed(members[member])) << member;
   server.reset();
-  EXPECT_EQ(linesWith(fmt::format("{} newcomers found no place", kComebacks)), 1);
+  // However the log's ten seconds fell, each comeback is told of once.
+  int toldTurnedAway = 0;
+  for (const std::string& line : log.lines) {
+    if (const auto at = line.find(" newcomers found no place"); at != std::string::npos) {
+      toldTurnedAway += std::stoi(line.substr(line.rfind(' ', at - 1) + 1));
+    }
+  }
+  EXPECT_EQ(toldTurnedAway, kComebacks);
 }
 
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
