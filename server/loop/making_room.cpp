@@ -13,12 +13,12 @@ namespace {
 constexpr int kAcceptsPerTurn = 64;
 
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
-// yet, or it was taken so long ago. A player's login and entry are read and answered well within it, so a crowd of one
-// address that comes back as soon as it is ended, at its share of the places, costs the server an accept and a close
-// for each comeback, not the end of a member whose login is under way; and as each connection holds its place for so
-// long at least, the crowd's places change hands a few hundred times a second at most, where each comeback ended one
-// before. One that is quiet, or that logged in long ago and never entered, has had its chance, and an honest newcomer
-// behind the same address takes its place.
+// yet (and nothing waits to be read of it), or it was taken so long ago. A player's login and entry are read and
+// answered well within it, so a crowd of one address that comes back as soon as it is ended, at its share of the
+// places, costs the server an accept and a close for each comeback, not the end of a member whose login is under way;
+// and as each connection holds its place for so long at least, the crowd's places change hands a few hundred times a
+// second at most, where each comeback ended one before. One that is quiet, or that logged in long ago and never
+// entered, has had its chance, and an honest newcomer behind the same address takes its place.
 constexpr std::chrono::seconds kFairChance{2};
 
 // How often the log tells of the connections ended for newcomers and of the newcomers turned away: a line each would
@@ -120,7 +120,9 @@ bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_
   };
   const NetClock::time_point now = netClock_();
   const auto hadItsChance = [&](const Client& client) {
-    return evenInGame || !client.hasAsked || now - client.takenAt >= kFairChance;
+    // One whose first request has come and waits to be read this turn, as newcomers are taken before the reading, is
+    // still within its chance.
+    return evenInGame || (!client.hasAsked && !client.readySince) || now - client.takenAt >= kFairChance;
   };
   Client* first = nullptr;
   for (Client& client : clients_) {

@@ -174,6 +174,9 @@ void GameLoop::readAll() {
       if (wasLoggedIn) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
+        if (places_.isWithinItsShare(client.source, mostConnections_)) {
+          addStep(Step::kKeptUpWaitWithinShare, before - *readySince);
+        }
       }
       if (hasRead) {
         ++taken;

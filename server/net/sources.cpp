@@ -99,4 +99,12 @@ int SharedPlaces::heldByAddress(const Source& source) const {
   return address == network->second.byAddress.end() ? 0 : address->second;
 }
 
+bool SharedPlaces::isWithinItsShare(const Source& source, std::size_t places) const {
+  const auto network = networks_.find(source.network);
+  if (network == networks_.end()) return true;
+  const auto address = network->second.byAddress.find(source.address);
+  const std::size_t holds = address == network->second.byAddress.end() ? 0 : address->second;
+  return holds * networks_.size() * network->second.byAddress.size() < places;
+}
+
 }  // namespace stockade::server

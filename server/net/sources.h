@@ -48,6 +48,10 @@ class SharedPlaces {
 
   int heldByNetwork(const Address& network) const;
   int heldByAddress(const Source& source) const;
+  // Whether the source holds fewer than its even share of so many places: they go evenly to the networks that hold
+  // any, and a network's evenly to its addresses that do. A player's connection or two is well within it; a crowd that
+  // holds all that nobody else asks for is at it or over.
+  bool isWithinItsShare(const Source& source, std::size_t places) const;
 
  private:
   struct Network {

@@ -37,6 +37,10 @@ enum class Step : std::uint8_t {
   kStandingFight,
   kFightOffCpu,          // Of a fight's work, the time in which its thread did not run, as when it waited for a core.
   kStandingFightOffCpu,  // The same, of a fight in good standing.
+  // Of the waits of requests of connections that keep up, vouched for or not, those of a connection whose source holds
+  // less than its even share of the places, as a player's does: what a crowd's members wait behind each other's
+  // requests is left out of it.
+  kKeptUpWaitWithinShare,
   kCount
 };
 
@@ -61,7 +65,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "standing_fight_wait",
                                                   "standing_fight",
                                                   "fight_off_cpu",
-                                                  "standing_fight_off_cpu"};
+                                                  "standing_fight_off_cpu",
+                                                  "kept_up_wait_within_share"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -11,6 +11,7 @@
 #include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "server/net/sources.h"
+#include "server/net/step_times.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
 
@@ -80,6 +81,19 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   places.letGo(at("127.0.0.2"));
   EXPECT_EQ(places.heldByAddress(at("127.0.0.2")), 0);
   EXPECT_EQ(places.heldByNetwork(at("127.0.0.2").network), 1);
+
+  // Within its share: fewer than the places over the networks that hold any, over its network's addresses that do.
+  SharedPlaces shared;
+  for (const auto& [address, count] : {std::pair{"127.0.1.1", 12}, {"127.0.0.1", 1}, {"127.0.0.2", 5}}) {
+    for (int place = 0; place < count; ++place) shared.take(at(address));
+  }
+  EXPECT_FALSE(shared.isWithinItsShare(at("127.0.1.1"), 24));
+  EXPECT_TRUE(shared.isWithinItsShare(at("127.0.1.1"), 25));
+  EXPECT_TRUE(shared.isWithinItsShare(at("127.0.0.1"), 24));
+  EXPECT_TRUE(shared.isWithinItsShare(at("127.0.0.2"), 24));
+  EXPECT_TRUE(shared.isWithinItsShare(at("127.0.2.1"), 1));  // Holds none.
+  shared.take(at("127.0.0.2"));
+  EXPECT_FALSE(shared.isWithinItsShare(at("127.0.0.2"), 24));
 }
 
 class FullServer : public testing::Test {
@@ -175,6 +189,49 @@ TEST_F(FullServer, LetsInAPlayerOfAnotherSourceBesideACrowdOfPlayersInTheGame) {
     registering = RawClient();
     settle();
   }
+  server->takeRefusals();
+}
+
+// A connection whose login has come and waits to be read as newcomers of its own address are taken in the same turn
+// has not had its chance yet, though nothing of it has been read: the quiet ones make way for the newcomers, and the
+// login is answered.
+TEST_F(FullServer, ALoginWaitingToBeReadKeepsItsPlaceForNewcomersOfItsAddress) {
+  RawClient first = from(kNeighbour);
+  settle();
+  std::vector<RawClient> quiet;
+  for (int member = 1; member < kPlaces; ++member) quiet.push_back(from(kNeighbour));
+  settle();
+  first.send(LoginRequest{"crowd00", "secret"});
+  std::vector<RawClient> newcomers;
+  for (int newcomer = 0; newcomer < 3; ++newcomer) newcomers.push_back(from(kNeighbour));
+  EXPECT_EQ(first.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(isServed(first));
+  server->takeRefusals();
+}
+
+// The waits of the requests of connections that keep up are noted apart for sources within their share of the places:
+// a player's beside those of a crowd of another network that holds half of them.
+TEST_F(FullServer, NotesTheWaitsOfAPlayerWithinItsShareApartFromACrowdsAtIt) {
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces / 2; ++member) crowd.push_back(from(kOtherNetwork + 1));
+  crowd[0].send(LoginRequest{"crowd00", "secret"});
+  ASSERT_EQ(crowd[0].await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  RawClient honest = from(kHonestHost);
+  honest.send(LoginRequest{"annabel", "secret"});
+  ASSERT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  settle();
+  const auto count = [](Step step) { return stepTimes().of(step).count.load(); };
+  const auto keptUpBefore = count(Step::kKeptUpWait) + count(Step::kVouchedWait);
+  const auto withinBefore = count(Step::kKeptUpWaitWithinShare);
+  constexpr int kRequests = 3;
+  for (int request = 0; request < kRequests; ++request) {
+    crowd[0].send(GetRoleRequest{});
+    honest.send(GetRoleRequest{});
+    ASSERT_TRUE(crowd[0].await<GetRoleReply>());
+    ASSERT_TRUE(honest.await<GetRoleReply>());
+  }
+  EXPECT_EQ(count(Step::kKeptUpWait) + count(Step::kVouchedWait) - keptUpBefore, 2 * kRequests);
+  EXPECT_EQ(count(Step::kKeptUpWaitWithinShare) - withinBefore, kRequests);
   server->takeRefusals();
 }
 
