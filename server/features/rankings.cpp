@@ -79,7 +79,7 @@ class Populace {
                       .name = player->profile.name,
                       .level = player->level,
                       .cups = player->cups,
-                      .power = powerOf(*player),
+                      .power = exchange_.powerOf(id),
                       .vipLevel = player->vipLevel,
                       .robGold = player->plunder.week == week ? player->plunder.gold : 0};
       all.push_back(withClan(entrant));

@@ -63,6 +63,7 @@ Player* Exchange::findPlayer(int id) {
     std::optional<Player> stored = store().player(id);
     if (!stored) return nullptr;
     world_.players[id] = std::move(*stored);
+    world_.powers.erase(id);
   }
   Player player = world_.players[id];
   runTimers(player, now_);
@@ -75,7 +76,16 @@ const Player* Exchange::lookAt(int id) {
   if (const auto kept = world_.players.find(id); kept != world_.players.end()) return &kept->second;
   std::optional<Player> stored = store().player(id);
   if (!stored) return nullptr;
+  world_.powers.erase(id);
   return &(world_.players[id] = std::move(*stored));
+}
+
+int Exchange::powerOf(int id) {
+  const Player& player = *lookAt(id);
+  if (loans_.contains(id)) return server::powerOf(player);
+  const auto [kept, isNew] = world_.powers.try_emplace(id);
+  if (isNew) kept->second = server::powerOf(player);
+  return kept->second;
 }
 
 Player& Exchange::addPlayer(Player player) {
@@ -100,7 +110,7 @@ void Exchange::announceExperience() {
 
 void Exchange::announcePower() {
   if (!loans_.contains(login_.playerId)) return;
-  const int power = powerOf(player());
+  const int power = server::powerOf(player());
   if (std::exchange(login_.toldPower, power) != power) send(PlayerPowerPush{power});
 }
 
@@ -124,7 +134,10 @@ std::vector<Packet> Exchange::commit() {
     if (loan.working != loan.lent) store().save(loan.working);
   }
   store().database().commit();
-  for (auto& [id, loan] : loans_) world_.players[id] = std::move(loan.working);
+  for (auto& [id, loan] : loans_) {
+    world_.players[id] = std::move(loan.working);
+    world_.powers.erase(id);
+  }
   return std::move(answers_);
 }
 

@@ -70,6 +70,9 @@ struct World {
   Store store;
   Random random;
   std::map<int, Player> players;  // Those that have been read. Their timers may have run further than in the store.
+  // The power of each of those, worked out once for the record that is kept: the places by power, which every entry
+  // asks for, weigh every player.
+  std::map<int, int> powers;
   std::set<int> online;
   std::map<int, int> channels;  // Of the online players whose login named one.
   Limits limits;
@@ -107,6 +110,8 @@ class Exchange {
   // the lists that rank or count every player, which an entry asks for, and which would otherwise copy and compare
   // every player at each entry.
   const Player* lookAt(int id);
+  // The power of one that `lookAt` finds.
+  int powerOf(int id);
   Player& addPlayer(Player player);
 
   void send(Packet packet) { answers_.push_back(std::move(packet)); }

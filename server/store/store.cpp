@@ -22,6 +22,7 @@ constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS accounts (
     name TEXT PRIMARY KEY, password_hash TEXT, email TEXT, mobile TEXT, question TEXT, answer_hash TEXT, player INTEGER);
   CREATE TABLE IF NOT EXISTS players (id INTEGER PRIMARY KEY, name TEXT, state TEXT);
+  CREATE INDEX IF NOT EXISTS named_players ON players (id) WHERE name != '';
   CREATE TABLE IF NOT EXISTS raids (
     attacker INTEGER PRIMARY KEY, defender INTEGER, start_time INTEGER, is_settled INTEGER, state BLOB);
   CREATE TABLE IF NOT EXISTS raids_given (
@@ -129,6 +130,7 @@ std::optional<int> Store::playerNamed(const std::string& name) {
   return firstInteger(database_.query("SELECT id FROM players WHERE name = ? AND name != ''", name));
 }
 
+// From the index of the named, without reading each record, whose pages every entry would otherwise read.
 std::vector<int> Store::namedPlayers() {
   std::vector<int> named = integers(database_.query("SELECT id FROM players WHERE name != '' ORDER BY id"));
   std::erase_if(named, [this](int id) { return isDamaged(id); });

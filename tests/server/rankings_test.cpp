@@ -65,6 +65,26 @@ TEST_F(Rankings, ThePowerRankingAndThePowerActivityTellOnePlace) {
   EXPECT_EQ(global::tAresDownToEarthData.currentRank, global::swordRankData.head);
 }
 
+// Another's power is weighed as its record stands now: one who grows past the veteran takes the place ahead of it.
+TEST_F(Rankings, APlaceByPowerFollowsAnothersGrowth) {
+  begin(Preset::kVeteran);
+  server->addAccount("bea", "secret", Preset::kStarter, "Bea");
+  send(gamesvr::packGetSwordActivityRank());
+  const int before = global::tAresDownToEarthData.currentRank;
+  const std::vector<Building> veterans = ann().buildings;
+  server->edit("bea", [&](Player& bea) {
+    int id = std::ranges::max(bea.buildings, {}, &Building::id).id;
+    for (int copy = 0; copy < 2; ++copy) {
+      for (Building building : veterans) {
+        building.id = ++id;
+        bea.buildings.push_back(building);
+      }
+    }
+  });
+  send(gamesvr::packGetSwordActivityRank());
+  EXPECT_EQ(global::tAresDownToEarthData.currentRank, before + 1);
+}
+
 TEST_F(Rankings, AWeeklyRewardIsTakenOnceAcrossARestart) {
   begin(Preset::kLate);
   const int rank = rank_rewards::g_swordRewardRank;
