@@ -9,6 +9,7 @@
 
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/net/held_for_others.h"
 #include "server/net/step_times.h"
@@ -248,6 +249,22 @@ TEST(HeldForOthers, NewAccountsAtTheServersCostAreMadeBesideEachOther) {
   }
   EXPECT_LE(stepTimes().held.most, LocalServer::kMostHeldForOthers);
   EXPECT_GE(stepTimes().held.most, scratchOfCost(15));
+}
+
+// A hash that the loop works out itself, as for a request whose hashes were not worked out ahead, holds its room of
+// the same bound while it works.
+TEST(HeldForOthers, AHashOnTheLoopTakesItsRoomOfTheServersBound) {
+  TempFolder home;
+  ServerOptions options = ServerOptions::quick(home.path());
+  options.passwordCost = 15;
+  LocalServer server(options);
+  noteHeld(0, 0);
+  stepTimes().held.most = 0;
+  std::string hash;
+  server.editWorld([&](Exchange& exchange) { hash = exchange.secrets().hash("secret"); });
+  EXPECT_TRUE(matchesHash("secret", hash));
+  EXPECT_GE(stepTimes().held.most, scratchOfCost(15));
+  EXPECT_EQ(stepTimes().held.scratch, 0);
 }
 
 }  // namespace
