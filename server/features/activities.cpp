@@ -289,8 +289,7 @@ SwordActivityRankReply powerRanking(Exchange& exchange) {
   const int day = settlementDay(exchange.now());
   const Player& player = exchange.player();
   const std::optional<int> settled = ActivityStore(exchange.store().database()).placeAt(day, player.id);
-  const std::vector<int> ranking = powerOrder(exchange);
-  const int place = static_cast<int>(std::ranges::find(ranking, player.id) - ranking.begin()) + 1;
+  const int place = powerPlaceOf(exchange, player.id);
   const bool rewarded =
       settled && *settled <= kRewardedPowerRanks && isActivityOpen(ACTIVITY_POWER_RANKING, exchange.now());
   const bool taken = player.activities.powerRewardDay == day;

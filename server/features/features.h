@@ -91,6 +91,8 @@ void pushRankRewards(Exchange& exchange);
 int trophyPlaceOf(Exchange& exchange, int playerId);
 // The ids of the power ranking, the mightiest first. The power activity's places go by it too, so that the two agree.
 std::vector<int> powerOrder(Exchange& exchange);
+// The player's place in that order, from 1, without ordering everybody; one past the last for a player outside it.
+int powerPlaceOf(Exchange& exchange, int playerId);
 
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);

@@ -99,6 +99,18 @@ class Populace {
     return all;
   }
 
+  // Of each of them, the id and the power alone, as an order by power needs.
+  std::vector<std::pair<int, int>> powers() {
+    std::vector<std::pair<int, int>> all;
+    for (const int id : exchange_.store().namedPlayers()) {
+      if (exchange_.lookAt(id)) all.emplace_back(id, exchange_.powerOf(id));
+    }
+    for (const int id : robotsInClans()) {
+      if (const std::optional<Resident> robot = robotResident(id)) all.emplace_back(id, robot->power);
+    }
+    return all;
+  }
+
   int cupsOf(int clanId) {
     int cups = 0;
     for (const int member : clans_.members(clanId)) {
@@ -320,12 +332,29 @@ int trophyPlaceOf(Exchange& exchange, int playerId) {
   return found == order.end() ? 0 : static_cast<int>(found - order.begin()) + 1;
 }
 
+namespace {
+
+// Best first; ties go to the lower id, as in the standings.
+bool isAheadByPower(const std::pair<int, int>& one, const std::pair<int, int>& other) {
+  return one.second != other.second ? one.second > other.second : one.first < other.first;
+}
+
+}  // namespace
+
 std::vector<int> powerOrder(Exchange& exchange) {
+  std::vector<std::pair<int, int>> all = Populace(exchange).powers();
+  std::ranges::sort(all, isAheadByPower);
   std::vector<int> ids;
-  for (const Entrant& entrant : standings(Populace(exchange).entrants(Populace::Clans::kLeftOut), &Entrant::power)) {
-    ids.push_back(entrant.id);
-  }
+  for (const auto& [id, power] : all) ids.push_back(id);
   return ids;
+}
+
+int powerPlaceOf(Exchange& exchange, int playerId) {
+  const std::vector<std::pair<int, int>> all = Populace(exchange).powers();
+  const auto own = std::ranges::find(all, playerId, &std::pair<int, int>::first);
+  if (own == all.end()) return static_cast<int>(all.size()) + 1;
+  return 1 +
+         static_cast<int>(std::ranges::count_if(all, [&](const auto& other) { return isAheadByPower(other, *own); }));
 }
 
 void pushRankRewards(Exchange& exchange) {
