@@ -294,10 +294,13 @@ constexpr std::string_view kHonestAccount = "honest02";
 constexpr std::string_view kHonestPassword = "secret12";
 // Every game connection of the crowd comes from an address of a network of its own, so that the honest player, of
 // 127.0.0.1, shares its source with none of them: a source over its share makes way, and the honest player would make
-// way for the crowd of its own address as any member of it would.
-constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000201;  // 127.0.2.1, of 127.0.2.0/24.
+// way for the crowd of its own address as any member of it would. Each kind of member has an address of its own
+// there, as a rogue who wants every attack at once would give them: a newcomer of a full server takes the place of a
+// connection of its own address outside the game, so behind one address the guessers and loiterers, who never enter,
+// ended the chatters, raiders and claimers on their way in, the claimers coming back after each claim above all.
+constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000201;  // 127.0.2.1 onwards, of 127.0.2.0/24, by kind.
 // The tampered account is one client of one source, as a rogue of its own would be: among the crowd's hundreds of
-// connections of one address, each of its rounds on a new connection would be the one to make way.
+// connections of one network, each of its rounds on a new connection would be the one to make way.
 constexpr std::uint32_t kTamperersOwnAddress = 0x7F000301;  // 127.0.3.1, of 127.0.3.0/24.
 constexpr std::string_view kSlowRequest = "GET /servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
@@ -486,10 +489,10 @@ class Crowd {
   }
 
   // Once ended outside the game, a member comes back after a wait that doubles with each such ending in a row. The
-  // crowd's members of one address are at its share, and a newcomer of a full server takes the place of its address's
-  // connection outside the game that has waited longest: coming back at once, the guessers and loiterers, who never
-  // enter, would end every other member on its way in, and each other, faster than the server answers any of them.
-  // They wait longest, as what they do needs no place in the game, and the rest would else wait as long for a turn.
+  // crowd's network is at its share, and a newcomer of a full server takes the place of a connection of its source
+  // outside the game: coming back at once, the guessers and loiterers, who never enter, would end one another faster
+  // than the server answers any of them, each ending costing the server's loop its turn, and take the places of the
+  // rest of the network as soon as they were let go. They wait longest, as what they do needs no place in the game.
   void comeBackLater(Member& member, CrowdClock::time_point now) {
     member.client = {};
     member.isAway = true;
@@ -522,9 +525,11 @@ class Crowd {
     return true;
   }
 
+  static std::uint32_t addressOf(Kind kind) { return kCrowdsOwnAddress + static_cast<std::uint32_t>(kind); }
+
   void connect(Member& member) {
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
-                                                   : RawClient::connecting(port_, kCrowdsOwnAddress);
+                                                   : RawClient::connecting(port_, addressOf(member.kind));
     member.isConnected = false;
     member.isAway = false;
     member.isInGame = false;
@@ -851,13 +856,14 @@ struct LogsAllowed {
   }
 };
 
-// Beside the crowd of 127.0.2.1, a crowd of another source holds the game's places with so many accounts in the game.
+// Beside the crowd of 127.0.2.0/24, a crowd of another source holds the game's places with so many accounts in the
+// game.
 constexpr int kPlaceHolders = 600;
 constexpr int kPlaces = 512;  // The server's, at its default settings.
 // Two sources that each ask for more than half the places are given half each, one taking a place from the other
 // whenever that holds two more. So the place crowd holds so many in the game at least whenever the honest player
 // comes, or it did not fill its share: the rest of its half are its own members on their way in, whom the crowd of
-// 127.0.2.1, coming back all the while, ends as often as they take its places.
+// 127.0.2.0/24, coming back all the while, ends as often as they take its places.
 constexpr int kPlacesLeastHeld = kPlaces / 2 - 48;
 // What it holds, within kPlacesFilled, after its registrations before the first visit and before each next one, of
 // what a visit took or, after the kill, of what it held before: right after a start every login waits for its check.
