@@ -1310,7 +1310,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   fmt::print(stderr, "\n");
   std::string told;
   for (const std::string& failure : failures) told += fmt::format("{}{}", told.empty() ? "" : " | ", failure);
-  state.SkipWithError(fmt::format("{} failures: {}", failures.size(), told).c_str());
+  state.SkipWithError(
+      fmt::format("{} failures: {} (the holdings weighed: {} battles settled, {} raids in flight at the "
+                  "kill and {} of them settled since, {} wrong)",
+                  failures.size(), told, weighed.settled, atKill.inFlight.size(), weighed.watchedSettled,
+                  holdings.size())
+          .c_str());
 }
 
 BENCHMARK(BM_HonestEntryInAHostileCrowd)
