@@ -1100,7 +1100,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   double first = 0;
   EntrySteps firstSteps;
   EntrySteps slowestSteps;
-  HonestVisits timed("visits");
+  HonestVisits timed("timed");
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
   // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
