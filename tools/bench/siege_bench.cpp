@@ -837,13 +837,20 @@ constexpr int kMostRegistrations = 150;
 // the server's steps took meanwhile.
 class HonestVisits {
  public:
-  explicit HonestVisits(std::string phase) : phase_(std::move(phase)) {}
+  // Of a phase that begins then: the crowd's coming, or the start again.
+  HonestVisits(std::string phase, CrowdClock::time_point begun) : phase_(std::move(phase)), begun_(begun) {}
 
   // The seconds that the entry took, from the connection to the entry's answer; the registration is timed apart.
   double visit(int port, int number, bool registers, EntrySteps* steps = nullptr) {
     const auto start = CrowdClock::now();
-    const std::optional<std::string> failure = enterAsHonest(port, steps);
+    EntrySteps taken;
+    const std::optional<std::string> failure = enterAsHonest(port, &taken);
     const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
+    if (steps) *steps = taken;
+    if (entries_.empty() || took > std::ranges::max(entries_)) {
+      slowest_ = taken;
+      slowestAt_ = std::chrono::duration<double>(start - begun_).count();
+    }
     entries_.push_back(took);
     if (failure) failures_.push_back(fmt::format("{} visit {} after {:.2f} s: {}", phase_, number, took, *failure));
     if (registers) {
@@ -872,12 +879,15 @@ class HonestVisits {
     std::vector<std::string> over = failures_;
     const auto past = [&](std::string_view what, const std::vector<double>& took) {
       const auto slow = std::ranges::count_if(took, [](double seconds) { return seconds > kHonestMostSeconds; });
-      if (slow > 0) {
-        over.push_back(fmt::format("{}: {} of {} honest {} took over {:g} s, the slowest {:.2f} s", phase_, slow,
-                                   took.size(), what, kHonestMostSeconds, std::ranges::max(took)));
-      }
+      if (slow == 0) return false;
+      over.push_back(fmt::format("{}: {} of {} honest {} took over {:g} s, the slowest {:.2f} s", phase_, slow,
+                                 took.size(), what, kHonestMostSeconds, std::ranges::max(took)));
+      return true;
     };
-    past("entries", entries_);
+    if (past("entries", entries_)) {
+      over.back() += fmt::format(" ({:.1f} s into the phase; its login {:.2f} s, role {:.2f} s, entry {:.2f} s)",
+                                 slowestAt_, slowest_.login, slowest_.role, slowest_.entry);
+    }
     past("registrations", registrations_);
     // An honest login that comes while such a request waits waits as long, whether or not a visit came then.
     if (const double waited = mostMs(server::Step::kKeptUpWait); waited > kHonestMostSeconds * 1000) {
@@ -895,6 +905,8 @@ class HonestVisits {
     state.counters[phase_ + "_visits"] = static_cast<double>(entries_.size());
     state.counters[phase_ + "_entry_median_s"] = medianOf(entries_);
     state.counters[phase_ + "_entry_slowest_s"] = entries_.empty() ? 0 : std::ranges::max(entries_);
+    state.counters[phase_ + "_slowest_entry_at_s"] = slowestAt_;
+    state.counters[phase_ + "_slowest_entry_login_s"] = slowest_.login;
     state.counters[phase_ + "_registrations"] = static_cast<double>(registrations_.size());
     state.counters[phase_ + "_registration_median_s"] = medianOf(registrations_);
     state.counters[phase_ + "_registration_slowest_s"] = registrations_.empty() ? 0 : std::ranges::max(registrations_);
@@ -911,6 +923,9 @@ class HonestVisits {
   }
 
   std::string phase_;
+  CrowdClock::time_point begun_;
+  EntrySteps slowest_;  // Of the slowest entry, and when it came.
+  double slowestAt_ = 0;
   std::vector<double> entries_;
   std::vector<double> registrations_;
   std::vector<std::string> failures_;
@@ -1011,7 +1026,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int registersEvery = 1 + static_cast<int>(state.range(1) + kTimedVisits) / kMostRegistrations;
   int visits = 0;
   const auto registers = [&] { return visits % registersEvery == 0; };
-  HonestVisits gathering("gathering");
+  HonestVisits gathering("gathering", gathered);
   std::uintmax_t storeMost = storeBefore;
   for (const auto end = CrowdClock::now() + gathers; CrowdClock::now() < end;) {
     const auto next = CrowdClock::now() + kVisitEvery;
@@ -1067,7 +1082,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   double first = 0;
   EntrySteps firstSteps;
   EntrySteps slowestSteps;
-  HonestVisits timed("timed");
+  HonestVisits timed("timed", measured);
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
   // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
