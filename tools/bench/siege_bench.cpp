@@ -707,15 +707,16 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
         }) {}
 };
 
-// Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
-// or nothing once it entered.
 // The seconds that each step of an entry took: from the connection to the login's answer, the role's and the entry's.
 struct EntrySteps {
+  double connect = 0;  // Of the login's, until the system had taken the connection.
   double login = 0;
   double role = 0;
   double entry = 0;
 };
 
+// Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
+// or nothing once it entered.
 std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) {
   auto stepStart = CrowdClock::now();
   const auto step = [&](double EntrySteps::*which) {
@@ -724,6 +725,7 @@ std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) 
     stepStart = now;
   };
   RawClient client(port);
+  if (steps) steps->connect = std::chrono::duration<double>(CrowdClock::now() - stepStart).count();
   const auto deadline = CrowdClock::now() + kHonestWaits;
   const auto failure = [&](std::string_view step, const auto& answer) {
     return answer ? fmt::format("{} refused with {}", step, answer->result)
@@ -885,8 +887,10 @@ class HonestVisits {
       return true;
     };
     if (past("entries", entries_)) {
-      over.back() += fmt::format(" ({:.1f} s into the phase; its login {:.2f} s, role {:.2f} s, entry {:.2f} s)",
-                                 slowestAt_, slowest_.login, slowest_.role, slowest_.entry);
+      over.back() += fmt::format(
+          " ({:.1f} s into the phase; its login {:.2f} s, of which the connection {:.2f} s, role {:.2f} s, entry "
+          "{:.2f} s)",
+          slowestAt_, slowest_.login, slowest_.connect, slowest_.role, slowest_.entry);
     }
     past("registrations", registrations_);
     // An honest login that comes while such a request waits waits as long, whether or not a visit came then.
@@ -907,6 +911,7 @@ class HonestVisits {
     state.counters[phase_ + "_entry_slowest_s"] = entries_.empty() ? 0 : std::ranges::max(entries_);
     state.counters[phase_ + "_slowest_entry_at_s"] = slowestAt_;
     state.counters[phase_ + "_slowest_entry_login_s"] = slowest_.login;
+    state.counters[phase_ + "_slowest_entry_connect_s"] = slowest_.connect;
     state.counters[phase_ + "_registrations"] = static_cast<double>(registrations_.size());
     state.counters[phase_ + "_registration_median_s"] = medianOf(registrations_);
     state.counters[phase_ + "_registration_slowest_s"] = registrations_.empty() ? 0 : std::ranges::max(registrations_);
