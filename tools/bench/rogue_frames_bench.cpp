@@ -41,6 +41,7 @@
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/database.h"
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
@@ -667,6 +668,24 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
   return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
 }
 
+// The MiB of pages that each table and index of the store holds, those that hold more than a page, and the free pages
+// as "free"; none where the store's library does not count its pages.
+std::vector<std::pair<std::string, double>> pagesOf(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, double>> pages;
+  try {
+    server::Database database(file, false);
+    const int pageSize = server::firstInteger(database.query("PRAGMA page_size")).value_or(0);
+    pages.emplace_back("free",
+                       static_cast<double>(server::firstInteger(database.query("PRAGMA freelist_count")).value_or(0)) *
+                           pageSize / (1024 * 1024));
+    server::Rows rows = database.query("SELECT name, COUNT(*) FROM dbstat GROUP BY name HAVING COUNT(*) > 1");
+    while (rows.next())
+      pages.emplace_back(rows.text(0), static_cast<double>(rows.integer(1)) * pageSize / (1024 * 1024));
+  } catch (const std::exception&) {
+  }
+  return pages;
+}
+
 // A search's answer, and the sign of the battle that it found, which comes before it where it found one.
 struct Search {
   bool found = false;
@@ -856,7 +875,7 @@ std::size_t entriesOfOwnFight(const StoredBattle& stored) {
 // troops, whose drops open each log.
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   const bool isBesideChat = state.range(0) != 0;
-  constexpr auto kReporting = std::chrono::minutes(3);
+  const auto reporting = std::chrono::minutes(state.range(1));
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
   // What the store may grow by meanwhile: what the rogues' replays, at the newest 20 of each kind on each row, and the
   // battles under way hold, and little more.
@@ -905,14 +924,23 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   const double serverCpuBefore = cpuSecondsOf(server.process().id());
   double seconds = 0;
   std::uintmax_t most = before;
+  // What the store and its log of changes have grown by at the end of each minute, to tell a store that levels off
+  // from one that keeps growing.
+  std::vector<std::uintmax_t> eachMinute;
   for (auto _ : state) {
     const auto start = Clock::now();
-    while (Clock::now() - start < kReporting) {
+    while (Clock::now() - start < reporting) {
       std::this_thread::sleep_for(kSampleStoreEvery);
-      most = std::max(most, storeSize(server.home()));
+      const std::uintmax_t now = storeSize(server.home());
+      most = std::max(most, now);
+      if (Clock::now() - start >= std::chrono::minutes(eachMinute.size() + 1)) eachMinute.push_back(now);
     }
     seconds = secondsSince(start);
     state.SetIterationTime(seconds);
+  }
+  for (std::size_t minute = 0; minute < eachMinute.size(); ++minute) {
+    state.counters[fmt::format("grown_MiB_at_minute_{:02}", minute + 1)] =
+        static_cast<double>(eachMinute[minute] - before) / (1024 * 1024);
   }
   state.counters["reporters_cores"] = (cpuSecondsOf(reporters.id()) - crowdCpuBefore) / seconds;
   state.counters["server_cores"] = (cpuSecondsOf(server.process().id()) - serverCpuBefore) / seconds;
@@ -982,6 +1010,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["most_drops_kept"] = static_cast<double>(mostDrops);
   state.counters["settled_battles_weighed"] = weighed.settled;
   state.counters["fewest_entries_fought"] = largest.empty() ? 0 : static_cast<double>(fewestFightLogs);
+  // Where the store's bytes lie: each table's and index's pages, and the pages free for the next rows.
+  for (const auto& [name, mib] : pagesOf(server.home() / "server.db")) state.counters["pages_MiB_" + name] = mib;
   if (settled == 0 || replays.empty()) {
     state.SkipWithError("no rogue's battle was settled by its report");
   } else if (fights == 0) {
@@ -1005,9 +1035,12 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StoreBesideLongestInterimReports)
-    ->ArgName("beside_chatters")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"beside_chatters", "minutes"})
+    ->Args({0, 3})
+    ->Args({1, 3})
+    // Longer, to show whether the store levels off.
+    ->Args({0, 6})
+    ->Args({0, 10})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
