@@ -668,19 +668,28 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
   return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
 }
 
-// The MiB of pages that each table and index of the store holds, those that hold more than a page, and the free pages
-// as "free"; none where the store's library does not count its pages.
-std::vector<std::pair<std::string, double>> pagesOf(const std::filesystem::path& file) {
-  std::vector<std::pair<std::string, double>> pages;
+// The MiB of pages that each table and index of the store holds, of those that hold more than a page, and of it the
+// bytes that its rows fill, to tell rows that grow from pages left part empty; and the free pages, as "free". None
+// where the store's library does not count its pages.
+struct TablePages {
+  std::string name;
+  double pagesMiB = 0;
+  double rowsMiB = 0;
+};
+std::vector<TablePages> pagesOf(const std::filesystem::path& file) {
+  constexpr double kMiB = 1024 * 1024;
+  std::vector<TablePages> pages;
   try {
     server::Database database(file, false);
     const int pageSize = server::firstInteger(database.query("PRAGMA page_size")).value_or(0);
-    pages.emplace_back("free",
-                       static_cast<double>(server::firstInteger(database.query("PRAGMA freelist_count")).value_or(0)) *
-                           pageSize / (1024 * 1024));
-    server::Rows rows = database.query("SELECT name, COUNT(*) FROM dbstat GROUP BY name HAVING COUNT(*) > 1");
-    while (rows.next())
-      pages.emplace_back(rows.text(0), static_cast<double>(rows.integer(1)) * pageSize / (1024 * 1024));
+    const int free = server::firstInteger(database.query("PRAGMA freelist_count")).value_or(0);
+    pages.push_back({"free", static_cast<double>(free) * pageSize / kMiB, 0});
+    server::Rows rows = database.query(
+        "SELECT name, COUNT(*), SUM(payload) FROM dbstat GROUP BY name HAVING COUNT(*) > 1 ORDER BY name");
+    while (rows.next()) {
+      pages.push_back({rows.text(0), static_cast<double>(rows.integer(1)) * pageSize / kMiB,
+                       static_cast<double>(rows.integer(2)) / kMiB});
+    }
   } catch (const std::exception&) {
   }
   return pages;
@@ -1011,7 +1020,10 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["settled_battles_weighed"] = weighed.settled;
   state.counters["fewest_entries_fought"] = largest.empty() ? 0 : static_cast<double>(fewestFightLogs);
   // Where the store's bytes lie: each table's and index's pages, and the pages free for the next rows.
-  for (const auto& [name, mib] : pagesOf(server.home() / "server.db")) state.counters["pages_MiB_" + name] = mib;
+  for (const TablePages& table : pagesOf(server.home() / "server.db")) {
+    state.counters["pages_MiB_" + table.name] = table.pagesMiB;
+    if (table.rowsMiB > 0) state.counters["rows_MiB_" + table.name] = table.rowsMiB;
+  }
   if (settled == 0 || replays.empty()) {
     state.SkipWithError("no rogue's battle was settled by its report");
   } else if (fights == 0) {
@@ -1038,9 +1050,10 @@ BENCHMARK(BM_StoreBesideLongestInterimReports)
     ->ArgNames({"beside_chatters", "minutes"})
     ->Args({0, 3})
     ->Args({1, 3})
-    // Longer, to show whether the store levels off.
+    // Longer: the rogues' allowance fights some two reports a minute of each, so their rows hold the newest 20
+    // replays, and the store levels off, after some ten minutes.
     ->Args({0, 6})
-    ->Args({0, 10})
+    ->Args({0, 15})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
