@@ -59,7 +59,7 @@ using Phase = std::variant<Connected, LoggedIn, InGame, CheckingSecret, WaitingF
 
 struct Client {
   Client(Connection connection, std::uint64_t id, NetClock::time_point now)
-      : connection(std::move(connection)), id(id), heardAt(now) {}
+      : connection(std::move(connection)), id(id), takenAt(now), heardAt(now) {}
 
   bool isLoggedIn() const { return !login.account.empty(); }
   bool isInGame() const { return login.playerId != 0; }
@@ -90,6 +90,8 @@ struct Client {
   Source source;  // Where it comes from, by which the places are shared out.
   Login login;
   Phase phase;
+  NetClock::time_point takenAt;
+  bool hasAsked = false;  // A request of it has been read.
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
   std::deque<Packet> behind;  // Read while a request waited, and served after it.

@@ -78,8 +78,12 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
   watchListener();
 }
 
-// A hash that waits for the frames to make room is let in before its thread is waited for.
-GameLoop::~GameLoop() { heldForOthers_.end(); }
+// A hash that waits for the frames to make room is let in before its thread is waited for; the log is told what was
+// ended for newcomers since it last was.
+GameLoop::~GameLoop() {
+  heldForOthers_.end();
+  tellMadeWay(true);
+}
 
 void GameLoop::turn(int waitMilliseconds) {
   watchListener();

@@ -94,7 +94,9 @@ class GameLoop final : private Line {
   int waitFor(int milliseconds) const;
 
   void acceptClients();
-  bool makeRoom(const Source& newcomer, std::uint64_t takenBefore);
+  bool makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance);
+  // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.
+  void tellMadeWay(bool now);
   bool makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
   void dropSilent();
   std::size_t roomLeft() const;
@@ -201,6 +203,14 @@ class GameLoop final : private Line {
   std::uint64_t lastClientId_;
   std::size_t live_ = 0;  // Connections that have not ended.
   SharedPlaces places_;   // Of those, by where they come from.
+  // Connections ended for newcomers, and newcomers turned away for want of a place, since the log last told of them.
+  struct MadeWay {
+    int forOtherSources = 0;
+    int forItsOwnSource = 0;
+    int turnedAway = 0;
+    std::chrono::steady_clock::time_point since;
+  };
+  MadeWay madeWay_;
   std::uint64_t readsAsked_ = 0;
   std::uint64_t writesAsked_ = 0;
   // The connections in the game by player, sorted by player, by which what one tells many is delivered; made again

@@ -1,4 +1,5 @@
 // The loop's taking of new connections, and the making of room for them by where they come from.
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -11,13 +12,29 @@ namespace {
 
 constexpr int kAcceptsPerTurn = 64;
 
+// A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
+// yet, or it was taken so long ago. A player's login and entry are read and answered well within it, so a crowd of one
+// address that comes back as soon as it is ended, at its share of the places, costs the server an accept and a close
+// for each comeback, not the end of a member whose login is under way; and as each connection holds its place for so
+// long at least, the crowd's places change hands a few hundred times a second at most, where each comeback ended one
+// before. One that is quiet, or that logged in long ago and never entered, has had its chance, and an honest newcomer
+// behind the same address takes its place.
+constexpr std::chrono::seconds kFairChance{2};
+
+// How often the log tells of the connections ended for newcomers and of the newcomers turned away: a line each would
+// be thousands a second while a crowd comes back at once, and writing them would hold up the loop.
+constexpr std::chrono::seconds kTellMadeWayEvery{10};
+
 }  // namespace
 
 // So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
 // that comes back as soon as it is ended cannot end a newcomer before it has said a word.
 void GameLoop::acceptClients() {
+  tellMadeWay(false);
   if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
+  // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
+  std::vector<Address> allHadNoChance;
   for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
@@ -29,7 +46,10 @@ void GameLoop::acceptClients() {
     }
     const LoopbackEnds ends = endsOf(connection->descriptor());
     const Source source = sourceOf(ends.client);
-    if (live_ >= mostConnections_ && !makeRoom(source, takenBefore)) continue;
+    if (live_ >= mostConnections_ && !makeRoom(source, takenBefore, allHadNoChance)) {
+      ++madeWay_.turnedAway;
+      continue;
+    }
     Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
     byId_.emplace(client.id, std::prev(clients_.end()));
     client.connection.countIn(held_);
@@ -45,17 +65,33 @@ void GameLoop::acceptClients() {
 
 // Ends a connection, taken before this turn's, to make way for a newcomer. Where a source holds more than its share
 // beside the newcomer's, one of its connections makes way, and else only one of the newcomer's own source does, whose
-// players in the game keep their places.
-bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore) {
+// players in the game keep their places, and which has had its fair chance.
+bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance) {
   const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer);
   if (!yielder.isOwn && makeWayFrom(yielder.address, true, takenBefore)) {
-    cclog("server: a connection from {} makes way for one from {}", Source{yielder.address}.addressName(),
-          newcomer.addressName());
+    ++madeWay_.forOtherSources;
     return true;
   }
-  if (!makeWayFrom(newcomer.address, false, takenBefore)) return false;
-  cclog("server: a connection outside the game makes way for a new one");
+  if (std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end()) return false;
+  if (!makeWayFrom(newcomer.address, false, takenBefore)) {
+    allHadNoChance.push_back(newcomer.address);
+    return false;
+  }
+  ++madeWay_.forItsOwnSource;
   return true;
+}
+
+void GameLoop::tellMadeWay(bool now) {
+  const auto at = std::chrono::steady_clock::now();
+  if (!now && at - madeWay_.since < kTellMadeWayEvery) return;
+  if (madeWay_.forOtherSources + madeWay_.forItsOwnSource + madeWay_.turnedAway > 0) {
+    cclog(
+        "server: in {} s, {} connections made way for newcomers of other sources and {} for ones of their own, and "
+        "{} newcomers found no place",
+        std::chrono::duration_cast<std::chrono::seconds>(at - madeWay_.since).count(), madeWay_.forOtherSources,
+        madeWay_.forItsOwnSource, madeWay_.turnedAway);
+  }
+  madeWay_ = {.since = at};
 }
 
 // First the one without a login that has been quiet longest, then the one that logged in longest ago, then one whose
@@ -64,7 +100,8 @@ bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore) {
 // too, the newest of them. The newest: of the players behind one address, those who have played longest are the
 // likeliest to be the ones who were there before a crowd came from it, and a member of the crowd that is ended and
 // comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
-// heartbeat most often and end the player who reads.
+// heartbeat most often and end the player who reads. For a newcomer of its own address, only one that has had its
+// fair chance makes way (see `kFairChance`).
 bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
   using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
   const auto order = [](const Client& client) -> Order {
@@ -81,10 +118,14 @@ bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_
     }
     return {client.isWaiting() ? 2 : 0, client.heardAt, 0};
   };
+  const NetClock::time_point now = netClock_();
+  const auto hadItsChance = [&](const Client& client) {
+    return evenInGame || !client.hasAsked || now - client.takenAt >= kFairChance;
+  };
   Client* first = nullptr;
   for (Client& client : clients_) {
     if (client.source.address != address || (client.isInGame() && !evenInGame) || client.connection.isEnding() ||
-        client.id > takenBefore) {
+        client.id > takenBefore || !hadItsChance(client)) {
       continue;
     }
     if (!first || order(client) < order(*first)) first = &client;

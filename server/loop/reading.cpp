@@ -224,6 +224,7 @@ bool GameLoop::read(Client& client) {
   if (++client.readSinceCaughtUp + static_cast<int>(client.connection.waiting(kKeptUpBurst)) > kKeptUpBurst) {
     client.readSinceCaughtUp = std::max(client.readSinceCaughtUp, kKeptUpBurst);
   }
+  client.hasAsked = true;
   if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
   if (auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) ++loggedIn->requestsRead;
   // A log stays as it came, id and all, until it is known to be worth reading.

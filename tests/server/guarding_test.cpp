@@ -217,10 +217,12 @@ TEST_F(Guarding, WhenAllPlacesAreTakenOneOutsideTheGameMakesWay) {
 
 // Of the logins being checked, a stranger's makes way before the owner's side of an account, though the owner came
 // first: a crowd that comes back as soon as it is ended cannot end an owner's login while its check is under way.
+// Both have had their fair chance by then, as a check that waits behind a crowd's may take long.
 TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
-  start([](ServerOptions& options) {
+  start([&](ServerOptions& options) {
     options.mostConnections = 3;
     options.passwordCost = 15;  // Long enough that both checks are under way when the newcomer comes.
+    onTurnedClock(options);
   });
   server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
@@ -235,6 +237,7 @@ TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
     server->poll(1);
     read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
   }
+  netNow += 2s;
   RawClient newcomer = connect();
   server->poll(1);
   EXPECT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
@@ -285,7 +288,10 @@ TEST_F(Guarding, AnOwnerStillToEnterIsReadFirstWhateverItsAccountHasCost) {
 // knows, though that logged in first: right after a start the owner's device is checked first, and a crowd that comes
 // back as soon as it is ended would otherwise end the owner's connection before its entry has been read.
 TEST_F(Guarding, AnOwnerLoggedInOnAKnownDeviceMakesWayAfterAStranger) {
-  start([](ServerOptions& options) { options.mostConnections = 3; });
+  start([&](ServerOptions& options) {
+    options.mostConnections = 3;
+    onTurnedClock(options);
+  });
   server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
   ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
@@ -294,11 +300,72 @@ TEST_F(Guarding, AnOwnerLoggedInOnAKnownDeviceMakesWayAfterAStranger) {
   owner.send(owners);
   ASSERT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   RawClient stranger = loggedIn("bertram");
+  netNow += 2s;
   RawClient newcomer = connect();
   server->poll(1);
   EXPECT_TRUE(stranger.isClosed());
   EXPECT_TRUE(isServed(owner));
   EXPECT_TRUE(isServed(playing));
+}
+
+// A crowd of one address at its share of the places, whose members come back as soon as they are turned away, ends
+// none of its own whose login is under way: each comeback costs an accept and a close, and the log tells of them in
+// one line, not one each. Once those have had their fair chance, one that logged in and never entered makes way for
+// a newcomer behind the same address, and the players in the game keep their places.
+TEST_F(Guarding, ACrowdComingBackAtOnceEndsNoLoginUnderWayOfItsOwnAddressButAStaleOneMakesWay) {
+  constexpr std::uint32_t kCrowdsAddress = 0x7F000201;  // 127.0.2.1, of a network of its own.
+  constexpr int kPlaces = 4;
+  constexpr int kComebacks = 200;
+  start([&](ServerOptions& options) {
+    options.mostConnections = kPlaces;
+    onTurnedClock(options);
+  });
+  const auto fromCrowd = [&] {
+    return RawClient(
+        server->port(), [this] { server->poll(); }, kCrowdsAddress);
+  };
+  std::vector<RawClient> members;
+  for (int member = 0; member < kPlaces; ++member) {
+    const std::string account = fmt::format("member{}", member);
+    server->addAccount(account, "secret", Preset::kStarter, account);
+    RawClient& client = members.emplace_back(fromCrowd());
+    client.send(LoginRequest{account, "secret"});
+    ASSERT_EQ(client.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC) << account;
+  }
+  int turnedAway = 0;
+  for (int comeback = 0; comeback < kComebacks; ++comeback) {
+    RawClient newcomer = fromCrowd();
+    newcomer.send(LoginRequest{"annabel", "wrong"});
+    turnedAway += newcomer.isClosed();
+  }
+  EXPECT_EQ(turnedAway, kComebacks);
+  EXPECT_LE(linesWith("made way") + linesWith("makes way"), 1);
+  // Each member's entry, sent after the storm, is still answered.
+  for (int member = 0; member + 1 < kPlaces; ++member) {
+    const int id = members[member]
+                       .ask<GetRoleReply>(GetRoleRequest{}, RawClient::Clock::now() + 5s)
+                       .value_or(GetRoleReply{})
+                       .playerId;
+    EXPECT_EQ(
+        members[member].ask<EnterReply>(EnterRequest{id}, RawClient::Clock::now() + 5s).value_or(EnterReply{-1}).result,
+        FLAG_ENTER_SUCC)
+        << member;
+  }
+
+  netNow += 2s;
+  RawClient honest = fromCrowd();
+  EXPECT_EQ(logIn("secret", std::move(honest)), FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(members.back().isClosed());
+  for (int member = 0; member + 1 < kPlaces; ++member) EXPECT_TRUE(isServed(members[member])) << member;
+  server.reset();
+  // However the log's ten seconds fell, each comeback is told of once.
+  int toldTurnedAway = 0;
+  for (const std::string& line : log.lines) {
+    if (const auto at = line.find(" newcomers found no place"); at != std::string::npos) {
+      toldTurnedAway += std::stoi(line.substr(line.rfind(' ', at - 1) + 1));
+    }
+  }
+  EXPECT_EQ(toldTurnedAway, kComebacks);
 }
 
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {

@@ -740,44 +740,6 @@ std::vector<replayAction> longestLogOfRogues(int troopLevel) {
   return log;
 }
 
-// What an interim report's code signs, its log left out, in the same layout.
-struct InterimHead {
-  static constexpr PacketId kId = C2S_BATTLE_TEMP_DATA;
-  BattleSummary summary;
-  std::string verifyCode;
-
-  void layout(auto& wire) {
-    wire.record(summary);
-    wire.str(verifyCode);
-  }
-};
-
-// The longest interim report of a rogue's battle, signed rightly for each battle. Its log comes after its code, so it
-// is laid out once and only the head is made for each battle: making the whole of it again for each, as a client
-// would, cost the crowd more than the server its reading.
-class LongestInterimReports {
- public:
-  LongestInterimReports(int troopLevel, Settings keys) : keys_(std::move(keys)) {
-    const BattleTempDataRequest whole{summary(), "", longestLogOfRogues(troopLevel)};
-    body_ = encode(whole).body;
-    const auto head = static_cast<std::ptrdiff_t>(encode(InterimHead{summary(), ""}).body.size());
-    body_.erase(body_.begin(), body_.begin() + head);
-  }
-
-  WireBytes frameFor(const std::string& sign) const {
-    Packet packet = encode(InterimHead{summary(), signerOf(sign, keys_).interim(summary(), {}).verifyCode});
-    packet.body.insert(packet.body.end(), body_.begin(), body_.end());
-    WireBytes frame;
-    appendFrame(frame, toPayload(packet));
-    return frame;
-  }
-
- private:
-  static BattleSummary summary() { return {.percent = 10}; }
-  Settings keys_;
-  WireBytes body_;  // The log as laid out after the head.
-};
-
 // What the store's crowds tell the measure.
 struct StoreCrowdCounts {
   std::atomic<int> settled = 0;  // Battles settled by the next search after their report.
@@ -787,7 +749,7 @@ struct StoreCrowdCounts {
 // Rogues one after another: each searches, which settles its last battle by its last report, and reports the battle
 // found with the longest interim report, signed rightly. Run in a process of its own.
 void reportingRogues(int port, int troopLevel, StoreCrowdCounts& counts) {
-  const LongestInterimReports reports(troopLevel, loadSettings());
+  const LongestInterimReports reports(longestLogOfRogues(troopLevel), loadSettings());
   const auto enter = [port](int index) {
     RawClient rogue(port);
     return rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -95,16 +96,56 @@ inline WireBytes longestLogFrame() {
   return frame;
 }
 
-// The same log, less its end, as an interim report of the battle that the sign names, signed rightly, so that the
-// server reads it.
-inline WireBytes longestInterimFrame(const std::string& sign, const Settings& keys) {
-  WireBytes frame = longestLogFrame();
+// The longest log less its end, as the longest interim report carries it.
+inline std::vector<replayAction> longestInterimLog() {
+  const WireBytes frame = longestLogFrame();
   std::vector<replayAction> actions =
       decode<BattleCheckRequest>(fromPayload(WireView(frame).subspan(4)).value().body).value().actions;
   actions.pop_back();
-  frame.clear();
-  appendFrame(frame, toPayload(encode(signerOf(sign, keys).interim({.percent = 10}, std::move(actions)))));
-  return frame;
+  return actions;
+}
+
+// What an interim report's code signs, its log left out, in the same layout.
+struct InterimHead {
+  static constexpr PacketId kId = C2S_BATTLE_TEMP_DATA;
+  BattleSummary summary;
+  std::string verifyCode;
+
+  void layout(auto& wire) {
+    wire.record(summary);
+    wire.str(verifyCode);
+  }
+};
+
+// An interim report of one log, signed rightly for each battle. Its log comes after its code, so it is laid out once
+// and only the head is made for each battle: making the whole of it again for each, as a client would, costs a crowd
+// more than the server its reading, some seconds a report under the sanitizers.
+class LongestInterimReports {
+ public:
+  LongestInterimReports(const std::vector<replayAction>& log, Settings keys) : keys_(std::move(keys)) {
+    body_ = encode(BattleTempDataRequest{summary(), "", log}).body;
+    const auto head = static_cast<std::ptrdiff_t>(encode(InterimHead{summary(), ""}).body.size());
+    body_.erase(body_.begin(), body_.begin() + head);
+  }
+
+  WireBytes frameFor(const std::string& sign) const {
+    Packet packet = encode(InterimHead{summary(), signerOf(sign, keys_).interim(summary(), {}).verifyCode});
+    packet.body.insert(packet.body.end(), body_.begin(), body_.end());
+    WireBytes frame;
+    appendFrame(frame, toPayload(packet));
+    return frame;
+  }
+
+ private:
+  static BattleSummary summary() { return {.percent = 10}; }
+  Settings keys_;
+  WireBytes body_;  // The log as laid out after the head.
+};
+
+// The longest log, less its end, as an interim report of the battle that the sign names, signed rightly, so that the
+// server reads it.
+inline WireBytes longestInterimFrame(const std::string& sign, const Settings& keys) {
+  return LongestInterimReports(longestInterimLog(), keys).frameFor(sign);
 }
 
 }  // namespace stockade::bench

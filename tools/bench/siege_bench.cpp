@@ -8,16 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <list>
-#include <mutex>
 #include <optional>
 #include <ranges>
 #include <thread>
@@ -253,7 +251,8 @@ BENCHMARK(BM_LoginBesideAStormOnOneAccount)
     ->Unit(benchmark::kMillisecond);
 
 // The crowd of every kind of hostile client at once, on a thread of its own. Each member comes back on a new
-// connection when the server ends its old one, and none waits for an answer that it does not need.
+// connection when the server ends its old one, at once where it was in the game and else after a while, and none
+// waits for an answer that it does not need.
 struct CrowdShape {
   int silent = 5;       // Enter, beat, and never read a byte.
   int chatters = 100;   // Enter and say kChatBytes in the world chat every kChatEvery.
@@ -305,6 +304,11 @@ struct CrowdAccount {
   int playerId = 0;
 };
 
+// The kinds of the crowd's members, as the counts by kind name them.
+enum class MemberKind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaider, kClaimer, kHoarder };
+constexpr std::array<std::string_view, 8> kMemberKindNames{"silent",    "chatters", "guessers", "loiterers",
+                                                           "slow_http", "raiders",  "claimers", "hoarders"};
+
 // What the crowd has done, in memory that it shares with the measure.
 struct CrowdCounts {
   std::atomic<int> comebacks = 0;
@@ -320,6 +324,11 @@ struct CrowdCounts {
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
   std::atomic<int> tamperedBattles = 0;  // Its battles reported with a forged log, counted before they are sent.
+  // By kind of member: its connections that the server ended, and of them those ended before any answer came and
+  // those ended in the game.
+  std::array<std::atomic<int>, kMemberKindNames.size()> endedOf{};
+  std::array<std::atomic<int>, kMemberKindNames.size()> unansweredOf{};
+  std::array<std::atomic<int>, kMemberKindNames.size()> inGameOf{};
 };
 
 // A client of its own account that speaks as no client does: texts that the client's boxes never send, results
@@ -397,7 +406,7 @@ class Crowd {
         httpPort_(httpPort),
         keys_(loadSettings()),
         longestCheck_(bench::longestLogFrame()),
-        interimLog_(interimLogOf(longestCheck_)),
+        reports_(bench::longestInterimLog(), keys_),
         unending_(unendingFrame()),
         counts_(counts) {
     const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
@@ -415,7 +424,6 @@ class Crowd {
     add(Kind::kRaider, shape.reporters, raiding, 0);
     add(Kind::kClaimer, shape.claimers, raiding, shape.reporters);
     add(Kind::kHoarder, shape.hoarders, hoarding, 0);
-    for (int builder = 0; builder < kFrameBuilders; ++builder) builders_.emplace_back([this] { buildFrames(); });
     thread_ = std::thread([this] { run(); });
     tampering_ = std::thread([this] { tamperer_.run(isEnding_); });
   }
@@ -423,48 +431,14 @@ class Crowd {
     isEnding_ = true;
     thread_.join();
     tampering_.join();
-    { const std::scoped_lock lock(buildLock_); }  // So that no builder is between its look and its wait.
-    asked_.notify_all();
-    builders_.clear();
   }
 
  private:
-  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaider, kClaimer, kHoarder };
+  using Kind = MemberKind;
 
-  // The longest interim report of a battle takes a while to sign and pack, some 35 ms in release and near a second
-  // under the sanitizers: made on the loop, it would hold every other member of the crowd for as long. So threads of
-  // their own make them, a raider at a time, and the loop sends each once it is made.
-  static constexpr int kFrameBuilders = 2;
-  struct Report {
-    std::size_t member;
-    std::uint64_t battle;
-    std::string sign;
-    WireBytes frame;  // Once made.
-  };
-  void buildFrames() {
-    for (;;) {
-      Report report;
-      {
-        std::unique_lock lock(buildLock_);
-        asked_.wait(lock, [this] { return isEnding_ || !toBuild_.empty(); });
-        if (isEnding_) return;
-        report = std::move(toBuild_.front());
-        toBuild_.pop_front();
-      }
-      appendFrame(report.frame,
-                  toPayload(encode(bench::signerOf(report.sign, keys_).interim({.percent = 10}, interimLog_))));
-      const std::scoped_lock lock(buildLock_);
-      built_.push_back(std::move(report));
-    }
-  }
-
-  // The longest log less its end, as the longest interim report carries it.
-  static std::vector<replayAction> interimLogOf(const WireBytes& check) {
-    std::vector<replayAction> log =
-        decode<BattleCheckRequest>(fromPayload(WireView(check).subspan(4)).value().body).value().actions;
-    log.pop_back();
-    return log;
-  }
+  // After the first ending outside the game, and after so many in a row and more.
+  static constexpr auto kFirstComeBack = std::chrono::milliseconds(50);
+  static constexpr auto kLongestComeBack = std::chrono::seconds(4);
 
   // The opening of a check as long as a frame may be, all but its end.
   static WireBytes unendingFrame() {
@@ -486,14 +460,15 @@ class Crowd {
     std::optional<std::string> sign;  // Of the battle that a raider's search has found.
     std::uint64_t battle = 0;         // Searches that found one, so that a report goes to its own battle.
     CrowdClock::time_point searchedAt;
-    bool isCut = false;          // Its stream cut short by a frame that the system took a part of.
     bool awaitsVerdict = false;  // A claimer, whose claim is sent.
     bool hasClaimed = false;     // A claimer, on this connection.
     bool leaves = false;         // A claimer, whose claim was answered, of its own accord.
     bool isAway = false;         // Until it comes back.
     CrowdClock::time_point comesBackAt;
+    int endedInARow = 0;        // Outside the game, since it was last in it.
     std::size_t frameSent = 0;  // Of a hoarder's frame.
-    bool isInGame = false;      // A hoarder, on this connection.
+    bool isInGame = false;      // On this connection.
+    bool isAnswered = false;    // On this connection.
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -502,11 +477,24 @@ class Crowd {
     return member.client.sendAtOnce(packet) || member.client.tookNone();
   }
 
+  // Once ended outside the game, a member comes back after a wait that doubles with each such ending in a row. The
+  // crowd's members of one address are at its share, and a newcomer of a full server takes the place of its address's
+  // connection outside the game that has waited longest: coming back at once, the guessers and loiterers, who never
+  // enter, would end every other member on its way in, and each other, faster than the server answers any of them.
+  void comeBackLater(Member& member, CrowdClock::time_point now) {
+    member.client = {};
+    member.isAway = true;
+    const int doublings = std::min(member.endedInARow++, 16);
+    member.comesBackAt = now + std::min<CrowdClock::duration>(kFirstComeBack * (1 << doublings), kLongestComeBack);
+  }
+
   void connect(Member& member) {
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, kCrowdsOwnAddress);
     member.isConnected = false;
     member.isAway = false;
+    member.isInGame = false;
+    member.isAnswered = false;
   }
 
   bool open(Member& member, CrowdClock::time_point now) {
@@ -526,7 +514,6 @@ class Crowd {
         member.nextAt = CrowdClock::time_point::max();
         member.sign.reset();
         member.awaitsVerdict = false;
-        member.isCut = false;
         member.searchedAt = now;
         member.hasClaimed = false;
         return say(member, encode(LoginRequest{member.account.name, password})) &&
@@ -626,41 +613,20 @@ class Crowd {
                  encode(bench::signerOf(*member.sign, keys_).result({.isWin = true, .percent = 100, .stars = 3}))) &&
              (member.client.writeAtOnce(longestCheck_) || member.client.tookNone());
     }
-    // The next search waits for the report.
-    member.nextAt = CrowdClock::time_point::max();
-    {
-      const std::scoped_lock lock(buildLock_);
-      toBuild_.push_back({static_cast<std::size_t>(&member - members_.data()), member.battle, *member.sign, {}});
-    }
-    asked_.notify_one();
-    return true;
-  }
-
-  // The reports made meanwhile, each to its raider where it is still in the battle that it was made for, which
-  // searches again once its time comes.
-  void sendBuilt(CrowdClock::time_point now) {
-    std::vector<Report> built;
-    {
-      const std::scoped_lock lock(buildLock_);
-      built.swap(built_);
-    }
-    for (const Report& report : built) {
-      Member& member = members_[report.member];
-      if (!member.isConnected || member.battle != report.battle || !member.sign) continue;
-      ++counts_.reports;
-      member.nextAt = std::max(now, member.searchedAt + kRaidEvery);
-      if (!member.client.writeAtOnce(report.frame) && !member.client.tookNone()) member.isCut = true;
-    }
+    ++counts_.reports;
+    return member.client.writeAtOnce(reports_.frameFor(*member.sign)) || member.client.tookNone();
   }
 
   // Reads what has come, and guesses again after each answer.
   bool hear(Member& member, CrowdClock::time_point now) {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
+      member.isAnswered = true;
       const bool raids = member.kind == Kind::kRaider || member.kind == Kind::kClaimer;
       if (raids && !heardByRaider(member, *packet, now)) return false;
-      if (member.kind == Kind::kHoarder && packet->id == EnterReply::kId) {
+      if (packet->id == EnterReply::kId) {
         member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
+        if (member.isInGame) member.endedInARow = 0;
       }
       if (member.kind != Kind::kGuesser) continue;
       ++counts_.guesses;
@@ -680,7 +646,6 @@ class Crowd {
       }
       ::poll(waiting.data(), waiting.size(), 10);
       const auto now = CrowdClock::now();
-      sendBuilt(now);
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
         if (member.isAway) {
@@ -688,7 +653,7 @@ class Crowd {
           continue;
         }
         const short happened = waiting[index].revents;
-        bool holds = !member.isCut;
+        bool holds = true;
         if (happened & (POLLERR | POLLHUP | POLLRDHUP)) {
           holds = false;
         } else if (!member.isConnected) {
@@ -704,8 +669,15 @@ class Crowd {
           continue;
         }
         ++counts_.comebacks;
+        ++counts_.endedOf[static_cast<std::size_t>(member.kind)];
+        if (!member.isAnswered) ++counts_.unansweredOf[static_cast<std::size_t>(member.kind)];
+        if (member.isInGame) ++counts_.inGameOf[static_cast<std::size_t>(member.kind)];
         if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
-        connect(member);
+        if (member.isInGame || member.kind == Kind::kSlowHttp) {
+          connect(member);
+        } else {
+          comeBackLater(member, now);
+        }
       }
     }
   }
@@ -715,16 +687,11 @@ class Crowd {
   int httpPort_;
   Settings keys_;
   WireBytes longestCheck_;
-  std::vector<replayAction> interimLog_;
+  bench::LongestInterimReports reports_;
   WireBytes unending_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
-  std::mutex buildLock_;
-  std::condition_variable asked_;
-  std::deque<Report> toBuild_;
-  std::vector<Report> built_;
-  std::vector<std::jthread> builders_;
   std::thread thread_;
   std::thread tampering_;
 };
@@ -1077,6 +1044,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["chats"] = chats;
   state.counters["guesses_answered"] = guesses;
   state.counters["comebacks"] = comebacks;
+  for (std::size_t kind = 0; kind < kMemberKindNames.size(); ++kind) {
+    state.counters[fmt::format("ended_{}", kMemberKindNames[kind])] = counts.endedOf[kind].load();
+    state.counters[fmt::format("ended_unanswered_{}", kMemberKindNames[kind])] = counts.unansweredOf[kind].load();
+    state.counters[fmt::format("ended_in_game_{}", kMemberKindNames[kind])] = counts.inGameOf[kind].load();
+  }
   state.counters["raids_reported"] = reports;
   state.counters["reports_allowed_each"] = static_cast<double>(logsAllowed.reports);
   state.counters["checks_allowed_each"] = static_cast<double>(logsAllowed.checks);
