@@ -1012,8 +1012,8 @@ BENCHMARK(BM_StoreBesideLongestInterimReports)
     ->ArgNames({"beside_chatters", "minutes"})
     ->Args({0, 3})
     ->Args({1, 3})
-    // Longer: the rogues' allowance fights some two reports a minute of each, so their rows hold the newest 20
-    // replays, and the store levels off, after some ten minutes.
+    // Longer: the rogues' allowance fights some two reports a minute of each, so their rows come to hold their newest
+    // 20 replays after some ten minutes, and the longest run goes on past that.
     ->Args({0, 6})
     ->Args({0, 15})
     ->UseManualTime()
