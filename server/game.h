@@ -56,6 +56,10 @@ class Game {
   // What committed exchanges have told other players since the last call, in order.
   std::vector<Told> takeTold() { return std::move(told_); }
 
+  // A request that asks a hash that was not worked out ahead, as when what it checks has changed since, works it out
+  // in memory taken from `scratch`.
+  void hashWith(HashScratch* scratch) { world_.hashScratch = scratch; }
+
   std::set<PacketId> refusedRequests;  // For tests.
 
  private:

@@ -38,7 +38,7 @@ Exchange::Exchange(World& world, Login login, double now, WorkedOut worked)
     : world_(world),
       login_(std::move(login)),
       now_(now),
-      secrets_(world.options.passwordCost, std::move(worked.secrets)),
+      secrets_(world.options.passwordCost, std::move(worked.secrets), world.hashScratch),
       refought_(std::move(worked.fought)),
       unreadLog_(std::move(worked.unreadLog)) {
   store().database().begin();

@@ -74,6 +74,8 @@ struct World {
   std::map<int, int> channels;  // Of the online players whose login named one.
   Limits limits;
   std::string deviceKey;  // Of the seals by which the known devices of accounts are kept.
+  // Where a hash that was not worked out ahead takes its memory, if anywhere.
+  HashScratch* hashScratch = nullptr;
 };
 
 class Exchange {

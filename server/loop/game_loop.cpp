@@ -75,6 +75,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
   readiness_.watch(workers_.wakeDescriptor(), kHashesDone, true, false);
   readiness_.watch(refights_.wakeDescriptor(), kFightsDone, true, false);
   readiness_.watch(heldForOthers_.wakeDescriptor(), kRoomWanted, true, false);
+  game_.hashWith(&loopScratch_);
   watchListener();
 }
 

@@ -105,6 +105,21 @@ class GameLoop final : private Line {
   // Before the answers of a turn are made, reading that has left less than a read's piece of room counts as kept
   // waiting for it: the answers come on top of what it brought, and would take it past the bound.
   void boundWhatIsHeld(bool isBeforeAnswers = false);
+  // Ends the connection that holds most, where one holds anything.
+  bool endHoldingMost();
+
+  // Where the loop's own hashes take their memory: a request whose hashes were not worked out ahead, as what it
+  // checks changed while they were, or their thread failed, works them out on the loop, in room of the same bound,
+  // which the frames make at once as the loop cannot wait for them.
+  class LoopScratch final : public HashScratch {
+   public:
+    explicit LoopScratch(GameLoop& loop) : loop_(loop) {}
+    void take(std::size_t bytes) override;
+    void giveBack(std::size_t bytes) override;
+
+   private:
+    GameLoop& loop_;
+  };
 
   // The loop's own line.
   void readAll() override;
@@ -173,6 +188,7 @@ class GameLoop final : private Line {
   const int port_;
   Game game_;
   HeldForOthers heldForOthers_;
+  LoopScratch loopScratch_{*this};
   // What the hashing and fighting threads share: so many busy at once.
   BusyThreads busyWorkers_;
   SecretWorkers workers_;

@@ -51,27 +51,44 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
   bool isOver = std::exchange(isShortOfRoom_, false) || isBeforeAnswers ? held_.now + Connection::kReadPiece > bound
                                                                         : held_.now > bound;
   for (std::size_t ended = 0; isOver && ended < clients_.size(); ++ended) {
-    Client* most = nullptr;
-    for (Client& client : clients_) {
-      if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) {
-        most = &client;
-      }
-    }
-    if (!most) return;
-    cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
-          most->connection.held(), held_.now);
-    noteEndedAtBound(most->connection.held(), held_.now);
-    // Its account wins no long frame again for a while: none but a log is long, and it has spent what its logs may.
-    if (most->isLoggedIn()) {
-      checkBytes_.spendAll(most->login.account, netClock_());
-      interimBytes_.spendAll(most->login.account, netClock_());
-    }
-    endConnection(*most);
-    most->connection.dropUnsent();
+    if (!endHoldingMost()) return;
     isOver = held_.now > afterLettingGo;
   }
   noteHeld();
 }
+
+// Each lets go once, and holds nothing after it.
+bool GameLoop::endHoldingMost() {
+  Client* most = nullptr;
+  for (Client& client : clients_) {
+    if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) most = &client;
+  }
+  if (!most) return false;
+  cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
+        most->connection.held(), held_.now);
+  noteEndedAtBound(most->connection.held(), held_.now);
+  // Its account wins no long frame again for a while: none but a log is long, and it has spent what its logs may.
+  if (most->isLoggedIn()) {
+    checkBytes_.spendAll(most->login.account, netClock_());
+    interimBytes_.spendAll(most->login.account, netClock_());
+  }
+  endConnection(*most);
+  most->connection.dropUnsent();
+  return true;
+}
+
+// The frames cannot grow while the loop hashes, so the room that their letting go makes stays the hash's.
+void GameLoop::LoopScratch::take(std::size_t bytes) {
+  HeldForOthers& held = loop_.heldForOthers_;
+  while (held.takeOnLoop(bytes, loop_.held_.now, true) > 0) {
+    if (!loop_.endHoldingMost()) {
+      held.takeOnLoop(bytes, loop_.held_.now, false);
+      return;
+    }
+  }
+}
+
+void GameLoop::LoopScratch::giveBack(std::size_t bytes) { loop_.heldForOthers_.giveBack(bytes); }
 
 // One request of each ready connection in turn, and round again while the turn has read fewer than so many in all.
 // Each request may wait for the disk, so a crowd that always has more to say keeps a player who seldom speaks waiting

@@ -49,7 +49,7 @@ void HeldForOthers::take(std::size_t bytes) {
   // behind it: a cheap check would otherwise wait for a costly hash to find its room. It holds its own a moment only,
   // and no hash as costly as the first in line goes before it.
   if (served_ != nextInLine_ && taking < headWants_ && scratch_ + taking <= mostOfHashes_ &&
-      frames_ + scratch_ + wanted_ + taking <= most_) {
+      frames_ + scratch_ + wanted_ + loopWants_ + taking <= most_) {
     scratch_ += taking;
     publish();
     return;
@@ -63,7 +63,7 @@ void HeldForOthers::take(std::size_t bytes) {
     if (isEnding_) return true;
     const bool hashesLeaveRoom = scratch_ + taking <= mostOfHashes_;
     wanted_ = hashesLeaveRoom ? taking : 0;
-    if (hashesLeaveRoom && frames_ + scratch_ + taking <= most_) return true;
+    if (hashesLeaveRoom && loopWants_ == 0 && frames_ + scratch_ + taking <= most_) return true;
     if (hashesLeaveRoom && !std::exchange(isWaitingForFrames, true)) wakeup_.set();
     return false;
   });
@@ -74,6 +74,25 @@ void HeldForOthers::take(std::size_t bytes) {
   publish();
   lock.unlock();
   changed_.notify_all();
+}
+
+std::size_t HeldForOthers::takeOnLoop(std::size_t bytes, std::size_t frames, bool framesMayLetGo) {
+  const std::size_t taking = counted(bytes);
+  std::unique_lock lock(mutex_);
+  frames_ = frames;
+  // The next in line waits for the frames too, and is left its room: else the loop, which makes the frames' room for
+  // it, would take that room again with each hash of its own.
+  const std::size_t besideFrames = scratch_ + wanted_ + taking;
+  if (framesMayLetGo && frames_ > 0 && frames_ + besideFrames > most_) {
+    publish();
+    return std::min(frames_, frames_ + besideFrames - most_);
+  }
+  loopWants_ = taking;
+  changed_.wait(lock, [&] { return isEnding_ || scratch_ == 0 || frames_ + scratch_ + taking <= most_; });
+  loopWants_ = 0;
+  scratch_ += taking;
+  publish();
+  return 0;
 }
 
 void HeldForOthers::giveBack(std::size_t bytes) {

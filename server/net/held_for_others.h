@@ -42,6 +42,13 @@ class HeldForOthers final : public HashScratch {
   void take(std::size_t bytes) override;
   void giveBack(std::size_t bytes) override;
 
+  // For a hash that the loop works out itself, which cannot wait for the frames, as it is the loop that makes them let
+  // go: beside `frames`, what they hold now, it answers how much of that they must let go of first where they leave it
+  // too little room and may let go, and else takes its room and answers 0. With no frames left in its way it waits
+  // only for the hashes at work to give theirs back, which they do without the loop, and none takes room meanwhile;
+  // with frames in its way that cannot let go, until it is the only hash at work.
+  std::size_t takeOnLoop(std::size_t bytes, std::size_t frames, bool framesMayLetGo);
+
  private:
   static constexpr std::size_t kFramesKeepAtLeast = 4;  // That part of their own bound.
 
@@ -57,6 +64,7 @@ class HeldForOthers final : public HashScratch {
   std::size_t scratch_ = 0;
   std::size_t wanted_ = 0;     // By the hash next in line, which the frames leave room for.
   std::size_t headWants_ = 0;  // By the hash next in line, whether or not the other hashes leave it room yet.
+  std::size_t loopWants_ = 0;  // By a hash of the loop's own, which goes before any in line.
   std::uint64_t nextInLine_ = 0;
   std::uint64_t served_ = 0;  // Those in line before this one have their room.
   bool isEnding_ = false;

@@ -86,12 +86,12 @@ std::string Secrets::hash(std::string_view secret) {
     prepared_.hashes.erase(found);
     return hash;
   }
-  return hashSecret(secret, cost_);
+  return hashSecret(secret, cost_, scratch_);
 }
 
 bool Secrets::matches(std::string_view secret, std::string_view hash) {
   const auto found = prepared_.checks.find({std::string(secret), std::string(hash)});
-  return found != prepared_.checks.end() ? found->second : matchesHash(secret, hash);
+  return found != prepared_.checks.end() ? found->second : matchesHash(secret, hash, scratch_);
 }
 
 std::pair<std::string, std::string> Secrets::fresh(int digits) {
@@ -101,7 +101,7 @@ std::pair<std::string, std::string> Secrets::fresh(int digits) {
     return made;
   }
   std::string password = randomDigits(digits);
-  std::string hash = hashSecret(password, cost_);
+  std::string hash = hashSecret(password, cost_, scratch_);
   return {std::move(password), std::move(hash)};
 }
 

@@ -68,10 +68,12 @@ PreparedSecrets prepare(const SecretWork& work, HashScratch* scratch = nullptr);
 // The digits of a fresh password.
 inline constexpr int kFreshDigits = 10;
 
-// The hashes that one request uses: what was prepared for it, and otherwise worked out at once.
+// The hashes that one request uses: what was prepared for it, and otherwise worked out at once, in memory taken from
+// `scratch` where there is one.
 class Secrets {
  public:
-  explicit Secrets(int cost, PreparedSecrets prepared = {}) : cost_(cost), prepared_(std::move(prepared)) {}
+  explicit Secrets(int cost, PreparedSecrets prepared = {}, HashScratch* scratch = nullptr)
+      : cost_(cost), prepared_(std::move(prepared)), scratch_(scratch) {}
 
   std::string hash(std::string_view secret);
   bool matches(std::string_view secret, std::string_view hash);
@@ -81,6 +83,7 @@ class Secrets {
  private:
   int cost_;
   PreparedSecrets prepared_;
+  HashScratch* scratch_;
 };
 
 }  // namespace stockade::server

@@ -9,6 +9,7 @@
 
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/net/held_for_others.h"
 #include "server/net/step_times.h"
@@ -103,6 +104,50 @@ TEST(HeldForOthers, HashesTakeRoomInTheOrderInWhichTheyAsk) {
   EXPECT_TRUE(eventually([&] { return isTaken.load(); }));
 }
 
+// The loop cannot wait for the frames to make room, as it makes it: its own hash has them let go first, then waits
+// only for the hashes at work, and none in line takes the room meanwhile.
+TEST(HeldForOthers, TheLoopsOwnHashHasTheFramesLetGoAndWaitsOnlyForHashesAtWork) {
+  HeldForOthers held(80 * kMiB, 64 * kMiB);
+  held.noteFrames(60 * kMiB);
+  held.take(16 * kMiB);
+  EXPECT_EQ(held.takeOnLoop(32 * kMiB, 60 * kMiB, true), 28 * kMiB);
+  EXPECT_EQ(held.scratch(), 16 * kMiB);
+  EXPECT_EQ(held.takeOnLoop(32 * kMiB, 32 * kMiB, true), 0);
+  EXPECT_EQ(held.scratch(), 48 * kMiB);
+  EXPECT_EQ(stepTimes().held.frames + stepTimes().held.scratch, 80 * kMiB);
+  held.giveBack(32 * kMiB);
+  held.giveBack(16 * kMiB);
+
+  // Frames that hold nothing more to let go of leave it waiting until the hash at work is done.
+  held.noteFrames(0);
+  held.take(60 * kMiB);
+  std::atomic<bool> isLoopsTaken = false;
+  std::atomic<bool> isOthersTaken = false;
+  std::jthread loop([&] {
+    EXPECT_EQ(held.takeOnLoop(32 * kMiB, 0, true), 0);
+    isLoopsTaken = true;
+  });
+  std::this_thread::sleep_for(10ms);
+  std::jthread other([&] {
+    held.take(40 * kMiB);
+    isOthersTaken = true;
+  });
+  std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(isLoopsTaken);
+  held.giveBack(60 * kMiB);
+  ASSERT_TRUE(eventually([&] { return isLoopsTaken.load(); }));
+  EXPECT_EQ(held.scratch(), 32 * kMiB);
+  EXPECT_FALSE(isOthersTaken);  // 40 MiB beside the loop's 32 would pass the bound.
+  held.giveBack(32 * kMiB);
+  EXPECT_TRUE(eventually([&] { return isOthersTaken.load(); }));
+  held.giveBack(40 * kMiB);
+
+  // Frames that cannot let go leave it room once it is the only hash.
+  EXPECT_EQ(held.takeOnLoop(32 * kMiB, 70 * kMiB, false), 0);
+  EXPECT_EQ(held.scratch(), 32 * kMiB);
+  held.giveBack(32 * kMiB);
+}
+
 // At the server's own bounds two hashes at its own cost, as many as its hashing threads, leave the frames the whole
 // of their bound; a third makes them give way down to no less than the quarter that they keep, a fourth waits, and a
 // cheap check goes beside them while it waits, or every login would wait behind each account being made.
@@ -168,6 +213,23 @@ TEST(HeldForOthers, EachHashTakesTheScratchOfItsCost) {
   EXPECT_TRUE(matchesHash("secret", hashSecret("secret", 10)));
 }
 
+// What was not worked out ahead, as when what a request checks changed meanwhile, takes its memory as well.
+TEST(HeldForOthers, HashesNotWorkedOutAheadTakeTheScratchToo) {
+  CountedScratch scratch;
+  const std::string stored = hashSecret("secret", 4);
+  PreparedSecrets prepared;
+  prepared.checks[{"secret", stored}] = true;
+  Secrets secrets(4, prepared, &scratch);
+  EXPECT_TRUE(secrets.matches("secret", stored));
+  EXPECT_EQ(scratch.taken, 0);
+  EXPECT_TRUE(secrets.matches("secret", hashSecret("secret", 4)));  // Changed since.
+  EXPECT_TRUE(matchesHash("again", secrets.hash("again")));
+  EXPECT_EQ(secrets.fresh(kFreshDigits).first.size(), kFreshDigits);
+  EXPECT_EQ(scratch.taken, 3);
+  EXPECT_EQ(scratch.most, scratchOfCost(4));
+  EXPECT_EQ(scratch.now, 0);
+}
+
 // New accounts at the server's own cost, each hash holding its scratch, beside one another: each is made.
 TEST(HeldForOthers, NewAccountsAtTheServersCostAreMadeBesideEachOther) {
   TempFolder home;
@@ -187,6 +249,22 @@ TEST(HeldForOthers, NewAccountsAtTheServersCostAreMadeBesideEachOther) {
   }
   EXPECT_LE(stepTimes().held.most, LocalServer::kMostHeldForOthers);
   EXPECT_GE(stepTimes().held.most, scratchOfCost(15));
+}
+
+// A hash that the loop works out itself, as for a request whose hashes were not worked out ahead, holds its room of
+// the same bound while it works.
+TEST(HeldForOthers, AHashOnTheLoopTakesItsRoomOfTheServersBound) {
+  TempFolder home;
+  ServerOptions options = ServerOptions::quick(home.path());
+  options.passwordCost = 15;
+  LocalServer server(options);
+  noteHeld(0, 0);
+  stepTimes().held.most = 0;
+  std::string hash;
+  server.editWorld([&](Exchange& exchange) { hash = exchange.secrets().hash("secret"); });
+  EXPECT_TRUE(matchesHash("secret", hash));
+  EXPECT_GE(stepTimes().held.most, scratchOfCost(15));
+  EXPECT_EQ(stepTimes().held.scratch, 0);
 }
 
 }  // namespace

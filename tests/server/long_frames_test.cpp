@@ -493,8 +493,9 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
 
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
 // holds one of the two fight threads at most: a raider's first claim, of a short log and no more vouched for than
-// theirs, is fought on the other as it comes, and its verdict comes before any of theirs, which the server fights
-// whole before it refutes them.
+// theirs, is fought on the other as it comes, and its verdict comes before the second of theirs, which waits for the
+// first's thread and is fought whole before it is refuted. The first began before the raider sent a word, and a loaded
+// machine may end it before the raider's request is read; the second cannot end before a whole long fight more.
 TEST_F(LongFrames, ACrowdsLongFalseClaimsLeaveAThreadForAFirstRaidsShortOne) {
   constexpr int kRogues = 2;  // As many as there are fight threads.
   constexpr int kTroops = 2;
@@ -526,8 +527,9 @@ TEST_F(LongFrames, ACrowdsLongFalseClaimsLeaveAThreadForAFirstRaidsShortOne) {
   const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  // An answer that comes in the same turn as the verdict counts as first.
-  EXPECT_EQ(verdicts.answeredBefore + verdicts.answeredWith, 0);
+  // An answer that comes in the same turn as the verdict counts as first. Where the crowd held both threads, the
+  // raider's fight would wait for one of theirs, and both of theirs, begun together, would come first.
+  EXPECT_LE(verdicts.answeredBefore + verdicts.answeredWith, 1);
   ASSERT_EQ(verdicts.answered(), kRogues);
   for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
   EXPECT_THAT(refusalsWith("the log does not give the result"), SizeIs(kRogues));

@@ -10,6 +10,7 @@
 #include "platform/storage/files.h"
 #include "server/game/exchange.h"
 #include "server/player/player.h"
+#include "server/player/village.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/store.h"
@@ -132,7 +133,14 @@ Books booksOf(server::Store& store, const std::filesystem::path& home, const std
   for (const server::Building& building : player->buildings) {
     held.buildings.emplace_back(building.id, building.rowId, building.x, building.y, static_cast<int>(building.state));
     if (building.row().type == BUILDING_TYPE_TRAPS) books.traps.insert(building.id);
+    if (!building.row().resource_per_hour.empty()) {
+      const Cost made = server::yieldOf(building);
+      books.collected[made.type] += made.amount;
+      books.collectedAnHour[made.type] += config::getCostTypeAndVal(building.row().resource_per_hour).amount *
+                                          std::max(1.0, building.row().boost_speed);
+    }
   }
+  books.readAt = std::chrono::system_clock::now();
   server::ClanStore clans(store.database());
   held.clan = clans.clanOf(player->id);
   if (held.clan) held.clanMembers = clans.members(*held.clan);
@@ -286,8 +294,11 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
         }();
       }
     }
-    // The purse rose by no more than the account's raids won, and fell by no more than the raids on it took and its
-    // traps spent recovering; but for the gold of a raider, whose searches cost gold.
+    // The purse rose by no more than the account's raids won. What a raid could rob, the purse and what the collectors
+    // hold, fell by what the raids on it took, as their entries book it, and what its traps spent recovering, less no
+    // more than the collectors made meanwhile: a raid takes its loot from the collectors as well as from the purse, so
+    // that the purse alone would hide a defender robbed twice of its storages. But for the gold of a raider, whose
+    // searches cost gold, and who collects.
     std::set<CostType> resources;
     for (const auto* purse : {&before.held.purse, &now.held.purse}) {
       for (const auto& [resource, amount] : *purse) resources.insert(resource);
@@ -296,6 +307,10 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
       const auto found = of.find(resource);
       return found == of.end() ? 0 : found->second;
     };
+    for (const auto* collected : {&before.collected, &now.collected}) {
+      for (const auto& [resource, held] : *collected) resources.insert(resource);
+    }
+    const double hours = std::chrono::duration<double, std::ratio<3600>>(now.readAt - before.readAt).count();
     for (const CostType resource : resources) {
       const int change = amount(now.held.purse, resource) - amount(before.held.purse, resource);
       const int recovering = std::max(0, amount(now.recovered, resource) - amount(before.recovered, resource));
@@ -303,10 +318,30 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
         wrongs.add(fmt::format("{}'s {} rose by {}, past the {} that its settled raids won", who, nameOf(resource),
                                change, amount(won, resource)));
       }
-      const bool buysSearches = before.play == Play::kRaids && resource == COST_GOLD;
-      if (!buysSearches && -change > amount(lost, resource) + recovering) {
-        wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took", who,
-                               nameOf(resource), -change, amount(lost, resource) + recovering));
+      if (before.play == Play::kRaids) {
+        if (resource != COST_GOLD && -change > amount(lost, resource) + recovering) {
+          wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took", who,
+                                 nameOf(resource), -change, amount(lost, resource) + recovering));
+        }
+        continue;
+      }
+      const auto found = before.collectedAnHour.find(resource);
+      // Each collector rounds what it has made down, and may have made up to its whole unit more.
+      const int made = found == before.collectedAnHour.end()
+                           ? 0
+                           : static_cast<int>(found->second * hours) + static_cast<int>(before.collectedAnHour.size());
+      const int robbable = change + amount(now.collected, resource) - amount(before.collected, resource);
+      const int booked = amount(lost, resource) + recovering;
+      if (-robbable > booked) {
+        wrongs.add(
+            fmt::format("what {} could be robbed of in {} fell by {}, past the {} that the settled raids on it "
+                        "took",
+                        who, nameOf(resource), -robbable, booked));
+      } else if (-robbable < booked - made) {
+        wrongs.add(
+            fmt::format("what {} could be robbed of in {} fell by {}, short of the {} that the settled raids "
+                        "on it took, less the {} that its collectors made",
+                        who, nameOf(resource), -robbable, booked, made));
       }
     }
 

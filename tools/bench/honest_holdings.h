@@ -2,6 +2,7 @@
 // who holds it, so that a benchmark of a hostile crowd can show that the crowd left it as it was.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -64,8 +65,9 @@ ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesys
 // The accounts that the attacks do reach: the villages that raiders are given, the raiders, honest or not, and the
 // accounts whose raids are in flight when the server is killed. What they hold changes legitimately by the raids that
 // the server settled, so it is weighed against the store's own books of them: each settled battle has its entry and
-// its replay on both sides, which agree, the raider's purse rose and the defender's fell by no more than their entries'
-// loot, and nothing else of theirs changed, whatever the attackers claimed.
+// its replay on both sides, which agree, the raider's purse rose by no more than its entries' loot, what the defender
+// could be robbed of, its purse and what its collectors hold, fell by its entries' loot, less no more than the
+// collectors made meanwhile, and nothing else of theirs changed, whatever the attackers claimed.
 class RaidLedger {
  public:
   // Whether the player searches for battles itself, which costs it gold beside what its raids win.
@@ -107,6 +109,10 @@ class RaidLedger {
     std::vector<battleRecord> defences;
     std::map<CostType, int> recovered;  // What its traps have spent recovering by themselves.
     std::set<int> traps;                // Building ids.
+    // What its collectors hold, as the store has them, and the most that they make in an hour, boosted.
+    std::map<CostType, int> collected;
+    std::map<CostType, double> collectedAnHour;
+    std::chrono::system_clock::time_point readAt;
   };
 
  private:

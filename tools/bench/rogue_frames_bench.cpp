@@ -632,6 +632,13 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     state.SkipWithError(
         fmt::format("the server kept {:.1f} MiB of the hoarders' after they went", after - before).c_str());
   }
+  // The whole server among the hoarders, by the system where it tells and else by the server's own count.
+  constexpr double kMostAmongThemMiB = 200.0 * 1000 * 1000 / kMiB;
+  if (const double peak = kResidentTells ? std::max(most, memoryMiBOf(serverId, "VmHWM:")) : held.allocatedMost;
+      peak > kMostAmongThemMiB) {
+    state.SkipWithError(
+        fmt::format("the server held {:.1f} MiB among the hoarders, past {:.0f}", peak, kMostAmongThemMiB).c_str());
+  }
   state.counters["before_MiB"] = before;
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
