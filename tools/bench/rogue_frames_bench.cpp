@@ -725,7 +725,10 @@ std::optional<Search> searched(RawClient& rogue) {
 }
 
 constexpr int kStoreRogues = 50;
-constexpr int kRogueTroops = 20;  // Barbarians, handed out to each rogue.
+constexpr int kRogueTroops = 20;  // Barbarians that each log drops.
+// Battles of each rogue a minute that its troops last for: twice what the allowance of interim reports has fought of
+// one account's longest reports, as a fought battle spends the troops that it dropped.
+constexpr int kStockedBattlesAMinute = 4;
 
 // The longest log of a battle whose army is a rogue's: each of its troops dropped, a frame apart, as the client logs
 // a drop, and then a troop's change of target again and again, to as many entries as a log can say less its end.
@@ -849,8 +852,9 @@ std::size_t entriesOfOwnFight(const StoredBattle& stored) {
 // How much the store grows while 50 rogues, in a process of their own, report each battle that they find with the
 // longest interim report, signed rightly, and have it settled by the next search; alone, and beside 100 players in a
 // process of their own who chat ten times a second. A kept replay is no larger than the
-// server's own fight of the army that was handed out logs, whatever the report carried. Each rogue is handed out 20
-// troops, whose drops open each log.
+// server's own fight of the army that was handed out logs, whatever the report carried. Each log opens with the drops
+// of 20 troops, and each rogue holds 20 for every battle that can be fought in the run, so that the battles kept last,
+// past the filling of its rows, are those of an army as much as the first.
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   const bool isBesideChat = state.range(0) != 0;
   const auto reporting = std::chrono::minutes(state.range(1));
@@ -876,7 +880,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
       const std::string account = fmt::format("rogue{:02}", rogue);
       made.addAccount(account, "secret", server::Preset::kLate, "");
       made.edit(account, [&](server::Player& player) {
-        player.troops = {{ARMY_BARBARIAN, kRogueTroops}};
+        const auto minutes = static_cast<int>(reporting.count());
+        player.troops = {{ARMY_BARBARIAN, kRogueTroops * kStockedBattlesAMinute * (minutes + 1)}};
         const auto level = player.unitLevels.find(ARMY_BARBARIAN);
         troopLevel = level == player.unitLevels.end() ? 1 : level->second;
       });
@@ -942,6 +947,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   std::vector<StoredBattle> largest;
   std::string veteransChanges;
   RaidLedger::Weighed weighed;
+  int troopsLeft = std::numeric_limits<int>::max();  // The fewest that a rogue holds at the end.
   {
     server::LocalServer kept(server::ServerOptions::quick(server.home()));
     veteransChanges = veteran.changesIn(holdingsOf(kept, server.home(), veteran.account));
@@ -950,6 +956,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     kept.editWorld([&](server::Exchange& exchange) {
       for (int rogue = 0; rogue < kStoreRogues; ++rogue) {
         const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
+        const server::Player* held = exchange.findPlayer(id);
+        troopsLeft = std::min(troopsLeft, held ? server::valueOr(held->troops, ARMY_BARBARIAN, 0) : 0);
         for (const battleRecord& entry : exchange.store().log(id, server::LogKind::kAttack)) {
           BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
           const std::vector<replayAction>& actions = replay.battle.actions;
@@ -967,10 +975,12 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   }
   // The largest kept replays against what the server's own fight of their armies logs.
   std::size_t mostEntries = 0, mostDrops = 0, bytes = 0, fewestFightLogs = std::numeric_limits<std::size_t>::max();
+  int withoutDrops = 0;
   std::string overBound;
   for (const KeptReplay& replay : replays) {
     mostEntries = std::max(mostEntries, replay.entries);
     mostDrops = std::max(mostDrops, replay.drops);
+    withoutDrops += replay.drops == 0;
     bytes += replay.bytes;
   }
   for (const StoredBattle& battle : largest) {
@@ -986,6 +996,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
       replays.empty() ? 0 : static_cast<double>(bytes) / 1024 / static_cast<double>(replays.size());
   state.counters["most_entries_kept"] = static_cast<double>(mostEntries);
   state.counters["most_drops_kept"] = static_cast<double>(mostDrops);
+  state.counters["replays_without_drops"] = withoutDrops;
+  state.counters["fewest_troops_left"] = troopsLeft;
   state.counters["settled_battles_weighed"] = weighed.settled;
   state.counters["fewest_entries_fought"] = largest.empty() ? 0 : static_cast<double>(fewestFightLogs);
   // Where the store's bytes lie: each table's and index's pages, and the pages free for the next rows.
@@ -997,11 +1009,14 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     state.SkipWithError("no rogue's battle was settled by its report");
   } else if (fights == 0) {
     state.SkipWithError("no rogue's report was fought");
+  } else if (troopsLeft < kRogueTroops) {
+    // Its later battles were handed out no army, so their replays are not those of the longest reports.
+    state.SkipWithError(fmt::format("a rogue's troops ran out: {} left", troopsLeft).c_str());
   } else if (mostEntries == 0) {
     state.SkipWithError("no kept replay holds the drops of its army");
   } else if (mostDrops > static_cast<std::size_t>(kRogueTroops)) {
     state.SkipWithError(
-        fmt::format("a kept replay drops {} troops of the {} handed out", mostDrops, kRogueTroops).c_str());
+        fmt::format("a kept replay drops {} troops, where its log drops {}", mostDrops, kRogueTroops).c_str());
   } else if (!overBound.empty()) {
     state.SkipWithError(overBound.c_str());
   } else if (isBesideChat && chatters.counts().reports == 0) {
