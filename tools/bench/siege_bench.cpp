@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -292,10 +294,13 @@ constexpr std::string_view kHonestAccount = "honest02";
 constexpr std::string_view kHonestPassword = "secret12";
 // Every game connection of the crowd comes from an address of a network of its own, so that the honest player, of
 // 127.0.0.1, shares its source with none of them: a source over its share makes way, and the honest player would make
-// way for the crowd of its own address as any member of it would.
-constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000201;  // 127.0.2.1, of 127.0.2.0/24.
+// way for the crowd of its own address as any member of it would. Each kind of member has an address of its own
+// there, as a rogue who wants every attack at once would give them: a newcomer of a full server takes the place of a
+// connection of its own address outside the game, so behind one address the guessers and loiterers, who never enter,
+// ended the chatters, raiders and claimers on their way in, the claimers coming back after each claim above all.
+constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000201;  // 127.0.2.1 onwards, of 127.0.2.0/24, by kind.
 // The tampered account is one client of one source, as a rogue of its own would be: among the crowd's hundreds of
-// connections of one address, each of its rounds on a new connection would be the one to make way.
+// connections of one network, each of its rounds on a new connection would be the one to make way.
 constexpr std::uint32_t kTamperersOwnAddress = 0x7F000301;  // 127.0.3.1, of 127.0.3.0/24.
 constexpr std::string_view kSlowRequest = "GET /servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
@@ -324,11 +329,13 @@ struct CrowdCounts {
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
   std::atomic<int> tamperedBattles = 0;  // Its battles reported with a forged log, counted before they are sent.
-  // By kind of member: its connections that the server ended, and of them those ended before any answer came and
-  // those ended in the game.
+  // By kind of member: its connections that the server ended once they were made, and of them those ended before any
+  // answer came and those ended in the game; and the connections that were never made, with no server to take them.
   std::array<std::atomic<int>, kMemberKindNames.size()> endedOf{};
   std::array<std::atomic<int>, kMemberKindNames.size()> unansweredOf{};
   std::array<std::atomic<int>, kMemberKindNames.size()> inGameOf{};
+  std::atomic<int> refused = 0;
+  std::atomic<int> framesWaited = 0;  // Raiders' reports and claimers' checks that the system took in more than one go.
 };
 
 // A client of its own account that speaks as no client does: texts that the client's boxes never send, results
@@ -436,9 +443,11 @@ class Crowd {
  private:
   using Kind = MemberKind;
 
-  // After the first ending outside the game, and after so many in a row and more.
+  // After the first ending outside the game, and after so many in a row and more: of a member whose attack is in the
+  // game, and of a guesser or loiterer, whose attack needs no place there.
   static constexpr auto kFirstComeBack = std::chrono::milliseconds(50);
-  static constexpr auto kLongestComeBack = std::chrono::seconds(4);
+  static constexpr auto kLongestComeBack = std::chrono::seconds(1);
+  static constexpr auto kLongestComeBackOutside = std::chrono::seconds(8);
 
   // The opening of a check as long as a frame may be, all but its end.
   static WireBytes unendingFrame() {
@@ -469,6 +478,8 @@ class Crowd {
     std::size_t frameSent = 0;  // Of a hoarder's frame.
     bool isInGame = false;      // On this connection.
     bool isAnswered = false;    // On this connection.
+    WireBytes unsent;           // A raider's report or a claimer's check, of which the system took only a part.
+    std::size_t unsentFrom = 0;
   };
 
   // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
@@ -478,23 +489,52 @@ class Crowd {
   }
 
   // Once ended outside the game, a member comes back after a wait that doubles with each such ending in a row. The
-  // crowd's members of one address are at its share, and a newcomer of a full server takes the place of its address's
-  // connection outside the game that has waited longest: coming back at once, the guessers and loiterers, who never
-  // enter, would end every other member on its way in, and each other, faster than the server answers any of them.
+  // crowd's network is at its share, and a newcomer of a full server takes the place of a connection of its source
+  // outside the game: coming back at once, the guessers and loiterers, who never enter, would end one another faster
+  // than the server answers any of them, each ending costing the server's loop its turn, and take the places of the
+  // rest of the network as soon as they were let go. They wait longest, as what they do needs no place in the game.
   void comeBackLater(Member& member, CrowdClock::time_point now) {
     member.client = {};
     member.isAway = true;
+    const bool entersNot = member.kind == Kind::kGuesser || member.kind == Kind::kLoiterer;
     const int doublings = std::min(member.endedInARow++, 16);
-    member.comesBackAt = now + std::min<CrowdClock::duration>(kFirstComeBack * (1 << doublings), kLongestComeBack);
+    member.comesBackAt = now + std::min<CrowdClock::duration>(kFirstComeBack * (1 << doublings),
+                                                              entersNot ? kLongestComeBackOutside : kLongestComeBack);
   }
+
+  // A raider's report and a claimer's check are written whole, over as many writes as the system takes: cut short,
+  // the frame would end the connection and the battle that it was sent for with it, and refused whole it would leave
+  // a claimer waiting for good for the answer to a claim that it never made. Nothing else is written meanwhile.
+  bool writeWhole(Member& member, WireBytes frame) {
+    member.unsent = std::move(frame);
+    member.unsentFrom = 0;
+    if (!writeUnsent(member)) return false;
+    if (!member.unsent.empty()) ++counts_.framesWaited;
+    return true;
+  }
+
+  // What the system takes of the rest; false where the connection has gone.
+  static bool writeUnsent(Member& member) {
+    while (member.unsentFrom < member.unsent.size()) {
+      const ssize_t sent = ::send(member.client.descriptor(), member.unsent.data() + member.unsentFrom,
+                                  member.unsent.size() - member.unsentFrom, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+      member.unsentFrom += static_cast<std::size_t>(sent);
+    }
+    member.unsent.clear();
+    return true;
+  }
+
+  static std::uint32_t addressOf(Kind kind) { return kCrowdsOwnAddress + static_cast<std::uint32_t>(kind); }
 
   void connect(Member& member) {
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
-                                                   : RawClient::connecting(port_, kCrowdsOwnAddress);
+                                                   : RawClient::connecting(port_, addressOf(member.kind));
     member.isConnected = false;
     member.isAway = false;
     member.isInGame = false;
     member.isAnswered = false;
+    member.unsent.clear();
   }
 
   bool open(Member& member, CrowdClock::time_point now) {
@@ -529,6 +569,7 @@ class Crowd {
       case Kind::kSlowHttp:
         member.httpSent = 0;
         member.nextAt = now;
+        member.endedInARow = 0;
         return true;
     }
     return false;
@@ -548,7 +589,8 @@ class Crowd {
         member.nextAt = now + kBeat;
         return say(member, encode(HeartRequest{}));
       case Kind::kChatter:
-        member.nextAt = now + kChatEvery;
+        // At its pace, where the crowd's turns are shorter than its wait, and a chat behind it at most where not.
+        member.nextAt = std::max(member.nextAt + kChatEvery, now);
         ++counts_.chats;
         return say(member, encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + counts_.chats % 26)}));
       case Kind::kSlowHttp: {
@@ -562,6 +604,10 @@ class Crowd {
         return true;
       case Kind::kRaider:
       case Kind::kClaimer:
+        if (!member.unsent.empty()) {
+          member.nextAt = now + kDribbleEvery;
+          return true;
+        }
         // Which settles the battle before by its last report.
         member.nextAt = CrowdClock::time_point::max();
         member.searchedAt = now;
@@ -609,12 +655,15 @@ class Crowd {
       if (!std::exchange(member.hasClaimed, true)) ++counts_.claimingConnections;
       member.awaitsVerdict = true;
       member.nextAt = CrowdClock::time_point::max();
-      return say(member,
-                 encode(bench::signerOf(*member.sign, keys_).result({.isWin = true, .percent = 100, .stars = 3}))) &&
-             (member.client.writeAtOnce(longestCheck_) || member.client.tookNone());
+      WireBytes claim;
+      appendFrame(
+          claim,
+          toPayload(encode(bench::signerOf(*member.sign, keys_).result({.isWin = true, .percent = 100, .stars = 3}))));
+      claim.insert(claim.end(), longestCheck_.begin(), longestCheck_.end());
+      return writeWhole(member, std::move(claim));
     }
     ++counts_.reports;
-    return member.client.writeAtOnce(reports_.frameFor(*member.sign)) || member.client.tookNone();
+    return writeWhole(member, reports_.frameFor(*member.sign));
   }
 
   // Reads what has come, and guesses again after each answer.
@@ -641,7 +690,10 @@ class Crowd {
     while (!isEnding_) {
       waiting.clear();
       for (const Member& member : members_) {
-        const short events = !member.isConnected ? POLLOUT : member.kind == Kind::kSilent ? POLLRDHUP : POLLIN;
+        const short events = !member.isConnected            ? POLLOUT
+                             : member.kind == Kind::kSilent ? POLLRDHUP
+                             : member.unsent.empty()        ? POLLIN
+                                                            : POLLIN | POLLOUT;
         waiting.push_back({member.isAway ? -1 : member.client.descriptor(), events, 0});
       }
       ::poll(waiting.data(), waiting.size(), 10);
@@ -659,7 +711,8 @@ class Crowd {
         } else if (!member.isConnected) {
           if (happened & POLLOUT) holds = open(member, now);
         } else if (holds) {
-          if (happened & POLLIN) holds = hear(member, now);
+          if ((happened & POLLOUT) && !member.unsent.empty()) holds = writeUnsent(member);
+          if (holds && (happened & POLLIN)) holds = hear(member, now);
           if (holds && now >= member.nextAt) holds = act(member, now);
         }
         if (holds) continue;
@@ -669,11 +722,17 @@ class Crowd {
           continue;
         }
         ++counts_.comebacks;
-        ++counts_.endedOf[static_cast<std::size_t>(member.kind)];
-        if (!member.isAnswered) ++counts_.unansweredOf[static_cast<std::size_t>(member.kind)];
-        if (member.isInGame) ++counts_.inGameOf[static_cast<std::size_t>(member.kind)];
+        const auto kind = static_cast<std::size_t>(member.kind);
+        if (!member.isConnected) {
+          ++counts_.refused;
+        } else {
+          ++counts_.endedOf[kind];
+          if (!member.isAnswered) ++counts_.unansweredOf[kind];
+          if (member.isInGame) ++counts_.inGameOf[kind];
+        }
         if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
-        if (member.isInGame || member.kind == Kind::kSlowHttp) {
+        // A slow client of the services comes back at once too, unless it found them gone.
+        if (member.isInGame || (member.kind == Kind::kSlowHttp && member.isConnected)) {
           connect(member);
         } else {
           comeBackLater(member, now);
@@ -797,13 +856,14 @@ struct LogsAllowed {
   }
 };
 
-// Beside the crowd of 127.0.2.1, a crowd of another source holds the game's places with so many accounts in the game.
+// Beside the crowd of 127.0.2.0/24, a crowd of another source holds the game's places with so many accounts in the
+// game.
 constexpr int kPlaceHolders = 600;
 constexpr int kPlaces = 512;  // The server's, at its default settings.
 // Two sources that each ask for more than half the places are given half each, one taking a place from the other
 // whenever that holds two more. So the place crowd holds so many in the game at least whenever the honest player
 // comes, or it did not fill its share: the rest of its half are its own members on their way in, whom the crowd of
-// 127.0.2.1, coming back all the while, ends as often as they take its places.
+// 127.0.2.0/24, coming back all the while, ends as often as they take its places.
 constexpr int kPlacesLeastHeld = kPlaces / 2 - 48;
 // What it holds, within kPlacesFilled, after its registrations before the first visit and before each next one, of
 // what a visit took or, after the kill, of what it held before: right after a start every login waits for its check.
@@ -1050,6 +1110,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.counters[fmt::format("ended_in_game_{}", kMemberKindNames[kind])] = counts.inGameOf[kind].load();
   }
   state.counters["raids_reported"] = reports;
+  state.counters["refused"] = counts.refused.load();
+  state.counters["raiders_frames_waited"] = counts.framesWaited.load();
   state.counters["reports_allowed_each"] = static_cast<double>(logsAllowed.reports);
   state.counters["checks_allowed_each"] = static_cast<double>(logsAllowed.checks);
   // By the server's count, of both servers where it was killed; of the gathering, the raiders' at the least.
