@@ -287,7 +287,6 @@ constexpr std::size_t kLeftUnsent = 100;
 // receiver's buffer grows only as it is read.
 constexpr std::size_t kPastTheSystemsBuffers = 1024 * 1024;
 constexpr std::size_t kChatBytes = 400;
-constexpr auto kStoreSampledEvery = std::chrono::seconds(1);
 constexpr auto kHonestWaits = std::chrono::seconds(30);
 constexpr std::string_view kCrowdPassword = "secret";
 constexpr std::string_view kHonestAccount = "honest02";
@@ -767,15 +766,16 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
         }) {}
 };
 
-// Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
-// or nothing once it entered.
 // The seconds that each step of an entry took: from the connection to the login's answer, the role's and the entry's.
 struct EntrySteps {
+  double connect = 0;  // Of the login's, until the system had taken the connection.
   double login = 0;
   double role = 0;
   double entry = 0;
 };
 
+// Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
+// or nothing once it entered.
 std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) {
   auto stepStart = CrowdClock::now();
   const auto step = [&](double EntrySteps::*which) {
@@ -784,6 +784,7 @@ std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) 
     stepStart = now;
   };
   RawClient client(port);
+  if (steps) steps->connect = std::chrono::duration<double>(CrowdClock::now() - stepStart).count();
   const auto deadline = CrowdClock::now() + kHonestWaits;
   const auto failure = [&](std::string_view step, const auto& answer) {
     return answer ? fmt::format("{} refused with {}", step, answer->result)
@@ -882,6 +883,120 @@ std::variant<double, std::string> registerAsNewcomer(int port, int visit) {
   return std::chrono::duration<double>(CrowdClock::now() - start).count();
 }
 
+// Past so long, an honest entry, registration or a request of a connection that keeps up has waited longer than a
+// player waits for a login.
+constexpr double kHonestMostSeconds = 2;
+// The honest player visits once a second through the gathering, and the benchmark's own timed visits that follow,
+// after the start again where the server is killed, are as many seconds apart at the least.
+constexpr auto kVisitEvery = std::chrono::seconds(1);
+constexpr int kTimedVisits = 20;
+// Of the two hundred new accounts an hour that its address may make, the honest player's visits make so many at most
+// in a run, however long it gathers, so that none is refused for the hour's count.
+constexpr int kMostRegistrations = 150;
+
+// The honest player's visits in one phase of a run, the gathering or the timed visits after it: each an entry and,
+// every so many visits, a registration of a newcomer, how long each took and how it failed, and the most that each of
+// the server's steps took meanwhile.
+class HonestVisits {
+ public:
+  // Of a phase that begins then: the crowd's coming, or the start again.
+  HonestVisits(std::string phase, CrowdClock::time_point begun) : phase_(std::move(phase)), begun_(begun) {}
+
+  // The seconds that the entry took, from the connection to the entry's answer; the registration is timed apart.
+  double visit(int port, int number, bool registers, EntrySteps* steps = nullptr) {
+    const auto start = CrowdClock::now();
+    EntrySteps taken;
+    const std::optional<std::string> failure = enterAsHonest(port, &taken);
+    const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
+    if (steps) *steps = taken;
+    if (entries_.empty() || took > std::ranges::max(entries_)) {
+      slowest_ = taken;
+      slowestAt_ = std::chrono::duration<double>(start - begun_).count();
+    }
+    entries_.push_back(took);
+    if (failure) failures_.push_back(fmt::format("{} visit {} after {:.2f} s: {}", phase_, number, took, *failure));
+    if (registers) {
+      const auto registration = registerAsNewcomer(port, number);
+      if (const auto* refused = std::get_if<std::string>(&registration)) {
+        failures_.push_back(fmt::format("{} visit {}: {}", phase_, number, *refused));
+      } else {
+        registrations_.push_back(std::get<double>(registration));
+      }
+    }
+    return took;
+  }
+
+  // What the server's steps took since the last look, within this phase.
+  void note(const bench::StepWindow::Mosts& mosts) {
+    for (std::size_t step = 0; step < mosts.size(); ++step) mosts_[step] = std::max(mosts_[step], mosts[step]);
+  }
+  double mostMs(server::Step step) const { return mosts_[static_cast<std::size_t>(step)]; }
+
+  int failed() const { return static_cast<int>(failures_.size()); }
+  const std::vector<std::string>& failures() const { return failures_; }
+
+  // Why the run fails by this phase: a visit that failed, or an entry, a registration or a request of a connection
+  // that keeps up that waited past what a player waits; none where none did.
+  std::vector<std::string> overBounds() const {
+    std::vector<std::string> over = failures_;
+    const auto past = [&](std::string_view what, const std::vector<double>& took) {
+      const auto slow = std::ranges::count_if(took, [](double seconds) { return seconds > kHonestMostSeconds; });
+      if (slow == 0) return false;
+      over.push_back(fmt::format("{}: {} of {} honest {} took over {:g} s, the slowest {:.2f} s", phase_, slow,
+                                 took.size(), what, kHonestMostSeconds, std::ranges::max(took)));
+      return true;
+    };
+    if (past("entries", entries_)) {
+      over.back() += fmt::format(
+          " ({:.1f} s into the phase; its login {:.2f} s, of which the connection {:.2f} s, role {:.2f} s, entry "
+          "{:.2f} s)",
+          slowestAt_, slowest_.login, slowest_.connect, slowest_.role, slowest_.entry);
+    }
+    past("registrations", registrations_);
+    // An honest login that comes while such a request waits waits as long, whether or not a visit came then.
+    if (const double waited = mostMs(server::Step::kKeptUpWait); waited > kHonestMostSeconds * 1000) {
+      over.push_back(
+          fmt::format("{}: a request of a connection that keeps up waited {:.2f} s for its read, by the "
+                      "server's step times",
+                      phase_, waited / 1000));
+    }
+    return over;
+  }
+
+  // Its visits, the median and the slowest of its entries and registrations, and the most that a request of a
+  // connection that keeps up, or one left unread as its turns had read enough, waited for its read meanwhile.
+  void report(benchmark::State& state) const {
+    state.counters[phase_ + "_visits"] = static_cast<double>(entries_.size());
+    state.counters[phase_ + "_entry_median_s"] = medianOf(entries_);
+    state.counters[phase_ + "_entry_slowest_s"] = entries_.empty() ? 0 : std::ranges::max(entries_);
+    state.counters[phase_ + "_slowest_entry_at_s"] = slowestAt_;
+    state.counters[phase_ + "_slowest_entry_login_s"] = slowest_.login;
+    state.counters[phase_ + "_slowest_entry_connect_s"] = slowest_.connect;
+    state.counters[phase_ + "_registrations"] = static_cast<double>(registrations_.size());
+    state.counters[phase_ + "_registration_median_s"] = medianOf(registrations_);
+    state.counters[phase_ + "_registration_slowest_s"] = registrations_.empty() ? 0 : std::ranges::max(registrations_);
+    state.counters[phase_ + "_kept_up_wait_most_ms"] = mostMs(server::Step::kKeptUpWait);
+    state.counters[phase_ + "_passed_over_most_ms"] = mostMs(server::Step::kPassedOver);
+  }
+
+ private:
+  static double medianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::ranges::nth_element(values, middle);
+    return *middle;
+  }
+
+  std::string phase_;
+  CrowdClock::time_point begun_;
+  EntrySteps slowest_;  // Of the slowest entry, and when it came.
+  double slowestAt_ = 0;
+  std::vector<double> entries_;
+  std::vector<double> registrations_;
+  std::vector<std::string> failures_;
+  bench::StepWindow::Mosts mosts_{};
+};
+
 void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   rlimit descriptors{};
   getrlimit(RLIMIT_NOFILE, &descriptors);
@@ -950,11 +1065,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   });
   const int port = server.port();
   const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
+  // Every failure that the run finds, each named: it goes on to weigh the holdings whatever failed before.
+  std::vector<std::string> failures;
   // The player has played on this device before the crowd comes.
-  if (const std::optional<std::string> failure = enterAsHonest(port)) state.SkipWithError(failure->c_str());
+  if (const std::optional<std::string> failure = enterAsHonest(port)) {
+    failures.push_back("before the crowd: " + *failure);
+  }
 
   // The server's fights from before the crowd comes, so that those of its gathering count too.
-  if (!steps.begin()) state.SkipWithError("the server keeps no step times");
+  if (!steps.begin()) failures.emplace_back("the server keeps no step times");
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
   const std::uintmax_t storeBefore = storeSize(server.home());
@@ -966,24 +1085,31 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honest.id);
-  // Until the silent ones have let their answers pile up, and for as long as the run asks, the store's size sampled
-  // meanwhile.
+  // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
+  // visiting once a second and the store's size sampled meanwhile.
   const auto gathers = std::chrono::seconds(state.range(1));
+  const int registersEvery = 1 + static_cast<int>(state.range(1) + kTimedVisits) / kMostRegistrations;
+  int visits = 0;
+  const auto registers = [&] { return visits % registersEvery == 0; };
+  HonestVisits gathering("gathering", gathered);
   std::uintmax_t storeMost = storeBefore;
   for (const auto end = CrowdClock::now() + gathers; CrowdClock::now() < end;) {
-    std::this_thread::sleep_for(std::min<CrowdClock::duration>(kStoreSampledEvery, end - CrowdClock::now()));
+    const auto next = CrowdClock::now() + kVisitEvery;
+    gathering.visit(port, ++visits, registers());
     storeMost = std::max(storeMost, storeSize(server.home()));
+    std::this_thread::sleep_until(std::min(next, end));
   }
+  storeMost = std::max(storeMost, storeSize(server.home()));
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
   if (placeAddresses > 0 && !bench::placesHeld(places, kPlacesRefilled, kPlacesFilled)) {
-    state.SkipWithError(fmt::format("the place crowd {} and holds {} places in the game, not its share ({} at "
-                                    "most; {} entries, {} of its connections ended, {} of them unanswered)",
-                                    places.isRegistering ? "is still registering" : "has registered",
-                                    places.inGame.load(), places.mostInGame.load(), places.entries.load(),
-                                    places.endings.load(), places.turnedAway.load())
-                            .c_str());
-    return;
+    failures.push_back(
+        fmt::format("the place crowd {} and holds {} places in the game, not its share ({} at most; {} "
+                    "entries, {} of its connections ended, {} of them unanswered)",
+                    places.isRegistering ? "is still registering" : "has registered", places.inGame.load(),
+                    places.mostInGame.load(), places.entries.load(), places.endings.load(), places.turnedAway.load()));
   }
+  // The gathering's steps, of the first server where it is killed; the timed visits' count from here.
+  gathering.note(steps.mostsSinceLast());
   const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
   // What the server had read of the hoarders before the kill.
@@ -1013,57 +1139,54 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     restart = std::chrono::duration<double>(CrowdClock::now() - killed - copied).count();
   }
   // From the start again, where the server was killed, as the file is made afresh then.
-  if (!steps.begin()) state.SkipWithError("the server keeps no step times");
+  if (!steps.begin()) failures.emplace_back("the restarted server keeps no step times");
   const auto measured = CrowdClock::now();
   const int placesTurnedAwayBefore = places.turnedAway;
   const int placesEndingsBefore = places.endings;
   double slowest = 0;
   double first = 0;
-  int failed = 0;
-  std::string failures;
   EntrySteps firstSteps;
   EntrySteps slowestSteps;
-  double firstRegistration = 0;
-  double slowestRegistration = 0;
+  HonestVisits timed("timed", measured);
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
-  // The most of each of the server's steps from its start again, or from the crowd's gathering, until the first
-  // entry: where the first login after a kill waits.
+  // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
+  // timed entry: where the first login after a kill waits.
   bench::StepWindow::Mosts firstMosts{};
   for (auto _ : state) {
     placesHeld.push_back(places.inGame);
     const auto start = CrowdClock::now();
     EntrySteps entrySteps;
-    const std::optional<std::string> failure = enterAsHonest(port, &entrySteps);
-    const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
+    const double took = timed.visit(port, ++visits, registers(), &entrySteps);
     if (took > slowest) slowestSteps = entrySteps;
     slowest = std::max(slowest, took);
     if (first == 0) {
       first = took;
       firstSteps = entrySteps;
       firstMosts = steps.mostsSinceLast();
+      timed.note(firstMosts);
     }
     state.SetIterationTime(took);
-    if (failure) {
-      failures +=
-          fmt::format("{}visit {} after {:.2f} s: {}", failed++ > 0 ? "; " : "", placesHeld.size(), took, *failure);
-    }
-    const auto registration = registerAsNewcomer(port, static_cast<int>(placesHeld.size()));
-    if (const auto* refused = std::get_if<std::string>(&registration)) {
-      failures += (failed++ > 0 ? "; " : "") + *refused;
-    } else {
-      if (firstRegistration == 0) firstRegistration = std::get<double>(registration);
-      slowestRegistration = std::max(slowestRegistration, std::get<double>(registration));
-    }
     if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled);
+    std::this_thread::sleep_until(start + kVisitEvery);
   }
+  timed.note(steps.mostsSinceLast());
   const std::size_t unheldVisits = isKilled ? 1 : 0;
   const int placesLeastHeld =
       placesHeld.size() > unheldVisits ? std::ranges::min(placesHeld | std::views::drop(unheldVisits)) : 0;
   const int placesTurnedAway = places.turnedAway - placesTurnedAwayBefore;
   const int placesEndings = places.endings - placesEndingsBefore;
   const int placesRegistrationsRefused = places.registrationsRefused;
-  state.SetLabel(failures);
+  const int failed = gathering.failed() + timed.failed();
+  {
+    std::string visitFailures;
+    for (const HonestVisits* phase : {&gathering, &timed}) {
+      for (const std::string& failure : phase->failures()) {
+        visitFailures += (visitFailures.empty() ? "" : "; ") + failure;
+      }
+    }
+    state.SetLabel(visitFailures);
+  }
   const CrowdCounts& counts = crowd->counts();
   const int chats = counts.chats;
   const int guesses = counts.guesses;
@@ -1087,8 +1210,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_login_s"] = slowestSteps.login;
   state.counters["slowest_role_s"] = slowestSteps.role;
   state.counters["slowest_entry_s"] = slowestSteps.entry;
-  state.counters["first_registration_s"] = firstRegistration;
-  state.counters["slowest_registration_s"] = slowestRegistration;
+  gathering.report(state);
+  timed.report(state);
   state.counters["place_crowd_first_held"] = placesHeld.empty() ? 0 : placesHeld.front();
   state.counters["place_crowd_least_held"] = placesLeastHeld;
   state.counters["place_crowd_most_held"] = places.mostInGame.load();
@@ -1217,31 +1340,36 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(placeAddresses == 0 || placesRegistrationsRefused > 0, "no new account of the place crowd refused");
     return missed;
   };
+  // An entry that failed or took past what a player waits is no entry measured, a crowd that fell short of an attack's
+  // dose did not reach the server, and what was the honest player's must be as it was: every one of them is told,
+  // the holdings whatever else failed, so that a run that fell short of a dose still says whether one changed.
+  for (const HonestVisits* phase : {&gathering, &timed}) {
+    std::ranges::copy(phase->overBounds(), std::back_inserter(failures));
+  }
+  if (!counted) failures.emplace_back("the server counted no turn of its loop");
+  if (const std::string missed = unreached(); !missed.empty()) {
+    failures.push_back(fmt::format("the crowd did not reach the server: {}", missed));
+  }
+  if (tamperedTextsKept) failures.emplace_back("the tampered account's name or texts were kept");
+  std::vector<std::string> holdings;
+  if (!changed.empty()) holdings.push_back(changed);
+  if (!atKill.wrong.empty()) holdings.push_back(fmt::format("as the kill left it: {}", atKill.wrong));
+  if (!weighed.wrong.empty()) holdings.push_back(weighed.wrong);
+  if (weighed.settled == 0) holdings.emplace_back("no battle of the raiders was settled to weigh");
+  state.counters["holdings_wrong"] = static_cast<double>(holdings.size());
+  std::ranges::copy(holdings, std::back_inserter(failures));
+  if (failures.empty()) return;
   // A run that fails reports no counters, so its figures go to the error stream, to tell what it measured.
-  const std::string missed = unreached();
-  if (failed > 0 || !counted || !missed.empty() || tamperedTextsKept || !changed.empty()) {
-    for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}={:g} ", name, counter.value);
-    fmt::print(stderr, "\n");
-  }
-  // An entry that failed is no entry measured, a crowd that neither chatted, had its guesses answered nor reported
-  // a raid did not reach the server, and what was the honest player's must be as it was.
-  if (failed > 0) {
-    state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
-  } else if (!counted) {
-    state.SkipWithError("the server counted no turn of its loop");
-  } else if (!missed.empty()) {
-    state.SkipWithError(fmt::format("the crowd did not reach the server: {}", missed).c_str());
-  } else if (tamperedTextsKept) {
-    state.SkipWithError("the tampered account's name or texts were kept");
-  } else if (!changed.empty()) {
-    state.SkipWithError(changed.c_str());
-  } else if (!atKill.wrong.empty()) {
-    state.SkipWithError(fmt::format("as the kill left it: {}", atKill.wrong).c_str());
-  } else if (!weighed.wrong.empty()) {
-    state.SkipWithError(weighed.wrong.c_str());
-  } else if (weighed.settled == 0) {
-    state.SkipWithError("no battle of the raiders was settled to weigh");
-  }
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}={:g} ", name, counter.value);
+  fmt::print(stderr, "\n");
+  std::string told;
+  for (const std::string& failure : failures) told += fmt::format("{}{}", told.empty() ? "" : " | ", failure);
+  state.SkipWithError(
+      fmt::format("{} failures: {} (the holdings weighed: {} battles settled, {} raids in flight at the "
+                  "kill and {} of them settled since, {} wrong)",
+                  failures.size(), told, weighed.settled, atKill.inFlight.size(), weighed.watchedSettled,
+                  holdings.size())
+          .c_str());
 }
 
 BENCHMARK(BM_HonestEntryInAHostileCrowd)
@@ -1257,7 +1385,7 @@ BENCHMARK(BM_HonestEntryInAHostileCrowd)
     ->Args({1, 20, 1, 2})
     ->Args({1, 20, 200, 15})
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(kTimedVisits)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
