@@ -971,7 +971,7 @@ class HonestVisits {
   // Its visits, the median and the slowest of its entries and registrations, and the most that a request of a
   // connection that keeps up, or one left unread as its turns had read enough, waited for its read meanwhile, and a
   // connection of a source within its share in the listening queue, until its first request was read and for its
-  // checks.
+  // checks, and any hash's wait for a thread and its work.
   void report(benchmark::State& state) const {
     state.counters[phase_ + "_visits"] = static_cast<double>(entries_.size());
     state.counters[phase_ + "_entry_median_s"] = medianOf(entries_);
@@ -987,6 +987,8 @@ class HonestVisits {
     state.counters[phase_ + "_queued_within_share_most_ms"] = mostMs(server::Step::kQueuedWithinShare);
     state.counters[phase_ + "_first_read_within_share_most_ms"] = mostMs(server::Step::kFirstReadWithinShare);
     state.counters[phase_ + "_check_within_share_most_ms"] = mostMs(server::Step::kCheckWithinShare);
+    state.counters[phase_ + "_hash_wait_most_ms"] = mostMs(server::Step::kHashWait);
+    state.counters[phase_ + "_hash_most_ms"] = mostMs(server::Step::kHash);
   }
 
  private:
