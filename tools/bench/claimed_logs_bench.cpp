@@ -59,6 +59,11 @@ constexpr int kHonestTroops = 20;
 constexpr int kOtherVillages = 5;  // Offline, for the searches to spread over.
 constexpr auto kCrowdGathers = std::chrono::seconds(5);
 constexpr auto kEachSecond = std::chrono::seconds(1);  // How often the raider and each rogue report a battle.
+// The least share of its pace that the rogues' crowd keeps, or it is not the crowd measured.
+constexpr double kLeastPace = 0.5;
+// The least share of one fight thread's time that the rogues' checks keep busy, where their allowance would let
+// through more than it fights.
+constexpr double kLeastFightThreadsBusy = 0.5;
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kChatBytes = 400;
 constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
@@ -113,6 +118,37 @@ struct CrowdCounts {
   std::atomic<int> logsAnswered = 0;
   std::atomic<int> chatsSent = 0;
   std::atomic<int> entered = 0;  // Members that have entered the game once.
+  // What the rogues sent: their logins, searches, false results and longest checks.
+  std::atomic<int> logins = 0;
+  std::atomic<int> searches = 0;
+  std::atomic<int> results = 0;
+  std::atomic<int> checks = 0;
+  // The rogues on a connection now, from its login to the answer to their check: the others wait for their next
+  // second, so that the measure can tell a crowd that waits for the server from one that does not press.
+  std::atomic<int> claiming = 0;
+};
+
+// How many of the crowd's rogues were idle, off any connection, in all over a window: sampled, so that a rogue's wait
+// counts within the window whenever it began.
+class IdleRogues {
+ public:
+  IdleRogues(const CrowdCounts& counts, int rogues)
+      : sampler_([&counts, rogues, this](const std::stop_token& stop) {
+          for (auto last = Clock::now(); !stop.stop_requested();) {
+            std::this_thread::sleep_for(kEvery);
+            const auto now = Clock::now();
+            const int idle = std::max(0, rogues - counts.claiming.load());
+            idleMicros_ += idle * std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+            last = now;
+          }
+        }) {}
+  // The seconds that the rogues together have been idle so far.
+  double seconds() const { return static_cast<double>(idleMicros_.load()) / 1e6; }
+
+ private:
+  static constexpr auto kEvery = std::chrono::milliseconds(10);
+  std::atomic<std::int64_t> idleMicros_ = 0;
+  std::jthread sampler_;
 };
 
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
@@ -139,21 +175,34 @@ class Crowd {
     bool hasEntered = false;
     for (;;) {
       const auto next = Clock::now() + kEachSecond;
+      // A login or search refused is tried again at once; a connection that went through, or that the server
+      // ended, waits for the next second.
+      bool again = true;
+      ++counts_.claiming;
       try {
         RawClient rogue(port_);
-        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
-        if (!std::exchange(hasEntered, true)) ++counts_.entered;
-        rogue.send(MultiBattleRequest{});
-        const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
-        const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
-        if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) continue;
-        rogue.send(signerOf(sign->sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
-        rogue.write(longestCheck_);
-        if (rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) ++counts_.logsAnswered;
+        ++counts_.logins;
+        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0) {
+          if (!std::exchange(hasEntered, true)) ++counts_.entered;
+          rogue.send(MultiBattleRequest{});
+          ++counts_.searches;
+          const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+          const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+          if (sign && found && found->result == FLAG_REQUEST_BATTLE_SUCC) {
+            again = false;
+            rogue.send(signerOf(sign->sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
+            ++counts_.results;
+            rogue.write(longestCheck_);
+            ++counts_.checks;
+            if (rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) ++counts_.logsAnswered;
+          }
+        }
       } catch (const std::exception&) {
         // A connection that the server ended.
+        again = false;
       }
-      std::this_thread::sleep_until(next);
+      --counts_.claiming;
+      if (!again) std::this_thread::sleep_until(next);
     }
   }
 
@@ -263,6 +312,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const auto measured = Clock::now();
   const int logsBefore = crowd.counts().logsAnswered;
   const int chatsBefore = crowd.counts().chatsSent;
+  const CrowdCounts& sent = crowd.counts();
+  const std::array sentBefore{sent.logins.load(), sent.searches.load(), sent.results.load(), sent.checks.load()};
+  const IdleRogues idle(sent, rogues);
   std::vector<double> took;         // The search and the settlement of each raid.
   std::vector<double> searches;     // Of each raid, until the battle was found.
   std::vector<double> settlements;  // From its result until its verdict.
@@ -351,10 +403,32 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
   const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size());
   state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
-  const double leastFought = leastChecksLetThrough(rogues, secondsSince(measured));
-  state.counters["least_rogue_checks_let_through"] = leastFought;
+  // The allowance is not the only bound: the rogues' checks, in no good standing, share the fight threads that are not
+  // kept for those in it, so where each fight is slow, as under the sanitizers, the threads bound them first. A
+  // server that keeps half of one thread's time busy with them has fought what it can.
+  const double meanFight = fought > 0 ? steps.secondsOf(server::Step::kFight) / static_cast<double>(fought) : 0;
+  const double leastByThreads = meanFight > 0 ? kLeastFightThreadsBusy * secondsSince(measured) / meanFight : 0.0;
+  const double leastByAllowance = leastChecksLetThrough(rogues, secondsSince(measured));
+  const double leastFought = std::min(leastByAllowance, leastByThreads);
+  state.counters["least_rogue_checks_let_through"] = leastByAllowance;
+  state.counters["least_rogue_checks_a_thread_fights"] = leastByThreads;
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
+  // What the rogues sent a second, and their checks against the pace that they keep: a rogue sends a check each
+  // second that it does not wait for the server, so a crowd that keeps its pace sends at least one for each second
+  // that its rogues were idle, and one that barely presses sends far fewer.
+  const double window = secondsSince(measured);
+  const double idleSeconds = idle.seconds();
+  const std::array sentNow{sent.logins.load(), sent.searches.load(), sent.results.load(), sent.checks.load()};
+  for (std::size_t kind = 0; kind < sentNow.size(); ++kind) {
+    state.counters[fmt::format("rogue_{}_a_s", std::array{"logins", "searches", "results", "checks"}[kind])] =
+        (sentNow[kind] - sentBefore[kind]) / window;
+  }
+  const int checksSent = sentNow[3] - sentBefore[3];
+  state.counters["rogues_idle_share"] = rogues > 0 ? idleSeconds / (rogues * window) : 0;
+  const double checksPaced = idleSeconds / std::chrono::duration<double>(kEachSecond).count();
+  // Where the rogues were never idle, all of them waiting for the server, they pressed with all that it let them.
+  if (checksPaced > 0) state.counters["rogue_checks_of_pace"] = checksSent / checksPaced;
   state.counters["server_cores"] = (cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
   // What else held the machine's cores: the crowd's own process, and all that ran on the machine.
   state.counters["crowd_cores"] =
@@ -366,11 +440,20 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const bool counted = steps.report(state, secondsSince(measured));
   if (failure.empty() && !counted) failure = "the server counted no turn of its loop";
   if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
+  if (failure.empty() && rogues > 0 && checksSent < kLeastPace * checksPaced) {
+    failure = fmt::format(
+        "the rogues sent {} checks while idle for {:.0f} s, fewer than {:.0f}% of a check for each idle second",
+        checksSent, idleSeconds, kLeastPace * 100);
+  }
   if (failure.empty() && rogues > 0 && (roguesFought <= 0 || static_cast<double>(roguesFought) < leastFought)) {
     failure = fmt::format(
         "the server fought {} of the rogues' checks, fewer than the {:.0f} that their allowance lets "
-        "through meanwhile",
-        roguesFought, leastFought);
+        "through meanwhile and the {:.0f} that half a fight thread fights at {:.0f} ms each; they sent {} after {} "
+        "logins, {:.0f}% of the time idle; a check waited up to {:.1f} s "
+        "for a fight thread, a login {:.1f} s for its hash; the slowest honest verdict {:.0f} ms",
+        roguesFought, leastByAllowance, leastByThreads, meanFight * 1000, checksSent, sentNow[0] - sentBefore[0],
+        rogues > 0 ? idleSeconds / (rogues * window) * 100 : 0, state.counters["fight_wait_most_ms"] / 1000,
+        state.counters["hash_wait_most_ms"] / 1000, took.empty() ? 0 : std::ranges::max(took) * 1000);
   }
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
   // What the honest veteran held, offline beside the crowd, is as it was.

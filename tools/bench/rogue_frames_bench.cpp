@@ -41,6 +41,7 @@
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/database.h"
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
@@ -674,6 +675,33 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
   return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
 }
 
+// The MiB of pages that each table and index of the store holds, of those that hold more than a page, and of it the
+// bytes that its rows fill, to tell rows that grow from pages left part empty; and the free pages, as "free". None
+// where the store's library does not count its pages.
+struct TablePages {
+  std::string name;
+  double pagesMiB = 0;
+  double rowsMiB = 0;
+};
+std::vector<TablePages> pagesOf(const std::filesystem::path& file) {
+  constexpr double kMiB = 1024 * 1024;
+  std::vector<TablePages> pages;
+  try {
+    server::Database database(file, false);
+    const int pageSize = server::firstInteger(database.query("PRAGMA page_size")).value_or(0);
+    const int free = server::firstInteger(database.query("PRAGMA freelist_count")).value_or(0);
+    pages.push_back({"free", static_cast<double>(free) * pageSize / kMiB, 0});
+    server::Rows rows = database.query(
+        "SELECT name, COUNT(*), SUM(payload) FROM dbstat GROUP BY name HAVING COUNT(*) > 1 ORDER BY name");
+    while (rows.next()) {
+      pages.push_back({rows.text(0), static_cast<double>(rows.integer(1)) * pageSize / kMiB,
+                       static_cast<double>(rows.integer(2)) / kMiB});
+    }
+  } catch (const std::exception&) {
+  }
+  return pages;
+}
+
 // A search's answer, and the sign of the battle that it found, which comes before it where it found one.
 struct Search {
   bool found = false;
@@ -825,7 +853,7 @@ std::size_t entriesOfOwnFight(const StoredBattle& stored) {
 // troops, whose drops open each log.
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   const bool isBesideChat = state.range(0) != 0;
-  constexpr auto kReporting = std::chrono::minutes(3);
+  const auto reporting = std::chrono::minutes(state.range(1));
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
   // What the store may grow by meanwhile: what the rogues' replays, at the newest 20 of each kind on each row, and the
   // battles under way hold, and little more.
@@ -874,14 +902,23 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   const double serverCpuBefore = cpuSecondsOf(server.process().id());
   double seconds = 0;
   std::uintmax_t most = before;
+  // What the store and its log of changes have grown by at the end of each minute, to tell a store that levels off
+  // from one that keeps growing.
+  std::vector<std::uintmax_t> eachMinute;
   for (auto _ : state) {
     const auto start = Clock::now();
-    while (Clock::now() - start < kReporting) {
+    while (Clock::now() - start < reporting) {
       std::this_thread::sleep_for(kSampleStoreEvery);
-      most = std::max(most, storeSize(server.home()));
+      const std::uintmax_t now = storeSize(server.home());
+      most = std::max(most, now);
+      if (Clock::now() - start >= std::chrono::minutes(eachMinute.size() + 1)) eachMinute.push_back(now);
     }
     seconds = secondsSince(start);
     state.SetIterationTime(seconds);
+  }
+  for (std::size_t minute = 0; minute < eachMinute.size(); ++minute) {
+    state.counters[fmt::format("grown_MiB_at_minute_{:02}", minute + 1)] =
+        static_cast<double>(eachMinute[minute] - before) / (1024 * 1024);
   }
   state.counters["reporters_cores"] = (cpuSecondsOf(reporters.id()) - crowdCpuBefore) / seconds;
   state.counters["server_cores"] = (cpuSecondsOf(server.process().id()) - serverCpuBefore) / seconds;
@@ -951,6 +988,11 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["most_drops_kept"] = static_cast<double>(mostDrops);
   state.counters["settled_battles_weighed"] = weighed.settled;
   state.counters["fewest_entries_fought"] = largest.empty() ? 0 : static_cast<double>(fewestFightLogs);
+  // Where the store's bytes lie: each table's and index's pages, and the pages free for the next rows.
+  for (const TablePages& table : pagesOf(server.home() / "server.db")) {
+    state.counters["pages_MiB_" + table.name] = table.pagesMiB;
+    if (table.rowsMiB > 0) state.counters["rows_MiB_" + table.name] = table.rowsMiB;
+  }
   if (settled == 0 || replays.empty()) {
     state.SkipWithError("no rogue's battle was settled by its report");
   } else if (fights == 0) {
@@ -974,9 +1016,13 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StoreBesideLongestInterimReports)
-    ->ArgName("beside_chatters")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"beside_chatters", "minutes"})
+    ->Args({0, 3})
+    ->Args({1, 3})
+    // Longer: the rogues' allowance fights some two reports a minute of each, so their rows come to hold their newest
+    // 20 replays after some ten minutes, and the longest run goes on past that.
+    ->Args({0, 6})
+    ->Args({0, 15})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
