@@ -953,9 +953,10 @@ class HonestVisits {
           slowestAt_, slowest_.login, slowest_.connect, slowest_.role, slowest_.entry);
       // Where a login waited before the loop read it, by the server's own count.
       over.back() += fmt::format(
-          "; by the server, a newcomer within its share waited {:.2f} s in the listening "
-          "queue and {:.2f} s until its first request was read at the most",
-          mostMs(server::Step::kQueuedWithinShare) / 1000, mostMs(server::Step::kFirstReadWithinShare) / 1000);
+          "; by the server, a connection within its share waited {:.2f} s in the listening queue, {:.2f} s until "
+          "its first request was read and {:.2f} s for its checks at the most",
+          mostMs(server::Step::kQueuedWithinShare) / 1000, mostMs(server::Step::kFirstReadWithinShare) / 1000,
+          mostMs(server::Step::kCheckWithinShare) / 1000);
     }
     past("registrations", registrations_);
     // An honest login that comes while such a request waits waits as long, whether or not a visit came then.
