@@ -985,6 +985,7 @@ class HonestVisits {
     state.counters[phase_ + "_registration_slowest_s"] = registrations_.empty() ? 0 : std::ranges::max(registrations_);
     state.counters[phase_ + "_kept_up_wait_most_ms"] = mostMs(server::Step::kKeptUpWait);
     state.counters[phase_ + "_passed_over_most_ms"] = mostMs(server::Step::kPassedOver);
+    state.counters[phase_ + "_kept_up_wait_within_share_most_ms"] = mostMs(server::Step::kKeptUpWaitWithinShare);
     state.counters[phase_ + "_queued_within_share_most_ms"] = mostMs(server::Step::kQueuedWithinShare);
     state.counters[phase_ + "_first_read_within_share_most_ms"] = mostMs(server::Step::kFirstReadWithinShare);
     state.counters[phase_ + "_check_within_share_most_ms"] = mostMs(server::Step::kCheckWithinShare);
