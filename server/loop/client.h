@@ -42,6 +42,9 @@ struct CheckingSecret {
   SecretWork posted;  // What is worked out for it, less the secrets: its guess is under way until it is back.
   Standing from;
   std::optional<Refought> fought;  // Of the battle that it leaves, fought before.
+  // When it was posted, and whether its source then held less than its even share of the places.
+  std::chrono::steady_clock::time_point postedAt{};
+  bool isWithinShare = false;
 };
 // A request waits for the fight of a battle: of the log that it brings, of the battle that it leaves, or of one that
 // a connection of the same account has in flight, after which it is served as if it had just come.
@@ -91,6 +94,10 @@ struct Client {
   Login login;
   Phase phase;
   NetClock::time_point takenAt;
+  // When the system took it, by the last that came of it as the loop took it, and whether its source held less than
+  // its even share of the places then.
+  std::chrono::steady_clock::time_point cameAt;
+  bool cameWithinShare = false;
   bool hasAsked = false;  // A request of it has been read.
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;

@@ -46,6 +46,10 @@ void GameLoop::acceptClients() {
     }
     const LoopbackEnds ends = endsOf(connection->descriptor());
     const Source source = sourceOf(ends.client);
+    const auto queued = connection->sinceLastCame();
+    const bool isWithinShare = places_.isWithinItsShare(source, mostConnections_);
+    addStep(Step::kQueued, queued);
+    if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
     if (live_ >= mostConnections_ && !makeRoom(source, takenBefore, allHadNoChance)) {
       ++madeWay_.turnedAway;
       continue;
@@ -55,6 +59,8 @@ void GameLoop::acceptClients() {
     client.connection.countIn(held_);
     client.login.ends = ends;
     client.source = source;
+    client.cameAt = std::chrono::steady_clock::now() - queued;
+    client.cameWithinShare = isWithinShare;
     places_.take(source);
     ++live_;
     watch(client);

@@ -244,6 +244,9 @@ bool GameLoop::read(Client& client) {
   if (++client.readSinceCaughtUp + static_cast<int>(client.connection.waiting(kKeptUpBurst)) > kKeptUpBurst) {
     client.readSinceCaughtUp = std::max(client.readSinceCaughtUp, kKeptUpBurst);
   }
+  if (!client.hasAsked && client.cameWithinShare) {
+    addStep(Step::kFirstReadWithinShare, std::chrono::steady_clock::now() - client.cameAt);
+  }
   client.hasAsked = true;
   if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
   if (auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) ++loggedIn->requestsRead;

@@ -58,10 +58,13 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // it keeps its place when the server starts again and nobody has been charged yet, and a crowd of accounts that all
   // log in at once from devices that their accounts do not know keeps no owner waiting behind it. An account checked
   // more often than `ChecksByAccount` lets waits with the rest of its source's checks. Only the loop posts.
+  // Work that checks no account's secret, such as a newcomer's registration, takes its turns as its address's, kept
+  // apart from every account's whatever its name: were it all of one, a newcomer would wait behind every other
+  // source's that came before it, as only the first job of each takes a turn.
   void post(std::uint64_t key, SecretWork work, const Source& source = {}) {
     const CheckPlace place = checks_.placeOf(work, Clock::now());
-    const std::string account = work.account;
-    WorkThreads::post(key, std::move(work), place.isUrgent, account, place.goesAhead, source);
+    const std::string whose = work.account.empty() ? "address " + source.addressName() : "account " + work.account;
+    WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source);
   }
 
  private:

@@ -187,6 +187,13 @@ std::optional<Connection> ListeningSocket::accept() {
   return Connection(std::move(peer));
 }
 
+std::chrono::milliseconds Connection::sinceLastCame() const {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(socket_.number(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return {};
+  return std::chrono::milliseconds(info.tcpi_last_data_recv);
+}
+
 int ListeningSocket::watched() const { return Clock::now() < restsUntil_ ? -1 : socket_.number(); }
 
 void raiseDescriptorLimit() {

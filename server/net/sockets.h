@@ -77,6 +77,9 @@ class Connection {
   // What it holds of frames that have not all arrived yet, and of those not yet sent.
   std::size_t held() const { return splitter_.held() + unsent_.capacity(); }
   int descriptor() const { return socket_.number(); }
+  // How long ago the last of it came, by the system's own count: for one just taken from the listening socket, its
+  // handshake, or its first request where that came since. Zero where the system does not tell.
+  std::chrono::milliseconds sinceLastCame() const;
   // As the client counts it once everything has arrived.
   ClientSocket::Traffic traffic() const { return traffic_; }
 

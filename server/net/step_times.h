@@ -41,6 +41,17 @@ enum class Step : std::uint8_t {
   // less than its even share of the places, as a player's does: what a crowd's members wait behind each other's
   // requests is left out of it.
   kKeptUpWaitWithinShare,
+  // A new connection's wait in the system's queue of the listening socket, from the last that came of it (its
+  // handshake, or its first request where that came behind it) until the loop took it; and the same of a connection
+  // whose source held less than its even share of the places as it was taken.
+  kQueued,
+  kQueuedWithinShare,
+  // From a connection's coming, by that reckoning, until its first request is read, of one whose source held less than
+  // its even share of the places as it was taken: what a player's login waits before it is read at all.
+  kFirstReadWithinShare,
+  // A request's hashes, of a connection whose source held less than its even share of the places, from their posting
+  // until the loop has them back: what a player's login or registration waits for its checks, among every source's.
+  kCheckWithinShare,
   kCount
 };
 
@@ -66,7 +77,11 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "standing_fight",
                                                   "fight_off_cpu",
                                                   "standing_fight_off_cpu",
-                                                  "kept_up_wait_within_share"};
+                                                  "kept_up_wait_within_share",
+                                                  "queued",
+                                                  "queued_within_share",
+                                                  "first_read_within_share",
+                                                  "check_within_share"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -783,6 +783,11 @@ TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
     served(C2S_CHAT, kTalkers);
   }
   ASSERT_TRUE(costsLeast());
+  // On a busy machine a turn reads only some of the crowd before its time is up, so talkers read again before their
+  // next line come to send faster than they are read: the last second's reading then went partly to them keeping up,
+  // and the share would put the player, who keeps up, after their backlogs, whatever they cost. The crowd's talk is let
+  // pass out of the share's memory, as the entry was, so that the order of the turn is the one this test is about.
+  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
 
   for (RawClient& talker : talkers) talker.send(ChatRequest{GLOBAL_CHAT, "once more"});
   quiet.send(HeartRequest{});

@@ -4,6 +4,9 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "protocol/account/account_packets.h"
@@ -232,6 +235,29 @@ TEST_F(FullServer, NotesTheWaitsOfAPlayerWithinItsShareApartFromACrowdsAtIt) {
   }
   EXPECT_EQ(count(Step::kKeptUpWait) + count(Step::kVouchedWait) - keptUpBefore, 2 * kRequests);
   EXPECT_EQ(count(Step::kKeptUpWaitWithinShare) - withinBefore, kRequests);
+  server->takeRefusals();
+}
+
+// A player's connection that waits in the listening socket's queue, its login sent, while the loop is busy: its wait
+// there, and from its coming until its login is read, are noted, as neither is within any turn.
+TEST_F(FullServer, NotesHowLongANewConnectionWaitedToBeTakenAndItsLoginToBeRead) {
+  settle();
+  auto& queued = stepTimes().of(Step::kQueuedWithinShare);
+  auto& firstRead = stepTimes().of(Step::kFirstReadWithinShare);
+  queued.mostMicros = 0;
+  firstRead.mostMicros = 0;
+  const auto queuedBefore = queued.count.load();
+  RawClient honest = from(kHonestHost);
+  honest.send(LoginRequest{"annabel", "secret"});
+  constexpr auto kBusy = std::chrono::milliseconds(300);
+  std::this_thread::sleep_for(kBusy);
+  ASSERT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_EQ(queued.count - queuedBefore, 1);
+  // The system counts in its own ticks, a few milliseconds each.
+  const std::uint64_t leastMicros = microsOf(kBusy - std::chrono::milliseconds(20));
+  EXPECT_GE(queued.mostMicros, leastMicros);
+  EXPECT_GE(firstRead.mostMicros, leastMicros);
+  EXPECT_LT(firstRead.mostMicros, microsOf(std::chrono::seconds(5)));
   server->takeRefusals();
 }
 

@@ -465,5 +465,45 @@ TEST(SecretWorkers, AnOwnersSeventhCheckOfTheMinuteWaitsBehindOneOfEachOtherSour
   EXPECT_LE(seventh - checked.begin(), static_cast<long>(ChecksByAccount::kAMinute) + 2);
 }
 
+// A newcomer's registration, which checks no account's secret, waits behind one of each other source's that came
+// before it, not behind all of theirs: a crowd of one network that registers all that it may keeps no newcomer of
+// another waiting for all its hashes.
+TEST(SecretWorkers, ANewcomersRegistrationWaitsBehindOneOfEachOtherSourcesNotAllOfThem) {
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> hashed;
+  SecretWorkers workers(1, {}, nullptr, [&](SecretWork& work) {
+    {
+      const std::scoped_lock lock(mutex);
+      hashed.push_back(work.hashes.front());
+    }
+    if (work.hashes.front() == "holder") released.wait();
+    return PreparedSecrets{};
+  });
+  const auto registration = [](const char* password) { return SecretWork{.hashes = {password}}; };
+  std::uint64_t key = 0;
+  workers.post(++key, registration("holder"), sourceAt("127.0.4.1"));
+  for (;;) {
+    {
+      const std::scoped_lock lock(mutex);
+      if (!hashed.empty()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (int member = 0; member < 24; ++member) {
+    workers.post(++key, registration("crowd"), sourceAt(fmt::format("127.0.1.{}", 1 + member).c_str()));
+  }
+  workers.post(++key, registration("newcomer"), sourceAt("127.0.0.1"));
+  release.set_value();
+  for (std::size_t done = 0; done < key;) {
+    done += workers.takeDone().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::scoped_lock lock(mutex);
+  ASSERT_EQ(hashed.size(), key);
+  // After the holder, at most one of the crowd's.
+  EXPECT_LE(std::ranges::find(hashed, "newcomer") - hashed.begin(), 2);
+}
 }  // namespace
 }  // namespace stockade::server

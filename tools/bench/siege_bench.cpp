@@ -951,6 +951,12 @@ class HonestVisits {
           " ({:.1f} s into the phase; its login {:.2f} s, of which the connection {:.2f} s, role {:.2f} s, entry "
           "{:.2f} s)",
           slowestAt_, slowest_.login, slowest_.connect, slowest_.role, slowest_.entry);
+      // Where a login waited before the loop read it, by the server's own count.
+      over.back() += fmt::format(
+          "; by the server, a connection within its share waited {:.2f} s in the listening queue, {:.2f} s until "
+          "its first request was read and {:.2f} s for its checks at the most",
+          mostMs(server::Step::kQueuedWithinShare) / 1000, mostMs(server::Step::kFirstReadWithinShare) / 1000,
+          mostMs(server::Step::kCheckWithinShare) / 1000);
     }
     past("registrations", registrations_);
     // An honest login that comes while such a request waits waits as long, whether or not a visit came then.
@@ -964,7 +970,9 @@ class HonestVisits {
   }
 
   // Its visits, the median and the slowest of its entries and registrations, and the most that a request of a
-  // connection that keeps up, or one left unread as its turns had read enough, waited for its read meanwhile.
+  // connection that keeps up, or one left unread as its turns had read enough, waited for its read meanwhile, and a
+  // connection of a source within its share in the listening queue, until its first request was read and for its
+  // checks, and any hash's wait for a thread and its work.
   void report(benchmark::State& state) const {
     state.counters[phase_ + "_visits"] = static_cast<double>(entries_.size());
     state.counters[phase_ + "_entry_median_s"] = medianOf(entries_);
@@ -977,6 +985,12 @@ class HonestVisits {
     state.counters[phase_ + "_registration_slowest_s"] = registrations_.empty() ? 0 : std::ranges::max(registrations_);
     state.counters[phase_ + "_kept_up_wait_most_ms"] = mostMs(server::Step::kKeptUpWait);
     state.counters[phase_ + "_passed_over_most_ms"] = mostMs(server::Step::kPassedOver);
+    state.counters[phase_ + "_kept_up_wait_within_share_most_ms"] = mostMs(server::Step::kKeptUpWaitWithinShare);
+    state.counters[phase_ + "_queued_within_share_most_ms"] = mostMs(server::Step::kQueuedWithinShare);
+    state.counters[phase_ + "_first_read_within_share_most_ms"] = mostMs(server::Step::kFirstReadWithinShare);
+    state.counters[phase_ + "_check_within_share_most_ms"] = mostMs(server::Step::kCheckWithinShare);
+    state.counters[phase_ + "_hash_wait_most_ms"] = mostMs(server::Step::kHashWait);
+    state.counters[phase_ + "_hash_most_ms"] = mostMs(server::Step::kHash);
   }
 
  private:
