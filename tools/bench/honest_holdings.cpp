@@ -167,6 +167,9 @@ const battleRecord* entryAt(const std::vector<battleRecord>& log, int time) {
   return found == log.end() ? nullptr : &*found;
 }
 
+// The store keeps so many of a player's battles of each kind, the newest.
+constexpr std::size_t kNewestKept = 20;
+
 // Whether an entry of this time has gone from the log as the newer ones pushed it out: the store keeps the newest.
 bool isPushedOut(const std::vector<battleRecord>& log, int time) {
   return !log.empty() && std::ranges::min(log, {}, &battleRecord::time).time > time;
@@ -234,12 +237,17 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     const std::string& who = before.account;
     std::map<CostType, int> won, lost;
     bool isRaided = false;
+    // Where newer battles may have pushed out some of those fought since, what they won or took is not all booked.
+    std::set<server::LogKind> mayHaveLetGo;
     for (const auto& [kind, was, is] : {std::tuple{server::LogKind::kAttack, &before.attacks, &now.attacks},
                                         std::tuple{server::LogKind::kDefence, &before.defences, &now.defences}}) {
       const bool attacks = kind == server::LogKind::kAttack;
       const char* side = attacks ? "attack" : "defence";
       int added = 0;
       for (const battleRecord& entry : *is) added += entryAt(*was, entry.time) == nullptr;
+      const bool noneLeft =
+          std::ranges::none_of(*was, [&](const battleRecord& entry) { return entryAt(*is, entry.time) != nullptr; });
+      if (added > 0 && noneLeft && (!was->empty() || is->size() >= kNewestKept)) mayHaveLetGo.insert(kind);
       // What was booked before stays as it was, unless newer battles pushed it out.
       for (const battleRecord& entry : *was) {
         const battleRecord* kept = entryAt(*is, entry.time);
@@ -298,7 +306,8 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     // hold, fell by what the raids on it took, as their entries book it, and what its traps spent recovering, less no
     // more than the collectors made meanwhile: a raid takes its loot from the collectors as well as from the purse, so
     // that the purse alone would hide a defender robbed twice of its storages. But for the gold of a raider, whose
-    // searches cost gold, and who collects.
+    // searches cost gold, and who collects. Where newer battles pushed out some of those fought since, what the log
+    // books is only the least that was won or taken, and the rise or the fall is weighed only from below.
     std::set<CostType> resources;
     for (const auto* purse : {&before.held.purse, &now.held.purse}) {
       for (const auto& [resource, amount] : *purse) resources.insert(resource);
@@ -314,12 +323,14 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     for (const CostType resource : resources) {
       const int change = amount(now.held.purse, resource) - amount(before.held.purse, resource);
       const int recovering = std::max(0, amount(now.recovered, resource) - amount(before.recovered, resource));
-      if (change > amount(won, resource)) {
+      const bool wonUnseen = mayHaveLetGo.contains(server::LogKind::kAttack);
+      const bool lostUnseen = mayHaveLetGo.contains(server::LogKind::kDefence);
+      if (!wonUnseen && change > amount(won, resource)) {
         wrongs.add(fmt::format("{}'s {} rose by {}, past the {} that its settled raids won", who, nameOf(resource),
                                change, amount(won, resource)));
       }
       if (before.play == Play::kRaids) {
-        if (resource != COST_GOLD && -change > amount(lost, resource) + recovering) {
+        if (resource != COST_GOLD && !lostUnseen && -change > amount(lost, resource) + recovering) {
           wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took", who,
                                  nameOf(resource), -change, amount(lost, resource) + recovering));
         }
@@ -332,7 +343,7 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
                            : static_cast<int>(found->second * hours) + static_cast<int>(before.collectedAnHour.size());
       const int robbable = change + amount(now.collected, resource) - amount(before.collected, resource);
       const int booked = amount(lost, resource) + recovering;
-      if (-robbable > booked) {
+      if (!lostUnseen && -robbable > booked) {
         wrongs.add(
             fmt::format("what {} could be robbed of in {} fell by {}, past the {} that the settled raids on it "
                         "took",
