@@ -175,6 +175,16 @@ bool isPushedOut(const std::vector<battleRecord>& log, int time) {
   return !log.empty() && std::ranges::min(log, {}, &battleRecord::time).time > time;
 }
 
+// Whether newer battles may have pushed out of the log some of those fought since it was last read: the oldest go
+// first, so some went only where none of those read before is left, and there were some to push out.
+bool mayHaveLetGo(const std::vector<battleRecord>& was, const std::vector<battleRecord>& is) {
+  const bool added =
+      std::ranges::any_of(is, [&](const battleRecord& entry) { return entryAt(was, entry.time) == nullptr; });
+  const bool noneLeft =
+      std::ranges::none_of(was, [&](const battleRecord& entry) { return entryAt(is, entry.time) != nullptr; });
+  return added && noneLeft && (!was.empty() || is.size() >= kNewestKept);
+}
+
 // What a log entry tells of its battle, which the two sides must agree on and which stays as it was once booked; the
 // flags that the player's own reading or a revenge turn are left out.
 auto bookedOf(const battleRecord& entry) {
@@ -232,22 +242,61 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     const auto known = std::ranges::find(before_, id, &Books::id);
     return known == before_.end() ? fmt::format("player {}", id) : known->account;
   };
-  for (const Books& before : before_) {
-    const Books now = booksOf(store, home, before.account, before.play);
+  std::vector<Books> nows;
+  for (const Books& before : before_) nows.push_back(booksOf(store, home, before.account, before.play));
+
+  // Each battle fought since, by its raider, its defender and its time, as whichever side kept it books it: a battle
+  // that newer ones pushed out of one side's log is still counted where the other side kept it.
+  std::map<std::tuple<int, int, int>, battleRecord> fought;
+  // The accounts whose raids, and those whose defences, newer battles may have pushed out.
+  std::set<int> raidsLetGo, defencesLetGo;
+  for (std::size_t at = 0; at < before_.size(); ++at) {
+    const Books& before = before_[at];
+    const Books& now = nows[at];
+    for (const battleRecord& entry : now.attacks) {
+      if (!entryAt(before.attacks, entry.time)) fought.try_emplace({before.id, entry.playerId, entry.time}, entry);
+    }
+    for (const battleRecord& entry : now.defences) {
+      if (!entryAt(before.defences, entry.time)) fought.try_emplace({entry.playerId, before.id, entry.time}, entry);
+    }
+    if (mayHaveLetGo(before.attacks, now.attacks)) raidsLetGo.insert(before.id);
+    if (mayHaveLetGo(before.defences, now.defences)) defencesLetGo.insert(before.id);
+  }
+  // A player that the ledger does not weigh may have let its battles go too, where its log is full.
+  for (int id = 1; id < store.nextPlayerId(); ++id) {
+    if (std::ranges::find(before_, id, &Books::id) != before_.end() || !store.player(id)) continue;
+    if (store.log(id, server::LogKind::kAttack).size() >= kNewestKept) raidsLetGo.insert(id);
+    if (store.log(id, server::LogKind::kDefence).size() >= kNewestKept) defencesLetGo.insert(id);
+  }
+
+  for (std::size_t at = 0; at < before_.size(); ++at) {
+    const Books& before = before_[at];
+    const Books& now = nows[at];
     const std::string& who = before.account;
     std::map<CostType, int> won, lost;
     bool isRaided = false;
-    // Where newer battles may have pushed out some of those fought since, what they won or took is not all booked.
-    std::set<server::LogKind> mayHaveLetGo;
+    for (const auto& [battle, entry] : fought) {
+      const auto& [attackerId, defenderId, time] = battle;
+      if (attackerId != before.id && defenderId != before.id) continue;
+      const bool attacks = attackerId == before.id;
+      (attacks ? won : lost)[COST_GOLD] += entry.gold;
+      (attacks ? won : lost)[COST_ELIXIR] += entry.elixir;
+      isRaided = isRaided || !attacks;
+    }
+    // What neither side kept of the battles fought since is booked nowhere, and the rise or the fall is then weighed
+    // only from below. A raid on the account that its log let go is lost only where a raider let go of some raids too;
+    // a raid of its own that its log let go may have been on a made-up village, which keeps no log.
+    const auto otherLetGo = [&](const std::set<int>& letGo) {
+      return std::ranges::any_of(letGo, [&](int id) { return id != before.id; });
+    };
+    const bool wonUnseen = raidsLetGo.contains(before.id);
+    const bool lostUnseen = defencesLetGo.contains(before.id) && otherLetGo(raidsLetGo);
     for (const auto& [kind, was, is] : {std::tuple{server::LogKind::kAttack, &before.attacks, &now.attacks},
                                         std::tuple{server::LogKind::kDefence, &before.defences, &now.defences}}) {
       const bool attacks = kind == server::LogKind::kAttack;
       const char* side = attacks ? "attack" : "defence";
       int added = 0;
       for (const battleRecord& entry : *is) added += entryAt(*was, entry.time) == nullptr;
-      const bool noneLeft =
-          std::ranges::none_of(*was, [&](const battleRecord& entry) { return entryAt(*is, entry.time) != nullptr; });
-      if (added > 0 && noneLeft && (!was->empty() || is->size() >= kNewestKept)) mayHaveLetGo.insert(kind);
       // What was booked before stays as it was, unless newer battles pushed it out.
       for (const battleRecord& entry : *was) {
         const battleRecord* kept = entryAt(*is, entry.time);
@@ -267,9 +316,6 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
                                  nameOfPlayer(attackerId), nameOfPlayer(attacks ? entry.playerId : before.id),
                                  entry.time));
         }
-        (attacks ? won : lost)[COST_GOLD] += entry.gold;
-        (attacks ? won : lost)[COST_ELIXIR] += entry.elixir;
-        isRaided = isRaided || !attacks;
         [&] {
           const std::optional<BattleReportReply> replay = store.replay(before.id, entry.time);
           if (!replay) wrongs.add(fmt::format("{}'s {} of {} has no replay kept", who, side, entry.time));
@@ -306,8 +352,8 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     // hold, fell by what the raids on it took, as their entries book it, and what its traps spent recovering, less no
     // more than the collectors made meanwhile: a raid takes its loot from the collectors as well as from the purse, so
     // that the purse alone would hide a defender robbed twice of its storages. But for the gold of a raider, whose
-    // searches cost gold, and who collects. Where newer battles pushed out some of those fought since, what the log
-    // books is only the least that was won or taken, and the rise or the fall is weighed only from below.
+    // searches cost gold, and who collects. Where neither side kept some of the battles fought since, what the logs
+    // book is only the least that was won or taken, and the rise or the fall is weighed only from below.
     std::set<CostType> resources;
     for (const auto* purse : {&before.held.purse, &now.held.purse}) {
       for (const auto& [resource, amount] : *purse) resources.insert(resource);
@@ -323,8 +369,6 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     for (const CostType resource : resources) {
       const int change = amount(now.held.purse, resource) - amount(before.held.purse, resource);
       const int recovering = std::max(0, amount(now.recovered, resource) - amount(before.recovered, resource));
-      const bool wonUnseen = mayHaveLetGo.contains(server::LogKind::kAttack);
-      const bool lostUnseen = mayHaveLetGo.contains(server::LogKind::kDefence);
       if (!wonUnseen && change > amount(won, resource)) {
         wrongs.add(fmt::format("{}'s {} rose by {}, past the {} that its settled raids won", who, nameOf(resource),
                                change, amount(won, resource)));

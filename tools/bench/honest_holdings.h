@@ -65,9 +65,10 @@ ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesys
 // The accounts that the attacks do reach: the villages that raiders are given, the raiders, honest or not, and the
 // accounts whose raids are in flight when the server is killed. What they hold changes legitimately by the raids that
 // the server settled, so it is weighed against the store's own books of them: each settled battle has its entry and
-// its replay on both sides, which agree, the raider's purse rose by no more than its entries' loot, what the defender
-// could be robbed of, its purse and what its collectors hold, fell by its entries' loot, less no more than the
-// collectors made meanwhile, and nothing else of theirs changed, whatever the attackers claimed.
+// its replay on both sides, which agree, the raider's purse rose by no more than its battles' loot, what the defender
+// could be robbed of, its purse and what its collectors hold, fell by its battles' loot, less no more than the
+// collectors made meanwhile, and nothing else of theirs changed, whatever the attackers claimed. A battle's loot is
+// counted from whichever side's log kept it.
 class RaidLedger {
  public:
   // Whether the player searches for battles itself, which costs it gold beside what its raids win.

@@ -64,8 +64,8 @@ void BM_EntryBesideNamedPlayers(benchmark::State& state) {
     const auto told = honest.ask<SwordActivityRankReply>(SwordActivityRankRequest{}, deadline);
     // The place goes on the wire in 8 bits.
     if (!told || told->currentRank != static_cast<std::int8_t>(expected)) {
-      failure = fmt::format("the place told is {}, where ordering every player gives {}",
-                            told ? told->currentRank : -2, static_cast<std::int8_t>(expected));
+      failure = fmt::format("the place told is {}, where ordering every player gives {}", told ? told->currentRank : -2,
+                            static_cast<std::int8_t>(expected));
       break;
     }
     entries.push_back(std::chrono::duration<double>(entered - start).count());
