@@ -10,6 +10,7 @@
 #include "platform/storage/files.h"
 #include "server/game/exchange.h"
 #include "server/player/player.h"
+#include "server/player/progress.h"
 #include "server/player/village.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
@@ -154,6 +155,7 @@ Books booksOf(server::Store& store, const std::filesystem::path& home, const std
     }
   }
   books.recovered = player->recoveries.spent;
+  for (const CostType resource : {COST_GOLD, COST_ELIXIR}) books.looted[resource] = server::lootedOf(*player, resource);
   return books;
 }
 
@@ -269,6 +271,34 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     if (store.log(id, server::LogKind::kDefence).size() >= kNewestKept) defencesLetGo.insert(id);
   }
 
+  // What each raider that let raids go looted in them, by its achievements' count of all its loot less what the logs
+  // book of its raids: the most that the battles that neither side kept can have taken, and in all, where every raider
+  // that let raids go is weighed and still counted.
+  const std::vector<CostType> looted{COST_GOLD, COST_ELIXIR};
+  std::map<int, std::map<CostType, std::optional<long long>>> unloggedBy;
+  std::map<CostType, std::optional<long long>> unlogged;
+  for (const CostType resource : looted) unlogged[resource] = 0;
+  for (const int raider : raidsLetGo) {
+    const auto books = std::ranges::find(before_, raider, &Books::id);
+    for (const CostType resource : looted) {
+      std::optional<long long>& its = unloggedBy[raider][resource];
+      if (books != before_.end()) {
+        const std::optional<int> was = books->looted.at(resource);
+        const std::optional<int> is = nows[books - before_.begin()].looted.at(resource);
+        long long logged = 0;
+        for (const auto& [battle, entry] : fought) {
+          if (std::get<0>(battle) == raider) logged += resource == COST_GOLD ? entry.gold : entry.elixir;
+        }
+        // A count that rose by less than the logs book does not follow the raids, and tells nothing.
+        if (was && is && static_cast<long long>(*is) - *was >= logged)
+          its = static_cast<long long>(*is) - *was - logged;
+      }
+      unlogged[resource] = its && unlogged[resource] ? std::optional(*its + *unlogged[resource]) : std::nullopt;
+    }
+  }
+  // What the villages that let defences go could be robbed of fell beyond what their logs book, in all.
+  std::map<CostType, long long> fellUnbooked;
+
   for (std::size_t at = 0; at < before_.size(); ++at) {
     const Books& before = before_[at];
     const Books& now = nows[at];
@@ -283,14 +313,20 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
       (attacks ? won : lost)[COST_ELIXIR] += entry.elixir;
       isRaided = isRaided || !attacks;
     }
-    // What neither side kept of the battles fought since is booked nowhere, and the rise or the fall is then weighed
-    // only from below. A raid on the account that its log let go is lost only where a raider let go of some raids too;
-    // a raid of its own that its log let go may have been on a made-up village, which keeps no log.
-    const auto otherLetGo = [&](const std::set<int>& letGo) {
-      return std::ranges::any_of(letGo, [&](int id) { return id != before.id; });
-    };
+    // What neither side kept of the battles fought since is booked nowhere. A raid of its own that its log let go may
+    // have been on a made-up village, which keeps no log, and the rise is then weighed only from below; a raid on it,
+    // only where a raider let go of raids too, and it took no more than those raiders looted beyond their logs.
     const bool wonUnseen = raidsLetGo.contains(before.id);
-    const bool lostUnseen = defencesLetGo.contains(before.id) && otherLetGo(raidsLetGo);
+    const auto unseenOn = [&](CostType resource) -> std::optional<long long> {
+      if (!defencesLetGo.contains(before.id)) return 0;
+      const std::optional<long long> own = unloggedBy.contains(before.id) ? unloggedBy[before.id][resource] : 0;
+      if (!unlogged.contains(resource)) return 0;
+      return own && unlogged[resource] ? std::optional(*unlogged[resource] - *own) : std::nullopt;
+    };
+    const auto beyond = [](long long unseen) {
+      return unseen > 0 ? fmt::format(", and the {} that its raiders looted in battles that neither side kept", unseen)
+                        : std::string();
+    };
     for (const auto& [kind, was, is] : {std::tuple{server::LogKind::kAttack, &before.attacks, &now.attacks},
                                         std::tuple{server::LogKind::kDefence, &before.defences, &now.defences}}) {
       const bool attacks = kind == server::LogKind::kAttack;
@@ -373,10 +409,11 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
         wrongs.add(fmt::format("{}'s {} rose by {}, past the {} that its settled raids won", who, nameOf(resource),
                                change, amount(won, resource)));
       }
+      const std::optional<long long> unseen = unseenOn(resource);
       if (before.play == Play::kRaids) {
-        if (resource != COST_GOLD && !lostUnseen && -change > amount(lost, resource) + recovering) {
-          wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took", who,
-                                 nameOf(resource), -change, amount(lost, resource) + recovering));
+        if (resource != COST_GOLD && unseen && -change > amount(lost, resource) + recovering + *unseen) {
+          wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took{}", who,
+                                 nameOf(resource), -change, amount(lost, resource) + recovering, beyond(*unseen)));
         }
         continue;
       }
@@ -387,11 +424,12 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
                            : static_cast<int>(found->second * hours) + static_cast<int>(before.collectedAnHour.size());
       const int robbable = change + amount(now.collected, resource) - amount(before.collected, resource);
       const int booked = amount(lost, resource) + recovering;
-      if (!lostUnseen && -robbable > booked) {
+      if (defencesLetGo.contains(before.id)) fellUnbooked[resource] += -robbable - booked;
+      if (unseen && -robbable > booked + *unseen) {
         wrongs.add(
             fmt::format("what {} could be robbed of in {} fell by {}, past the {} that the settled raids on it "
-                        "took",
-                        who, nameOf(resource), -robbable, booked));
+                        "took{}",
+                        who, nameOf(resource), -robbable, booked, beyond(*unseen)));
       } else if (-robbable < booked - made) {
         wrongs.add(
             fmt::format("what {} could be robbed of in {} fell by {}, short of the {} that the settled raids "
@@ -458,6 +496,17 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
         return entry.playerId == raid.defenderId && entry.time >= raid.startTime &&
                entryAt(before.attacks, entry.time) == nullptr;
       });
+    }
+  }
+  // Each battle that neither side kept took from one village at most.
+  for (const auto& [resource, fell] : fellUnbooked) {
+    const auto most = unlogged.find(resource);
+    if (most != unlogged.end() && most->second && fell > *most->second) {
+      wrongs.add(
+          fmt::format("what the villages that let defences go could be robbed of in {} fell by {} past what "
+                      "their logs book, beyond the {} that their raiders looted in battles that neither side "
+                      "kept",
+                      nameOf(resource), fell, *most->second));
     }
   }
   weighed.wrong = std::move(wrongs).text();

@@ -68,7 +68,8 @@ ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesys
 // its replay on both sides, which agree, the raider's purse rose by no more than its battles' loot, what the defender
 // could be robbed of, its purse and what its collectors hold, fell by its battles' loot, less no more than the
 // collectors made meanwhile, and nothing else of theirs changed, whatever the attackers claimed. A battle's loot is
-// counted from whichever side's log kept it.
+// counted from whichever side's log kept it; what the raiders looted in battles that neither side kept is told by
+// their achievements' count of all their loot, less what the logs book of their raids.
 class RaidLedger {
  public:
   // Whether the player searches for battles itself, which costs it gold beside what its raids win.
@@ -109,6 +110,8 @@ class RaidLedger {
     std::vector<battleRecord> attacks;  // Oldest first, as the store keeps them.
     std::vector<battleRecord> defences;
     std::map<CostType, int> recovered;  // What its traps have spent recovering by themselves.
+    // What it has looted of gold and of elixir in all its raids, as its achievements count it, where they still do.
+    std::map<CostType, std::optional<int>> looted;
     std::set<int> traps;                // Building ids.
     // What its collectors hold, as the store has them, and the most that they make in an hour, boosted.
     std::map<CostType, int> collected;
