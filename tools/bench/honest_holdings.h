@@ -112,7 +112,7 @@ class RaidLedger {
     std::map<CostType, int> recovered;  // What its traps have spent recovering by themselves.
     // What it has looted of gold and of elixir in all its raids, as its achievements count it, where they still do.
     std::map<CostType, std::optional<int>> looted;
-    std::set<int> traps;                // Building ids.
+    std::set<int> traps;  // Building ids.
     // What its collectors hold, as the store has them, and the most that they make in an hour, boosted.
     std::map<CostType, int> collected;
     std::map<CostType, double> collectedAnHour;
