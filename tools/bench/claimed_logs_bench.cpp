@@ -66,6 +66,7 @@ constexpr double kLeastPace = 0.5;
 // on no more than so many cores, as the loop and the three threads beside it allow.
 constexpr auto kWorstVerdict = std::chrono::milliseconds(300);
 constexpr double kMostServerCores = 4;
+// The most rogues whose checks the crowd keeps.
 constexpr int kMostRogues = 400;
 // Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
 // second at most, so these hold some eight minutes of a run.
@@ -297,14 +298,19 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
         }) {}
 };
 
-// A verdict past the goal, with what it waited for by the server's own timing of each step within it: the loop's
-// order (a wait to be read, a turn that passed the connection over, a wait for a fight thread) or the machine's cores
-// (its fight's time off a core, and the server's threads waiting for one).
+// A verdict past the goal, with what it waited for by the server's own timing of each step within it, whichever took
+// most: the server's order (a wait to be read, a turn that passed the connection over, a wait for a fight thread),
+// the machine's cores (its fight's time off a core, beside the server's threads' wait for one), or the server's own
+// work (its fight on a core, a turn of the loop).
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
   const double order = std::max({most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait),
                                  most(server::Step::kPassedOver), most(server::Step::kStandingFightWait)});
   const double offCore = most(server::Step::kStandingFightOffCpu);
+  const double work = std::max(most(server::Step::kStandingFight) - offCore, most(server::Step::kTurn));
+  const char* waitedFor = offCore >= std::max(order, work) ? "the machine's cores, not the server's order"
+                          : order >= work                  ? "the server's order"
+                                                           : "the server's own work, its fight and the loop's turns";
   return fmt::format(
       "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
       "ms, its fight here {:.1f} ms); of the server's steps within it, at most: a turn of the loop {:.1f} ms, a wait "
@@ -313,8 +319,7 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
       verdict.fightHere * 1000, most(server::Step::kTurn),
       std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
-      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight), offCore, runQueueMsAS,
-      offCore >= order ? "the machine's cores, not the server's order" : "the server's order");
+      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight), offCore, runQueueMsAS, waitedFor);
 }
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
