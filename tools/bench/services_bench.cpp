@@ -582,8 +582,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     slowest = std::max(slowest, each);
     beat(online);
     // For a second after a look of this process whole refused an upload, one of its own is looked for at its places
-    // alone while it holds as many descriptors as then, which a churning process does now and then; and for a tenth
-    // of a second after, where the foreign uploads left too little in hand for a look.
+    // alone while it holds as many descriptors as then, which a churning process does now and then; and so it is for a
+    // tenth of a second after such a look where the foreign uploads left too little in hand for another.
     std::this_thread::sleep_for(kOwnUploadAfter);
     RawHttp own(port);
     taken +=
