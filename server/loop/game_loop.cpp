@@ -60,7 +60,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       enterWithin_(options.enterWithin),
       mostConnections_(std::min(options.mostConnections, openFilesAllowed() / kDescriptorsPerConnection)),
       netClock_(options.netClock),
-      listener_(std::in_place, options.port),
+      listener_(ListeningSocket::holding(options.port)),
       port_(listener_->port()),
       game_(options),
       heldForOthers_(mostForOthers, mostHeld),
@@ -76,7 +76,6 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
   readiness_.watch(refights_.wakeDescriptor(), kFightsDone, true, false);
   readiness_.watch(heldForOthers_.wakeDescriptor(), kRoomWanted, true, false);
   game_.hashWith(&loopScratch_);
-  watchListener();
 }
 
 // A hash that waits for the frames to make room is let in before its thread is waited for; the log is told what was
@@ -178,8 +177,14 @@ Client* GameLoop::find(std::uint64_t id) {
   return found == byId_.end() ? nullptr : &*found->second;
 }
 
-void GameLoop::watchListener() {
+void GameLoop::listen() {
   if (!listener_) return;
+  listener_->listen();
+  watchListener();
+}
+
+void GameLoop::watchListener() {
+  if (!listener_ || !listener_->isListening()) return;
   if (listenerRestsUntil_) {
     if (std::chrono::steady_clock::now() < *listenerRestsUntil_) return;
     listenerRestsUntil_.reset();

@@ -53,6 +53,9 @@ class GameLoop final : private Line {
   // Serves what has arrived. With nothing to do it first waits, for up to so much real time.
   void turn(int waitMilliseconds);
 
+  // Takes connections from now on. Until then its port is held, but a connection that comes is refused at once rather
+  // than held unanswered while the server is not yet serving.
+  void listen();
   int port() const { return port_; }
   Game& game() { return game_; }
   // Hashes and fights posted, and long interim reports held, not yet served.
