@@ -50,6 +50,9 @@ LocalServer::LocalServer(const ServerOptions& options) : parts_(std::make_unique
   // The made-up villages are laid out once a run. Done now, that holds up no client that shares this thread at the
   // first turn, while its requests wait half sent.
   for (const int id : clanRobots()) robotResident(id);
+  // Only now that it serves: a player who comes while the world, the store and the threads are made is refused and
+  // comes again, rather than waiting unanswered for as long as the start takes.
+  parts_->loop.listen();
 }
 
 LocalServer::~LocalServer() = default;

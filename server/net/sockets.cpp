@@ -156,17 +156,26 @@ void Connection::abandon() {
   end();
 }
 
-ListeningSocket::ListeningSocket(int port)
+ListeningSocket::ListeningSocket(int port) : ListeningSocket(port, Holding{}) { listen(); }
+
+ListeningSocket ListeningSocket::holding(int port) { return ListeningSocket(port, Holding{}); }
+
+ListeningSocket::ListeningSocket(int port, Holding)
     : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), spare_(takeSpare()) {
   sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
   auto* generic = reinterpret_cast<sockaddr*>(&address);
   socklen_t size = sizeof address;
   switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
-  if (bind(socket_.number(), generic, size) != 0 || listen(socket_.number(), SOMAXCONN) != 0 ||
-      getsockname(socket_.number(), generic, &size) != 0) {
+  if (bind(socket_.number(), generic, size) != 0 || getsockname(socket_.number(), generic, &size) != 0) {
     fail("cannot listen on port {}: {}", port, std::strerror(errno));
   }
   port_ = ntohs(address.sin_port);
+}
+
+void ListeningSocket::listen() {
+  if (isListening_) return;
+  if (::listen(socket_.number(), SOMAXCONN) != 0) fail("cannot listen on port {}: {}", port_, std::strerror(errno));
+  isListening_ = true;
 }
 
 std::optional<Connection> ListeningSocket::accept() {

@@ -107,6 +107,11 @@ class ListeningSocket {
 
   // Port 0 takes a free one. A port that cannot be had is a ScriptError.
   explicit ListeningSocket(int port);
+  // Holds the port, so that it can be named, but takes no connection until it listens: one that comes before is
+  // refused at once, where a listening socket would hold it for as long as its owner is not yet serving.
+  static ListeningSocket holding(int port);
+  void listen();
+  bool isListening() const { return isListening_; }
 
   // Absent where nobody waits, and while the listener rests. Where the system has no descriptor left, it says so in
   // the log.
@@ -120,8 +125,12 @@ class ListeningSocket {
  private:
   using Clock = std::chrono::steady_clock;
 
+  struct Holding {};
+  ListeningSocket(int port, Holding);
+
   Descriptor socket_;
   int port_;
+  bool isListening_ = false;
   Clock::time_point restsUntil_;
   // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
   // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.

@@ -157,6 +157,39 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
   EXPECT_EQ(running.exitCode(), 0);
 }
 
+// The time that the process's first thread, where the server starts, has run on the processors, in nanoseconds: what a
+// busy machine keeps it waiting does not count.
+std::uint64_t firstThreadRan(pid_t id) {
+  std::ifstream stat(fmt::format("/proc/{}/schedstat", id));
+  std::uint64_t nanoseconds = 0;
+  stat >> nanoseconds;
+  return nanoseconds;
+}
+
+// A player who comes while the server starts is refused at once, and comes again, rather than held unanswered in the
+// listening queue for as long as the world, the store and the threads take: the first connection that it takes comes
+// when all of its start's work is done. The server is stopped as that connection is made, and it runs little more
+// before it says that it is ready.
+TEST(Program, TakesNoConnectionBeforeItServes) {
+  constexpr std::uint64_t kMostAfterListening = 20'000'000;  // Nanoseconds; its start's work takes 60 ms and more.
+  TempFolder home;
+  const int port = ListeningSocket(0).port();
+  ServerProcess server(home.path(), port);
+  std::uint64_t ranWhenTaken = 0;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "it never took a connection";
+    if (connectToLoopback(port)) {
+      server.signal(SIGSTOP);
+      ranWhenTaken = firstThreadRan(server.id());
+      break;
+    }
+  }
+  server.signal(SIGCONT);
+  ASSERT_EQ(server.awaitPort(), port);
+  EXPECT_LT(firstThreadRan(server.id()) - ranWhenTaken, kMostAfterListening);
+  EXPECT_NE(RawClient(port).enter("ann"), 0);
+}
+
 // A test program that is killed midway leaves no server running behind it, and a server started by a thread of it
 // outlives that thread. The program is played by a child of this one, which starts a server on a thread that ends,
 // says which process the server is once it has listened for a while, and waits to be killed.

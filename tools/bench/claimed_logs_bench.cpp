@@ -36,6 +36,7 @@
 #include "server/battle/refight.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
+#include "server/net/allowance.h"
 #include "server/net/step_times.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
@@ -61,9 +62,15 @@ constexpr auto kCrowdGathers = std::chrono::seconds(5);
 constexpr auto kEachSecond = std::chrono::seconds(1);  // How often the raider and each rogue report a battle.
 // The least share of its pace that the rogues' crowd keeps, or it is not the crowd measured.
 constexpr double kLeastPace = 0.5;
-// The least share of one fight thread's time that the rogues' checks keep busy, where their allowance would let
-// through more than it fights.
-constexpr double kLeastFightThreadsBusy = 0.5;
+// What an honest raider is promised beside any crowd: its verdict within so long at worst, and the server's process
+// on no more than so many cores, as the loop and the three threads beside it allow.
+constexpr auto kWorstVerdict = std::chrono::milliseconds(300);
+constexpr double kMostServerCores = 4;
+// The most rogues whose checks the crowd keeps.
+constexpr int kMostRogues = 400;
+// Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
+// second at most, so these hold some eight minutes of a run.
+constexpr std::size_t kChecksKept = 512;
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kChatBytes = 400;
 constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
@@ -76,24 +83,6 @@ constexpr std::array kStepsTold{
     server::Step::kStandingFight, server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// The rogues' checks that the account allowance lets through to be fought in a window of so many seconds, at the
-// least, whatever the moment of the allowance's minute at which the window opens. A rogue claims once a second, and a
-// check past its account's allowance is refused unread but still spends its bytes on the wire, so in a minute of
-// claims those fought and those refused together spend the allowance: fought × cost + (claims − fought) × wire.
-// Within the crowd's first minute the allowance gives more; a crowd whose claims fall short of this, such as one that
-// mostly does not run, is not the crowd measured.
-double leastChecksLetThrough(int rogues, double seconds) {
-  const WireBytes frame = longestLogFrame();
-  const WireView payload = WireView(frame).subspan(sizeof(std::uint32_t));
-  const auto wire = static_cast<double>(payload.size());
-  const auto cost =
-      static_cast<double>(server::logs::costOf(true, payload.size(), unpackedSizeOf(payload).value_or(0)));
-  const double claims = std::chrono::duration<double>(server::logs::kAllowanceWindow) / kEachSecond;
-  const double foughtAMinute = std::clamp(
-      (static_cast<double>(server::logs::kCheckBytesPerMinute) - claims * wire) / (cost - wire), 0.0, claims);
-  return rogues * foughtAMinute * seconds / claims;
-}
 
 // One raid of the honest player, in its parts, and the most that each of the server's steps took meanwhile. The
 // verdict is what the raider waits for the server: its search, until the battle is found, and its settlement, from
@@ -126,7 +115,59 @@ struct CrowdCounts {
   // The rogues on a connection now, from its login to the answer to their check: the others wait for their next
   // second, so that the measure can tell a crowd that waits for the server from one that does not press.
   std::atomic<int> claiming = 0;
+  // When each rogue wrote each of its checks whole, and when its answer came (0 until it has), in nanoseconds of the
+  // steady clock, which the measure's process shares.
+  struct Checks {
+    std::atomic<int> written = 0;
+    std::array<std::atomic<std::int64_t>, kChecksKept> writtenAt{};
+    std::array<std::atomic<std::int64_t>, kChecksKept> answeredAt{};
+  };
+  std::array<Checks, kMostRogues> checksOf{};
 };
+
+std::int64_t nanosNow() { return Clock::now().time_since_epoch().count(); }
+Clock::time_point fromNanos(std::int64_t nanos) { return Clock::time_point(Clock::duration(nanos)); }
+
+// Of the rogues' checks that the account allowance let through, those answered before the window's end, and of them
+// those written after it opened: a server that keeps to the allowance fought each of the first before it answered it,
+// and each of the second within the window. The allowance is worked out again by its own rule from each rogue's first
+// check on, from when the crowd wrote each: a check is fought only where its whole cost fits in what the account's
+// last minute left, and one refused still spends its bytes on the wire. So each rogue has its first four fought at
+// once, then none until the first of them has left the minute, and past that one in a minute and a second, as the
+// refused ones fill what the fought one leaves; how many a window finds depends on where in that round it opens, and
+// on how long the first ones waited for a thread. Only answered checks count, as one fought may still wait for its
+// answer at the end; a check that the allowance refuses, which charges its account as a refuted claim, leaves its
+// rogue with no answer, so where the server reads a check in a later second of the minute than it was written in and
+// lets through the rogue's next one in its place, that one is fought and this one not counted. Empty where a rogue
+// wrote more checks than are kept.
+struct LetThrough {
+  int answered = 0;
+  int withinWindow = 0;
+};
+std::optional<LetThrough> checksLetThrough(const CrowdCounts& counts, int rogues, Clock::time_point from,
+                                           Clock::time_point to) {
+  const WireBytes frame = longestLogFrame();
+  const WireView payload = WireView(frame).subspan(sizeof(std::uint32_t));
+  const std::size_t wire = payload.size();
+  const std::size_t cost = server::logs::costOf(true, wire, unpackedSizeOf(payload).value_or(0));
+  LetThrough letThrough;
+  for (int rogue = 0; rogue < rogues; ++rogue) {
+    const CrowdCounts::Checks& checks = counts.checksOf[static_cast<std::size_t>(rogue)];
+    const auto written = static_cast<std::size_t>(checks.written.load());
+    if (written > kChecksKept) return std::nullopt;
+    server::Allowance allowance(server::logs::kCheckBytesPerMinute, server::logs::kAllowanceWindow);
+    for (std::size_t check = 0; check < written; ++check) {
+      const Clock::time_point at = fromNanos(checks.writtenAt[check]);
+      const bool fits = cost <= allowance.room("rogue", at);
+      allowance.spend("rogue", fits ? cost : wire, at);
+      const std::int64_t answered = checks.answeredAt[check];
+      if (!fits || answered == 0 || fromNanos(answered) > to) continue;
+      ++letThrough.answered;
+      if (at >= from) ++letThrough.withinWindow;
+    }
+  }
+  return letThrough;
+}
 
 // How many of the crowd's rogues were idle, off any connection, in all over a window: sampled, so that a rogue's wait
 // counts within the window whenever it began.
@@ -160,7 +201,7 @@ class Crowd {
     for (int rogue = 0; rogue < rogues; ++rogue) {
       threads_.emplace_back([this, rogue, rogues] {
         std::this_thread::sleep_for(std::chrono::milliseconds(kEachSecond) * rogue / rogues);
-        claim(fmt::format("rogue{:03}", rogue));
+        claim(rogue);
       });
     }
     for (int chatter = 0; chatter < chatters; ++chatter)
@@ -170,7 +211,8 @@ class Crowd {
  private:
   // Once a second a search, a false victory signed rightly, and the longest check; a connection whose log was
   // refused gets none fought again, so the rogue comes back on a new one.
-  void claim(const std::string& account) {
+  void claim(int index) {
+    const std::string account = fmt::format("rogue{:03}", index);
     const Settings keys = loadSettings();
     bool hasEntered = false;
     for (;;) {
@@ -194,7 +236,14 @@ class Crowd {
             ++counts_.results;
             rogue.write(longestCheck_);
             ++counts_.checks;
-            if (rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) ++counts_.logsAnswered;
+            CrowdCounts::Checks& checks = counts_.checksOf[static_cast<std::size_t>(index)];
+            const auto check = static_cast<std::size_t>(checks.written.load());
+            if (check < kChecksKept) checks.writtenAt[check] = nanosNow();
+            ++checks.written;
+            if (rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
+              ++counts_.logsAnswered;
+              if (check < kChecksKept) checks.answeredAt[check] = nanosNow();
+            }
           }
         }
       } catch (const std::exception&) {
@@ -249,6 +298,30 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
         }) {}
 };
 
+// A verdict past the goal, with what it waited for by the server's own timing of each step within it, whichever took
+// most: the server's order (a wait to be read, a turn that passed the connection over, a wait for a fight thread),
+// the machine's cores (its fight's time off a core, beside the server's threads' wait for one), or the server's own
+// work (its fight on a core, a turn of the loop).
+std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
+  const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
+  const double order = std::max({most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait),
+                                 most(server::Step::kPassedOver), most(server::Step::kStandingFightWait)});
+  const double offCore = most(server::Step::kStandingFightOffCpu);
+  const double work = std::max(most(server::Step::kStandingFight) - offCore, most(server::Step::kTurn));
+  const char* waitedFor = offCore >= std::max(order, work) ? "the machine's cores, not the server's order"
+                          : order >= work                  ? "the server's order"
+                                                           : "the server's own work, its fight and the loop's turns";
+  return fmt::format(
+      "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
+      "ms, its fight here {:.1f} ms); of the server's steps within it, at most: a turn of the loop {:.1f} ms, a wait "
+      "to be read {:.1f} ms, passed over {:.1f} ms, a wait for a fight thread {:.1f} ms, a fight {:.1f} ms of which "
+      "{:.1f} ms off a core; the server's threads waited {:.0f} ms a second for a core: it waited for {}",
+      verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
+      verdict.fightHere * 1000, most(server::Step::kTurn),
+      std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
+      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight), offCore, runQueueMsAS, waitedFor);
+}
+
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
 // timed while it waits for the server, in its search and in its settlement, and not while it plays the raid itself.
 void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
@@ -257,6 +330,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
   // second: the server's own by default.
   const int passwordCost = static_cast<int>(state.range(2));
+  if (rogues > kMostRogues) return state.SkipWithError("more rogues than the crowd keeps the checks of");
   int honestId = 0;
   ShieldedVeteran veteran;
   RaidLedger reached;  // The honest raider, the villages that the searches give and the rogues.
@@ -400,18 +474,20 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   }
   // A refused log is answered as a fought one is, so the rogues' checks count as fought only by the server's own
   // count of fights, past the honest raids' own.
+  const auto ended = Clock::now();
   const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
   const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size());
   state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
-  // The allowance is not the only bound: the rogues' checks, in no good standing, share the fight threads that are not
-  // kept for those in it, so where each fight is slow, as under the sanitizers, the threads bound them first. A
-  // server that keeps half of one thread's time busy with them has fought what it can.
+  // What the rogues' checks took each, beside the hashes that share their thread, as the failure tells.
   const double meanFight = fought > 0 ? steps.secondsOf(server::Step::kFight) / static_cast<double>(fought) : 0;
-  const double leastByThreads = meanFight > 0 ? kLeastFightThreadsBusy * secondsSince(measured) / meanFight : 0.0;
-  const double leastByAllowance = leastChecksLetThrough(rogues, secondsSince(measured));
-  const double leastFought = std::min(leastByAllowance, leastByThreads);
-  state.counters["least_rogue_checks_let_through"] = leastByAllowance;
-  state.counters["least_rogue_checks_a_thread_fights"] = leastByThreads;
+  const auto hashed = steps.countOf(server::Step::kHash);
+  const double meanHash = hashed > 0 ? steps.secondsOf(server::Step::kHash) / static_cast<double>(hashed) : 0;
+  // Every fight before the window was a rogue's, as the honest raider raids only within it.
+  const auto roguesFoughtInAll = roguesFought + static_cast<std::int64_t>(steps.countBefore(server::Step::kFight));
+  state.counters["rogue_checks_fought_in_all"] = static_cast<double>(roguesFoughtInAll);
+  const std::optional<LetThrough> letThrough = checksLetThrough(crowd.counts(), rogues, measured, ended);
+  state.counters["least_rogue_checks_fought"] = letThrough ? letThrough->withinWindow : 0;
+  state.counters["least_rogue_checks_fought_in_all"] = letThrough ? letThrough->answered : 0;
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
   // What the rogues sent a second, and their checks against the pace that they keep: a rogue sends a check each
@@ -445,17 +521,29 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
         "the rogues sent {} checks while idle for {:.0f} s, fewer than {:.0f}% of a check for each idle second",
         checksSent, idleSeconds, kLeastPace * 100);
   }
-  if (failure.empty() && rogues > 0 && (roguesFought <= 0 || static_cast<double>(roguesFought) < leastFought)) {
+  if (failure.empty() && !letThrough) failure = fmt::format("a rogue wrote more than the {} checks kept", kChecksKept);
+  if (failure.empty() && rogues > 0 && letThrough &&
+      (roguesFought <= 0 || roguesFought < letThrough->withinWindow || roguesFoughtInAll < letThrough->answered)) {
     failure = fmt::format(
-        "the server fought {} of the rogues' checks, fewer than the {:.0f} that their allowance lets "
-        "through meanwhile and the {:.0f} that half a fight thread fights at {:.0f} ms each; they sent {} after {} "
-        "logins, {:.0f}% of the time idle; a check waited up to {:.1f} s "
-        "for a fight thread, a login {:.1f} s for its hash; the slowest honest verdict {:.0f} ms",
-        roguesFought, leastByAllowance, leastByThreads, meanFight * 1000, checksSent, sentNow[0] - sentBefore[0],
-        rogues > 0 ? idleSeconds / (rogues * window) * 100 : 0, state.counters["fight_wait_most_ms"] / 1000,
-        state.counters["hash_wait_most_ms"] / 1000, took.empty() ? 0 : std::ranges::max(took) * 1000);
+        "the server fought {} of the rogues' checks meanwhile and {} since they began, where their allowance let "
+        "through and the server answered {} written meanwhile and {} in all; a fight took {:.0f} ms, a hash beside "
+        "it {:.1f} ms; they sent {} after {} logins, {:.0f}% of the time idle; a check waited up to {:.1f} s for a "
+        "fight thread, a login {:.1f} s for its hash; the slowest honest verdict {:.0f} ms",
+        roguesFought, roguesFoughtInAll, letThrough->withinWindow, letThrough->answered, meanFight * 1000,
+        meanHash * 1000, checksSent, sentNow[0] - sentBefore[0], rogues > 0 ? idleSeconds / (rogues * window) * 100 : 0,
+        state.counters["fight_wait_most_ms"] / 1000, state.counters["hash_wait_most_ms"] / 1000,
+        took.empty() ? 0 : std::ranges::max(took) * 1000);
   }
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
+  // The promise itself, told apart from the figures' own failures above and named beside them.
+  std::vector<std::string> goalsMissed;
+  if (!verdicts.empty() && verdicts.front().took > std::chrono::duration<double>(kWorstVerdict).count()) {
+    goalsMissed.push_back(slowVerdictTold(verdicts.front(), state.counters["server_run_queue_ms_a_s"]));
+  }
+  if (const double cores = state.counters["server_cores"]; cores > kMostServerCores) {
+    goalsMissed.push_back(
+        fmt::format("the server took {:.2f} cores, past the {:g} that it may", cores, kMostServerCores));
+  }
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
   if (failure.empty()) failure = veteran.changesIn(server.home());
@@ -464,6 +552,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["settled_battles_weighed"] = weighed.settled;
   if (failure.empty() && !weighed.wrong.empty()) failure = weighed.wrong;
   if (failure.empty() && weighed.settled == 0) failure = "no battle of the raiders was settled to weigh";
+  for (const std::string& missed : goalsMissed) failure += (failure.empty() ? "" : "; ") + missed;
   if (!failure.empty()) state.SkipWithError(failure.c_str());
   std::ranges::sort(took);
   state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;

@@ -1,7 +1,8 @@
 // How long an honest player's login, entry and registration take on stockade-server, which runs as a program of its
 // own, while a crowd holds every place of it with 600 accounts in the game that beat their hearts and come back as
 // soon as they are ended, after making all the new accounts that it may: from one address of the honest player's own
-// network, and from 200 addresses of another. The crowd runs in a process of its own, apart from the measure.
+// network, and from 200 addresses of another. The crowd runs in a process of its own, apart from the measure. It fails
+// where the honest login or registration takes longer than a player waits for either.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "tools/bench/password_cost.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -44,6 +46,10 @@ constexpr auto kLongestWait = std::chrono::seconds(60);
 constexpr auto kCrowdFills = std::chrono::seconds(120);
 constexpr auto kFillsAgain = std::chrono::seconds(5);
 constexpr std::string_view kPassword = bench::kPlaceCrowdPassword;
+// Past so long, an honest login, from the connection to its answer, or a registration has waited longer than a player
+// waits for it, however many accounts the crowd holds in the game.
+constexpr double kHonestMostSeconds = 1;
+constexpr auto kVisitEvery = std::chrono::seconds(1);
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -53,9 +59,10 @@ struct HonestTimes {
   double registration = 0;
 };
 
-// From 127.0.0.1: a login and an entry, as the client makes them, and then a registration on a connection of its own.
+// From 127.0.0.1: a login and an entry, as the client makes them, and then a registration on a connection of its own,
+// of the account named so with the visit's number.
 // Else the step that failed, and how.
-std::variant<HonestTimes, std::string> honestVisit(int port, int visit) {
+std::variant<HonestTimes, std::string> honestVisit(int port, std::string_view accountsNamed, int visit) {
   HonestTimes times;
   const auto start = Clock::now();
   const auto failure = [](std::string_view step, const auto& answer) {
@@ -76,8 +83,9 @@ std::variant<HonestTimes, std::string> honestVisit(int port, int visit) {
 
   const auto registering = Clock::now();
   RawClient newcomer(port);
-  const auto made = newcomer.ask<RegisterReply>(
-      RegisterRequest{fmt::format("newcomer{:03}", visit), std::string(kPassword)}, registering + kLongestWait);
+  const auto made =
+      newcomer.ask<RegisterReply>(RegisterRequest{fmt::format("{}{:03}", accountsNamed, visit), std::string(kPassword)},
+                                  registering + kLongestWait);
   if (!made || made->result != FLAG_ACC_CREATE_SUCC) return failure("registration", made);
   times.registration = secondsSince(registering);
   return times;
@@ -90,6 +98,55 @@ double medianOf(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The honest player's visits of one phase: while the crowd gathers, or once it holds the server full.
+class Visits {
+ public:
+  explicit Visits(std::string phase) : phase_(std::move(phase)) {}
+
+  void add(const HonestTimes& times) {
+    logins_.push_back(times.login);
+    entries_.push_back(times.entry);
+    registrations_.push_back(times.registration);
+  }
+  int count() const { return static_cast<int>(logins_.size()); }
+
+  // Which of the honest login and registration took longer than a player waits, added to `failure`.
+  void failPastTheGoal(std::string& failure) const {
+    const auto past = [&](std::string_view what, const std::vector<double>& took) {
+      const auto slow = std::ranges::count_if(took, [](double each) { return each > kHonestMostSeconds; });
+      if (slow == 0) return;
+      if (!failure.empty()) failure += "; ";
+      failure += fmt::format("{}: {} of {} honest {} took over {:g} s, the slowest {:.2f} s", phase_, slow, took.size(),
+                             what, kHonestMostSeconds, worstOf(took));
+    };
+    past("logins", logins_);
+    past("registrations", registrations_);
+  }
+
+  // The login's and the registration's median and slowest, and the slowest entry, in milliseconds, named by the
+  // phase; what the server's steps took at the most meanwhile, by its own count, where given.
+  void report(benchmark::State& state, const bench::StepWindow::Mosts* steps = nullptr) const {
+    state.counters[phase_ + "_visits"] = count();
+    state.counters[phase_ + "_median_login_ms"] = medianOf(logins_) * 1000;
+    state.counters[phase_ + "_worst_login_ms"] = worstOf(logins_) * 1000;
+    state.counters[phase_ + "_worst_entry_ms"] = worstOf(entries_) * 1000;
+    state.counters[phase_ + "_median_registration_ms"] = medianOf(registrations_) * 1000;
+    state.counters[phase_ + "_worst_registration_ms"] = worstOf(registrations_) * 1000;
+    if (!steps) return;
+    // Any hash's wait for a thread, the crowd's among them, and those of a source within its share, as the honest
+    // player's is, until the loop has its checks back; their waits in the listening queue and until their first read.
+    for (const server::Step step : {server::Step::kHashWait, server::Step::kCheckWithinShare, server::Step::kQueued,
+                                    server::Step::kQueuedWithinShare, server::Step::kFirstReadWithinShare}) {
+      const auto at = static_cast<std::size_t>(step);
+      state.counters[fmt::format("{}_{}_most_ms", phase_, server::kStepNames[at])] = (*steps)[at];
+    }
+  }
+
+ private:
+  std::string phase_;
+  std::vector<double> logins_, entries_, registrations_;
+};
+
 // Each iteration is one visit of the honest player to a server that the crowd holds full, after which the crowd takes
 // the places back before the next.
 void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
@@ -99,7 +156,8 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   const int passwordCost = static_cast<int>(state.range(1));
   std::vector<int> playerIds;
   bench::ShieldedVeteran veteran;
-  ServerProcess server({}, [&](const std::filesystem::path& home) {
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
     for (int index = 0; index < kCrowdAccounts; ++index) {
@@ -112,36 +170,55 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     // it is given, not all.
     bench::hashAtCost(made, {"honest"}, std::string(kPassword), passwordCost);
   });
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const bench::PlaceCrowdProcess crowd(server.port(), addresses, "crowd", playerIds);
   const bench::PlaceCrowdCounts& counts = crowd.counts();
-  if (addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kCrowdFills)) {
+  std::string failure;
+  // While the crowd makes its accounts and enters, the honest player visits once a second: its checks share the
+  // hashes' threads with the crowd's, which wait in their own source's turns.
+  Visits gathering("gathering");
+  for (const auto gathered = Clock::now() + kCrowdFills;
+       addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kVisitEvery) && Clock::now() < gathered;) {
+    const auto visit = honestVisit(server.port(), "early", gathering.count());
+    if (const auto* failed = std::get_if<std::string>(&visit)) {
+      failure = "while the crowd gathered, " + *failed;
+      break;
+    }
+    gathering.add(std::get<HonestTimes>(visit));
+  }
+  if (failure.empty() && addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kFillsAgain)) {
     return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
   }
+  const bench::StepWindow::Mosts whileGathering = steps.mostsSinceLast();
   std::this_thread::sleep_for(kCrowdSettles);
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const pid_t serverId = server.process().id();
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const auto measured = Clock::now();
   const int endingsBefore = counts.endings;
   const int turnedAwayBefore = counts.turnedAway;
-  std::vector<double> logins, entries, registrations;
+  Visits full("full");
   int leastHeld = kPlaces;
-  std::string failure;
   for (auto _ : state) {
+    if (!failure.empty()) break;
     leastHeld = std::min(leastHeld, counts.inGame.load());
-    const auto visit = honestVisit(server.port(), static_cast<int>(logins.size()));
+    const auto visit = honestVisit(server.port(), "newcomer", full.count());
     if (const auto* failed = std::get_if<std::string>(&visit)) {
       failure = *failed;
       break;
     }
-    const HonestTimes* times = &std::get<HonestTimes>(visit);
-    logins.push_back(times->login);
-    entries.push_back(times->entry);
-    registrations.push_back(times->registration);
-    state.SetIterationTime(times->login);
+    const HonestTimes& times = std::get<HonestTimes>(visit);
+    full.add(times);
+    state.SetIterationTime(times.login);
     // The crowd takes back the places that the visit left.
     if (addresses > 0) bench::placesHeld(counts, kRefilled, kFillsAgain);
   }
-  state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / secondsSince(measured);
+  const double seconds = secondsSince(measured);
+  state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  // Where the visits waited, by the server's own count, once the crowd held the server full.
+  if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
+  full.failPastTheGoal(failure);
+  gathering.failPastTheGoal(failure);
   // A crowd that did not hold the server full, none of whose members were turned away for want of a place, or whose new
   // accounts were never refused, measured nothing of the shares.
   if (failure.empty() && addresses > 0 && leastHeld < kLeastHeld) {
@@ -153,11 +230,8 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   if (failure.empty() && addresses > 0 && counts.registrationsRefused == 0) {
     failure = "the crowd's new accounts were never refused";
   }
-  state.counters["median_login_ms"] = medianOf(logins) * 1000;
-  state.counters["worst_login_ms"] = worstOf(logins) * 1000;
-  state.counters["worst_entry_ms"] = worstOf(entries) * 1000;
-  state.counters["median_registration_ms"] = medianOf(registrations) * 1000;
-  state.counters["worst_registration_ms"] = worstOf(registrations) * 1000;
+  full.report(state);
+  if (addresses > 0) gathering.report(state, &whileGathering);
   state.counters["crowd_least_held"] = addresses > 0 ? leastHeld : 0;
   state.counters["crowd_registered"] = counts.registered.load();
   state.counters["crowd_registrations_refused"] = counts.registrationsRefused.load();

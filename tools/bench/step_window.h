@@ -88,6 +88,8 @@ class StepWindow {
     const auto at = static_cast<std::size_t>(step);
     return mapped_->table().steps[at].count - startCounts_[at];
   }
+  // How many times the step was taken before `begin`, since the server started.
+  std::uint64_t countBefore(server::Step step) const { return startCounts_[static_cast<std::size_t>(step)]; }
   // The seconds that the step took in all since `begin`.
   double secondsOf(server::Step step) const {
     if (!mapped_ || !*mapped_) return 0;
