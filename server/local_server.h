@@ -32,14 +32,15 @@ class LocalServer {
   // What all connections together may hold of frames half read and answers unsent. Once it is reached, reading stops,
   // and the one that holds most is ended.
   static constexpr std::size_t kMostHeldByAll = 64 * 1024 * 1024;
-  // What those connections and the hashes at work may hold together: the frames' own bound beside two hashes at the
-  // default cost, as many as the hashing threads work at once (`GameLoop`), each a table of 32 MiB and a few blocks. So
-  // the frames keep all of their bound while logins and new accounts are hashed at the server's cost, and give way only
-  // to hashes of a higher cost, kept from earlier, or more of them than the threads; where more come they wait in turn,
-  // so that however many log in, make accounts and send long frames at once, the whole stays within this.
-  static constexpr std::size_t kHashesAtOnce = 2;
-  static constexpr std::size_t kMostHeldForOthers =
-      kMostHeldByAll + kHashesAtOnce * (32 * 1024 * 1024) + kMostHeldByAll / 64;
+  // What those connections, the hashes at work and the fights of logs may hold together: the frames' own bound beside
+  // one hash at the default cost, a table of 32 MiB and a few blocks, or a fight of the longest log. So the frames
+  // keep all of their bound beside one such piece of work, and give way, down to no less than a quarter of it, to a
+  // second at once, to hashes of a higher cost kept from earlier, or to more than the threads work at once; where more
+  // come they wait in turn, so that however many log in, make accounts, claim battles and send long frames at once,
+  // the whole stays within this. With the game's own records and the program itself beside it, the server holds less
+  // than 200 MB.
+  static constexpr std::size_t kWorkBesideTheFrames = 32 * 1024 * 1024;
+  static constexpr std::size_t kMostHeldForOthers = kMostHeldByAll + kWorkBesideTheFrames + kMostHeldByAll / 64;
 
   // A port or a folder that cannot be had is a ScriptError that says so.
   explicit LocalServer(const ServerOptions& options);

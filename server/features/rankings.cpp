@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -105,6 +106,12 @@ class Populace {
     for (const int id : exchange_.store().namedPlayers()) {
       if (exchange_.lookAt(id)) all.emplace_back(id, exchange_.powerOf(id));
     }
+    std::ranges::copy(robotPowers(), std::back_inserter(all));
+    return all;
+  }
+
+  std::vector<std::pair<int, int>> robotPowers() {
+    std::vector<std::pair<int, int>> all;
     for (const int id : robotsInClans()) {
       if (const std::optional<Resident> robot = robotResident(id)) all.emplace_back(id, robot->power);
     }
@@ -349,12 +356,18 @@ std::vector<int> powerOrder(Exchange& exchange) {
   return ids;
 }
 
+// The named players are found in the world's ranking by power; the robots, whose clans may change, are weighed here.
 int powerPlaceOf(Exchange& exchange, int playerId) {
-  const std::vector<std::pair<int, int>> all = Populace(exchange).powers();
-  const auto own = std::ranges::find(all, playerId, &std::pair<int, int>::first);
-  if (own == all.end()) return static_cast<int>(all.size()) + 1;
-  return 1 +
-         static_cast<int>(std::ranges::count_if(all, [&](const auto& other) { return isAheadByPower(other, *own); }));
+  const std::vector<std::pair<int, int>> robots = Populace(exchange).robotPowers();
+  std::optional<int> power = exchange.namedPowerOf(playerId);
+  if (!power) {
+    const auto robot = std::ranges::find(robots, playerId, &std::pair<int, int>::first);
+    if (robot == robots.end()) return exchange.namedCount() + static_cast<int>(robots.size()) + 1;
+    power = robot->second;
+  }
+  const std::pair<int, int> own{playerId, *power};
+  return 1 + exchange.namedAheadOf({.power = *power, .id = playerId}) +
+         static_cast<int>(std::ranges::count_if(robots, [&](const auto& robot) { return isAheadByPower(robot, own); }));
 }
 
 void pushRankRewards(Exchange& exchange) {

@@ -63,7 +63,6 @@ Player* Exchange::findPlayer(int id) {
     std::optional<Player> stored = store().player(id);
     if (!stored) return nullptr;
     world_.players[id] = std::move(*stored);
-    world_.powers.erase(id);
   }
   Player player = world_.players[id];
   runTimers(player, now_);
@@ -73,20 +72,55 @@ Player* Exchange::findPlayer(int id) {
 
 const Player* Exchange::lookAt(int id) {
   if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
-  if (const auto kept = world_.players.find(id); kept != world_.players.end()) return &kept->second;
+  return kept(id);
+}
+
+const Player* Exchange::kept(int id) {
+  if (const auto found = world_.players.find(id); found != world_.players.end()) return &found->second;
   std::optional<Player> stored = store().player(id);
   if (!stored) return nullptr;
-  world_.powers.erase(id);
   return &(world_.players[id] = std::move(*stored));
 }
 
 int Exchange::powerOf(int id) {
   const Player& player = *lookAt(id);
   if (loans_.contains(id)) return server::powerOf(player);
-  const auto [kept, isNew] = world_.powers.try_emplace(id);
-  if (isNew) kept->second = server::powerOf(player);
-  return kept->second;
+  return ranking().powerOf(id).value_or(server::powerOf(player));
 }
+
+// The store's named players are those that it last kept with a name: what this exchange names is not theirs until
+// it is committed.
+PowerRanking& Exchange::ranking() {
+  if (!world_.powers) {
+    PowerRanking made;
+    for (const int id : store().namedPlayers()) {
+      if (const Player* player = kept(id)) made.set(id, server::powerOf(*player));
+    }
+    world_.powers = std::move(made);
+  }
+  return *world_.powers;
+}
+
+std::optional<int> Exchange::namedPowerOf(int id) {
+  const std::optional<int> power = ranking().powerOf(id);
+  const auto loan = loans_.find(id);
+  return power && loan != loans_.end() ? server::powerOf(loan->second.working) : power;
+}
+
+int Exchange::namedAheadOf(const PowerStanding& standing) {
+  const PowerRanking& named = ranking();
+  int ahead = named.aheadOf(standing);
+  // Those lent to this exchange stand where their records now put them.
+  for (const auto& [id, loan] : loans_) {
+    const std::optional<int> power = named.powerOf(id);
+    if (id == standing.id || !power) continue;
+    ahead -= PowerStanding{*power, id}.isAheadOf(standing);
+    ahead += PowerStanding{server::powerOf(loan.working), id}.isAheadOf(standing);
+  }
+  return ahead;
+}
+
+int Exchange::namedCount() { return ranking().size(); }
 
 Player& Exchange::addPlayer(Player player) {
   player.id = store().nextPlayerId();
@@ -135,8 +169,11 @@ std::vector<Packet> Exchange::commit() {
   }
   store().database().commit();
   for (auto& [id, loan] : loans_) {
-    world_.players[id] = std::move(loan.working);
-    world_.powers.erase(id);
+    Player& player = world_.players[id] = std::move(loan.working);
+    if (world_.powers) {
+      const bool isNamed = !player.profile.name.empty() && !store().isDamaged(id);
+      world_.powers->set(id, isNamed ? std::optional(server::powerOf(player)) : std::nullopt);
+    }
   }
   return std::move(answers_);
 }

@@ -12,6 +12,7 @@
 #include "foundation/random.h"
 #include "server/battle/refight.h"
 #include "server/game/attempts.h"
+#include "server/game/power_ranking.h"
 #include "server/net/loopback_peers.h"
 #include "server/options.h"
 #include "server/refusal.h"
@@ -70,9 +71,9 @@ struct World {
   Store store;
   Random random;
   std::map<int, Player> players;  // Those that have been read. Their timers may have run further than in the store.
-  // The power of each of those, worked out once for the record that is kept: the places by power, which every entry
-  // asks for, weigh every player.
-  std::map<int, int> powers;
+  // The named players by power, as their records were last kept: the place by power that every entry asks for is
+  // found in it, and not by weighing every player. Made at the first look, and followed at each commit since.
+  std::optional<PowerRanking> powers;
   std::set<int> online;
   std::map<int, int> channels;  // Of the online players whose login named one.
   Limits limits;
@@ -114,6 +115,11 @@ class Exchange {
   const Player* lookAt(int id);
   // The power of one that `lookAt` finds.
   int powerOf(int id);
+  // Of the named players, as this exchange has them: the power of one, absent for anybody else, how many of them
+  // stand ahead of a standing, and how many there are.
+  std::optional<int> namedPowerOf(int id);
+  int namedAheadOf(const PowerStanding& standing);
+  int namedCount();
   Player& addPlayer(Player player);
 
   void send(Packet packet) { answers_.push_back(std::move(packet)); }
@@ -147,6 +153,9 @@ class Exchange {
   void announceExperience();
   void announcePower();
   void announceTasks();
+  // The players as the store last kept them, whatever this exchange has lent.
+  const Player* kept(int id);
+  PowerRanking& ranking();
 
   World& world_;
   Login login_;

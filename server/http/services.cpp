@@ -312,9 +312,26 @@ class HttpServices::Site {
       }
       // A process that holds thousands of descriptors is looked into at its places alone.
       if (process->places.held > kMostReadWhole) return false;
-      if (kept != places_.end() && std::chrono::steady_clock::now() - kept->second.refusedAt < kRefusedWholeRests &&
+      const auto now = std::chrono::steady_clock::now();
+      if (kept != places_.end() && now - kept->second.refusedAt < kRefusedWholeRests &&
           descriptorsHeld(process->process) == kept->second.heldAtRefusal) {
         return false;
+      }
+      // A process that keeps opening and letting go of descriptors never holds as many twice, so its looks whole that
+      // refuse are paid for: each upload that asks for one brings a few reads towards it, and a look's worth is in hand
+      // again once `kWholeLooksApart` has passed since the last that refused. One that finds too little in hand is
+      // refused at its places.
+      if (kept != places_.end()) {
+        Places& paying = kept->second;
+        if (now - paying.refusedAt >= kWholeLooksApart) {
+          paying.readsInHand = std::max(paying.readsInHand, kReadsOfAWholeLook);
+        }
+        const std::int64_t inHand = std::min(paying.readsInHand + kReadsBroughtByAnUpload, kReadsOfAWholeLook);
+        const bool isAffordable = inHand >= static_cast<std::int64_t>(process->places.held);
+        // One served where it was read brings its reads only where it is refused there, as one passed on is checked
+        // again from the start.
+        if (mayWait || !isAffordable) paying.readsInHand = inHand;
+        if (!isAffordable) return false;
       }
     }
     if (!mayWait) return passOn();
@@ -324,10 +341,12 @@ class HttpServices::Site {
     {
       const std::scoped_lock lock(mutex_);
       keepPlaces(process->process, look->places, look->sockets);
+      // The owner's own uploads, which its quota bounds, are not charged: only the looks that refused are.
       if (!isOwners) {
-        Places& refusing = places_[process->process];
-        refusing.refusedAt = std::chrono::steady_clock::now();
-        refusing.heldAtRefusal = look->places.held;
+        Places& read = places_[process->process];
+        read.refusedAt = std::chrono::steady_clock::now();
+        read.readsInHand -= static_cast<std::int64_t>(look->places.held);
+        read.heldAtRefusal = look->places.held;
       }
     }
     return isOwners;
@@ -491,7 +510,8 @@ class HttpServices::Site {
     std::set<unsigned long> sockets;
     std::chrono::steady_clock::time_point readAt;
     std::chrono::steady_clock::time_point refusedAt;  // When a look of it whole last refused an upload,
-    std::optional<std::size_t> heldAtRefusal;         // and how many descriptors that look found.
+    std::optional<std::size_t> heldAtRefusal;         // and how many descriptors that look found,
+    std::int64_t readsInHand = kReadsOfAWholeLook;    // and what uploads may still have read of it whole since.
   };
 
   // What a client's process holds, with room: one that holds more is looked into at its places alone
@@ -500,6 +520,13 @@ class HttpServices::Site {
   // After a look of a process whole that refused an upload, uploads that name its players are looked for at its places
   // and among its sockets as that look found them for so long.
   static constexpr std::chrono::seconds kRefusedWholeRests{1};
+  // What uploads may have their owner's process read whole (`Places::readsInHand`): a look's worth once in so long, and
+  // so many reads for each upload that asks for one. So a foreign upload costs the reads of its places and so many more
+  // on the mean, and a process is read whole for its uploads once in so long beyond that, however many name its
+  // players and however it churns its descriptors.
+  static constexpr std::chrono::milliseconds kWholeLooksApart{100};
+  static constexpr auto kReadsOfAWholeLook = static_cast<std::int64_t>(kMostReadWhole);
+  static constexpr std::int64_t kReadsBroughtByAnUpload = 4;
   static constexpr std::chrono::minutes kPlacesForgotten{10};
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};

@@ -9,6 +9,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "server/loop/log_allowance.h"
+#include "server/net/freed_memory.h"
 
 namespace stockade::server {
 namespace {
@@ -45,6 +46,8 @@ enum Token : std::uint64_t { kListenerToken = 1, kHashesDone, kFightsDone, kRoom
 
 // The allocator's count of what it has handed out is read so often: it walks its free lists.
 constexpr std::chrono::milliseconds kCountAllocatedEvery{100};
+// And the free pages that it keeps go back to the system so often: a walk of its lists too.
+constexpr std::chrono::seconds kGiveBackEvery{1};
 
 int hashingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
@@ -68,7 +71,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       workers_(hashingThreads(), {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
       loopCost_(0, kLoopCostWindow),
       upheld_(0, kLoopCostWindow),
-      refights_(kFightingThreads, {&busyWorkers_, kKeptOfEachPool}),
+      refights_(kFightingThreads, {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
       checkBytes_(logs::kCheckBytesPerMinute, logs::kAllowanceWindow),
       interimBytes_(logs::kInterimBytesPerMinute, logs::kAllowanceWindow),
       lastClientId_(kFirstClient) {
@@ -123,6 +126,10 @@ void GameLoop::turn(int waitMilliseconds) {
   if (turnStart_ - lastAllocatedCount_ >= kCountAllocatedEvery) {
     lastAllocatedCount_ = turnStart_;
     noteAllocated();
+  }
+  if (turnStart_ - lastGivenBack_ >= kGiveBackEvery) {
+    lastGivenBack_ = turnStart_;
+    giveFreedMemoryBack();
   }
 }
 
@@ -313,10 +320,11 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
   serveAtOnce(client, withoutLog(carried.id), {.unreadLog = unread});
 }
 
-// Of a connection that has ended meanwhile, the report is let go of unread, as nobody is left to send it again.
+// Of a connection that has ended meanwhile, the report is let go of unread, as nobody is left to send it again. None is
+// read while the last one read waits for its fight, whose room the fights take only once they begin.
 void GameLoop::readHeldLog() {
   const auto start = std::chrono::steady_clock::now();
-  if (start < heldLogsRestUntil_) return;
+  if (start < heldLogsRestUntil_ || readLogBytes_ > 0) return;
   while (!heldLogs_.empty()) {
     const auto [id, carried] = heldLogs_.pop();
     heldLogBytes_ -= carried.body.size();
@@ -373,7 +381,13 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
   if (fights_.has(battle)) return fights_.join(battle, client.id);
   fights_.begin(battle, client.login.account, client.id);
   ++fightsPosted_;
-  refights_.post(FightsInFlight::tokenOf(battle), std::move(work), client.login.account);
+  const std::uint64_t token = FightsInFlight::tokenOf(battle);
+  if (work.carried.empty()) {
+    const std::size_t read = heldWhileFought(work);
+    readLogs_[token] = read;
+    readLogBytes_ += read;
+  }
+  refights_.post(token, std::move(work), client.login.account);
 }
 
 void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {
@@ -461,6 +475,10 @@ void GameLoop::takeSecrets() {
 // battle is settled by its result and not as one that was left.
 void GameLoop::takeFights() {
   for (auto& [token, fought] : refights_.takeDone()) {
+    if (const auto read = readLogs_.find(token); read != readLogs_.end()) {
+      readLogBytes_ -= read->second;
+      readLogs_.erase(read);
+    }
     const BattleKey battle = FightsInFlight::battleOf(token);
     const FightsInFlight::Fight fight = fights_.end(battle);
     // A check whose log no such battle could have made. An interim report's may be short of what its fight logs, as

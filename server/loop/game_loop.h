@@ -215,6 +215,11 @@ class GameLoop final : private Line {
   TakingTurns<std::pair<std::uint64_t, Packet>> heldLogs_;
   std::size_t heldLogBytes_ = 0;
   std::chrono::steady_clock::time_point heldLogsRestUntil_;
+  // The logs that the loop has read and that wait for their fights or are being fought, by fight, and what they hold
+  // in all: no held report is read while one that was read waits for its fight, so that the loop holds one read log
+  // at a time however many accounts send the longest.
+  std::unordered_map<std::uint64_t, std::size_t> readLogs_;
+  std::size_t readLogBytes_ = 0;
   HeldBytes held_;
 
   std::list<Client> clients_;
@@ -249,6 +254,7 @@ class GameLoop final : private Line {
   bool isShortOfRoom_ = false;
   NetClock::time_point lastSilenceCheck_;
   std::chrono::steady_clock::time_point lastAllocatedCount_;
+  std::chrono::steady_clock::time_point lastGivenBack_;
 
   Refusals refusals_;
 };

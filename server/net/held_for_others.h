@@ -1,6 +1,8 @@
 // What the server holds at once for the work that others ask of it: the frames that its connections have begun to
-// send, and the memory in which the hashes of passwords are worked out. One bound holds both, so that a crowd that
-// sends long frames beside a crowd that logs in and makes new accounts holds no more than the bound together.
+// send, the memory in which the hashes of passwords are worked out, and the logs that the fights read and fight. One
+// bound holds them all, so that a crowd that sends long frames beside a crowd that logs in and makes new accounts and
+// one that claims battles with the longest logs holds no more than the bound together. The fights take their room as
+// the hashes do, and where this says hashes, it means both.
 #pragma once
 
 #include <condition_variable>
@@ -69,6 +71,23 @@ class HeldForOthers final : public HashScratch {
   std::uint64_t served_ = 0;  // Those in line before this one have their room.
   bool isEnding_ = false;
   Wakeup wakeup_;
+};
+
+// Room taken for one piece of work for as long as it lives; none where there is nowhere to take it.
+class RoomTaken {
+ public:
+  RoomTaken(HashScratch* room, std::size_t bytes) : room_(room), bytes_(bytes) {
+    if (room_ && bytes_ > 0) room_->take(bytes_);
+  }
+  RoomTaken(const RoomTaken&) = delete;
+  RoomTaken& operator=(const RoomTaken&) = delete;
+  ~RoomTaken() {
+    if (room_ && bytes_ > 0) room_->giveBack(bytes_);
+  }
+
+ private:
+  HashScratch* room_;
+  std::size_t bytes_;
 };
 
 }  // namespace stockade::server

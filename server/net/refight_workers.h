@@ -5,16 +5,36 @@
 #include <chrono>
 
 #include "server/battle/refight.h"
+#include "server/net/held_for_others.h"
 #include "server/net/work_threads.h"
 
 namespace stockade::server {
 
+// What the fight of a log holds at its most. A log still packed, as a long check comes, is read on the fight's thread:
+// its bytes unpacked, and its entries, which hold some five times as much as they unpack from where they are the
+// longest log's, each with the path of a change of target. A log read already, as an interim report's is on the loop,
+// is held as it was read, and its fight logs as many entries of its own.
+inline std::size_t heldWhileFought(const RefightWork& work) {
+  constexpr std::size_t kHeldPerUnpackedByte = 6;
+  constexpr std::size_t kHeldPerEntry = sizeof(replayAction) + 8 * sizeof(Point);
+  if (!work.carried.empty()) {
+    return unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size()) * kHeldPerUnpackedByte;
+  }
+  return work.log.size() * kHeldPerEntry;
+}
+
 class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  public:
-  // A fight tells what went wrong in its fault.
-  explicit RefightWorkers(int threads, Sharing sharing = {})
+  // A fight tells what went wrong in its fault. Where `room` is given, each fight first takes room there for the log
+  // that it reads and fights (`heldWhileFought`), as a hash does for its table, so that the fights of a crowd's longest
+  // logs count under the one bound on what the server holds for others' work beside the frames and the hashes.
+  explicit RefightWorkers(int threads, Sharing sharing = {}, HashScratch* room = nullptr)
       : WorkThreads(
-            threads, [](RefightWork& work) { return refight(work); },
+            threads,
+            [room](RefightWork& work) {
+              const RoomTaken taken(room, heldWhileFought(work));
+              return refight(work);
+            },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu},
             1, sharing) {}

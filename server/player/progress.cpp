@@ -227,6 +227,14 @@ constexpr int kLootGold = 1;
 constexpr int kLootElixir = 2;
 }  // namespace
 
+std::optional<int> lootedOf(const Player& player, CostType resource) {
+  const auto kind = player.progress.achievements.find(ACHIEVEMENT_TYPE_LOOT);
+  if (kind == player.progress.achievements.end()) return 0;
+  const auto counted = kind->second.find(resource == COST_GOLD ? kLootGold : kLootElixir);
+  if (counted == kind->second.end()) return 0;
+  return counted->second < kCeiling ? std::optional(counted->second) : std::nullopt;
+}
+
 void countBattle(Player& attacker, const Raid& raid, Cost takenGold, Cost takenElixir) {
   const BattleSummary& report = *raid.report;
   const bool isRaid = raid.stageId == 0;

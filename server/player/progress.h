@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct Raid;
 
 // What a settled battle counts for its attacker. `taken` is the loot that went into the storages.
 void countBattle(Player& attacker, const Raid& raid, Cost takenGold, Cost takenElixir);
+// What the player has looted of gold or elixir in all its raids, as its achievements count it; absent once the count
+// has reached its ceiling, past which it no longer follows the raids.
+std::optional<int> lootedOf(const Player& player, CostType resource);
 // The trophies that a raid has won its attacker.
 void countTrophies(Player& attacker, int cups);
 void countDefence(Player& defender, const Raid& raid);

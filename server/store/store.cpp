@@ -15,7 +15,6 @@
 namespace stockade::server {
 namespace {
 
-constexpr int kLogLength = 20;
 constexpr std::size_t kProblemsShown = 400;
 
 constexpr const char* kSchema = R"(

@@ -67,7 +67,9 @@ class Store {
   std::vector<battleRecord> log(int playerId, LogKind kind);
   std::optional<battleRecord> logEntry(int playerId, LogKind kind, int time);
   int newestLogTime(int playerId);
-  // Adds the entry or replaces the one of its time. The oldest entries go, with their replays.
+  // Adds the entry or replaces the one of its time. The oldest entries go, with their replays, past the newest
+  // kLogLength of each kind.
+  static constexpr int kLogLength = 20;
   void save(int playerId, LogKind kind, const battleRecord& entry);
   std::optional<BattleReportReply> replay(int playerId, int time);
   void saveReplay(int playerId, int time, const BattleReportReply& replay);

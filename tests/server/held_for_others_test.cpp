@@ -12,6 +12,7 @@
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/net/held_for_others.h"
+#include "server/net/refight_workers.h"
 #include "server/net/step_times.h"
 #include "server/store/secrets.h"
 #include "tests/support/foundation/temp_folder.h"
@@ -148,13 +149,12 @@ TEST(HeldForOthers, TheLoopsOwnHashHasTheFramesLetGoAndWaitsOnlyForHashesAtWork)
   held.giveBack(32 * kMiB);
 }
 
-// At the server's own bounds two hashes at its own cost, as many as its hashing threads, leave the frames the whole
-// of their bound; a third makes them give way down to no less than the quarter that they keep, a fourth waits, and a
-// cheap check goes beside them while it waits, or every login would wait behind each account being made.
-TEST(HeldForOthers, TwoHashesAtTheServersCostLeaveTheFramesTheirBoundAndCheapChecksGoBesideOneThatWaits) {
+// At the server's own bounds one hash at its own cost leaves the frames the whole of their bound; a second makes them
+// give way down to no less than the quarter that they keep, a third waits, and a cheap check goes beside them while
+// it waits, or every login would wait behind each account being made.
+TEST(HeldForOthers, OneHashAtTheServersCostLeavesTheFramesTheirBoundAndCheapChecksGoBesideOneThatWaits) {
   HeldForOthers held(LocalServer::kMostHeldForOthers, LocalServer::kMostHeldByAll);
   const std::size_t costly = scratchOfCost(ServerOptions{}.passwordCost);
-  held.take(costly);
   held.take(costly);
   EXPECT_EQ(held.framesBound(), LocalServer::kMostHeldByAll);
   std::atomic<int> taken = 0;
@@ -165,7 +165,7 @@ TEST(HeldForOthers, TwoHashesAtTheServersCostLeaveTheFramesTheirBoundAndCheapChe
       ++taken;
     });
   }
-  const bool thirdTook = eventually([&] { return taken == 1; });
+  const bool secondTook = eventually([&] { return taken == 1; });
   std::this_thread::sleep_for(10ms);
   std::atomic<bool> isCheapTaken = false;
   std::jthread cheap([&] {
@@ -176,9 +176,9 @@ TEST(HeldForOthers, TwoHashesAtTheServersCostLeaveTheFramesTheirBoundAndCheapChe
   const int costlyTaken = taken;
   const std::size_t framesBeside = held.framesBound();
   held.end();  // Lets go whatever waits, so that the test ends either way.
-  EXPECT_TRUE(thirdTook);
+  EXPECT_TRUE(secondTook);
   EXPECT_TRUE(cheapTook);
-  EXPECT_EQ(costlyTaken, 1);  // The fourth waits for one of the three.
+  EXPECT_EQ(costlyTaken, 1);  // The third waits for one of the two.
   EXPECT_LT(framesBeside, LocalServer::kMostHeldByAll);
   EXPECT_GE(framesBeside, LocalServer::kMostHeldByAll / 4);
 }
@@ -197,6 +197,35 @@ class CountedScratch final : public HashScratch {
   std::size_t now = 0;
   std::size_t most = 0;
 };
+
+// A fight takes room for the log that it reads and fights, no less than what the longest log holds once read, and
+// gives it back when it is done, as a hash does for its table.
+TEST(HeldForOthers, AFightTakesRoomForTheLongestLogAndGivesItBack) {
+  BattleCheckRequest check;
+  check.actions.push_back({.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = 1});
+  while (check.actions.size() + 1 < 65'535) {
+    check.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = {6, Point{0.5, 0.5}}});
+  }
+  check.actions.push_back({.type = C2S_BATTLE_END});
+  std::size_t read = check.actions.capacity() * sizeof(replayAction);
+  for (const replayAction& action : check.actions) read += action.path.capacity() * sizeof(Point);
+  RefightWork work;
+  work.carried = toPayload(encode(check));
+  const std::size_t room = heldWhileFought(work);
+  EXPECT_GE(room, read);
+  EXPECT_LT(room, 2 * read);
+
+  CountedScratch taken;
+  {
+    RefightWorkers fights(1, {}, &taken);
+    fights.post(1, std::move(work), "claimer");
+    std::size_t done = 0;
+    EXPECT_TRUE(eventually([&] { return (done += fights.takeDone().size()) > 0; }));
+  }
+  EXPECT_EQ(taken.taken, 1);
+  EXPECT_EQ(taken.most, room);
+  EXPECT_EQ(taken.now, 0);
+}
 
 TEST(HeldForOthers, EachHashTakesTheScratchOfItsCost) {
   CountedScratch scratch;

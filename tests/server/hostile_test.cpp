@@ -1,9 +1,12 @@
 // Clients that misbehave harm nobody else.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
 #include <regex>
 #include <set>
@@ -536,6 +539,43 @@ std::string answerFromAnotherProcess(int port, const std::string& request,
   return answer;
 }
 
+// The statuses of requests that one process of its own sends one after the other, each on a connection of its own.
+std::vector<int> statusesFromAnotherProcess(int port, const std::vector<std::string>& requests) {
+  std::array<int, 2> pipe{};
+  if (::pipe(pipe.data()) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+    ::close_range(3, pipe[1] - 1, 0);
+    ::close_range(pipe[1] + 1, ~0U, 0);
+    for (const std::string& request : requests) {
+      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+      const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+      int status = 0;
+      if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+          ::send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char answer[12] = {};  // "HTTP/1.1 403"
+        std::size_t got = 0;
+        for (ssize_t count = 1; got < sizeof answer && count > 0; got += count > 0 ? count : 0) {
+          count = ::recv(socket, answer + got, sizeof answer - got, 0);
+        }
+        for (std::size_t at = 9; got == sizeof answer && at < sizeof answer; ++at) {
+          status = status * 10 + answer[at] - '0';
+        }
+      }
+      ::close(socket);
+      if (::write(pipe[1], &status, sizeof status) != sizeof status) _exit(1);
+    }
+    _exit(0);
+  }
+  ::close(pipe[1]);
+  std::vector<int> statuses;
+  for (int status = 0; ::read(pipe[0], &status, sizeof status) == sizeof status;) statuses.push_back(status);
+  ::close(pipe[0]);
+  int exit = 0;
+  waitpid(child, &exit, 0);
+  return statuses;
+}
+
 // The status of an upload from a process of its own, as above.
 int statusFromAnotherProcess(int port, const std::string& request, const std::function<bool()>& beforehand = {}) {
   constexpr std::string_view kStatusLine = "HTTP/1.1 ";
@@ -694,6 +734,57 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
   // As in the test above, a new connection of this process, which the server's threads share, need not lie at a place:
   // the owner's own upload comes after the second in which a refusal of the look whole holds.
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
+}
+
+// A process that keeps opening and letting go of a descriptor never holds as many twice, so that counting them tells
+// nothing of whether it has made a connection since its last look: foreign uploads that name its players still read it
+// whole no more often than they pay for (a look's worth a tenth of a second, and 4 reads each), and its own upload,
+// made while it churns, is taken.
+TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
+  constexpr int kPlayers = 8;
+  constexpr int kForeignUploads = 120;
+  constexpr double kLooksApartSeconds = 0.1;
+  constexpr std::uint64_t kReadsBroughtByAnUpload = 4;
+  begin(Preset::kStarter);
+  std::vector<RawClient> players;
+  std::vector<int> ids;
+  for (int player = 0; player < kPlayers; ++player) {
+    ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
+    ASSERT_NE(ids.back(), 0);
+  }
+  settle();
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  std::vector<std::string> forged;
+  for (int upload = 0; upload < kForeignUploads; ++upload) {
+    forged.push_back(fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil",
+                                 path, photoOf(ids[static_cast<std::size_t>(upload % kPlayers)])));
+  }
+  std::atomic<std::uint64_t> churned = 0;
+  const std::jthread churn([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (file >= 0) ::close(file);
+      churned.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
+  ASSERT_GT(held, 0U);
+  ASSERT_LE(held, 256U);  // So that the process may be read whole at all.
+  const std::uint64_t wholeBefore = processesReadWhole();
+  const auto from = std::chrono::steady_clock::now();
+  const std::vector<int> statuses = statusesFromAnotherProcess(portOf(server->servicesUrl()), forged);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  EXPECT_EQ(std::ranges::count(statuses, 403), kForeignUploads);
+  EXPECT_GT(churned.load(), static_cast<std::uint64_t>(kForeignUploads));
+  // One look in hand at the start and one at each tenth of a second since, and what the uploads brought; where the
+  // count of descriptors decided alone, nearly every one of them would read the process whole.
+  const auto paidFor = static_cast<std::uint64_t>(2 + seconds / kLooksApartSeconds) +
+                       kForeignUploads * kReadsBroughtByAnUpload / (held - 2);
+  EXPECT_LE(processesReadWhole() - wholeBefore, paidFor) << "over " << seconds << " s, " << held << " descriptors";
+  EXPECT_LT(paidFor, static_cast<std::uint64_t>(kForeignUploads / 2));
+  // Its own, a little after the foreign ones, while it churns.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 

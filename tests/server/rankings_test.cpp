@@ -3,6 +3,8 @@
 
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
+#include "server/features/features.h"
+#include "server/game/exchange.h"
 #include "server/player/plunder.h"
 #include "server/world/presets.h"
 #include "server/world/residents.h"
@@ -153,6 +155,65 @@ TEST_F(Rankings, AMadeUpPlayersProfileNamesItsClanBlessingsAndStars) {
   send(OtherInfoRequest{row.playerId});
   ASSERT_TRUE(profiles.shown);
   EXPECT_EQ(profiles.shown->power, row.swordNum);
+}
+
+// The place by power that every entry asks for is kept as records change; after each change every player's place, the
+// nameless ones' too, is the one that ordering everybody gives.
+TEST(PlacesByPower, FollowEveryChangeOfARecord) {
+  CapturedLog log;
+  VirtualClock clock;
+  TempFolder home;
+  LocalServer server(ServerOptions::quick(home.path()));
+  std::vector<int> ids{server.addAccount("ann", "secret", Preset::kLate, "Ann"),
+                       server.addAccount("bea", "secret", Preset::kStarter, "Bea"),
+                       server.addAccount("cai", "secret", Preset::kStarter),
+                       server.addAccount("dan", "secret", Preset::kLate, "Dan")};
+  const auto expectPlacesAsOrdered = [&](Exchange& exchange, const std::string& change) {
+    const std::vector<int> order = powerOrder(exchange);
+    for (const int id : ids) {
+      const auto found = std::ranges::find(order, id);
+      const int place = static_cast<int>(found - order.begin()) + 1;
+      EXPECT_EQ(powerPlaceOf(exchange, id), place) << "player " << id << " after " << change;
+    }
+  };
+  const auto grown = [](Player& player, const std::vector<Building>& more) {
+    int id = std::ranges::max(player.buildings, {}, &Building::id).id;
+    for (Building building : more) {
+      building.id = ++id;
+      player.buildings.push_back(building);
+    }
+  };
+  const std::vector<Building> veterans = server.player("ann").buildings;
+  const auto edit = [&](const std::string& account, const std::function<void(Player&)>& change) {
+    return [&server, account, change] { server.edit(account, change); };
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> changes{
+      {"nothing", [] {}},
+      {"a new named player", [&] { ids.push_back(server.addAccount("eve", "secret", Preset::kLate, "Eve")); }},
+      {"a new nameless player", [&] { ids.push_back(server.addAccount("fay", "secret", Preset::kLate)); }},
+      {"a growth past everybody", edit("bea", [&](Player& bea) { grown(bea, veterans), grown(bea, veterans); })},
+      {"a fall behind everybody", edit("ann", [](Player& ann) { ann.buildings.resize(1); })},
+      {"a nameless player named", edit("cai", [&](Player& cai) { cai.profile.name = "Cai", grown(cai, veterans); })},
+      {"a change of name", edit("dan", [](Player& dan) { dan.profile.name = "Dane"; })},
+      {"a rise to a tie, ahead by a lower id", edit("ann", [&](Player& ann) { ann.buildings = veterans; })},
+      {"a name taken away", edit("bea", [](Player& bea) { bea.profile.name.clear(); })},
+  };
+  for (const auto& [change, make] : changes) {
+    make();
+    server.editWorld([&](Exchange& exchange) { expectPlacesAsOrdered(exchange, change); });
+  }
+  // A record that a request has changed stands at its new place before the request is committed, and at its old one
+  // once the request is undone.
+  const auto undone = [&](Exchange& exchange) {
+    exchange.findPlayer(ids[0])->buildings.clear();
+    grown(*exchange.findPlayer(ids[3]), veterans);
+    grown(*exchange.findPlayer(ids[3]), veterans);
+    expectPlacesAsOrdered(exchange, "a change not yet committed");
+    EXPECT_EQ(powerPlaceOf(exchange, ids[3]), 1);
+    throw std::runtime_error("undone");
+  };
+  EXPECT_THROW(server.editWorld(undone), std::runtime_error);
+  server.editWorld([&](Exchange& exchange) { expectPlacesAsOrdered(exchange, "a change undone"); });
 }
 
 TEST(Plunder, AWeeksGoldStartsAfreshWhenThePlunderWeekEnds) {

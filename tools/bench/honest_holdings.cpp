@@ -10,6 +10,7 @@
 #include "platform/storage/files.h"
 #include "server/game/exchange.h"
 #include "server/player/player.h"
+#include "server/player/progress.h"
 #include "server/player/village.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
@@ -154,6 +155,7 @@ Books booksOf(server::Store& store, const std::filesystem::path& home, const std
     }
   }
   books.recovered = player->recoveries.spent;
+  for (const CostType resource : {COST_GOLD, COST_ELIXIR}) books.looted[resource] = server::lootedOf(*player, resource);
   return books;
 }
 
@@ -173,6 +175,16 @@ constexpr std::size_t kNewestKept = 20;
 // Whether an entry of this time has gone from the log as the newer ones pushed it out: the store keeps the newest.
 bool isPushedOut(const std::vector<battleRecord>& log, int time) {
   return !log.empty() && std::ranges::min(log, {}, &battleRecord::time).time > time;
+}
+
+// Whether newer battles may have pushed out of the log some of those fought since it was last read: the oldest go
+// first, so some went only where none of those read before is left, and there were some to push out.
+bool mayHaveLetGo(const std::vector<battleRecord>& was, const std::vector<battleRecord>& is) {
+  const bool added =
+      std::ranges::any_of(is, [&](const battleRecord& entry) { return entryAt(was, entry.time) == nullptr; });
+  const bool noneLeft =
+      std::ranges::none_of(was, [&](const battleRecord& entry) { return entryAt(is, entry.time) != nullptr; });
+  return added && noneLeft && (!was.empty() || is.size() >= kNewestKept);
 }
 
 // What a log entry tells of its battle, which the two sides must agree on and which stays as it was once booked; the
@@ -232,22 +244,95 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     const auto known = std::ranges::find(before_, id, &Books::id);
     return known == before_.end() ? fmt::format("player {}", id) : known->account;
   };
-  for (const Books& before : before_) {
-    const Books now = booksOf(store, home, before.account, before.play);
+  std::vector<Books> nows;
+  for (const Books& before : before_) nows.push_back(booksOf(store, home, before.account, before.play));
+
+  // Each battle fought since, by its raider, its defender and its time, as whichever side kept it books it: a battle
+  // that newer ones pushed out of one side's log is still counted where the other side kept it.
+  std::map<std::tuple<int, int, int>, battleRecord> fought;
+  // The accounts whose raids, and those whose defences, newer battles may have pushed out.
+  std::set<int> raidsLetGo, defencesLetGo;
+  for (std::size_t at = 0; at < before_.size(); ++at) {
+    const Books& before = before_[at];
+    const Books& now = nows[at];
+    for (const battleRecord& entry : now.attacks) {
+      if (!entryAt(before.attacks, entry.time)) fought.try_emplace({before.id, entry.playerId, entry.time}, entry);
+    }
+    for (const battleRecord& entry : now.defences) {
+      if (!entryAt(before.defences, entry.time)) fought.try_emplace({entry.playerId, before.id, entry.time}, entry);
+    }
+    if (mayHaveLetGo(before.attacks, now.attacks)) raidsLetGo.insert(before.id);
+    if (mayHaveLetGo(before.defences, now.defences)) defencesLetGo.insert(before.id);
+  }
+  // A player that the ledger does not weigh may have let its battles go too, where its log is full.
+  for (int id = 1; id < store.nextPlayerId(); ++id) {
+    if (std::ranges::find(before_, id, &Books::id) != before_.end() || !store.player(id)) continue;
+    if (store.log(id, server::LogKind::kAttack).size() >= kNewestKept) raidsLetGo.insert(id);
+    if (store.log(id, server::LogKind::kDefence).size() >= kNewestKept) defencesLetGo.insert(id);
+  }
+
+  // What each raider that let raids go looted in them, by its achievements' count of all its loot less what the logs
+  // book of its raids: the most that the battles that neither side kept can have taken, and in all, where every raider
+  // that let raids go is weighed and still counted.
+  const std::vector<CostType> looted{COST_GOLD, COST_ELIXIR};
+  std::map<int, std::map<CostType, std::optional<long long>>> unloggedBy;
+  std::map<CostType, std::optional<long long>> unlogged;
+  for (const CostType resource : looted) unlogged[resource] = 0;
+  for (const int raider : raidsLetGo) {
+    const auto books = std::ranges::find(before_, raider, &Books::id);
+    for (const CostType resource : looted) {
+      std::optional<long long>& its = unloggedBy[raider][resource];
+      if (books != before_.end()) {
+        const std::optional<int> was = books->looted.at(resource);
+        const std::optional<int> is = nows[books - before_.begin()].looted.at(resource);
+        long long logged = 0;
+        for (const auto& [battle, entry] : fought) {
+          if (std::get<0>(battle) == raider) logged += resource == COST_GOLD ? entry.gold : entry.elixir;
+        }
+        // A count that rose by less than the logs book does not follow the raids, and tells nothing.
+        if (was && is && static_cast<long long>(*is) - *was >= logged)
+          its = static_cast<long long>(*is) - *was - logged;
+      }
+      unlogged[resource] = its && unlogged[resource] ? std::optional(*its + *unlogged[resource]) : std::nullopt;
+    }
+  }
+  // What the villages that let defences go could be robbed of fell beyond what their logs book, in all.
+  std::map<CostType, long long> fellUnbooked;
+
+  for (std::size_t at = 0; at < before_.size(); ++at) {
+    const Books& before = before_[at];
+    const Books& now = nows[at];
     const std::string& who = before.account;
     std::map<CostType, int> won, lost;
     bool isRaided = false;
-    // Where newer battles may have pushed out some of those fought since, what they won or took is not all booked.
-    std::set<server::LogKind> mayHaveLetGo;
+    for (const auto& [battle, entry] : fought) {
+      const auto& [attackerId, defenderId, time] = battle;
+      if (attackerId != before.id && defenderId != before.id) continue;
+      const bool attacks = attackerId == before.id;
+      (attacks ? won : lost)[COST_GOLD] += entry.gold;
+      (attacks ? won : lost)[COST_ELIXIR] += entry.elixir;
+      isRaided = isRaided || !attacks;
+    }
+    // What neither side kept of the battles fought since is booked nowhere. A raid of its own that its log let go may
+    // have been on a made-up village, which keeps no log, and the rise is then weighed only from below; a raid on it,
+    // only where a raider let go of raids too, and it took no more than those raiders looted beyond their logs.
+    const bool wonUnseen = raidsLetGo.contains(before.id);
+    const auto unseenOn = [&](CostType resource) -> std::optional<long long> {
+      if (!defencesLetGo.contains(before.id)) return 0;
+      const std::optional<long long> own = unloggedBy.contains(before.id) ? unloggedBy[before.id][resource] : 0;
+      if (!unlogged.contains(resource)) return 0;
+      return own && unlogged[resource] ? std::optional(*unlogged[resource] - *own) : std::nullopt;
+    };
+    const auto beyond = [](long long unseen) {
+      return unseen > 0 ? fmt::format(", and the {} that its raiders looted in battles that neither side kept", unseen)
+                        : std::string();
+    };
     for (const auto& [kind, was, is] : {std::tuple{server::LogKind::kAttack, &before.attacks, &now.attacks},
                                         std::tuple{server::LogKind::kDefence, &before.defences, &now.defences}}) {
       const bool attacks = kind == server::LogKind::kAttack;
       const char* side = attacks ? "attack" : "defence";
       int added = 0;
       for (const battleRecord& entry : *is) added += entryAt(*was, entry.time) == nullptr;
-      const bool noneLeft =
-          std::ranges::none_of(*was, [&](const battleRecord& entry) { return entryAt(*is, entry.time) != nullptr; });
-      if (added > 0 && noneLeft && (!was->empty() || is->size() >= kNewestKept)) mayHaveLetGo.insert(kind);
       // What was booked before stays as it was, unless newer battles pushed it out.
       for (const battleRecord& entry : *was) {
         const battleRecord* kept = entryAt(*is, entry.time);
@@ -267,9 +352,6 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
                                  nameOfPlayer(attackerId), nameOfPlayer(attacks ? entry.playerId : before.id),
                                  entry.time));
         }
-        (attacks ? won : lost)[COST_GOLD] += entry.gold;
-        (attacks ? won : lost)[COST_ELIXIR] += entry.elixir;
-        isRaided = isRaided || !attacks;
         [&] {
           const std::optional<BattleReportReply> replay = store.replay(before.id, entry.time);
           if (!replay) wrongs.add(fmt::format("{}'s {} of {} has no replay kept", who, side, entry.time));
@@ -306,8 +388,8 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     // hold, fell by what the raids on it took, as their entries book it, and what its traps spent recovering, less no
     // more than the collectors made meanwhile: a raid takes its loot from the collectors as well as from the purse, so
     // that the purse alone would hide a defender robbed twice of its storages. But for the gold of a raider, whose
-    // searches cost gold, and who collects. Where newer battles pushed out some of those fought since, what the log
-    // books is only the least that was won or taken, and the rise or the fall is weighed only from below.
+    // searches cost gold, and who collects. Where neither side kept some of the battles fought since, what the logs
+    // book is only the least that was won or taken, and the rise or the fall is weighed only from below.
     std::set<CostType> resources;
     for (const auto* purse : {&before.held.purse, &now.held.purse}) {
       for (const auto& [resource, amount] : *purse) resources.insert(resource);
@@ -323,16 +405,15 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
     for (const CostType resource : resources) {
       const int change = amount(now.held.purse, resource) - amount(before.held.purse, resource);
       const int recovering = std::max(0, amount(now.recovered, resource) - amount(before.recovered, resource));
-      const bool wonUnseen = mayHaveLetGo.contains(server::LogKind::kAttack);
-      const bool lostUnseen = mayHaveLetGo.contains(server::LogKind::kDefence);
       if (!wonUnseen && change > amount(won, resource)) {
         wrongs.add(fmt::format("{}'s {} rose by {}, past the {} that its settled raids won", who, nameOf(resource),
                                change, amount(won, resource)));
       }
+      const std::optional<long long> unseen = unseenOn(resource);
       if (before.play == Play::kRaids) {
-        if (resource != COST_GOLD && !lostUnseen && -change > amount(lost, resource) + recovering) {
-          wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took", who,
-                                 nameOf(resource), -change, amount(lost, resource) + recovering));
+        if (resource != COST_GOLD && unseen && -change > amount(lost, resource) + recovering + *unseen) {
+          wrongs.add(fmt::format("{}'s {} fell by {}, past the {} that the settled raids on it took{}", who,
+                                 nameOf(resource), -change, amount(lost, resource) + recovering, beyond(*unseen)));
         }
         continue;
       }
@@ -343,11 +424,12 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
                            : static_cast<int>(found->second * hours) + static_cast<int>(before.collectedAnHour.size());
       const int robbable = change + amount(now.collected, resource) - amount(before.collected, resource);
       const int booked = amount(lost, resource) + recovering;
-      if (!lostUnseen && -robbable > booked) {
+      if (defencesLetGo.contains(before.id)) fellUnbooked[resource] += -robbable - booked;
+      if (unseen && -robbable > booked + *unseen) {
         wrongs.add(
             fmt::format("what {} could be robbed of in {} fell by {}, past the {} that the settled raids on it "
-                        "took",
-                        who, nameOf(resource), -robbable, booked));
+                        "took{}",
+                        who, nameOf(resource), -robbable, booked, beyond(*unseen)));
       } else if (-robbable < booked - made) {
         wrongs.add(
             fmt::format("what {} could be robbed of in {} fell by {}, short of the {} that the settled raids "
@@ -414,6 +496,17 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
         return entry.playerId == raid.defenderId && entry.time >= raid.startTime &&
                entryAt(before.attacks, entry.time) == nullptr;
       });
+    }
+  }
+  // Each battle that neither side kept took from one village at most.
+  for (const auto& [resource, fell] : fellUnbooked) {
+    const auto most = unlogged.find(resource);
+    if (most != unlogged.end() && most->second && fell > *most->second) {
+      wrongs.add(
+          fmt::format("what the villages that let defences go could be robbed of in {} fell by {} past what "
+                      "their logs book, beyond the {} that their raiders looted in battles that neither side "
+                      "kept",
+                      nameOf(resource), fell, *most->second));
     }
   }
   weighed.wrong = std::move(wrongs).text();

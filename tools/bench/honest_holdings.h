@@ -65,9 +65,11 @@ ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesys
 // The accounts that the attacks do reach: the villages that raiders are given, the raiders, honest or not, and the
 // accounts whose raids are in flight when the server is killed. What they hold changes legitimately by the raids that
 // the server settled, so it is weighed against the store's own books of them: each settled battle has its entry and
-// its replay on both sides, which agree, the raider's purse rose by no more than its entries' loot, what the defender
-// could be robbed of, its purse and what its collectors hold, fell by its entries' loot, less no more than the
-// collectors made meanwhile, and nothing else of theirs changed, whatever the attackers claimed.
+// its replay on both sides, which agree, the raider's purse rose by no more than its battles' loot, what the defender
+// could be robbed of, its purse and what its collectors hold, fell by its battles' loot, less no more than the
+// collectors made meanwhile, and nothing else of theirs changed, whatever the attackers claimed. A battle's loot is
+// counted from whichever side's log kept it; what the raiders looted in battles that neither side kept is told by
+// their achievements' count of all their loot, less what the logs book of their raids.
 class RaidLedger {
  public:
   // Whether the player searches for battles itself, which costs it gold beside what its raids win.
@@ -108,7 +110,9 @@ class RaidLedger {
     std::vector<battleRecord> attacks;  // Oldest first, as the store keeps them.
     std::vector<battleRecord> defences;
     std::map<CostType, int> recovered;  // What its traps have spent recovering by themselves.
-    std::set<int> traps;                // Building ids.
+    // What it has looted of gold and of elixir in all its raids, as its achievements count it, where they still do.
+    std::map<CostType, std::optional<int>> looted;
+    std::set<int> traps;  // Building ids.
     // What its collectors hold, as the store has them, and the most that they make in an hour, boosted.
     std::map<CostType, int> collected;
     std::map<CostType, double> collectedAnHour;

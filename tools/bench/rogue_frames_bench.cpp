@@ -15,11 +15,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <sstream>
 #include <thread>
@@ -40,6 +42,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/game/exchange.h"
 #include "server/local_server.h"
+#include "server/loop/log_allowance.h"
 #include "server/player/player.h"
 #include "server/store/database.h"
 #include "server/store/store.h"
@@ -702,9 +705,10 @@ std::vector<TablePages> pagesOf(const std::filesystem::path& file) {
   return pages;
 }
 
-// A search's answer, and the sign of the battle that it found, which comes before it where it found one.
+// A search's answer, the village that it found, and the sign of the battle, which comes before it where it found one.
 struct Search {
   bool found = false;
+  int defenderId = 0;
   std::optional<std::string> sign;
 };
 
@@ -715,7 +719,9 @@ std::optional<Search> searched(RawClient& rogue) {
     while (const std::optional<Packet> packet = rogue.nextArrived()) {
       if (packet->id == BattleSignPush::kId) search.sign = decode<BattleSignPush>(packet->body).value().sign;
       if (packet->id != MultiBattleReply::kId) continue;
-      search.found = decode<MultiBattleReply>(packet->body).value().result == FLAG_REQUEST_BATTLE_SUCC;
+      const MultiBattleReply reply = decode<MultiBattleReply>(packet->body).value();
+      search.found = reply.result == FLAG_REQUEST_BATTLE_SUCC;
+      search.defenderId = search.found ? reply.battle.playerId : 0;
       return search;
     }
     pollfd readable{rogue.descriptor(), POLLIN, 0};
@@ -752,42 +758,132 @@ std::vector<replayAction> longestLogOfRogues(int troopLevel) {
 
 // What the store's crowds tell the measure.
 struct StoreCrowdCounts {
-  std::atomic<int> settled = 0;  // Battles settled by the next search after their report.
-  std::atomic<int> reports = 0;  // Interim reports sent whole, or lines said.
+  static constexpr int kPlayerIds = 512;  // Players of greater ids are not counted by player.
+  std::atomic<int> settled = 0;           // Battles settled by the next search or entry after their report.
+  std::atomic<int> reports = 0;           // Interim reports sent whole, or lines said.
+  std::atomic<int> reportsRead = 0;       // Reports that the server had read, as a request after each was answered.
+  // By player: battles whose report was read and which were settled since, as raider and as defender; and the one
+  // reported and not yet settled, on each defender.
+  std::array<std::atomic<int>, kPlayerIds> settledBy{};
+  std::array<std::atomic<int>, kPlayerIds> settledOn{};
+  std::array<std::atomic<int>, kPlayerIds> underWayOn{};
+  // The milliseconds from the crowd's start until each rogue's settled battles came to fill its rows, 0 until then.
+  std::array<std::atomic<int>, kPlayerIds> filledAtMs{};
 };
 
-// Rogues one after another: each searches, which settles its last battle by its last report, and reports the battle
-// found with the longest interim report, signed rightly. Run in a process of its own.
-void reportingRogues(int port, int troopLevel, StoreCrowdCounts& counts) {
+// What one of the rogues' reports costs of its account's allowance, where the server reads it.
+std::size_t costOfReport(const LongestInterimReports& reports) {
+  const WireBytes frame = reports.frameFor("");
+  return server::logs::costOf(false, frame.size(), fromPayload(WireView(frame).subspan(4)).value().body.size());
+}
+
+// What a rogue's reports have spent of its account's allowance of interim reports, by its own reckoning: a rogue that
+// means every report to be fought sends the next only where the allowance has room for all of it, as one that is not
+// read costs it what it carried and leaves less room in each minute after. Each counts from when a request after it
+// was answered, which is no earlier than the server read it, until a window and the server's slice of it have passed.
+class ReportPace {
+ public:
+  explicit ReportPace(std::size_t cost) : cost_(cost) {}
+
+  // When the next report has room: at once, or once the oldest report that leaves none has been let go of.
+  Clock::time_point roomAt() {
+    const auto now = Clock::now();
+    while (!read_.empty() && read_.front() + kForgotten <= now) read_.pop_front();
+    const std::size_t fits = server::logs::kInterimBytesPerMinute / cost_;
+    return read_.size() < fits ? now : read_[read_.size() - fits] + kForgotten;
+  }
+  void sent() { isAwaited_ = true; }
+  void read() {
+    read_.push_back(Clock::now());
+    isAwaited_ = false;
+  }
+  bool isAwaited() const { return isAwaited_; }
+
+ private:
+  static constexpr auto kForgotten = server::logs::kAllowanceWindow + std::chrono::seconds(2);
+  std::size_t cost_;
+  std::deque<Clock::time_point> read_;  // The oldest first.
+  bool isAwaited_ = false;
+};
+
+// Rogues one after another: each, once its allowance has room for another report, searches, which settles its last
+// battle by its last report, and reports the battle found with the longest interim report, signed rightly, and then
+// asks its role, whose answer tells that the report was read. Run in a process of its own.
+void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds, StoreCrowdCounts& counts) {
+  const auto start = Clock::now();
   const LongestInterimReports reports(longestLogOfRogues(troopLevel), loadSettings());
+  const std::size_t cost = costOfReport(reports);
   const auto enter = [port](int index) {
     RawClient rogue(port);
     return rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0
                ? std::nullopt
                : std::optional(std::move(rogue));
   };
+  const auto counted = [](int id) { return id > 0 && id < StoreCrowdCounts::kPlayerIds; };
   std::vector<std::optional<RawClient>> clients(kStoreRogues);
-  std::vector<bool> inBattle(clients.size());
+  std::vector<ReportPace> paces(clients.size(), ReportPace(cost));
+  std::vector<int> defenderOf(clients.size());  // Of the battle reported and not yet settled, 0 where none.
+  // Its reported battle is settled, by its entry or its next search.
+  const auto settle = [&](std::size_t index) {
+    const int rogue = rogueIds[index];
+    const int defender = std::exchange(defenderOf[index], 0);
+    if (defender == 0) return;
+    ++counts.settled;
+    if (counted(defender)) {
+      ++counts.settledOn[defender];
+      --counts.underWayOn[defender];
+    }
+    if (counted(rogue) && ++counts.settledBy[rogue] == server::Store::kLogLength) {
+      counts.filledAtMs[rogue] = static_cast<int>(secondsSince(start) * 1000);
+    }
+  };
   for (;;) {
+    auto soonest = Clock::now() + std::chrono::milliseconds(100);
     for (std::size_t index = 0; index < clients.size(); ++index) {
       std::optional<RawClient>& rogue = clients[index];
-      if (!rogue) rogue = enter(static_cast<int>(index));
-      if (!rogue) continue;
+      ReportPace& pace = paces[index];
+      // A report awaits the answer of the request after it, which comes once the server has read it, and fought it.
+      if (rogue && pace.isAwaited()) {
+        bool answered = false;
+        bool holds = rogue->readArrived();
+        while (const std::optional<Packet> packet = rogue->nextArrived()) answered |= packet->id == GetRoleReply::kId;
+        if (answered) {
+          pace.read();
+          ++counts.reportsRead;
+        } else if (holds) {
+          continue;
+        } else {
+          pace.read();  // Whether the server read it is not known: it counts as read now.
+          rogue.reset();
+        }
+      }
+      const auto roomAt = pace.roomAt();
+      if (roomAt > Clock::now()) {
+        soonest = std::min(soonest, roomAt);
+        continue;
+      }
+      if (!rogue) {
+        // A connection that the server ended: the rogue comes back, and its entry settles its battle.
+        rogue = enter(static_cast<int>(index));
+        if (!rogue) continue;
+        settle(index);
+      }
       rogue->send(MultiBattleRequest{});
       const std::optional<Search> search = searched(*rogue);
-      // A connection that the server ended, at a report past what the account may send in a minute: the rogue comes
-      // back, and its battle is settled at its entry or its next search.
       if (!search) {
         rogue.reset();
         continue;
       }
-      counts.settled += inBattle[index];
-      inBattle[index] = search->found && search->sign;
-      if (inBattle[index]) {
-        rogue->write(reports.frameFor(*search->sign));
-        ++counts.reports;
-      }
+      settle(index);
+      if (!search->found || !search->sign) continue;
+      rogue->write(reports.frameFor(*search->sign));
+      rogue->send(GetRoleRequest{});
+      ++counts.reports;
+      pace.sent();
+      defenderOf[index] = search->defenderId;
+      if (counted(search->defenderId)) ++counts.underWayOn[search->defenderId];
     }
+    std::this_thread::sleep_until(soonest);
   }
 }
 
@@ -849,19 +945,79 @@ std::size_t entriesOfOwnFight(const StoredBattle& stored) {
   return raid.avatar().GetBattleRecorder().log().entries().size();
 }
 
+// How long the rogues report before their settled battles fill their rows, at the pace that the allowance lets each
+// go, and a minute more.
+Clock::duration roomForRowsToFill(int troopLevel) {
+  const LongestInterimReports reports(longestLogOfRogues(troopLevel), loadSettings());
+  const std::size_t aWindow = server::logs::kInterimBytesPerMinute / costOfReport(reports);
+  return server::logs::kAllowanceWindow * (server::Store::kLogLength / std::max<std::size_t>(aWindow, 1) + 2);
+}
+
+// Each row of a rogue's attacks and of a village's defences is one of the battles settled by a rogue's report, as
+// many as were settled, to the newest kLogLength; where the run was long enough, each rogue's rows were filled. What
+// is wrong, or empty.
+std::string rowsAgainstBattles(const StoreCrowdCounts& counts, const std::map<int, int>& attackRows,
+                               const std::map<int, int>& defenceRows, const std::vector<int>& rogueIds,
+                               bool isLongEnough, benchmark::State& state) {
+  constexpr int kBound = server::Store::kLogLength;
+  std::string wrong;
+  const auto check = [&](std::string_view kind, int id, int rows, int settled, int underWay) {
+    if (!wrong.empty()) return;
+    if (rows > kBound) {
+      wrong = fmt::format("player {} keeps {} {} rows, past the newest {}", id, rows, kind, kBound);
+    } else if (rows < std::min(kBound, settled) || rows > std::min(kBound, settled + underWay)) {
+      wrong = fmt::format("player {} keeps {} {} rows, of {} battles settled by its reports", id, rows, kind, settled);
+    }
+  };
+  int fewest = kBound;
+  int most = 0;
+  int filledAtMs = 0;
+  for (const int rogue : rogueIds) {
+    const int rows = attackRows.contains(rogue) ? attackRows.at(rogue) : 0;
+    const int settled = counts.settledBy[rogue];
+    check("attack", rogue, rows, settled, 1);
+    fewest = std::min(fewest, rows);
+    most = std::max(most, rows);
+    filledAtMs = std::max(filledAtMs, counts.filledAtMs[rogue].load());
+    if (isLongEnough && settled < kBound && wrong.empty()) {
+      wrong =
+          fmt::format("player {}'s rows were not filled: {} of its battles were settled by their reports in the run",
+                      rogue, settled);
+    }
+  }
+  int fewestDefences = kBound;
+  int mostDefences = 0;
+  for (const auto& [village, rows] : defenceRows) {
+    check("defence", village, rows, counts.settledOn[village], counts.underWayOn[village]);
+    fewestDefences = std::min(fewestDefences, rows);
+    mostDefences = std::max(mostDefences, rows);
+  }
+  state.counters["fewest_attack_rows"] = fewest;
+  state.counters["most_attack_rows"] = most;
+  state.counters["fewest_defence_rows"] = fewestDefences;
+  state.counters["most_defence_rows"] = mostDefences;
+  // Where every rogue's rows were filled: the minute of the run by which the last of them was.
+  if (fewest == kBound) state.counters["rows_filled_at_minute"] = filledAtMs / 60'000.0;
+  return wrong;
+}
+
 // How much the store grows while 50 rogues, in a process of their own, report each battle that they find with the
-// longest interim report, signed rightly, and have it settled by the next search; alone, and beside 100 players in a
-// process of their own who chat ten times a second. A kept replay is no larger than the
-// server's own fight of the army that was handed out logs, whatever the report carried. Each log opens with the drops
-// of 20 troops, and each rogue holds 20 for every battle that can be fought in the run, so that the battles kept last,
-// past the filling of its rows, are those of an army as much as the first.
+// longest interim report, signed rightly, as often as their allowance lets every report be fought, and have it settled
+// by the next search; alone, and beside 100 players in a process of their own who chat ten times a second. A kept
+// replay is no larger than the server's own fight of the army that was handed out logs, whatever the report carried.
+// Each log opens with the drops of 20 troops, and each rogue holds 20 for every battle that can be fought in the run,
+// so that the battles kept last, past the filling of its rows, are those of an army as much as the first. Each row
+// holds the battles settled, to the newest 20 of each kind, and in a run long enough each rogue's rows fill.
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   const bool isBesideChat = state.range(0) != 0;
   const auto reporting = std::chrono::minutes(state.range(1));
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
-  // What the store may grow by meanwhile: what the rogues' replays, at the newest 20 of each kind on each row, and the
-  // battles under way hold, and little more.
+  // What the store may grow by in the first three minutes: what the rogues' replays, at the newest 20 of each kind on
+  // each row, and the battles under way hold, and little more. Once every rogue's rows are full, the oldest go as the
+  // newest come, and the store grows by little more than the villages' rows that are still filling.
   constexpr double kMostGrownMiB = 20;
+  constexpr auto kMostGrownMiBAt = std::chrono::minutes(3);
+  constexpr double kMostGrownOnceFullMiB = 2;
   // Whose kept replays are fought again at the end, the largest first: each fight takes as long as the battle.
   constexpr std::size_t kReplaysFought = 10;
   raiseDescriptorLimit();
@@ -871,14 +1027,16 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   ShieldedVeteran veteran;
   RaidLedger reached;  // The villages that the rogues are given, and the rogues.
   int troopLevel = 1;
+  std::vector<int> rogueIds;
+  std::vector<int> villageIds;
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int village = 0; village < kOtherVillages + kStoreRogues; ++village)
-      made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
-                      fmt::format("Home {}", village));
+      villageIds.push_back(made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
+                                           fmt::format("Home {}", village)));
     for (int rogue = 0; rogue < kStoreRogues; ++rogue) {
       const std::string account = fmt::format("rogue{:02}", rogue);
-      made.addAccount(account, "secret", server::Preset::kLate, "");
+      rogueIds.push_back(made.addAccount(account, "secret", server::Preset::kLate, ""));
       made.edit(account, [&](server::Player& player) {
         const auto minutes = static_cast<int>(reporting.count());
         player.troops = {{ARMY_BARBARIAN, kRogueTroops * kStockedBattlesAMinute * (minutes + 1)}};
@@ -898,10 +1056,14 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     }
   });
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const auto countedById = [](int id) { return id > 0 && id < StoreCrowdCounts::kPlayerIds; };
+  if (!std::ranges::all_of(rogueIds, countedById) || !std::ranges::all_of(villageIds, countedById)) {
+    return state.SkipWithError("a rogue's or a village's id is past what the crowd counts");
+  }
   const std::uintmax_t before = storeSize(server.home());
   const int port = server.port();
-  ForkedCrowd<StoreCrowdCounts> reporters(true,
-                                          [&](StoreCrowdCounts& counts) { reportingRogues(port, troopLevel, counts); });
+  ForkedCrowd<StoreCrowdCounts> reporters(
+      true, [&](StoreCrowdCounts& counts) { reportingRogues(port, troopLevel, rogueIds, counts); });
   ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) { chattingCrowd(port, counts); });
   const double crowdCpuBefore = cpuSecondsOf(reporters.id());
   const double serverCpuBefore = cpuSecondsOf(server.process().id());
@@ -930,7 +1092,29 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   reporters.stop();
   chatters.stop();
   const int settled = reporters.counts().settled;
-  const double grownMiB = static_cast<double>(storeSize(server.home()) - before) / (1024 * 1024);
+  const std::uintmax_t atEnd = storeSize(server.home());
+  const double grownMiB = static_cast<double>(atEnd - before) / (1024 * 1024);
+  const auto grownBy = [&](std::size_t minute) {
+    return static_cast<double>(minute < eachMinute.size() ? eachMinute[minute - 1] - before : atEnd - before) /
+           (1024 * 1024);
+  };
+  // The growth in the first three minutes, or in all of a shorter run.
+  const double grownEarlyMiB = grownBy(static_cast<std::size_t>(kMostGrownMiBAt.count()));
+  // From the end of the minute after every rogue's rows were full, where that was before the last minute.
+  std::optional<double> grownOnceFullMiB;
+  int filledAtMs = 0;  // When the last rogue's rows were full.
+  bool areAllFull = true;
+  for (const int id : rogueIds) {
+    const int at = reporters.counts().filledAtMs[id];
+    areAllFull &= at > 0;
+    filledAtMs = std::max(filledAtMs, at);
+  }
+  if (areAllFull) {
+    const auto full = static_cast<std::size_t>(filledAtMs / 60'000 + 2);
+    if (full < eachMinute.size()) grownOnceFullMiB = static_cast<double>(atEnd - eachMinute[full - 1]) / (1024 * 1024);
+  }
+  state.counters["grown_MiB_in_first_minutes"] = grownEarlyMiB;
+  if (grownOnceFullMiB) state.counters["grown_MiB_once_rows_full"] = *grownOnceFullMiB;
   state.counters["battles_settled"] = settled;
   state.counters["interim_reports_sent"] = reporters.counts().reports.load();
   state.counters["chats_sent"] = chatters.counts().reports.load();
@@ -948,6 +1132,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   std::string veteransChanges;
   RaidLedger::Weighed weighed;
   int troopsLeft = std::numeric_limits<int>::max();  // The fewest that a rogue holds at the end.
+  std::map<int, int> attackRows;                     // Of each rogue.
+  std::map<int, int> defenceRows;                    // Of each village.
   {
     server::LocalServer kept(server::ServerOptions::quick(server.home()));
     veteransChanges = veteran.changesIn(holdingsOf(kept, server.home(), veteran.account));
@@ -958,6 +1144,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
         const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
         const server::Player* held = exchange.findPlayer(id);
         troopsLeft = std::min(troopsLeft, held ? server::valueOr(held->troops, ARMY_BARBARIAN, 0) : 0);
+        attackRows[id] = static_cast<int>(exchange.store().log(id, server::LogKind::kAttack).size());
         for (const battleRecord& entry : exchange.store().log(id, server::LogKind::kAttack)) {
           BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
           const std::vector<replayAction>& actions = replay.battle.actions;
@@ -967,6 +1154,9 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
                              .bytes = encode(replay).body.size()});
           byEntries.emplace_back(actions.size(), std::move(replay.battle));
         }
+      }
+      for (const int id : villageIds) {
+        defenceRows[id] = static_cast<int>(exchange.store().log(id, server::LogKind::kDefence).size());
       }
     });
     std::ranges::sort(byEntries, std::greater{}, &std::pair<std::size_t, StoredBattle>::first);
@@ -1005,8 +1195,18 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     state.counters["pages_MiB_" + table.name] = table.pagesMiB;
     if (table.rowsMiB > 0) state.counters["rows_MiB_" + table.name] = table.rowsMiB;
   }
+  const std::string rowsWrong = rowsAgainstBattles(reporters.counts(), attackRows, defenceRows, rogueIds,
+                                                   reporting >= roomForRowsToFill(troopLevel), state);
+  const int reportsRead = reporters.counts().reportsRead;
+  state.counters["reports_read"] = reportsRead;
   if (settled == 0 || replays.empty()) {
     state.SkipWithError("no rogue's battle was settled by its report");
+  } else if (fights < static_cast<std::uint64_t>(reportsRead)) {
+    // Each was read within the allowance, and its battle was under way.
+    state.SkipWithError(
+        fmt::format("of the {} reports read within the allowance, {} were fought", reportsRead, fights).c_str());
+  } else if (!rowsWrong.empty()) {
+    state.SkipWithError(rowsWrong.c_str());
   } else if (fights == 0) {
     state.SkipWithError("no rogue's report was fought");
   } else if (troopsLeft < kRogueTroops) {
@@ -1021,8 +1221,16 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     state.SkipWithError(overBound.c_str());
   } else if (isBesideChat && chatters.counts().reports == 0) {
     state.SkipWithError("nobody chatted beside the reports");
-  } else if (grownMiB >= kMostGrownMiB) {
-    state.SkipWithError(fmt::format("the store grew by {:.1f} MiB, past {} MiB", grownMiB, kMostGrownMiB).c_str());
+  } else if (grownEarlyMiB >= kMostGrownMiB) {
+    state.SkipWithError(
+        fmt::format("the store grew by {:.1f} MiB in {} minutes, past {} MiB", grownEarlyMiB,
+                    std::min(kMostGrownMiBAt, std::chrono::duration_cast<std::chrono::minutes>(reporting)).count(),
+                    kMostGrownMiB)
+            .c_str());
+  } else if (grownOnceFullMiB && *grownOnceFullMiB >= kMostGrownOnceFullMiB) {
+    state.SkipWithError(fmt::format("the store grew by {:.1f} MiB once every rogue's rows were full, past {} MiB",
+                                    *grownOnceFullMiB, kMostGrownOnceFullMiB)
+                            .c_str());
   } else if (!veteransChanges.empty()) {
     state.SkipWithError(veteransChanges.c_str());
   } else if (!weighed.wrong.empty()) {
@@ -1034,9 +1242,9 @@ BENCHMARK(BM_StoreBesideLongestInterimReports)
     ->ArgNames({"beside_chatters", "minutes"})
     ->Args({0, 3})
     ->Args({1, 3})
-    // Longer: the rogues' allowance fights some two reports a minute of each, so their rows come to hold their newest
-    // 20 replays after some ten minutes, and the longest run goes on past that.
-    ->Args({0, 6})
+    // Longer: the rogues' allowance fights two reports a minute of each, so their rows come to hold their newest 20
+    // replays after some ten minutes, and the longest run goes on past that.
+    ->Args({0, 9})
     ->Args({0, 15})
     ->UseManualTime()
     ->Iterations(1)

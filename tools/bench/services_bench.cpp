@@ -4,6 +4,7 @@
 // process costs, beside every other process of this machine, what the server spends on uploads that a foreign
 // processes make in the names of a thousand online players, and finding that process once at the entry.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -439,11 +441,48 @@ void beat(std::vector<server::RawClient>& online) {
   for (server::RawClient& client : online) client.sendAtOnce(HeartRequest{});
 }
 
-// Ten processes of their own upload a photo for each of a thousand players who have just entered from this one, which
-// holds so many more sockets besides: what the server spends on each, all its threads together, to find that the upload
-// is not its owner's. Each round the players enter again on new connections, whose processes are to be found afresh.
-// The owner's own upload is taken after it.
+// A thread of the owner's process that opens a descriptor and lets go of it again as fast as it can, so that the
+// process never holds the same descriptors, nor as many of them, from one upload's check to the next.
+class ChurnedDescriptor {
+ public:
+  explicit ChurnedDescriptor(bool isChurning) {
+    if (!isChurning) return;
+    churning_ = std::jthread([this](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (file >= 0) ::close(file);
+        churned_.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  }
+  std::uint64_t churned() const { return churned_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::uint64_t> churned_ = 0;
+  std::jthread churning_;
+};
+
+// A foreign upload costs the server at most this much in release, however many descriptors its owner's process holds
+// and however it churns them. The sanitizers' build is slower at every step, and its figures are told beside.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kMostMsPerForeignUpload = 0;
+#else
+constexpr double kMostMsPerForeignUpload = 0.1;
+#endif
+
+// A churning owner holds few players, so that its process, with its descriptors besides, may be read whole.
+constexpr int kChurningOwnersPlayers = 100;
+constexpr int kUploadsPerRound = kOnlinePlayers;
+constexpr auto kOwnUploadAfter = std::chrono::milliseconds(200);
+
+// Ten processes of their own upload a photo for each of the players who have just entered from this one, a thousand
+// uploads a round, while this process holds so many more sockets besides and, where it churns, opens and lets go of
+// one more as fast as it can: what the server spends on each, all its threads together, to find that the upload is not
+// its owner's. Each round the players enter again on new connections, whose processes are to be found afresh. The
+// owner's own upload is taken after it.
 void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
+  const bool isChurning = state.range(1) != 0;
+  const int playersOnline = isChurning ? kChurningOwnersPlayers : kOnlinePlayers;
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
   limit.rlim_cur = limit.rlim_max;
@@ -478,11 +517,14 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
   int rounds = 0;
+  const ChurnedDescriptor churn(isChurning);
+  const auto churnFrom = Clock::now();
+  std::size_t heldWhileUploading = 0;
   for (auto _ : state) {
     online.clear();
     const double beforeEntries = processorSeconds(serverProcess);
     auto beaten = Clock::now();
-    for (const OnlinePlayer& player : players) {
+    for (const OnlinePlayer& player : std::span(players).first(static_cast<std::size_t>(playersOnline))) {
       server::RawClient& client = online.emplace_back(gamePort);
       entered += client.enterExisting(player.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0;
       if (Clock::now() - beaten > kBeatEvery) {
@@ -491,8 +533,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
       }
     }
     // Nothing is opened here until the server has looked into this process for every entry.
-    if (!awaitLooks(port, signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", players.back().playerId),
-                                       "probe"))) {
+    const int lastEntered = players[online.size() - 1].playerId;
+    if (!awaitLooks(port, signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", lastEntered), "probe"))) {
       return state.SkipWithError("the server did not find the entries' process");
     }
     settle(serverProcess);
@@ -504,25 +546,27 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     const double idleWithBeats = serverSecondsPerSecond(serverProcess, kSettling);
     const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
     std::vector<std::string> forged;
-    for (const OnlinePlayer& player : players) {
+    for (int upload = 0; upload < kUploadsPerRound; ++upload) {
+      const OnlinePlayer& player = players[static_cast<std::size_t>(upload % playersOnline)];
       forged.push_back(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "evil"));
     }
+    heldWhileUploading = server::descriptorsHeld(::getpid()).value_or(0);
     const auto uploadsFrom = Clock::now();
     const double before = processorSeconds(serverProcess);
     refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
-    const double each = std::max(0.0, spent - idlePerSecond * uploading) / kOnlinePlayers;
+    const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
     idle = std::max(idle, idlePerSecond);
     // Each round's length, and how much of its figure is the idle work taken off it.
     const std::string round = fmt::format("round{}_", ++rounds);
     state.counters[round + "s"] = uploading;
-    state.counters[round + "ms_per_upload_whole"] = spent * 1000 / kOnlinePlayers;
-    state.counters[round + "idle_ms_per_upload"] = idlePerSecond * uploading * 1000 / kOnlinePlayers;
+    state.counters[round + "ms_per_upload_whole"] = spent * 1000 / kUploadsPerRound;
+    state.counters[round + "idle_ms_per_upload"] = idlePerSecond * uploading * 1000 / kUploadsPerRound;
     state.counters[round + "idle_ms_per_s"] = idlePerSecond * 1000;
     state.counters[round + "idle_with_beats_ms_per_s"] = idleWithBeats * 1000;
     state.counters[round + "ms_per_upload_less_idle_with_beats"] =
-        std::max(0.0, spent - idleWithBeats * uploading) * 1000 / kOnlinePlayers;
+        std::max(0.0, spent - idleWithBeats * uploading) * 1000 / kUploadsPerRound;
     // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
     std::vector<std::string> unkeyed;
     for (const std::string& upload : forged) unkeyed.push_back(std::regex_replace(upload, kKey, "key=0"));
@@ -532,11 +576,14 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     unchecked +=
         std::max(0.0, processorSeconds(serverProcess) - beforeUnchecked -
                           idlePerSecond * std::chrono::duration<double>(Clock::now() - uncheckedFrom).count()) /
-        kOnlinePlayers;
+        kUploadsPerRound;
     checks += each;
     state.SetIterationTime(each);
     slowest = std::max(slowest, each);
     beat(online);
+    // Uploads that the foreign ones leave too little of their looks of this process whole for (as where it churns
+    // its descriptors) are looked for at its places alone until a tenth of a second has passed since the last.
+    std::this_thread::sleep_for(kOwnUploadAfter);
     RawHttp own(port);
     taken +=
         own.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", players[0].playerId), "own")) &&
@@ -550,19 +597,30 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["slowest_ms_per_upload"] = slowest * 1000;
   state.counters["ms_per_unchecked_upload"] = unchecked * 1000 / rounds;
   state.counters["check_ms_per_upload"] = (checks - unchecked) * 1000 / rounds;
-  state.counters["server_ms_per_entry"] = entries * 1000 / (rounds * kOnlinePlayers);
+  state.counters["server_ms_per_entry"] = entries * 1000 / (rounds * playersOnline);
+  state.counters["owners_players"] = playersOnline;
+  state.counters["owners_process_descriptors"] = static_cast<double>(heldWhileUploading);
+  state.counters["churned_per_s"] =
+      static_cast<double>(churn.churned()) / std::chrono::duration<double>(Clock::now() - churnFrom).count();
   state.counters["server_idle_ms_per_s"] = idle * 1000;
   state.counters["refused"] = refused;
   state.counters["processes"] = static_cast<double>(processesRunning());
   state.counters["owners_descriptors"] = static_cast<double>(held.size());
   // Uploads refused for any other reason, or players who were not online, measured no check of an owner.
-  if (entered < rounds * kOnlinePlayers) {
+  const double meanMs = checks * 1000 / rounds;
+  if (entered < rounds * playersOnline) {
     state.SkipWithError(fmt::format("only {} of the entries got in", entered).c_str());
-  } else if (refused < rounds * kOnlinePlayers) {
+  } else if (refused < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
   } else if (taken < rounds) {
     state.SkipWithError("the owner's own upload was not taken");
-  } else if (turnedDown < rounds * kOnlinePlayers) {
+  } else if (kMostMsPerForeignUpload > 0 && meanMs > kMostMsPerForeignUpload) {
+    state.SkipWithError(
+        fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, where "
+                    "the owner's process held {} descriptors",
+                    meanMs, slowest * 1000, heldWhileUploading)
+            .c_str());
+  } else if (turnedDown < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
   } else if (veteransRefused < rounds) {
     state.SkipWithError("an upload in the honest veteran's name was not refused");
@@ -575,10 +633,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)
-    ->ArgName("owners_descriptors")
-    ->Arg(0)
-    ->Arg(130)
-    ->Arg(2000)
+    ->ArgNames({"owners_descriptors", "churning"})
+    ->ArgsProduct({{0, 130, 256, 2000}, {0, 1}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

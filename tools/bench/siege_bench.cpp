@@ -823,6 +823,15 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
 
 constexpr int kRaiderTroops = 20;
 
+// The whole server's memory may not pass this beside every attack: by the system's high-water mark of its resident
+// pages, or where the sanitizers' quarantine keeps what is freed, by the server's own count of what it has allocated.
+constexpr double kMostMemoryMiB = 200.0 * 1000 * 1000 / (1024 * 1024);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTells = false;
+#else
+constexpr bool kResidentTells = true;
+#endif
+
 // The tampered account asks for two fights at most of each battle that it reports, of its interim report and of its
 // check; of so many fights, the rest were the raiders'.
 std::uint64_t raidersFights(std::uint64_t fights, int tamperedBattles) {
@@ -1137,9 +1146,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
   double restart = 0;  // From the kill until the server says that it is ready again.
   const TemporaryFolder leftByKill;
-  double peakBeforeKill = 0;  // The first server's high-water mark, as the restarted one keeps its own.
+  double peakBeforeKill = 0;       // The first server's high-water mark, as the restarted one keeps its own.
+  double allocatedBeforeKill = 0;  // And the most that it allocated, as its own count went.
+  const auto allocatedMostMiB = [&] {
+    const server::HeldTally* held = steps.held();
+    return held ? static_cast<double>(held->mostAllocated) / (1024 * 1024) : 0.0;
+  };
   if (isKilled) {
     peakBeforeKill = bench::memoryMiBOf(server.process().id(), "VmHWM:");
+    allocatedBeforeKill = allocatedMostMiB();
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
     // comes back to.
     const auto killed = CrowdClock::now();
@@ -1236,6 +1251,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["failed"] = failed;
   state.counters["peak_resident_MiB"] = bench::memoryMiBOf(server.process().id(), "VmHWM:");
   state.counters["peak_resident_before_kill_MiB"] = peakBeforeKill;
+  state.counters["allocated_most_before_kill_MiB"] = allocatedBeforeKill;
+  const double allocatedMost = allocatedMostMiB();         // Of the server's life since the kill, or of the whole run.
   state.counters["resident_before_MiB"] = residentBefore;  // Before the crowd came, and the kill.
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
   state.counters["chats"] = chats;
@@ -1361,6 +1378,18 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     std::ranges::copy(phase->overBounds(), std::back_inserter(failures));
   }
   if (!counted) failures.emplace_back("the server counted no turn of its loop");
+  // The server's memory at its most, of each server's life where it was killed.
+  const double peak = kResidentTells ? state.counters["peak_resident_MiB"].value : allocatedMost;
+  const double peakBefore = kResidentTells ? peakBeforeKill : allocatedBeforeKill;
+  const std::string_view memoryBy = kResidentTells ? "resident" : "allocated by its own count";
+  if (peakBefore > kMostMemoryMiB) {
+    failures.push_back(fmt::format("the server held {:.1f} MiB before the kill ({}), past {:.1f}", peakBefore, memoryBy,
+                                   kMostMemoryMiB));
+  }
+  if (peak > kMostMemoryMiB) {
+    failures.push_back(fmt::format("the server held {:.1f} MiB{} ({}), past {:.1f}", peak,
+                                   isKilled ? " after the kill" : "", memoryBy, kMostMemoryMiB));
+  }
   if (const std::string missed = unreached(); !missed.empty()) {
     failures.push_back(fmt::format("the crowd did not reach the server: {}", missed));
   }

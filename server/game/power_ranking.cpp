@@ -1,0 +1,37 @@
+#include "server/game/power_ranking.h"
+
+#include <algorithm>
+
+namespace stockade::server {
+namespace {
+
+bool isAhead(const PowerStanding& one, const PowerStanding& other) { return one.isAheadOf(other); }
+
+}  // namespace
+
+void PowerRanking::set(int id, std::optional<int> power) {
+  const auto kept = powers_.find(id);
+  if (kept != powers_.end()) {
+    if (power == kept->second) return;
+    const PowerStanding was{kept->second, id};
+    order_.erase(std::ranges::lower_bound(order_, was, isAhead));
+    powers_.erase(kept);
+  }
+  if (!power) return;
+  const PowerStanding is{*power, id};
+  order_.insert(std::ranges::lower_bound(order_, is, isAhead), is);
+  powers_.emplace(id, *power);
+}
+
+std::optional<int> PowerRanking::powerOf(int id) const {
+  const auto kept = powers_.find(id);
+  return kept == powers_.end() ? std::nullopt : std::optional(kept->second);
+}
+
+int PowerRanking::aheadOf(const PowerStanding& standing) const {
+  const int ahead = static_cast<int>(std::ranges::lower_bound(order_, standing, isAhead) - order_.begin());
+  const std::optional<int> own = powerOf(standing.id);
+  return own && PowerStanding{*own, standing.id}.isAheadOf(standing) ? ahead - 1 : ahead;
+}
+
+}  // namespace stockade::server
