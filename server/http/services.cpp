@@ -263,8 +263,9 @@ class HttpServices::Site {
   // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
   // where neither holds the upload, as a connection that it made since may lie where it let go of a file, but not for
   // a second after such a look has refused an upload while the process holds as many descriptors as that look found,
-  // so that foreign uploads that name its players, however many, cost the reads of its places each and one whole look
-  // a second, or one for each time that the process itself opens or lets go of a descriptor.
+  // and while such looks that refuse are paid for by the uploads that ask for them (`kWholeLooksApart`), so that
+  // foreign uploads that name its players, however many and however it churns its descriptors, cost the reads of its
+  // places each and a few more on the mean.
   //
   // Where the upload is served where it was read, only a refusal that waits for nothing is made there: one that would
   // wait for the look, ask the system's tables, read the process whole or take the upload for the owner's is passed

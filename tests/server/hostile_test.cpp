@@ -746,6 +746,7 @@ TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
   constexpr int kForeignUploads = 120;
   constexpr double kLooksApartSeconds = 0.1;
   constexpr std::uint64_t kReadsBroughtByAnUpload = 4;
+  constexpr std::uint64_t kReadsOfAWholeLook = 256;
   begin(Preset::kStarter);
   std::vector<RawClient> players;
   std::vector<int> ids;
@@ -771,20 +772,25 @@ TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
   const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
   ASSERT_GT(held, 0U);
   ASSERT_LE(held, 256U);  // So that the process may be read whole at all.
+  const std::uint64_t before = descriptorsChecked();
   const std::uint64_t wholeBefore = processesReadWhole();
   const auto from = std::chrono::steady_clock::now();
   const std::vector<int> statuses = statusesFromAnotherProcess(portOf(server->servicesUrl()), forged);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
   EXPECT_EQ(std::ranges::count(statuses, 403), kForeignUploads);
   EXPECT_GT(churned.load(), static_cast<std::uint64_t>(kForeignUploads));
-  // One look in hand at the start and one at each tenth of a second since, and what the uploads brought; where the
-  // count of descriptors decided alone, nearly every one of them would read the process whole.
-  const auto paidFor = static_cast<std::uint64_t>(2 + seconds / kLooksApartSeconds) +
-                       kForeignUploads * kReadsBroughtByAnUpload / (held - 2);
-  EXPECT_LE(processesReadWhole() - wholeBefore, paidFor) << "over " << seconds << " s, " << held << " descriptors";
-  EXPECT_LT(paidFor, static_cast<std::uint64_t>(kForeignUploads / 2));
-  // Its own, a little after the foreign ones, while it churns.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Each reads its places and the game connection, and brings 4 reads towards a look whole; a look's worth is in hand
+  // at the start and again at each tenth of a second since, and the last look may take a few more than were in hand,
+  // as the process holds more by then. Where the count of descriptors decided alone, nearly every upload would read
+  // the process whole.
+  constexpr std::uint64_t kAtPlaces =
+      1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
+  const auto paidFor = kForeignUploads * (kAtPlaces + kReadsBroughtByAnUpload) +
+                       static_cast<std::uint64_t>(3 + seconds / kLooksApartSeconds) * kReadsOfAWholeLook;
+  EXPECT_LE(descriptorsChecked() - before, paidFor)
+      << processesReadWhole() - wholeBefore << " looks whole over " << seconds << " s, " << held << " descriptors";
+  // Its own, while it churns, after the second in which a refusal of a look whole holds, as in the tests above.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 

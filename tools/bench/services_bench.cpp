@@ -473,7 +473,7 @@ constexpr double kMostMsPerForeignUpload = 0.1;
 // A churning owner holds few players, so that its process, with its descriptors besides, may be read whole.
 constexpr int kChurningOwnersPlayers = 100;
 constexpr int kUploadsPerRound = kOnlinePlayers;
-constexpr auto kOwnUploadAfter = std::chrono::milliseconds(200);
+constexpr auto kOwnUploadAfter = std::chrono::milliseconds(1100);
 
 // Ten processes of their own upload a photo for each of the players who have just entered from this one, a thousand
 // uploads a round, while this process holds so many more sockets besides and, where it churns, opens and lets go of
@@ -581,8 +581,9 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SetIterationTime(each);
     slowest = std::max(slowest, each);
     beat(online);
-    // Uploads that the foreign ones leave too little of their looks of this process whole for (as where it churns
-    // its descriptors) are looked for at its places alone until a tenth of a second has passed since the last.
+    // For a second after a look of this process whole refused an upload, one of its own is looked for at its places
+    // alone while it holds as many descriptors as then, which a churning process does now and then; and so it is for a
+    // tenth of a second after such a look where the foreign uploads left too little in hand for another.
     std::this_thread::sleep_for(kOwnUploadAfter);
     RawHttp own(port);
     taken +=
