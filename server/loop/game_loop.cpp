@@ -375,8 +375,8 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
   const BattleKey battle = work.key;
   const bool begins = !fights_.has(battle);
   fightOrJoin(client, std::move(work));
-  client.phase = WaitingForFight{begins && isLog(request.id) ? withoutLog(request.id) : request, battle,
-                                 client.standing()};
+  client.phase =
+      WaitingForFight{begins && isLog(request.id) ? withoutLog(request.id) : request, battle, client.standing()};
   watch(client);
 }
 
