@@ -369,10 +369,14 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
   return true;
 }
 
+// The connection that begins the fight is answered by its result, never by serving what it sent again, so it keeps
+// the request less its log: a log still packed is held once, by the fight, and not again beside it.
 void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work) {
   const BattleKey battle = work.key;
+  const bool begins = !fights_.has(battle);
   fightOrJoin(client, std::move(work));
-  client.phase = WaitingForFight{request, battle, client.standing()};
+  client.phase =
+      WaitingForFight{begins && isLog(request.id) ? withoutLog(request.id) : request, battle, client.standing()};
   watch(client);
 }
 

@@ -66,6 +66,9 @@ constexpr double kLeastPace = 0.5;
 // on no more than so many cores, as the loop and the three threads beside it allow.
 constexpr auto kWorstVerdict = std::chrono::milliseconds(300);
 constexpr double kMostServerCores = 4;
+// And no more than 200 MB held, by the server's own count of what it has allocated, which the sanitizers' quarantine
+// does not swell.
+constexpr double kMostMemoryMiB = 200.0 * 1000 * 1000 / (1024 * 1024);
 // The most rogues whose checks the crowd keeps.
 constexpr int kMostRogues = 400;
 // Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
@@ -543,6 +546,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (const double cores = state.counters["server_cores"]; cores > kMostServerCores) {
     goalsMissed.push_back(
         fmt::format("the server took {:.2f} cores, past the {:g} that it may", cores, kMostServerCores));
+  }
+  if (const double most = state.counters["allocated_most_MiB"]; most > kMostMemoryMiB) {
+    goalsMissed.push_back(
+        fmt::format("the server allocated {:.1f} MiB at its most, past {:.1f}", most, kMostMemoryMiB));
   }
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
