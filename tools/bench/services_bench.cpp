@@ -17,6 +17,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -474,12 +475,35 @@ constexpr double kMostMsPerForeignUpload = 0.1;
 constexpr int kChurningOwnersPlayers = 100;
 constexpr int kUploadsPerRound = kOnlinePlayers;
 constexpr auto kOwnUploadAfter = std::chrono::milliseconds(200);
+// The owner's own uploads made while the foreign ones come, one after the other, each for a player of its own, within
+// the quotas of files by player and for all.
+constexpr int kMostOwnUploadsDuringARound = 20;
+
+// The owner's own uploads made one after another while `isFlooding` holds, each for the next of its players: how many
+// were made and how many taken.
+struct OwnUploads {
+  int made = 0;
+  int taken = 0;
+};
+OwnUploads uploadOwnWhile(int port, const Settings& shared, std::span<const OnlinePlayer> players, int firstPlayer,
+                          const std::atomic<bool>& isFlooding) {
+  OwnUploads own;
+  while (isFlooding && own.made < kMostOwnUploadsDuringARound) {
+    const OnlinePlayer& player = players[static_cast<std::size_t>(firstPlayer + own.made) % players.size()];
+    RawHttp upload(port);
+    own.taken +=
+        upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
+        upload.status(kLongestWait) == 200;
+    own.made += 1;
+  }
+  return own;
+}
 
 // Ten processes of their own upload a photo for each of the players who have just entered from this one, a thousand
 // uploads a round, while this process holds so many more sockets besides and, where it churns, opens and lets go of
 // one more as fast as it can: what the server spends on each, all its threads together, to find that the upload is not
 // its owner's. Each round the players enter again on new connections, whose processes are to be found afresh. The
-// owner's own upload is taken after it.
+// owner's own uploads are taken while they come, and one after them.
 void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   const bool isChurning = state.range(1) != 0;
   const int playersOnline = isChurning ? kChurningOwnersPlayers : kOnlinePlayers;
@@ -512,7 +536,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   double slowest = 0;
   double entries = 0;
   double idle = 0;
-  int refused = 0, taken = 0, entered = 0, turnedDown = 0, veteransRefused = 0;
+  int refused = 0, taken = 0, entered = 0, turnedDown = 0, veteransRefused = 0, ownMade = 0, ownTaken = 0;
   double unchecked = 0, checks = 0;
   const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
@@ -553,7 +577,16 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     heldWhileUploading = server::descriptorsHeld(::getpid()).value_or(0);
     const auto uploadsFrom = Clock::now();
     const double before = processorSeconds(serverProcess);
+    std::atomic<bool> isFlooding = true;
+    std::future<OwnUploads> ownWhile = std::async(std::launch::async, [&] {
+      return uploadOwnWhile(port, shared, std::span(players).first(static_cast<std::size_t>(playersOnline)),
+                            rounds * kMostOwnUploadsDuringARound, isFlooding);
+    });
     refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
+    isFlooding = false;
+    const OwnUploads ownDuring = ownWhile.get();
+    ownMade += ownDuring.made;
+    ownTaken += ownDuring.taken;
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
@@ -599,6 +632,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["check_ms_per_upload"] = (checks - unchecked) * 1000 / rounds;
   state.counters["server_ms_per_entry"] = entries * 1000 / (rounds * playersOnline);
   state.counters["owners_players"] = playersOnline;
+  state.counters["own_uploads_during"] = ownMade;
+  state.counters["own_uploads_taken_during"] = ownTaken;
   state.counters["owners_process_descriptors"] = static_cast<double>(heldWhileUploading);
   state.counters["churned_per_s"] =
       static_cast<double>(churn.churned()) / std::chrono::duration<double>(Clock::now() - churnFrom).count();
@@ -614,6 +649,10 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
   } else if (taken < rounds) {
     state.SkipWithError("the owner's own upload was not taken");
+  } else if (ownMade == 0 || ownTaken < ownMade) {
+    state.SkipWithError(
+        fmt::format("{} of the owner's {} own uploads made during the foreign ones were taken", ownTaken, ownMade)
+            .c_str());
   } else if (kMostMsPerForeignUpload > 0 && meanMs > kMostMsPerForeignUpload) {
     state.SkipWithError(
         fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, where "
