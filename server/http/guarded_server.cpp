@@ -346,7 +346,9 @@ void GuardedServer::watch() {
     Clock::time_point soonest = restUntil.value_or(now + kLongestSleep);
     // The workers hand back without a wake what waits for its client to close, and a whole request that waits for
     // one of them is handed over at the room's next look, unless they wake it for that.
-    isWholeWaiting_ = std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting); });
+    // One that its settler put off waits for its own time alone.
+    isWholeWaiting_ =
+        std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting) && !isPutOff(waiting); });
     // A worker that was done before the room marked a whole request as waiting has not woken it for that.
     if (atWork_ > 0 || isWholeWaiting_) soonest = std::min(soonest, now + kLingeringLooks);
     const bool looksAtLingering = now >= nextLingeringLook;

@@ -344,6 +344,7 @@ void settle(pid_t server) {
 // How many of the requests, each on a connection of its own, from so many processes of their own at once, each sending
 // its share one after the other, were refused as not the uploader's own. Only calls that are safe in the child of a
 // process with threads are made there.
+constexpr int kUploadersPipesFrom = 16384;
 int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests, int processes) {
   struct Uploader {
     pid_t id = -1;
@@ -379,6 +380,12 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
       _exit(::write(pipe[1], &refused, sizeof refused) == sizeof refused ? 0 : 1);
     }
     ::close(pipe[1]);
+    // The uploaders are children of this process only to be started from here: their pipes are kept far above the
+    // numbers that its own connections take, as a client holds no pipe to the processes that flood it.
+    if (const int moved = ::fcntl(pipe[0], F_DUPFD_CLOEXEC, kUploadersPipesFrom); moved >= 0) {
+      ::close(pipe[0]);
+      pipe[0] = moved;
+    }
     uploaders.push_back({child, pipe[0]});
   }
   int refused = 0;
@@ -544,6 +551,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   const ChurnedDescriptor churn(isChurning);
   const auto churnFrom = Clock::now();
   std::size_t heldWhileUploading = 0;
+  double uploadingSeconds = 0;
   for (auto _ : state) {
     online.clear();
     const double beforeEntries = processorSeconds(serverProcess);
@@ -589,6 +597,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     ownTaken += ownDuring.taken;
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
+    uploadingSeconds += uploading;
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
     idle = std::max(idle, idlePerSecond);
     // Each round's length, and how much of its figure is the idle work taken off it.
@@ -656,8 +665,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   } else if (kMostMsPerForeignUpload > 0 && meanMs > kMostMsPerForeignUpload) {
     state.SkipWithError(
         fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, where "
-                    "the owner's process held {} descriptors",
-                    meanMs, slowest * 1000, heldWhileUploading)
+                    "the owner's process held {} descriptors, the rounds lasting {:.2f} s on the mean",
+                    meanMs, slowest * 1000, heldWhileUploading, uploadingSeconds / rounds)
             .c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
