@@ -85,7 +85,8 @@ const Player* Exchange::kept(int id) {
 int Exchange::powerOf(int id) {
   const Player& player = *lookAt(id);
   if (loans_.contains(id)) return server::powerOf(player);
-  return ranking().powerOf(id).value_or(server::powerOf(player));
+  const std::optional<int> ranked = ranking().powerOf(id);
+  return ranked ? *ranked : server::powerOf(player);
 }
 
 // The store's named players are those that it last kept with a name: what this exchange names is not theirs until

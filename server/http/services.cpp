@@ -265,14 +265,15 @@ class HttpServices::Site {
   // process was looked for at the entry, and only it is looked into here, so that an upload costs the same whoever
   // sends it; an upload that comes before the look is done waits for it. It is looked into at its places, and its
   // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
-  // where neither holds the upload, as a connection that it made since may lie where it let go of a file, but not for
-  // a second after such a look has refused an upload while the process holds as many descriptors as that look found,
-  // so that foreign uploads that name its players, however many, cost the reads of its places each and one whole look
-  // a second, or one for each time that the process itself opens or lets go of a descriptor.
+  // where neither holds the upload, as a connection that it made since may lie where it let go of a file. Those looks
+  // are paid for by the uploads that ask for them (`kWholeLooksApart`), one at a time, so that foreign uploads that
+  // name its players, however many and however it churns its descriptors, cost the reads of its places each and a few
+  // more on the mean; an upload that finds too little in hand waits for the next look, which settles it, so that no
+  // flood of foreign uploads can have the owner's own refused.
   //
   // Where the upload is served where it was read, only a refusal that waits for nothing is made there: one that would
   // wait for the look, ask the system's tables, read the process whole or take the upload for the owner's is passed
-  // on to a worker, which checks it again from the start.
+  // on to a worker, which checks it again from the start, and one that waits for a look whole is put off there.
   bool isFromOwner(const std::optional<LoopbackEnds>& ends, int owner, int putOff) {
     const bool mayWait = !GuardedServer::isServedWhereRead();
     const auto passOn = [] {

@@ -767,6 +767,10 @@ struct StoreCrowdCounts {
   std::array<std::atomic<int>, kPlayerIds> settledBy{};
   std::array<std::atomic<int>, kPlayerIds> settledOn{};
   std::array<std::atomic<int>, kPlayerIds> underWayOn{};
+  // Battles settled whose report the server may or may not have read, as its connection ended before the answer after
+  // it came, by raider and by defender.
+  std::array<std::atomic<int>, kPlayerIds> unsureBy{};
+  std::array<std::atomic<int>, kPlayerIds> unsureOn{};
   // The milliseconds from the crowd's start until each rogue's settled battles came to fill its rows, 0 until then.
   std::array<std::atomic<int>, kPlayerIds> filledAtMs{};
 };
@@ -793,6 +797,12 @@ class ReportPace {
     return read_.size() < fits ? now : read_[read_.size() - fits] + kForgotten;
   }
   void sent() { isAwaited_ = true; }
+  // A connection ended by the server, as at its bound on what connections hold, may have had its account's whole
+  // allowance spent: nothing is sent until a window has passed.
+  void spentAll() {
+    read_.assign(server::logs::kInterimBytesPerMinute / cost_, Clock::now());
+    isAwaited_ = false;
+  }
   void read() {
     read_.push_back(Clock::now());
     isAwaited_ = false;
@@ -823,6 +833,7 @@ void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds,
   std::vector<std::optional<RawClient>> clients(kStoreRogues);
   std::vector<ReportPace> paces(clients.size(), ReportPace(cost));
   std::vector<int> defenderOf(clients.size());  // Of the battle reported and not yet settled, 0 where none.
+  std::vector<bool> isRead(clients.size());     // Whether that battle's report is known to have been read.
   // Its reported battle is settled, by its entry or its next search.
   const auto settle = [&](std::size_t index) {
     const int rogue = rogueIds[index];
@@ -830,10 +841,12 @@ void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds,
     if (defender == 0) return;
     ++counts.settled;
     if (counted(defender)) {
-      ++counts.settledOn[defender];
+      ++(isRead[index] ? counts.settledOn : counts.unsureOn)[defender];
       --counts.underWayOn[defender];
     }
-    if (counted(rogue) && ++counts.settledBy[rogue] == server::Store::kLogLength) {
+    if (!isRead[index]) {
+      if (counted(rogue)) ++counts.unsureBy[rogue];
+    } else if (counted(rogue) && ++counts.settledBy[rogue] == server::Store::kLogLength) {
       counts.filledAtMs[rogue] = static_cast<int>(secondsSince(start) * 1000);
     }
   };
@@ -849,11 +862,12 @@ void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds,
         while (const std::optional<Packet> packet = rogue->nextArrived()) answered |= packet->id == GetRoleReply::kId;
         if (answered) {
           pace.read();
+          isRead[index] = true;
           ++counts.reportsRead;
         } else if (holds) {
           continue;
         } else {
-          pace.read();  // Whether the server read it is not known: it counts as read now.
+          pace.spentAll();
           rogue.reset();
         }
       }
@@ -880,6 +894,7 @@ void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds,
       rogue->send(GetRoleRequest{});
       ++counts.reports;
       pace.sent();
+      isRead[index] = false;
       defenderOf[index] = search->defenderId;
       if (counted(search->defenderId)) ++counts.underWayOn[search->defenderId];
     }
@@ -954,18 +969,18 @@ Clock::duration roomForRowsToFill(int troopLevel) {
 }
 
 // Each row of a rogue's attacks and of a village's defences is one of the battles settled by a rogue's report, as
-// many as were settled, to the newest kLogLength; where the run was long enough, each rogue's rows were filled. What
-// is wrong, or empty.
+// many as were settled, to the newest kLogLength, those whose report's reading is not known counting either way;
+// where the run was long enough, each rogue's rows were filled. What is wrong, or empty.
 std::string rowsAgainstBattles(const StoreCrowdCounts& counts, const std::map<int, int>& attackRows,
                                const std::map<int, int>& defenceRows, const std::vector<int>& rogueIds,
                                bool isLongEnough, benchmark::State& state) {
   constexpr int kBound = server::Store::kLogLength;
   std::string wrong;
-  const auto check = [&](std::string_view kind, int id, int rows, int settled, int underWay) {
+  const auto check = [&](std::string_view kind, int id, int rows, int settled, int unsure, int underWay) {
     if (!wrong.empty()) return;
     if (rows > kBound) {
       wrong = fmt::format("player {} keeps {} {} rows, past the newest {}", id, rows, kind, kBound);
-    } else if (rows < std::min(kBound, settled) || rows > std::min(kBound, settled + underWay)) {
+    } else if (rows < std::min(kBound, settled) || rows > std::min(kBound, settled + unsure + underWay)) {
       wrong = fmt::format("player {} keeps {} {} rows, of {} battles settled by its reports", id, rows, kind, settled);
     }
   };
@@ -975,7 +990,7 @@ std::string rowsAgainstBattles(const StoreCrowdCounts& counts, const std::map<in
   for (const int rogue : rogueIds) {
     const int rows = attackRows.contains(rogue) ? attackRows.at(rogue) : 0;
     const int settled = counts.settledBy[rogue];
-    check("attack", rogue, rows, settled, 1);
+    check("attack", rogue, rows, settled, counts.unsureBy[rogue], 1);
     fewest = std::min(fewest, rows);
     most = std::max(most, rows);
     filledAtMs = std::max(filledAtMs, counts.filledAtMs[rogue].load());
@@ -988,7 +1003,7 @@ std::string rowsAgainstBattles(const StoreCrowdCounts& counts, const std::map<in
   int fewestDefences = kBound;
   int mostDefences = 0;
   for (const auto& [village, rows] : defenceRows) {
-    check("defence", village, rows, counts.settledOn[village], counts.underWayOn[village]);
+    check("defence", village, rows, counts.settledOn[village], counts.unsureOn[village], counts.underWayOn[village]);
     fewestDefences = std::min(fewestDefences, rows);
     mostDefences = std::max(mostDefences, rows);
   }
