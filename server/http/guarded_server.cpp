@@ -168,11 +168,18 @@ struct GuardedServer::Waiting {
   std::string request;    // What has come of it so far.
   std::size_t whole = 0;  // The length of the whole request, once its heading has come.
   sockaddr_storage peer{};
-  bool isPassedOn = false;  // Its handler, served where it was read, would have waited there.
+  bool isPassedOn = false;        // Its handler, served where it was read, would have waited there.
+  int putOff = 0;                 // How often its settler put it off, waiting for something to come
+  Clock::time_point putOffUntil;  // and until when, last.
 };
 
 bool GuardedServer::isWhole(const Waiting& waiting) {
   return waiting.whole != 0 && waiting.request.size() == waiting.whole;
+}
+
+// A request that its settler put off waits in the room, neither settled again nor handed over, until its time comes.
+bool GuardedServer::isPutOff(const Waiting& waiting) {
+  return waiting.putOff > 0 && !waiting.isPassedOn && Clock::now() < waiting.putOffUntil;
 }
 
 struct GuardedServer::Answer {
@@ -191,6 +198,7 @@ namespace {
 // Of the request that this thread serves where it was read: whether it does, and whether its handler passed it on.
 thread_local bool isWhereRead = false;
 thread_local bool isPassedOnFromHere = false;
+thread_local std::optional<std::chrono::milliseconds> putOffFromHere;
 
 // The method of the request line, and the path that it names without its query.
 std::pair<std::string_view, std::string_view> methodAndPathOf(std::string_view request) {
@@ -278,7 +286,7 @@ bool GuardedServer::isShortOfRoom() const { return held_ >= limits_.mostHeld; }
 // unless fewer answers are being made and written than there are workers: a large answer that its client takes, such
 // as an update, keeps nobody waiting, and answers that nobody takes make way at the bound.
 bool GuardedServer::mayHandOver(const Waiting& waiting) const {
-  return isWhole(waiting) && atWork_ < limits_.threads &&
+  return isWhole(waiting) && !isPutOff(waiting) && atWork_ < limits_.threads &&
          (held_ - waiting.request.size() < limits_.mostHeld || atWork_ + answersWritten_ < limits_.threads);
 }
 
@@ -318,6 +326,10 @@ void GuardedServer::watch() {
     // Whole requests go to the workers in the order of their arrival, as far as they may.
     std::vector<Waiting> notYet;
     for (Waiting& waiting : room) {
+      if (isPutOff(waiting)) {
+        notYet.push_back(std::move(waiting));
+        continue;
+      }
       if (answeredWhereRead(waiting)) continue;
       if (mayHandOver(waiting)) {
         handOver(std::move(waiting));
@@ -334,7 +346,9 @@ void GuardedServer::watch() {
     Clock::time_point soonest = restUntil.value_or(now + kLongestSleep);
     // The workers hand back without a wake what waits for its client to close, and a whole request that waits for
     // one of them is handed over at the room's next look, unless they wake it for that.
-    isWholeWaiting_ = std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting); });
+    // One that its settler put off waits for its own time alone.
+    isWholeWaiting_ =
+        std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting) && !isPutOff(waiting); });
     // A worker that was done before the room marked a whole request as waiting has not woken it for that.
     if (atWork_ > 0 || isWholeWaiting_) soonest = std::min(soonest, now + kLingeringLooks);
     const bool looksAtLingering = now >= nextLingeringLook;
@@ -352,6 +366,7 @@ void GuardedServer::watch() {
       // A whole request is read no further, and a body no further while what is held is at its bound.
       watched.push_back({isWhole(waiting) || (waiting.whole != 0 && isShort) ? -1 : waiting.socket, POLLIN, 0});
       soonest = std::min(soonest, waiting.readBy);
+      if (isPutOff(waiting)) soonest = std::min(soonest, waiting.putOffUntil);
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(soonest - now).count();
     if (::poll(watched.data(), watched.size(), static_cast<int>(std::max<long long>(left, 0))) < 0 && errno != EINTR) {
@@ -644,6 +659,10 @@ void GuardedServer::passOn() {
   if (isWhereRead) isPassedOnFromHere = true;
 }
 
+void GuardedServer::putOff(std::chrono::milliseconds wait) {
+  if (isWhereRead) putOffFromHere = wait;
+}
+
 bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   if (!isWhole(waiting) || waiting.isPassedOn || waiting.request.size() > kLongestServedWhereRead || isStopping_) {
     return false;
@@ -655,10 +674,17 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   if (served == servedWhereRead_.end()) return false;
   isWhereRead = true;
   isPassedOnFromHere = false;
+  putOffFromHere.reset();
   std::optional<std::string_view> settled;
   if (served->settle) {
     if (const std::optional<PlainRequest> plain = PlainRequest::read(waiting.request)) {
-      settled = librarysBareAnswer(served->settle({*plain, waiting.peer, localAddress_}));
+      settled = librarysBareAnswer(served->settle({*plain, waiting.peer, localAddress_, waiting.putOff}));
+      if (putOffFromHere && !isPassedOnFromHere) {
+        isWhereRead = false;
+        waiting.putOff += 1;
+        waiting.putOffUntil = Clock::now() + *putOffFromHere;
+        return false;
+      }
     }
   }
   std::string answer =

@@ -86,6 +86,7 @@ class GuardedServer final : private httplib::Server {
     const PlainRequest& request;
     const sockaddr_storage& peer;
     const sockaddr_storage& local;
+    int putOff = 0;  // How often its settler has put it off before.
   };
   using Settle = std::function<std::optional<int>(const ReadInPlace& read)>;
   void serveWhereRead(std::string method, PathTest isServed, Settle settle = {});
@@ -93,6 +94,9 @@ class GuardedServer final : private httplib::Server {
   static bool isServedWhereRead();
   // From a handler that is served where its request was read: what it answers is dropped, and a worker serves it.
   static void passOn();
+  // From a settler: what it answers is dropped, and the request waits in the room, holding no thread, to be settled
+  // again where it was read at the room's first look after so long, within its time.
+  static void putOff(std::chrono::milliseconds wait);
 
   // Closes the listener and those that wait, and returns once the requests that were whole are answered, each answer
   // written within a second from then.
@@ -112,6 +116,7 @@ class GuardedServer final : private httplib::Server {
   bool accept(std::vector<Waiting>& room, Clock::time_point now);
   Read readMore(Waiting& waiting);
   static bool isWhole(const Waiting& waiting);
+  static bool isPutOff(const Waiting& waiting);
   bool mayHandOver(const Waiting& waiting) const;
   // Once the heading has come: how long the whole request is, or an answer of the room's own where it is refused.
   Read frame(Waiting& waiting);

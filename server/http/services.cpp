@@ -55,6 +55,7 @@ struct UploadRequest {
   std::string_view name;
   std::string_view body;
   std::optional<LoopbackEnds> ends;  // Absent where the addresses name no connection.
+  int putOff = 0;                    // How often it was put off where it was read, waiting for a look of its owner's.
 };
 
 // Where an upload's file goes and whose it is, by its kind.
@@ -185,6 +186,9 @@ class HttpServices::Site {
   }
 
  private:
+  struct Places;
+  struct WaitingForALook;
+
   void start(int port) {
     port_ = http_.start(kLoopback, port);
     require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
@@ -261,16 +265,16 @@ class HttpServices::Site {
   // process was looked for at the entry, and only it is looked into here, so that an upload costs the same whoever
   // sends it; an upload that comes before the look is done waits for it. It is looked into at its places, and its
   // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
-  // where neither holds the upload, as a connection that it made since may lie where it let go of a file, but not for
-  // a second after such a look has refused an upload while the process holds as many descriptors as that look found,
-  // and while such looks that refuse are paid for by the uploads that ask for them (`kWholeLooksApart`), so that
-  // foreign uploads that name its players, however many and however it churns its descriptors, cost the reads of its
-  // places each and a few more on the mean.
+  // where neither holds the upload, as a connection that it made since may lie where it let go of a file. Those looks
+  // are paid for by the uploads that ask for them (`kWholeLooksApart`), one at a time, so that foreign uploads that
+  // name its players, however many and however it churns its descriptors, cost the reads of its places each and a few
+  // more on the mean; an upload that finds too little in hand waits for the next look, which settles it, so that no
+  // flood of foreign uploads can have the owner's own refused.
   //
   // Where the upload is served where it was read, only a refusal that waits for nothing is made there: one that would
   // wait for the look, ask the system's tables, read the process whole or take the upload for the owner's is passed
-  // on to a worker, which checks it again from the start.
-  bool isFromOwner(const std::optional<LoopbackEnds>& ends, int owner) {
+  // on to a worker, which checks it again from the start, and one that waits for a look whole is put off there.
+  bool isFromOwner(const std::optional<LoopbackEnds>& ends, int owner, int putOff) {
     const bool mayWait = !GuardedServer::isServedWhereRead();
     const auto passOn = [] {
       GuardedServer::passOn();
@@ -291,6 +295,13 @@ class HttpServices::Site {
       if (const auto read = process ? places_.find(process->process) : places_.end(); read != places_.end()) {
         process->places = read->second.places;
       }
+      // One put off for a look of its owner's process whole is settled by that look, which it waits for here.
+      if (putOff > 0 && process && ends) {
+        if (const auto waiting = std::ranges::find(waitingForLooks_, *ends, &WaitingForALook::ends);
+            waiting != waitingForLooks_.end() && waiting->process == process->process) {
+          return waitForALookWhereRead(*process, *waiting);
+        }
+      }
     }
     if (!process || !ends) return false;
     std::optional<unsigned long> upload;
@@ -305,51 +316,138 @@ class HttpServices::Site {
     const AtPlaces atPlaces = lookAtPlaces(*process, *upload);
     if (atPlaces == AtPlaces::kHeld && !mayWait) return passOn();
     if (atPlaces != AtPlaces::kElsewhere) return atPlaces == AtPlaces::kHeld;
-    {
-      const std::scoped_lock lock(mutex_);
-      const auto kept = places_.find(process->process);
-      if (kept != places_.end() && kept->second.sockets.contains(*upload)) {
-        return mayWait ? stillHolds(*process) : passOn();
-      }
-      // A process that holds thousands of descriptors is looked into at its places alone.
-      if (process->places.held > kMostReadWhole) return false;
-      const auto now = std::chrono::steady_clock::now();
-      if (kept != places_.end() && now - kept->second.refusedAt < kRefusedWholeRests &&
-          descriptorsHeld(process->process) == kept->second.heldAtRefusal) {
-        return false;
-      }
-      // A process that keeps opening and letting go of descriptors never holds as many twice, so its looks whole that
-      // refuse are paid for: each upload that asks for one brings a few reads towards it, and a look's worth is in hand
-      // again once `kWholeLooksApart` has passed since the last that refused. One that finds too little in hand is
-      // refused at its places.
-      if (kept != places_.end()) {
-        Places& paying = kept->second;
-        if (now - paying.refusedAt >= kWholeLooksApart) {
-          paying.readsInHand = std::max(paying.readsInHand, kReadsOfAWholeLook);
-        }
-        const std::int64_t inHand = std::min(paying.readsInHand + kReadsBroughtByAnUpload, kReadsOfAWholeLook);
-        const bool isAffordable = inHand >= static_cast<std::int64_t>(process->places.held);
-        // One served where it was read brings its reads only where it is refused there, as one passed on is checked
-        // again from the start.
-        if (mayWait || !isAffordable) paying.readsInHand = inHand;
-        if (!isAffordable) return false;
-      }
+    std::unique_lock lock(mutex_);
+    auto kept = places_.find(process->process);
+    if (kept != places_.end() && kept->second.sockets.contains(*upload)) {
+      lock.unlock();
+      return mayWait ? stillHolds(*process) : passOn();
     }
-    if (!mayWait) return passOn();
-    const std::optional<WholeLook> look = lookWholly(process->process);
-    if (!look) return false;
-    const bool isOwners = look->sockets.contains(process->socket) && look->sockets.contains(*upload);
+    // A process that holds thousands of descriptors is looked into at its places alone.
+    if (process->places.held > kMostReadWhole) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (kept == places_.end()) {
+      if (!mayWait) return passOn();
+      lock.unlock();
+      return lookWhollyFor(*process, *upload);
+    }
+    // A process that keeps opening and letting go of descriptors never holds as many twice, so its looks whole that
+    // refuse are paid for: each upload that asks for one brings a few reads towards it, and a look's worth is in hand
+    // again once `kWholeLooksApart` has passed since the last that refused. One that finds too little in hand, or a
+    // look already under way, waits for the next look, which settles every upload that waits for it.
+    Places& paying = kept->second;
+    const std::uint64_t waitsFor = paying.looksBegun + 1;
+    const std::int64_t inHand = readsInHandOf(paying, now) + kReadsBroughtByAnUpload;
+    if (!mayWait) {
+      if (mayLookNow(paying, inHand, process->places.held, now)) {
+        paying.handedOverAt = now;
+        return passOn();
+      }
+      // Put off where it was read, holding no thread; it brings its reads once.
+      paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+      std::erase_if(waitingForLooks_, [&](const WaitingForALook& waiting) {
+        return waiting.ends == *ends || now - waiting.since > kLongestPutOff;
+      });
+      waitingForLooks_.push_back({*ends, process->process, *upload, waitsFor, now});
+      GuardedServer::putOff(untilALookMayCome(paying, now));
+      return false;
+    }
+    paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+    // A worker waits for the look that it may make or that settles it: for a tenth of a second, unless the machine is
+    // too busy to make the look that was under way.
+    const auto until = now + kLongestPutOff;
+    for (;;) {
+      kept = places_.find(process->process);
+      if (kept == places_.end()) {
+        lock.unlock();
+        return lookWhollyFor(*process, *upload);
+      }
+      Places& waiting = kept->second;
+      const auto at = std::chrono::steady_clock::now();
+      if (waiting.lookKept >= waitsFor) {
+        if (!waiting.sockets.contains(*upload)) return false;
+        lock.unlock();
+        return stillHolds(*process);
+      }
+      if (!waiting.isLooking && readsInHandOf(waiting, at) >= static_cast<std::int64_t>(process->places.held)) break;
+      if (at >= until) return false;
+      looked_.wait_until(lock, std::min(until, waiting.isLooking ? until : waiting.refusedAt + kWholeLooksApart));
+    }
+    lock.unlock();
+    return lookWhollyFor(*process, *upload);
+  }
+
+  // What uploads may still read of a process whole: a look's worth once `kWholeLooksApart` has passed since the last
+  // look that refused.
+  static std::int64_t readsInHandOf(const Places& places, std::chrono::steady_clock::time_point now) {
+    if (now - places.refusedAt >= kWholeLooksApart) return std::max(places.readsInHand, kReadsOfAWholeLook);
+    return places.readsInHand;
+  }
+
+  // One look of a process whole at a time, and only where what is in hand pays for it; a look that an upload put off
+  // has been handed over for is waited for, for a tenth of a second at most, as the worker may find it without one.
+  static bool mayLookNow(const Places& places, std::int64_t inHand, std::size_t held,
+                         std::chrono::steady_clock::time_point now) {
+    const bool isHandedOver = places.handedOverAt && now - *places.handedOverAt < kWholeLooksApart;
+    return !places.isLooking && !isHandedOver &&
+           std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held);
+  }
+
+  // Under the lock, for an upload put off where it was read: refused where a look of its owner's process whole, begun
+  // since it was put off, did not find it; handed over where that look found it, or where it may look now; else put off
+  // again; handed over, to wait on a worker, past `kLongestPutOff`.
+  bool waitForALookWhereRead(const ClientProcess& process, const WaitingForALook& waiting) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto settle = [&](bool isHandedOver) {
+      std::erase_if(waitingForLooks_, [&](const WaitingForALook& other) { return other.ends == waiting.ends; });
+      if (isHandedOver) GuardedServer::passOn();
+      return false;
+    };
+    const auto kept = places_.find(process.process);
+    if (kept == places_.end()) return settle(true);
+    Places& places = kept->second;
+    if (places.lookKept >= waiting.waitsFor) return settle(places.sockets.contains(waiting.upload));
+    if (now - waiting.since > kLongestPutOff) return settle(true);
+    if (mayLookNow(places, readsInHandOf(places, now), process.places.held, now)) {
+      places.handedOverAt = now;
+      return settle(true);
+    }
+    GuardedServer::putOff(untilALookMayCome(places, now));
+    return false;
+  }
+
+  // How long an upload put off where it was read waits before it is settled again: until what is in hand pays for a
+  // look, unless uploads bring it sooner.
+  static std::chrono::milliseconds untilALookMayCome(const Places& places, std::chrono::steady_clock::time_point now) {
+    const auto refilled = std::chrono::ceil<std::chrono::milliseconds>(places.refusedAt + kWholeLooksApart - now);
+    return std::clamp(refilled, kPutOffAtLeast, kWholeLooksApart);
+  }
+
+  // Reads the process whole for an upload, on a worker, and keeps what it found: the upload is the owner's where the
+  // process holds it beside the game connection. Every upload that waits for this look is settled by it.
+  bool lookWhollyFor(const ClientProcess& process, unsigned long upload) {
+    std::uint64_t look = 0;
     {
       const std::scoped_lock lock(mutex_);
-      keepPlaces(process->process, look->places, look->sockets);
+      Places& places = places_[process.process];
+      places.isLooking = true;
+      places.handedOverAt.reset();
+      look = ++places.looksBegun;
+    }
+    const std::optional<WholeLook> found = lookWholly(process.process);
+    const bool isOwners = found && found->sockets.contains(process.socket) && found->sockets.contains(upload);
+    {
+      const std::scoped_lock lock(mutex_);
+      if (found) keepPlaces(process.process, found->places, found->sockets);
+      Places& read = places_[process.process];
+      read.isLooking = false;
+      if (found) read.lookKept = std::max(read.lookKept, look);
       // The owner's own uploads, which its quota bounds, are not charged: only the looks that refused are.
-      if (!isOwners) {
-        Places& read = places_[process->process];
+      if (found && !isOwners) {
         read.refusedAt = std::chrono::steady_clock::now();
-        read.readsInHand -= static_cast<std::int64_t>(look->places.held);
-        read.heldAtRefusal = look->places.held;
+        read.readsInHand -= static_cast<std::int64_t>(found->places.held);
       }
     }
+    looked_.notify_all();
     return isOwners;
   }
 
@@ -405,7 +503,7 @@ class HttpServices::Site {
     if (!owner) return kForbidden;
     if (upload.body.size() > kind.largest) return kTooLarge;
     if (!hasQuota(*owner, upload.body.size())) return kTooMany;
-    if (!isFromOwner(upload.ends, *owner)) return kForbidden;
+    if (!isFromOwner(upload.ends, *owner, upload.putOff)) return kForbidden;
     if (!takeQuota(*owner, upload.body.size())) return kTooMany;
     if (!writeWholeFile(home_ / kind.folder / std::string(upload.name), upload.body)) return kServerError;
     return kOk;
@@ -440,7 +538,8 @@ class HttpServices::Site {
                                .key = request.parameter("key").value_or(""),
                                .name = valueOf(kind.nameIn).value_or(""),
                                .body = request.body(),
-                               .ends = LoopbackEnds{socketEndOf(read.peer), socketEndOf(read.local)}};
+                               .ends = LoopbackEnds{socketEndOf(read.peer), socketEndOf(read.local)},
+                               .putOff = read.putOff};
     return keepUpload(upload, kind);
   }
 
@@ -511,16 +610,25 @@ class HttpServices::Site {
     std::set<unsigned long> sockets;
     std::chrono::steady_clock::time_point readAt;
     std::chrono::steady_clock::time_point refusedAt;  // When a look of it whole last refused an upload,
-    std::optional<std::size_t> heldAtRefusal;         // and how many descriptors that look found,
     std::int64_t readsInHand = kReadsOfAWholeLook;    // and what uploads may still have read of it whole since.
+    std::uint64_t looksBegun = 0;                     // Its looks whole for uploads, counted as they begin,
+    std::uint64_t lookKept = 0;                       // the count of the one whose places and sockets are kept,
+    bool isLooking = false;                           // whether one is under way,
+    std::optional<std::chrono::steady_clock::time_point> handedOverAt;  // and when an upload went to a worker for one.
+  };
+
+  // An upload put off where it was read until a look of its owner's process whole, begun since, settles it.
+  struct WaitingForALook {
+    LoopbackEnds ends;
+    pid_t process;
+    unsigned long upload;    // Its socket,
+    std::uint64_t waitsFor;  // the look that settles it, as `Places::looksBegun` counts them,
+    std::chrono::steady_clock::time_point since;
   };
 
   // What a client's process holds, with room: one that holds more is looked into at its places alone
   // (`DescriptorPlaces`), so that no upload costs more than so many descriptors' reads however many the owner holds.
   static constexpr std::size_t kMostReadWhole = 256;
-  // After a look of a process whole that refused an upload, uploads that name its players are looked for at its places
-  // and among its sockets as that look found them for so long.
-  static constexpr std::chrono::seconds kRefusedWholeRests{1};
   // What uploads may have their owner's process read whole (`Places::readsInHand`): a look's worth once in so long, and
   // so many reads for each upload that asks for one. So a foreign upload costs the reads of its places and so many more
   // on the mean, and a process is read whole for its uploads once in so long beyond that, however many name its
@@ -529,6 +637,11 @@ class HttpServices::Site {
   static constexpr auto kReadsOfAWholeLook = static_cast<std::int64_t>(kMostReadWhole);
   static constexpr std::int64_t kReadsBroughtByAnUpload = 4;
   static constexpr std::chrono::minutes kPlacesForgotten{10};
+  // An upload put off for a look is settled again no sooner than this, as uploads may have brought its reads meanwhile.
+  static constexpr std::chrono::milliseconds kPutOffAtLeast{20};
+  // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
+  // is given ten seconds to come whole.
+  static constexpr std::chrono::seconds kLongestPutOff{4};
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
@@ -544,6 +657,7 @@ class HttpServices::Site {
   std::deque<int> toLookFor_;       // Players whose entries' processes are to be found.
   std::deque<pid_t> lastClients_;   // The processes found last, the latest first.
   std::map<pid_t, Places> places_;  // Of the client processes found.
+  std::vector<WaitingForALook> waitingForLooks_;
   std::condition_variable_any toLook_;
   std::condition_variable looked_;
   UploadQuota quota_;

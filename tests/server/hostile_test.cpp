@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -592,6 +594,13 @@ std::string signedAt(std::int64_t time) {
 
 std::string photoOf(int playerId) { return fmt::format("AndroidPlayerImage_1_{}_big.jpg", playerId); }
 
+// The most looks of a process of so many descriptors whole that uploads pay for over so long: a look's worth of reads
+// (256) in hand at the start and again a tenth of a second after each look that refused, and 4 reads brought by each.
+std::uint64_t wholeLooksPaidFor(double seconds, std::size_t uploads, std::size_t held) {
+  const auto reads = 256 * static_cast<std::uint64_t>(2 + seconds / 0.1) + 4 * uploads;
+  return reads / std::max<std::size_t>(held - 2, 1);
+}
+
 // An upload writes its uploader's own files alone, which the name tells and the process that logged in proves, with a
 // key that is signed near now, and only so much in a while.
 TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQuota) {
@@ -680,10 +689,10 @@ TEST_F(Hostile, EntriesFindTheirProcessesAndNoUploadWalksEveryProcess) {
   EXPECT_EQ(processWalks() - walksBefore, 1);
 }
 
-// Foreign uploads that name the players of one process read it whole once, where the first finds nothing at its places,
-// and then only its places while it holds as many descriptors: however many players they name, and however many
-// descriptors it holds, each costs a few reads. The owner's own upload is taken after them.
-TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone) {
+// Foreign uploads that name the players of one process read it whole where the first finds nothing at its places, and
+// then no more often than they pay for: however many players they name, each costs a few reads of its places besides.
+// The owner's own upload is taken after them.
+TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
   constexpr int kPlayers = 16;
   begin(Preset::kStarter);
   std::vector<RawClient> players;
@@ -719,6 +728,8 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
   before = descriptorsChecked();
   wholeBefore = processesReadWhole();
   std::uint64_t readWhole = 0;  // Of the descriptors read since, those of the looks whole.
+  const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
+  const auto from = std::chrono::steady_clock::now();
   for (const int id : std::span(ids).subspan(1)) {
     letGo();
     const std::uint64_t looksBefore = processesReadWhole();
@@ -726,27 +737,21 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenItsPlacesAlone
     EXPECT_EQ(statusFromAnotherProcess(services, forged(id)), 403) << id;
     if (processesReadWhole() != looksBefore) readWhole += descriptorsChecked() - readBefore;
   }
-  // A look whole again for the odd one that meets this process with another count of descriptors, as the server's own
-  // connections come and go in it here, more often on a busy machine: never for most of them, where a check that read
-  // the process whole at every upload would do it for all. Each of the others reads the places alone.
-  EXPECT_LE(processesReadWhole() - wholeBefore, (kPlayers - 1) / 2);
-  EXPECT_LE(descriptorsChecked() - before - readWhole, (kPlayers - 1) * kAtPlaces);
-  // As in the test above, a new connection of this process, which the server's threads share, need not lie at a place:
-  // the owner's own upload comes after the second in which a refusal of the look whole holds.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // Each waits for a look whole that its reads and the time pay for, which settles it; besides, it reads the places,
+  // and again on a worker where it was handed over for that look.
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  EXPECT_LE(processesReadWhole() - wholeBefore, wholeLooksPaidFor(seconds, kPlayers - 1, held));
+  EXPECT_LE(descriptorsChecked() - before - readWhole, 2 * (kPlayers - 1) * kAtPlaces);
+  // A new connection of this process, which the server's threads share, need not lie at a place: it waits for a look.
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
 }
 
-// A process that keeps opening and letting go of a descriptor never holds as many twice, so that counting them tells
-// nothing of whether it has made a connection since its last look: foreign uploads that name its players still read it
-// whole no more often than they pay for (a look's worth a tenth of a second, and 4 reads each), and its own upload,
-// made while it churns, is taken.
+// A process that keeps opening and letting go of a descriptor never holds as many twice: foreign uploads that name its
+// players still read it whole no more often than they pay for (a look's worth a tenth of a second, and 4 reads each),
+// and its own upload, made while it churns, is taken.
 TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
   constexpr int kPlayers = 8;
   constexpr int kForeignUploads = 120;
-  constexpr double kLooksApartSeconds = 0.1;
-  constexpr std::uint64_t kReadsBroughtByAnUpload = 4;
-  constexpr std::uint64_t kReadsOfAWholeLook = 256;
   begin(Preset::kStarter);
   std::vector<RawClient> players;
   std::vector<int> ids;
@@ -772,26 +777,73 @@ TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
   const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
   ASSERT_GT(held, 0U);
   ASSERT_LE(held, 256U);  // So that the process may be read whole at all.
-  const std::uint64_t before = descriptorsChecked();
   const std::uint64_t wholeBefore = processesReadWhole();
   const auto from = std::chrono::steady_clock::now();
   const std::vector<int> statuses = statusesFromAnotherProcess(portOf(server->servicesUrl()), forged);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
   EXPECT_EQ(std::ranges::count(statuses, 403), kForeignUploads);
   EXPECT_GT(churned.load(), static_cast<std::uint64_t>(kForeignUploads));
-  // Each reads its places and the game connection, and brings 4 reads towards a look whole; a look's worth is in hand
-  // at the start and again at each tenth of a second since, and the last look may take a few more than were in hand,
-  // as the process holds more by then. Where the count of descriptors decided alone, nearly every upload would read
-  // the process whole.
-  constexpr std::uint64_t kAtPlaces =
-      1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
-  const auto paidFor = kForeignUploads * (kAtPlaces + kReadsBroughtByAnUpload) +
-                       static_cast<std::uint64_t>(3 + seconds / kLooksApartSeconds) * kReadsOfAWholeLook;
-  EXPECT_LE(descriptorsChecked() - before, paidFor)
-      << processesReadWhole() - wholeBefore << " looks whole over " << seconds << " s, " << held << " descriptors";
-  // Its own, while it churns, after the second in which a refusal of a look whole holds, as in the tests above.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_LE(processesReadWhole() - wholeBefore, wholeLooksPaidFor(seconds, kForeignUploads, held))
+      << "over " << seconds << " s, " << held << " descriptors";
+  // Its own, right after the foreign ones, while it churns.
   EXPECT_EQ(fetch(path, "own", photoOf(ids.back())).status, 200);
+}
+
+// Foreign uploads that name an owner's players, sent without end while its process churns its descriptors, spend what
+// the looks whole may cost; its own uploads, each made as a client makes one (the photo opened, read and let go of,
+// and a new connection), still wait for the look that finds them rather than being refused for want of one.
+TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
+  constexpr int kPlayers = 8;
+  constexpr int kOwnUploads = 4;  // Of each player, within its quota of files.
+  constexpr int kForeignUploads = 100;
+  begin(Preset::kStarter);
+  std::vector<RawClient> players;
+  std::vector<int> ids;
+  for (int player = 0; player < kPlayers; ++player) {
+    ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
+    ASSERT_NE(ids.back(), 0);
+  }
+  settle();
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  std::vector<std::string> forged;
+  for (int upload = 0; upload < kForeignUploads; ++upload) {
+    forged.push_back(fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil",
+                                 path, photoOf(ids[static_cast<std::size_t>(upload % kPlayers)])));
+  }
+  const std::jthread churn([](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (file >= 0) ::close(file);
+    }
+  });
+  constexpr int kFlooders = 3;  // Processes of their own, each sending one upload after another.
+  std::atomic<bool> isFlooding = true;
+  std::array<std::vector<int>, kFlooders> foreign;
+  std::vector<std::jthread> flood;
+  for (std::vector<int>& statuses : foreign) {
+    flood.emplace_back([&] {
+      for (int round = 0; round == 0 || (isFlooding && round < 8); ++round) {
+        std::ranges::copy(statusesFromAnotherProcess(portOf(server->servicesUrl()), forged),
+                          std::back_inserter(statuses));
+      }
+    });
+  }
+  std::map<int, int> ownStatuses;  // How many of the owner's uploads had each status.
+  const std::filesystem::path photo =
+      std::filesystem::path(::testing::TempDir()) / fmt::format("own-photo-{}.jpg", ::getpid());
+  ASSERT_TRUE(writeWholeFile(photo, "own"));
+  for (int upload = 0; upload < kOwnUploads * kPlayers; ++upload) {
+    const std::optional<std::string> body = readWholeFile(photo, 1 << 10);
+    ASSERT_TRUE(body);
+    ownStatuses[fetch(path, *body, photoOf(ids[static_cast<std::size_t>(upload % kPlayers)])).status] += 1;
+  }
+  isFlooding = false;
+  flood.clear();
+  EXPECT_EQ(ownStatuses, (std::map<int, int>{{200, kOwnUploads * kPlayers}}));
+  for (const std::vector<int>& statuses : foreign) {
+    EXPECT_GE(statuses.size(), std::size_t{kForeignUploads});
+    EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
+  }
 }
 
 // Every address of 127.0.0.0/8 is this machine's, so another process can hold connections to the game from the very

@@ -17,6 +17,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -343,6 +344,7 @@ void settle(pid_t server) {
 // How many of the requests, each on a connection of its own, from so many processes of their own at once, each sending
 // its share one after the other, were refused as not the uploader's own. Only calls that are safe in the child of a
 // process with threads are made there.
+constexpr int kUploadersPipesFrom = 16384;
 int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests, int processes) {
   struct Uploader {
     pid_t id = -1;
@@ -378,6 +380,12 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
       _exit(::write(pipe[1], &refused, sizeof refused) == sizeof refused ? 0 : 1);
     }
     ::close(pipe[1]);
+    // The uploaders are children of this process only to be started from here: their pipes are kept far above the
+    // numbers that its own connections take, as a client holds no pipe to the processes that flood it.
+    if (const int moved = ::fcntl(pipe[0], F_DUPFD_CLOEXEC, kUploadersPipesFrom); moved >= 0) {
+      ::close(pipe[0]);
+      pipe[0] = moved;
+    }
     uploaders.push_back({child, pipe[0]});
   }
   int refused = 0;
@@ -473,13 +481,36 @@ constexpr double kMostMsPerForeignUpload = 0.1;
 // A churning owner holds few players, so that its process, with its descriptors besides, may be read whole.
 constexpr int kChurningOwnersPlayers = 100;
 constexpr int kUploadsPerRound = kOnlinePlayers;
-constexpr auto kOwnUploadAfter = std::chrono::milliseconds(1100);
+constexpr auto kOwnUploadAfter = std::chrono::milliseconds(200);
+// The owner's own uploads made while the foreign ones come, one after the other, each for a player of its own, within
+// the quotas of files by player and for all.
+constexpr int kMostOwnUploadsDuringARound = 20;
+
+// The owner's own uploads made one after another while `isFlooding` holds, each for the next of its players: how many
+// were made and how many taken.
+struct OwnUploads {
+  int made = 0;
+  int taken = 0;
+};
+OwnUploads uploadOwnWhile(int port, const Settings& shared, std::span<const OnlinePlayer> players, int firstPlayer,
+                          const std::atomic<bool>& isFlooding) {
+  OwnUploads own;
+  while (isFlooding && own.made < kMostOwnUploadsDuringARound) {
+    const OnlinePlayer& player = players[static_cast<std::size_t>(firstPlayer + own.made) % players.size()];
+    RawHttp upload(port);
+    own.taken +=
+        upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
+        upload.status(kLongestWait) == 200;
+    own.made += 1;
+  }
+  return own;
+}
 
 // Ten processes of their own upload a photo for each of the players who have just entered from this one, a thousand
 // uploads a round, while this process holds so many more sockets besides and, where it churns, opens and lets go of
 // one more as fast as it can: what the server spends on each, all its threads together, to find that the upload is not
 // its owner's. Each round the players enter again on new connections, whose processes are to be found afresh. The
-// owner's own upload is taken after it.
+// owner's own uploads are taken while they come, and one after them.
 void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   const bool isChurning = state.range(1) != 0;
   const int playersOnline = isChurning ? kChurningOwnersPlayers : kOnlinePlayers;
@@ -512,7 +543,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   double slowest = 0;
   double entries = 0;
   double idle = 0;
-  int refused = 0, taken = 0, entered = 0, turnedDown = 0, veteransRefused = 0;
+  int refused = 0, taken = 0, entered = 0, turnedDown = 0, veteransRefused = 0, ownMade = 0, ownTaken = 0;
   double unchecked = 0, checks = 0;
   const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
@@ -520,6 +551,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   const ChurnedDescriptor churn(isChurning);
   const auto churnFrom = Clock::now();
   std::size_t heldWhileUploading = 0;
+  double uploadingSeconds = 0;
   for (auto _ : state) {
     online.clear();
     const double beforeEntries = processorSeconds(serverProcess);
@@ -553,9 +585,19 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     heldWhileUploading = server::descriptorsHeld(::getpid()).value_or(0);
     const auto uploadsFrom = Clock::now();
     const double before = processorSeconds(serverProcess);
+    std::atomic<bool> isFlooding = true;
+    std::future<OwnUploads> ownWhile = std::async(std::launch::async, [&] {
+      return uploadOwnWhile(port, shared, std::span(players).first(static_cast<std::size_t>(playersOnline)),
+                            rounds * kMostOwnUploadsDuringARound, isFlooding);
+    });
     refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
+    isFlooding = false;
+    const OwnUploads ownDuring = ownWhile.get();
+    ownMade += ownDuring.made;
+    ownTaken += ownDuring.taken;
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
+    uploadingSeconds += uploading;
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
     idle = std::max(idle, idlePerSecond);
     // Each round's length, and how much of its figure is the idle work taken off it.
@@ -581,9 +623,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SetIterationTime(each);
     slowest = std::max(slowest, each);
     beat(online);
-    // For a second after a look of this process whole refused an upload, one of its own is looked for at its places
-    // alone while it holds as many descriptors as then, which a churning process does now and then; and so it is for a
-    // tenth of a second after such a look where the foreign uploads left too little in hand for another.
+    // Uploads that the foreign ones leave too little of their looks of this process whole for (as where it churns
+    // its descriptors) are looked for at its places alone until a tenth of a second has passed since the last.
     std::this_thread::sleep_for(kOwnUploadAfter);
     RawHttp own(port);
     taken +=
@@ -600,6 +641,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["check_ms_per_upload"] = (checks - unchecked) * 1000 / rounds;
   state.counters["server_ms_per_entry"] = entries * 1000 / (rounds * playersOnline);
   state.counters["owners_players"] = playersOnline;
+  state.counters["own_uploads_during"] = ownMade;
+  state.counters["own_uploads_taken_during"] = ownTaken;
   state.counters["owners_process_descriptors"] = static_cast<double>(heldWhileUploading);
   state.counters["churned_per_s"] =
       static_cast<double>(churn.churned()) / std::chrono::duration<double>(Clock::now() - churnFrom).count();
@@ -615,11 +658,15 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
   } else if (taken < rounds) {
     state.SkipWithError("the owner's own upload was not taken");
+  } else if (ownMade == 0 || ownTaken < ownMade) {
+    state.SkipWithError(
+        fmt::format("{} of the owner's {} own uploads made during the foreign ones were taken", ownTaken, ownMade)
+            .c_str());
   } else if (kMostMsPerForeignUpload > 0 && meanMs > kMostMsPerForeignUpload) {
     state.SkipWithError(
         fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, where "
-                    "the owner's process held {} descriptors",
-                    meanMs, slowest * 1000, heldWhileUploading)
+                    "the owner's process held {} descriptors, the rounds lasting {:.2f} s on the mean",
+                    meanMs, slowest * 1000, heldWhileUploading, uploadingSeconds / rounds)
             .c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
