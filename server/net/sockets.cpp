@@ -165,7 +165,10 @@ ListeningSocket::ListeningSocket(int port, Holding)
   sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
   auto* generic = reinterpret_cast<sockaddr*>(&address);
   socklen_t size = sizeof address;
-  switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
+  // A port named again, as when the server starts again, may still hold the last run's closed connections. A port of
+  // the system's choosing holds none, and is bound alone until it listens: another socket that may share an address
+  // could otherwise bind it while it only holds it, and the first of the two to listen would take the other's players.
+  if (port != 0) switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
   if (bind(socket_.number(), generic, size) != 0 || getsockname(socket_.number(), generic, &size) != 0) {
     fail("cannot listen on port {}: {}", port, std::strerror(errno));
   }
@@ -174,6 +177,8 @@ ListeningSocket::ListeningSocket(int port, Holding)
 
 void ListeningSocket::listen() {
   if (isListening_) return;
+  // So that the server can start again on this port while the connections that it closes linger.
+  switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
   if (::listen(socket_.number(), SOMAXCONN) != 0) fail("cannot listen on port {}: {}", port_, std::strerror(errno));
   isListening_ = true;
 }

@@ -1,6 +1,9 @@
 // From the start of the program to the village: servers, accounts, waits and lost connections.
 #include <gmock/gmock.h>
 #include <libsecret/secret.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
@@ -303,9 +306,21 @@ TEST(Servers, MaintenanceShowsTheOpeningTimeButLetsARememberedAccountIn) {
   game.login();
 }
 
+// Whether a socket that shares its address with nobody could bind the port, as the system binds a port of its choosing.
+bool bindsAlone(int port) {
+  const int alone = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  const bool bound = bind(alone, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(alone);
+  return bound;
+}
+
+// While it is stopped, no other server on the machine may be given its port, where the client would log in instead.
 TEST(Servers, AFirstRunWithoutTheServerRecoversOnceItIsUp) {
   Journey game;
+  const int port = game.server().port();
   game.stopServer();
+  EXPECT_FALSE(bindsAlone(port));
   game.restartClient();
   game.tap(text("enter_game"));
   game.waitFor(text("server_not_valid"));

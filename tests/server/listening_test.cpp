@@ -1,7 +1,9 @@
-// The game's listener where the system runs out of descriptors.
+// The game's listener: the port that it holds, and where the system runs out of descriptors.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +67,36 @@ TEST(ListeningSocket, SaysThatNoDescriptorIsLeftWithSomeToSpareAndTakesTheNewcom
     EXPECT_EQ(line.line, "server: no descriptor is left for a new connection");
     EXPECT_TRUE(line.hadDescriptors);
   }
+}
+
+// Whether a socket that may share its address, as every server's listener may, can bind the port.
+bool mayBeBoundBesides(int port) {
+  const Descriptor other(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const int on = 1;
+  setsockopt(other.number(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  return bind(other.number(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+// A port that the system chose is the holder's alone before it listens too: a server that starts again on a port that
+// it named could otherwise bind it meanwhile, and the first to listen would serve the other's players. Once closed,
+// with its connections lingering, the port can be named again.
+TEST(ListeningSocket, HoldsItsPortAloneBeforeItListensAndLeavesItToBeNamedAgain) {
+  int port = 0;
+  {
+    ListeningSocket held = ListeningSocket::holding(0);
+    port = held.port();
+    EXPECT_FALSE(mayBeBoundBesides(port));
+    held.listen();
+    EXPECT_FALSE(mayBeBoundBesides(port));
+    const Descriptor player = connectToLoopback(port);
+    ASSERT_TRUE(player);
+    std::optional<Connection> taken = held.accept();
+    ASSERT_TRUE(taken);
+    taken.reset();  // Closed by the server first, so that it lingers on the server's side.
+  }
+  const ListeningSocket again(port);
+  EXPECT_EQ(again.port(), port);
 }
 
 }  // namespace

@@ -322,6 +322,7 @@ void GameDriver::restartClient() {
 void GameDriver::startServer() {
   require(!server_ && options.services.empty(), "the server runs already");
   server_ = std::make_unique<server::LocalServer>(serverOptions_);
+  heldPorts_.clear();
   servicesUrl_ = server_->servicesUrl();
   serverOptions_.port = server_->port();
   serverOptions_.httpPort = toInteger(servicesUrl_.substr(servicesUrl_.rfind(':') + 1)).value();
@@ -330,6 +331,9 @@ void GameDriver::startServer() {
 void GameDriver::stopServer() {
   require(server_, "the driver's own server does not run");
   server_.reset();
+  for (const int port : {serverOptions_.port, serverOptions_.httpPort}) {
+    heldPorts_.push_back(server::ListeningSocket::holding(port));
+  }
 }
 
 void GameDriver::restartServer() {

@@ -11,6 +11,7 @@
 
 #include "logic/grid/cell_layer.h"
 #include "server/local_server.h"
+#include "server/net/sockets.h"
 #include "tools/drive/driver.h"
 #include "tools/drive/holdings.h"
 
@@ -140,6 +141,9 @@ class GameDriver : private detail::GameGround, public Driver {
 
   server::ServerOptions serverOptions_;
   std::unique_ptr<server::LocalServer> server_;
+  // While the server is stopped, its ports, bound but refusing, so that no other server on this machine is given them
+  // meanwhile: the client, which tries them again and again, would log in there.
+  std::vector<server::ListeningSocket> heldPorts_;
   std::string servicesUrl_;
   std::shared_ptr<CredentialStore> keyring_;
   std::shared_ptr<CredentialStore> channelKeyring_;
