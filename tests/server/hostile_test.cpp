@@ -58,6 +58,25 @@ class Hostile : public ServedGame {
     return RawClient(server->port(), [this] { server->poll(); });
   }
 
+  // So many strangers who enter as player0, player1 and so on, held in `players`; their ids, 0 where one failed.
+  std::vector<int> enterStrangers(std::vector<RawClient>& players, int count) {
+    std::vector<int> ids;
+    for (int player = 0; player < count; ++player) {
+      ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
+    }
+    return ids;
+  }
+
+  // The players that this process has entered in a game begun from the starter's preset, and uploads of their photos
+  // that another process may send.
+  struct Owner {
+    std::vector<RawClient> players;
+    std::vector<int> ids;
+    std::string path;
+    std::vector<std::string> forged;
+  };
+  Owner ownerOf(int players, int uploads);
+
   HttpResponse fetch(const std::string& path, std::optional<std::string> body = {}, const std::string& fileName = "") {
     HttpResponse answer;
     http().send({server->servicesUrl() + path, body, fileName},
@@ -502,17 +521,30 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
 }
 
+// Makes a pipe and a child process that holds nothing of this one's descriptors but the pipe's writing end: the child's
+// id, 0 in the child, and -1 where either could not be made.
+pid_t forkWritingTo(std::array<int, 2>& pipe) {
+  if (::pipe(pipe.data()) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) {
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+  } else if (child == 0) {
+    ::close_range(3, pipe[1] - 1, 0);
+    ::close_range(pipe[1] + 1, ~0U, 0);
+  }
+  return child;
+}
+
 // The whole answer to a request from a process of its own, which holds none of the connections of this one, until the
 // server closes, and does `beforehand` first.
 std::string answerFromAnotherProcess(int port, const std::string& request,
                                      const std::function<bool()>& beforehand = {}) {
   constexpr std::size_t kLongestAnswer = 4096;
   std::array<int, 2> pipe{};
-  if (::pipe(pipe.data()) != 0) return {};
-  const pid_t child = fork();
+  const pid_t child = forkWritingTo(pipe);
+  if (child < 0) return {};
   if (child == 0) {  // Only calls that are safe in a child of a process with threads.
-    ::close_range(3, pipe[1] - 1, 0);
-    ::close_range(pipe[1] + 1, ~0U, 0);
     if (beforehand && !beforehand()) _exit(1);
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
@@ -544,11 +576,9 @@ std::string answerFromAnotherProcess(int port, const std::string& request,
 // The statuses of requests that one process of its own sends one after the other, each on a connection of its own.
 std::vector<int> statusesFromAnotherProcess(int port, const std::vector<std::string>& requests) {
   std::array<int, 2> pipe{};
-  if (::pipe(pipe.data()) != 0) return {};
-  const pid_t child = fork();
+  const pid_t child = forkWritingTo(pipe);
+  if (child < 0) return {};
   if (child == 0) {  // Only calls that are safe in a child of a process with threads.
-    ::close_range(3, pipe[1] - 1, 0);
-    ::close_range(pipe[1] + 1, ~0U, 0);
     for (const std::string& request : requests) {
       const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
       const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
@@ -593,6 +623,38 @@ std::string signedAt(std::int64_t time) {
 }
 
 std::string photoOf(int playerId) { return fmt::format("AndroidPlayerImage_1_{}_big.jpg", playerId); }
+
+// So many uploads of a few bytes to the path, each naming the photo of the next of these players in turn.
+std::vector<std::string> forgedUploads(const std::string& path, const std::vector<int>& ids, int count) {
+  std::vector<std::string> forged;
+  for (int upload = 0; upload < count; ++upload) {
+    forged.push_back(fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil",
+                                 path, photoOf(ids[static_cast<std::size_t>(upload) % ids.size()])));
+  }
+  return forged;
+}
+
+Hostile::Owner Hostile::ownerOf(int players, int uploads) {
+  begin(Preset::kStarter);
+  Owner owner;
+  owner.ids = enterStrangers(owner.players, players);
+  settle();
+  owner.path = "/1/photo/upload?" + signedAt(gameClock().now());
+  owner.forged = forgedUploads(owner.path, owner.ids, uploads);
+  return owner;
+}
+
+// A thread that opens and lets go of a descriptor as fast as it can for as long as it lives, counting how often.
+struct Churn {
+  std::atomic<std::uint64_t> churned = 0;
+  std::jthread thread{[this](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (file >= 0) ::close(file);
+      churned.fetch_add(1, std::memory_order_relaxed);
+    }
+  }};
+};
 
 // The most looks of a process of so many descriptors whole that uploads pay for over so long: a look's worth of reads
 // (256) in hand at the start and again a tenth of a second after each look that refused, and 4 reads brought by each.
@@ -696,11 +758,8 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
   constexpr int kPlayers = 16;
   begin(Preset::kStarter);
   std::vector<RawClient> players;
-  std::vector<int> ids;
-  for (int player = 0; player < kPlayers; ++player) {
-    ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
-    ASSERT_NE(ids.back(), 0);
-  }
+  const std::vector<int> ids = enterStrangers(players, kPlayers);
+  ASSERT_THAT(ids, ::testing::Each(::testing::Ne(0)));
   settle();
   const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
   const int services = portOf(server->servicesUrl());
@@ -752,28 +811,10 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
 TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
   constexpr int kPlayers = 8;
   constexpr int kForeignUploads = 120;
-  begin(Preset::kStarter);
-  std::vector<RawClient> players;
-  std::vector<int> ids;
-  for (int player = 0; player < kPlayers; ++player) {
-    ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
-    ASSERT_NE(ids.back(), 0);
-  }
-  settle();
-  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
-  std::vector<std::string> forged;
-  for (int upload = 0; upload < kForeignUploads; ++upload) {
-    forged.push_back(fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil",
-                                 path, photoOf(ids[static_cast<std::size_t>(upload % kPlayers)])));
-  }
-  std::atomic<std::uint64_t> churned = 0;
-  const std::jthread churn([&](const std::stop_token& stop) {
-    while (!stop.stop_requested()) {
-      const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (file >= 0) ::close(file);
-      churned.fetch_add(1, std::memory_order_relaxed);
-    }
-  });
+  const Owner owner = ownerOf(kPlayers, kForeignUploads);
+  const auto& [players, ids, path, forged] = owner;
+  ASSERT_THAT(ids, ::testing::Each(::testing::Ne(0)));
+  const Churn churn;
   const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
   ASSERT_GT(held, 0U);
   ASSERT_LE(held, 256U);  // So that the process may be read whole at all.
@@ -782,7 +823,7 @@ TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
   const std::vector<int> statuses = statusesFromAnotherProcess(portOf(server->servicesUrl()), forged);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
   EXPECT_EQ(std::ranges::count(statuses, 403), kForeignUploads);
-  EXPECT_GT(churned.load(), static_cast<std::uint64_t>(kForeignUploads));
+  EXPECT_GT(churn.churned.load(), static_cast<std::uint64_t>(kForeignUploads));
   EXPECT_LE(processesReadWhole() - wholeBefore, wholeLooksPaidFor(seconds, kForeignUploads, held))
       << "over " << seconds << " s, " << held << " descriptors";
   // Its own, right after the foreign ones, while it churns.
@@ -796,26 +837,10 @@ TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
   constexpr int kPlayers = 8;
   constexpr int kOwnUploads = 4;  // Of each player, within its quota of files.
   constexpr int kForeignUploads = 100;
-  begin(Preset::kStarter);
-  std::vector<RawClient> players;
-  std::vector<int> ids;
-  for (int player = 0; player < kPlayers; ++player) {
-    ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
-    ASSERT_NE(ids.back(), 0);
-  }
-  settle();
-  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
-  std::vector<std::string> forged;
-  for (int upload = 0; upload < kForeignUploads; ++upload) {
-    forged.push_back(fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil",
-                                 path, photoOf(ids[static_cast<std::size_t>(upload % kPlayers)])));
-  }
-  const std::jthread churn([](const std::stop_token& stop) {
-    while (!stop.stop_requested()) {
-      const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (file >= 0) ::close(file);
-    }
-  });
+  const Owner owner = ownerOf(kPlayers, kForeignUploads);
+  const auto& [players, ids, path, forged] = owner;
+  ASSERT_THAT(ids, ::testing::Each(::testing::Ne(0)));
+  const Churn churn;
   constexpr int kFlooders = 3;  // Processes of their own, each sending one upload after another.
   std::atomic<bool> isFlooding = true;
   std::array<std::vector<int>, kFlooders> foreign;
