@@ -558,7 +558,7 @@ TEST_F(Clans, ADescriptionIsCleanTextWithinTheBox) {
     return ClanSettings{1, description, CLAN_JOIN_ANYONE, 0};
   };
   for (const std::string& bad : {std::string("evil\u202Etxt"), std::string("bad\xC0\xAF"), std::string("x\xFF\xFE"),
-                                std::string("two\nlines"), std::string("hidden\u200Bspace"), std::string(61, 'x')}) {
+                                 std::string("two\nlines"), std::string("hidden\u200Bspace"), std::string(61, 'x')}) {
     SCOPED_TRACE(bad);
     dan.client.send(CreateClanRequest{"Owls", describedAs(bad)});
     EXPECT_EQ(dan.client.await<CreateClanReply>().value().result, FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID);
