@@ -13,6 +13,7 @@
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "foundation/text/file_names.h"
+#include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/text/typed_texts.h"
 #include "protocol/account/account_packets.h"
@@ -180,6 +181,13 @@ bool mayMakeQuickAccount(Exchange& exchange) {
   return mayMakeAccount(exchange, exchange.login().tries->quickAccounts, Limits::kQuickAccountsPerConnection);
 }
 
+bool mayMakeChannelAccount(Exchange& exchange) {
+  return mayMakeAccount(exchange, exchange.login().tries->channelAccounts, Limits::kChannelAccountsPerConnection);
+}
+
+// A channel's name for its player, which others may come to see as an account's: clean text, as the client shows it.
+bool isChannelName(const std::string& name) { return isAcceptable(name) && isCleanText(name); }
+
 void onRegister(Exchange& exchange, const RegisterRequest& request) {
   refuseUnless(mayRegister(exchange), "too many new accounts");
   refuseUnless(isTypedAccountName(request.name), "an account's name that the registration form refuses");
@@ -203,8 +211,12 @@ Account channelAccount(Exchange& exchange, const LoginRequest& request) {
   refuseUnless(isAcceptable(request.account) && !request.session.empty(), "a channel login lacks its name or session");
   const std::string name = channelAccountName(request);
   if (!exchange.store().account(name)) {
+    // A first login makes an account, and is counted as registrations and quick accounts are.
+    refuseUnless(isChannelName(request.account), "a channel's name for its player that is not clean text");
+    refuseUnless(mayMakeChannelAccount(exchange), "too many new accounts");
     const Account made{name, hashOf(exchange, request.session)};
     exchange.store().save(made);
+    countNewAccount(exchange, exchange.login().tries->channelAccounts);
     return made;
   }
   return authenticated(exchange, name, request.session, request.deviceId);
@@ -317,7 +329,7 @@ void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& requ
   }
   if (exchange.store().account(channelAccountName(request))) {
     checkPassword(exchange, work, channelAccountName(request), request.session, request.deviceId);
-  } else {
+  } else if (isChannelName(request.account) && mayMakeChannelAccount(exchange)) {
     work.hashes.push_back(request.session);
   }
 }

@@ -136,8 +136,10 @@ bool isValidName(const std::string& name) {
   return length && isShowableName(name) && !trimmed(name).empty() && length->characters <= kNameCharacters;
 }
 
+// Held to what the form's box can send: clean text within its bytes, which neither hides itself nor turns the texts
+// around it.
 bool isValidDescription(const std::string& description) {
-  return description.size() <= kDescriptionBytes && tools::utfstrlen(description);
+  return description.size() <= kDescriptionBytes && isCleanText(description);
 }
 
 bool isTrophyChoice(int cups) {

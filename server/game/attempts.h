@@ -103,6 +103,7 @@ struct ConnectionTries {
   int wrongSecrets = 0;
   int quickAccounts = 0;
   int registrations = 0;
+  int channelAccounts = 0;
 };
 
 // A password that was reset by the answer to the security question. The shared reset password stands for the account's
@@ -137,6 +138,7 @@ struct Limits {
   static constexpr int kWrongSecretsPerConnection = 5;
   static constexpr int kQuickAccountsPerConnection = 3;
   static constexpr int kRegistrationsPerConnection = 3;
+  static constexpr int kChannelAccountsPerConnection = 3;
 
   PasswordGuard passwords;                // By account.
   AttemptLimit wrongAnswers{5, 60 * 60};  // To the security question, by account.

@@ -549,5 +549,32 @@ TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {
   EXPECT_EQ(server->takeRefusals().size(), 1u);
 }
 
+// A description is held to what the form's box sends, both when the clan is made and when it is changed.
+TEST_F(Clans, ADescriptionIsCleanTextWithinTheBox) {
+  begin(Preset::kLate);
+  createClan("Wolves");
+  Other dan = other("dan");
+  const auto describedAs = [](const std::string& description) {
+    return ClanSettings{1, description, CLAN_JOIN_ANYONE, 0};
+  };
+  for (const std::string& bad : {std::string("evil\u202Etxt"), std::string("bad\xC0\xAF"), std::string("x\xFF\xFE"),
+                                 std::string("two\nlines"), std::string("hidden\u200Bspace"), std::string(61, 'x')}) {
+    SCOPED_TRACE(bad);
+    dan.client.send(CreateClanRequest{"Owls", describedAs(bad)});
+    EXPECT_EQ(dan.client.await<CreateClanReply>().value().result, FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID);
+    send(gamesvr::packModifyClan({1, bad, CLAN_JOIN_ANYONE, 0}));
+    send(gamesvr::packViewMyClan());
+    EXPECT_EQ(screens.shown.settings.description, " ");
+  }
+  const std::string good = "Chào mừng các chiến binh";
+  send(gamesvr::packModifyClan({1, good, CLAN_JOIN_ANYONE, 0}));
+  send(gamesvr::packViewMyClan());
+  EXPECT_EQ(screens.shown.settings.description, good);
+  dan.client.send(CreateClanRequest{"Owls", describedAs(good)});
+  ASSERT_EQ(dan.client.await<CreateClanReply>().value().result, FLAG_CREATE_CLAN_SUCC);
+  dan.client.send(MyClanRequest{});
+  EXPECT_EQ(dan.client.await<MyClanReply>().value().clan.settings.description, good);
+}
+
 }  // namespace
 }  // namespace stockade::server

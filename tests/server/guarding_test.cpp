@@ -1164,6 +1164,46 @@ TEST_F(Guarding, NewAccountsAreLimitedByConnectionAndAFloodByHour) {
   EXPECT_EQ(refusedOf(1, 1), 0);
 }
 
+// A channel login that makes an account counts among the new accounts, of the connection and of its source; one to an
+// account that exists makes none, and is still taken past the limits. A channel's name for its player is clean text.
+TEST_F(Guarding, ChannelAccountsAreCountedAndCleanlyNamed) {
+  start();
+  const auto channel = [](const std::string& name) {
+    return LoginRequest{.account = name, .platform = 1, .session = "token of " + name};
+  };
+  ASSERT_EQ(logIn(channel("honest")), FLAG_LOGIN_SUCC);
+  int named = 0;
+  // So many channel logins and then registrations on a new connection; the answer to the question ends the wait.
+  const auto refusedOf = [&](int channels, int registered) {
+    RawClient client = connect();
+    for (int made = 0; made < channels; ++made) client.send(channel(fmt::format("chan{:04}", named++)));
+    for (int made = 0; made < registered; ++made) client.send(RegisterRequest{fmt::format("user{:04}", named++), "pw"});
+    client.send(SendAskRequest{"annabel"});
+    client.await<SendAskReply>();
+    return std::ranges::count_if(server->takeRefusals(),
+                                 [](const std::string& line) { return line.ends_with("too many new accounts"); });
+  };
+  EXPECT_EQ(refusedOf(5, 0), 2);
+  for (const std::string bad : {"x\xFF\xFE", "evil\u202Etxt", "bad\xC0\xAF", "line\nbreak"}) {
+    RawClient client = connect();
+    client.send(channel(bad));
+    client.send(SendAskRequest{"annabel"});
+    client.await<SendAskReply>();
+    const std::vector<std::string> refusals = server->takeRefusals();
+    ASSERT_EQ(refusals.size(), 1u) << bad;
+    EXPECT_TRUE(refusals.front().ends_with("a channel's name for its player that is not clean text")) << bad;
+  }
+  // The honest one and the three above: 196 more fill the address's hour.
+  int flooded = 0;
+  for (int connection = 0; connection < 70; ++connection) flooded += refusedOf(3, 0);
+  EXPECT_EQ(flooded, 70 * 3 - (200 - 4));
+  EXPECT_EQ(refusedOf(1, 1), 2);
+  EXPECT_EQ(logIn(channel("honest")), FLAG_LOGIN_SUCC);
+  EXPECT_EQ(logIn(channel("chan0000")), FLAG_LOGIN_SUCC);
+  clock.advance(3601);
+  EXPECT_EQ(refusedOf(1, 1), 0);
+}
+
 // Wrong answers of strangers are limited by account, but do not lock out the owner's known device.
 TEST_F(Guarding, WrongAnswersAreLimitedByAccountButNotForTheOwnersDevice) {
   start();

@@ -19,6 +19,7 @@
 
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
+#include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/text/typed_texts.h"
 #include "logic/battle/report_sink.h"
@@ -306,7 +307,9 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
     peer.send(SignatureInfoRequest{text, text});
     peer.send(CreateClanRequest{"Peers", {.clanIcon = 1, .description = text}});
     const int clanResult = peer.await<CreateClanReply>()->result;
-    EXPECT_EQ(clanResult == FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID, valid.size() > kLongestDescription);
+    // A description is held to the clan form's box: clean text within its bytes.
+    EXPECT_EQ(clanResult == FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID,
+              text.size() > kLongestDescription || !isCleanText(text));
     EXPECT_THAT(server->player(account).profile.signature, testing::IsEmpty());
   }
 
