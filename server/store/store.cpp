@@ -20,9 +20,10 @@ namespace stockade::server {
 namespace {
 
 constexpr std::size_t kProblemsShown = 400;
-// The records that the start's check holds unparsed at once, and the threads that parse them.
+// The records that the start's check holds unparsed at once, and the threads that parse them: with the one that lays
+// out the robots' villages meanwhile, the start holds four cores at most, as serving does.
 constexpr std::size_t kStartBatch = 512;
-constexpr unsigned kMostStartReaders = 4;
+constexpr unsigned kMostStartReaders = 3;
 
 constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS accounts (
