@@ -73,8 +73,9 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // The thread that the pool keeps takes first the checks of the owner's side and those of a network that players play
   // from, and among them those of the networks that hold fewest places: a crowd spread over many networks, each of
   // which holds more places than a player's home, or none in the game, keeps no such player's check waiting behind
-  // one of each of its networks, however many they are. The shared thread takes every check in the sources' turns, so
-  // that a newcomer's network, or an office's, waits for nobody's for ever (`keptRankOf`).
+  // one of each of its networks, however many they are. A shared thread takes every other check so too, and the others
+  // in the sources' turns alone, so that a newcomer's network, or an office's, waits for nobody's for ever
+  // (`keptRankOf`).
   void post(std::uint64_t key, SecretWork work, const Source& source = {}, const SourceStanding& standing = {}) {
     const CheckPlace place = checks_.placeOf(work, Clock::now());
     const std::string whose = work.account.empty() ? "address " + source.addressName() : "account " + work.account;

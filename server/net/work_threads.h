@@ -216,7 +216,8 @@ class WorkThreads {
   // threads: one who posts costly work, or urgent work again and again, keeps nobody whose work has cost less waiting
   // behind it, however many do as it does. Among those who have cost as much, work that goes ahead is taken first.
   // A thread that the pool keeps takes first the work of the lowest `keptRank`, and the sources' turns only among
-  // equals; a shared one takes it all in the sources' turns, so that no rank waits on the other for ever.
+  // equals; a shared one takes every other job so, and the others in the sources' turns alone, so that no rank waits
+  // on another for ever.
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
             const Source& source = {}, std::uint32_t keptRank = 0) {
     {
@@ -343,7 +344,7 @@ class WorkThreads {
     const bool hasSharedRoom = busy_.hasSharedRoom(pool_);
     const bool takesTheRest = hasSharedRoom && restHeld_ < mostForTheRest_;
     std::optional<Taken> taken;
-    if (hasKeptRoom || hasSharedRoom) taken = next(now, takesTheRest, hasKeptRoom);
+    if (hasKeptRoom || hasSharedRoom) taken = next(now, takesTheRest, hasKeptRoom || isSharedRanked_);
     if (!taken) {
       const bool waitsForKept = !hasKeptRoom && (!urgent_.empty() || rest_.hasGoodStanding(now));
       const bool waitsForRest = restHeld_ < mostForTheRest_ && !rest_.empty();
@@ -351,6 +352,7 @@ class WorkThreads {
       return taken;
     }
     taken->isShared = taken->isOfTheRest || !hasKeptRoom;
+    if (taken->isShared) isSharedRanked_ = !isSharedRanked_;
     busy_.take(pool_, taken->isShared);
     restHeld_ += taken->isOfTheRest ? 1 : 0;
     return taken;
@@ -396,8 +398,9 @@ class WorkThreads {
   SourceTurns sources_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
-  int restHeld_ = 0;  // Threads that hold work not in good standing.
-  int pending_ = 0;   // Only on the loop's thread.
+  int restHeld_ = 0;             // Threads that hold work not in good standing.
+  bool isSharedRanked_ = false;  // Whether the next job on a shared thread goes by its rank.
+  int pending_ = 0;              // Only on the loop's thread.
   std::vector<std::jthread> threads_;
 };
 

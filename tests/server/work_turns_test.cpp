@@ -575,5 +575,60 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
   }
 }
 
+// A shared thread takes every other check by its rank too: an owner's seventh login of a minute, which no longer goes
+// on the kept thread, waits there behind one of a crowd's many networks at most, not one of each.
+TEST(SecretWorkers, AnOwnersSeventhLoginWaitsBehindOneOfACrowdsManyNetworksOnTheSharedThread) {
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> hashed;
+  BusyThreads busy(1);  // One shared thread alone.
+  SecretWorkers workers(1, {&busy, 0}, nullptr, [&](SecretWork& work) {
+    const std::string name = work.account.empty() ? work.hashes.front() : work.account;
+    {
+      const std::scoped_lock lock(mutex);
+      hashed.push_back(name);
+    }
+    if (name == "holder") released.wait();
+    return PreparedSecrets{};
+  });
+  const auto awaitHashed = [&](std::size_t count) {
+    for (;;) {
+      {
+        const std::scoped_lock lock(mutex);
+        if (hashed.size() >= count) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  const auto login = [] {
+    SecretWork check{.checks = {{"secret", "hash"}}, .account = "owner"};
+    check.isOwners = true;
+    return check;
+  };
+  const SourceStanding home{true, 2};
+  std::uint64_t key = 0;
+  for (std::size_t each = 0; each < ChecksByAccount::kAMinute; ++each)
+    workers.post(++key, login(), sourceAt("127.0.0.1"), home);
+  awaitHashed(ChecksByAccount::kAMinute);
+  workers.post(++key, SecretWork{.hashes = {"holder"}}, sourceAt("127.0.9.1"), {false, 1});
+  awaitHashed(ChecksByAccount::kAMinute + 1);
+  for (int network = 0; network < 64; ++network) {
+    workers.post(++key, SecretWork{.hashes = {"crowd"}}, sourceAt(fmt::format("127.1.{}.1", network).c_str()),
+                 {false, 1});
+  }
+  workers.post(++key, login(), sourceAt("127.0.0.1"), home);
+  release.set_value();
+  for (std::size_t done = 0; done < key;) {
+    done += workers.takeDone().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::scoped_lock lock(mutex);
+  ASSERT_EQ(hashed.size(), key);
+  const auto seventh = std::find(hashed.begin() + ChecksByAccount::kAMinute, hashed.end(), "owner");
+  // After the six and the holder, at most one of the crowd's.
+  EXPECT_LE(seventh - hashed.begin(), static_cast<long>(ChecksByAccount::kAMinute) + 2);
+}
+
 }  // namespace
 }  // namespace stockade::server
