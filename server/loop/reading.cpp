@@ -2,6 +2,7 @@
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "foundation/diagnostics/log.h"
 #include "server/loop/game_loop.h"
@@ -57,11 +58,16 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
   noteHeld();
 }
 
-// Each lets go once, and holds nothing after it.
+// Each lets go once, and holds nothing after it. Those that keep a fight aside that is not in good standing go first,
+// those that keep most first: a crowd's claims kept aside fill the frames' bound, and would else end a player who holds
+// more of anything else, such as what is still to be sent to it.
 bool GameLoop::endHoldingMost() {
+  const auto order = [](const Client& client) {
+    return std::pair(client.aside && !client.aside->isInGoodStanding, client.connection.held());
+  };
   Client* most = nullptr;
   for (Client& client : clients_) {
-    if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) most = &client;
+    if (client.connection.held() > 0 && (!most || order(client) > order(*most))) most = &client;
   }
   if (!most) return false;
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
