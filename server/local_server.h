@@ -37,13 +37,14 @@ class LocalServer {
   // which hold the rest.
   static constexpr std::size_t kMostWaitingForFights = kMostHeldByAll / 4;
   static constexpr std::size_t kMostHeldByFrames = kMostHeldByAll - kMostWaitingForFights;
-  // What those connections, the hashes at work and the fights of logs may hold together: the frames' own bound beside
-  // one hash at the default cost, a table of 32 MiB and a few blocks, or a fight of the longest log. So the frames
-  // keep all of their bound beside one such piece of work, and give way, down to no less than a quarter of it, to a
-  // second at once, to hashes of a higher cost kept from earlier, or to more than the threads work at once; where more
-  // come they wait in turn, so that however many log in, make accounts, claim battles and send long frames at once,
-  // the whole stays within this. With the game's own records and the program itself beside it, the server holds less
-  // than 200 MB.
+  // What those connections' frames, the hashes at work and the fights being fought may hold together, the fights that
+  // wait for a thread beside it: all that the connections may hold beside one hash at the default cost, a table of
+  // 32 MiB and a few blocks, or a fight of the longest log. So the frames keep all of their bound beside one such piece
+  // of work and the waiting fights' share, and give way, down to no less than a quarter of it, to a second at once, to
+  // hashes of a higher cost kept from earlier, or to more than the threads work at once; where more come they wait in
+  // turn, so that however many log in, make accounts, claim battles and send long frames at once, the whole stays
+  // within this and the waiting fights' share. With the game's own records and the program itself beside it, the
+  // server holds less than 200 MB.
   static constexpr std::size_t kWorkBesideTheFrames = 32 * 1024 * 1024;
   static constexpr std::size_t kMostHeldForOthers = kMostHeldByAll + kWorkBesideTheFrames + kMostHeldByAll / 64;
 

@@ -71,7 +71,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       listener_(ListeningSocket::holding(options.port)),
       port_(listener_->port()),
       game_(options),
-      heldForOthers_(mostForOthers - mostWaitingForFights, mostHeld),
+      heldForOthers_(mostForOthers, mostHeld),
       busyWorkers_(kMostBusyWorkers),
       workers_(hashingThreads(), {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
       loopCost_(0, kLoopCostWindow),

@@ -40,8 +40,8 @@ class GameLoop final : private Line {
   using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 
   // What all connections together may hold of frames half read, answers unsent and fights kept aside; what the work
-  // of the fights that wait for a thread may hold beside them; and what all of that and the hashes and fights at work
-  // may hold together (`HeldForOthers` keeps what is not the waiting fights').
+  // of the fights that wait for a thread may hold beside them; and what the connections and the hashes and fights at
+  // work may hold together (`HeldForOthers`).
   GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostWaitingForFights,
            std::size_t mostForOthers);
   GameLoop(const GameLoop&) = delete;

@@ -80,6 +80,8 @@ class Connection {
   void keepAside(std::size_t bytes);
   // What it holds of frames that have not all arrived yet, of those not yet sent, and of a request kept aside.
   std::size_t held() const { return splitter_.held() + unsent_.capacity() + aside_; }
+  // Of that, what its peer sent: the frames and the request kept aside, not what is still to be sent to it.
+  std::size_t heldOfPeers() const { return splitter_.held() + aside_; }
   int descriptor() const { return socket_.number(); }
   // How long ago the last of it came, by the system's own count: for one just taken from the listening socket, its
   // handshake, or its first request where that came since. Zero where the system does not tell.
