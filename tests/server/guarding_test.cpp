@@ -780,15 +780,15 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
     hoarder.write(part);
   }
   // A turn reads for so long at most, and those that it left go on in the next.
-  for (int turn = 0; turn < 100 && server->mostBytesHeld() < LocalServer::kMostHeldByAll / 8 * 7; ++turn) {
+  for (int turn = 0; turn < 100 && server->mostBytesHeld() < LocalServer::kMostHeldByFrames / 8 * 7; ++turn) {
     server->poll();
-    EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+    EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByFrames);
   }
   // The hoarders send more than the bound, so what is counted reaches it.
-  EXPECT_GE(server->mostBytesHeld(), LocalServer::kMostHeldByAll / 8 * 7);
-  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+  EXPECT_GE(server->mostBytesHeld(), LocalServer::kMostHeldByFrames / 8 * 7);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByFrames);
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
-  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByFrames);
 }
 
 // A turn reads first the connections of the accounts whose requests have taken the loop least time within the last
