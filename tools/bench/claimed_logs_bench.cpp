@@ -139,10 +139,10 @@ struct CrowdCounts {
   // its window, so that their first fights fall within it. Each has entered once before.
   std::atomic<std::int64_t> claimFrom = 0;
   // What the fresh accounts sent and had answered: their false claims, each with a short log, and of those answered,
-  // the ones refused; and how many troops their last log dropped.
+  // the ones upheld; and how many troops their last log dropped.
   std::atomic<int> freshClaims = 0;
   std::atomic<int> freshAnswered = 0;
-  std::atomic<int> freshRefuted = 0;
+  std::atomic<int> freshUpheld = 0;
   std::atomic<int> freshTroops = kFreshTroops;
   std::atomic<std::int64_t> freshLogBytes = 0;  // Of the last log, unpacked.
 };
@@ -350,8 +350,8 @@ class Crowd {
               fresh.send(check);
               ++counts_.freshClaims;
               if (const auto answer = fresh.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
+                if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.freshUpheld;
                 ++counts_.freshAnswered;
-                if (answer->result != FLAG_CHECK_BATTLE_SUCC) ++counts_.freshRefuted;
               }
             } else if (kept.result) {
               counts_.freshTroops = std::max(1, troops * 3 / 4);  // Too long for the loop: fewer troops next time.
@@ -517,7 +517,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int chatsBefore = crowd.counts().chatsSent;
   const CrowdCounts& sent = crowd.counts();
   const std::array sentBefore{sent.logins.load(), sent.searches.load(), sent.results.load(), sent.checks.load()};
-  const std::array freshBefore{sent.freshClaims.load(), sent.freshAnswered.load(), sent.freshRefuted.load()};
+  const std::array freshBefore{sent.freshClaims.load(), sent.freshAnswered.load(), sent.freshUpheld.load()};
   const IdleRogues idle(sent, rogues);
   crowd.counts().claimFrom = nanosNow();
   std::vector<double> took;         // The search and the settlement of each raid.
@@ -606,6 +606,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   }
   // A refused log is answered as a fought one is, so the rogues' checks count as fought only by the server's own
   // count of fights, past the honest raids' own.
+  // The fresh accounts' answers are read before the fights, each of which is counted before its answer goes.
+  const std::array freshNow{sent.freshClaims.load(), sent.freshAnswered.load(), sent.freshUpheld.load()};
   const auto ended = Clock::now();
   const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
   // Less the fresh accounts' short ones, which are fought in good standing, as the honest raider's are and the
@@ -629,9 +631,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["checks_ended_at_head_answered"] = letThrough ? letThrough->endedAnswered : 0;
   // The fresh accounts' claims, and what their fights took the thread kept for good standing, which they share with
   // the honest raider's.
-  state.counters["fresh_claims"] = crowd.counts().freshClaims - freshBefore[0];
-  state.counters["fresh_answered"] = crowd.counts().freshAnswered - freshBefore[1];
-  state.counters["fresh_refuted"] = crowd.counts().freshRefuted - freshBefore[2];
+  state.counters["fresh_claims"] = freshNow[0] - freshBefore[0];
+  state.counters["fresh_answered"] = freshNow[1] - freshBefore[1];
+  state.counters["fresh_upheld"] = freshNow[2] - freshBefore[2];
   state.counters["fresh_troops"] = crowd.counts().freshTroops.load();
   state.counters["fresh_log_kB"] = static_cast<double>(crowd.counts().freshLogBytes) / 1000;
   const int logs = crowd.counts().logsAnswered - logsBefore;
@@ -685,9 +687,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const auto freshAnswered = static_cast<std::int64_t>(state.counters["fresh_answered"]);
   state.counters["fresh_checks_fought"] = fresh > 0 ? static_cast<double>(standingFought) : 0;
   if (failure.empty() && fresh > 0 && freshAnswered == 0) failure = "no fresh account's claim was answered meanwhile";
-  if (failure.empty() && state.counters["fresh_refuted"] < freshAnswered) {
+  if (failure.empty() && state.counters["fresh_upheld"] > 0) {
     failure = fmt::format("{} of the fresh accounts' {} false claims answered were upheld",
-                          freshAnswered - static_cast<std::int64_t>(state.counters["fresh_refuted"]), freshAnswered);
+                          static_cast<std::int64_t>(state.counters["fresh_upheld"]), freshAnswered);
   }
   if (failure.empty() && fresh > 0 && standingFought < freshAnswered) {
     failure = fmt::format(
