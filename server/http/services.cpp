@@ -458,7 +458,11 @@ class HttpServices::Site {
       return settle(places.sockets.contains(waiting.upload) ? Settled::kPassedOn : Settled::kRefused);
     }
     if (now - waiting.since > kLongestPutOff) return settle(Settled::kPassedOn);
-    if (mayLookNow(places, readsInHandOf(places, now), process.places.held, now)) return settle(Settled::kLookHere);
+    if (const std::int64_t inHand = readsInHandOf(places, now); mayLookNow(places, inHand, process.places.held, now)) {
+      // What the time has brought is taken into what the look spends.
+      places.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+      return settle(Settled::kLookHere);
+    }
     GuardedServer::putOff(untilALookMayCome(places, process.places.held, now));
     return Settled::kPutOff;
   }
