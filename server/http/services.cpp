@@ -442,8 +442,8 @@ class HttpServices::Site {
   }
 
   // Under the lock, for an upload put off where it was read: refused where a look of its owner's process whole, begun
-  // since it was put off, did not find it; handed over where that look found it, or where it may look now; else put off
-  // again; handed over, to wait on a worker, past `kLongestPutOff`.
+  // since it was put off, did not find it; handed over where that look found it; to make the look there where it may
+  // now; else put off again; handed over, to wait on a worker, past `kLongestPutOff`.
   enum class Settled { kRefused, kPassedOn, kLookHere, kPutOff };
   Settled waitForALookWhereRead(const ClientProcess& process, const WaitingForALook& waiting) {
     const auto now = std::chrono::steady_clock::now();
@@ -458,7 +458,11 @@ class HttpServices::Site {
       return settle(places.sockets.contains(waiting.upload) ? Settled::kPassedOn : Settled::kRefused);
     }
     if (now - waiting.since > kLongestPutOff) return settle(Settled::kPassedOn);
-    if (mayLookNow(places, readsInHandOf(places, now), process.places.held, now)) return settle(Settled::kLookHere);
+    if (const std::int64_t inHand = readsInHandOf(places, now); mayLookNow(places, inHand, process.places.held, now)) {
+      // What the time has brought is taken into what the look spends.
+      places.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+      return settle(Settled::kLookHere);
+    }
     GuardedServer::putOff(untilALookMayCome(places, process.places.held, now));
     return Settled::kPutOff;
   }
@@ -473,8 +477,9 @@ class HttpServices::Site {
     return std::clamp(wait, isPaidFor ? kPutOffAtLeastForALook : kPutOffAtLeast, kWholeLooksApart);
   }
 
-  // Reads the process whole for an upload, on a worker, and keeps what it found: the upload is the owner's where the
-  // process holds it beside the game connection. Every upload that waits for this look is settled by it.
+  // Reads the process whole for an upload, where it was read or on a worker, and keeps what it found: the upload is the
+  // owner's where the process holds it beside the game connection. Every upload that waits for this look is settled by
+  // it.
   bool lookWhollyFor(const ClientProcess& process, unsigned long upload) {
     std::uint64_t look = 0;
     bool isAnyWaiting = false;
@@ -701,6 +706,7 @@ class HttpServices::Site {
   static constexpr std::chrono::minutes kPlacesForgotten{10};
   // An upload put off for a look is settled again no sooner than this, as uploads may have brought its reads meanwhile.
   static constexpr std::chrono::milliseconds kPutOffAtLeast{20};
+  // Where what is in hand pays for a look already, it waits only for the looks to be far enough apart.
   static constexpr std::chrono::milliseconds kPutOffAtLeastForALook{1};
   // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
   // is given ten seconds to come whole.

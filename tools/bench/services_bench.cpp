@@ -727,6 +727,40 @@ void BM_FindingTheOwnersProcess(benchmark::State& state) {
 
 BENCHMARK(BM_FindingTheOwnersProcess)->Unit(benchmark::kMicrosecond);
 
+// A look of a client's process whole, as an upload that finds it at none of its places makes where it holds no more
+// than a client does: of a process of its own that holds so many sockets besides its own few descriptors.
+void BM_LookingAtAClientsProcessWhole(benchmark::State& state) {
+  const auto sockets = static_cast<int>(state.range(0));
+  std::array<int, 2> ready{};
+  if (::pipe(ready.data()) != 0) return state.SkipWithError("no pipe");
+  const pid_t child = ::fork();
+  if (child == 0) {  // Only calls that are safe in the child of a process with threads.
+    for (int socket = 0; socket < sockets; ++socket) ::socket(AF_INET, SOCK_STREAM, 0);
+    const char done = 1;
+    if (::write(ready[1], &done, 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char done = 0;
+  const bool isReady = child > 0 && ::read(ready[0], &done, 1) == 1;
+  ::close(ready[0]);
+  std::size_t held = 0;
+  for (auto _ : state) {
+    if (!isReady) break;
+    const std::optional<server::WholeLook> look = server::lookWholly(child);
+    held = look ? look->places.held : 0;
+    benchmark::DoNotOptimize(look);
+  }
+  if (child > 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  state.counters["descriptors"] = static_cast<double>(held);
+  if (held < static_cast<std::size_t>(sockets)) state.SkipWithError("the process was not read whole");
+}
+
+BENCHMARK(BM_LookingAtAClientsProcessWhole)->ArgName("sockets")->Arg(100)->Arg(230)->Unit(benchmark::kMicrosecond);
+
 // Each upload, its owner's own and one that another process holds: only the process found at the entry is looked
 // into, at the few places where a connection made since would lie, however many sockets it holds besides.
 void BM_UploadOwnershipCheck(benchmark::State& state) {
