@@ -34,7 +34,8 @@ Login loginOf(Exchange& exchange, const std::string& account) {
 
 struct LocalServer::Parts {
   explicit Parts(const ServerOptions& options)
-      : loop(options, LocalServer::kMostHeldByAll, LocalServer::kMostHeldForOthers),
+      : loop(options, LocalServer::kMostHeldByFrames, LocalServer::kMostWaitingForFights,
+             LocalServer::kMostHeldForOthers),
         faults(loop.line()),
         http(options, loop.port()) {
     loop.serveThrough(faults);
@@ -219,6 +220,8 @@ std::vector<std::string> LocalServer::takeRefusals(RefusalKind kind) {
 std::size_t LocalServer::bytesHeld() const { return parts_->loop.held().now; }
 
 std::size_t LocalServer::mostBytesHeld() const { return parts_->loop.held().most; }
+std::size_t LocalServer::bytesWaitingForFights() const { return parts_->loop.waitingForFights().now; }
+std::size_t LocalServer::mostBytesWaitingForFights() const { return parts_->loop.waitingForFights().most; }
 std::size_t LocalServer::loopCostOf(const std::string& account) { return parts_->loop.loopCostOf(account); }
 
 std::size_t LocalServer::connections() const { return parts_->loop.live(); }

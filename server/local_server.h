@@ -32,13 +32,19 @@ class LocalServer {
   // What all connections together may hold of frames half read and answers unsent. Once it is reached, reading stops,
   // and the one that holds most is ended.
   static constexpr std::size_t kMostHeldByAll = 64 * 1024 * 1024;
-  // What those connections, the hashes at work and the fights of logs may hold together: the frames' own bound beside
-  // one hash at the default cost, a table of 32 MiB and a few blocks, or a fight of the longest log. So the frames
-  // keep all of their bound beside one such piece of work, and give way, down to no less than a quarter of it, to a
-  // second at once, to hashes of a higher cost kept from earlier, or to more than the threads work at once; where more
-  // come they wait in turn, so that however many log in, make accounts, claim battles and send long frames at once,
-  // the whole stays within this. With the game's own records and the program itself beside it, the server holds less
-  // than 200 MB.
+  // Of that, what the work of the fights that wait for a thread may hold, the packed and the read logs that they
+  // fight: a connection whose request would begin a fight past it keeps its fight aside, counted among the frames,
+  // which hold the rest.
+  static constexpr std::size_t kMostWaitingForFights = kMostHeldByAll / 4;
+  static constexpr std::size_t kMostHeldByFrames = kMostHeldByAll - kMostWaitingForFights;
+  // What those connections' frames, the hashes at work and the fights being fought may hold together, the fights that
+  // wait for a thread beside it: all that the connections may hold beside one hash at the default cost, a table of
+  // 32 MiB and a few blocks, or a fight of the longest log. So the frames keep all of their bound beside one such piece
+  // of work and the waiting fights' share, and give way, down to no less than a quarter of it, to a second at once, to
+  // hashes of a higher cost kept from earlier, or to more than the threads work at once; where more come they wait in
+  // turn, so that however many log in, make accounts, claim battles and send long frames at once, the whole stays
+  // within this and the waiting fights' share. With the game's own records and the program itself beside it, the
+  // server holds less than 200 MB.
   static constexpr std::size_t kWorkBesideTheFrames = 32 * 1024 * 1024;
   static constexpr std::size_t kMostHeldForOthers = kMostHeldByAll + kWorkBesideTheFrames + kMostHeldByAll / 64;
 
@@ -114,6 +120,9 @@ class LocalServer {
   // By all connections, as kMostHeldByAll counts it: now, and the most at any time while they were read.
   std::size_t bytesHeld() const;
   std::size_t mostBytesHeld() const;
+  // What the work of the fights that wait for a thread or are being fought holds: now, and the most at any time.
+  std::size_t bytesWaitingForFights() const;
+  std::size_t mostBytesWaitingForFights() const;
   // What serving the account's requests has taken the game's loop within the last minute, in microseconds.
   std::size_t loopCostOf(const std::string& account);
   // Game connections taken that have not ended.

@@ -358,9 +358,7 @@ void takeLog(Raid& raid, std::vector<replayAction> actions) {
 void keepReplay(Exchange& exchange, const Raid& raid) {
   if (raid.arenaIndex != 0) return keepArenaReplay(exchange, raid);
   if (raid.stageId != 0) return;
-  const BattleReportReply replay = replayOf(raid);
-  for (const int playerId : {raid.attackerId(), raid.defenderId()})
-    exchange.store().saveReplay(playerId, raid.logTime, replay);
+  exchange.store().saveReplay(raid.attackerId(), raid.defenderId(), raid.logTime, replayOf(raid));
 }
 
 namespace {

@@ -53,6 +53,16 @@ struct WaitingForFight {
   BattleKey battle;
   Standing from;
 };
+// The fight that a request begins, kept aside with the request, which waits as it would for the fight, until the
+// fights that wait for a thread leave room for its work: what it holds, and whether it is in good standing, for
+// which some of that room is kept.
+struct FightAside {
+  Packet request;
+  RefightWork work;
+  std::size_t bytes = 0;
+  bool isInGoodStanding = false;
+  std::chrono::steady_clock::time_point since;
+};
 // The connection has ended and takes nothing more. What it sent still goes out.
 struct Leaving {
   std::optional<BattleKey> fight;  // Of the battle that it left, which it leaves the game with.
@@ -67,7 +77,7 @@ struct Client {
   bool isLoggedIn() const { return !login.account.empty(); }
   bool isInGame() const { return login.playerId != 0; }
   bool isWaiting() const {
-    return isHoldingLog || std::holds_alternative<CheckingSecret>(phase) ||
+    return isHoldingLog || aside || std::holds_alternative<CheckingSecret>(phase) ||
            std::holds_alternative<WaitingForFight>(phase);
   }
   bool hasLeft() const { return std::holds_alternative<Leaving>(phase); }
@@ -90,7 +100,8 @@ struct Client {
 
   Connection connection;
   std::uint64_t id;
-  Source source;  // Where it comes from, by which the places are shared out.
+  Source source;                 // Where it comes from, by which the places are shared out.
+  bool isCountedInGame = false;  // Among its source's players in the game (`SharedPlaces::enter`).
   Login login;
   Phase phase;
   NetClock::time_point takenAt;
@@ -101,8 +112,9 @@ struct Client {
   bool hasAsked = false;  // A request of it has been read.
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
-  std::deque<Packet> behind;  // Read while a request waited, and served after it.
-  bool isHoldingLog = false;  // A long interim report of its waits for its turn to be read on the loop.
+  std::deque<Packet> behind;        // Read while a request waited, and served after it.
+  bool isHoldingLog = false;        // A long interim report of its waits for its turn to be read on the loop.
+  std::optional<FightAside> aside;  // Counted in what its connection holds.
 
   // The loop's own books of it.
   bool isReady = false;  // Among those to read from this turn.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <tuple>
 
 #include "foundation/diagnostics/log.h"
 #include "protocol/account/login_packets.h"
@@ -32,6 +33,9 @@ constexpr std::size_t kDescriptorsPerConnection = 2;
 // take at most a quarter of its time however many accounts send them; those that wait hold at most a quarter of what
 // all connections may hold, and past it one is read as it comes.
 constexpr int kRestAfterHeldLog = 3;
+// A fight not in good standing may take no more of what the waiting fights may hold than leaves this part of it to
+// the fights in good standing.
+constexpr std::size_t kKeptForGoodStanding = 4;
 
 // What a log's request is served with where its log has been read elsewhere, or is not read.
 Packet withoutLog(PacketId id) {
@@ -55,7 +59,8 @@ int hashingThreads() {
 
 }  // namespace
 
-GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostForOthers)
+GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostWaitingForFights,
+                   std::size_t mostForOthers)
     : compression_(options.shared.g_noSnappy ? Compression::kNone : Compression::kListedIds),
       mostHeld_(mostHeld),
       loginWithin_(options.loginWithin),
@@ -74,6 +79,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       refights_(kFightingThreads, {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
       checkBytes_(logs::kCheckBytesPerMinute, logs::kAllowanceWindow),
       interimBytes_(logs::kInterimBytesPerMinute, logs::kAllowanceWindow),
+      mostWaitingForFights_(mostWaitingForFights),
       lastClientId_(kFirstClient) {
   readiness_.watch(workers_.wakeDescriptor(), kHashesDone, true, false);
   readiness_.watch(refights_.wakeDescriptor(), kFightsDone, true, false);
@@ -117,6 +123,7 @@ void GameLoop::turn(int waitMilliseconds) {
   boundWhatIsHeld(true);
   timed(Step::kHashesBack, [&] { takeSecrets(); });
   timed(Step::kFightsBack, [&] { line_->takeFights(); });
+  fightAside();
   readHeldLog();
   dropSilent();
   boundWhatIsHeld();
@@ -168,10 +175,19 @@ void GameLoop::markReady(Client& client) {
 void GameLoop::noteEnding(Client& client) {
   if (!client.connection.isEnding() || client.isNotedEnding) return;
   client.isNotedEnding = true;
+  client.aside.reset();  // Its connection has let go of it.
   --live_;
+  countInGame(client);
   places_.letGo(client.source);
   ending_.push_back(client.id);
   watch(client);
+}
+
+void GameLoop::countInGame(Client& client) {
+  const bool isIn = client.isInGame() && !client.connection.isEnding();
+  if (isIn == client.isCountedInGame) return;
+  client.isCountedInGame = isIn;
+  isIn ? places_.enter(client.source) : places_.leave(client.source);
 }
 
 void GameLoop::endConnection(Client& client) {
@@ -299,7 +315,7 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
       standing.fight->carried = carried.body;
       standing.fight->compression = compression_;
       return fightFor(client, carried, std::move(*standing.fight));
-    } else if (!isCheck && heldLogBytes_ + carried.body.size() <= mostHeld_ / 4) {
+    } else if (!isCheck && heldLogBytes_ + carried.body.size() <= (mostHeld_ + mostWaitingForFights_) / 4) {
       // Its connection waits, and the loop reads such reports one at a time, resting after each, so that another's
       // request waits for one at most.
       client.isHoldingLog = true;
@@ -365,19 +381,74 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
                                 std::chrono::steady_clock::now(),
                                 places_.isWithinItsShare(client.source, mostConnections_)};
   watch(client);
-  workers_.post(client.id, std::move(work), client.source);
+  workers_.post(client.id, std::move(work), client.source,
+                {places_.hasPlayerInGame(client.source), places_.heldByNetwork(client.source.network)});
   return true;
 }
 
 // The connection that begins the fight is answered by its result, never by serving what it sent again, so it keeps
 // the request less its log: a log still packed is held once, by the fight, and not again beside it.
+// One that begins a fight for which the fights that wait leave no room, or that is not in good standing where others
+// are kept aside already, is kept aside itself, its request waiting as it would for the fight.
 void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work) {
   const BattleKey battle = work.key;
   const bool begins = !fights_.has(battle);
+  Packet waiting = begins && isLog(request.id) ? withoutLog(request.id) : request;
+  if (begins) {
+    const std::size_t bytes = heldWhileWaiting(work);
+    const bool isInGoodStanding = this->isInGoodStanding(client, work);
+    if ((!isInGoodStanding && !asides_.empty()) || !hasRoomToFight(bytes, isInGoodStanding)) {
+      client.aside =
+          FightAside{std::move(waiting), std::move(work), bytes, isInGoodStanding, std::chrono::steady_clock::now()};
+      client.connection.keepAside(bytes);
+      asides_.push_back(client.id);
+      watch(client);
+      return;
+    }
+  }
   fightOrJoin(client, std::move(work));
-  client.phase =
-      WaitingForFight{begins && isLog(request.id) ? withoutLog(request.id) : request, battle, client.standing()};
+  client.phase = WaitingForFight{std::move(waiting), battle, client.standing()};
   watch(client);
+}
+
+bool GameLoop::isInGoodStanding(const Client& client, const RefightWork& work) {
+  const auto now = std::chrono::steady_clock::now();
+  if (hasCostTheWholeWindow(loopCost_.spent(client.login.account, now))) return false;
+  return work.carried.empty() || upheld_.spent(client.login.account, now) > 0;
+}
+
+// One fight at least waits, whatever it holds: none holds more than a frame, and the share holds several.
+bool GameLoop::hasRoomToFight(std::size_t bytes, bool isInGoodStanding) const {
+  if (waitingForFights_.now == 0) return true;
+  if (waitingForFights_.now + bytes > mostWaitingForFights_) return false;
+  return isInGoodStanding ||
+         waitingNotInGoodStanding_ + bytes <= mostWaitingForFights_ - mostWaitingForFights_ / kKeptForGoodStanding;
+}
+
+void GameLoop::fightAside() {
+  std::erase_if(asides_, [this](std::uint64_t id) {
+    const Client* client = find(id);
+    return !client || !client->aside;
+  });
+  while (!asides_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto next = std::ranges::min_element(asides_, {}, [&](std::uint64_t id) {
+      const Client& client = *find(id);
+      return std::tuple(!client.aside->isInGoodStanding, upheld_.spent(client.login.account, now) == 0,
+                        loopCost_.spent(client.login.account, now), client.aside->since);
+    });
+    Client& client = *find(*next);
+    if (!hasRoomToFight(client.aside->bytes, client.aside->isInGoodStanding)) return;
+    asides_.erase(next);
+    FightAside aside = std::move(*client.aside);
+    client.aside.reset();
+    client.connection.keepAside(0);
+    addStep(Step::kFightAside, now - aside.since);
+    const BattleKey battle = aside.work.key;
+    fightOrJoin(client, std::move(aside.work));
+    client.phase = WaitingForFight{std::move(aside.request), battle, client.standing()};
+    watch(client);
+  }
 }
 
 void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
@@ -386,6 +457,12 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
   fights_.begin(battle, client.login.account, client.id);
   ++fightsPosted_;
   const std::uint64_t token = FightsInFlight::tokenOf(battle);
+  const WaitingFight waiting{heldWhileWaiting(work), isInGoodStanding(client, work)};
+  waitingFights_[token] = waiting;
+  waitingForFights_.now += waiting.bytes;
+  waitingForFights_.most = std::max(waitingForFights_.most, waitingForFights_.now);
+  if (!waiting.isInGoodStanding) waitingNotInGoodStanding_ += waiting.bytes;
+  noteWaitingForFights(waitingForFights_.now);
   if (work.carried.empty()) {
     const std::size_t read = heldWhileFought(work);
     readLogs_[token] = read;
@@ -417,7 +494,10 @@ bool GameLoop::serveNow(Client& client, const Packet& request, const WorkedOut& 
   const Standing before = client.standing();
   const int playerBefore = client.login.playerId;
   const Outcome outcome = game_.serve(client.login, request, worked);
-  if (client.login.playerId != playerBefore) noteInGameChanged();
+  if (client.login.playerId != playerBefore) {
+    noteInGameChanged();
+    countInGame(client);
+  }
   if (outcome.refusal) {
     const std::string line = fmt::format("request {:#06x} of player {} is refused: {}", static_cast<int>(request.id),
                                          client.login.playerId, *outcome.refusal);
@@ -479,6 +559,12 @@ void GameLoop::takeSecrets() {
 // battle is settled by its result and not as one that was left.
 void GameLoop::takeFights() {
   for (auto& [token, fought] : refights_.takeDone()) {
+    if (const auto waiting = waitingFights_.find(token); waiting != waitingFights_.end()) {
+      waitingForFights_.now -= waiting->second.bytes;
+      if (!waiting->second.isInGoodStanding) waitingNotInGoodStanding_ -= waiting->second.bytes;
+      waitingFights_.erase(waiting);
+      noteWaitingForFights(waitingForFights_.now);
+    }
     if (const auto read = readLogs_.find(token); read != readLogs_.end()) {
       readLogBytes_ -= read->second;
       readLogs_.erase(read);

@@ -39,9 +39,11 @@ class GameLoop final : private Line {
  public:
   using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 
-  // What all connections together may hold of frames half read and answers unsent, and what they and the hashes at
+  // What all connections together may hold of frames half read, answers unsent and fights kept aside; what the work
+  // of the fights that wait for a thread may hold beside them; and what the connections and the hashes and fights at
   // work may hold together (`HeldForOthers`).
-  GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostForOthers);
+  GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostWaitingForFights,
+           std::size_t mostForOthers);
   GameLoop(const GameLoop&) = delete;
   ~GameLoop();
 
@@ -58,8 +60,10 @@ class GameLoop final : private Line {
   void listen();
   int port() const { return port_; }
   Game& game() { return game_; }
-  // Hashes and fights posted, and long interim reports held, not yet served.
-  int pending() const { return workers_.pending() + refights_.pending() + static_cast<int>(heldLogs_.size()); }
+  // Hashes and fights posted, fights kept aside, and long interim reports held, not yet served.
+  int pending() const {
+    return workers_.pending() + refights_.pending() + static_cast<int>(heldLogs_.size() + asides_.size());
+  }
   // Hashes alone.
   int secretsPending() const { return workers_.pending(); }
   // Fights set to work since the start; each battle once however many wait for it.
@@ -72,6 +76,8 @@ class GameLoop final : private Line {
   std::uint64_t readsAsked() const { return readsAsked_; }
   std::uint64_t writesAsked() const { return writesAsked_; }
   const HeldBytes& held() const { return held_; }
+  // What the work of the fights that wait for a thread or are being fought holds, now and at its most.
+  const HeldBytes& waitingForFights() const { return waitingForFights_; }
   // What serving the account's requests has taken the loop within the last minute, in microseconds, as its reading
   // orders it.
   std::size_t loopCostOf(const std::string& account) {
@@ -91,6 +97,8 @@ class GameLoop final : private Line {
   void markReady(Client& client);
   void hungUp(Client& client);
   void noteEnding(Client& client);
+  // Counts the connection among its source's players in the game while it is in it, and not once it has ended.
+  void countInGame(Client& client);
   void endConnection(Client& client);
   Client* find(std::uint64_t id);
   void watchListener();
@@ -149,6 +157,14 @@ class GameLoop final : private Line {
   void readHeldLog();
   Allowance& allowanceOf(PacketId log) { return log == C2S_BATTLE_CHECK ? checkBytes_ : interimBytes_; }
   void fightFor(Client& client, const Packet& request, RefightWork work);
+  // By the account's standing in the loop's books, as the fight threads judge it: no claim refuted within the minute,
+  // and a short log or a claim upheld within it.
+  bool isInGoodStanding(const Client& client, const RefightWork& work);
+  // Whether the fights that wait leave room for one more that holds so much.
+  bool hasRoomToFight(std::size_t bytes, bool isInGoodStanding) const;
+  // Begins the fights kept aside while there is room for them, those in good standing first, then those of the
+  // accounts whose claims held, then those that have cost the loop least, then those kept aside longest.
+  void fightAside();
   // Fights the battle for the client, or has it wait for the fight already under way.
   void fightOrJoin(const Client& client, RefightWork work);
   void waitForFight(Client& client, const Packet& request, const BattleKey& battle);
@@ -220,6 +236,19 @@ class GameLoop final : private Line {
   // at a time however many accounts send the longest.
   std::unordered_map<std::uint64_t, std::size_t> readLogs_;
   std::size_t readLogBytes_ = 0;
+  // The fights that wait for a thread or are being fought, by fight, with what each holds and whether it is in good
+  // standing; what they hold, in all and those not in good standing; and the connections whose fights are kept aside
+  // until these leave room. They hold no more than their share of what all connections may hold, of which a part is
+  // kept for fights in good standing.
+  struct WaitingFight {
+    std::size_t bytes = 0;
+    bool isInGoodStanding = false;
+  };
+  std::unordered_map<std::uint64_t, WaitingFight> waitingFights_;
+  const std::size_t mostWaitingForFights_;
+  HeldBytes waitingForFights_;
+  std::size_t waitingNotInGoodStanding_ = 0;
+  std::vector<std::uint64_t> asides_;
   HeldBytes held_;
 
   std::list<Client> clients_;

@@ -2,6 +2,7 @@
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "foundation/diagnostics/log.h"
 #include "server/loop/game_loop.h"
@@ -56,11 +57,18 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
   noteHeld();
 }
 
-// Each lets go once, and holds nothing after it.
+// Each lets go once, and holds nothing after it. Those that keep a fight aside that is not in good standing go first,
+// then those that hold most of what they sent, and then those that hold most of anything: a crowd's claims kept aside
+// and its long frames fill the frames' bound, and would else end a player who holds more of what is still to be sent
+// to it, such as a chat that it has not read yet.
 bool GameLoop::endHoldingMost() {
+  const auto order = [](const Client& client) {
+    return std::tuple(client.aside && !client.aside->isInGoodStanding, client.connection.heldOfPeers(),
+                      client.connection.held());
+  };
   Client* most = nullptr;
   for (Client& client : clients_) {
-    if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) most = &client;
+    if (client.connection.held() > 0 && (!most || order(client) > order(*most))) most = &client;
   }
   if (!most) return false;
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,

@@ -23,6 +23,14 @@ inline std::size_t heldWhileFought(const RefightWork& work) {
   return work.log.size() * kHeldPerEntry;
 }
 
+// What the work of a fight holds while it waits for a thread, counted from what it holds: the log still packed as it
+// came, or the entries read already and their paths. The battle that it is fought on holds little beside them.
+inline std::size_t heldWhileWaiting(const RefightWork& work) {
+  std::size_t held = sizeof(RefightWork) + work.carried.capacity() + work.log.capacity() * sizeof(replayAction);
+  for (const replayAction& entry : work.log) held += entry.path.capacity() * sizeof(Point);
+  return held;
+}
+
 class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  public:
   // A fight tells what went wrong in its fault. Where `room` is given, each fight first takes room there for the log

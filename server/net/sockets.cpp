@@ -52,6 +52,7 @@ Connection::Connection(Connection&& other) noexcept
       counted_(std::exchange(other.counted_, 0)),
       splitter_(std::move(other.splitter_)),
       unsent_(std::move(other.unsent_)),
+      aside_(std::exchange(other.aside_, 0)),
       traffic_(other.traffic_),
       isEnding_(other.isEnding_),
       isShortOfRoom_(other.isShortOfRoom_) {}
@@ -140,9 +141,15 @@ void Connection::flush() {
   recount();
 }
 
+void Connection::keepAside(std::size_t bytes) {
+  aside_ = isEnding_ ? 0 : bytes;
+  recount();
+}
+
 void Connection::end() {
   isEnding_ = true;
   splitter_ = {};
+  aside_ = 0;
   recount();
 }
 

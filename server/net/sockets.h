@@ -74,8 +74,14 @@ class Connection {
   bool isOver() const { return isEnding_ && unsent_.empty(); }
 
   bool hasUnsent() const { return !unsent_.empty(); }
-  // What it holds of frames that have not all arrived yet, and of those not yet sent.
-  std::size_t held() const { return splitter_.held() + unsent_.capacity(); }
+  // A request read whole that the loop keeps aside for it until it can serve it, so many bytes, or none: it counts in
+  // what the connection holds, so that the bound on what all hold ends the one that keeps most aside as it ends the
+  // one that has read most. Until the connection ends, which lets go of it.
+  void keepAside(std::size_t bytes);
+  // What it holds of frames that have not all arrived yet, of those not yet sent, and of a request kept aside.
+  std::size_t held() const { return splitter_.held() + unsent_.capacity() + aside_; }
+  // Of that, what its peer sent: the frames and the request kept aside, not what is still to be sent to it.
+  std::size_t heldOfPeers() const { return splitter_.held() + aside_; }
   int descriptor() const { return socket_.number(); }
   // How long ago the last of it came, by the system's own count: for one just taken from the listening socket, its
   // handshake, or its first request where that came since. Zero where the system does not tell.
@@ -94,6 +100,7 @@ class Connection {
   std::size_t counted_ = 0;  // In the tally.
   FrameSplitter splitter_;
   std::vector<std::uint8_t> unsent_;
+  std::size_t aside_ = 0;
   ClientSocket::Traffic traffic_;
   bool isEnding_ = false;
   bool isShortOfRoom_ = false;

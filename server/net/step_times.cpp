@@ -88,6 +88,11 @@ void noteHeld(std::size_t frames, std::size_t scratch) {
   raise(held.most, frames + scratch);
 }
 
+void noteWaitingForFights(std::size_t bytes) {
+  table->held.waitingFights.store(bytes, std::memory_order_relaxed);
+  raise(table->held.mostWaitingFights, bytes);
+}
+
 void noteEndedAtBound(std::size_t itsOwn, std::size_t all) {
   HeldTally& held = table->held;
   held.endedAtBound.fetch_add(1, std::memory_order_relaxed);

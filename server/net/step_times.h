@@ -52,6 +52,8 @@ enum class Step : std::uint8_t {
   // A request's hashes, of a connection whose source held less than its even share of the places, from their posting
   // until the loop has them back: what a player's login or registration waits for its checks, among every source's.
   kCheckWithinShare,
+  // A fight that the waiting fights left no room for, from when it was kept aside until it was posted.
+  kFightAside,
   kCount
 };
 
@@ -81,7 +83,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "queued",
                                                   "queued_within_share",
                                                   "first_read_within_share",
-                                                  "check_within_share"};
+                                                  "check_within_share",
+                                                  "fight_aside"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
@@ -117,6 +120,9 @@ struct HeldTally {
   std::atomic<std::uint64_t> endedHeld = 0;
   std::atomic<std::uint64_t> endedMostHeld = 0;
   std::atomic<std::uint64_t> heldAtEndings = 0;
+  // What the work of the fights that wait for a thread or are being fought holds, now and at its most.
+  std::atomic<std::uint64_t> waitingFights = 0;
+  std::atomic<std::uint64_t> mostWaitingFights = 0;
 };
 
 // Laid out the same in every process that maps it; atomics of these widths take no lock, so they may be shared.
@@ -146,6 +152,8 @@ void addStep(Step step, std::chrono::steady_clock::duration took);
 void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took);
 // What the frames and the hashes hold now.
 void noteHeld(std::size_t frames, std::size_t scratch);
+// What the fights that wait hold now.
+void noteWaitingForFights(std::size_t bytes);
 // A connection that held so much, of so much that all held, ended at the bound.
 void noteEndedAtBound(std::size_t itsOwn, std::size_t all);
 // Reads the allocator's count of the bytes handed out. It costs a walk of the allocator's free lists, so not often.

@@ -10,9 +10,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kIncrementalVacuum = 2;  // PRAGMA auto_vacuum's number for it.
-// Free pages kept for the next rows to take, of 4 KiB each; past twice as many, the rest go back.
-constexpr int kFreePagesKept = 256;
-constexpr int kLogBytesKept = 8 * 1024 * 1024;
 
 }  // namespace
 
@@ -104,7 +101,7 @@ Database::~Database() {
 
 void Database::giveBackFreePages() {
   const int free = firstInteger(query("PRAGMA freelist_count")).value_or(0);
-  if (free <= 2 * kFreePagesKept) return;
+  if (free <= kMostFreePages) return;
   runScript(fmt::format("PRAGMA incremental_vacuum({})", free - kFreePagesKept).c_str());
 }
 

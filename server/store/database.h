@@ -57,6 +57,13 @@ std::vector<int> integers(Rows rows);
 
 class Database {
  public:
+  // Beside its rows the store keeps free pages for the next rows, giving back what passes kMostFreePages of them down
+  // to kFreePagesKept once a turn (`giveBackFreePages`); and its log of changes, cut back to kLogBytesKept at each
+  // checkpoint, which the library makes once the log has taken some 4 MiB since the last, so that it holds no more.
+  static constexpr int kFreePagesKept = 256;
+  static constexpr int kMostFreePages = 2 * kFreePagesKept;
+  static constexpr std::size_t kLogBytesKept = 8 * 1024 * 1024;
+
   // No other process can use the file for as long as it is open. A commit is written at once, so it survives a kill
   // of the server; one that waits for the disk as well, as a power cut needs, does so in `waitForDisk`, once for all
   // the commits since the last wait.

@@ -36,7 +36,13 @@ constexpr const char* kSchema = R"(
     attacker INTEGER, defender INTEGER, time INTEGER, PRIMARY KEY (attacker, defender));
   CREATE TABLE IF NOT EXISTS owners_turned_away (player INTEGER PRIMARY KEY, time INTEGER);
   CREATE TABLE IF NOT EXISTS battle_logs (
-    player INTEGER, time INTEGER, kind INTEGER, entry BLOB, replay BLOB, PRIMARY KEY (player, time));
+    player INTEGER, time INTEGER, kind INTEGER, entry BLOB, replay BLOB, replay_on INTEGER, PRIMARY KEY (player, time));
+)";
+
+// A battle's replay is kept once, on one of the rows of its two sides, and the other's row names the player whose row
+// of the same time holds it (`replay_on`); a store from before keeps a copy on each row, and takes the column.
+constexpr const char* kSharedReplays = R"(
+  CREATE INDEX IF NOT EXISTS replays_held_for ON battle_logs (replay_on, time) WHERE replay_on IS NOT NULL;
 )";
 
 // Battles are kept in their wire form.
@@ -68,6 +74,10 @@ Player readPlayer(int id, const std::string& state) {
 Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(home / "server.db", waitsForDisk) {
   checkIntegrity(home / "server.db");
   database_.runScript(kSchema);
+  if (!firstInteger(database_.query("SELECT 1 FROM pragma_table_info('battle_logs') WHERE name = 'replay_on'"))) {
+    database_.runScript("ALTER TABLE battle_logs ADD COLUMN replay_on INTEGER");
+  }
+  database_.runScript(kSharedReplays);
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
   RankingStore::createTables(database_);
@@ -275,6 +285,14 @@ void Store::save(int playerId, LogKind kind, const battleRecord& entry) {
       "INSERT INTO battle_logs (player, time, kind, entry) VALUES (?, ?, ?, ?)"
       " ON CONFLICT DO UPDATE SET entry = excluded.entry",
       playerId, entry.time, code(kind), bytesOf(entry));
+  // Of the rows past the newest kLogLength, a replay that the other side's row shares goes over to that row before
+  // its holder goes.
+  database_.run(
+      "UPDATE battle_logs AS sharer SET replay = holder.replay, replay_on = NULL FROM battle_logs AS holder"
+      " WHERE holder.rowid IN"
+      " (SELECT rowid FROM battle_logs WHERE player = ?1 AND kind = ?2 ORDER BY time DESC LIMIT -1 OFFSET ?3)"
+      " AND sharer.replay_on = holder.player AND sharer.time = holder.time",
+      playerId, code(kind), kLogLength);
   database_.run(
       "DELETE FROM battle_logs WHERE rowid IN"
       " (SELECT rowid FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time DESC LIMIT -1 OFFSET ?)",
@@ -282,12 +300,29 @@ void Store::save(int playerId, LogKind kind, const battleRecord& entry) {
 }
 
 std::optional<BattleReportReply> Store::replay(int playerId, int time) {
-  return firstRecord<BattleReportReply>(
-      database_.query("SELECT replay FROM battle_logs WHERE player = ? AND time = ?", playerId, time));
+  return firstRecord<BattleReportReply>(database_.query(
+      "SELECT COALESCE(own.replay, holder.replay) FROM battle_logs AS own LEFT JOIN battle_logs AS holder"
+      " ON holder.player = own.replay_on AND holder.time = own.time WHERE own.player = ? AND own.time = ?",
+      playerId, time));
 }
 
 void Store::saveReplay(int playerId, int time, const BattleReportReply& replay) {
-  database_.run("UPDATE battle_logs SET replay = ? WHERE player = ? AND time = ?", bytesOf(replay), playerId, time);
+  database_.run("UPDATE battle_logs SET replay = ?, replay_on = NULL WHERE player = ? AND time = ?", bytesOf(replay),
+                playerId, time);
+}
+
+void Store::saveReplay(int attackerId, int defenderId, int time, const BattleReportReply& replay) {
+  const auto hasRow = [&](int playerId) {
+    return firstInteger(database_.query("SELECT 1 FROM battle_logs WHERE player = ? AND time = ?", playerId, time))
+        .has_value();
+  };
+  const bool attackerHolds = hasRow(attackerId);
+  const int holder = attackerHolds ? attackerId : defenderId;
+  saveReplay(holder, time, replay);
+  if (attackerHolds) {
+    database_.run("UPDATE battle_logs SET replay = NULL, replay_on = ? WHERE player = ? AND time = ?", holder,
+                  defenderId, time);
+  }
 }
 
 }  // namespace stockade::server

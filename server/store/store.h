@@ -76,6 +76,9 @@ class Store {
   void save(int playerId, LogKind kind, const battleRecord& entry);
   std::optional<BattleReportReply> replay(int playerId, int time);
   void saveReplay(int playerId, int time, const BattleReportReply& replay);
+  // The replay of a battle for the rows of both its sides, at the same time, kept once: on the attacker's row, and
+  // where that has gone on the defender's. When the row that holds it goes, the other's row takes it over.
+  void saveReplay(int attackerId, int defenderId, int time, const BattleReportReply& replay);
 
  private:
   void checkIntegrity(const std::filesystem::path& file);

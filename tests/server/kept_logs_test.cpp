@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "foundation/constants/units.h"
 #include "server/features/settlement.h"
 #include "server/game/exchange.h"
 #include "server/local_server.h"
+#include "server/store/store.h"
 #include "server/world/presets.h"
 #include "tests/support/foundation/temp_folder.h"
 
@@ -59,6 +61,21 @@ TEST(KeptLogs, PastTheirBoundTheRowsKeepTheNewestBattlesEachWithItsOwnReplay) {
     EXPECT_GT(battles.back().logTime - now, static_cast<int>(kKept));
   });
   server.editWorld([&](Exchange& exchange) {
+    // Each battle that either side still lists keeps its replay once, for both rows.
+    std::set<std::pair<int, int>> listed;
+    for (const int player : players) {
+      for (const LogKind kind : {LogKind::kAttack, LogKind::kDefence}) {
+        for (const battleRecord& entry : exchange.store().log(player, kind)) {
+          for (const Fought& battle : battles) {
+            if (battle.logTime == entry.time && (battle.attacker == player || battle.defender == player))
+              listed.emplace(battle.attacker, battle.logTime);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(
+        firstInteger(exchange.store().database().query("SELECT COUNT(*) FROM battle_logs WHERE replay IS NOT NULL")),
+        static_cast<int>(listed.size()));
     for (const int player : players) {
       for (const LogKind kind : {LogKind::kAttack, LogKind::kDefence}) {
         SCOPED_TRACE(testing::Message() << "player " << player << (kind == LogKind::kAttack ? " raiding" : " raided"));
@@ -88,6 +105,34 @@ TEST(KeptLogs, PastTheirBoundTheRowsKeepTheNewestBattlesEachWithItsOwnReplay) {
       }
     }
   });
+}
+
+// A store from before kept a copy of a battle's replay on each side's row: both still read, and once the raider's row
+// is pushed out the defender's keeps its own copy.
+TEST(KeptLogs, AStoreFromBeforeKeepsTheReplayOfEachRow) {
+  TempFolder home;
+  constexpr int kRaider = 7;
+  constexpr int kDefender = 8;
+  constexpr int kFirst = 1'000;
+  const BattleReportReply replay{.RobGold = 123};
+  {
+    Store store(home.path(), false);
+    store.save(kRaider, LogKind::kAttack, battleRecord{.time = kFirst});
+    store.save(kDefender, LogKind::kDefence, battleRecord{.time = kFirst});
+    for (const int player : {kRaider, kDefender}) store.saveReplay(player, kFirst, replay);
+    store.database().runScript("DROP INDEX replays_held_for; ALTER TABLE battle_logs DROP COLUMN replay_on");
+  }
+  Store store(home.path(), false);
+  for (const int player : {kRaider, kDefender}) {
+    ASSERT_TRUE(store.replay(player, kFirst)) << player;
+    EXPECT_EQ(store.replay(player, kFirst)->RobGold, 123);
+  }
+  for (int later = 1; later <= Store::kLogLength; ++later) {
+    store.save(kRaider, LogKind::kAttack, battleRecord{.time = kFirst + later});
+  }
+  EXPECT_FALSE(store.replay(kRaider, kFirst));
+  ASSERT_TRUE(store.replay(kDefender, kFirst));
+  EXPECT_EQ(store.replay(kDefender, kFirst)->RobGold, 123);
 }
 
 }  // namespace

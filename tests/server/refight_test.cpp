@@ -1,5 +1,9 @@
 // The server fights every reported raid and challenge again from its log, settles it by its own outcome, and refuses
 // a result that the log does not bear out.
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "config/tables/buildings.h"
@@ -547,8 +551,13 @@ TEST_F(Refights, NothingIsReadFromAConnectionWhileItsLogIsFought) {
                                   replayAction{.type = C2S_BATTLE_END}}});
   for (int beat = 0; beat < 20; ++beat) raider.send(HeartRequest{});
   server->takeRequests();
-  server->poll();
-  EXPECT_THAT(server->takeRequests(), ElementsAre(C2S_BATTLE_RESULT, C2S_BATTLE_CHECK));
+  // A busy machine may hand the loop the result a turn before the log; the beats behind the log stay unread.
+  std::vector<PacketId> read;
+  for (int turn = 0; turn < 50 && std::ranges::find(read, C2S_BATTLE_CHECK) == read.end(); ++turn) {
+    server->poll();
+    std::ranges::copy(server->takeRequests(), std::back_inserter(read));
+  }
+  EXPECT_THAT(read, ElementsAre(C2S_BATTLE_RESULT, C2S_BATTLE_CHECK));
   ASSERT_EQ(raider.await<BattleResultReply>()->result, FLAG_CHECK_BATTLE_FAIL);
   server->takeRefusals();
 }

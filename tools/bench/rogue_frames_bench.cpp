@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "foundation/constants/world.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
 #include "logic/battle/unpack_battle.h"
@@ -48,6 +50,7 @@
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/kept_store.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
@@ -69,12 +72,6 @@ constexpr auto kBetweenRaids = std::chrono::milliseconds(50);
 const std::vector<std::string> kServerFlags{"--password-cost", "2"};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-std::uintmax_t sizeOf(const std::filesystem::path& file) {
-  std::error_code missing;
-  const std::uintmax_t size = std::filesystem::file_size(file, missing);
-  return missing ? 0 : size;
-}
 
 // What the server spent and wrote from a moment on.
 struct ServerCosts {
@@ -673,36 +670,17 @@ BENCHMARK(BM_MemoryBesideEnteredUnendingFrames)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// What the store holds, its log of changes with it.
-std::uintmax_t storeSize(const std::filesystem::path& home) {
-  return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
-}
-
-// The MiB of pages that each table and index of the store holds, of those that hold more than a page, and of it the
-// bytes that its rows fill, to tell rows that grow from pages left part empty; and the free pages, as "free". None
-// where the store's library does not count its pages.
-struct TablePages {
-  std::string name;
-  double pagesMiB = 0;
-  double rowsMiB = 0;
-};
-std::vector<TablePages> pagesOf(const std::filesystem::path& file) {
-  constexpr double kMiB = 1024 * 1024;
-  std::vector<TablePages> pages;
-  try {
-    server::Database database(file, false);
-    const int pageSize = server::firstInteger(database.query("PRAGMA page_size")).value_or(0);
-    const int free = server::firstInteger(database.query("PRAGMA freelist_count")).value_or(0);
-    pages.push_back({"free", static_cast<double>(free) * pageSize / kMiB, 0});
-    server::Rows rows = database.query(
-        "SELECT name, COUNT(*), SUM(payload) FROM dbstat GROUP BY name HAVING COUNT(*) > 1 ORDER BY name");
-    while (rows.next()) {
-      pages.push_back({rows.text(0), static_cast<double>(rows.integer(1)) * pageSize / kMiB,
-                       static_cast<double>(rows.integer(2)) / kMiB});
-    }
-  } catch (const std::exception&) {
+// Takes all that has arrived, as a client reads all that it is sent: one look takes a piece of it, and the world's
+// chat beside the crowd sends each player in the game more than a piece at each of its turns, which the server would
+// hold for it, unsent, until it ended the connection. False once the connection has ended.
+bool readAllArrived(RawClient& client) {
+  constexpr int kMostLooks = 1024;  // Of 16 KiB each: beyond, the next turn takes the rest.
+  for (int look = 0; look < kMostLooks; ++look) {
+    pollfd readable{client.descriptor(), POLLIN, 0};
+    if (::poll(&readable, 1, 0) <= 0) return true;
+    if (!client.readArrived()) return false;
   }
-  return pages;
+  return true;
 }
 
 // A search's answer, the village that it found, and the sign of the battle, which comes before it where it found one.
@@ -710,6 +688,8 @@ struct Search {
   bool found = false;
   int defenderId = 0;
   std::optional<std::string> sign;
+  std::optional<OpponentBattle> battle;
+  WireBytes reply;  // The answer as it came, which tells one village as it stands from another.
 };
 
 std::optional<Search> searched(RawClient& rogue) {
@@ -722,6 +702,8 @@ std::optional<Search> searched(RawClient& rogue) {
       const MultiBattleReply reply = decode<MultiBattleReply>(packet->body).value();
       search.found = reply.result == FLAG_REQUEST_BATTLE_SUCC;
       search.defenderId = search.found ? reply.battle.playerId : 0;
+      if (search.found) search.battle = reply.battle;
+      search.reply = packet->body;
       return search;
     }
     pollfd readable{rogue.descriptor(), POLLIN, 0};
@@ -732,9 +714,23 @@ std::optional<Search> searched(RawClient& rogue) {
 
 constexpr int kStoreRogues = 50;
 constexpr int kRogueTroops = 20;  // Barbarians that each log drops.
-// Battles of each rogue a minute that its troops last for: twice what the allowance of interim reports has fought of
-// one account's longest reports, as a fought battle spends the troops that it dropped.
+// Battles of each rogue a minute that its troops last for, as a fought battle spends the troops that it dropped: of
+// the longest reports, twice what the allowance of interim reports has fought of one account's; of the fought ones,
+// more than a rogue that waits for each answer sends.
 constexpr int kStockedBattlesAMinute = 4;
+constexpr int kStockedFoughtBattlesAMinute = 120;
+
+// How the rogues report their battles: with the longest interim report, which no fight of their army logs; or with
+// their army's own fight of the village found, short and fought through, so that what is kept is as large as such a
+// fight makes it and the rows fill as fast as the server answers.
+enum class StoreReports { kLongest, kFought };
+
+// The paths of every target change that the rogues report, the same steps off the map, where no fight's path goes:
+// nothing compares a path, so a server that kept the entries that a report carried rather than its own fight's would
+// keep these.
+const std::vector<Point> kMarkedPath(kPathSteps, Point{-1.5, -2.5});
+
+bool isMarked(const replayAction& entry) { return !entry.path.empty() && entry.path == kMarkedPath; }
 
 // The longest log of a battle whose army is a rogue's: each of its troops dropped, a frame apart, as the client logs
 // a drop, and then a troop's change of target again and again, to as many entries as a log can say less its end.
@@ -749,12 +745,63 @@ std::vector<replayAction> longestLogOfRogues(int troopLevel) {
                    .armyType = ARMY_BARBARIAN,
                    .armyLevel = troopLevel});
   }
-  const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
   while (log.size() + 1 < kLongestLog) {
-    log.push_back({.type = C2S_UPDATE_TARGET, .time = kRogueTroops, .id = 1, .targetID = 2, .path = path});
+    log.push_back({.type = C2S_UPDATE_TARGET, .time = kRogueTroops, .id = 1, .targetID = 2, .path = kMarkedPath});
   }
   return log;
 }
+
+// The battle as a rogue's army fights it: its troops, of their level, dropped as the longest log drops them.
+battleData rogueBattleOf(const OpponentBattle& found, int troopLevel) {
+  battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
+  battle.army[ARMY_BARBARIAN] = {.type = ARMY_BARBARIAN, .lv = troopLevel, .count = kRogueTroops};
+  return battle;
+}
+
+std::vector<RaidDrop> rogueDrops() {
+  std::vector<RaidDrop> drops;
+  for (int troop = 0; troop < kRogueTroops; ++troop) drops.push_back({troop, ARMY_BARBARIAN, {0.5 + troop, 0.5}});
+  return drops;
+}
+
+// The interim reports of rogues that fight each battle found in their own simulation, as a client does, and report its
+// whole log, to its end, every path marked: short, and fought through by the server. The log of each village as it
+// stands is fought once.
+class FoughtReports {
+ public:
+  FoughtReports(int troopLevel, Settings keys) : troopLevel_(troopLevel), keys_(std::move(keys)) {}
+
+  WireBytes frameFor(const Search& search) {
+    static constexpr std::size_t kVillagesKept = 256;
+    auto fought = logs_.find(search.reply);
+    if (fought == logs_.end()) {
+      if (logs_.size() >= kVillagesKept) logs_.clear();
+      HeadlessRaid raid(rogueBattleOf(search.battle.value(), troopLevel_), rogueDrops());
+      raid.run();
+      std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
+      for (replayAction& entry : log) {
+        if (!entry.path.empty()) entry.path = kMarkedPath;
+      }
+      fought = logs_.emplace(search.reply, std::move(log)).first;
+    }
+    BattleTempDataRequest report = signerOf(search.sign.value(), keys_).interim({.percent = 10}, {});
+    report.actions = fought->second;
+    entries_ = report.actions.size();
+    WireBytes frame;
+    appendFrame(frame, toPayload(encode(report)));
+    return frame;
+  }
+
+ private:
+  int troopLevel_;
+  Settings keys_;
+  std::map<WireBytes, std::vector<replayAction>> logs_;
+  std::size_t entries_ = 0;
+
+ public:
+  // Of the last report made.
+  std::size_t entries() const { return entries_; }
+};
 
 // What the store's crowds tell the measure.
 struct StoreCrowdCounts {
@@ -771,15 +818,17 @@ struct StoreCrowdCounts {
   // it came, by raider and by defender.
   std::array<std::atomic<int>, kPlayerIds> unsureBy{};
   std::array<std::atomic<int>, kPlayerIds> unsureOn{};
+  // The most entries that a rogue's own fight of a village logged, to its end.
+  std::atomic<int> mostFoughtEntries = 0;
   // The milliseconds from the crowd's start until each rogue's settled battles came to fill its rows, 0 until then.
   std::array<std::atomic<int>, kPlayerIds> filledAtMs{};
 };
 
-// What one of the rogues' reports costs of its account's allowance, where the server reads it.
-std::size_t costOfReport(const LongestInterimReports& reports) {
-  const WireBytes frame = reports.frameFor("");
+// What a report costs of its account's allowance, where the server reads it.
+std::size_t costOfReport(const WireBytes& frame) {
   return server::logs::costOf(false, frame.size(), fromPayload(WireView(frame).subspan(4)).value().body.size());
 }
+std::size_t costOfReport(const LongestInterimReports& reports) { return costOfReport(reports.frameFor("")); }
 
 // What a rogue's reports have spent of its account's allowance of interim reports, by its own reckoning: a rogue that
 // means every report to be fought sends the next only where the allowance has room for all of it, as one that is not
@@ -787,42 +836,65 @@ std::size_t costOfReport(const LongestInterimReports& reports) {
 // was answered, which is no earlier than the server read it, until a window and the server's slice of it have passed.
 class ReportPace {
  public:
-  explicit ReportPace(std::size_t cost) : cost_(cost) {}
-
-  // When the next report has room: at once, or once the oldest report that leaves none has been let go of.
-  Clock::time_point roomAt() {
+  // When a report of so many bytes has room: at once, or once the oldest reports that leave none have been let go of.
+  Clock::time_point roomAt(std::size_t cost) {
     const auto now = Clock::now();
-    while (!read_.empty() && read_.front() + kForgotten <= now) read_.pop_front();
-    const std::size_t fits = server::logs::kInterimBytesPerMinute / cost_;
-    return read_.size() < fits ? now : read_[read_.size() - fits] + kForgotten;
+    while (!read_.empty() && read_.front().at + kForgotten <= now) {
+      spent_ -= read_.front().cost;
+      read_.pop_front();
+    }
+    std::size_t spent = spent_;
+    if (spent + cost <= kAllowed) return now;
+    for (const Read& read : read_) {
+      spent -= read.cost;
+      if (spent + cost <= kAllowed) return read.at + kForgotten;
+    }
+    return now;
   }
-  void sent() { isAwaited_ = true; }
+  void sent(std::size_t cost) {
+    awaited_ = cost;
+    isAwaited_ = true;
+  }
   // A connection ended by the server, as at its bound on what connections hold, may have had its account's whole
   // allowance spent: nothing is sent until a window has passed.
   void spentAll() {
-    read_.assign(server::logs::kInterimBytesPerMinute / cost_, Clock::now());
+    read_.assign(1, {Clock::now(), kAllowed});
+    spent_ = kAllowed;
     isAwaited_ = false;
   }
   void read() {
-    read_.push_back(Clock::now());
+    read_.push_back({Clock::now(), awaited_});
+    spent_ += awaited_;
     isAwaited_ = false;
   }
   bool isAwaited() const { return isAwaited_; }
 
  private:
   static constexpr auto kForgotten = server::logs::kAllowanceWindow + std::chrono::seconds(2);
-  std::size_t cost_;
-  std::deque<Clock::time_point> read_;  // The oldest first.
+  static constexpr std::size_t kAllowed = server::logs::kInterimBytesPerMinute;
+  struct Read {
+    Clock::time_point at;
+    std::size_t cost = 0;
+  };
+  std::deque<Read> read_;  // The oldest first.
+  std::size_t spent_ = 0;  // By those.
+  std::size_t awaited_ = 0;
   bool isAwaited_ = false;
 };
 
 // Rogues one after another: each, once its allowance has room for another report, searches, which settles its last
-// battle by its last report, and reports the battle found with the longest interim report, signed rightly, and then
-// asks its role, whose answer tells that the report was read. Run in a process of its own.
-void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds, StoreCrowdCounts& counts) {
+// battle by its last report, and reports the battle found, signed rightly, and then asks its role, whose answer tells
+// that the report was read. Each reads all that comes to it, as the world's chat does beside them, and beats as a
+// client does, so that the server ends none of them for want of either while it waits for room. Run in a process of
+// its own.
+void reportingRogues(int port, int troopLevel, StoreReports kind, const std::vector<int>& rogueIds,
+                     StoreCrowdCounts& counts) {
   const auto start = Clock::now();
-  const LongestInterimReports reports(longestLogOfRogues(troopLevel), loadSettings());
-  const std::size_t cost = costOfReport(reports);
+  const Settings keys = loadSettings();
+  const LongestInterimReports longest(longestLogOfRogues(troopLevel), keys);
+  FoughtReports fought(troopLevel, keys);
+  // What the next report is taken to cost until it is made: the longest's, or the most that a fought one has.
+  std::size_t nextCost = kind == StoreReports::kLongest ? costOfReport(longest) : 0;
   const auto enter = [port](int index) {
     RawClient rogue(port);
     return rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0
@@ -831,7 +903,8 @@ void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds,
   };
   const auto counted = [](int id) { return id > 0 && id < StoreCrowdCounts::kPlayerIds; };
   std::vector<std::optional<RawClient>> clients(kStoreRogues);
-  std::vector<ReportPace> paces(clients.size(), ReportPace(cost));
+  std::vector<ReportPace> paces(clients.size());
+  std::vector<Clock::time_point> beatAt(clients.size());
   std::vector<int> defenderOf(clients.size());  // Of the battle reported and not yet settled, 0 where none.
   std::vector<bool> isRead(clients.size());     // Whether that battle's report is known to have been read.
   // Its reported battle is settled, by its entry or its next search.
@@ -850,36 +923,42 @@ void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds,
       counts.filledAtMs[rogue] = static_cast<int>(secondsSince(start) * 1000);
     }
   };
+  const auto beat = std::chrono::seconds(GS_HEART_INTER);
   for (;;) {
     auto soonest = Clock::now() + std::chrono::milliseconds(100);
     for (std::size_t index = 0; index < clients.size(); ++index) {
       std::optional<RawClient>& rogue = clients[index];
       ReportPace& pace = paces[index];
       // A report awaits the answer of the request after it, which comes once the server has read it, and fought it.
-      if (rogue && pace.isAwaited()) {
+      if (rogue) {
         bool answered = false;
-        bool holds = rogue->readArrived();
+        const bool holds = readAllArrived(*rogue);
         while (const std::optional<Packet> packet = rogue->nextArrived()) answered |= packet->id == GetRoleReply::kId;
-        if (answered) {
+        if (answered && pace.isAwaited()) {
           pace.read();
           isRead[index] = true;
           ++counts.reportsRead;
-        } else if (holds) {
-          continue;
-        } else {
-          pace.spentAll();
+        } else if (!holds) {
+          if (pace.isAwaited()) pace.spentAll();
           rogue.reset();
+        } else if (pace.isAwaited()) {
+          continue;
         }
       }
-      const auto roomAt = pace.roomAt();
+      if (rogue && Clock::now() >= beatAt[index]) {
+        beatAt[index] = Clock::now() + beat;
+        if (!rogue->sendAtOnce(HeartRequest{})) rogue.reset();
+      }
+      const auto roomAt = pace.roomAt(nextCost);
       if (roomAt > Clock::now()) {
-        soonest = std::min(soonest, roomAt);
+        soonest = std::min({soonest, roomAt, rogue ? beatAt[index] : roomAt});
         continue;
       }
       if (!rogue) {
         // A connection that the server ended: the rogue comes back, and its entry settles its battle.
         rogue = enter(static_cast<int>(index));
         if (!rogue) continue;
+        beatAt[index] = Clock::now() + beat;
         settle(index);
       }
       rogue->send(MultiBattleRequest{});
@@ -890,10 +969,17 @@ void reportingRogues(int port, int troopLevel, const std::vector<int>& rogueIds,
       }
       settle(index);
       if (!search->found || !search->sign) continue;
-      rogue->write(reports.frameFor(*search->sign));
+      const WireBytes report =
+          kind == StoreReports::kLongest ? longest.frameFor(*search->sign) : fought.frameFor(*search);
+      const std::size_t cost = costOfReport(report);
+      if (kind == StoreReports::kFought) {
+        nextCost = std::max(nextCost, cost);
+        counts.mostFoughtEntries = std::max(counts.mostFoughtEntries.load(), static_cast<int>(fought.entries()));
+      }
+      rogue->write(report);
       rogue->send(GetRoleRequest{});
       ++counts.reports;
-      pace.sent();
+      pace.sent(cost);
       isRead[index] = false;
       defenderOf[index] = search->defenderId;
       if (counted(search->defenderId)) ++counts.underWayOn[search->defenderId];
@@ -923,7 +1009,7 @@ void chattingCrowd(int port, StoreCrowdCounts& counts) {
       }
       // One whose line the system cannot take at once, or whose connection has ended, comes back.
       if (!chatter->sendAtOnce(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, static_cast<char>('a' + line % 26))}) ||
-          !chatter->readArrived()) {
+          !readAllArrived(*chatter)) {
         chatter.reset();
         continue;
       }
@@ -940,6 +1026,18 @@ struct KeptReplay {
   std::size_t entries = 0;
   std::size_t drops = 0;
   std::size_t bytes = 0;
+  std::size_t marked = 0;  // Entries that carry a report's own path.
+  bool isFought = false;   // It holds more than drops and an end: a fight's own entries.
+
+  explicit KeptReplay(const BattleReportReply& replay) : bytes(encode(replay).body.size()) {
+    const std::vector<replayAction>& actions = replay.battle.actions;
+    entries = actions.size();
+    for (const replayAction& action : actions) {
+      drops += action.type == C2S_SEND_ARMY;
+      marked += isMarked(action);
+      isFought |= action.type != C2S_SEND_ARMY && action.type != C2S_BATTLE_END;
+    }
+  }
 };
 
 // How many entries the game's own fight of a replay's drops, in the village that it shows, logs from the first drop to
@@ -1023,7 +1121,7 @@ std::string rowsAgainstBattles(const StoreCrowdCounts& counts, const std::map<in
 // Each log opens with the drops of 20 troops, and each rogue holds 20 for every battle that can be fought in the run,
 // so that the battles kept last, past the filling of its rows, are those of an army as much as the first. Each row
 // holds the battles settled, to the newest 20 of each kind, and in a run long enough each rogue's rows fill.
-void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
+void storeBesideReports(benchmark::State& state, StoreReports kind) {
   const bool isBesideChat = state.range(0) != 0;
   const auto reporting = std::chrono::minutes(state.range(1));
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
@@ -1054,7 +1152,8 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
       rogueIds.push_back(made.addAccount(account, "secret", server::Preset::kLate, ""));
       made.edit(account, [&](server::Player& player) {
         const auto minutes = static_cast<int>(reporting.count());
-        player.troops = {{ARMY_BARBARIAN, kRogueTroops * kStockedBattlesAMinute * (minutes + 1)}};
+        const int aMinute = kind == StoreReports::kLongest ? kStockedBattlesAMinute : kStockedFoughtBattlesAMinute;
+        player.troops = {{ARMY_BARBARIAN, kRogueTroops * aMinute * (minutes + 1)}};
         const auto level = player.unitLevels.find(ARMY_BARBARIAN);
         troopLevel = level == player.unitLevels.end() ? 1 : level->second;
       });
@@ -1076,9 +1175,10 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
     return state.SkipWithError("a rogue's or a village's id is past what the crowd counts");
   }
   const std::uintmax_t before = storeSize(server.home());
+  const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const int port = server.port();
   ForkedCrowd<StoreCrowdCounts> reporters(
-      true, [&](StoreCrowdCounts& counts) { reportingRogues(port, troopLevel, rogueIds, counts); });
+      true, [&](StoreCrowdCounts& counts) { reportingRogues(port, troopLevel, kind, rogueIds, counts); });
   ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) { chattingCrowd(port, counts); });
   const double crowdCpuBefore = cpuSecondsOf(reporters.id());
   const double serverCpuBefore = cpuSecondsOf(server.process().id());
@@ -1140,8 +1240,9 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   // A report is fought as it comes, so a server that let the reports go unread fought none of them.
   const std::uint64_t fights = steps.countOf(server::Step::kFight);
   state.counters["reports_fought"] = static_cast<double>(fights);
-  // What the kept replays hold, each of them on the raider's row and on the defender's.
+  // What the kept replays hold, each of them once for the raider's row and the defender's.
   server.process().stop();
+  const KeptStore keptStore = keptStoreOf(server.home(), crowdSince);
   std::vector<KeptReplay> replays;
   std::vector<StoredBattle> largest;
   std::string veteransChanges;
@@ -1149,6 +1250,7 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   int troopsLeft = std::numeric_limits<int>::max();  // The fewest that a rogue holds at the end.
   std::map<int, int> attackRows;                     // Of each rogue.
   std::map<int, int> defenceRows;                    // Of each village.
+  std::size_t markedOnDefences = 0;                  // Entries of the villages' replays that carry a report's path.
   {
     server::LocalServer kept(server::ServerOptions::quick(server.home()));
     veteransChanges = veteran.changesIn(holdingsOf(kept, server.home(), veteran.account));
@@ -1162,16 +1264,20 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
         attackRows[id] = static_cast<int>(exchange.store().log(id, server::LogKind::kAttack).size());
         for (const battleRecord& entry : exchange.store().log(id, server::LogKind::kAttack)) {
           BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
-          const std::vector<replayAction>& actions = replay.battle.actions;
-          replays.push_back({.entries = actions.size(),
-                             .drops = static_cast<std::size_t>(std::ranges::count_if(
-                                 actions, [](const replayAction& action) { return action.type == C2S_SEND_ARMY; })),
-                             .bytes = encode(replay).body.size()});
-          byEntries.emplace_back(actions.size(), std::move(replay.battle));
+          // Those of a fight that went through are the fight's own, which the store's village, without the
+          // defending heroes and clan troops, would not give again: they are weighed by their paths and by the
+          // rogues' own fights.
+          if (!replays.emplace_back(replay).isFought) {
+            byEntries.emplace_back(replay.battle.actions.size(), std::move(replay.battle));
+          }
         }
       }
       for (const int id : villageIds) {
-        defenceRows[id] = static_cast<int>(exchange.store().log(id, server::LogKind::kDefence).size());
+        const std::vector<battleRecord> defences = exchange.store().log(id, server::LogKind::kDefence);
+        defenceRows[id] = static_cast<int>(defences.size());
+        for (const battleRecord& entry : defences) {
+          markedOnDefences += KeptReplay(exchange.store().replay(id, entry.time).value_or(BattleReportReply{})).marked;
+        }
       }
     });
     std::ranges::sort(byEntries, std::greater{}, &std::pair<std::size_t, StoredBattle>::first);
@@ -1180,12 +1286,17 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   }
   // The largest kept replays against what the server's own fight of their armies logs.
   std::size_t mostEntries = 0, mostDrops = 0, bytes = 0, fewestFightLogs = std::numeric_limits<std::size_t>::max();
+  std::size_t mostBytes = 0, marked = markedOnDefences;
   int withoutDrops = 0;
+  int foughtThrough = 0;
   std::string overBound;
   for (const KeptReplay& replay : replays) {
     mostEntries = std::max(mostEntries, replay.entries);
     mostDrops = std::max(mostDrops, replay.drops);
+    mostBytes = std::max(mostBytes, replay.bytes);
     withoutDrops += replay.drops == 0;
+    foughtThrough += replay.isFought;
+    marked += replay.marked;
     bytes += replay.bytes;
   }
   for (const StoredBattle& battle : largest) {
@@ -1200,58 +1311,84 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["replay_kB"] =
       replays.empty() ? 0 : static_cast<double>(bytes) / 1024 / static_cast<double>(replays.size());
   state.counters["most_entries_kept"] = static_cast<double>(mostEntries);
+  state.counters["largest_replay_kB"] = static_cast<double>(mostBytes) / 1024;
+  state.counters["replays_fought_through"] = foughtThrough;
+  state.counters["most_entries_fought_by_rogues"] = reporters.counts().mostFoughtEntries.load();
   state.counters["most_drops_kept"] = static_cast<double>(mostDrops);
   state.counters["replays_without_drops"] = withoutDrops;
   state.counters["fewest_troops_left"] = troopsLeft;
   state.counters["settled_battles_weighed"] = weighed.settled;
   state.counters["fewest_entries_fought"] = largest.empty() ? 0 : static_cast<double>(fewestFightLogs);
-  // Where the store's bytes lie: each table's and index's pages, and the pages free for the next rows.
-  for (const TablePages& table : pagesOf(server.home() / "server.db")) {
+  // Where the store's bytes lie: each table's and index's pages, and the pages free for the next rows; and what the
+  // rows of every account that the rogues reach may hold at most, by their shape.
+  for (const TablePages& table : keptStore.tables) {
     state.counters["pages_MiB_" + table.name] = table.pagesMiB;
     if (table.rowsMiB > 0) state.counters["rows_MiB_" + table.name] = table.rowsMiB;
   }
-  const std::string rowsWrong = rowsAgainstBattles(reporters.counts(), attackRows, defenceRows, rogueIds,
-                                                   reporting >= roomForRowsToFill(troopLevel), state);
+  const StoreCeiling ceiling{.attackers = kStoreRogues, .defenders = kOtherVillages + kStoreRogues};
+  const double mostGrownMiB = static_cast<double>(std::max(most, atEnd) - before) / kMiB;
+  const std::string storeOver = storeOverBounds(keptStore, ceiling, mostGrownMiB);
+  state.counters["ceiling_MiB"] = ceiling.mib(keptStore);
+  state.counters["battle_rows_fill_MiB"] = keptStore.battleRowsMiB();
+  state.counters["largest_row_kB"] =
+      static_cast<double>(std::max(keptStore.attacks.largestSinceBytes, keptStore.defences.largestSinceBytes)) / 1024;
+  state.counters["replays_held"] = keptStore.replaysHeld;
+  const std::string rowsWrong =
+      rowsAgainstBattles(reporters.counts(), attackRows, defenceRows, rogueIds,
+                         kind == StoreReports::kLongest && reporting >= roomForRowsToFill(troopLevel), state);
   const int reportsRead = reporters.counts().reportsRead;
   state.counters["reports_read"] = reportsRead;
+  std::string failure;
   if (settled == 0 || replays.empty()) {
-    state.SkipWithError("no rogue's battle was settled by its report");
+    failure = "no rogue's battle was settled by its report";
   } else if (fights < static_cast<std::uint64_t>(reportsRead)) {
     // Each was read within the allowance, and its battle was under way.
-    state.SkipWithError(
-        fmt::format("of the {} reports read within the allowance, {} were fought", reportsRead, fights).c_str());
+    failure = fmt::format("of the {} reports read within the allowance, {} were fought", reportsRead, fights);
   } else if (!rowsWrong.empty()) {
-    state.SkipWithError(rowsWrong.c_str());
+    failure = rowsWrong;
   } else if (fights == 0) {
-    state.SkipWithError("no rogue's report was fought");
+    failure = "no rogue's report was fought";
   } else if (troopsLeft < kRogueTroops) {
     // Its later battles were handed out no army, so their replays are not those of the longest reports.
-    state.SkipWithError(fmt::format("a rogue's troops ran out: {} left", troopsLeft).c_str());
+    failure = fmt::format("a rogue's troops ran out: {} left", troopsLeft);
   } else if (mostEntries == 0) {
-    state.SkipWithError("no kept replay holds the drops of its army");
+    failure = "no kept replay holds the drops of its army";
+  } else if (marked > 0) {
+    failure = fmt::format(
+        "the kept replays hold {} entries with the paths that the reports carried, not the fight's own", marked);
+  } else if (kind == StoreReports::kFought && foughtThrough == 0) {
+    failure = "no kept replay holds the entries of a fight of its report";
+  } else if (foughtThrough > 0 && mostEntries > static_cast<std::size_t>(reporters.counts().mostFoughtEntries)) {
+    failure = fmt::format("a kept replay holds {} entries, where the longest fight of a rogue's army logs {}",
+                          mostEntries, reporters.counts().mostFoughtEntries.load());
   } else if (mostDrops > static_cast<std::size_t>(kRogueTroops)) {
-    state.SkipWithError(
-        fmt::format("a kept replay drops {} troops, where its log drops {}", mostDrops, kRogueTroops).c_str());
+    failure = fmt::format("a kept replay drops {} troops, where its log drops {}", mostDrops, kRogueTroops);
   } else if (!overBound.empty()) {
-    state.SkipWithError(overBound.c_str());
+    failure = overBound;
   } else if (isBesideChat && chatters.counts().reports == 0) {
-    state.SkipWithError("nobody chatted beside the reports");
-  } else if (grownEarlyMiB >= kMostGrownMiB) {
-    state.SkipWithError(
-        fmt::format("the store grew by {:.1f} MiB in {} minutes, past {} MiB", grownEarlyMiB,
-                    std::min(kMostGrownMiBAt, std::chrono::duration_cast<std::chrono::minutes>(reporting)).count(),
-                    kMostGrownMiB)
-            .c_str());
+    failure = "nobody chatted beside the reports";
+  } else if (!storeOver.empty()) {
+    failure = storeOver;
+  } else if (kind == StoreReports::kLongest && grownEarlyMiB >= kMostGrownMiB) {
+    failure = fmt::format(
+        "the store grew by {:.1f} MiB in {} minutes, past {} MiB", grownEarlyMiB,
+        std::min(kMostGrownMiBAt, std::chrono::duration_cast<std::chrono::minutes>(reporting)).count(), kMostGrownMiB);
   } else if (grownOnceFullMiB && *grownOnceFullMiB >= kMostGrownOnceFullMiB) {
-    state.SkipWithError(fmt::format("the store grew by {:.1f} MiB once every rogue's rows were full, past {} MiB",
-                                    *grownOnceFullMiB, kMostGrownOnceFullMiB)
-                            .c_str());
+    failure = fmt::format("the store grew by {:.1f} MiB once every rogue's rows were full, past {} MiB",
+                          *grownOnceFullMiB, kMostGrownOnceFullMiB);
   } else if (!veteransChanges.empty()) {
-    state.SkipWithError(veteransChanges.c_str());
+    failure = veteransChanges;
   } else if (!weighed.wrong.empty()) {
-    state.SkipWithError(weighed.wrong.c_str());
+    failure = weighed.wrong;
   }
+  if (failure.empty()) return;
+  // A run that fails reports no counters, so its figures go to the error stream, to tell what it measured.
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}={:g} ", name, counter.value);
+  fmt::print(stderr, "\n");
+  state.SkipWithError(failure.c_str());
 }
+
+void BM_StoreBesideLongestInterimReports(benchmark::State& state) { storeBesideReports(state, StoreReports::kLongest); }
 
 BENCHMARK(BM_StoreBesideLongestInterimReports)
     ->ArgNames({"beside_chatters", "minutes"})
@@ -1261,6 +1398,19 @@ BENCHMARK(BM_StoreBesideLongestInterimReports)
     // replays after some ten minutes, and the longest run goes on past that.
     ->Args({0, 9})
     ->Args({0, 15})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The same with reports that are short and fought through: each rogue fights the village found in its own simulation,
+// as a client does, and reports that whole log with its end, so that what each battle keeps is the largest that its
+// army's fight makes, and the rows fill as fast as the server answers.
+void BM_StoreBesideShortFoughtReports(benchmark::State& state) { storeBesideReports(state, StoreReports::kFought); }
+
+BENCHMARK(BM_StoreBesideShortFoughtReports)
+    ->ArgNames({"beside_chatters", "minutes"})
+    ->Args({0, 3})
+    ->Args({1, 3})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

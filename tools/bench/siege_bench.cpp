@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,11 +36,13 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
+#include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/kept_store.h"
 #include "tools/bench/password_cost.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
@@ -810,16 +813,8 @@ std::optional<std::string> enterAsHonest(int port, EntrySteps* steps = nullptr) 
   return std::nullopt;
 }
 
-std::uintmax_t sizeOf(const std::filesystem::path& file) {
-  std::error_code missing;
-  const std::uintmax_t size = std::filesystem::file_size(file, missing);
-  return missing ? 0 : size;
-}
-
-// What the store holds, its log of changes with it.
-std::uintmax_t storeSize(const std::filesystem::path& home) {
-  return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
-}
+using bench::sizeOf;
+using bench::storeSize;
 
 constexpr int kRaiderTroops = 20;
 
@@ -1121,6 +1116,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);
   const std::uintmax_t storeBefore = storeSize(server.home());
+  const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const double residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
   const auto gathered = CrowdClock::now();
   // The place crowd makes all the new accounts that its addresses may while the rest gather, and holds its share of
@@ -1336,6 +1332,27 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
 
   // What the honest player holds is as it was, after all of it and the kill.
   server.process().stop();
+  // Where the store's bytes lie, and what the rows of every account that the crowd can reach may hold at most, by
+  // their shape: the raiders' and the tampered account's attacks, the defences of every named village, and the new
+  // accounts that the networks of the place crowd and the honest player may make.
+  const bench::KeptStore keptStore = bench::keptStoreOf(server.home(), crowdSince);
+  for (const bench::TablePages& table : keptStore.tables) {
+    state.counters["store_pages_MiB_" + table.name] = table.pagesMiB;
+    if (table.rowsMiB > 0) state.counters["store_rows_MiB_" + table.name] = table.rowsMiB;
+  }
+  const int makingNetworks = placeAddresses > 1 ? 2 : 1;
+  const bench::StoreCeiling storeCeiling{.attackers = shape.reporters + shape.claimers + 1,
+                                         .defenders = keptStore.namedPlayers,
+                                         .newAccounts = makingNetworks * server::NewAccountsBySource::kPerNetwork};
+  const std::string storeOver =
+      bench::storeOverBounds(keptStore, storeCeiling, grownMiB(std::max(storeMost, storeAfter)));
+  state.counters["store_ceiling_MiB"] = storeCeiling.mib(keptStore);
+  state.counters["store_battle_rows_fill_MiB"] = keptStore.battleRowsMiB();
+  state.counters["store_attack_rows"] = keptStore.attacks.count;
+  state.counters["store_defence_rows"] = keptStore.defences.count;
+  state.counters["store_largest_row_kB"] =
+      static_cast<double>(std::max(keptStore.attacks.largestSinceBytes, keptStore.defences.largestSinceBytes)) / 1024;
+  state.counters["store_replays_held"] = keptStore.replaysHeld;
   const bench::RaidLedger::Weighed atKill = isKilled ? reached.weigh(leftByKill.path) : bench::RaidLedger::Weighed{};
   // What the raids reached, raids in flight at the kill too, is as the battles that the server settled left it.
   const bench::RaidLedger::Weighed weighed = reached.weigh(server.home(), atKill.inFlight);
@@ -1425,6 +1442,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   if (const std::string missed = unreached(); !missed.empty()) {
     failures.push_back(fmt::format("the crowd did not reach the server: {}", missed));
   }
+  if (!storeOver.empty()) failures.push_back(storeOver);
   if (tamperedTextsKept) failures.emplace_back("the tampered account's name or texts were kept");
   std::vector<std::string> holdings;
   if (!changed.empty()) holdings.push_back(changed);

@@ -47,6 +47,7 @@ class StepWindow {
     }
     table.held.most = table.held.frames + table.held.scratch;
     table.held.mostAllocated = table.held.allocated.load();
+    table.held.mostWaitingFights = table.held.waitingFights.load();
     startEndings_ = endingsNow();
     return true;
   }
@@ -130,6 +131,7 @@ class StepWindow {
     constexpr double kMiB = 1024 * 1024;
     state.counters["held_for_others_most_MiB"] = static_cast<double>(table.held.most) / kMiB;
     state.counters["allocated_most_MiB"] = static_cast<double>(table.held.mostAllocated) / kMiB;
+    state.counters["waiting_fights_most_MiB"] = static_cast<double>(table.held.mostWaitingFights) / kMiB;
     state.counters["ended_at_bound"] = static_cast<double>(endings().count);
     std::ranges::sort(kinds, std::ranges::greater(), &Kind::micros);
     for (std::size_t at = 0; at < std::min(kinds.size(), kKindsReported); ++at) {
