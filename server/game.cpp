@@ -41,6 +41,7 @@ Game::Game(const ServerOptions& options) : world_(options) {
     if (std::optional<Player> stored = world_.store.player(playerId))
       world_.players.emplace(playerId, std::move(*stored));
   }
+  world_.store.forgetReadAtStart();
 }
 
 Outcome Game::serve(Login& login, const Packet& request, const WorkedOut& worked) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <tuple>
 
@@ -47,10 +48,15 @@ struct LocalServer::Parts {
   HttpServices http;
 };
 
-LocalServer::LocalServer(const ServerOptions& options) : parts_(std::make_unique<Parts>(options)) {
-  // The made-up villages are laid out once a run. Done now, that holds up no client that shares this thread at the
-  // first turn, while its requests wait half sent.
-  for (const int id : clanRobots()) robotResident(id);
+LocalServer::LocalServer(const ServerOptions& options) {
+  // The made-up villages are laid out once a run. Done before it serves, that holds up no client that shares this
+  // thread at the first turn, while its requests wait half sent; and on a thread of their own while the store is
+  // opened and read, which needs none of them, it adds nothing to the start.
+  std::future<void> robots = std::async(std::launch::async, [] {
+    for (const int id : clanRobots()) robotResident(id);
+  });
+  parts_ = std::make_unique<Parts>(options);
+  robots.get();
   // Only now that it serves: a player who comes while the world, the store and the threads are made is refused and
   // comes again, rather than waiting unanswered for as long as the start takes.
   parts_->loop.listen();

@@ -137,11 +137,8 @@ class Populace {
   std::set<int> robotsInClans() {
     const std::vector<int> residents = clanRobots();
     std::set<int> robots(residents.begin(), residents.end());
-    for (const ClanRecord& clan : clans_.clans()) {
-      for (const int member : clans_.members(clan.id)) {
-        if (isRobot(member)) robots.insert(member);
-      }
-    }
+    const auto [first, end] = robotIds();
+    std::ranges::copy(clans_.membersWithin(first, end), std::inserter(robots, robots.end()));
     return robots;
   }
 

@@ -323,6 +323,11 @@ void GuardedServer::watch() {
       answers = std::move(kept);
     }
     answersWritten_ = static_cast<std::size_t>(std::ranges::count(answers, false, &Answer::isLingering));
+    if (isPutOffDue_.exchange(false)) {
+      for (Waiting& waiting : room) {
+        if (waiting.putOff > 0) waiting.putOffUntil = now;
+      }
+    }
     // Whole requests go to the workers in the order of their arrival, as far as they may.
     std::vector<Waiting> notYet;
     for (Waiting& waiting : room) {
@@ -344,6 +349,8 @@ void GuardedServer::watch() {
     const bool isShort = isShortOfRoom();
     watched.assign({{wake_[0], POLLIN, 0}, {restUntil || isStopping_ ? -1 : listener_, POLLIN, 0}});
     Clock::time_point soonest = restUntil.value_or(now + kLongestSleep);
+    // What a settler here set due in this turn is settled in the next, at once.
+    if (isPutOffDue_) soonest = now;
     // The workers hand back without a wake what waits for its client to close, and a whole request that waits for
     // one of them is handed over at the room's next look, unless they wake it for that.
     // One that its settler put off waits for its own time alone.
@@ -503,14 +510,17 @@ void GuardedServer::end(const Answer& answer) {
 }
 
 void GuardedServer::shed(std::vector<Waiting>& room, std::size_t count) {
+  const auto isSettling = [](const Waiting& waiting) { return waiting.putOff > 0 && !waiting.isPassedOn; };
   const std::size_t silent = static_cast<std::size_t>(
       std::ranges::count_if(room, [](const Waiting& waiting) { return waiting.request.empty(); }));
+  const std::size_t settling = static_cast<std::size_t>(std::ranges::count_if(room, isSettling));
   std::size_t silentLeft = std::min(count, silent);
-  std::size_t speakingLeft = std::min(count, room.size()) - silentLeft;
+  std::size_t speakingLeft = std::min(count - silentLeft, room.size() - silent - settling);
+  std::size_t settlingLeft = std::min(count, room.size()) - silentLeft - speakingLeft;
   std::vector<Waiting> kept;
   kept.reserve(room.size());
   for (Waiting& waiting : room) {
-    std::size_t& left = waiting.request.empty() ? silentLeft : speakingLeft;
+    std::size_t& left = waiting.request.empty() ? silentLeft : (isSettling(waiting) ? settlingLeft : speakingLeft);
     if (left > 0) {
       --left;
       end(waiting);
@@ -661,6 +671,12 @@ void GuardedServer::passOn() {
 
 void GuardedServer::putOff(std::chrono::milliseconds wait) {
   if (isWhereRead) putOffFromHere = wait;
+}
+
+void GuardedServer::settlePutOffSoon() {
+  isPutOffDue_ = true;
+  // The room itself looks at the mark before it sleeps.
+  if (!isWhereRead) wake();
 }
 
 bool GuardedServer::answeredWhereRead(Waiting& waiting) {

@@ -97,6 +97,8 @@ class GuardedServer final : private httplib::Server {
   // From a settler: what it answers is dropped, and the request waits in the room, holding no thread, to be settled
   // again where it was read at the room's first look after so long, within its time.
   static void putOff(std::chrono::milliseconds wait);
+  // From any thread: those put off are settled again at the room's next look, as what they waited for has come.
+  void settlePutOffSoon();
 
   // Closes the listener and those that wait, and returns once the requests that were whole are answered, each answer
   // written within a second from then.
@@ -129,8 +131,9 @@ class GuardedServer final : private httplib::Server {
   std::optional<Answer> writeAtOnce(int socket, std::string bytes, std::size_t requestSize);
   void end(const Waiting& waiting);
   // Ends so many of those that wait, which the room keeps in the order of their arrival: those that have sent nothing
-  // first, the oldest first, and then the oldest of the rest, so that a flood of connections that say nothing cannot
-  // push out a client that is part-way through its request.
+  // first, the oldest first, then the oldest of those still being read or waiting for a worker, and those that their
+  // settler put off last, so that a flood of connections that say nothing cannot push out a client that is part-way
+  // through its request, nor a flood of any kind one whose whole request waits a moment for what settles it.
   void shed(std::vector<Waiting>& room, std::size_t count);
   void serve(int socket, std::string request, const sockaddr_storage& peer);
   // Takes the answers that the workers have made, each with its time from now.
@@ -161,6 +164,7 @@ class GuardedServer final : private httplib::Server {
   std::atomic<std::size_t> atWork_ = 0;       // Requests handed to the workers and not yet answered.
   std::size_t answersWritten_ = 0;            // By the room, which alone reads it.
   std::atomic<bool> isWholeWaiting_ = false;  // A whole request waits in the room for a worker.
+  std::atomic<bool> isPutOffDue_ = false;     // Those put off are to be settled again at the room's next look.
   std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
   std::vector<Answer> answered_;  // By the workers, for the room to write.
   std::vector<Answer> answeredHere_;  // By the room itself, which alone touches them.

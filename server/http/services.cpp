@@ -271,9 +271,10 @@ class HttpServices::Site {
   // more on the mean; an upload that finds too little in hand waits for the next look, which settles it, so that no
   // flood of foreign uploads can have the owner's own refused.
   //
-  // Where the upload is served where it was read, only a refusal that waits for nothing is made there: one that would
-  // wait for the look, ask the system's tables, read the process whole or take the upload for the owner's is passed
-  // on to a worker, which checks it again from the start, and one that waits for a look whole is put off there.
+  // Where the upload is served where it was read, what waits for nothing is settled there, a look of the process whole
+  // too (at most `kMostReadWhole` reads, as what is in hand allows): one that would wait for the look at the entry, ask
+  // the system's tables or take the upload for the owner's is passed on to a worker, which checks it again from the
+  // start, and one that waits for a look whole is put off there, and settled at once when that look has been made.
   bool isFromOwner(const std::optional<LoopbackEnds>& ends, int owner, int putOff) {
     const bool mayWait = !GuardedServer::isServedWhereRead();
     const auto passOn = [] {
@@ -299,7 +300,19 @@ class HttpServices::Site {
       if (putOff > 0 && process && ends) {
         if (const auto waiting = std::ranges::find(waitingForLooks_, *ends, &WaitingForALook::ends);
             waiting != waitingForLooks_.end() && waiting->process == process->process) {
-          return waitForALookWhereRead(*process, *waiting);
+          const unsigned long upload = waiting->upload;
+          switch (waitForALookWhereRead(*process, *waiting)) {
+            case Settled::kRefused:
+              return false;
+            case Settled::kPassedOn:
+              return passOn();
+            case Settled::kPutOff:
+              return false;
+            case Settled::kLookHere:
+              break;
+          }
+          lock.unlock();
+          return lookWhollyWhereRead(*process, upload);
         }
       }
     }
@@ -313,6 +326,10 @@ class HttpServices::Site {
       return passOn();
     }
     if (!upload) return false;
+    // Where it would wait for a look whole in any case, as neither the places nor the sockets that the last look kept
+    // may take it now, it is put off at once: a look begun since settles it whether or not it lies at a place, and
+    // the places' reads would only add to what a flood of foreign uploads costs.
+    if (!mayWait && putOffUnread(*process, *ends, *upload)) return false;
     const AtPlaces atPlaces = lookAtPlaces(*process, *upload);
     if (atPlaces == AtPlaces::kHeld && !mayWait) return passOn();
     if (atPlaces != AtPlaces::kElsewhere) return atPlaces == AtPlaces::kHeld;
@@ -339,16 +356,12 @@ class HttpServices::Site {
     const std::int64_t inHand = readsInHandOf(paying, now) + kReadsBroughtByAnUpload;
     if (!mayWait) {
       if (mayLookNow(paying, inHand, process->places.held, now)) {
-        paying.handedOverAt = now;
-        return passOn();
+        paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+        lock.unlock();
+        return lookWhollyWhereRead(*process, *upload);
       }
       // Put off where it was read, holding no thread; it brings its reads once.
-      paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
-      std::erase_if(waitingForLooks_, [&](const WaitingForALook& waiting) {
-        return waiting.ends == *ends || now - waiting.since > kLongestPutOff;
-      });
-      waitingForLooks_.push_back({*ends, process->process, *upload, waitsFor, now});
-      GuardedServer::putOff(untilALookMayCome(paying, now));
+      putOffForALook(paying, inHand, *process, *ends, *upload, now);
       return false;
     }
     paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
@@ -376,6 +389,42 @@ class HttpServices::Site {
     return lookWhollyFor(*process, *upload);
   }
 
+  // Under the lock: puts the upload off for the next look of its owner's process whole, as `putOffForALook`, where
+  // it would wait for one after its places were read, as it is in no socket that the last look kept and the process
+  // holds no more than a client, and no look may be made now. False where the places are to be read.
+  bool putOffUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload) {
+    const std::scoped_lock lock(mutex_);
+    const auto kept = places_.find(process.process);
+    if (kept == places_.end() || process.places.held > kMostReadWhole || kept->second.sockets.contains(upload)) {
+      return false;
+    }
+    Places& paying = kept->second;
+    const auto now = std::chrono::steady_clock::now();
+    const std::int64_t inHand = readsInHandOf(paying, now) + kReadsBroughtByAnUpload;
+    if (mayLookNow(paying, inHand, process.places.held, now)) return false;
+    putOffForALook(paying, inHand, process, ends, upload, now);
+    return true;
+  }
+
+  // Under the lock: the upload waits in the room, holding no thread, for the next look of its owner's process whole,
+  // having brought its reads once.
+  void putOffForALook(Places& paying, std::int64_t inHand, const ClientProcess& process, const LoopbackEnds& ends,
+                      unsigned long upload, std::chrono::steady_clock::time_point now) {
+    paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+    std::erase_if(waitingForLooks_, [&](const WaitingForALook& waiting) {
+      return waiting.ends == ends || now - waiting.since > kLongestPutOff;
+    });
+    waitingForLooks_.push_back({ends, process.process, upload, paying.looksBegun + 1, now});
+    GuardedServer::putOff(untilALookMayCome(paying, process.places.held, now));
+  }
+
+  // The look made where the upload was read, on the room's own thread: a refusal is answered there, and the upload
+  // that it finds beside the game connection goes to a worker, which takes it among the sockets that the look kept.
+  bool lookWhollyWhereRead(const ClientProcess& process, unsigned long upload) {
+    if (lookWhollyFor(process, upload)) GuardedServer::passOn();
+    return false;
+  }
+
   // What uploads may still read of a process whole: a look's worth once `kWholeLooksApart` has passed since the last
   // look that refused.
   static std::int64_t readsInHandOf(const Places& places, std::chrono::steady_clock::time_point now) {
@@ -388,49 +437,53 @@ class HttpServices::Site {
   static bool mayLookNow(const Places& places, std::int64_t inHand, std::size_t held,
                          std::chrono::steady_clock::time_point now) {
     const bool isHandedOver = places.handedOverAt && now - *places.handedOverAt < kWholeLooksApart;
-    return !places.isLooking && !isHandedOver &&
+    return !places.isLooking && !isHandedOver && now - places.lookBegunAt >= kLooksApartAtLeast &&
            std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held);
   }
 
   // Under the lock, for an upload put off where it was read: refused where a look of its owner's process whole, begun
   // since it was put off, did not find it; handed over where that look found it, or where it may look now; else put off
   // again; handed over, to wait on a worker, past `kLongestPutOff`.
-  bool waitForALookWhereRead(const ClientProcess& process, const WaitingForALook& waiting) {
+  enum class Settled { kRefused, kPassedOn, kLookHere, kPutOff };
+  Settled waitForALookWhereRead(const ClientProcess& process, const WaitingForALook& waiting) {
     const auto now = std::chrono::steady_clock::now();
-    const auto settle = [&](bool isHandedOver) {
-      std::erase_if(waitingForLooks_, [&](const WaitingForALook& other) { return other.ends == waiting.ends; });
-      if (isHandedOver) GuardedServer::passOn();
-      return false;
+    const auto settle = [&, ends = waiting.ends](Settled settled) {
+      std::erase_if(waitingForLooks_, [&](const WaitingForALook& other) { return other.ends == ends; });
+      return settled;
     };
     const auto kept = places_.find(process.process);
-    if (kept == places_.end()) return settle(true);
+    if (kept == places_.end()) return settle(Settled::kPassedOn);
     Places& places = kept->second;
-    if (places.lookKept >= waiting.waitsFor) return settle(places.sockets.contains(waiting.upload));
-    if (now - waiting.since > kLongestPutOff) return settle(true);
-    if (mayLookNow(places, readsInHandOf(places, now), process.places.held, now)) {
-      places.handedOverAt = now;
-      return settle(true);
+    if (places.lookKept >= waiting.waitsFor) {
+      return settle(places.sockets.contains(waiting.upload) ? Settled::kPassedOn : Settled::kRefused);
     }
-    GuardedServer::putOff(untilALookMayCome(places, now));
-    return false;
+    if (now - waiting.since > kLongestPutOff) return settle(Settled::kPassedOn);
+    if (mayLookNow(places, readsInHandOf(places, now), process.places.held, now)) return settle(Settled::kLookHere);
+    GuardedServer::putOff(untilALookMayCome(places, process.places.held, now));
+    return Settled::kPutOff;
   }
 
-  // How long an upload put off where it was read waits before it is settled again: until what is in hand pays for a
-  // look, unless uploads bring it sooner.
-  static std::chrono::milliseconds untilALookMayCome(const Places& places, std::chrono::steady_clock::time_point now) {
-    const auto refilled = std::chrono::ceil<std::chrono::milliseconds>(places.refusedAt + kWholeLooksApart - now);
-    return std::clamp(refilled, kPutOffAtLeast, kWholeLooksApart);
+  // How long an upload put off where it was read waits before it is settled again: until a look may begin, where what
+  // is in hand pays for one, and else until it does, unless uploads bring it sooner.
+  static std::chrono::milliseconds untilALookMayCome(const Places& places, std::size_t held,
+                                                     std::chrono::steady_clock::time_point now) {
+    const bool isPaidFor = readsInHandOf(places, now) >= static_cast<std::int64_t>(held);
+    const auto until = isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : places.refusedAt + kWholeLooksApart;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    return std::clamp(wait, isPaidFor ? kPutOffAtLeastForALook : kPutOffAtLeast, kWholeLooksApart);
   }
 
   // Reads the process whole for an upload, on a worker, and keeps what it found: the upload is the owner's where the
   // process holds it beside the game connection. Every upload that waits for this look is settled by it.
   bool lookWhollyFor(const ClientProcess& process, unsigned long upload) {
     std::uint64_t look = 0;
+    bool isAnyWaiting = false;
     {
       const std::scoped_lock lock(mutex_);
       Places& places = places_[process.process];
       places.isLooking = true;
       places.handedOverAt.reset();
+      places.lookBegunAt = std::chrono::steady_clock::now();
       look = ++places.looksBegun;
     }
     const std::optional<WholeLook> found = lookWholly(process.process);
@@ -446,8 +499,13 @@ class HttpServices::Site {
         read.refusedAt = std::chrono::steady_clock::now();
         read.readsInHand -= static_cast<std::int64_t>(found->places.held);
       }
+      isAnyWaiting = std::ranges::any_of(waitingForLooks_, [&](const WaitingForALook& waiting) {
+        return waiting.process == process.process && waiting.waitsFor <= look;
+      });
     }
     looked_.notify_all();
+    // Those put off where they were read are settled by it at once, rather than at their own time.
+    if (isAnyWaiting) http_.settlePutOffSoon();
     return isOwners;
   }
 
@@ -609,11 +667,12 @@ class HttpServices::Site {
     DescriptorPlaces places;
     std::set<unsigned long> sockets;
     std::chrono::steady_clock::time_point readAt;
-    std::chrono::steady_clock::time_point refusedAt;  // When a look of it whole last refused an upload,
-    std::int64_t readsInHand = kReadsOfAWholeLook;    // and what uploads may still have read of it whole since.
-    std::uint64_t looksBegun = 0;                     // Its looks whole for uploads, counted as they begin,
-    std::uint64_t lookKept = 0;                       // the count of the one whose places and sockets are kept,
-    bool isLooking = false;                           // whether one is under way,
+    std::chrono::steady_clock::time_point refusedAt;    // When a look of it whole last refused an upload,
+    std::int64_t readsInHand = kReadsOfAWholeLook;      // and what uploads may still have read of it whole since.
+    std::uint64_t looksBegun = 0;                       // Its looks whole for uploads, counted as they begin,
+    std::uint64_t lookKept = 0;                         // the count of the one whose places and sockets are kept,
+    std::chrono::steady_clock::time_point lookBegunAt;  // when the last began,
+    bool isLooking = false;                             // whether one is under way,
     std::optional<std::chrono::steady_clock::time_point> handedOverAt;  // and when an upload went to a worker for one.
   };
 
@@ -636,9 +695,13 @@ class HttpServices::Site {
   static constexpr std::chrono::milliseconds kWholeLooksApart{100};
   static constexpr auto kReadsOfAWholeLook = static_cast<std::int64_t>(kMostReadWhole);
   static constexpr std::int64_t kReadsBroughtByAnUpload = 4;
+  // Looks whole of one process begin so far apart at least, so that the uploads that a look would settle, which come
+  // one after another from each of their senders, gather for it rather than each paying for one of their own.
+  static constexpr std::chrono::milliseconds kLooksApartAtLeast{10};
   static constexpr std::chrono::minutes kPlacesForgotten{10};
   // An upload put off for a look is settled again no sooner than this, as uploads may have brought its reads meanwhile.
   static constexpr std::chrono::milliseconds kPutOffAtLeast{20};
+  static constexpr std::chrono::milliseconds kPutOffAtLeastForALook{1};
   // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
   // is given ten seconds to come whole.
   static constexpr std::chrono::seconds kLongestPutOff{4};

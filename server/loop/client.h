@@ -100,7 +100,8 @@ struct Client {
 
   Connection connection;
   std::uint64_t id;
-  Source source;  // Where it comes from, by which the places are shared out.
+  Source source;                 // Where it comes from, by which the places are shared out.
+  bool isCountedInGame = false;  // Among its source's players in the game (`SharedPlaces::enter`).
   Login login;
   Phase phase;
   NetClock::time_point takenAt;

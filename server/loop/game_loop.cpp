@@ -177,9 +177,17 @@ void GameLoop::noteEnding(Client& client) {
   client.isNotedEnding = true;
   client.aside.reset();  // Its connection has let go of it.
   --live_;
+  countInGame(client);
   places_.letGo(client.source);
   ending_.push_back(client.id);
   watch(client);
+}
+
+void GameLoop::countInGame(Client& client) {
+  const bool isIn = client.isInGame() && !client.connection.isEnding();
+  if (isIn == client.isCountedInGame) return;
+  client.isCountedInGame = isIn;
+  isIn ? places_.enter(client.source) : places_.leave(client.source);
 }
 
 void GameLoop::endConnection(Client& client) {
@@ -373,7 +381,8 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
                                 std::chrono::steady_clock::now(),
                                 places_.isWithinItsShare(client.source, mostConnections_)};
   watch(client);
-  workers_.post(client.id, std::move(work), client.source);
+  workers_.post(client.id, std::move(work), client.source,
+                {places_.hasPlayerInGame(client.source), places_.heldByNetwork(client.source.network)});
   return true;
 }
 
@@ -485,7 +494,10 @@ bool GameLoop::serveNow(Client& client, const Packet& request, const WorkedOut& 
   const Standing before = client.standing();
   const int playerBefore = client.login.playerId;
   const Outcome outcome = game_.serve(client.login, request, worked);
-  if (client.login.playerId != playerBefore) noteInGameChanged();
+  if (client.login.playerId != playerBefore) {
+    noteInGameChanged();
+    countInGame(client);
+  }
   if (outcome.refusal) {
     const std::string line = fmt::format("request {:#06x} of player {} is refused: {}", static_cast<int>(request.id),
                                          client.login.playerId, *outcome.refusal);

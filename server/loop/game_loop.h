@@ -97,6 +97,8 @@ class GameLoop final : private Line {
   void markReady(Client& client);
   void hungUp(Client& client);
   void noteEnding(Client& client);
+  // Counts the connection among its source's players in the game while it is in it, and not once it has ended.
+  void countInGame(Client& client);
   void endConnection(Client& client);
   Client* find(std::uint64_t id);
   void watchListener();

@@ -9,6 +9,10 @@
 
 namespace stockade::server::logs {
 
+// No request but a log needs a frame longer than this, and only a connection in the game sends a log: a longer one from
+// any other is ended once its length and id have come, before the rest is read, and so is a log's longer than what
+// its account's logs may still cost this minute.
+inline constexpr std::size_t kMostPlainFrame = 128 * 1024;
 // A log that unpacks to no more than this is read on the loop, as other requests are; a longer one is read only where
 // the connection's state lets it be read at all, and a check's on the fight workers.
 inline constexpr std::size_t kMostReadOnTheLoop = 64 * 1024;

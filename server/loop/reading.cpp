@@ -6,6 +6,7 @@
 
 #include "foundation/diagnostics/log.h"
 #include "server/loop/game_loop.h"
+#include "server/loop/log_allowance.h"
 
 namespace stockade::server {
 namespace {
@@ -28,9 +29,7 @@ constexpr std::size_t kCostsAlike = 1'000;
 // loop has more to do than it can, an account that cost it much a while ago would otherwise wait until that had passed
 // out of the minute, and be ended as silent meanwhile.
 constexpr std::chrono::seconds kLongestPassedOver{1};
-// No request but a log needs a frame longer than this, and only a connection in the game sends a log: a longer one from
-// any other is ended once its length and id have come, before the rest is read.
-constexpr std::size_t kMostPlainFrame = 128 * 1024;
+using logs::kMostPlainFrame;
 
 }  // namespace
 

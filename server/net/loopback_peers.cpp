@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -374,23 +375,6 @@ std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span
   return std::nullopt;
 }
 
-std::optional<WholeLook> lookWholly(pid_t process) {
-  DescriptorFolder folder(process);
-  if (!folder.isOpen()) return std::nullopt;
-  wholeLooks += 1;
-  const bool isThis = process == ::getpid();
-  WholeLook look;
-  HeldNumbers held;
-  folder.forEach([&](int number, std::string_view link) {
-    checked += 1;
-    if (isThis && number == folder.number()) return;
-    held.emplace_back(number, link.starts_with("socket:["));
-    if (const std::optional<unsigned long> socket = socketIn(link)) look.sockets.insert(*socket);
-  });
-  look.places = placesIn(std::move(held));
-  return look;
-}
-
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends) { return socketOf(ends); }
 
 SocketAnswer clientSocketAtOnce(const LoopbackEnds& ends) {
@@ -422,6 +406,37 @@ const Descriptor& folderOfDescriptors(pid_t process) {
 }
 
 }  // namespace
+
+// The descriptors are listed from the folder that this thread keeps open (in this process, as in tests, that folder
+// is one of them), and each is looked at through its link to what it holds, whose kind and number the system gives
+// without writing out the link's text.
+std::optional<WholeLook> lookWholly(pid_t process) {
+  const Descriptor& folder = folderOfDescriptors(process);
+  if (!folder || ::lseek(folder.number(), 0, SEEK_SET) != 0) return std::nullopt;
+  wholeLooks += 1;
+  WholeLook look;
+  HeldNumbers held;
+  std::vector<unsigned long> sockets;
+  alignas(8) std::array<char, 16 << 10> listed{};
+  for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
+    for (long at = 0; at < length;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(listed.data() + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      int number = 0;
+      if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size()) continue;
+      struct stat target {};
+      checked += 1;
+      if (::fstatat(folder.number(), entry->d_name, &target, 0) != 0) continue;  // Let go of since it was listed.
+      const bool isSocket = S_ISSOCK(target.st_mode);
+      held.emplace_back(number, isSocket);
+      if (isSocket) sockets.push_back(static_cast<unsigned long>(target.st_ino));
+    }
+  }
+  look.places = placesIn(std::move(held));
+  look.sockets = {sockets.begin(), sockets.end()};
+  return look;
+}
 
 // The end by which the process was found is read only where the socket lies at a place, as a socket that lies
 // nowhere there is refused whether or not the process is still there.

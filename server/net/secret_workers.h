@@ -2,7 +2,9 @@
 // every player, and that wake the loop when one is done.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,6 +45,13 @@ class ChecksByAccount {
   Allowance checked_{kAMinute, std::chrono::minutes(1)};
 };
 
+// What the loop knows of a check's source as it posts it: whether its network has a player in the game, and how many
+// places the network holds.
+struct SourceStanding {
+  bool hasPlayerInGame = false;
+  int networkHolds = 0;
+};
+
 class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  public:
   using Hashing = std::function<PreparedSecrets(SecretWork&)>;
@@ -61,10 +70,26 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // Work that checks no account's secret, such as a newcomer's registration, takes its turns as its address's, kept
   // apart from every account's whatever its name: were it all of one, a newcomer would wait behind every other
   // source's that came before it, as only the first job of each takes a turn.
-  void post(std::uint64_t key, SecretWork work, const Source& source = {}) {
+  // The thread that the pool keeps takes first the checks of the owner's side and those of a network that players play
+  // from, and among them those of the networks that hold fewest places: a crowd spread over many networks, each of
+  // which holds more places than a player's home, or none in the game, keeps no such player's check waiting behind
+  // one of each of its networks, however many they are. A shared thread takes every other check so too, and the others
+  // in the sources' turns alone, so that a newcomer's network, or an office's, waits for nobody's for ever
+  // (`keptRankOf`).
+  void post(std::uint64_t key, SecretWork work, const Source& source = {}, const SourceStanding& standing = {}) {
     const CheckPlace place = checks_.placeOf(work, Clock::now());
     const std::string whose = work.account.empty() ? "address " + source.addressName() : "account " + work.account;
-    WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source);
+    const std::uint32_t rank = keptRankOf(work, standing);
+    WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source, rank);
+  }
+
+  // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
+  // that the network holds.
+  static std::uint32_t keptRankOf(const SecretWork& work, const SourceStanding& standing) {
+    constexpr std::uint32_t kMostCounted = 0xFFFF;
+    const bool isKnown = work.isOwners || standing.hasPlayerInGame;
+    return (isKnown ? 0 : kMostCounted + 1) +
+           static_cast<std::uint32_t>(std::clamp(standing.networkHolds, 0, static_cast<int>(kMostCounted)));
   }
 
  private:

@@ -73,6 +73,21 @@ void SharedPlaces::letGo(const Source& source) {
   if (--network->second.held <= 0) networks_.erase(network);
 }
 
+void SharedPlaces::enter(const Source& source) {
+  if (const auto network = networks_.find(source.network); network != networks_.end()) ++network->second.inGame;
+}
+
+void SharedPlaces::leave(const Source& source) {
+  if (const auto network = networks_.find(source.network); network != networks_.end() && network->second.inGame > 0) {
+    --network->second.inGame;
+  }
+}
+
+bool SharedPlaces::hasPlayerInGame(const Source& source) const {
+  const auto network = networks_.find(source.network);
+  return network != networks_.end() && network->second.inGame > 0;
+}
+
 SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer) const {
   const auto most = std::ranges::max_element(
       networks_, [](const auto& one, const auto& other) { return one.second.held < other.second.held; });

@@ -37,6 +37,10 @@ class SharedPlaces {
  public:
   void take(const Source& source);
   void letGo(const Source& source);
+  // Of the places that a source holds, one whose player has come into the game, and one whose player has left it or
+  // whose connection has ended after it came in: each before its place is let go.
+  void enter(const Source& source);
+  void leave(const Source& source);
 
   // Whose place a newcomer from `newcomer` takes: the address of the source that holds more than its share, or the
   // newcomer's own, where none does and a place can only come from its own source.
@@ -47,6 +51,8 @@ class SharedPlaces {
   Yielder yielderTo(const Source& newcomer) const;
 
   int heldByNetwork(const Address& network) const;
+  // Whether any connection of the source's network is in the game: a home or an office that players play from.
+  bool hasPlayerInGame(const Source& source) const;
   int heldByAddress(const Source& source) const;
   // Whether the source holds fewer than its even share of so many places: they go evenly to the networks that hold
   // any, and a network's evenly to its addresses that do. A player's connection or two is well within it; a crowd that
@@ -56,6 +62,7 @@ class SharedPlaces {
  private:
   struct Network {
     int held = 0;
+    int inGame = 0;
     std::map<Address, int> byAddress;
   };
 

@@ -215,12 +215,15 @@ class WorkThreads {
   // and each is taken in turns by whose it is, such as an account, charged with the time that its work took the
   // threads: one who posts costly work, or urgent work again and again, keeps nobody whose work has cost less waiting
   // behind it, however many do as it does. Among those who have cost as much, work that goes ahead is taken first.
+  // A thread that the pool keeps takes first the work of the lowest `keptRank`, and the sources' turns only among
+  // equals; a shared one takes every other job so, and the others in the sources' turns alone, so that no rank waits
+  // on another for ever.
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
-            const Source& source = {}) {
+            const Source& source = {}, std::uint32_t keptRank = 0) {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)
-          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source}, goesAhead);
+          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank}, goesAhead);
       sources_.waits(source);
     }
     ++pending_;
@@ -277,6 +280,7 @@ class WorkThreads {
     Work work;
     std::chrono::steady_clock::time_point postedAt;
     Source source;
+    std::uint32_t keptRank = 0;
   };
   // A job that a thread has taken, and what it holds.
   struct Taken {
@@ -340,7 +344,7 @@ class WorkThreads {
     const bool hasSharedRoom = busy_.hasSharedRoom(pool_);
     const bool takesTheRest = hasSharedRoom && restHeld_ < mostForTheRest_;
     std::optional<Taken> taken;
-    if (hasKeptRoom || hasSharedRoom) taken = next(now, takesTheRest);
+    if (hasKeptRoom || hasSharedRoom) taken = next(now, takesTheRest, hasKeptRoom || isSharedRanked_);
     if (!taken) {
       const bool waitsForKept = !hasKeptRoom && (!urgent_.empty() || rest_.hasGoodStanding(now));
       const bool waitsForRest = restHeld_ < mostForTheRest_ && !rest_.empty();
@@ -348,22 +352,28 @@ class WorkThreads {
       return taken;
     }
     taken->isShared = taken->isOfTheRest || !hasKeptRoom;
+    if (taken->isShared) isSharedRanked_ = !isSharedRanked_;
     busy_.take(pool_, taken->isShared);
     restHeld_ += taken->isOfTheRest ? 1 : 0;
     return taken;
   }
 
   // Under the lock: of the sources whose work may be taken, the one whose turn it is gives its next job, urgent work
-  // first.
-  std::optional<Taken> next(std::chrono::steady_clock::time_point now, bool takesTheRest) {
+  // first; for a kept thread, of the lowest rank that waits.
+  std::optional<Taken> next(std::chrono::steady_clock::time_point now, bool takesTheRest, bool isKept) {
     std::optional<Source> turn;
+    std::uint32_t rank = 0;
     const auto consider = [&](const Posted& job) {
-      if (!turn || sources_.isBefore(job.source, *turn)) turn = job.source;
+      const std::uint32_t its = isKept ? job.keptRank : 0;
+      if (!turn || its < rank || (its == rank && sources_.isBefore(job.source, *turn))) {
+        turn = job.source;
+        rank = its;
+      }
     };
     urgent_.forEachNext(now, false, consider);
     rest_.forEachNext(now, !takesTheRest, consider);
     if (!turn) return std::nullopt;
-    const auto ofTurn = [&](const Posted& job) { return job.source == *turn; };
+    const auto ofTurn = [&](const Posted& job) { return job.source == *turn && (!isKept || job.keptRank == rank); };
     std::optional<Taken> taken;
     if (auto urgent = urgent_.takeAmong(now, false, ofTurn)) {
       taken = Taken{std::move(urgent->whose), std::move(urgent->job), true};
@@ -388,8 +398,9 @@ class WorkThreads {
   SourceTurns sources_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
-  int restHeld_ = 0;  // Threads that hold work not in good standing.
-  int pending_ = 0;   // Only on the loop's thread.
+  int restHeld_ = 0;             // Threads that hold work not in good standing.
+  bool isSharedRanked_ = false;  // Whether the next job on a shared thread goes by its rank.
+  int pending_ = 0;              // Only on the loop's thread.
   std::vector<std::jthread> threads_;
 };
 

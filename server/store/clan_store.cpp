@@ -139,6 +139,13 @@ std::vector<int> ClanStore::members(int clanId) {
   return integers(database_.query("SELECT player FROM clan_members WHERE clan = ? ORDER BY since, player", clanId));
 }
 
+std::vector<int> ClanStore::membersWithin(int first, int end) {
+  return integers(database_.query(
+      "SELECT player FROM clan_members WHERE player >= ? AND player < ? AND clan IN (SELECT id FROM clans) "
+      "ORDER BY player",
+      first, end));
+}
+
 std::optional<int> ClanStore::clanOf(int playerId) {
   return firstInteger(database_.query("SELECT clan FROM clan_members WHERE player = ?", playerId));
 }

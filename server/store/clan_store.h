@@ -60,6 +60,9 @@ class ClanStore {
 
   // In the order in which they joined.
   std::vector<int> members(int clanId);
+  // The members of every clan whose ids lie from the first up to, but not including, the end, by id: in one look,
+  // where a clan at a time would take a look for each.
+  std::vector<int> membersWithin(int first, int end);
   std::optional<int> clanOf(int playerId);
   // The clan that the player is a member of.
   std::optional<ClanRecord> clanOfMember(int playerId);

@@ -1,5 +1,9 @@
 #include "server/store/store.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "server/player/records.h"
@@ -16,6 +20,10 @@ namespace stockade::server {
 namespace {
 
 constexpr std::size_t kProblemsShown = 400;
+// The records that the start's check holds unparsed at once, and the threads that parse them: with the one that lays
+// out the robots' villages meanwhile, the start holds four cores at most, as serving does.
+constexpr std::size_t kStartBatch = 512;
+constexpr unsigned kMostStartReaders = 3;
 
 constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS accounts (
@@ -84,13 +92,48 @@ void Store::checkIntegrity(const std::filesystem::path& file) {
 }
 
 void Store::findDamagedPlayers() {
-  for (Rows rows = database_.query("SELECT id, state FROM players"); rows.next();) {
-    try {
-      readPlayer(rows.integer(0), rows.text(1));
-    } catch (const std::exception& error) {
-      noteDamaged(rows.integer(0), error.what());
+  // Parsing the records is most of what a start costs: a few threads parse a batch at once, and what they found is
+  // taken in the order of the ids, as one thread would.
+  struct Record {
+    int id = 0;
+    bool isNamed = false;
+    std::string state;
+    std::optional<Player> player;
+    std::string flaw;
+  };
+  const unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostStartReaders);
+  std::vector<Record> batch;
+  const auto takeBatch = [&] {
+    std::atomic<std::size_t> next = 0;
+    const auto parse = [&] {
+      for (std::size_t index; (index = next++) < batch.size();) {
+        Record& record = batch[index];
+        try {
+          record.player = readPlayer(record.id, record.state);
+        } catch (const std::exception& error) {
+          record.flaw = error.what();
+        }
+      }
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (unsigned helper = 1; helper < readers; ++helper) helpers.emplace_back(parse);
+      parse();
     }
+    for (Record& record : batch) {
+      if (!record.player) {
+        noteDamaged(record.id, record.flaw);
+      } else if (record.isNamed) {
+        readAtStart_.emplace(record.id, std::move(*record.player));
+      }
+    }
+    batch.clear();
+  };
+  for (Rows rows = database_.query("SELECT id, state, name != '' FROM players ORDER BY id"); rows.next();) {
+    batch.push_back({.id = rows.integer(0), .isNamed = rows.integer(2) != 0, .state = rows.text(1)});
+    if (batch.size() == kStartBatch) takeBatch();
   }
+  takeBatch();
 }
 
 void Store::noteDamaged(int playerId, const std::string& why) {
@@ -115,6 +158,7 @@ int Store::nextPlayerId() { return integers(database_.query("SELECT max(id) FROM
 
 std::optional<Player> Store::player(int id) {
   if (isDamaged(id)) return std::nullopt;
+  if (auto read = readAtStart_.extract(id)) return std::move(read.mapped());
   Rows rows = database_.query("SELECT state FROM players WHERE id = ?", id);
   if (!rows.next()) return std::nullopt;
   try {
@@ -157,6 +201,7 @@ std::map<std::string, int> Store::photosShown() {
 }
 
 void Store::save(const Player& player) {
+  readAtStart_.erase(player.id);
   database_.run("REPLACE INTO players VALUES (?, ?, ?)", player.id, player.profile.name, toJson(player));
 }
 

@@ -37,8 +37,11 @@ class Store {
   void save(const Account& account);
 
   int nextPlayerId();
-  // Absent for a damaged record too, which is then never written over.
+  // Absent for a damaged record too, which is then never written over. A named record read whole by the check at the
+  // start is handed over as it was read the first time it is asked for, unless it has been written since.
   std::optional<Player> player(int id);
+  // Lets go of the records read at the start that nobody has asked for.
+  void forgetReadAtStart() { readAtStart_.clear(); }
   bool isDamaged(int playerId) const { return damaged_.contains(playerId); }
   std::optional<int> playerNamed(const std::string& name);
   // Damaged records left out.
@@ -81,6 +84,9 @@ class Store {
 
   Database database_;
   std::set<int> damaged_;
+  // Parsing a record is most of what a start costs, and every named one is asked for once before anybody is served:
+  // the check parses each once, and keeps the named ones for that.
+  std::map<int, Player> readAtStart_;
 };
 
 }  // namespace stockade::server

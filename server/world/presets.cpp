@@ -227,7 +227,9 @@ Player presetPlayer(Preset preset) {
   return late();
 }
 
-bool isRobot(int id) { return id >= kFirstRobotId && id < robotId(kTopHallLevel + 1, 0); }
+IdRange robotIds() { return {kFirstRobotId, robotId(kTopHallLevel + 1, 0)}; }
+
+bool isRobot(int id) { return id >= robotIds().first && id < robotIds().end; }
 
 int robotId(int townHallLevel, int index) { return kFirstRobotId + (townHallLevel - 1) * kRobotsPerLevel + index; }
 

@@ -17,6 +17,12 @@ inline constexpr int kRobotsPerLevel = 100;
 // Robots are never stored: their id says who they are, and a raid leaves no mark on them.
 int robotId(int townHallLevel, int index);
 bool isRobot(int id);
+// The ids that robots go by: from the first up to, but not including, the end.
+struct IdRange {
+  int first = 0;
+  int end = 0;
+};
+IdRange robotIds();
 // Absent for the id of anybody else.
 std::optional<Player> robotWithId(int id);
 

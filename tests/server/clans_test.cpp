@@ -12,6 +12,7 @@
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/donation_store.h"
+#include "server/world/presets.h"
 #include "server/world/residents.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
@@ -401,6 +402,26 @@ TEST_F(Clans, AStoreFromBeforeKeepsNothingOfItsEndedClansForTheNext) {
   server->editWorld([owls](Exchange& world) {
     EXPECT_THAT(chatHistory(world.store().database(), {CLAN_CHAT, owls}), IsEmpty());
     EXPECT_THAT(DonationStore(world.store().database()).callsOf(owls), IsEmpty());
+  });
+}
+
+// Every entry weighs the robots of the clans, a veteran's too, in one look: they are the members of the clans that
+// stand, whatever their clan, and no one else.
+TEST_F(Clans, TheRobotsOfEveryClanThatStandsAreFoundInOneLook) {
+  begin(Preset::kVeteran);
+  server->editWorld([](Exchange& world) {
+    ClanStore clans(world.store().database());
+    std::vector<int> robots;
+    for (const ClanRecord& clan : clans.clans()) {
+      std::ranges::copy_if(clans.members(clan.id), std::back_inserter(robots), isRobot);
+    }
+    std::ranges::sort(robots);
+    ASSERT_THAT(robots, Not(IsEmpty()));
+    const auto [first, end] = robotIds();
+    int outside = first;  // A robot of no clan, set down in one that has ended.
+    while (clans.clanOf(outside)) ++outside;
+    world.store().database().run("INSERT INTO clan_members VALUES (?, 999999, 0)", outside);
+    EXPECT_EQ(clans.membersWithin(first, end), robots);
   });
 }
 

@@ -7,8 +7,10 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/ranking/ranking_packets.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/store/database.h"
+#include "server/store/store.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
@@ -108,6 +110,49 @@ TEST_F(Damage, ARecordThatLacksWhatTheRulesNeedIsRefusedAsADamagedOne) {
     Database database(home / "server.db", false);
     database.run("UPDATE players SET state = ? WHERE id = ?", untouched, annId);
   }
+}
+
+// The start's check parses the records a batch at a time on several threads: each record is weighed as its own, in
+// every batch, and the named ones are handed on to the world as they were read.
+TEST_F(Damage, TheStartWeighsEveryRecordOfAManyBatchWorldAsItsOwn) {
+  constexpr int kCopies = 1200;
+  constexpr int kFirstCopy = 5000;
+  const std::vector<int> damaged{kFirstCopy + 3, kFirstCopy + 600, kFirstCopy + 1111};
+  {
+    Database database(home / "server.db", false);
+    database.run(
+        "WITH RECURSIVE copies(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM copies WHERE n + 1 < ?) "
+        "INSERT INTO players SELECT ? + n, 'Copy' || n, json_set(state, '$.id', ? + n, '$.profile.name', 'Copy' || n) "
+        "FROM copies, players WHERE players.id = ?",
+        kCopies, kFirstCopy, kFirstCopy, annId);
+    for (const int id : damaged) database.run("UPDATE players SET state = '{' WHERE id = ?", id);
+  }
+  LocalServer server(options());
+  for (const int id : damaged) {
+    EXPECT_THAT(log.text(), HasSubstr(fmt::format("the record of player {} cannot be read", id)));
+  }
+  const std::string said = log.text();
+  int told = 0;
+  for (std::size_t at = 0; (at = said.find("cannot be read", at)) != std::string::npos; ++at) ++told;
+  EXPECT_EQ(told, std::ssize(damaged));
+  server.editWorld([&](Exchange& exchange) {
+    EXPECT_EQ(exchange.namedCount(), 2 + kCopies - std::ssize(damaged));
+    for (const int id : {kFirstCopy, kFirstCopy + 512, kFirstCopy + kCopies - 1}) {
+      const Player* copy = exchange.lookAt(id);
+      ASSERT_NE(copy, nullptr) << id;
+      EXPECT_EQ(copy->profile.name, fmt::format("Copy{}", id - kFirstCopy));
+    }
+  });
+}
+
+// A record that the start's check read, but that was written before anybody asked for it, is handed over as written.
+TEST_F(Damage, ARecordWrittenSinceTheStartsCheckIsHandedOverAsWritten) {
+  Player ann = LocalServer(options()).player("annabel");
+  Store store(home.path(), false);
+  ann.level += 3;
+  store.save(ann);
+  EXPECT_EQ(store.player(annId), ann);
+  EXPECT_EQ(store.player(annId), ann) << "asked again, it is read from the database as it stands";
 }
 
 TEST_F(Damage, ADatabaseThatFailsItsCheckStopsTheStartAndSaysWhy) {

@@ -561,6 +561,49 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   EXPECT_LT(crowdAnswered, kCrowd / 4);
 }
 
+// A crowd spread over many networks, none of which has anybody in the game, registers from all of them at once: a
+// player in the game who registers beside it waits for the checks under way and one of the crowd's at most, not for one
+// of each of its networks, as the sources' turns alone would have it.
+TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
+  constexpr int kNetworks = 32;
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  RawClient player = entered("annabel");
+  const auto pollUntilRead = [&](long registrations) {
+    for (long read = 0; read < registrations;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_REGISTER);
+    }
+  };
+  server->takeRequests();
+  std::vector<RawClient> crowd;
+  for (int network = 0; network < kNetworks; ++network) {
+    RawClient& client = crowd.emplace_back(
+        server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
+    client.send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
+  }
+  pollUntilRead(kNetworks);
+  RawClient newcomer = connect();
+  newcomer.send(RegisterRequest{"newcomer", "secret12"});
+  pollUntilRead(1);
+
+  int crowdAnswered = 0;
+  std::optional<RegisterReply> made;
+  while (!made) {
+    server->poll(1);
+    for (RawClient& member : crowd) {
+      member.readArrived();
+      while (const std::optional<Packet> answer = member.nextArrived())
+        crowdAnswered += answer->id == RegisterReply::kId;
+    }
+    ASSERT_TRUE(newcomer.readArrived());
+    if (const std::optional<Packet> answer = newcomer.nextArrived()) made = decode<RegisterReply>(answer->body);
+  }
+  EXPECT_EQ(made->result, FLAG_ACC_CREATE_SUCC);
+  // Those under way when it came, and one that the shared thread took while its own was worked out.
+  EXPECT_LT(crowdAnswered, kNetworks / 8);
+}
+
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no
 // device's id.
 TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {

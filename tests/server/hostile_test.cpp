@@ -39,6 +39,7 @@
 #include "server/game.h"
 #include "server/http/uploads.h"
 #include "server/net/loopback_peers.h"
+#include "server/net/sockets.h"
 #include "server/store/chat_store.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
@@ -872,6 +873,53 @@ TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
     EXPECT_GE(statuses.size(), std::size_t{kForeignUploads});
     EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
   }
+}
+
+// An owner's own upload that waits in the services' room for the look that will find it is not pushed out of the room
+// by a flood of newcomers that have each begun a request: those make way for each other first.
+TEST_F(Hostile, AnOwnersUploadWaitingForALookIsNotPushedOutOfTheRoomByAFlood) {
+  constexpr int kPlayers = 4;
+  constexpr int kNewcomers = 600;  // Well past the room's 256.
+  const Owner owner = ownerOf(kPlayers, 24);
+  const auto& [players, ids, path, forged] = owner;
+  ASSERT_THAT(ids, ::testing::Each(::testing::Ne(0)));
+  const int services = portOf(server->servicesUrl());
+  // Foreign uploads one after another spend what is in hand for looks of this process whole, so that the owner's
+  // upload below, which lies at none of its places, waits for the next.
+  EXPECT_THAT(statusesFromAnotherProcess(services, forged), ::testing::Each(403));
+  std::vector<Descriptor> beyondThePlaces;
+  for (std::size_t file = 0; file < DescriptorPlaces::kMost; ++file) {
+    beyondThePlaces.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+  RawHttp own(services);
+  ASSERT_TRUE(own.write(fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 3\r\n\r\nown",
+                                    path, photoOf(ids[0]))));
+  std::array<int, 2> pipe{};
+  const pid_t child = forkWritingTo(pipe);
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+    constexpr std::string_view kBegun = "POST /1/photo/upload HTTP/1.1\r\nHost: here\r\n";
+    for (int newcomer = 0; newcomer < kNewcomers; ++newcomer) {
+      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+      const sockaddr_in address{
+          .sin_family = AF_INET, .sin_port = htons(services), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+      if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) break;
+      ::send(socket, kBegun.data(), kBegun.size(), MSG_NOSIGNAL);
+    }
+    // The newcomers stay until the owner's upload has been answered, well within the second.
+    const char done = 1;
+    const bool isTold = ::write(pipe[1], &done, 1) == 1;
+    const timespec second{.tv_sec = 1, .tv_nsec = 0};
+    ::nanosleep(&second, nullptr);
+    _exit(isTold ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  char done = 0;
+  EXPECT_EQ(::read(pipe[0], &done, 1), 1);
+  ::close(pipe[0]);
+  EXPECT_EQ(own.status(), 200);
+  int exit = 0;
+  waitpid(child, &exit, 0);
 }
 
 // Every address of 127.0.0.0/8 is this machine's, so another process can hold connections to the game from the very

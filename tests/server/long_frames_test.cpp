@@ -618,6 +618,36 @@ TEST_F(LongFrames, ACheckPastItsAccountsMinuteChargesTheAccountAsARefutedClaim) 
   EXPECT_GE(server->loopCostOf("rogue"), static_cast<std::size_t>(std::chrono::microseconds(1min).count()));
 }
 
+// A claimed battle's check past what its account's logs may still cost this minute is read while its frame fits in
+// what is left, answered as refused and its battle ended; past that, its connection is ended at the frame's head,
+// unread and unanswered.
+TEST_F(LongFrames, ACheckPastItsAccountsMinuteIsAnsweredAsRefusedWhileItsFrameFits) {
+  const int rogueId = server->addAccount("rogue", "secret", Preset::kLate, "");
+  server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = reentered("rogue");
+  const WireBytes longest = frameOf(toPayload(longestCheck()));
+  // Of no battle, four are read whole, each spending what it unpacks to, which leaves room for two frames more.
+  for (int sent = 0; sent < 4; ++sent) {
+    write(*rogue, longest);
+    ASSERT_TRUE(rogue->await<BattleResultReply>());
+  }
+  ASSERT_THAT(refusalsWith("all that they may this minute"), IsEmpty());
+  for (int claimed = 0; claimed < 2; ++claimed) {
+    claim(*rogue);
+    write(*rogue, longest);
+    EXPECT_EQ(rogue->await<BattleResultReply>().value_or(BattleResultReply{-1}).result, FLAG_CHECK_BATTLE_FAIL);
+    EXPECT_THAT(refusalsWith("all that they may this minute"), Not(IsEmpty())) << claimed;
+    server->editWorld([&](Exchange& exchange) {
+      const std::optional<Raid> raid = exchange.store().raidOf(rogueId);
+      EXPECT_TRUE(!raid || raid->isSettled) << claimed;
+    });
+  }
+  claim(*rogue);
+  write(*rogue, longest);
+  EXPECT_TRUE(isEnded(*rogue));
+  EXPECT_EQ(server->fightsFought(), 0);
+}
+
 // Only a log from a player in the game may be longer than any other request needs; any other long frame ends its
 // connection as soon as its length and id have come, with next to nothing of it read.
 TEST_F(LongFrames, OnlyALogFromAPlayerInTheGameMayBeLong) {

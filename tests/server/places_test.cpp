@@ -84,6 +84,15 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   places.letGo(at("127.0.0.2"));
   EXPECT_EQ(places.heldByAddress(at("127.0.0.2")), 0);
   EXPECT_EQ(places.heldByNetwork(at("127.0.0.2").network), 1);
+  // A player in the game counts for its whole network until it leaves, and no leaving counts below none.
+  places.enter(at("127.0.0.3"));
+  EXPECT_TRUE(places.hasPlayerInGame(at("127.0.0.9")));
+  EXPECT_FALSE(places.hasPlayerInGame(at("127.0.1.3")));
+  places.leave(at("127.0.0.3"));
+  places.leave(at("127.0.0.3"));
+  EXPECT_FALSE(places.hasPlayerInGame(at("127.0.0.3")));
+  places.enter(at("127.0.0.3"));
+  EXPECT_TRUE(places.hasPlayerInGame(at("127.0.0.3")));
 
   // Within its share: fewer than the places over the networks that hold any, over its network's addresses that do.
   SharedPlaces shared;

@@ -505,5 +505,130 @@ TEST(SecretWorkers, ANewcomersRegistrationWaitsBehindOneOfEachOtherSourcesNotAll
   // After the holder, at most one of the crowd's.
   EXPECT_LE(std::ranges::find(hashed, "newcomer") - hashed.begin(), 2);
 }
+
+// The hashes' kept thread takes a player's check, of a network that plays or of the owner's side, before a crowd's
+// that is spread over many networks, each of which holds more places than the player's, or has none in the game;
+// counted, it waits behind one of theirs at most, on the shared thread, where the sources' turns alone would put it
+// behind one of each of their networks. The shared thread still takes every one of the crowd's.
+TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
+  constexpr int kNetworks = 64;
+  struct Case {
+    const char* what;
+    bool isLogin;  // The crowd's and the player's are logins of the owner's side; else registrations.
+    SourceStanding crowds;
+    SourceStanding players;
+  };
+  const Case kCases[] = {
+      {"registrations of networks with nobody in the game", false, {false, 1}, {true, 2}},
+      {"owners' logins of networks that hold more places", true, {true, 8}, {true, 2}},
+  };
+  for (const auto& [what, isLogin, crowds, players] : kCases) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::vector<std::string> hashed;
+    BusyThreads busy(2);  // One kept for the hashes, one shared.
+    SecretWorkers workers(2, {&busy, 1}, nullptr, [&](SecretWork& work) {
+      const std::string name = work.account.empty() ? work.hashes.front() : work.account;
+      {
+        const std::scoped_lock lock(mutex);
+        hashed.push_back(name);
+      }
+      if (name.starts_with("holder")) released.wait();
+      return PreparedSecrets{};
+    });
+    const auto work = [&](const std::string& name) {
+      if (!isLogin) return SecretWork{.hashes = {name}};
+      SecretWork check{.checks = {{"secret", "hash"}}, .account = name};
+      check.isOwners = true;
+      return check;
+    };
+    const auto awaitHashed = [&](std::size_t count) {
+      for (;;) {
+        {
+          const std::scoped_lock lock(mutex);
+          if (hashed.size() >= count) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    std::uint64_t key = 0;
+    // The player's network was served a moment ago, and the crowd's never: in turns alone, each of them comes first.
+    workers.post(++key, work("holder-kept"), sourceAt("127.0.0.1"), players);
+    awaitHashed(1);
+    workers.post(++key, work("holder-shared"), sourceAt("127.0.9.1"), crowds);
+    awaitHashed(2);
+    for (int network = 0; network < kNetworks; ++network) {
+      workers.post(++key, work(fmt::format("crowd{:02}", network)),
+                   sourceAt(fmt::format("127.1.{}.1", network).c_str()), crowds);
+    }
+    workers.post(++key, work("player"), sourceAt("127.0.0.1"), players);
+    release.set_value();
+    for (std::size_t done = 0; done < key;) {
+      done += workers.takeDone().size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::scoped_lock lock(mutex);
+    ASSERT_EQ(hashed.size(), key) << what;
+    // After the two holders, at most one of the crowd's.
+    EXPECT_LE(std::ranges::find(hashed, "player") - hashed.begin(), 3) << what;
+  }
+}
+
+// A shared thread takes every other check by its rank too: an owner's seventh login of a minute, which no longer goes
+// on the kept thread, waits there behind one of a crowd's many networks at most, not one of each.
+TEST(SecretWorkers, AnOwnersSeventhLoginWaitsBehindOneOfACrowdsManyNetworksOnTheSharedThread) {
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> hashed;
+  BusyThreads busy(1);  // One shared thread alone.
+  SecretWorkers workers(1, {&busy, 0}, nullptr, [&](SecretWork& work) {
+    const std::string name = work.account.empty() ? work.hashes.front() : work.account;
+    {
+      const std::scoped_lock lock(mutex);
+      hashed.push_back(name);
+    }
+    if (name == "holder") released.wait();
+    return PreparedSecrets{};
+  });
+  const auto awaitHashed = [&](std::size_t count) {
+    for (;;) {
+      {
+        const std::scoped_lock lock(mutex);
+        if (hashed.size() >= count) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  const auto login = [] {
+    SecretWork check{.checks = {{"secret", "hash"}}, .account = "owner"};
+    check.isOwners = true;
+    return check;
+  };
+  const SourceStanding home{true, 2};
+  std::uint64_t key = 0;
+  for (std::size_t each = 0; each < ChecksByAccount::kAMinute; ++each)
+    workers.post(++key, login(), sourceAt("127.0.0.1"), home);
+  awaitHashed(ChecksByAccount::kAMinute);
+  workers.post(++key, SecretWork{.hashes = {"holder"}}, sourceAt("127.0.9.1"), {false, 1});
+  awaitHashed(ChecksByAccount::kAMinute + 1);
+  for (int network = 0; network < 64; ++network) {
+    workers.post(++key, SecretWork{.hashes = {"crowd"}}, sourceAt(fmt::format("127.1.{}.1", network).c_str()),
+                 {false, 1});
+  }
+  workers.post(++key, login(), sourceAt("127.0.0.1"), home);
+  release.set_value();
+  for (std::size_t done = 0; done < key;) {
+    done += workers.takeDone().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::scoped_lock lock(mutex);
+  ASSERT_EQ(hashed.size(), key);
+  const auto seventh = std::find(hashed.begin() + ChecksByAccount::kAMinute, hashed.end(), "owner");
+  // After the six and the holder, at most one of the crowd's.
+  EXPECT_LE(seventh - hashed.begin(), static_cast<long>(ChecksByAccount::kAMinute) + 2);
+}
+
 }  // namespace
 }  // namespace stockade::server

@@ -71,6 +71,12 @@ constexpr double kMostServerCores = 4;
 constexpr double kMostMemoryMiB = 200.0 * 1000 * 1000 / (1024 * 1024);
 // The most rogues whose checks the crowd keeps.
 constexpr int kMostRogues = 400;
+// Fresh accounts claim once a minute each, spread over it: a refuted claim costs its account a minute, after which
+// it is as new again.
+constexpr auto kFreshEvery = std::chrono::minutes(1);
+constexpr int kMostFresh = 400;
+constexpr int kFreshTroops = 500;  // Dropped at first, fewer where their log grows past what the loop reads.
+constexpr int kFreshDropsApart = HeadlessRaid::kFightFrames / kFreshTroops;  // In frames.
 // Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
 // second at most, so these hold some eight minutes of a run.
 constexpr std::size_t kChecksKept = 512;
@@ -97,6 +103,9 @@ struct Verdict {
   double settlement = 0;
   double fightHere = 0;  // The same fight on a thread of the measure, once the verdict has come.
   StepWindow::Mosts mosts{};
+  // Whether a raid of the raider's was settled before it, within the minute: its account is vouched for, and its
+  // waits are counted apart from every other connection's, none of which is.
+  bool isVouched = false;
 };
 
 class KeptResult final : public BattleReportSink {
@@ -126,6 +135,16 @@ struct CrowdCounts {
     std::array<std::atomic<std::int64_t>, kChecksKept> answeredAt{};
   };
   std::array<Checks, kMostRogues> checksOf{};
+  // When the rogues and the fresh accounts begin to claim, in the steady clock's nanoseconds: 0 until the measure opens
+  // its window, so that their first fights fall within it. Each has entered once before.
+  std::atomic<std::int64_t> claimFrom = 0;
+  // What the fresh accounts sent and had answered: their false claims, each with a short log, and of those answered,
+  // the ones refused; and how many troops their last log dropped.
+  std::atomic<int> freshClaims = 0;
+  std::atomic<int> freshAnswered = 0;
+  std::atomic<int> freshRefuted = 0;
+  std::atomic<int> freshTroops = kFreshTroops;
+  std::atomic<std::int64_t> freshLogBytes = 0;  // Of the last log, unpacked.
 };
 
 std::int64_t nanosNow() { return Clock::now().time_since_epoch().count(); }
@@ -134,18 +153,23 @@ Clock::time_point fromNanos(std::int64_t nanos) { return Clock::time_point(Clock
 // Of the rogues' checks that the account allowance let through, those answered before the window's end, and of them
 // those written after it opened: a server that keeps to the allowance fought each of the first before it answered it,
 // and each of the second within the window. The allowance is worked out again by its own rule from each rogue's first
-// check on, from when the crowd wrote each: a check is fought only where its whole cost fits in what the account's
-// last minute left, and one refused still spends its bytes on the wire. So each rogue has its first four fought at
-// once, then none until the first of them has left the minute, and past that one in a minute and a second, as the
-// refused ones fill what the fought one leaves; how many a window finds depends on where in that round it opens, and
-// on how long the first ones waited for a thread. Only answered checks count, as one fought may still wait for its
-// answer at the end; a check that the allowance refuses, which charges its account as a refuted claim, leaves its
-// rogue with no answer, so where the server reads a check in a later second of the minute than it was written in and
-// lets through the rogue's next one in its place, that one is fought and this one not counted. Empty where a rogue
-// wrote more checks than are kept.
+// check on, from when the crowd wrote each. A check is read only where its frame is no longer than what the account's
+// last minute left, or than any request's may be, and else its connection is ended at its head, unread, unanswered
+// and uncharged; one read is fought where its whole cost fits in what is left, and else answered as refused, spending
+// its bytes on the wire. So each rogue has its first four fought at once and the next two read and refused, then
+// none until the first of them has left the minute, and past that one each time another leaves it; how many a window
+// finds depends on where in that round it opens, and on how long the first ones waited for a thread. Only answered
+// checks count, as one fought may still wait for its answer at the end; where the server reads a check in a later
+// second than it was written in and lets through the rogue's next one in its place, that one is fought and this one
+// not counted. Empty where a rogue wrote more checks than are kept.
 struct LetThrough {
   int answered = 0;
   int withinWindow = 0;
+  // Of the checks that the allowance refused, those read and answered, those read and not answered, and those
+  // ended at their head that were answered all the same (the last check of each rogue aside, which may be on its way).
+  int refusedAnswered = 0;
+  int refusedUnanswered = 0;
+  int endedAnswered = 0;
 };
 std::optional<LetThrough> checksLetThrough(const CrowdCounts& counts, int rogues, Clock::time_point from,
                                            Clock::time_point to) {
@@ -161,9 +185,15 @@ std::optional<LetThrough> checksLetThrough(const CrowdCounts& counts, int rogues
     server::Allowance allowance(server::logs::kCheckBytesPerMinute, server::logs::kAllowanceWindow);
     for (std::size_t check = 0; check < written; ++check) {
       const Clock::time_point at = fromNanos(checks.writtenAt[check]);
-      const bool fits = cost <= allowance.room("rogue", at);
-      allowance.spend("rogue", fits ? cost : wire, at);
+      const std::size_t room = allowance.room("rogue", at);
+      const bool isRead = wire <= std::max(server::logs::kMostPlainFrame, room);
+      const bool fits = isRead && cost <= room;
+      if (isRead) allowance.spend("rogue", fits ? cost : wire, at);
       const std::int64_t answered = checks.answeredAt[check];
+      if (!fits && check + 1 < written) {
+        if (isRead) ++(answered == 0 ? letThrough.refusedUnanswered : letThrough.refusedAnswered);
+        if (!isRead && answered != 0) ++letThrough.endedAnswered;
+      }
       if (!fits || answered == 0 || fromNanos(answered) > to) continue;
       ++letThrough.answered;
       if (at >= from) ++letThrough.withinWindow;
@@ -198,13 +228,24 @@ class IdleRogues {
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
 class Crowd {
  public:
-  Crowd(int port, int rogues, int chatters, CrowdCounts& counts)
+  Crowd(int port, int rogues, int chatters, int fresh, CrowdCounts& counts)
       : port_(port), counts_(counts), longestCheck_(longestLogFrame()) {
     // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
     for (int rogue = 0; rogue < rogues; ++rogue) {
       threads_.emplace_back([this, rogue, rogues] {
+        awaitClaims(fmt::format("rogue{:03}", rogue));
         std::this_thread::sleep_for(std::chrono::milliseconds(kEachSecond) * rogue / rogues);
         claim(rogue);
+      });
+    }
+    // And the fresh accounts over the minute.
+    for (int account = 0; account < fresh; ++account) {
+      threads_.emplace_back([this, account, fresh] {
+        const std::string name = fmt::format("fresh{:03}", account);
+        awaitClaims(name);
+        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(kFreshEvery) * account /
+                                    fresh);
+        claimFresh(name);
       });
     }
     for (int chatter = 0; chatter < chatters; ++chatter)
@@ -212,12 +253,25 @@ class Crowd {
   }
 
  private:
+  // Enters once, and waits for the measure to let the claims begin.
+  void awaitClaims(const std::string& account) {
+    for (bool entered = false; !entered;) {
+      try {
+        RawClient member(port_);
+        entered = member.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0;
+      } catch (const std::exception&) {
+      }
+      if (!entered) std::this_thread::sleep_for(kEachSecond);
+    }
+    ++counts_.entered;
+    while (counts_.claimFrom == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
   // Once a second a search, a false victory signed rightly, and the longest check; a connection whose log was
   // refused gets none fought again, so the rogue comes back on a new one.
   void claim(int index) {
     const std::string account = fmt::format("rogue{:03}", index);
     const Settings keys = loadSettings();
-    bool hasEntered = false;
     for (;;) {
       const auto next = Clock::now() + kEachSecond;
       // A login or search refused is tried again at once; a connection that went through, or that the server
@@ -228,7 +282,6 @@ class Crowd {
         RawClient rogue(port_);
         ++counts_.logins;
         if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0) {
-          if (!std::exchange(hasEntered, true)) ++counts_.entered;
           rogue.send(MultiBattleRequest{});
           ++counts_.searches;
           const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
@@ -255,6 +308,61 @@ class Crowd {
       }
       --counts_.claiming;
       if (!again) std::this_thread::sleep_until(next);
+    }
+  }
+
+  // Once a minute a search, a raid of its own army, and a false claim of it with a short log, one that the loop reads
+  // itself: the raid's own log less its last entry before the end, which every start of the server's fight of it
+  // follows until its last blow, the most that a log of that length costs the fight threads. An account new to the
+  // fights, whose claims have not been refuted within the minute, is in good standing with such a log, as an honest
+  // raider's first battle is.
+  void claimFresh(const std::string& account) {
+    const Settings keys = loadSettings();
+    for (;;) {
+      const auto next = Clock::now() + kFreshEvery;
+      try {
+        RawClient fresh(port_);
+        if (fresh.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0) {
+          fresh.send(MultiBattleRequest{});
+          const auto sign = fresh.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+          const auto found = fresh.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+          if (sign && found && found->result == FLAG_REQUEST_BATTLE_SUCC) {
+            const int troops = counts_.freshTroops;
+            std::vector<RaidDrop> drops;
+            // Spread over the whole battle, so that it lasts until its time runs out, with troops on the field all
+            // along.
+            for (int drop = 0; drop < troops; ++drop) {
+              drops.push_back({drop * kFreshDropsApart, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+            }
+            KeptResult kept;
+            HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+            raid.run();
+            std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
+            const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+            const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                           [&](const replayAction& entry) { return entry.time < end->time; });
+            if (kept.result && end != log.end() && last != log.rend()) log.erase(std::next(last).base());
+            const BattleCheckRequest check{log};
+            const std::size_t unpacked = encode(check).body.size();
+            counts_.freshLogBytes = static_cast<std::int64_t>(unpacked);
+            if (kept.result && !server::logs::isLong(unpacked)) {
+              fresh.send(signerOf(sign->sign, keys).result(*kept.result));
+              fresh.send(check);
+              ++counts_.freshClaims;
+              if (const auto answer = fresh.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
+                ++counts_.freshAnswered;
+                if (answer->result != FLAG_CHECK_BATTLE_SUCC) ++counts_.freshRefuted;
+              }
+            } else if (kept.result) {
+              counts_.freshTroops = std::max(1, troops * 3 / 4);  // Too long for the loop: fewer troops next time.
+              continue;
+            }
+          }
+        }
+      } catch (const std::exception&) {
+        // A connection that the server ended.
+      }
+      std::this_thread::sleep_until(next);
     }
   }
 
@@ -294,9 +402,9 @@ class Crowd {
 // The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
-  CrowdProcess(int port, int rogues, int chatters)
-      : ForkedCrowd(rogues + chatters > 0, [&](CrowdCounts& counts) {
-          Crowd crowd(port, rogues, chatters, counts);
+  CrowdProcess(int port, int rogues, int chatters, int fresh)
+      : ForkedCrowd(rogues + chatters + fresh > 0, [&](CrowdCounts& counts) {
+          Crowd crowd(port, rogues, chatters, fresh, counts);
           for (;;) pause();
         }) {}
 };
@@ -304,11 +412,15 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 // A verdict past the goal, with what it waited for by the server's own timing of each step within it, whichever took
 // most: the server's order (a wait to be read, a turn that passed the connection over, a wait for a fight thread),
 // the machine's cores (its fight's time off a core, beside the server's threads' wait for one), or the server's own
-// work (its fight on a core, a turn of the loop).
+// work (its fight on a core, a turn of the loop). Of a vouched raider, the waits to be read and for a fight thread are
+// its own kinds, as nobody of the crowd is vouched for; the crowd's waits, of the chatters that keep up and of the
+// rogues passed over for their cost, are the server's order for others, not for it.
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
-  const double order = std::max({most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait),
-                                 most(server::Step::kPassedOver), most(server::Step::kStandingFightWait)});
+  const double order = verdict.isVouched
+                           ? std::max({most(server::Step::kVouchedWait), most(server::Step::kVouchedFightWait)})
+                           : std::max({most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait),
+                                       most(server::Step::kPassedOver), most(server::Step::kStandingFightWait)});
   const double offCore = most(server::Step::kStandingFightOffCpu);
   const double work = std::max(most(server::Step::kStandingFight) - offCore, most(server::Step::kTurn));
   const char* waitedFor = offCore >= std::max(order, work) ? "the machine's cores, not the server's order"
@@ -333,7 +445,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
   // second: the server's own by default.
   const int passwordCost = static_cast<int>(state.range(2));
+  // Fresh accounts that each claim a short but costly battle falsely once a minute.
+  const int fresh = static_cast<int>(state.range(3));
   if (rogues > kMostRogues) return state.SkipWithError("more rogues than the crowd keeps the checks of");
+  if (fresh > kMostFresh) return state.SkipWithError("more fresh accounts than the crowd names");
   int honestId = 0;
   ShieldedVeteran veteran;
   RaidLedger reached;  // The honest raider, the villages that the searches give and the rogues.
@@ -352,6 +467,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       made.addAccount(fmt::format("rogue{:03}", rogue), "secret", server::Preset::kLate, "");
     for (int chatter = 0; chatter < chatters; ++chatter)
       made.addAccount(fmt::format("chatter{:03}", chatter), "secret", server::Preset::kStarter, "");
+    for (int account = 0; account < fresh; ++account) {
+      const std::string name = fmt::format("fresh{:03}", account);
+      made.addAccount(name, "secret", server::Preset::kLate, "");
+      made.edit(name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
+    }
     // Shielded, so that no search is given its village, the honest raider's nor a rogue's.
     veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
     reached.add(made, home, "honest", RaidLedger::Play::kRaids);
@@ -361,9 +481,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       reached.add(made, home, fmt::format("rogue{:03}", rogue), RaidLedger::Play::kRaids);
       reached.cannotWinOutright(fmt::format("rogue{:03}", rogue));
     }
+    for (int account = 0; account < fresh; ++account) {
+      reached.add(made, home, fmt::format("fresh{:03}", account), RaidLedger::Play::kRaids);
+      reached.cannotWinOutright(fmt::format("fresh{:03}", account));
+    }
     std::vector<std::string> accounts{"honest"};
     for (int rogue = 0; rogue < rogues; ++rogue) accounts.push_back(fmt::format("rogue{:03}", rogue));
     for (int chatter = 0; chatter < chatters; ++chatter) accounts.push_back(fmt::format("chatter{:03}", chatter));
+    for (int account = 0; account < fresh; ++account) accounts.push_back(fmt::format("fresh{:03}", account));
     hashAtCost(made, accounts, "secret", passwordCost);
   });
   const Settings keys = loadSettings();
@@ -371,11 +496,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
     return state.SkipWithError("the honest entry fails");
   }
-  const CrowdProcess crowd(server.port(), rogues, chatters);
-  // The window opens on the crowd at its work: once every member has entered, which under the sanitizers takes the
-  // server's loop some seconds of entries at once, and a while after.
+  CrowdProcess crowd(server.port(), rogues, chatters, fresh);
+  // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
+  // of entries at once, and a while after, the chatters at their work; and the claims begin as it opens, so that it
+  // takes in every rogue's first fights, which the account allowance lets through at once.
   for (const auto gathered = Clock::now() + kLongestWait;
-       crowd.counts().entered < rogues + chatters && Clock::now() < gathered;) {
+       crowd.counts().entered < rogues + chatters + fresh && Clock::now() < gathered;) {
     std::this_thread::sleep_for(kCrowdGathers / 50);
   }
   std::this_thread::sleep_for(kCrowdGathers);
@@ -391,7 +517,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int chatsBefore = crowd.counts().chatsSent;
   const CrowdCounts& sent = crowd.counts();
   const std::array sentBefore{sent.logins.load(), sent.searches.load(), sent.results.load(), sent.checks.load()};
+  const std::array freshBefore{sent.freshClaims.load(), sent.freshAnswered.load(), sent.freshRefuted.load()};
   const IdleRogues idle(sent, rogues);
+  crowd.counts().claimFrom = nanosNow();
   std::vector<double> took;         // The search and the settlement of each raid.
   std::vector<double> searches;     // Of each raid, until the battle was found.
   std::vector<double> settlements;  // From its result until its verdict.
@@ -436,7 +564,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
         honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
     took.push_back(searches.back() + settlements.back());
-    verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast()});
+    verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast(),
+                        !verdicts.empty()});
     state.SetIterationTime(took.back());
     {
       const auto from = Clock::now();
@@ -479,7 +608,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // count of fights, past the honest raids' own.
   const auto ended = Clock::now();
   const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
-  const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size());
+  // Less the fresh accounts' short ones, which are fought in good standing, as the honest raider's are and the
+  // rogues' long ones never are.
+  const std::int64_t standingFought =
+      static_cast<std::int64_t>(steps.countOf(server::Step::kStandingFight)) - static_cast<std::int64_t>(took.size());
+  const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size()) - (fresh > 0 ? standingFought : 0);
   state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
   // What the rogues' checks took each, beside the hashes that share their thread, as the failure tells.
   const double meanFight = fought > 0 ? steps.secondsOf(server::Step::kFight) / static_cast<double>(fought) : 0;
@@ -491,6 +624,16 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const std::optional<LetThrough> letThrough = checksLetThrough(crowd.counts(), rogues, measured, ended);
   state.counters["least_rogue_checks_fought"] = letThrough ? letThrough->withinWindow : 0;
   state.counters["least_rogue_checks_fought_in_all"] = letThrough ? letThrough->answered : 0;
+  state.counters["refused_checks_answered"] = letThrough ? letThrough->refusedAnswered : 0;
+  state.counters["refused_checks_unanswered"] = letThrough ? letThrough->refusedUnanswered : 0;
+  state.counters["checks_ended_at_head_answered"] = letThrough ? letThrough->endedAnswered : 0;
+  // The fresh accounts' claims, and what their fights took the thread kept for good standing, which they share with
+  // the honest raider's.
+  state.counters["fresh_claims"] = crowd.counts().freshClaims - freshBefore[0];
+  state.counters["fresh_answered"] = crowd.counts().freshAnswered - freshBefore[1];
+  state.counters["fresh_refuted"] = crowd.counts().freshRefuted - freshBefore[2];
+  state.counters["fresh_troops"] = crowd.counts().freshTroops.load();
+  state.counters["fresh_log_kB"] = static_cast<double>(crowd.counts().freshLogBytes) / 1000;
   const int logs = crowd.counts().logsAnswered - logsBefore;
   const int chats = crowd.counts().chatsSent - chatsBefore;
   // What the rogues sent a second, and their checks against the pace that they keep: a rogue sends a check each
@@ -538,6 +681,20 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
         took.empty() ? 0 : std::ranges::max(took) * 1000);
   }
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
+  // Every fresh account's claim is false, and its short log is fought in good standing, as the honest raider's are.
+  const auto freshAnswered = static_cast<std::int64_t>(state.counters["fresh_answered"]);
+  state.counters["fresh_checks_fought"] = fresh > 0 ? static_cast<double>(standingFought) : 0;
+  if (failure.empty() && fresh > 0 && freshAnswered == 0) failure = "no fresh account's claim was answered meanwhile";
+  if (failure.empty() && state.counters["fresh_refuted"] < freshAnswered) {
+    failure = fmt::format("{} of the fresh accounts' {} false claims answered were upheld",
+                          freshAnswered - static_cast<std::int64_t>(state.counters["fresh_refuted"]), freshAnswered);
+  }
+  if (failure.empty() && fresh > 0 && standingFought < freshAnswered) {
+    failure = fmt::format(
+        "the server fought {} checks in good standing besides the honest raider's, where {} of the "
+        "fresh accounts' were answered",
+        standingFought, freshAnswered);
+  }
   // The promise itself, told apart from the figures' own failures above and named beside them.
   std::vector<std::string> goalsMissed;
   if (!verdicts.empty() && verdicts.front().took > std::chrono::duration<double>(kWorstVerdict).count()) {
@@ -580,14 +737,24 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["chats_sent"] = chats;
 }
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost"})
-    ->Args({0, 0, 2})
-    ->Args({100, 0, 2})
-    ->Args({0, 100, 2})
-    ->Args({100, 100, 2})
-    ->Args({100, 100, 15})
-    ->Args({400, 100, 15})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh"})
+    ->Args({0, 0, 2, 0})
+    ->Args({100, 0, 2, 0})
+    ->Args({0, 100, 2, 0})
+    ->Args({100, 100, 2, 0})
+    ->Args({100, 100, 15, 0})
+    ->Args({400, 100, 15, 0})
     ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Fresh accounts each claiming once a minute, two claims a second in all: a window of half a minute stands beside
+// some sixty of their fights.
+BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh"})
+    ->Args({0, 0, 2, 120})
+    ->Args({0, 100, 2, 120})
+    ->Args({100, 100, 2, 120})
+    ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // A crowd that holds the game's places: so many accounts in the game that beat their hearts and come back as soon as
 // they are ended, after making all the new accounts that its addresses may, from one address of the honest player's
-// own network or from many of another. It runs in a process of its own, apart from the measure.
+// own network or from many of another, or from addresses spread over many networks. It runs in a process of its own,
+// apart from the measure.
 #pragma once
 
 #include <poll.h>
@@ -29,6 +30,10 @@ namespace stockade::bench {
 constexpr std::string_view kPlaceCrowdPassword = "secret12";
 constexpr std::uint32_t kPlaceCrowdsOwnAddress = 0x7F000002;  // 127.0.0.2, of the honest player's network.
 constexpr std::uint32_t kPlaceCrowdsNetwork = 0x7F000100;     // 127.0.1.0/24, whose hosts count from 1.
+// Where a crowd spreads its addresses over many networks, the first of them: 127.1.0.0/24, 127.1.1.0/24 and on, up to
+// 256 of them.
+constexpr std::uint32_t kPlaceCrowdsSpread = 0x7F010000;
+constexpr int kMostSpreadNetworks = 256;
 
 // What the crowd's process has done, in memory that it shares with the measure.
 struct PlaceCrowdCounts {
@@ -46,10 +51,11 @@ class PlaceCrowd {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // One member for each player, of the accounts named by `prefix`, from one address or from so many of the network.
+  // One member for each player, of the accounts named by `prefix`, from one address or from so many of the network,
+  // or, where more than one network is asked for, from so many addresses spread evenly over them.
   PlaceCrowd(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
-             PlaceCrowdCounts& counts)
-      : port_(port), addresses_(addresses), counts_(counts) {
+             PlaceCrowdCounts& counts, int networks = 1)
+      : port_(port), addresses_(addresses), networks_(std::clamp(networks, 1, kMostSpreadNetworks)), counts_(counts) {
     for (int index = 0; index < static_cast<int>(playerIds.size()); ++index) {
       members_.push_back(
           {.account = fmt::format("{}{:03}", prefix, index), .playerId = playerIds[index], .host = host(index)});
@@ -57,7 +63,10 @@ class PlaceCrowd {
   }
 
   // New accounts from every address of the crowd, three a connection, until each of its addresses has been refused.
+  // A crowd of many networks may make far more than its hashes could be worked out for in a run, and makes instead so
+  // many at once from each network, one connection after another, a thread of each network.
   void registerAll() {
+    if (networks_ > 1) return registerFromEachNetwork();
     std::atomic<int> next = 0;
     std::atomic<int> refusedInARow = 0;
     std::vector<std::jthread> threads;
@@ -142,6 +151,9 @@ class PlaceCrowd {
 
  private:
   static constexpr int kRegisteringThreads = 16;
+  // What a crowd of many networks makes of new accounts: so many connections of three in all, at least one of each
+  // network.
+  static constexpr int kSpreadRegisteringConnections = 64;
   static constexpr auto kBeat = std::chrono::seconds(20);
   static constexpr auto kLongestWait = std::chrono::seconds(60);
   // After the first ending before an entry, and after so many in a row and more.
@@ -163,8 +175,36 @@ class PlaceCrowd {
   };
 
   std::uint32_t host(int index) const {
+    if (networks_ > 1) {
+      const auto address = static_cast<std::uint32_t>(index % addresses_);
+      const auto network = address % static_cast<std::uint32_t>(networks_);
+      return kPlaceCrowdsSpread + (network << 8) + 1 + address / static_cast<std::uint32_t>(networks_);
+    }
     return addresses_ == 1 ? kPlaceCrowdsOwnAddress
                            : kPlaceCrowdsNetwork + 1 + static_cast<std::uint32_t>(index % addresses_);
+  }
+
+  // Each network's thread makes its connections one after another from the network's own addresses, so that as many
+  // registrations as there are networks wait for their hashes at once.
+  void registerFromEachNetwork() {
+    const int connections = std::max(1, kSpreadRegisteringConnections / networks_);
+    std::vector<std::jthread> threads;
+    for (int network = 0; network < networks_; ++network) {
+      threads.emplace_back([this, network, connections] {
+        for (int connection = 0; connection < connections; ++connection) {
+          const int index = network + connection * networks_;
+          server::RawClient client(port_, {}, host(index));
+          for (int made = 0; made < 3; ++made) {
+            const auto reply = client.ask<RegisterReply>(
+                RegisterRequest{fmt::format("spread{}x{}", index, made), std::string(kPlaceCrowdPassword)},
+                Clock::now() + kLongestWait);
+            ++(reply && reply->result == FLAG_ACC_CREATE_SUCC ? counts_.registered : counts_.registrationsRefused);
+          }
+        }
+      });
+    }
+    threads.clear();
+    counts_.isRegistering = false;
   }
 
   void connect(Member& member) {
@@ -203,6 +243,7 @@ class PlaceCrowd {
 
   int port_;
   int addresses_;
+  int networks_;
   PlaceCrowdCounts& counts_;
   std::vector<Member> members_;
 };
@@ -211,9 +252,10 @@ class PlaceCrowd {
 // addresses there is no crowd.
 class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
  public:
-  PlaceCrowdProcess(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds)
+  PlaceCrowdProcess(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
+                    int networks = 1)
       : ForkedCrowd(addresses > 0, [&](PlaceCrowdCounts& counts) {
-          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts);
+          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks);
           crowd.registerAll();
           crowd.holdThePlaces();
         }) {

@@ -1,8 +1,9 @@
 // How long an honest player's login, entry and registration take on stockade-server, which runs as a program of its
 // own, while a crowd holds every place of it with 600 accounts in the game that beat their hearts and come back as
 // soon as they are ended, after making all the new accounts that it may: from one address of the honest player's own
-// network, and from 200 addresses of another. The crowd runs in a process of its own, apart from the measure. It fails
-// where the honest login or registration takes longer than a player waits for either.
+// network, from 200 addresses of another, and from its 600 addresses spread over many networks. The crowd runs in a
+// process of its own, apart from the measure. It fails where the honest login or registration takes longer than a
+// player waits for either.
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +155,8 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   // The cost of the hash of the honest account's password, at which its login is checked; the server hashes what it
   // makes, the registrations, at its own cost.
   const int passwordCost = static_cast<int>(state.range(1));
+  // Where more than one, the crowd's addresses are spread over so many networks.
+  const int networks = static_cast<int>(state.range(2));
   std::vector<int> playerIds;
   bench::ShieldedVeteran veteran;
   bench::StepWindow steps;
@@ -171,7 +174,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     bench::hashAtCost(made, {"honest"}, std::string(kPassword), passwordCost);
   });
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
-  const bench::PlaceCrowdProcess crowd(server.port(), addresses, "crowd", playerIds);
+  const bench::PlaceCrowdProcess crowd(server.port(), addresses, "crowd", playerIds, networks);
   const bench::PlaceCrowdCounts& counts = crowd.counts();
   std::string failure;
   // While the crowd makes its accounts and enters, the honest player visits once a second: its checks share the
@@ -220,14 +223,15 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   full.failPastTheGoal(failure);
   gathering.failPastTheGoal(failure);
   // A crowd that did not hold the server full, none of whose members were turned away for want of a place, or whose new
-  // accounts were never refused, measured nothing of the shares.
+  // accounts were never refused, measured nothing of the shares. A crowd of many networks makes only some of what it
+  // may, and none of them is refused.
   if (failure.empty() && addresses > 0 && leastHeld < kLeastHeld) {
     failure = fmt::format("the crowd held only {} places when the honest player came", leastHeld);
   }
   if (failure.empty() && addresses > 0 && counts.turnedAway == turnedAwayBefore) {
     failure = "no member of the crowd was turned away";
   }
-  if (failure.empty() && addresses > 0 && counts.registrationsRefused == 0) {
+  if (failure.empty() && addresses > 0 && networks <= 1 && counts.registrationsRefused == 0) {
     failure = "the crowd's new accounts were never refused";
   }
   full.report(state);
@@ -240,19 +244,28 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
   if (failure.empty()) failure = veteran.changesIn(server.home());
-  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  if (failure.empty()) return;
+  // A run that fails keeps no counters of its own: its figures go to the log beside its failure.
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
+  state.SkipWithError(failure.c_str());
 }
 
 BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
-    // The crowd's addresses: 0 for none, 1 of the honest player's network, 200 of another; and the cost of the honest
-    // account's password hash, the quick one or the server's own.
-    ->ArgNames({"crowd_addresses", "password_cost"})
-    ->Args({0, 2})
-    ->Args({1, 2})
-    ->Args({200, 2})
-    ->Args({0, 15})
-    ->Args({1, 15})
-    ->Args({200, 15})
+    // The crowd's addresses: 0 for none, 1 of the honest player's network, 200 of another, or 600 spread over so many
+    // networks; the cost of the honest account's password hash, the quick one or the server's own; and the networks.
+    ->ArgNames({"crowd_addresses", "password_cost", "crowd_networks"})
+    ->Args({0, 2, 1})
+    ->Args({1, 2, 1})
+    ->Args({200, 2, 1})
+    ->Args({600, 2, 16})
+    ->Args({600, 2, 64})
+    ->Args({600, 2, 256})
+    ->Args({0, 15, 1})
+    ->Args({1, 15, 1})
+    ->Args({200, 15, 1})
+    ->Args({600, 15, 16})
+    ->Args({600, 15, 64})
+    ->Args({600, 15, 256})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

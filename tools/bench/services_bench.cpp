@@ -470,12 +470,14 @@ class ChurnedDescriptor {
   std::jthread churning_;
 };
 
-// A foreign upload costs the server at most this much in release, however many descriptors its owner's process holds
-// and however it churns them. The sanitizers' build is slower at every step, and its figures are told beside.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kMostMsPerForeignUpload = 0;
-#else
+// A foreign upload costs the server at most this much, however many descriptors its owner's process holds and however
+// it churns them. The sanitizers' build is slower at every step of serving a request, the check's or not, so there
+// the bound is of what the check adds to an upload that the key turns down before anybody is looked for.
 constexpr double kMostMsPerForeignUpload = 0.1;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kIsBoundOfTheCheck = true;
+#else
+constexpr bool kIsBoundOfTheCheck = false;
 #endif
 
 // A churning owner holds few players, so that its process, with its descriptors besides, may be read whole.
@@ -652,6 +654,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["owners_descriptors"] = static_cast<double>(held.size());
   // Uploads refused for any other reason, or players who were not online, measured no check of an owner.
   const double meanMs = checks * 1000 / rounds;
+  const double checkMs = (checks - unchecked) * 1000 / rounds;
   if (entered < rounds * playersOnline) {
     state.SkipWithError(fmt::format("only {} of the entries got in", entered).c_str());
   } else if (refused < rounds * kUploadsPerRound) {
@@ -662,11 +665,12 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError(
         fmt::format("{} of the owner's {} own uploads made during the foreign ones were taken", ownTaken, ownMade)
             .c_str());
-  } else if (kMostMsPerForeignUpload > 0 && meanMs > kMostMsPerForeignUpload) {
+  } else if ((kIsBoundOfTheCheck ? checkMs : meanMs) > kMostMsPerForeignUpload) {
     state.SkipWithError(
-        fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, where "
-                    "the owner's process held {} descriptors, the rounds lasting {:.2f} s on the mean",
-                    meanMs, slowest * 1000, heldWhileUploading, uploadingSeconds / rounds)
+        fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} ms in the "
+                    "slowest round, where the owner's process held {} descriptors, the rounds lasting {:.2f} s on "
+                    "the mean",
+                    meanMs, checkMs, slowest * 1000, heldWhileUploading, uploadingSeconds / rounds)
             .c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());

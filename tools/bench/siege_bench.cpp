@@ -908,19 +908,25 @@ constexpr int kMostRegistrations = 150;
 // the server's steps took meanwhile.
 class HonestVisits {
  public:
-  // Of a phase that begins then: the crowd's coming, or the start again.
-  HonestVisits(std::string phase, CrowdClock::time_point begun) : phase_(std::move(phase)), begun_(begun) {}
+  // Of a phase that begins then: the crowd's coming, or the start again; the server's steps read from the window.
+  HonestVisits(std::string phase, CrowdClock::time_point begun, bench::StepWindow& window)
+      : phase_(std::move(phase)), begun_(begun), window_(window) {}
 
   // The seconds that the entry took, from the connection to the entry's answer; the registration is timed apart.
   double visit(int port, int number, bool registers, EntrySteps* steps = nullptr) {
+    note(window_.mostsSinceLast());
     const auto start = CrowdClock::now();
     EntrySteps taken;
     const std::optional<std::string> failure = enterAsHonest(port, &taken);
     const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
+    // What the server's steps took while this entry waited, the crowd's as well as its own.
+    const bench::StepWindow::Mosts during = window_.mostsSinceLast();
+    note(during);
     if (steps) *steps = taken;
     if (entries_.empty() || took > std::ranges::max(entries_)) {
       slowest_ = taken;
       slowestAt_ = std::chrono::duration<double>(start - begun_).count();
+      slowestMosts_ = during;
     }
     entries_.push_back(took);
     if (failure) failures_.push_back(fmt::format("{} visit {} after {:.2f} s: {}", phase_, number, took, *failure));
@@ -940,6 +946,8 @@ class HonestVisits {
     for (std::size_t step = 0; step < mosts.size(); ++step) mosts_[step] = std::max(mosts_[step], mosts[step]);
   }
   double mostMs(server::Step step) const { return mosts_[static_cast<std::size_t>(step)]; }
+  // Of the phase until now: from its start, or the last visit, to the end of this one.
+  const bench::StepWindow::Mosts& mosts() const { return mosts_; }
 
   int failed() const { return static_cast<int>(failures_.size()); }
   const std::vector<std::string>& failures() const { return failures_; }
@@ -960,12 +968,15 @@ class HonestVisits {
           " ({:.1f} s into the phase; its login {:.2f} s, of which the connection {:.2f} s, role {:.2f} s, entry "
           "{:.2f} s)",
           slowestAt_, slowest_.login, slowest_.connect, slowest_.role, slowest_.entry);
-      // Where a login waited before the loop read it, by the server's own count.
+      // Where a login waited, by the server's own count while that entry waited.
+      const auto during = [&](server::Step step) { return slowestMosts_[static_cast<std::size_t>(step)] / 1000; };
       over.back() += fmt::format(
-          "; by the server, a connection within its share waited {:.2f} s in the listening queue, {:.2f} s until "
-          "its first request was read and {:.2f} s for its checks at the most",
-          mostMs(server::Step::kQueuedWithinShare) / 1000, mostMs(server::Step::kFirstReadWithinShare) / 1000,
-          mostMs(server::Step::kCheckWithinShare) / 1000);
+          "; by the server meanwhile, a connection within its share waited {:.2f} s in the listening queue, {:.2f} s "
+          "until its first request was read and {:.2f} s for its checks at the most, a hash {:.2f} s for a thread, a "
+          "request that keeps up within its share {:.2f} s for its read, and a turn took {:.2f} s",
+          during(server::Step::kQueuedWithinShare), during(server::Step::kFirstReadWithinShare),
+          during(server::Step::kCheckWithinShare), during(server::Step::kHashWait),
+          during(server::Step::kKeptUpWaitWithinShare), during(server::Step::kTurn));
     }
     past("registrations", registrations_);
     // An honest login that comes while such a request waits waits as long, whether or not a visit came then.
@@ -989,6 +1000,14 @@ class HonestVisits {
     state.counters[phase_ + "_slowest_entry_at_s"] = slowestAt_;
     state.counters[phase_ + "_slowest_entry_login_s"] = slowest_.login;
     state.counters[phase_ + "_slowest_entry_connect_s"] = slowest_.connect;
+    // The server's steps while the slowest entry waited: where it waited, beside what the crowd waited for.
+    for (const server::Step step :
+         {server::Step::kQueuedWithinShare, server::Step::kFirstReadWithinShare, server::Step::kCheckWithinShare,
+          server::Step::kHashWait, server::Step::kHash, server::Step::kKeptUpWaitWithinShare, server::Step::kKeptUpWait,
+          server::Step::kTurn, server::Step::kDisk}) {
+      const auto at = static_cast<std::size_t>(step);
+      state.counters[fmt::format("{}_slowest_entry_{}_most_ms", phase_, server::kStepNames[at])] = slowestMosts_[at];
+    }
     state.counters[phase_ + "_registrations"] = static_cast<double>(registrations_.size());
     state.counters[phase_ + "_registration_median_s"] = medianOf(registrations_);
     state.counters[phase_ + "_registration_slowest_s"] = registrations_.empty() ? 0 : std::ranges::max(registrations_);
@@ -1012,8 +1031,10 @@ class HonestVisits {
 
   std::string phase_;
   CrowdClock::time_point begun_;
-  EntrySteps slowest_;  // Of the slowest entry, and when it came.
+  bench::StepWindow& window_;
+  EntrySteps slowest_;  // Of the slowest entry, when it came, and the server's steps meanwhile.
   double slowestAt_ = 0;
+  bench::StepWindow::Mosts slowestMosts_{};
   std::vector<double> entries_;
   std::vector<double> registrations_;
   std::vector<std::string> failures_;
@@ -1114,7 +1135,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int registersEvery = 1 + static_cast<int>(state.range(1) + kTimedVisits) / kMostRegistrations;
   int visits = 0;
   const auto registers = [&] { return visits % registersEvery == 0; };
-  HonestVisits gathering("gathering", gathered);
+  HonestVisits gathering("gathering", gathered, steps);
   std::uintmax_t storeMost = storeBefore;
   for (const auto end = CrowdClock::now() + gathers; CrowdClock::now() < end;) {
     const auto next = CrowdClock::now() + kVisitEvery;
@@ -1176,7 +1197,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   double first = 0;
   EntrySteps firstSteps;
   EntrySteps slowestSteps;
-  HonestVisits timed("timed", measured);
+  HonestVisits timed("timed", measured, steps);
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
   // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
@@ -1192,8 +1213,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     if (first == 0) {
       first = took;
       firstSteps = entrySteps;
-      firstMosts = steps.mostsSinceLast();
-      timed.note(firstMosts);
+      firstMosts = timed.mosts();
     }
     state.SetIterationTime(took);
     if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled);
@@ -1227,6 +1247,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_s"] = slowest;
   state.counters["first_s"] = first;  // After the kill, the first login after the start again.
   state.counters["restart_s"] = restart;
+  // What a player meets who comes again as soon as the server could have served again: the program's start and the
+  // first entry after it.
+  const double killToFirstEntry = isKilled ? restart + first : 0;
+  state.counters["kill_to_first_entry_s"] = killToFirstEntry;
   state.counters["first_login_s"] = firstSteps.login;
   state.counters["first_role_s"] = firstSteps.role;
   state.counters["first_entry_s"] = firstSteps.entry;
@@ -1378,6 +1402,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     std::ranges::copy(phase->overBounds(), std::back_inserter(failures));
   }
   if (!counted) failures.emplace_back("the server counted no turn of its loop");
+  // The first entry from when the server listens again is held to what a player waits by the timed visits' bound;
+  // with the program's start before it, too.
+  if (killToFirstEntry > kHonestMostSeconds) {
+    failures.push_back(
+        fmt::format("from the kill to the first honest entry {:.2f} s (the start {:.2f} s, the entry "
+                    "{:.2f} s), past {:g} s",
+                    killToFirstEntry, restart, first, kHonestMostSeconds));
+  }
   // The server's memory at its most, of each server's life where it was killed.
   const double peak = kResidentTells ? state.counters["peak_resident_MiB"].value : allocatedMost;
   const double peakBefore = kResidentTells ? peakBeforeKill : allocatedBeforeKill;
