@@ -126,8 +126,8 @@ void Store::findDamagedPlayers() {
       }
     };
     {
-      std::vector<std::jthread> helpers;
-      for (unsigned helper = 1; helper < readers; ++helper) helpers.emplace_back(parse);
+      std::vector<std::jthread> others;
+      for (unsigned other = 1; other < readers; ++other) others.emplace_back(parse);
       parse();
     }
     for (Record& record : batch) {
