@@ -760,7 +760,7 @@ TEST_F(Hostile, EntriesFindTheirProcessesAndNoUploadWalksEveryProcess) {
 // then no more often than they pay for: however many players they name, each costs a few reads of its places besides.
 // The owner's own upload is taken after them.
 TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
-  constexpr int kPlayers = 16;
+  constexpr int kPlayers = 8;  // So that this process, which serves them too, holds no more than a client does.
   begin(Preset::kStarter);
   std::vector<RawClient> players;
   const std::vector<int> ids = enterStrangers(players, kPlayers);
@@ -793,6 +793,7 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
   wholeBefore = processesReadWhole();
   std::uint64_t readWhole = 0;  // Of the descriptors read since, those of the looks whole.
   const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
+  ASSERT_LE(held, kMostHeldByAClient);
   const auto from = std::chrono::steady_clock::now();
   for (const int id : std::span(ids).subspan(1)) {
     letGo();
