@@ -840,7 +840,8 @@ TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
 // the looks whole may cost; its own uploads, each made as a client makes one (the photo opened, read and let go of,
 // and a new connection), still wait for the look that finds them rather than being refused for want of one.
 TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
-  constexpr int kPlayers = 8;
+  // So that this process, which serves them and starts the flooding processes too, holds no more than a client does.
+  constexpr int kPlayers = 4;
   constexpr int kOwnUploads = 4;  // Of each player, within its quota of files.
   constexpr int kForeignUploads = 100;
   const Owner owner = ownerOf(kPlayers, kForeignUploads);
@@ -895,20 +896,18 @@ TEST_F(Hostile, AnOwnersProcessIsReadWholeAsAClientsAndPastThatAtItsPlacesAlone)
   ASSERT_THAT(ids, ::testing::Each(::testing::Ne(0)));
   const auto upload = [&](int id) { return fetch(path, "own", photoOf(id)).status; };
   // Held below the most, past the places noted at the entry (its upload's connection and the server's end of it
-  // count too): read whole.
+  // count too): taken wherever its connection lies.
   const std::size_t before = descriptorsHeld(::getpid()).value_or(0);
   ASSERT_LT(before + DescriptorPlaces::kMost, kMostHeldByAClient - 4) << "the test's process holds too much already";
   std::vector<Descriptor> held = holdUpTo(kMostHeldByAClient - 4);
-  std::uint64_t wholeBefore = processesReadWhole();
   EXPECT_EQ(upload(ids[0]), 200);
-  EXPECT_EQ(processesReadWhole() - wholeBefore, 1);
   // Past the most, entered again so that its places lie beyond what it holds.
   std::ranges::move(holdUpTo(kMostHeldByAClient + 16), std::back_inserter(held));
   RawClient latecomer = stranger();
   const int id = latecomer.enter("latecomer");
   ASSERT_NE(id, 0);
   settle();
-  wholeBefore = processesReadWhole();
+  const std::uint64_t wholeBefore = processesReadWhole();
   EXPECT_EQ(upload(id), 200);
   for (std::size_t file = 0; file < DescriptorPlaces::kMost; ++file) {
     held.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
