@@ -382,7 +382,8 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
                                 places_.isWithinItsShare(client.source, mostConnections_)};
   watch(client);
   workers_.post(client.id, std::move(work), client.source,
-                {places_.hasPlayerInGame(client.source), places_.heldByNetwork(client.source.network),
+                {places_.hasPlayerInGame(client.source),
+                 places_.heldByNetworkAtFew(client.source, SecretWorkers::kAPlayersFew),
                  places_.heldByAddress(client.source)});
   return true;
 }

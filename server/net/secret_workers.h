@@ -45,8 +45,9 @@ class ChecksByAccount {
   Allowance checked_{kAMinute, std::chrono::minutes(1)};
 };
 
-// What the loop knows of a check's source as it posts it: whether its network has a player in the game, and how many
-// places the network holds, and its own address.
+// What the loop knows of a check's source as it posts it: whether its network has a player in the game, how many
+// places the network holds at its addresses of a player's few (`SecretWorkers::kAPlayersFew`), and how many its own
+// address holds.
 struct SourceStanding {
   bool hasPlayerInGame = false;
   int networkHolds = 0;
@@ -89,9 +90,9 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   static constexpr int kAPlayersFew = 4;
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
-  // that the address holds past a player's few, then by those that the network holds. So a player of one address in
-  // a network that a crowd of another fills goes before the crowd's, and a crowd of one-place addresses ranks by its
-  // network's places as a whole, never as so many homes.
+  // that the address holds past a player's few, then by those that the network holds at such addresses. So a player
+  // of one address in a network that a crowd of another fills goes before the crowd's and ranks as the home it is,
+  // and a crowd of one-place addresses ranks by its network's places as a whole, never as so many homes.
   static std::uint32_t keptRankOf(const SecretWork& work, const SourceStanding& standing) {
     constexpr int kMostOfANetwork = 0xFFFF;
     constexpr int kMostOfAnAddress = 0x7FFF;
