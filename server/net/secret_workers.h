@@ -97,7 +97,8 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     constexpr int kMostOfANetwork = 0xFFFF;
     constexpr int kMostOfAnAddress = 0x7FFF;
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
-    const auto ofAddress = static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostOfAnAddress));
+    const auto ofAddress =
+        static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostOfAnAddress));
     const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, 0, kMostOfANetwork));
     return (isKnown ? 0 : 1U << 31) | (ofAddress << 16) | ofNetwork;
   }

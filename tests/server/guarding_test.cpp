@@ -610,26 +610,30 @@ TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
 TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCrowdsNetworks) {
   constexpr int kNetworks = 16;
   constexpr int kBesideItsOwn = 40;
-  constexpr std::uint32_t kCrowdBeside = 0x7F000002;  // 127.0.0.2, of the player's network.
+  constexpr std::uint32_t kCrowdBeside = 0x7F000002;   // 127.0.0.2, of the player's network.
   constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   start([](ServerOptions& options) { options.passwordCost = 15; });
   RawClient player = entered("annabel");
+  const auto from = [this](std::uint32_t address) {
+    return RawClient(
+        server->port(), [this] { server->poll(); }, address);
+  };
   std::vector<RawClient> beside;
   for (int place = 0; place < kBesideItsOwn; ++place) {
-    beside.emplace_back(server->port(), [this] { server->poll(); }, kCrowdBeside);
+    beside.push_back(from(kCrowdBeside));
   }
   // Each of the other crowd's networks has a player in the game and holds four places at one address.
   std::vector<RawClient> idle;
   std::vector<RawClient> crowd;
   for (int network = 0; network < kNetworks; ++network) {
     const std::uint32_t address = kFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
-    RawClient& inGame = idle.emplace_back(server->port(), [this] { server->poll(); }, address);
+    RawClient& inGame = idle.emplace_back(from(address));
     inGame.enter(fmt::format("player{:02}", network));
     ASSERT_EQ(inGame.await<EnterReply>().value_or(EnterReply{-1}).result, FLAG_ENTER_SUCC) << network;
     for (int more = 0; more < 2; ++more) {
-      idle.emplace_back(server->port(), [this] { server->poll(); }, address);
+      idle.push_back(from(address));
     }
-    crowd.emplace_back(server->port(), [this] { server->poll(); }, address);
+    crowd.push_back(from(address));
   }
   pollFor(50ms);  // Every place taken.
   const auto pollUntilRead = [&](long registrations) {
