@@ -522,7 +522,8 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
   const Case kCases[] = {
       {"registrations of networks with nobody in the game", false, {false, 1}, {true, 2}},
       {"owners' logins of networks that hold more places", true, {true, 8}, {true, 2}},
-      // Another crowd on one address fills the player's own network: the player's address holds one place of it.
+      // Another crowd of a few places at each address fills the player's own network; the player's holds one or two,
+      // and the crowd's, each of whose addresses holds more, goes after it however its networks stand.
       {"owners' logins beside a crowd that fills the player's network", true, {true, 8, 8}, {true, 256, 1}},
       {"registrations beside a crowd that fills the player's network", false, {false, 8, 8}, {true, 256, 2}},
       // Addresses of one place each, as many as the crowd likes, rank by their networks' places, never as homes.
