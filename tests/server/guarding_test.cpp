@@ -87,19 +87,37 @@ class Guarding : public testing::Test {
     return client.await<GetRoleReply>().has_value();
   }
   // Serves until the owner's login is answered: its answer, and how many of the crowd's logins were answered first.
-  std::pair<std::optional<LoginReply>, int> answeredBefore(RawClient& owner, std::vector<RawClient>& crowd) {
+  // Polls until the server has read so many requests of the kind.
+  void pollUntilRead(PacketId kind, long requests) {
+    for (long read = 0; read < requests;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), kind);
+    }
+  }
+  // The one's answer, and how many of the crowd's came before it.
+  template <typename Reply = LoginReply>
+  std::pair<std::optional<Reply>, int> answeredBefore(RawClient& one, std::vector<RawClient>& crowd) {
     int crowdAnswered = 0;
     while (true) {
       server->poll(1);
       for (RawClient& member : crowd) {
         member.readArrived();
-        while (const std::optional<Packet> answer = member.nextArrived())
-          crowdAnswered += answer->id == LoginReply::kId;
+        while (const std::optional<Packet> answer = member.nextArrived()) crowdAnswered += answer->id == Reply::kId;
       }
-      if (!owner.readArrived()) return {std::nullopt, crowdAnswered};
-      if (const std::optional<Packet> answer = owner.nextArrived())
-        return {decode<LoginReply>(answer->body), crowdAnswered};
+      if (!one.readArrived()) return {std::nullopt, crowdAnswered};
+      if (const std::optional<Packet> answer = one.nextArrived()) return {decode<Reply>(answer->body), crowdAnswered};
     }
+  }
+  // Once the server has read the crowd's registrations, a newcomer registers: how many of the crowd's were answered
+  // before its account was made.
+  int answeredBeforeANewcomersRegistration(std::vector<RawClient>& crowd) {
+    pollUntilRead(C2S_REGISTER, static_cast<long>(crowd.size()));
+    RawClient newcomer = connect();
+    newcomer.send(RegisterRequest{"newcomer", "secret12"});
+    pollUntilRead(C2S_REGISTER, 1);
+    const auto [made, crowdAnswered] = answeredBefore<RegisterReply>(newcomer, crowd);
+    EXPECT_EQ(made.value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
+    return crowdAnswered;
   }
   int linesWith(std::string_view words) const {
     return static_cast<int>(std::ranges::count_if(
@@ -439,19 +457,13 @@ TEST_F(Guarding, AStormOfLoginsToOnesOwnAccountHoldsUpNobodyElsesAndEndsWithItsC
   server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
   ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
-  const auto pollUntilRead = [&](long logins) {
-    for (long read = 0; read < logins;) {
-      server->poll(1);
-      read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
-    }
-  };
   server->takeRequests();
   std::vector<RawClient> storm;
   for (int login = 0; login < kStorm; ++login) storm.emplace_back(connect()).send(owners);
-  pollUntilRead(kStorm);
+  pollUntilRead(C2S_LOGIN, kStorm);
   RawClient other = connect();
   other.send(LoginRequest{"bertram", "secret"});
-  pollUntilRead(1);
+  pollUntilRead(C2S_LOGIN, 1);
 
   int stormAnswered = 0;
   const auto hearStorm = [&] {
@@ -502,20 +514,14 @@ TEST_F(Guarding, AfterARestartTheOwnersDeviceGoesAheadOfACrowdOfAccountsThatCame
   withLongHashes(options);
   server.emplace(options);
 
-  const auto pollUntilRead = [&](long logins) {
-    for (long read = 0; read < logins;) {
-      server->poll(1);
-      read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
-    }
-  };
   std::vector<RawClient> crowd;
   for (int member = 0; member < kCrowd; ++member) {
     crowd.emplace_back(connect()).send(LoginRequest{fmt::format("crowd{:02}", member), "secret"});
   }
-  pollUntilRead(kCrowd);
+  pollUntilRead(C2S_LOGIN, kCrowd);
   RawClient owner = connect();
   owner.send(owners);
-  pollUntilRead(1);
+  pollUntilRead(C2S_LOGIN, 1);
 
   const auto [ownersReply, crowdAnswered] = answeredBefore(owner, crowd);
   ASSERT_TRUE(ownersReply);
@@ -536,12 +542,6 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   }
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
   for (std::size_t login = 0; login < ChecksByAccount::kAMinute; ++login) ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
-  const auto pollUntilRead = [&](long logins) {
-    for (long read = 0; read < logins;) {
-      server->poll(1);
-      read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
-    }
-  };
   server->takeRequests();
   std::vector<RawClient> crowd;
   for (int member = 0; member < kCrowd; ++member) {
@@ -549,10 +549,10 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
         server->port(), [this] { server->poll(); }, kCrowdHost);
     client.send(LoginRequest{fmt::format("crowd{:02}", member), "secret"});
   }
-  pollUntilRead(kCrowd);
+  pollUntilRead(C2S_LOGIN, kCrowd);
   RawClient owner = connect();
   owner.send(owners);
-  pollUntilRead(1);
+  pollUntilRead(C2S_LOGIN, 1);
 
   const auto [ownersReply, crowdAnswered] = answeredBefore(owner, crowd);
   ASSERT_TRUE(ownersReply);
@@ -569,12 +569,6 @@ TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
   constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   start([](ServerOptions& options) { options.passwordCost = 15; });
   RawClient player = entered("annabel");
-  const auto pollUntilRead = [&](long registrations) {
-    for (long read = 0; read < registrations;) {
-      server->poll(1);
-      read += std::ranges::count(server->takeRequests(), C2S_REGISTER);
-    }
-  };
   server->takeRequests();
   std::vector<RawClient> crowd;
   for (int network = 0; network < kNetworks; ++network) {
@@ -582,24 +576,7 @@ TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
         server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
     client.send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
   }
-  pollUntilRead(kNetworks);
-  RawClient newcomer = connect();
-  newcomer.send(RegisterRequest{"newcomer", "secret12"});
-  pollUntilRead(1);
-
-  int crowdAnswered = 0;
-  std::optional<RegisterReply> made;
-  while (!made) {
-    server->poll(1);
-    for (RawClient& member : crowd) {
-      member.readArrived();
-      while (const std::optional<Packet> answer = member.nextArrived())
-        crowdAnswered += answer->id == RegisterReply::kId;
-    }
-    ASSERT_TRUE(newcomer.readArrived());
-    if (const std::optional<Packet> answer = newcomer.nextArrived()) made = decode<RegisterReply>(answer->body);
-  }
-  EXPECT_EQ(made->result, FLAG_ACC_CREATE_SUCC);
+  const int crowdAnswered = answeredBeforeANewcomersRegistration(crowd);
   // Those under way when it came, and one that the shared thread took while its own was worked out.
   EXPECT_LT(crowdAnswered, kNetworks / 8);
 }
@@ -636,33 +613,10 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
     crowd.push_back(from(address));
   }
   pollFor(50ms);  // Every place taken.
-  const auto pollUntilRead = [&](long registrations) {
-    for (long read = 0; read < registrations;) {
-      server->poll(1);
-      read += std::ranges::count(server->takeRequests(), C2S_REGISTER);
-    }
-  };
   server->takeRequests();
   for (int network = 0; network < kNetworks; ++network)
     crowd[network].send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
-  pollUntilRead(kNetworks);
-  RawClient newcomer = connect();
-  newcomer.send(RegisterRequest{"newcomer", "secret12"});
-  pollUntilRead(1);
-
-  int crowdAnswered = 0;
-  std::optional<RegisterReply> made;
-  while (!made) {
-    server->poll(1);
-    for (RawClient& member : crowd) {
-      member.readArrived();
-      while (const std::optional<Packet> answer = member.nextArrived())
-        crowdAnswered += answer->id == RegisterReply::kId;
-    }
-    ASSERT_TRUE(newcomer.readArrived());
-    if (const std::optional<Packet> answer = newcomer.nextArrived()) made = decode<RegisterReply>(answer->body);
-  }
-  EXPECT_EQ(made->result, FLAG_ACC_CREATE_SUCC);
+  const int crowdAnswered = answeredBeforeANewcomersRegistration(crowd);
   // Those under way when it came, and one that the shared thread took while its own was worked out.
   EXPECT_LE(crowdAnswered, 3);
 }

@@ -411,55 +411,81 @@ TEST_F(HeldThread, TakesWorkInTurnsByItsNetworkAndItsAddress) {
   EXPECT_THAT(std::vector(crowds.begin(), crowds.begin() + 4), testing::UnorderedElementsAre(0, 1, 2, 3));
 }
 
-// An owner's seventh login of a minute waits with the rest of its own source's checks, and so behind one check at
-// most of each other source, however many accounts of that source have urgent checks waiting.
-TEST(SecretWorkers, AnOwnersSeventhCheckOfTheMinuteWaitsBehindOneOfEachOtherSource) {
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::mutex mutex;
-  std::vector<std::string> checked;
-  SecretWorkers workers(1, {}, nullptr, [&](SecretWork& work) {
-    {
-      const std::scoped_lock lock(mutex);
-      checked.push_back(work.account);
-    }
-    if (work.account == "holder") released.wait();
-    return PreparedSecrets{};
-  });
-  const auto check = [](const std::string& account, bool isOwners) {
-    SecretWork work{.checks = {{"secret", "hash"}}, .account = account};
-    work.isOwners = isOwners;
-    return work;
-  };
-  const Source owners = sourceAt("127.0.0.1");
-  std::uint64_t key = 0;
-  const auto awaitChecked = [&](std::size_t count) {
+// Hash workers that note whose work they take, by its account or else its first hash, in order, and hold their thread
+// at the work of a name that begins with "holder" until they are let go.
+class NotedChecks {
+ public:
+  explicit NotedChecks(int threads, SecretWorkers::Sharing sharing = {})
+      : workers_(threads, sharing, nullptr, [this](SecretWork& work) {
+          const std::string name = work.account.empty() ? work.hashes.front() : work.account;
+          {
+            const std::scoped_lock lock(mutex_);
+            noted_.push_back(name);
+          }
+          if (name.starts_with("holder")) released_.wait();
+          return PreparedSecrets{};
+        }) {}
+
+  void post(SecretWork work, const Source& source, const SourceStanding& standing = {}) {
+    workers_.post(++posted_, std::move(work), source, standing);
+  }
+  // Waits until so many have been taken.
+  void awaitNoted(std::size_t count) {
     for (;;) {
       {
-        const std::scoped_lock lock(mutex);
-        if (checked.size() == count) return;
+        const std::scoped_lock lock(mutex_);
+        if (noted_.size() >= count) return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-  };
-  for (std::size_t login = 0; login < ChecksByAccount::kAMinute; ++login) {
-    workers.post(++key, check("owner", true), owners);
   }
-  awaitChecked(ChecksByAccount::kAMinute);
-  workers.post(++key, check("holder", false), sourceAt("127.0.4.1"));
-  awaitChecked(ChecksByAccount::kAMinute + 1);
+  // Lets the holders go and waits for all that was posted to be done: the names in the order in which they were taken.
+  std::vector<std::string> releaseAndAwaitAll() {
+    release_.set_value();
+    for (std::size_t done = 0; done < posted_;) {
+      done += workers_.takeDone().size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::scoped_lock lock(mutex_);
+    return noted_;
+  }
+  std::size_t posted() const { return posted_; }
+
+ private:
+  std::promise<void> release_;
+  const std::shared_future<void> released_ = release_.get_future().share();
+  std::mutex mutex_;
+  std::vector<std::string> noted_;
+  std::size_t posted_ = 0;
+  SecretWorkers workers_;  // Last, so that its threads end before what they note goes.
+};
+
+SecretWork ownersLogin(const std::string& account) {
+  SecretWork check{.checks = {{"secret", "hash"}}, .account = account};
+  check.isOwners = true;
+  return check;
+}
+
+SecretWork login(const std::string& account) { return {.checks = {{"secret", "hash"}}, .account = account}; }
+
+SecretWork registration(const std::string& password) { return {.hashes = {password}}; }
+
+// An owner's seventh login of a minute waits with the rest of its own source's checks, and so behind one check at
+// most of each other source, however many accounts of that source have urgent checks waiting.
+TEST(SecretWorkers, AnOwnersSeventhCheckOfTheMinuteWaitsBehindOneOfEachOtherSource) {
+  NotedChecks checks(1);
+  const Source owners = sourceAt("127.0.0.1");
+  for (std::size_t each = 0; each < ChecksByAccount::kAMinute; ++each) checks.post(ownersLogin("owner"), owners);
+  checks.awaitNoted(ChecksByAccount::kAMinute);
+  checks.post(login("holder"), sourceAt("127.0.4.1"));
+  checks.awaitNoted(ChecksByAccount::kAMinute + 1);
   for (int member = 0; member < 24; ++member) {
-    workers.post(++key, check(fmt::format("crowd{:02}", member), true),
-                 sourceAt(fmt::format("127.0.2.{}", 1 + member % 4).c_str()));
+    checks.post(ownersLogin(fmt::format("crowd{:02}", member)),
+                sourceAt(fmt::format("127.0.2.{}", 1 + member % 4).c_str()));
   }
-  workers.post(++key, check("owner", true), owners);
-  release.set_value();
-  for (std::size_t done = 0; done < key;) {
-    done += workers.takeDone().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const std::scoped_lock lock(mutex);
-  ASSERT_EQ(checked.size(), key);
+  checks.post(ownersLogin("owner"), owners);
+  const std::vector<std::string> checked = checks.releaseAndAwaitAll();
+  ASSERT_EQ(checked.size(), checks.posted());
   const auto seventh = std::find(checked.begin() + ChecksByAccount::kAMinute, checked.end(), "owner");
   // After the six and the holder, at most one of the crowd's.
   EXPECT_LE(seventh - checked.begin(), static_cast<long>(ChecksByAccount::kAMinute) + 2);
@@ -469,39 +495,15 @@ TEST(SecretWorkers, AnOwnersSeventhCheckOfTheMinuteWaitsBehindOneOfEachOtherSour
 // before it, not behind all of theirs: a crowd of one network that registers all that it may keeps no newcomer of
 // another waiting for all its hashes.
 TEST(SecretWorkers, ANewcomersRegistrationWaitsBehindOneOfEachOtherSourcesNotAllOfThem) {
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::mutex mutex;
-  std::vector<std::string> hashed;
-  SecretWorkers workers(1, {}, nullptr, [&](SecretWork& work) {
-    {
-      const std::scoped_lock lock(mutex);
-      hashed.push_back(work.hashes.front());
-    }
-    if (work.hashes.front() == "holder") released.wait();
-    return PreparedSecrets{};
-  });
-  const auto registration = [](const char* password) { return SecretWork{.hashes = {password}}; };
-  std::uint64_t key = 0;
-  workers.post(++key, registration("holder"), sourceAt("127.0.4.1"));
-  for (;;) {
-    {
-      const std::scoped_lock lock(mutex);
-      if (!hashed.empty()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  NotedChecks checks(1);
+  checks.post(registration("holder"), sourceAt("127.0.4.1"));
+  checks.awaitNoted(1);
   for (int member = 0; member < 24; ++member) {
-    workers.post(++key, registration("crowd"), sourceAt(fmt::format("127.0.1.{}", 1 + member).c_str()));
+    checks.post(registration("crowd"), sourceAt(fmt::format("127.0.1.{}", 1 + member).c_str()));
   }
-  workers.post(++key, registration("newcomer"), sourceAt("127.0.0.1"));
-  release.set_value();
-  for (std::size_t done = 0; done < key;) {
-    done += workers.takeDone().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const std::scoped_lock lock(mutex);
-  ASSERT_EQ(hashed.size(), key);
+  checks.post(registration("newcomer"), sourceAt("127.0.0.1"));
+  const std::vector<std::string> hashed = checks.releaseAndAwaitAll();
+  ASSERT_EQ(hashed.size(), checks.posted());
   // After the holder, at most one of the crowd's.
   EXPECT_LE(std::ranges::find(hashed, "newcomer") - hashed.begin(), 2);
 }
@@ -530,53 +532,21 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
       {"owners' logins of one-place addresses in full networks", true, {true, 200, 1}, {true, 2, 2}},
   };
   for (const auto& [what, isLogin, crowds, players] : kCases) {
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::mutex mutex;
-    std::vector<std::string> hashed;
     BusyThreads busy(2);  // One kept for the hashes, one shared.
-    SecretWorkers workers(2, {&busy, 1}, nullptr, [&](SecretWork& work) {
-      const std::string name = work.account.empty() ? work.hashes.front() : work.account;
-      {
-        const std::scoped_lock lock(mutex);
-        hashed.push_back(name);
-      }
-      if (name.starts_with("holder")) released.wait();
-      return PreparedSecrets{};
-    });
-    const auto work = [&](const std::string& name) {
-      if (!isLogin) return SecretWork{.hashes = {name}};
-      SecretWork check{.checks = {{"secret", "hash"}}, .account = name};
-      check.isOwners = true;
-      return check;
-    };
-    const auto awaitHashed = [&](std::size_t count) {
-      for (;;) {
-        {
-          const std::scoped_lock lock(mutex);
-          if (hashed.size() >= count) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    };
-    std::uint64_t key = 0;
+    NotedChecks checks(2, {&busy, 1});
+    const auto work = [&](const std::string& name) { return isLogin ? ownersLogin(name) : registration(name); };
     // The player's network was served a moment ago, and the crowd's never: in turns alone, each of them comes first.
-    workers.post(++key, work("holder-kept"), sourceAt("127.0.0.1"), players);
-    awaitHashed(1);
-    workers.post(++key, work("holder-shared"), sourceAt("127.0.9.1"), crowds);
-    awaitHashed(2);
+    checks.post(work("holder-kept"), sourceAt("127.0.0.1"), players);
+    checks.awaitNoted(1);
+    checks.post(work("holder-shared"), sourceAt("127.0.9.1"), crowds);
+    checks.awaitNoted(2);
     for (int network = 0; network < kNetworks; ++network) {
-      workers.post(++key, work(fmt::format("crowd{:02}", network)),
-                   sourceAt(fmt::format("127.1.{}.1", network).c_str()), crowds);
+      checks.post(work(fmt::format("crowd{:02}", network)), sourceAt(fmt::format("127.1.{}.1", network).c_str()),
+                  crowds);
     }
-    workers.post(++key, work("player"), sourceAt("127.0.0.1"), players);
-    release.set_value();
-    for (std::size_t done = 0; done < key;) {
-      done += workers.takeDone().size();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const std::scoped_lock lock(mutex);
-    ASSERT_EQ(hashed.size(), key) << what;
+    checks.post(work("player"), sourceAt("127.0.0.1"), players);
+    const std::vector<std::string> hashed = checks.releaseAndAwaitAll();
+    ASSERT_EQ(hashed.size(), checks.posted()) << what;
     // After the two holders, at most one of the crowd's.
     EXPECT_LE(std::ranges::find(hashed, "player") - hashed.begin(), 3) << what;
   }
@@ -585,53 +555,20 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
 // A shared thread takes every other check by its rank too: an owner's seventh login of a minute, which no longer goes
 // on the kept thread, waits there behind one of a crowd's many networks at most, not one of each.
 TEST(SecretWorkers, AnOwnersSeventhLoginWaitsBehindOneOfACrowdsManyNetworksOnTheSharedThread) {
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::mutex mutex;
-  std::vector<std::string> hashed;
   BusyThreads busy(1);  // One shared thread alone.
-  SecretWorkers workers(1, {&busy, 0}, nullptr, [&](SecretWork& work) {
-    const std::string name = work.account.empty() ? work.hashes.front() : work.account;
-    {
-      const std::scoped_lock lock(mutex);
-      hashed.push_back(name);
-    }
-    if (name == "holder") released.wait();
-    return PreparedSecrets{};
-  });
-  const auto awaitHashed = [&](std::size_t count) {
-    for (;;) {
-      {
-        const std::scoped_lock lock(mutex);
-        if (hashed.size() >= count) return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  };
-  const auto login = [] {
-    SecretWork check{.checks = {{"secret", "hash"}}, .account = "owner"};
-    check.isOwners = true;
-    return check;
-  };
+  NotedChecks checks(1, {&busy, 0});
   const SourceStanding home{true, 2};
-  std::uint64_t key = 0;
   for (std::size_t each = 0; each < ChecksByAccount::kAMinute; ++each)
-    workers.post(++key, login(), sourceAt("127.0.0.1"), home);
-  awaitHashed(ChecksByAccount::kAMinute);
-  workers.post(++key, SecretWork{.hashes = {"holder"}}, sourceAt("127.0.9.1"), {false, 1});
-  awaitHashed(ChecksByAccount::kAMinute + 1);
+    checks.post(ownersLogin("owner"), sourceAt("127.0.0.1"), home);
+  checks.awaitNoted(ChecksByAccount::kAMinute);
+  checks.post(registration("holder"), sourceAt("127.0.9.1"), {false, 1});
+  checks.awaitNoted(ChecksByAccount::kAMinute + 1);
   for (int network = 0; network < 64; ++network) {
-    workers.post(++key, SecretWork{.hashes = {"crowd"}}, sourceAt(fmt::format("127.1.{}.1", network).c_str()),
-                 {false, 1});
+    checks.post(registration("crowd"), sourceAt(fmt::format("127.1.{}.1", network).c_str()), {false, 1});
   }
-  workers.post(++key, login(), sourceAt("127.0.0.1"), home);
-  release.set_value();
-  for (std::size_t done = 0; done < key;) {
-    done += workers.takeDone().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const std::scoped_lock lock(mutex);
-  ASSERT_EQ(hashed.size(), key);
+  checks.post(ownersLogin("owner"), sourceAt("127.0.0.1"), home);
+  const std::vector<std::string> hashed = checks.releaseAndAwaitAll();
+  ASSERT_EQ(hashed.size(), checks.posted());
   const auto seventh = std::find(hashed.begin() + ChecksByAccount::kAMinute, hashed.end(), "owner");
   // After the six and the holder, at most one of the crowd's.
   EXPECT_LE(seventh - hashed.begin(), static_cast<long>(ChecksByAccount::kAMinute) + 2);
