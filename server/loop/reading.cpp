@@ -57,14 +57,13 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
   noteHeld();
 }
 
-// Each lets go once, and holds nothing after it. Those that keep a fight aside that is not in good standing go first,
-// then those that hold most of what they sent, and then those that hold most of anything: a crowd's claims kept aside
-// and its long frames fill the frames' bound, and would else end a player who holds more of what is still to be sent
-// to it, such as a chat that it has not read yet.
+// Each lets go once, and holds nothing after it. Those that hold most of what their peers sent go first, a fight kept
+// aside among it, and then those that hold most of anything: a crowd's long frames and claims kept aside fill the
+// frames' bound, and would else end a player who holds more of what is still to be sent to it, such as a chat that it
+// has not read yet.
 bool GameLoop::endHoldingMost() {
   const auto order = [](const Client& client) {
-    return std::tuple(client.aside && !client.aside->isInGoodStanding, client.connection.heldOfPeers(),
-                      client.connection.held());
+    return std::pair(client.connection.heldOfPeers(), client.connection.held());
   };
   Client* most = nullptr;
   for (Client& client : clients_) {

@@ -52,19 +52,6 @@ void awaitServed(RawClient& client) {
   ASSERT_TRUE(client.await<GetRoleReply>());
 }
 
-BattleSigner signerOf(const std::string& sign) {
-  return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
-}
-
-// Keeps what the client would report at the end of a raid: its result and its whole log.
-class KeptReports final : public BattleReportSink {
- public:
-  void sendResult(const BattleSummary& summary) override { result = summary; }
-  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
-  BattleSummary result;
-  std::vector<replayAction> log;
-};
-
 class HeldVillages : public ServedGame {
  protected:
   HeldVillages() {

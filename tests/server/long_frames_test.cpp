@@ -31,6 +31,7 @@
 #include "server/store/store.h"
 #include "server/world/presets.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/longest_log.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade::server {
@@ -43,30 +44,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 
-constexpr std::size_t kLongestLog = 65'535;  // Entries: all that a log's count can say.
-constexpr std::size_t kPathSteps = 6;
 constexpr int kHonestTroops = 600;
-
-BattleSigner signerOf(const std::string& sign) {
-  return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
-}
-
-// A drop, then a troop's change of target again and again, each along a path of some steps, which pack well, and the
-// end: all that a log's count can say, and nearly all that a frame holds unpacked.
-const Packet& longestCheck() {
-  static const Packet check = [] {
-    BattleCheckRequest request;
-    request.actions.push_back(
-        {.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = ARMY_BARBARIAN, .armyLevel = 1});
-    const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
-    while (request.actions.size() + 1 < kLongestLog) {
-      request.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = path});
-    }
-    request.actions.push_back({.type = C2S_BATTLE_END});
-    return encode(request);
-  }();
-  return check;
-}
 
 WireBytes frameOf(const WireBytes& payload) {
   WireBytes frame;
@@ -123,18 +101,6 @@ class LongFrames : public ServedGame {
     auto client = connect();
     EXPECT_NE(client->enterExisting(account, "secret", RawClient::Clock::now() + 20s), 0) << account;
     return client;
-  }
-  // Writes what the system takes, the server reading meanwhile, until all is written or the connection has ended.
-  void write(RawClient& client, WireView bytes) {
-    while (!bytes.empty()) {
-      const ssize_t sent = ::send(client.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (sent > 0) {
-        bytes = bytes.subspan(static_cast<std::size_t>(sent));
-      } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-        return;
-      }
-      server->poll();
-    }
   }
   // Whether the server ends the connection within some turns.
   bool isEnded(RawClient& client) {
@@ -229,15 +195,6 @@ TEST_F(LongFrames, AClaimedBattlesLogIsUnpackedAndReadOnTheFightWorkers) {
   EXPECT_EQ(server->fightsFought(), 2);
   EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result: ")));
 }
-
-// Keeps what the client would report at the end of a raid: its result and its whole log.
-class KeptReports final : public BattleReportSink {
- public:
-  void sendResult(const BattleSummary& summary) override { result = summary; }
-  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
-  BattleSummary result;
-  std::vector<replayAction> log;
-};
 
 // A raider's result and its log, short for a few troops, of a battle found and fought as its client would, dropping as
 // many barbarians as it is given; a false claim says, signed rightly, that the battle went a percent further.

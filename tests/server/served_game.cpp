@@ -1,11 +1,18 @@
 #include "tests/server/served_game.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include "logic/battle/headless_raid.h"
+#include "platform/device/digest.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
 #include "session/battle/client_simulation.h"
 #include "session/village/home.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -29,6 +36,22 @@ struct LoadingScene : Listening<LoginListener> {
 };
 
 }  // namespace
+
+BattleSigner signerOf(const std::string& sign) {
+  return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+}
+
+void ServedGame::write(RawClient& client, WireView bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(client.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(sent));
+    } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+      return;
+    }
+    server->poll();
+  }
+}
 
 ServedGame::~ServedGame() { EXPECT_THAT(server->takeRefusals(), testing::IsEmpty()); }
 

@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "logic/battle/report_sink.h"
+#include "protocol/packet.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "session/net/resmng.h"
@@ -16,6 +18,20 @@
 #include "tests/support/session/test_session.h"
 
 namespace stockade::server {
+
+class RawClient;
+
+// Keeps what the client would report at the end of a raid: its result and its whole log.
+class KeptReports final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
+  BattleSummary result;
+  std::vector<replayAction> log;
+};
+
+// Signs a battle's result and logs as the client does, with the keys of the settings.
+BattleSigner signerOf(const std::string& sign);
 
 // A refusal that the test has not taken fails it.
 class ServedGame : public testing::Test {
@@ -43,6 +59,10 @@ class ServedGame : public testing::Test {
   // Fights the battle that the server last handed out, as the client reports it: with the whole army dropped at one
   // spot on the edge, a troop every two frames, or with a single troop in a far corner.
   BattleOutcome fightHandedOut(bool withWholeArmy = true);
+
+  // Writes what the system takes of the bytes, the server reading meanwhile, until all is written or the connection
+  // has ended.
+  void write(RawClient& client, WireView bytes);
 
   Player ann() { return server->player("ann"); }
   // Of the village that the client was last sent.

@@ -20,6 +20,7 @@
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/longest_log.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade::server {
@@ -27,54 +28,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kLongestLog = 65'535;  // Entries: all that a log's count can say.
-constexpr std::size_t kPathSteps = 6;
-
-BattleSigner signerOf(const std::string& sign) {
-  return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
-}
-
-// A drop, then changes of target along paths that pack well, and the end: some 190 kB on the wire.
-WireBytes longestCheckFrame() {
-  BattleCheckRequest request;
-  request.actions.push_back(
-      {.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = ARMY_BARBARIAN, .armyLevel = 1});
-  const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
-  while (request.actions.size() + 1 < kLongestLog) {
-    request.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = path});
-  }
-  request.actions.push_back({.type = C2S_BATTLE_END});
-  WireBytes frame;
-  appendFrame(frame, toPayload(encode(request)));
-  return frame;
-}
-
-class KeptReports final : public BattleReportSink {
- public:
-  void sendResult(const BattleSummary& summary) override { result = summary; }
-  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
-  BattleSummary result;
-  std::vector<replayAction> log;
-};
-
 class WaitingFights : public ServedGame {
  protected:
   std::unique_ptr<RawClient> reentered(const std::string& account) {
     auto client = std::make_unique<RawClient>(server->port(), [this] { server->poll(); });
     EXPECT_NE(client->enterExisting(account, "secret", RawClient::Clock::now() + 20s), 0) << account;
     return client;
-  }
-  // Writes what the system takes, the server reading meanwhile.
-  void write(RawClient& client, WireView bytes) {
-    while (!bytes.empty()) {
-      const ssize_t sent = ::send(client.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (sent > 0) {
-        bytes = bytes.subspan(static_cast<std::size_t>(sent));
-      } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-        return;
-      }
-      server->poll();
-    }
   }
   static std::optional<BattleResultReply> verdictOf(RawClient& client) {
     client.readArrived();

@@ -22,11 +22,12 @@
 #include "platform/net/frames.h"
 #include "platform/settings.h"
 #include "protocol/battle/battle_result_packets.h"
+#include "tools/harness/longest_log.h"
 
 namespace stockade::bench {
 
-inline constexpr std::size_t kLongestLog = 65'535;  // Entries, all that the log's count can say.
-inline constexpr std::size_t kPathSteps = 6;
+using server::kLongestLog;
+inline constexpr std::size_t kPathSteps = server::kLongestLogPathSteps;
 
 // The seconds of processor time that the process has had, by the system's count.
 inline double cpuSecondsOf(pid_t process) {
@@ -80,21 +81,8 @@ inline BattleSigner signerOf(const std::string& sign, const Settings& keys) {
   return {sign, keys.BATTLE_RESULT_VERIFY_KEY, keys.BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
 }
 
-// The longest log that a check can carry, as bytes on the wire: a drop, then a troop's change of target again and
-// again, each along a path of some steps, which pack well, and the end.
-inline WireBytes longestLogFrame() {
-  BattleCheckRequest check;
-  check.actions.push_back(
-      {.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = ARMY_BARBARIAN, .armyLevel = 1});
-  const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
-  while (check.actions.size() + 1 < kLongestLog) {
-    check.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = path});
-  }
-  check.actions.push_back({.type = C2S_BATTLE_END});
-  WireBytes frame;
-  appendFrame(frame, toPayload(encode(check)));
-  return frame;
-}
+// The longest log that a check can carry, as bytes on the wire.
+inline WireBytes longestLogFrame() { return server::longestCheckFrame(); }
 
 // The longest log less its end, as the longest interim report carries it.
 inline std::vector<replayAction> longestInterimLog() {
