@@ -339,7 +339,7 @@ class HttpServices::Site {
       lock.unlock();
       return mayWait ? stillHolds(*process) : passOn();
     }
-    // A process that holds thousands of descriptors is looked into at its places alone.
+    // A process that holds more than a client does is looked into at its places alone.
     if (process->places.held > kMostReadWhole) return false;
     const auto now = std::chrono::steady_clock::now();
     if (kept == places_.end()) {
@@ -692,7 +692,7 @@ class HttpServices::Site {
 
   // What a client's process holds, with room: one that holds more is looked into at its places alone
   // (`DescriptorPlaces`), so that no upload costs more than so many descriptors' reads however many the owner holds.
-  static constexpr std::size_t kMostReadWhole = 256;
+  static constexpr std::size_t kMostReadWhole = kMostHeldByAClient;
   // What uploads may have their owner's process read whole (`Places::readsInHand`): a look's worth once in so long, and
   // so many reads for each upload that asks for one. So a foreign upload costs the reads of its places and so many more
   // on the mean, and a process is read whole for its uploads once in so long beyond that, however many name its

@@ -381,8 +381,10 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
                                 std::chrono::steady_clock::now(),
                                 places_.isWithinItsShare(client.source, mostConnections_)};
   watch(client);
-  workers_.post(client.id, std::move(work), client.source,
-                {places_.hasPlayerInGame(client.source), places_.heldByNetwork(client.source.network)});
+  workers_.post(
+      client.id, std::move(work), client.source,
+      {places_.hasPlayerInGame(client.source), places_.heldByNetworkAtFew(client.source, SecretWorkers::kAPlayersFew),
+       places_.heldByAddress(client.source)});
   return true;
 }
 

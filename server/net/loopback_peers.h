@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -64,6 +65,12 @@ struct DescriptorPlaces {
   std::span<const int> all() const { return {numbers.data(), count}; }
   void add(int number) { numbers.at(count++) = number; }
 };
+
+// The most descriptors at which a client's process is read whole: our client holds 20 at most (its files, its game and
+// chat connections, the services' connection of the moment, its timers and pipes), twice that rounded up to a power of
+// two. A process that holds more is no client's, and its uploads are judged at its places alone, where a connection
+// that it makes lies, so a look whole costs at most so many reads.
+inline constexpr std::size_t kMostHeldByAClient = 64;
 
 // The process that holds the client's end of a connection, and the socket of that end, by which it is known again.
 struct ClientProcess {

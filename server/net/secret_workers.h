@@ -45,11 +45,13 @@ class ChecksByAccount {
   Allowance checked_{kAMinute, std::chrono::minutes(1)};
 };
 
-// What the loop knows of a check's source as it posts it: whether its network has a player in the game, and how many
-// places the network holds.
+// What the loop knows of a check's source as it posts it: whether its network has a player in the game, how many
+// places the network holds at its addresses of a player's few (`SecretWorkers::kAPlayersFew`), and how many its own
+// address holds.
 struct SourceStanding {
   bool hasPlayerInGame = false;
   int networkHolds = 0;
+  int addressHolds = 0;
 };
 
 class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
@@ -71,11 +73,12 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // apart from every account's whatever its name: were it all of one, a newcomer would wait behind every other
   // source's that came before it, as only the first job of each takes a turn.
   // The thread that the pool keeps takes first the checks of the owner's side and those of a network that players play
-  // from, and among them those of the networks that hold fewest places: a crowd spread over many networks, each of
-  // which holds more places than a player's home, or none in the game, keeps no such player's check waiting behind
-  // one of each of its networks, however many they are. A shared thread takes every other check so too, and the others
-  // in the sources' turns alone, so that a newcomer's network, or an office's, waits for nobody's for ever
-  // (`keptRankOf`).
+  // from, and among them those of the addresses that hold no more than a player's few places, then of the networks
+  // that hold fewest: a crowd on one address beside a player in the player's own network, or spread over many
+  // networks, each of which holds more places than a player's home, or none in the game, keeps no such player's check
+  // waiting behind one of each of its addresses or networks, however many they are. A shared thread takes every other
+  // check so too, and the others in the sources' turns alone, so that a newcomer's network, or an office's, waits for
+  // nobody's for ever (`keptRankOf`).
   void post(std::uint64_t key, SecretWork work, const Source& source = {}, const SourceStanding& standing = {}) {
     const CheckPlace place = checks_.placeOf(work, Clock::now());
     const std::string whose = work.account.empty() ? "address " + source.addressName() : "account " + work.account;
@@ -83,13 +86,21 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source, rank);
   }
 
+  // A player's devices behind one address: up to so many places there rank alike, by their network's alone.
+  static constexpr int kAPlayersFew = 4;
+
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
-  // that the network holds.
+  // that the address holds past a player's few, then by those that the network holds at such addresses. So a player
+  // of one address in a network that a crowd of another fills goes before the crowd's and ranks as the home it is,
+  // and a crowd of one-place addresses ranks by its network's places as a whole, never as so many homes.
   static std::uint32_t keptRankOf(const SecretWork& work, const SourceStanding& standing) {
-    constexpr std::uint32_t kMostCounted = 0xFFFF;
+    constexpr int kMostOfANetwork = 0xFFFF;
+    constexpr int kMostOfAnAddress = 0x7FFF;
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
-    return (isKnown ? 0 : kMostCounted + 1) +
-           static_cast<std::uint32_t>(std::clamp(standing.networkHolds, 0, static_cast<int>(kMostCounted)));
+    const auto ofAddress =
+        static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostOfAnAddress));
+    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, 0, kMostOfANetwork));
+    return (isKnown ? 0 : 1U << 31) | (ofAddress << 16) | ofNetwork;
   }
 
  private:

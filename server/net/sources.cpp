@@ -114,6 +114,14 @@ int SharedPlaces::heldByAddress(const Source& source) const {
   return address == network->second.byAddress.end() ? 0 : address->second;
 }
 
+int SharedPlaces::heldByNetworkAtFew(const Source& source, int few) const {
+  const auto network = networks_.find(source.network);
+  if (network == networks_.end()) return 0;
+  int held = 0;
+  for (const auto& [address, holds] : network->second.byAddress) held += holds <= few ? holds : 0;
+  return held;
+}
+
 bool SharedPlaces::isWithinItsShare(const Source& source, std::size_t places) const {
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return true;

@@ -54,6 +54,8 @@ class SharedPlaces {
   // Whether any connection of the source's network is in the game: a home or an office that players play from.
   bool hasPlayerInGame(const Source& source) const;
   int heldByAddress(const Source& source) const;
+  // The places that the source's network holds at its addresses that hold `few` or fewer each: what of it may be homes.
+  int heldByNetworkAtFew(const Source& source, int few) const;
   // Whether the source holds fewer than its even share of so many places: they go evenly to the networks that hold
   // any, and a network's evenly to its addresses that do. A player's connection or two is well within it; a crowd that
   // holds all that nobody else asks for is at it or over.

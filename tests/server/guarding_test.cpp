@@ -604,6 +604,69 @@ TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
   EXPECT_LT(crowdAnswered, kNetworks / 8);
 }
 
+// A crowd on one address that fills the player's own network is told from the player beside it: the player's
+// registration ranks by the places of its home's addresses of a player's few, and so goes before those of a crowd
+// spread over networks that play, each of whose addresses holds a few places more than the player's home.
+TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCrowdsNetworks) {
+  constexpr int kNetworks = 16;
+  constexpr int kBesideItsOwn = 40;
+  constexpr std::uint32_t kCrowdBeside = 0x7F000002;   // 127.0.0.2, of the player's network.
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  RawClient player = entered("annabel");
+  const auto from = [this](std::uint32_t address) {
+    return RawClient(
+        server->port(), [this] { server->poll(); }, address);
+  };
+  std::vector<RawClient> beside;
+  for (int place = 0; place < kBesideItsOwn; ++place) {
+    beside.push_back(from(kCrowdBeside));
+  }
+  // Each of the other crowd's networks has a player in the game and holds four places at one address.
+  std::vector<RawClient> idle;
+  std::vector<RawClient> crowd;
+  for (int network = 0; network < kNetworks; ++network) {
+    const std::uint32_t address = kFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
+    RawClient& inGame = idle.emplace_back(from(address));
+    inGame.enter(fmt::format("player{:02}", network));
+    ASSERT_EQ(inGame.await<EnterReply>().value_or(EnterReply{-1}).result, FLAG_ENTER_SUCC) << network;
+    for (int more = 0; more < 2; ++more) {
+      idle.push_back(from(address));
+    }
+    crowd.push_back(from(address));
+  }
+  pollFor(50ms);  // Every place taken.
+  const auto pollUntilRead = [&](long registrations) {
+    for (long read = 0; read < registrations;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_REGISTER);
+    }
+  };
+  server->takeRequests();
+  for (int network = 0; network < kNetworks; ++network)
+    crowd[network].send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
+  pollUntilRead(kNetworks);
+  RawClient newcomer = connect();
+  newcomer.send(RegisterRequest{"newcomer", "secret12"});
+  pollUntilRead(1);
+
+  int crowdAnswered = 0;
+  std::optional<RegisterReply> made;
+  while (!made) {
+    server->poll(1);
+    for (RawClient& member : crowd) {
+      member.readArrived();
+      while (const std::optional<Packet> answer = member.nextArrived())
+        crowdAnswered += answer->id == RegisterReply::kId;
+    }
+    ASSERT_TRUE(newcomer.readArrived());
+    if (const std::optional<Packet> answer = newcomer.nextArrived()) made = decode<RegisterReply>(answer->body);
+  }
+  EXPECT_EQ(made->result, FLAG_ACC_CREATE_SUCC);
+  // Those under way when it came, and one that the shared thread took while its own was worked out.
+  EXPECT_LE(crowdAnswered, 3);
+}
+
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no
 // device's id.
 TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {

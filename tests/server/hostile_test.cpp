@@ -661,9 +661,10 @@ struct Churn {
 };
 
 // The most looks of a process of so many descriptors whole that uploads pay for over so long: a look's worth of reads
-// (256) in hand at the start and again a tenth of a second after each look that refused, and 4 reads brought by each.
+// (what a client holds at most) in hand at the start and again a tenth of a second after each look that refused, and 4
+// reads brought by each.
 std::uint64_t wholeLooksPaidFor(double seconds, std::size_t uploads, std::size_t held) {
-  const auto reads = 256 * static_cast<std::uint64_t>(2 + seconds / 0.1) + 4 * uploads;
+  const auto reads = kMostHeldByAClient * static_cast<std::uint64_t>(2 + seconds / 0.1) + 4 * uploads;
   return reads / std::max<std::size_t>(held - 2, 1);
 }
 
@@ -759,7 +760,7 @@ TEST_F(Hostile, EntriesFindTheirProcessesAndNoUploadWalksEveryProcess) {
 // then no more often than they pay for: however many players they name, each costs a few reads of its places besides.
 // The owner's own upload is taken after them.
 TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
-  constexpr int kPlayers = 16;
+  constexpr int kPlayers = 8;  // So that this process, which serves them too, holds no more than a client does.
   begin(Preset::kStarter);
   std::vector<RawClient> players;
   const std::vector<int> ids = enterStrangers(players, kPlayers);
@@ -792,6 +793,7 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
   wholeBefore = processesReadWhole();
   std::uint64_t readWhole = 0;  // Of the descriptors read since, those of the looks whole.
   const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
+  ASSERT_LE(held, kMostHeldByAClient);
   const auto from = std::chrono::steady_clock::now();
   for (const int id : std::span(ids).subspan(1)) {
     letGo();
@@ -821,7 +823,7 @@ TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
   const Churn churn;
   const std::size_t held = descriptorsHeld(::getpid()).value_or(0);
   ASSERT_GT(held, 0U);
-  ASSERT_LE(held, 256U);  // So that the process may be read whole at all.
+  ASSERT_LE(held, kMostHeldByAClient);  // So that the process may be read whole at all.
   const std::uint64_t wholeBefore = processesReadWhole();
   const auto from = std::chrono::steady_clock::now();
   const std::vector<int> statuses = statusesFromAnotherProcess(portOf(server->servicesUrl()), forged);
@@ -838,7 +840,8 @@ TEST_F(Hostile, ForeignUploadsNamingAChurningOwnerPayForItsLooksWhole) {
 // the looks whole may cost; its own uploads, each made as a client makes one (the photo opened, read and let go of,
 // and a new connection), still wait for the look that finds them rather than being refused for want of one.
 TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
-  constexpr int kPlayers = 8;
+  // So that this process, which serves them and starts the flooding processes too, holds no more than a client does.
+  constexpr int kPlayers = 4;
   constexpr int kOwnUploads = 4;  // Of each player, within its quota of files.
   constexpr int kForeignUploads = 100;
   const Owner owner = ownerOf(kPlayers, kForeignUploads);
@@ -873,6 +876,44 @@ TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
     EXPECT_GE(statuses.size(), std::size_t{kForeignUploads});
     EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
   }
+}
+
+// Opens /dev/null until the process holds so many descriptors.
+std::vector<Descriptor> holdUpTo(std::size_t held) {
+  std::vector<Descriptor> opened;
+  while (descriptorsHeld(::getpid()).value_or(held) < held) {
+    opened.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+  return opened;
+}
+
+// An owner's process is read whole up to what a client holds with room, so that its own upload on a connection that
+// lies at none of its places is taken; one that holds more is no client's, and is judged at its places alone: its
+// upload at one of them is taken and one beyond them refused, with no look whole.
+TEST_F(Hostile, AnOwnersProcessIsReadWholeAsAClientsAndPastThatAtItsPlacesAlone) {
+  const Owner owner = ownerOf(2, 0);
+  const auto& [players, ids, path, forged] = owner;
+  ASSERT_THAT(ids, ::testing::Each(::testing::Ne(0)));
+  const auto upload = [&](int id) { return fetch(path, "own", photoOf(id)).status; };
+  // Held below the most, past the places noted at the entry (its upload's connection and the server's end of it
+  // count too): taken wherever its connection lies.
+  const std::size_t before = descriptorsHeld(::getpid()).value_or(0);
+  ASSERT_LT(before + DescriptorPlaces::kMost, kMostHeldByAClient - 4) << "the test's process holds too much already";
+  std::vector<Descriptor> held = holdUpTo(kMostHeldByAClient - 4);
+  EXPECT_EQ(upload(ids[0]), 200);
+  // Past the most, entered again so that its places lie beyond what it holds.
+  std::ranges::move(holdUpTo(kMostHeldByAClient + 16), std::back_inserter(held));
+  RawClient latecomer = stranger();
+  const int id = latecomer.enter("latecomer");
+  ASSERT_NE(id, 0);
+  settle();
+  const std::uint64_t wholeBefore = processesReadWhole();
+  EXPECT_EQ(upload(id), 200);
+  for (std::size_t file = 0; file < DescriptorPlaces::kMost; ++file) {
+    held.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+  EXPECT_EQ(upload(id), 403);
+  EXPECT_EQ(processesReadWhole(), wholeBefore);
 }
 
 // An owner's own upload that waits in the services' room for the look that will find it is not pushed out of the room

@@ -84,6 +84,11 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   places.letGo(at("127.0.0.2"));
   EXPECT_EQ(places.heldByAddress(at("127.0.0.2")), 0);
   EXPECT_EQ(places.heldByNetwork(at("127.0.0.2").network), 1);
+  // Of a network, what its addresses of a few places each hold: the address that holds more counts for none.
+  for (int place = 0; place < 3; ++place) places.take(at("127.0.0.4"));
+  EXPECT_EQ(places.heldByNetworkAtFew(at("127.0.0.9"), 2), 1);
+  EXPECT_EQ(places.heldByNetworkAtFew(at("127.0.0.9"), 3), 4);
+  for (int place = 0; place < 3; ++place) places.letGo(at("127.0.0.4"));
   // A player in the game counts for its whole network until it leaves, and no leaving counts below none.
   places.enter(at("127.0.0.3"));
   EXPECT_TRUE(places.hasPlayerInGame(at("127.0.0.9")));

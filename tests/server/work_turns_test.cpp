@@ -507,7 +507,8 @@ TEST(SecretWorkers, ANewcomersRegistrationWaitsBehindOneOfEachOtherSourcesNotAll
 }
 
 // The hashes' kept thread takes a player's check, of a network that plays or of the owner's side, before a crowd's
-// that is spread over many networks, each of which holds more places than the player's, or has none in the game;
+// that is spread over many networks, each of which holds more places than the player's, or has none in the game, or
+// whose addresses hold more than the player's though another crowd fills the player's network;
 // counted, it waits behind one of theirs at most, on the shared thread, where the sources' turns alone would put it
 // behind one of each of their networks. The shared thread still takes every one of the crowd's.
 TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
@@ -521,6 +522,12 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
   const Case kCases[] = {
       {"registrations of networks with nobody in the game", false, {false, 1}, {true, 2}},
       {"owners' logins of networks that hold more places", true, {true, 8}, {true, 2}},
+      // Another crowd of a few places at each address fills the player's own network; the player's holds one or two,
+      // and the crowd's, each of whose addresses holds more, goes after it however its networks stand.
+      {"owners' logins beside a crowd that fills the player's network", true, {true, 8, 8}, {true, 256, 1}},
+      {"registrations beside a crowd that fills the player's network", false, {false, 8, 8}, {true, 256, 2}},
+      // Addresses of one place each, as many as the crowd likes, rank by their networks' places, never as homes.
+      {"owners' logins of one-place addresses in full networks", true, {true, 200, 1}, {true, 2, 2}},
   };
   for (const auto& [what, isLogin, crowds, players] : kCases) {
     std::promise<void> release;

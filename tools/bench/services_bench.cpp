@@ -480,8 +480,14 @@ constexpr bool kIsBoundOfTheCheck = true;
 constexpr bool kIsBoundOfTheCheck = false;
 #endif
 
-// A churning owner holds few players, so that its process, with its descriptors besides, may be read whole.
+// A churning owner holds few players, so that its process holds few descriptors more than a client's (and fewer, so
+// that it is read whole, below).
 constexpr int kChurningOwnersPlayers = 100;
+// Where the sockets more are given as this, the churning owner holds so few players that its process holds just under
+// what a client's may hold while the uploads come, the most that is read whole, so its looks are the dearest: besides
+// its players, some 10 of its own, the uploaders' 10 pipes and its own upload's connection.
+constexpr std::int64_t kJustUnderAClientsMost = -1;
+constexpr int kPlayersJustUnderAClientsMost = static_cast<int>(server::kMostHeldByAClient) - 24;
 constexpr int kUploadsPerRound = kOnlinePlayers;
 constexpr auto kOwnUploadAfter = std::chrono::milliseconds(200);
 // The owner's own uploads made while the foreign ones come, one after the other, each for a player of its own, within
@@ -493,6 +499,8 @@ constexpr int kMostOwnUploadsDuringARound = 20;
 struct OwnUploads {
   int made = 0;
   int taken = 0;
+  std::size_t mostHeld =
+      0;  // The most descriptors that the owner's process held at one of them, the flood's pipes too.
 };
 OwnUploads uploadOwnWhile(int port, const Settings& shared, std::span<const OnlinePlayer> players, int firstPlayer,
                           const std::atomic<bool>& isFlooding) {
@@ -500,6 +508,7 @@ OwnUploads uploadOwnWhile(int port, const Settings& shared, std::span<const Onli
   while (isFlooding && own.made < kMostOwnUploadsDuringARound) {
     const OnlinePlayer& player = players[static_cast<std::size_t>(firstPlayer + own.made) % players.size()];
     RawHttp upload(port);
+    own.mostHeld = std::max(own.mostHeld, server::descriptorsHeld(::getpid()).value_or(0));
     own.taken +=
         upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
         upload.status(kLongestWait) == 200;
@@ -515,7 +524,10 @@ OwnUploads uploadOwnWhile(int port, const Settings& shared, std::span<const Onli
 // owner's own uploads are taken while they come, and one after them.
 void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   const bool isChurning = state.range(1) != 0;
-  const int playersOnline = isChurning ? kChurningOwnersPlayers : kOnlinePlayers;
+  const bool isJustUnderAClientsMost = isChurning && state.range(0) == kJustUnderAClientsMost;
+  const int playersOnline = isJustUnderAClientsMost ? kPlayersJustUnderAClientsMost
+                            : isChurning            ? kChurningOwnersPlayers
+                                                    : kOnlinePlayers;
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
   limit.rlim_cur = limit.rlim_max;
@@ -553,6 +565,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   const ChurnedDescriptor churn(isChurning);
   const auto churnFrom = Clock::now();
   std::size_t heldWhileUploading = 0;
+  std::size_t mostHeldDuring = 0;
   double uploadingSeconds = 0;
   for (auto _ : state) {
     online.clear();
@@ -597,6 +610,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     const OwnUploads ownDuring = ownWhile.get();
     ownMade += ownDuring.made;
     ownTaken += ownDuring.taken;
+    mostHeldDuring = std::max(mostHeldDuring, ownDuring.mostHeld);
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     uploadingSeconds += uploading;
@@ -646,6 +660,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["own_uploads_during"] = ownMade;
   state.counters["own_uploads_taken_during"] = ownTaken;
   state.counters["owners_process_descriptors"] = static_cast<double>(heldWhileUploading);
+  state.counters["owners_process_most_descriptors_during"] = static_cast<double>(mostHeldDuring);
   state.counters["churned_per_s"] =
       static_cast<double>(churn.churned()) / std::chrono::duration<double>(Clock::now() - churnFrom).count();
   state.counters["server_idle_ms_per_s"] = idle * 1000;
@@ -665,6 +680,11 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError(
         fmt::format("{} of the owner's {} own uploads made during the foreign ones were taken", ownTaken, ownMade)
             .c_str());
+  } else if (isJustUnderAClientsMost &&
+             (mostHeldDuring >= server::kMostHeldByAClient || mostHeldDuring + 16 < server::kMostHeldByAClient)) {
+    state.SkipWithError(fmt::format("the owner's process held {} descriptors, not just under a client's most of {}",
+                                    mostHeldDuring, server::kMostHeldByAClient)
+                            .c_str());
   } else if ((kIsBoundOfTheCheck ? checkMs : meanMs) > kMostMsPerForeignUpload) {
     state.SkipWithError(
         fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} ms in the "
@@ -687,6 +707,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
 BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)
     ->ArgNames({"owners_descriptors", "churning"})
     ->ArgsProduct({{0, 130, 256, 2000}, {0, 1}})
+    ->Args({kJustUnderAClientsMost, 1})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -759,7 +780,12 @@ void BM_LookingAtAClientsProcessWhole(benchmark::State& state) {
   if (held < static_cast<std::size_t>(sockets)) state.SkipWithError("the process was not read whole");
 }
 
-BENCHMARK(BM_LookingAtAClientsProcessWhole)->ArgName("sockets")->Arg(100)->Arg(230)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookingAtAClientsProcessWhole)
+    ->ArgName("sockets")
+    ->Arg(52)
+    ->Arg(100)
+    ->Arg(230)
+    ->Unit(benchmark::kMicrosecond);
 
 // Each upload, its owner's own and one that another process holds: only the process found at the entry is looked
 // into, at the few places where a connection made since would lie, however many sockets it holds besides.
