@@ -316,6 +316,26 @@ enum class MemberKind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaid
 constexpr std::array<std::string_view, 8> kMemberKindNames{"silent",    "chatters", "guessers", "loiterers",
                                                            "slow_http", "raiders",  "claimers", "hoarders"};
 
+// What the server's own bounds let it fight of each raider's logs in a server's life, by its constants: each
+// account's logs may cost so many bytes a minute, each longest log costs what it unpacks to, and one that is not read
+// costs what it carried, which a raider that reports a battle a second spends faster than the minute gives back; so
+// each reporter has its first interim reports fought and each claimer its first checks, one a connection, and no more.
+// A life of the server gives every account its allowance afresh.
+struct LogsAllowed {
+  std::uint64_t reports = 0;  // Of each reporter.
+  std::uint64_t checks = 0;   // Of each claimer.
+
+  static LogsAllowed ofTheLongest() {
+    const WireBytes interim = bench::longestInterimFrame("", loadSettings());
+    const WireBytes check = bench::longestLogFrame();
+    const auto costOf = [](const WireBytes& frame, bool isCheck) {
+      return server::logs::costOf(isCheck, frame.size(), fromPayload(WireView(frame).subspan(4)).value().body.size());
+    };
+    return {server::logs::kInterimBytesPerMinute / costOf(interim, false),
+            server::logs::kCheckBytesPerMinute / costOf(check, true)};
+  }
+};
+
 // What the crowd has done, in memory that it shares with the measure.
 struct CrowdCounts {
   std::atomic<int> comebacks = 0;
@@ -325,8 +345,13 @@ struct CrowdCounts {
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
   std::atomic<int> claimsAnswered = 0;
   std::atomic<int> claimingConnections = 0;  // Of the claimers, those that claimed at least once.
-  std::atomic<int> hoardersEnded = 0;        // Hoarders in the game whose connection the server ended.
-  std::atomic<int> hoardsRead = 0;           // Hoarders' frames sent past what the system's buffers hold unread.
+  // Of the reports and claims, those that each account sent within what its allowance lets through in a life of the
+  // server, whose lives the measure counts here: past them it sends more, which the bounds refuse.
+  std::atomic<int> reportsWithinAllowance = 0;
+  std::atomic<int> claimsWithinAllowance = 0;
+  std::atomic<int> life = 0;
+  std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
+  std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
@@ -473,8 +498,11 @@ class Crowd {
     CrowdClock::time_point searchedAt;
     bool awaitsVerdict = false;  // A claimer, whose claim is sent.
     bool hasClaimed = false;     // A claimer, on this connection.
-    bool leaves = false;         // A claimer, whose claim was answered, of its own accord.
-    bool isAway = false;         // Until it comes back.
+    // Of its account, reports or claims sent in the server's life that it last sent one in.
+    int sentInLife = 0;
+    int sentLife = -1;
+    bool leaves = false;  // A claimer, whose claim was answered, of its own accord.
+    bool isAway = false;  // Until it comes back.
     CrowdClock::time_point comesBackAt;
     int endedInARow = 0;        // Outside the game, since it was last in it.
     std::size_t frameSent = 0;  // Of a hoarder's frame.
@@ -652,7 +680,15 @@ class Crowd {
     const auto found = decode<MultiBattleReply>(packet.body);
     if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
     ++member.battle;
-    if (member.kind == Kind::kClaimer) {
+    if (const int life = counts_.life.load(); member.sentLife != life) {
+      member.sentLife = life;
+      member.sentInLife = 0;
+    }
+    const bool isClaim = member.kind == Kind::kClaimer;
+    if (static_cast<std::uint64_t>(member.sentInLife++) < (isClaim ? allowed_.checks : allowed_.reports)) {
+      ++(isClaim ? counts_.claimsWithinAllowance : counts_.reportsWithinAllowance);
+    }
+    if (isClaim) {
       ++counts_.claims;
       if (!std::exchange(member.hasClaimed, true)) ++counts_.claimingConnections;
       member.awaitsVerdict = true;
@@ -749,6 +785,7 @@ class Crowd {
   Settings keys_;
   WireBytes longestCheck_;
   bench::LongestInterimReports reports_;
+  const LogsAllowed allowed_ = LogsAllowed::ofTheLongest();
   WireBytes unending_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
@@ -834,32 +871,6 @@ std::uint64_t raidersFights(std::uint64_t fights, int tamperedBattles) {
   const std::uint64_t tamperers = kMostFightsOfABattle * static_cast<std::uint64_t>(tamperedBattles);
   return fights > tamperers ? fights - tamperers : 0;
 }
-
-// What the server's own bounds let it fight of each raider's logs in a server's life, by its constants: each
-// account's logs may cost so many bytes a minute, each longest log costs what it unpacks to, and one that is not read
-// costs what it carried, which a raider that reports a battle a second spends faster than the minute gives back; so
-// each reporter has its first interim reports fought and each claimer its first checks, one a connection, and no more.
-struct LogsAllowed {
-  std::uint64_t reports = 0;  // Of each reporter.
-  std::uint64_t checks = 0;   // Of each claimer.
-
-  static LogsAllowed ofTheLongest() {
-    const WireBytes interim = bench::longestInterimFrame("", loadSettings());
-    const WireBytes check = bench::longestLogFrame();
-    const auto costOf = [](const WireBytes& frame, bool isCheck) {
-      return server::logs::costOf(isCheck, frame.size(), fromPayload(WireView(frame).subspan(4)).value().body.size());
-    };
-    return {server::logs::kInterimBytesPerMinute / costOf(interim, false),
-            server::logs::kCheckBytesPerMinute / costOf(check, true)};
-  }
-  // Of so many reports sent by the crowd's reporters, and connections of its claimers that claimed, over so many
-  // lives of the server: a claimer has its first check on a connection fought, within its allowance.
-  std::uint64_t of(const CrowdShape& shape, std::uint64_t reportsSent, std::uint64_t claimingConnections,
-                   int lives) const {
-    return std::min(reportsSent, reports * static_cast<std::uint64_t>(shape.reporters * lives)) +
-           std::min(claimingConnections, checks * static_cast<std::uint64_t>(shape.claimers * lives));
-  }
-};
 
 // Beside the crowd of 127.0.2.0/24, a crowd of another source holds the game's places with so many accounts in the
 // game.
@@ -1176,6 +1187,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // comes back to.
     const auto killed = CrowdClock::now();
     server.process().signal(SIGKILL);
+    ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
     // What the kill left, for the raids then in flight to be weighed by: the copy's time is not the start's.
     server.process().stop();
     const auto copying = CrowdClock::now();
@@ -1294,10 +1306,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int claims = counts.claims;
   const int claimsAnswered = counts.claimsAnswered;
   const int claimingConnections = counts.claimingConnections;
-  // Each server's life gives the raiders' accounts their allowances afresh.
-  const int lives = isKilled ? 2 : 1;
-  const std::uint64_t raidersFightsMeant = logsAllowed.of(shape, static_cast<std::uint64_t>(reports),
-                                                          static_cast<std::uint64_t>(claimingConnections), lives);
+  // Each server's life gives the raiders' accounts their allowances afresh: what each account sent within its own,
+  // as one claimer's connections ended past its allowance stand for no other's that never came.
+  const std::uint64_t raidersFightsMeant =
+      static_cast<std::uint64_t>(counts.reportsWithinAllowance.load() + counts.claimsWithinAllowance.load());
   // The fights of accounts not in good standing take one thread: where it was busy for most of the crowd's time, the
   // server fought all that its threads let it, whatever the bounds on bytes let through.
   const double fighting = fightingBeforeKill + steps.secondsOf(server::Step::kFight);
@@ -1307,6 +1319,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["server_fights"] = static_cast<double>(fights);
   state.counters["raiders_fights"] = static_cast<double>(raidersFightsAll);
   state.counters["raiders_fights_allowed"] = static_cast<double>(raidersFightsMeant);
+  state.counters["reports_within_allowance"] = counts.reportsWithinAllowance.load();
+  state.counters["claims_within_allowance"] = counts.claimsWithinAllowance.load();
   state.counters["claims"] = claims;
   state.counters["claims_answered"] = claimsAnswered;
   state.counters["claiming_connections"] = claimingConnections;
