@@ -285,10 +285,12 @@ void onLeave(Exchange& exchange) {
   tellAll(exchange, others, encode(ClanChangesPush{{change}}));
 }
 
-// The reason is passed on as the leader typed it, within what the leader's dialog takes.
+// The reason is passed on as the leader typed it, within what the leader's dialog takes: clean text, which its box
+// keeps to as it drops what is not typed, and is held for the member until it comes.
 void onKickOut(Exchange& exchange, const ClanKickOutRequest& request) {
   const std::optional<tools::Utf8Length> reason = tools::utfstrlen(request.reason);
   refuseUnless(reason && reason->characters <= kKickReasonCharacters, "a kick's reason that is too long");
+  refuseUnless(isCleanText(request.reason), "a kick's reason that is not clean text");
   const ClanRecord clan = ledClan(exchange);
   refuseUnless(request.playerId != clan.leaderId, "a leader cannot kick himself out");
   refuseUnless(clansOf(exchange).clanOf(request.playerId) == clan.id, "the player is not in the clan");

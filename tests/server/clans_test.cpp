@@ -225,8 +225,9 @@ TEST_F(Clans, KeepsAKickForOneWhoIsAway) {
   EXPECT_EQ(bob.await<ClanKickOutPush>()->sender.clanId, clanId);
 }
 
-// The kick's dialog takes sixty characters; a peer that sends more gets the kick refused, so no inbox holds a page.
-TEST_F(Clans, AKicksReasonIsAtMostSixtyCharacters) {
+// The kick's dialog takes sixty characters of clean text; a peer that sends more, or other bytes, gets the kick
+// refused, so no inbox holds a page or what no box could type.
+TEST_F(Clans, AKicksReasonIsAtMostSixtyCharactersOfCleanText) {
   begin(Preset::kLate);
   const int clanId = createClan("Wolves");
   Other bob = other("bob");
@@ -237,8 +238,12 @@ TEST_F(Clans, AKicksReasonIsAtMostSixtyCharacters) {
 
   std::string sixty;
   for (int character = 0; character < kKickReasonCharacters; ++character) sixty += "\u1EA1";
-  send(gamesvr::packClanKickOut(bob.id, sixty + "a"));
-  EXPECT_EQ(server->takeRefusals().size(), 1u);
+  for (const std::string& bad : {sixty + "a", std::string("evil\u202Etxt"), std::string("bad\xC0\xAF"),
+                                 std::string("x\xFF\xFE"), std::string("two\nlines"), std::string("nul\0", 4)}) {
+    SCOPED_TRACE(bad);
+    send(gamesvr::packClanKickOut(bob.id, bad));
+    EXPECT_EQ(server->takeRefusals().size(), 1u);
+  }
   send(gamesvr::packClanKickOut(bob.id, sixty));
   EXPECT_EQ(bob.client.await<ClanKickOutPush>()->reason, sixty);
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
