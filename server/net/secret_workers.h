@@ -68,7 +68,9 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // the owner's side goes ahead: it is known by what the store keeps, the devices that logged in to each account, so
   // it keeps its place when the server starts again and nobody has been charged yet, and a crowd of accounts that all
   // log in at once from devices that their accounts do not know keeps no owner waiting behind it. An account checked
-  // more often than `ChecksByAccount` lets waits with the rest of its source's checks. Only the loop posts.
+  // more often than `ChecksByAccount` lets waits with the rest of its source's checks. The owner's side takes its turns
+  // apart from the strangers' guesses at its account, which come from other sources: behind one, it would wait for that
+  // source's turn, and a guesser beside a crowd would keep the owner waiting behind the crowd. Only the loop posts.
   // Work that checks no account's secret, such as a newcomer's registration, takes its turns as its address's, kept
   // apart from every account's whatever its name: were it all of one, a newcomer would wait behind every other
   // source's that came before it, as only the first job of each takes a turn.
@@ -81,7 +83,9 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // nobody's for ever (`keptRankOf`).
   void post(std::uint64_t key, SecretWork work, const Source& source = {}, const SourceStanding& standing = {}) {
     const CheckPlace place = checks_.placeOf(work, Clock::now());
-    const std::string whose = work.account.empty() ? "address " + source.addressName() : "account " + work.account;
+    const std::string whose = work.account.empty() ? "address " + source.addressName()
+                              : work.isOwners      ? "owner of " + work.account
+                                                   : "account " + work.account;
     const std::uint32_t rank = keptRankOf(work, standing);
     WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source, rank);
   }

@@ -561,6 +561,46 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   EXPECT_LT(crowdAnswered, kCrowd / 4);
 }
 
+// A stranger's guess at an account, from one address of a crowd's network, keeps the owner's own login waiting behind
+// none of that crowd: the guess waits for its address's turn among the crowd's, the owner's check, which no longer
+// goes ahead within its minute, for its own.
+TEST_F(Guarding, AStrangersGuessFromACrowdKeepsTheOwnerWaitingBehindNoneOfTheCrowd) {
+  constexpr int kCrowd = 24;
+  constexpr std::uint32_t kGuesserHost = 0x7F000201;     // 127.0.2.1
+  constexpr std::uint32_t kFirstCrowdHost = 0x7F000210;  // 127.0.2.16, then .17 and on: an address each.
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  for (int member = 0; member < kCrowd; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+  }
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  // Past the checks that go ahead within the minute, as a player's who comes and goes often are.
+  for (std::size_t login = 0; login < ChecksByAccount::kAMinute; ++login) ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  server->takeRequests();
+  std::vector<RawClient> crowd;
+  const auto fromTheCrowd = [&](std::uint32_t host, const LoginRequest& login) {
+    crowd
+        .emplace_back(
+            server->port(), [this] { server->poll(); }, host)
+        .send(login);
+  };
+  for (int member = 0; member < kCrowd; ++member) {
+    fromTheCrowd(kFirstCrowdHost + static_cast<std::uint32_t>(member),
+                 LoginRequest{fmt::format("crowd{:02}", member), "secret"});
+  }
+  fromTheCrowd(kGuesserHost, LoginRequest{"annabel", "a guess"});
+  pollUntilRead(C2S_LOGIN, kCrowd + 1);
+  RawClient owner = connect();
+  owner.send(owners);
+  pollUntilRead(C2S_LOGIN, 1);
+
+  const auto [ownersReply, crowdAnswered] = answeredBefore(owner, crowd);
+  ASSERT_TRUE(ownersReply);
+  EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
+  // Those under way when it came, and those that the other threads took while its own was worked out.
+  EXPECT_LT(crowdAnswered, kCrowd / 2);
+  server->takeRefusals();
+}
+
 // A crowd spread over many networks, none of which has anybody in the game, registers from all of them at once: a
 // player in the game who registers beside it waits for the checks under way and one of the crowd's at most, not for one
 // of each of its networks, as the sources' turns alone would have it.
