@@ -26,8 +26,9 @@ struct CheckPlace {
 // crowd of accounts that log in again and again, from devices that their accounts know or not, takes that one thread
 // however often they come, and so many checks a minute of each account besides, and nobody else's first login of the
 // minute waits behind them.
-// An owner logs in a few times a minute at the most, when the line drops again and again; a stranger who guesses wrong
-// spends one of them, as what it tries next is no longer urgent.
+// An owner logs in a few times a minute at the most, when the line drops again and again. Strangers' first guesses at
+// the account count apart, as what each tries next is no longer urgent: guessers cannot spend the owner's minute, and
+// so cannot make the owner's own login wait with the rest.
 class ChecksByAccount {
  public:
   using Clock = Allowance::Clock;
@@ -36,8 +37,9 @@ class ChecksByAccount {
   CheckPlace placeOf(const SecretWork& work, Clock::time_point now) {
     const CheckPlace asPosted{work.isUrgent, work.isOwners};
     if (work.account.empty() || work.checks.empty() || !work.isUrgent) return asPosted;
-    if (checked_.room(work.account, now) == 0) return {};
-    checked_.spend(work.account, 1, now);
+    const std::string whose = (work.isOwners ? "owner of " : "strangers of ") + work.account;
+    if (checked_.room(whose, now) == 0) return {};
+    checked_.spend(whose, 1, now);
     return asPosted;
   }
 

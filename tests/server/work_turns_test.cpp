@@ -264,7 +264,8 @@ TEST(KeptThreads, TheRestHoldsOneOfFourAndUrgentWorkTakesTheOthers) {
 }
 
 // An account's checks keep their place for so many a minute, and past them wait with the rest until the minute has
-// gone; another account's, and hashes that check nobody's secret, keep theirs.
+// gone; another account's, and hashes that check nobody's secret, keep theirs. Strangers' guesses at an account count
+// apart from its owner's side, so that guessers spend none of the owner's.
 TEST(ChecksByAccount, AnAccountCheckedPastItsShareOfTheMinuteWaitsWithTheRest) {
   ChecksByAccount checks;
   const auto start = ChecksByAccount::Clock::now();
@@ -277,6 +278,7 @@ TEST(ChecksByAccount, AnAccountCheckedPastItsShareOfTheMinuteWaitsWithTheRest) {
   const CheckPlace owners{.isUrgent = true, .goesAhead = true};
   for (std::size_t time = 0; time < ChecksByAccount::kAMinute; ++time) {
     EXPECT_EQ(checks.placeOf(check("storm", true, true), start), owners) << time;
+    EXPECT_EQ(checks.placeOf(check("guessed", true, false), start), CheckPlace{.isUrgent = true}) << time;
   }
   struct Case {
     std::string what;
@@ -287,7 +289,9 @@ TEST(ChecksByAccount, AnAccountCheckedPastItsShareOfTheMinuteWaitsWithTheRest) {
   SecretWork registration{.hashes = {"secret"}};
   const std::vector<Case> cases{
       {"the storm's next check", check("storm", true, true), std::chrono::seconds(1), {}},
-      {"a stranger's to the storm's account", check("storm", true, false), std::chrono::seconds(2), {}},
+      {"a stranger's to the storm's account", check("storm", true, false), std::chrono::seconds(2), {.isUrgent = true}},
+      {"the guessers' next", check("guessed", true, false), std::chrono::seconds(2), {}},
+      {"the guessed account's owner's first", check("guessed", true, true), std::chrono::seconds(2), owners},
       {"another owner's first", check("owner", true, true), std::chrono::seconds(3), owners},
       {"a stranger's first elsewhere", check("other", true, false), std::chrono::seconds(4), {.isUrgent = true}},
       {"a registration's hash", registration, std::chrono::seconds(5), {.isUrgent = true}},
