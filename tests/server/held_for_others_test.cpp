@@ -248,20 +248,21 @@ std::size_t residentBytes() {
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// What the process holds as a fight takes its room, and as it gives it back.
+// What the process holds as each fight gives its room back.
 class ResidentAtRoom final : public HashScratch {
  public:
-  void take(std::size_t) override { atTake.push_back(residentBytes()); }
+  void take(std::size_t) override {}
   void giveBack(std::size_t) override { atGiveBack.push_back(residentBytes()); }
 
-  std::vector<std::size_t> atTake;
   std::vector<std::size_t> atGiveBack;
 };
 
 // The fights of the longest logs, on two threads, one after another, in a process whose allocator serves it as it
 // serves the server: each has let go of the log that it read, and the free pages of it gone back to the system,
 // before it gives its room back, so that what the allocator keeps of the fights counts under the bound with the rest
-// of their room. The sanitizers' allocator keeps what is freed, so there the resident memory tells nothing of it.
+// of their room. The first fights, two at once, make what lives on, each thread's stack and the battle's tables; what
+// the process then holds, its free pages given back, is what each later fight leaves it at its end. The sanitizers'
+// allocator keeps what is freed, so there the resident memory tells nothing of it.
 TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers' allocator keeps what is freed";
@@ -270,28 +271,42 @@ TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
     shapeTheAllocator();
     const BattleCheckRequest check = longestReadCheck();
     const WireBytes carried = toPayload(encode(check));
-    constexpr int kFights = 6;
+    constexpr int kFirst = 4;
+    constexpr int kFights = 8;
     constexpr std::size_t kKeptBeside = 2 * kMiB;  // Pages part used, and the threads' own caches.
     ResidentAtRoom room;
+    std::size_t before = 0;
     {
       RefightWorkers fights(2, {}, &room);
-      for (int fight = 0; fight < kFights; ++fight) {
-        RefightWork work;
-        work.carried = carried;
-        fights.post(fight, std::move(work), fmt::format("claimer{}", fight % 3));
+      const auto fight = [&](int from, int count) {
+        for (int each = from; each < from + count; ++each) {
+          RefightWork work;
+          work.carried = carried;
+          fights.post(each, std::move(work), fmt::format("claimer{}", each % 3));
+        }
         std::size_t done = 0;
-        if (!eventually([&] { return (done += fights.takeDone().size()) > 0; })) return std::string("unfought");
+        return eventually([&] { return (done += fights.takeDone().size()) >= static_cast<std::size_t>(count); });
+      };
+      // Two at once, so that each thread has fought.
+      for (int first = 0; first < kFirst; first += 2) {
+        if (!fight(first, 2)) return std::string("unfought");
+      }
+      giveFreePagesBack();
+      before = residentBytes();
+      for (int later = kFirst; later < kFirst + kFights; ++later) {
+        if (!fight(later, 1)) return std::string("unfought");
       }
     }
+    if (room.atGiveBack.size() != kFirst + kFights) return std::string("not every fight gave its room back");
     std::string kept;
-    for (std::size_t fight = 0; fight < room.atTake.size() && fight < room.atGiveBack.size(); ++fight) {
-      if (room.atGiveBack[fight] > room.atTake[fight] + kKeptBeside) {
-        kept +=
-            fmt::format("fight {} gave its room back holding {:.1f} MiB more than as it took it\n", fight,
-                        (static_cast<double>(room.atGiveBack[fight]) - static_cast<double>(room.atTake[fight])) / kMiB);
+    for (int fight = kFirst; fight < kFirst + kFights; ++fight) {
+      const std::size_t atEnd = room.atGiveBack[fight];
+      if (atEnd > before + kKeptBeside) {
+        kept += fmt::format("fight {} gave its room back holding {:.1f} MiB more than the process held before\n", fight,
+                            static_cast<double>(atEnd - before) / kMiB);
       }
     }
-    return room.atGiveBack.size() == kFights ? kept : kept + "not every fight gave its room back\n";
+    return kept;
   };
   EXPECT_EXIT(
       {
