@@ -15,6 +15,12 @@ namespace {
 
 constexpr int kAcceptsPerTurn = 64;
 
+// Whether the peer of the descriptor has closed its end, as the system tells at once.
+bool hasClosed(int descriptor) {
+  pollfd peer{.fd = descriptor, .events = POLLRDHUP};
+  return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
 // yet (and nothing waits to be read of it), or it was taken so long ago. A player's login and entry are read and
 // answered well within it, so a crowd of one address that comes back as soon as it is ended, at its share of the
@@ -53,7 +59,10 @@ void GameLoop::acceptClients() {
     const bool isWithinShare = places_.isWithinItsShare(source, mostConnections_);
     addStep(Step::kQueued, queued);
     if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
-    if (live_ >= mostConnections_ && !makeRoom(source, takenBefore, allHadNoChance)) {
+    // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
+    // gone: it takes no place of anyone's.
+    if (live_ >= mostConnections_ &&
+        (hasClosed(connection->descriptor()) || !makeRoom(source, takenBefore, allHadNoChance))) {
       ++madeWay_.turnedAway;
       continue;
     }
@@ -117,10 +126,7 @@ Client* GameLoop::closedOf(const Source& newcomer, std::uint64_t takenBefore) {
   const bool asks = holds <= SecretWorkers::kAPlayersFew;
   for (Client& client : clients_) {
     if (client.source.address != newcomer.address || client.connection.isEnding() || client.id > takenBefore) continue;
-    if (!client.hasHungUp && asks) {
-      pollfd peer{.fd = client.connection.descriptor(), .events = POLLRDHUP};
-      client.hasHungUp = ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-    }
+    if (!client.hasHungUp && asks) client.hasHungUp = hasClosed(client.connection.descriptor());
     if (client.hasHungUp) return &client;
   }
   return nullptr;

@@ -16,7 +16,7 @@ class Readiness {
     std::uint64_t token = 0;  // As it was watched.
     bool readable = false;    // Or closed, or failed: a read will tell.
     bool writable = false;
-    bool hungUp = false;      // Its peer has closed, or the connection has failed: nothing more will come of it.
+    bool hungUp = false;  // Its peer has closed, or the connection has failed: nothing more will come of it.
   };
 
   Readiness();

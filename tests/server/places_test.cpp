@@ -241,14 +241,19 @@ TEST_F(FullServer, APlayerWhoComesBackAtOnceTakesThePlacesOfItsOwnClosedConnecti
   server->takeRefusals();
 }
 
-// Connections that send nothing, from many networks, opened one after another while players of one network fill the
-// server: they make way among themselves, and the first alone, before any is there, takes a player's place.
+// Connections that send nothing, from many networks, while players of one network fill the server: those closed before
+// the server takes them take no place, and those opened one after another make way among themselves, the first alone,
+// before any is there, taking a player's place.
 TEST_F(FullServer, EmptyConnectionsFromManyNetworksEndNoMoreThanOnePlayerInTheGame) {
   std::vector<RawClient> players;
   for (int member = 0; member < kPlaces; ++member) {
     ASSERT_TRUE(enters(players.emplace_back(from(kOtherNetwork + 1 + member % 12)), fmt::format("crowd{:02}", member)));
   }
   constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  for (int batch = 0; batch < 2; ++batch) {
+    for (std::uint32_t network = 0; network < 8; ++network) RawClient knock = from(kManyNetworks + (network << 8));
+    server->poll(1);
+  }
   std::vector<RawClient> empty;
   for (int network = 0; network < 2 * kPlaces; ++network) {
     empty.push_back(from(kManyNetworks + (static_cast<std::uint32_t>(network) << 8)));
