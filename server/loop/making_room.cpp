@@ -87,9 +87,10 @@ void GameLoop::acceptClients() {
 // beside the newcomer's, one of its connections makes way, and else only one of the newcomer's own source does, whose
 // players in the game keep their places, and which has had its fair chance. A player in the game is never ended while
 // a connection that has sent nothing holds a place: those make way among themselves, so that connections opened and
-// closed at once from many networks end nobody who plays.
+// closed at once from many networks end only the player whose place the first of them took.
 bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance) {
-  if (Client* gone = closedOf(newcomer, takenBefore)) {
+  const bool hadNoChance = std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end();
+  if (Client* gone = hadNoChance ? nullptr : closedOf(newcomer, takenBefore)) {
     endConnection(*gone);
     ++madeWay_.forItsOwnSource;
     return true;
@@ -106,7 +107,7 @@ bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::
       return true;
     }
   }
-  if (std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end()) return false;
+  if (hadNoChance) return false;
   Client* own = wayMakerFrom(newcomer.address, false, takenBefore);
   if (!own) {
     allHadNoChance.push_back(newcomer.address);
@@ -134,10 +135,12 @@ Client* GameLoop::closedOf(const Source& newcomer, std::uint64_t takenBefore) {
 
 // Of the connections that have sent nothing (or only closed), one of the network that holds most of them, and within it
 // of the address that does, the one that came first: a crowd's own, rather than a player's whose login is on its way.
+// Where none is, one taken this turn that its peer has closed since, as those of a flood that close as soon as they are
+// made do: a newcomer of this turn is not read yet, and only one that is gone makes way.
 Client* GameLoop::emptyOfMost(std::uint64_t takenBefore) {
   const auto isEmpty = [&](const Client& client) {
-    return !client.hasAsked && !client.isInGame() && !client.connection.isEnding() && client.id <= takenBefore &&
-           (!client.readySince || client.hasHungUp);
+    return !client.hasAsked && !client.isInGame() && !client.connection.isEnding() &&
+           (client.id <= takenBefore ? !client.readySince || client.hasHungUp : client.hasHungUp);
   };
   std::map<Address, int> byNetwork;
   std::map<Address, int> byAddress;
@@ -146,7 +149,14 @@ Client* GameLoop::emptyOfMost(std::uint64_t takenBefore) {
     ++byNetwork[client.source.network];
     ++byAddress[client.source.address];
   }
-  if (byNetwork.empty()) return nullptr;
+  if (byNetwork.empty()) {
+    for (auto newest = clients_.rbegin(); newest != clients_.rend() && newest->id > takenBefore; ++newest) {
+      if (newest->hasAsked || newest->connection.isEnding() || newest->hasHungUp) continue;
+      newest->hasHungUp = hasClosed(newest->connection.descriptor());
+      if (newest->hasHungUp) return &*newest;
+    }
+    return nullptr;
+  }
   using Rank = std::tuple<int, int, std::uint64_t>;
   const auto rank = [&](const Client& client) -> Rank {
     return {byNetwork[client.source.network], byAddress[client.source.address],

@@ -54,11 +54,12 @@ constexpr std::string_view kPassword = bench::kPlaceCrowdPassword;
 constexpr double kHonestMostSeconds = 1;
 constexpr auto kVisitEvery = std::chrono::seconds(1);
 // The flood has so long to fill what it may before the visits, and makes so many connections while they are timed at
-// least, or it tried nothing; the players in the game that it may end, beyond the visits' own: its first connections,
-// before any other of them holds a place, take theirs from players.
+// least, or it tried nothing; the players in the game that it may end from its start, beyond the visits' own: the
+// server takes 64 newcomers a turn, and those of the flood's first turn, before any other of it holds a place, take
+// theirs from players.
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr int kLeastFlood = 1000;
-constexpr int kMostEndedByTheFlood = 16;
+constexpr int kMostEndedByTheFlood = 64 + 16;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -229,9 +230,9 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   const auto measured = Clock::now();
   const int endingsBefore = counts.endings;
   const int turnedAwayBefore = counts.turnedAway;
+  const int endedInGameBefore = counts.endedInGame;
   bench::EmptyFloodProcess flood(server.port(), floodInFlight);
   if (floodInFlight > 0) std::this_thread::sleep_for(kFloodSettles);
-  const int endedInGameBefore = counts.endedInGame;
   const int floodMadeBefore = flood.counts().made;
   Visits full("full");
   int leastHeld = kPlaces;
