@@ -261,6 +261,7 @@ TEST(HeldForOthers, AFightWhoseLogDoesNotReadIsNoFight) {
   }));
   for (const auto& [key, result] : done) EXPECT_EQ(result.isUnreadable, key == 1) << key;
   EXPECT_EQ(fought() - before, 1U);
+}
 
 // The memory that the system holds for this process, as it counts it.
 std::size_t residentBytes() {
