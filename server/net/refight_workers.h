@@ -41,7 +41,10 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             threads,
             [room](RefightWork& work) {
               const RoomTaken taken(room, heldWhileFought(work));
-              return refight(work);
+              const auto start = std::chrono::steady_clock::now();
+              Refought fought = refight(work);
+              if (!fought.isUnreadable) addStep(Step::kFought, std::chrono::steady_clock::now() - start);
+              return fought;
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu},
