@@ -421,9 +421,9 @@ bool GameLoop::isInGoodStanding(const Client& client, const RefightWork& work) {
   return work.carried.empty() || upheld_.spent(client.login.account, now) > 0;
 }
 
-int GameLoop::vouchedTier(const std::string& account, std::uint64_t weighs, std::chrono::steady_clock::time_point now) {
-  const std::size_t upheld = upheld_.spent(account, now);
-  return TakingTurns<RefightWork>::vouches(upheld, weighs) ? 0 : upheld > 0 ? 1 : 2;
+bool GameLoop::isVouchedFor(const std::string& account, std::uint64_t weighs,
+                            std::chrono::steady_clock::time_point now) {
+  return TakingTurns<RefightWork>::vouches(upheld_.spent(account, now), weighs);
 }
 
 // One fight at least waits, whatever it holds: none holds more than a frame, and the share holds several.
@@ -443,7 +443,7 @@ void GameLoop::fightAside() {
     const auto now = std::chrono::steady_clock::now();
     const auto next = std::ranges::min_element(asides_, {}, [&](std::uint64_t id) {
       const Client& client = *find(id);
-      return std::tuple(!client.aside->isInGoodStanding, vouchedTier(client.login.account, client.aside->weighs, now),
+      return std::tuple(!client.aside->isInGoodStanding, !isVouchedFor(client.login.account, client.aside->weighs, now),
                         loopCost_.spent(client.login.account, now), client.aside->since);
     });
     Client& client = *find(*next);

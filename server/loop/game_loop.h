@@ -177,9 +177,9 @@ class GameLoop final : private Line {
   // Of the request that carried the fight, what it weighed as it was posted.
   void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought,
                      std::uint64_t weighed = 0);
-  // Where the account's claims upheld within the minute vouch for a fight that weighs so much, it goes with theirs (0),
-  // where they vouch for less after them (1), and else after both (2), as on the fight threads.
-  int vouchedTier(const std::string& account, std::uint64_t weighs, std::chrono::steady_clock::time_point now);
+  // Whether the account's claims upheld within the minute vouch for a fight that weighs so much, as on the fight
+  // threads.
+  bool isVouchedFor(const std::string& account, std::uint64_t weighs, std::chrono::steady_clock::time_point now);
   // A claim that its fight did not uphold.
   void chargeRefuted(const std::string& account);
 

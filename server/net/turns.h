@@ -5,10 +5,10 @@
 // everyone who has cost less, however many others post as it does. Those vouched for within the last minute go before
 // all others, in the same order among themselves: a crowd of owners who have never been vouched for, each of whom has
 // cost little, keeps none who has waiting behind it. A vouching is for so much work, and vouches for a job of at most
-// twice what vouched for its owner within the minute: a job that weighs more goes after every job so vouched for,
-// though before those of owners never vouched for, so that a crowd each of which had one small job vouched for cannot
-// put a costly one before an owner whose work of its own size was vouched for again and again, and whose many jobs
-// have cost more than each of theirs. Work in good standing is told apart, so that threads may keep
+// twice what vouched for its owner within the minute: a job that weighs more takes turns as one of an owner never
+// vouched for, so that a crowd each of which had one small job vouched for cannot put a costly one before an owner
+// whose work of its own size was vouched for again and again, and whose many jobs have cost more than each of theirs,
+// nor before one new to the turns, who has cost less. Work in good standing is told apart, so that threads may keep
 // one of their number for it: that of an owner whose work has not been found false within the last minute, and who
 // has been vouched for or whose job goes ahead.
 #pragma once
@@ -117,9 +117,8 @@ class TakingTurns {
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
-      const std::size_t vouched = vouched_.spent(turn->first, now);
-      const int tier = vouches(vouched, std::get<2>(place)) ? 0 : vouched > 0 ? 1 : 2;
-      const Order order{tier, charged_.spent(turn->first, now), place};
+      const Order order{!vouches(vouched_.spent(turn->first, now), std::get<2>(place)), charged_.spent(turn->first, now),
+                        place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -152,9 +151,8 @@ class TakingTurns {
     return !turn.second.empty() &&
            (!inGoodStandingOnly || isInGoodStanding(turn.first, turn.second.front().first, now));
   }
-  // Whether its owner has been vouched for this job (0), for less (1) or not at all (2), what its owner has cost, and
-  // its place.
-  using Order = std::tuple<int, std::size_t, Place>;
+  // Whether its owner has not been vouched for this job, what its owner has cost, and its place.
+  using Order = std::tuple<bool, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};

@@ -72,8 +72,9 @@ TEST(TakingTurns, ThoseVouchedForGoBeforeAllOthersForAMinute) {
 
 // A vouching is for what the vouched work weighed: a crowd each of which had one light job vouched for, and each of
 // whose accounts has cost less than an owner vouched for again and again, puts a job that weighs more than twice its
-// vouching behind the owner's of its usual weight, though still before those never vouched for; the owner's own job
-// that weighs more than twice all that vouched for it within the minute goes with theirs, by cost.
+// vouching behind the owner's of its usual weight, and goes by cost with those never vouched for, behind a newcomer
+// who has cost nothing; the owner's own job that weighs more than twice all that vouched for it within the minute
+// goes so too.
 TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
   TakingTurns<int> turns;
   const auto start = TakingTurns<int>::Clock::now();
@@ -91,7 +92,7 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
   turns.push("honest", 10, true, 110);
   std::vector<int> taken;
   while (!turns.empty()) taken.push_back(turns.pop(start));
-  EXPECT_THAT(taken, ElementsAre(2, 10, 1, 3));
+  EXPECT_THAT(taken, ElementsAre(2, 10, 3, 1));
 
   turns.push("rogue1", 1, true, 201);
   turns.push("honest", 11, true, 601);
