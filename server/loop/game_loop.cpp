@@ -401,9 +401,8 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
     const bool isInGoodStanding = this->isInGoodStanding(client, work);
     if ((!isInGoodStanding && !asides_.empty()) || !hasRoomToFight(bytes, isInGoodStanding)) {
       const std::uint64_t weighs = workOf(work);
-      client.aside = FightAside{std::move(waiting), std::move(work),
-                                bytes,              isInGoodStanding,
-                                std::chrono::steady_clock::now(), weighs};
+      client.aside = FightAside{
+          std::move(waiting), std::move(work), bytes, isInGoodStanding, std::chrono::steady_clock::now(), weighs};
       client.connection.keepAside(bytes);
       asides_.push_back(client.id);
       watch(client);

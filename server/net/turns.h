@@ -117,8 +117,8 @@ class TakingTurns {
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
-      const Order order{!vouches(vouched_.spent(turn->first, now), std::get<2>(place)), charged_.spent(turn->first, now),
-                        place};
+      const Order order{!vouches(vouched_.spent(turn->first, now), std::get<2>(place)),
+                        charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;

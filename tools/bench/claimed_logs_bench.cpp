@@ -721,7 +721,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const std::int64_t standingFought =
       static_cast<std::int64_t>(steps.countOf(server::Step::kStandingFight)) - static_cast<std::int64_t>(took.size());
   const bool claimsShort = fresh > 0 || vouched > 0;
-  const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size()) - (claimsShort ? standingFought : 0);
+  const std::int64_t roguesFought =
+      fought - static_cast<std::int64_t>(took.size()) - (claimsShort ? standingFought : 0);
   state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
   // What the rogues' checks took each, beside the hashes that share their thread, as the failure tells.
   const double meanFight = fought > 0 ? steps.secondsOf(server::Step::kFight) / static_cast<double>(fought) : 0;
@@ -808,8 +809,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // fought in good standing as its short log is.
   const auto vouchedAnswered = static_cast<std::int64_t>(state.counters["vouched_answered"]);
   if (failure.empty() && vouchingUpheld < vouched) {
-    failure = fmt::format("{} of the {} vouched rogues' honest raids were upheld before the window", vouchingUpheld,
-                          vouched);
+    failure =
+        fmt::format("{} of the {} vouched rogues' honest raids were upheld before the window", vouchingUpheld, vouched);
   }
   if (failure.empty() && vouched > 0 && vouchedAnswered == 0) {
     failure = "no vouched rogue's claim was answered meanwhile";
