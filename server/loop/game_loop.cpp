@@ -417,7 +417,9 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
 bool GameLoop::isInGoodStanding(const Client& client, const RefightWork& work) {
   const auto now = std::chrono::steady_clock::now();
   if (hasCostTheWholeWindow(loopCost_.spent(client.login.account, now))) return false;
-  return work.carried.empty() || upheld_.spent(client.login.account, now) > 0;
+  // As on the fight threads: an account vouched for by its vouching, and else a short log.
+  const std::size_t upheld = upheld_.spent(client.login.account, now);
+  return upheld > 0 ? TakingTurns<RefightWork>::vouches(upheld, workOf(work)) : work.carried.empty();
 }
 
 bool GameLoop::isVouchedFor(const std::string& account, std::uint64_t weighs,

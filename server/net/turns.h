@@ -9,8 +9,8 @@
 // vouched for, so that a crowd each of which had one small job vouched for cannot put a costly one before an owner
 // whose work of its own size was vouched for again and again, and whose many jobs have cost more than each of theirs,
 // nor before one new to the turns, who has cost less. Work in good standing is told apart, so that threads may keep
-// one of their number for it: that of an owner whose work has not been found false within the last minute, and who
-// has been vouched for or whose job goes ahead.
+// one of their number for it: that of an owner whose work has not been found false within the last minute, and which
+// its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
 
 #include <algorithm>
@@ -144,8 +144,12 @@ class TakingTurns {
  private:
   // Whether the job waits behind those that go ahead, its arrival, and what it weighs.
   using Place = std::tuple<bool, std::uint64_t, std::uint64_t>;
+  // An owner vouched for is judged by its vouching, one never vouched for by whether its job goes ahead: a crowd each
+  // of which had one light job vouched for holds no thread kept for good standing with a job that weighs more.
   bool isInGoodStanding(const std::string& whose, const Place& place, Clock::time_point now) {
-    return falsified_.spent(whose, now) == 0 && (!std::get<0>(place) || vouched_.spent(whose, now) > 0);
+    if (falsified_.spent(whose, now) > 0) return false;
+    const std::size_t vouched = vouched_.spent(whose, now);
+    return vouched > 0 ? vouches(vouched, std::get<2>(place)) : !std::get<0>(place);
   }
   bool isCandidate(const auto& turn, Clock::time_point now, bool inGoodStandingOnly) {
     return !turn.second.empty() &&

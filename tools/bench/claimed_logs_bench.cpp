@@ -83,6 +83,7 @@ constexpr std::size_t kChecksKept = 512;
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kChatBytes = 400;
 constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
+constexpr int kWarmUpRaids = 2;          // Settled before the window beside a vouched crowd.
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
 constexpr std::array kStepsTold{
@@ -155,6 +156,24 @@ struct CrowdCounts {
   std::atomic<int> vouchedTroops = 0;  // Of the last claim, and its log's bytes unpacked.
   std::atomic<std::int64_t> vouchedLogBytes = 0;
 };
+
+// A raid of the honest raider's size, reported as its client would, untimed: whether it was upheld.
+bool raidAsTheRaider(RawClient& honest, const Settings& keys) {
+  honest.send(MultiBattleRequest{});
+  const auto sign = honest.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+  const auto found = honest.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+  if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return false;
+  std::vector<RaidDrop> drops;
+  for (int drop = 0; drop < kHonestTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+  KeptResult kept;
+  HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+  raid.run();
+  if (!kept.result) return false;
+  honest.send(signerOf(sign->sign, keys).result(*kept.result));
+  honest.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+  const auto answer = honest.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait);
+  return answer && answer->result == FLAG_CHECK_BATTLE_SUCC;
+}
 
 std::int64_t nanosNow() { return Clock::now().time_since_epoch().count(); }
 Clock::time_point fromNanos(std::int64_t nanos) { return Clock::time_point(Clock::duration(nanos)); }
@@ -393,23 +412,10 @@ class Crowd {
     return CostlyClaim{std::pair(signerOf(sign->sign, keys).result(*kept.result), std::move(check))};
   }
 
-  // A raid of the honest raider's own size, reported as its client would: whether it was upheld.
+  // A raid of the honest raider's size, whose claim vouches for the account where it is upheld.
   bool raidHonestly(RawClient& member, const Settings& keys) {
-    member.send(MultiBattleRequest{});
-    const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
-    const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
-    if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return false;
-    std::vector<RaidDrop> drops;
-    for (int drop = 0; drop < kHonestTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
-    KeptResult kept;
-    HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
-    raid.run();
-    if (!kept.result) return false;
     ++counts_.vouchingRaids;
-    member.send(signerOf(sign->sign, keys).result(*kept.result));
-    member.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
-    const auto answer = member.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait);
-    const bool upheld = answer && answer->result == FLAG_CHECK_BATTLE_SUCC;
+    const bool upheld = raidAsTheRaider(member, keys);
     if (upheld) ++counts_.vouchingUpheld;
     return upheld;
   }
@@ -609,6 +615,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   }
   std::this_thread::sleep_for(kCrowdGathers);
 
+  // Beside a vouched crowd, the raider is one who raids often: its raids of the same size held just before, as
+  // each rogue's one did, so that the shape sets a crowd each vouched for once beside a raider vouched for again and
+  // again. Elsewhere its first raid is the window's first.
+  const int warmUps = vouched > 0 ? kWarmUpRaids : 0;
+  for (int raid = 0; raid < warmUps; ++raid) {
+    if (!raidAsTheRaider(honest, keys)) return state.SkipWithError("the honest raider's raid before the window fails");
+  }
+
   const pid_t serverId = server.process().id();
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const double cpuBefore = cpuSecondsOf(serverId);
@@ -670,7 +684,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     settlements.push_back(secondsSince(reported));
     took.push_back(searches.back() + settlements.back());
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast(),
-                        !verdicts.empty()});
+                        warmUps > 0 || !verdicts.empty()});
     state.SetIterationTime(took.back());
     {
       const auto from = Clock::now();
@@ -716,13 +730,15 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const std::array vouchedNow{sent.vouchedClaims.load(), sent.vouchedAnswered.load(), sent.vouchedUpheld.load()};
   const auto ended = Clock::now();
   const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
-  // Less the fresh accounts' and the vouched rogues' short ones, which are fought in good standing, as the honest
-  // raider's are and the rogues' long ones never are.
+  // Less the fresh accounts' short ones, which are fought in good standing, as the honest raider's are and the
+  // rogues' long ones never are, and the vouched rogues' short ones, which their vouching does not stand for, and so
+  // are fought out of good standing, as the rogues' long ones are.
   const std::int64_t standingFought =
       static_cast<std::int64_t>(steps.countOf(server::Step::kStandingFight)) - static_cast<std::int64_t>(took.size());
-  const bool claimsShort = fresh > 0 || vouched > 0;
+  const std::int64_t restFought = fought - static_cast<std::int64_t>(steps.countOf(server::Step::kStandingFight));
+  const auto vouchedAnswered = vouchedNow[1] - vouchedBefore[1];
   const std::int64_t roguesFought =
-      fought - static_cast<std::int64_t>(took.size()) - (claimsShort ? standingFought : 0);
+      fought - static_cast<std::int64_t>(took.size()) - (fresh > 0 ? standingFought : 0) - vouchedAnswered;
   state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
   // What the rogues' checks took each, beside the hashes that share their thread, as the failure tells.
   const double meanFight = fought > 0 ? steps.secondsOf(server::Step::kFight) / static_cast<double>(fought) : 0;
@@ -799,15 +815,15 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
   // Every fresh account's claim is false, and its short log is fought in good standing, as the honest raider's are.
   const auto freshAnswered = static_cast<std::int64_t>(state.counters["fresh_answered"]);
-  state.counters["fresh_checks_fought"] = claimsShort ? static_cast<double>(standingFought) : 0;
+  state.counters["fresh_checks_fought"] = fresh > 0 ? static_cast<double>(standingFought) : 0;
+  state.counters["vouched_checks_fought"] = vouched > 0 ? static_cast<double>(restFought) : 0;
   if (failure.empty() && fresh > 0 && freshAnswered == 0) failure = "no fresh account's claim was answered meanwhile";
   if (failure.empty() && state.counters["fresh_upheld"] > 0) {
     failure = fmt::format("{} of the fresh accounts' {} false claims answered were upheld",
                           static_cast<std::int64_t>(state.counters["fresh_upheld"]), freshAnswered);
   }
-  // Every vouched rogue had its raid upheld before the window, and each of its false claims within it is refused,
-  // fought in good standing as its short log is.
-  const auto vouchedAnswered = static_cast<std::int64_t>(state.counters["vouched_answered"]);
+  // Every vouched rogue had its raid upheld before the window, and each of its false claims within it is fought and
+  // refused.
   if (failure.empty() && vouchingUpheld < vouched) {
     failure =
         fmt::format("{} of the {} vouched rogues' honest raids were upheld before the window", vouchingUpheld, vouched);
@@ -819,11 +835,17 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     failure = fmt::format("{} of the vouched rogues' {} false claims answered were upheld",
                           static_cast<std::int64_t>(state.counters["vouched_upheld"]), vouchedAnswered);
   }
-  if (failure.empty() && claimsShort && standingFought < freshAnswered + vouchedAnswered) {
+  if (failure.empty() && fresh > 0 && standingFought < freshAnswered) {
     failure = fmt::format(
         "the server fought {} checks in good standing besides the honest raider's, where {} of the "
-        "fresh accounts' and {} of the vouched rogues' were answered",
-        standingFought, freshAnswered, vouchedAnswered);
+        "fresh accounts' were answered",
+        standingFought, freshAnswered);
+  }
+  if (failure.empty() && vouched > 0 && restFought < vouchedAnswered) {
+    failure = fmt::format(
+        "the server fought {} checks out of good standing, where {} of the vouched rogues' were "
+        "answered",
+        restFought, vouchedAnswered);
   }
   // The promise itself, told apart from the figures' own failures above and named beside them.
   std::vector<std::string> goalsMissed;
