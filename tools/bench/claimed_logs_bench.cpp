@@ -157,22 +157,28 @@ struct CrowdCounts {
   std::atomic<std::int64_t> vouchedLogBytes = 0;
 };
 
-// A raid of the honest raider's size, reported as its client would, untimed: whether it was upheld.
-bool raidAsTheRaider(RawClient& honest, const Settings& keys) {
+// A raid of the honest raider's size, reported as its client would, untimed: what went wrong, nothing where it was
+// upheld.
+std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& keys) {
+  const auto start = Clock::now();
   honest.send(MultiBattleRequest{});
-  const auto sign = honest.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
-  const auto found = honest.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
-  if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return false;
+  const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
+  const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
+  if (!sign || !found)
+    return fmt::format("its search has no {} after {:.1f} s", sign ? "battle" : "sign", secondsSince(start));
+  if (found->result != FLAG_REQUEST_BATTLE_SUCC) return fmt::format("its search is answered {}", found->result);
   std::vector<RaidDrop> drops;
   for (int drop = 0; drop < kHonestTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
   KeptResult kept;
   HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
   raid.run();
-  if (!kept.result) return false;
+  if (!kept.result) return "its raid has no result";
   honest.send(signerOf(sign->sign, keys).result(*kept.result));
   honest.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
   const auto answer = honest.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait);
-  return answer && answer->result == FLAG_CHECK_BATTLE_SUCC;
+  if (!answer) return fmt::format("its raid has no verdict after {:.1f} s", secondsSince(start));
+  if (answer->result != FLAG_CHECK_BATTLE_SUCC) return fmt::format("its raid is answered {}", answer->result);
+  return std::nullopt;
 }
 
 std::int64_t nanosNow() { return Clock::now().time_since_epoch().count(); }
@@ -415,7 +421,7 @@ class Crowd {
   // A raid of the honest raider's size, whose claim vouches for the account where it is upheld.
   bool raidHonestly(RawClient& member, const Settings& keys) {
     ++counts_.vouchingRaids;
-    const bool upheld = raidAsTheRaider(member, keys);
+    const bool upheld = !raidAsTheRaider(member, keys);
     if (upheld) ++counts_.vouchingUpheld;
     return upheld;
   }
@@ -620,7 +626,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // again. Elsewhere its first raid is the window's first.
   const int warmUps = vouched > 0 ? kWarmUpRaids : 0;
   for (int raid = 0; raid < warmUps; ++raid) {
-    if (!raidAsTheRaider(honest, keys)) return state.SkipWithError("the honest raider's raid before the window fails");
+    if (const auto wrong = raidAsTheRaider(honest, keys)) {
+      return state.SkipWithError(fmt::format("the honest raider's raid before the window fails: {}", *wrong).c_str());
+    }
   }
 
   const pid_t serverId = server.process().id();
