@@ -229,8 +229,9 @@ class KeptThread : public testing::Test {
 
 // Accounts whose claims were found false hold one thread at most, however many of them wait; the other stays for
 // work in good standing: that of an account vouched for, or a job that goes ahead (a short log) of one that nobody has
-// vouched for yet and whose claims hold. A long log of an account never vouched for, or any job of one found false
-// within the minute, vouched for or not, waits for the thread that the rest holds.
+// vouched for yet and whose claims hold. A long log of an account never vouched for, a job that weighs more than twice
+// what vouched for its account, or any job of one found false within the minute, vouched for or not, waits for the
+// thread that the rest holds.
 TEST_F(KeptThread, TheRestHoldsAllButOneThreadAndWorkInGoodStandingTakesTheOther) {
   for (const int rogue : {1, 2, 3}) {
     threads_.findFalse(fmt::format("rogue{}", rogue));
@@ -243,17 +244,22 @@ TEST_F(KeptThread, TheRestHoldsAllButOneThreadAndWorkInGoodStandingTakesTheOther
     bool isFalse;
     bool goesAhead;
     bool takesTheKeptThread;
+    std::uint64_t weighs = 0;  // Against the vouching's 1.
   };
   const std::vector<Case> cases{
-      {"first raid", false, false, true, true},       {"vouched long log", true, false, false, true},
-      {"vouched short log", true, false, true, true}, {"unvouched long log", false, false, false, false},
-      {"vouched but false", true, true, true, false}, {"false short log", false, true, true, false},
+      {"first raid", false, false, true, true},
+      {"vouched long log", true, false, false, true},
+      {"vouched short log", true, false, true, true},
+      {"unvouched long log", false, false, false, false},
+      {"vouched but false", true, true, true, false},
+      {"false short log", false, true, true, false},
+      {"vouched short log past its vouching", true, false, true, false, 3},
   };
   std::uint64_t key = 100;
   for (const Case& tried : cases) {
     if (tried.isVouched) threads_.vouchFor(tried.whose);
     if (tried.isFalse) threads_.findFalse(tried.whose);
-    threads_.post(++key, 0, false, tried.whose, tried.goesAhead);
+    threads_.post(++key, 0, false, tried.whose, tried.goesAhead, {}, 0, tried.weighs);
     EXPECT_EQ(isDoneSoon(key, tried.takesTheKeptThread ? std::chrono::seconds(10) : std::chrono::milliseconds(50)),
               tried.takesTheKeptThread)
         << tried.whose;
