@@ -275,10 +275,13 @@ class HttpServices::Site {
   // sends it; an upload that comes before the look is done waits for it. It is looked into at its places, and its
   // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
   // where neither holds the upload, as a connection that it made since may lie where it let go of a file. Those looks
-  // are paid for by the uploads that ask for them (`kWholeLooksApart`), one at a time, so that foreign uploads that
-  // name its players, however many and however it churns its descriptors, cost the reads of its places each and a few
-  // more on the mean; an upload that finds too little in hand waits for the next look, which settles it, so that no
-  // flood of foreign uploads can have the owner's own refused.
+  // are paid for by the uploads that ask for them (`kWholeLooksApart`), from one budget for all processes, one at a
+  // time for each, so that foreign uploads that name the players of one process or of many, however many and however
+  // they churn their descriptors, cost the reads of its places each and a few more on the mean; an upload that finds
+  // too little in hand waits for the next look of its process, which settles it, so that no flood of foreign uploads
+  // naming its players can have the owner's own refused. Where other processes' looks take what is in hand, it is
+  // judged at its places alone, where a client's own connection lies, as each process is read whole once a second
+  // besides (`isQuiet`).
   //
   // Where the upload is served where it was read, what waits for nothing is settled there, a look of the process whole
   // too (at most `kMostReadWhole` reads, as what is in hand allows): one that would wait for the look at the entry, ask
@@ -809,8 +812,9 @@ class HttpServices::Site {
   // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
   // is given ten seconds to come whole.
   static constexpr std::chrono::seconds kLongestPutOff{4};
-  // An upload whose turn other processes' looks have taken waits so long for its own: twice the while in which what is
-  // in hand comes again, so that the uploads naming the players of one process alone never wait past it.
+  // An upload put off that other processes' looks have gone before waits so long for its own, and is then judged at its
+  // places alone: twice the while in which what is in hand comes again. Uploads that name the players of one process
+  // alone are never gone before.
   static constexpr std::chrono::milliseconds kLongestTurn = 2 * kWholeLooksApart;
   // A process is read whole once so long for its uploads whatever is in hand (`isQuiet`).
   static constexpr std::chrono::seconds kQuietWhile{1};
