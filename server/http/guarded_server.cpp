@@ -551,10 +551,15 @@ void GuardedServer::makeRoomFor(std::vector<Waiting>& room, std::size_t sentMore
     return waiting.socket >= 0 && waiting.whole != 0 && !isWhole(waiting);
   };
   Waiting* most = &sending;
+  std::size_t partWayHold = 0;
   for (Waiting& waiting : room) {
-    if (isPartWay(waiting) && waiting.request.size() > most->request.size()) most = &waiting;
+    if (!isPartWay(waiting)) continue;
+    partWayHold += waiting.request.size();
+    if (waiting.request.size() > most->request.size()) most = &waiting;
   }
-  if (most == &sending) {
+  // Where the answers and the requests at work hold most of the bound, the bodies wait for them, as they go by
+  // themselves.
+  if (most == &sending || partWayHold < limits_.mostHeld / 2) {
     sending.waitsForRoom = true;
     return;
   }
