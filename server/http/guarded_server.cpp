@@ -699,7 +699,7 @@ void GuardedServer::handOver(Waiting&& waiting) {
   const std::scoped_lock lock(answersGuard_);
   if (isStopping_) return end(waiting);
   ++atWork_;
-  // The pool's jobs must be copied as they stand, and a request is held once.
+  // The pool takes only jobs that can be copied, and a request is held once: the job shares it.
   workers_->enqueue([this, socket = waiting.socket,
                      request = std::make_shared<RequestBytes>(std::move(waiting.request)),
                      peer = waiting.peer]() mutable {
