@@ -551,10 +551,15 @@ void GuardedServer::makeRoomFor(std::vector<Waiting>& room, std::size_t sentMore
     return waiting.socket >= 0 && waiting.whole != 0 && !isWhole(waiting);
   };
   Waiting* most = &sending;
+  std::size_t partWayHold = 0;
   for (Waiting& waiting : room) {
-    if (isPartWay(waiting) && waiting.request.size() > most->request.size()) most = &waiting;
+    if (!isPartWay(waiting)) continue;
+    partWayHold += waiting.request.size();
+    if (waiting.request.size() > most->request.size()) most = &waiting;
   }
-  if (most == &sending) {
+  // Where the answers and the requests at work hold most of the bound, the bodies wait for them, as they go by
+  // themselves.
+  if (most == &sending || partWayHold < limits_.mostHeld / 2) {
     sending.waitsForRoom = true;
     return;
   }
@@ -694,7 +699,7 @@ void GuardedServer::handOver(Waiting&& waiting) {
   const std::scoped_lock lock(answersGuard_);
   if (isStopping_) return end(waiting);
   ++atWork_;
-  // The pool's jobs must be copied as they stand, and a request is held once.
+  // The pool takes only jobs that can be copied, and a request is held once: the job shares it.
   workers_->enqueue([this, socket = waiting.socket,
                      request = std::make_shared<RequestBytes>(std::move(waiting.request)),
                      peer = waiting.peer]() mutable {

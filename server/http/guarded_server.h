@@ -149,7 +149,8 @@ class GuardedServer final : private httplib::Server {
   // through its request, nor a flood of any kind one whose whole request waits a moment for what settles it.
   void shed(std::vector<Waiting>& room, std::size_t count);
   // Where what is held is at its bound and a request whose body has still to come is sent more of: ends the request
-  // part-way through its body that holds most, unless that is the one sent more of, which waits for room.
+  // part-way through its body that holds most, unless that is the one sent more of, which waits for room, or those
+  // part-way hold less than half the bound, which the answers and the requests at work hold then.
   void makeRoomFor(std::vector<Waiting>& room, std::size_t sentMore);
   void serve(int socket, const RequestBytes& request, const sockaddr_storage& peer);
   // Takes the answers that the workers have made, each with its time from now.
