@@ -34,9 +34,8 @@ class LocalServer {
   static constexpr std::size_t kMostHeldByAll = 64 * 1024 * 1024;
   // Of that, what the work of the fights that wait for a thread may hold, the packed and the read logs that they
   // fight: a connection whose request would begin a fight past it keeps its fight aside, counted among the frames,
-  // which hold the rest. An eighth: some forty of the longest checks, a second or more of the fight threads' work,
-  // so that the waiting fights beside the shared bound below leave the server within 200 MB with the rest.
-  static constexpr std::size_t kMostWaitingForFights = kMostHeldByAll / 8;
+  // which hold the rest.
+  static constexpr std::size_t kMostWaitingForFights = kMostHeldByAll / 4;
   static constexpr std::size_t kMostHeldByFrames = kMostHeldByAll - kMostWaitingForFights;
   // What those connections' frames, the hashes at work and the fights being fought may hold together, the fights that
   // wait for a thread beside it: all that the connections may hold beside one hash at the default cost, a table of
