@@ -47,7 +47,9 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             [room](RefightWork& work) {
               const std::size_t held = heldWhileFought(work);
               const RoomTaken taken(room, held);
+              const auto start = std::chrono::steady_clock::now();
               Refought fought = refight(work);
+              if (!fought.isUnreadable) addStep(Step::kFought, std::chrono::steady_clock::now() - start);
               if (held >= kLeastHandedBack) {
                 work = RefightWork{};
                 giveFreePagesBack();

@@ -239,6 +239,30 @@ TEST(HeldForOthers, AFightTakesRoomForTheLongestLogAndGivesItBack) {
   EXPECT_EQ(taken.now, 0);
 }
 
+// A fight is counted as fought only where its log was read: one whose frame does not unpack comes back unread.
+TEST(HeldForOthers, AFightWhoseLogDoesNotReadIsNoFight) {
+  BattleCheckRequest check;
+  check.actions.push_back({.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = 1});
+  check.actions.push_back({.type = C2S_BATTLE_END});
+  RefightWork read;
+  read.carried = toPayload(encode(check));
+  RefightWork unread;
+  unread.carried = read.carried;
+  unread.carried.resize(unread.carried.size() / 2);
+  const auto fought = [] { return stepTimes().of(Step::kFought).count.load(); };
+  const std::uint64_t before = fought();
+  RefightWorkers fights(1);
+  fights.post(1, std::move(unread), "cut");
+  fights.post(2, std::move(read), "whole");
+  std::vector<std::pair<std::uint64_t, Refought>> done;
+  ASSERT_TRUE(eventually([&] {
+    std::ranges::move(fights.takeDone(), std::back_inserter(done));
+    return done.size() == 2;
+  }));
+  for (const auto& [key, result] : done) EXPECT_EQ(result.isUnreadable, key == 1) << key;
+  EXPECT_EQ(fought() - before, 1U);
+}
+
 // The memory that the system holds for this process, as it counts it.
 std::size_t residentBytes() {
   std::ifstream statm("/proc/self/statm");
