@@ -98,8 +98,9 @@ void GameLoop::acceptClients() {
 // yet, and those neither hold a place against it nor need their chance. Then, where a source holds more than its share
 // beside the newcomer's, one of its connections makes way, and else only one of the newcomer's own source does, whose
 // players in the game keep their places, and which has had its fair chance. A player in the game is never ended while
-// a connection that has sent nothing holds a place: those make way among themselves, so that connections opened and
-// closed at once from many networks end only the player whose place the first of them took.
+// a connection that has sent nothing holds a place: those make way among themselves; and where none does, the newcomer
+// is taken on credit, and the player makes way only once it asks, so that connections opened and closed at once from
+// many networks end nobody who plays.
 GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore,
                                   std::vector<Address>& allHadNoChance, bool mayTakeOnCredit) {
   const bool hadNoChance = std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end();
