@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <string>
@@ -417,15 +418,30 @@ TEST_F(HeldThread, TakesWorkInTurnsByItsNetworkAndItsAddress) {
 
 // Hash workers that note whose work they take, by its account or else its first hash, in order, and hold their thread
 // at the work of a name that begins with "holder" until they are let go.
+// Where several threads take the work, what they note is the order in which they ran it, which the machine's busy
+// cores may set apart from the order in which they took it: a thread that took a job and waits for a core lets the
+// others run many before it. Where a name is awaited, the crowd's work (of names that begin with "crowd") is noted
+// only once that name's has been, or once every thread holds some of the crowd's, when the awaited job cannot have
+// been taken yet: so it is noted after the crowd's only where more of the crowd's than there are threads less one
+// were taken before it.
 class NotedChecks {
  public:
-  explicit NotedChecks(int threads, SecretWorkers::Sharing sharing = {})
-      : workers_(threads, sharing, nullptr, [this](SecretWork& work) {
+  explicit NotedChecks(int threads, SecretWorkers::Sharing sharing = {}, std::string awaited = {})
+      : threads_(threads), awaited_(std::move(awaited)), workers_(threads, sharing, nullptr, [this](SecretWork& work) {
           const std::string name = work.account.empty() ? work.hashes.front() : work.account;
           {
-            const std::scoped_lock lock(mutex_);
+            std::unique_lock lock(mutex_);
+            if (!awaited_.empty() && name.starts_with("crowd")) {
+              ++crowdHeld_;
+              gate_.notify_all();
+              gate_.wait(lock, [&] { return isOpen_ || crowdHeld_ >= threads_; });
+              isOpen_ = true;
+              --crowdHeld_;
+            }
             noted_.push_back(name);
+            if (name == awaited_) isOpen_ = true;
           }
+          gate_.notify_all();
           if (name.starts_with("holder")) released_.wait();
           return PreparedSecrets{};
         }) {}
@@ -458,7 +474,12 @@ class NotedChecks {
  private:
   std::promise<void> release_;
   const std::shared_future<void> released_ = release_.get_future().share();
+  const int threads_;
+  const std::string awaited_;
   std::mutex mutex_;
+  std::condition_variable gate_;
+  int crowdHeld_ = 0;  // Threads whose crowd's work waits to be noted.
+  bool isOpen_ = false;
   std::vector<std::string> noted_;
   std::size_t posted_ = 0;
   SecretWorkers workers_;  // Last, so that its threads end before what they note goes.
@@ -537,7 +558,7 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
   };
   for (const auto& [what, isLogin, crowds, players] : kCases) {
     BusyThreads busy(2);  // One kept for the hashes, one shared.
-    NotedChecks checks(2, {&busy, 1});
+    NotedChecks checks(2, {&busy, 1}, "player");
     const auto work = [&](const std::string& name) { return isLogin ? ownersLogin(name) : registration(name); };
     // The player's network was served a moment ago, and the crowd's never: in turns alone, each of them comes first.
     checks.post(work("holder-kept"), sourceAt("127.0.0.1"), players);
