@@ -62,6 +62,7 @@ struct FightAside {
   std::size_t bytes = 0;
   bool isInGoodStanding = false;
   std::chrono::steady_clock::time_point since;
+  std::uint64_t weighs = 0;  // What its fight may cost (`workOf`).
 };
 // The connection has ended and takes nothing more. What it sent still goes out.
 struct Leaving {

@@ -177,7 +177,12 @@ class GameLoop final : private Line {
   void serveBehind(Client& client);
   void resume(Client& client);
   void takeSecrets();
-  void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought);
+  // Of the request that carried the fight, what it weighed as it was posted.
+  void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought,
+                     std::uint64_t weighed = 0);
+  // Whether the account's claims upheld within the minute vouch for a fight that weighs so much, as on the fight
+  // threads.
+  bool isVouchedFor(const std::string& account, std::uint64_t weighs, std::chrono::steady_clock::time_point now);
   // A claim that its fight did not uphold.
   void chargeRefuted(const std::string& account);
 
@@ -221,7 +226,8 @@ class GameLoop final : private Line {
   ReadingShare readingShare_;
   // When each account last had a request read, by which those that keep up go in turns.
   LastReads lastReads_;
-  // Accounts whose claims a fight upheld within the minute, whose connections that keep up are read first.
+  // Accounts whose claims a fight upheld within the minute, whose connections that keep up are read first, by what the
+  // fights of those claims weighed (`workOf`), which vouches for the fights of up to twice as much.
   Allowance upheld_;
   RefightWorkers refights_;
   FightsInFlight fights_;
