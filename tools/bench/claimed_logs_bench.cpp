@@ -896,7 +896,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (!failure.empty()) {
     // A failed run shows no counters, and its memory is wanted whatever failed.
     fmt::print(stderr, "the server held {:.1f} MiB resident at most (high-water {:.1f}), {:.1f} MiB allocated\n",
-               resident.mostMiB(), resident.highWaterMiB(), state.counters["allocated_most_MiB"].value);
+               resident.mostMiB(), state.counters["high_water_MiB"].value, state.counters["allocated_most_MiB"].value);
     state.SkipWithError(failure.c_str());
   }
   std::ranges::sort(took);
