@@ -46,7 +46,8 @@ constexpr auto kCrowdSettles = std::chrono::seconds(3);
 // What it takes back, within kFillsAgain, before the next visit.
 constexpr int kRefilled = kPlaces - 32;
 constexpr auto kLongestWait = std::chrono::seconds(60);
-constexpr auto kCrowdFills = std::chrono::seconds(120);
+// A crowd of a network's many addresses makes four accounts of each of them past its network's 400 before it enters.
+constexpr auto kCrowdFills = std::chrono::seconds(180);
 constexpr auto kFillsAgain = std::chrono::seconds(5);
 constexpr std::string_view kPassword = bench::kPlaceCrowdPassword;
 // Past so long, an honest login, from the connection to its answer, or a registration has waited longer than a player
