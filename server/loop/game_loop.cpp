@@ -105,6 +105,7 @@ void GameLoop::turn(int waitMilliseconds) {
     } else if (ready.token == kRoomWanted) {
       heldForOthers_.clearWakeup();  // The bound below makes the room.
     } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
+      client->hasHungUp = client->hasHungUp || ready.hungUp;
       if (ready.readable && std::holds_alternative<CheckingSecret>(client->phase)) {
         hungUp(*client);
       } else if (ready.readable) {

@@ -108,7 +108,10 @@ class GameLoop final : private Line {
   bool makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance);
   // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.
   void tellMadeWay(bool now);
-  bool makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
+  // Who of the address makes way for a newcomer, if any may; of its players in the game too where `evenInGame`.
+  Client* wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
+  Client* closedOf(const Source& newcomer, std::uint64_t takenBefore);
+  Client* emptyOfMost(std::uint64_t takenBefore);
   void dropSilent();
   std::size_t roomLeft() const;
   // Tells the bound on what the frames and the hashes hold together what the connections hold now.

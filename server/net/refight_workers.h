@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "server/battle/refight.h"
+#include "server/net/freed_memory.h"
 #include "server/net/held_for_others.h"
 #include "server/net/work_threads.h"
 
@@ -35,15 +36,24 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  public:
   // A fight tells what went wrong in its fault. Where `room` is given, each fight first takes room there for the log
   // that it reads and fights (`heldWhileFought`), as a hash does for its table, so that the fights of a crowd's longest
-  // logs count under the one bound on what the server holds for others' work beside the frames and the hashes.
+  // logs count under the one bound on what the server holds for others' work beside the frames and the hashes. A fight
+  // of a long log frees the entries that it read, their paths and the battle's pieces by the thousand, between pieces
+  // that live on, such as the entries of its own that it hands back; the allocator would keep them resident beside the
+  // bound once the room is given back. So before it gives its room back, the fight lets go of what it read and hands
+  // the free pages back to the system.
   explicit RefightWorkers(int threads, Sharing sharing = {}, HashScratch* room = nullptr)
       : WorkThreads(
             threads,
             [room](RefightWork& work) {
-              const RoomTaken taken(room, heldWhileFought(work));
+              const std::size_t held = heldWhileFought(work);
+              const RoomTaken taken(room, held);
               const auto start = std::chrono::steady_clock::now();
               Refought fought = refight(work);
               if (!fought.isUnreadable) addStep(Step::kFought, std::chrono::steady_clock::now() - start);
+              if (held >= kLeastHandedBack) {
+                work = RefightWork{};
+                giveFreePagesBack();
+              }
               return fought;
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
@@ -77,6 +87,8 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
 
  private:
   static constexpr std::chrono::minutes kRefutedCost = TakingTurns<RefightWork>::kMemory;
+  // A fight that held less leaves too little behind to be worth a walk of the allocator's lists.
+  static constexpr std::size_t kLeastHandedBack = 1024 * 1024;
 };
 
 }  // namespace stockade::server

@@ -66,9 +66,15 @@ constexpr double kLeastPace = 0.5;
 // on no more than so many cores, as the loop and the three threads beside it allow.
 constexpr auto kWorstVerdict = std::chrono::milliseconds(300);
 constexpr double kMostServerCores = 4;
-// And no more than 200 MB held, by the server's own count of what it has allocated, which the sanitizers' quarantine
-// does not swell.
+// And no more than 200 MB held: resident, where the system's count tells it, which takes in the program's pages, the
+// threads' arenas and what the allocator keeps of what was freed; under the sanitizers, whose quarantine keeps what is
+// freed a while, by the server's own count of what it has allocated.
 constexpr double kMostMemoryMiB = 200.0 * 1000 * 1000 / (1024 * 1024);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTells = false;
+#else
+constexpr bool kResidentTells = true;
+#endif
 // The most rogues whose checks the crowd keeps.
 constexpr int kMostRogues = 400;
 // Fresh accounts claim once a minute each, spread over it: a refuted claim costs its account a minute, after which
@@ -497,6 +503,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     return state.SkipWithError("the honest entry fails");
   }
   CrowdProcess crowd(server.port(), rogues, chatters, fresh);
+  // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
+  const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
   // of entries at once, and a while after, the chatters at their work; and the claims begin as it opens, so that it
   // takes in every rogue's first fights, which the account allowance lets through at once.
@@ -706,9 +714,17 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     goalsMissed.push_back(
         fmt::format("the server took {:.2f} cores, past the {:g} that it may", cores, kMostServerCores));
   }
-  if (const double most = state.counters["allocated_most_MiB"]; most > kMostMemoryMiB) {
-    goalsMissed.push_back(
-        fmt::format("the server allocated {:.1f} MiB at its most, past {:.1f}", most, kMostMemoryMiB));
+  state.counters["peak_resident_MiB"] = resident.mostMiB();
+  state.counters["high_water_MiB"] = resident.highWaterMiB();
+  if (kResidentTells && resident.readings() == 0 && failure.empty()) failure = "the server's memory was never read";
+  if (const double most = kResidentTells ? std::max(resident.mostMiB(), resident.highWaterMiB())
+                                         : state.counters["allocated_most_MiB"].value;
+      most > kMostMemoryMiB) {
+    goalsMissed.push_back(fmt::format("the server held {:.1f} MiB at its most ({}), past {:.1f}", most,
+                                      kResidentTells ? fmt::format("resident: read {:.1f}, high-water {:.1f}",
+                                                                   resident.mostMiB(), resident.highWaterMiB())
+                                                     : std::string("allocated by its own count"),
+                                      kMostMemoryMiB));
   }
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
