@@ -4,8 +4,11 @@
 
 #include "engine/graphics/image.h"
 #include "tools/sight/sight.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
+
+KitEngine::~KitEngine() { resmng::resetPlistCounts(); }
 
 std::vector<std::string> KitEngine::texts() const {
   std::vector<std::string> shown;

@@ -28,6 +28,9 @@ struct StageGround {
 // The engine's half of a stage, for a fixture that brings its own session.
 class KitEngine : public TestEngine {
  public:
+  // The counts of the sheets asked for and given back are the process's; the next test starts them afresh.
+  ~KitEngine();
+
   // The visible texts, in drawing order.
   std::vector<std::string> texts() const;
   // The frontmost visible label with this text, or picture with this frame name. Or null.
