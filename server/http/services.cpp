@@ -35,7 +35,7 @@ using httplib::Response;
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr int kThreads = 3;
-constexpr std::size_t kLargestUpload = 8 << 20;
+constexpr std::size_t kLargestUpload = HttpServices::kLargestUpload;
 constexpr std::size_t kLargestUpdate = 256 << 20;
 constexpr std::size_t kLargestVoice = 64 << 10;  // Half a minute of speech takes 48 KiB.
 constexpr std::size_t kLongestReport = 500;
@@ -74,6 +74,13 @@ constexpr UploadKind kVoice{
     .folder = "voice", .nameIn = "fname", .isNamedByField = false, .ownerOf = ownerOfVoice, .largest = kLargestVoice};
 
 constexpr std::string_view kVoicePaths = "/voice/upload";  // The end of every voice upload's path.
+
+// Only the uploads take a body, each as long as its kind may be; any other request is refused at its heading where it
+// gives one, before its body is read.
+std::size_t largestBodyOf(std::string_view method, std::string_view path) {
+  if (method != "POST" || !isUploadPath(path)) return 0;
+  return path.ends_with(kVoicePaths) ? kLargestVoice : kLargestUpload;
+}
 
 void answerText(Response& response, const std::string& text) {
   response.set_content(text, "text/plain; charset=utf-8");
@@ -142,7 +149,9 @@ class HttpServices::Site {
         http_({.requestWithin = options.httpRequestWithin,
                .answerWithin = options.httpAnswerWithin,
                .threads = kThreads,
-               .largestBody = kLargestUpload}) {
+               .largestBody = kLargestUpload,
+               .largestBodyOf = largestBodyOf,
+               .mostHeld = HttpServices::kMostHeld}) {
     addVersionService();
     addFiles();
     addVoiceFiles();
@@ -662,7 +671,7 @@ class HttpServices::Site {
     return kOk;
   }
 
-  void keepUpload(const Request& request, Response& response, const UploadKind& kind) {
+  void keepUpload(const Request& request, Response& response, std::string_view body, const UploadKind& kind) {
     const std::string name =
         kind.isNamedByField ? request.get_header_value(kind.nameIn) : request.get_param_value(kind.nameIn);
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
@@ -672,7 +681,7 @@ class HttpServices::Site {
     const UploadRequest upload{.time = time,
                                .key = key,
                                .name = name,
-                               .body = request.body,
+                               .body = body,
                                .ends = client && server ? std::optional(LoopbackEnds{*client, *server}) : std::nullopt};
     // The library answers 200 of itself to a handler that leaves no status.
     if (const int status = keepUpload(upload, kind); status != kOk) response.status = status;
@@ -708,8 +717,9 @@ class HttpServices::Site {
   }
 
   void addFiles() {
-    http_.Post(kPhotoUploads,
-               [this](const Request& request, Response& response) { keepUpload(request, response, kPhoto); });
+    http_.PostHoldingBodyOnce(kPhotoUploads, [this](const Request& request, Response& response, std::string_view body) {
+      keepUpload(request, response, body, kPhoto);
+    });
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
       if (hasKeyFor(request, name)) {
@@ -722,8 +732,9 @@ class HttpServices::Site {
 
   // Voice files are named by `fname`, and both ways are signed with the time.
   void addVoiceFiles() {
-    http_.Post(kVoiceUploads,
-               [this](const Request& request, Response& response) { keepUpload(request, response, kVoice); });
+    http_.PostHoldingBodyOnce(kVoiceUploads, [this](const Request& request, Response& response, std::string_view body) {
+      keepUpload(request, response, body, kVoice);
+    });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {
         answerFile(response, home_ / "voice", request.get_param_value("fname"));

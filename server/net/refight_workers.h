@@ -66,15 +66,16 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // minute, of a short log or of an account whose claim a fight upheld within it. So neither the accounts charged
   // for refuted claims nor a crowd of accounts that nobody has vouched for, each sending the longest logs, hold every
   // thread, however many they are, and an honest raider's fight, its first one too, waits for a thread only behind
-  // fights such as its own.
-  void post(std::uint64_t key, RefightWork work, const std::string& account) {
+  // fights such as its own. What the fight weighs (`workOf`) tells whether the account's upheld claims vouch for it.
+  void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0) {
     const bool isShort = work.carried.empty();
-    WorkThreads::post(key, std::move(work), false, account, isShort);
+    WorkThreads::post(key, std::move(work), false, account, isShort, {}, 0, weighs);
   }
 
-  // A claim that its fight upheld: the account's fights go before those of every account whose claims have not held
-  // within the last minute, such as a crowd of new accounts that each claim a first battle falsely.
-  void noteUpheld(const std::string& account) { vouchFor(account); }
+  // A claim that its fight upheld, whose fight weighed so much: the account's fights of up to twice that go before
+  // those of every account whose claims have not held so within the last minute, such as a crowd of new accounts that
+  // each claim a first battle falsely, or a crowd each of which had one small raid upheld and claims a costly one.
+  void noteUpheld(const std::string& account, std::uint64_t weighed) { vouchFor(account, weighed); }
 
   // A claim that its fight did not uphold costs its account as if the fight had held a thread for the whole of the
   // time over which costs count. No account whose claims hold costs more, as its battles are fought one at a time, so
