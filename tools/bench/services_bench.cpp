@@ -850,8 +850,11 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     const OnlinePlayer& player = players[static_cast<std::size_t>(upload % owners)];
     forged.push_back(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "evil"));
   }
-  int refused = 0, rounds = 0;
-  double checks = 0, slowest = 0, uploadingSeconds = 0;
+  std::vector<std::string> unkeyed;
+  for (const std::string& upload : forged)
+    unkeyed.push_back(std::regex_replace(upload, std::regex("key=[0-9a-f]+"), "key=0"));
+  int refused = 0, turnedDown = 0, rounds = 0;
+  double checks = 0, unchecked = 0, slowest = 0, uploadingSeconds = 0;
   for (auto _ : state) {
     const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
     counts.round = ++rounds;
@@ -865,6 +868,14 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     uploadingSeconds += uploading;
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
     state.counters[fmt::format("round{}_s", rounds)] = uploading;
+    // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
+    const auto uncheckedFrom = Clock::now();
+    const double beforeUnchecked = processorSeconds(serverProcess);
+    turnedDown += refusedFromOtherProcesses(port, unkeyed, kForeignProcesses);
+    unchecked +=
+        std::max(0.0, processorSeconds(serverProcess) - beforeUnchecked -
+                          idlePerSecond * std::chrono::duration<double>(Clock::now() - uncheckedFrom).count()) /
+        kUploadsPerRound;
     checks += each;
     slowest = std::max(slowest, each);
     state.SetIterationTime(each);
@@ -875,7 +886,10 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     }
   }
   const double meanMs = checks * 1000 / rounds;
+  const double checkMs = (checks - unchecked) * 1000 / rounds;
   const int ownMade = counts.ownMade, ownTaken = counts.ownTaken;
+  state.counters["ms_per_unchecked_upload"] = unchecked * 1000 / rounds;
+  state.counters["check_ms_per_upload"] = checkMs;
   state.counters["slowest_ms_per_upload"] = slowest * 1000;
   state.counters["refused"] = refused;
   state.counters["owners_least_descriptors"] = counts.leastHeld.load();
@@ -887,17 +901,19 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   state.counters["rounds_mean_s"] = uploadingSeconds / rounds;
   if (refused < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
+  } else if (turnedDown < rounds * kUploadsPerRound) {
+    state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
   } else if (ownMade < rounds * std::min(owners, kOwnersUploading) || ownTaken < ownMade) {
     state.SkipWithError(fmt::format("{} of the owners' {} own uploads were taken", ownTaken, ownMade).c_str());
   } else if (counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient) || counts.leastHeld < descriptors) {
     state.SkipWithError(fmt::format("the owners' processes held {} to {} descriptors, not {}", counts.leastHeld.load(),
                                     counts.mostHeld.load(), descriptors)
                             .c_str());
-  } else if (meanMs > kMostMsPerForeignUpload) {
-    state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, "
-                                    "naming the players of {} processes of {} descriptors each, the rounds lasting "
-                                    "{:.2f} s on the mean",
-                                    meanMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds)
+  } else if ((kIsBoundOfTheCheck ? checkMs : meanMs) > kMostMsPerForeignUpload) {
+    state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} "
+                                    "ms in the slowest round, naming the players of {} processes of {} descriptors "
+                                    "each, the rounds lasting {:.2f} s on the mean",
+                                    meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds)
                             .c_str());
   }
 }
