@@ -35,7 +35,7 @@ using httplib::Response;
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr int kThreads = 3;
-constexpr std::size_t kLargestUpload = 8 << 20;
+constexpr std::size_t kLargestUpload = HttpServices::kLargestUpload;
 constexpr std::size_t kLargestUpdate = 256 << 20;
 constexpr std::size_t kLargestVoice = 64 << 10;  // Half a minute of speech takes 48 KiB.
 constexpr std::size_t kLongestReport = 500;
@@ -74,6 +74,13 @@ constexpr UploadKind kVoice{
     .folder = "voice", .nameIn = "fname", .isNamedByField = false, .ownerOf = ownerOfVoice, .largest = kLargestVoice};
 
 constexpr std::string_view kVoicePaths = "/voice/upload";  // The end of every voice upload's path.
+
+// Only the uploads take a body, each as long as its kind may be; any other request is refused at its heading where it
+// gives one, before its body is read.
+std::size_t largestBodyOf(std::string_view method, std::string_view path) {
+  if (method != "POST" || !isUploadPath(path)) return 0;
+  return path.ends_with(kVoicePaths) ? kLargestVoice : kLargestUpload;
+}
 
 void answerText(Response& response, const std::string& text) {
   response.set_content(text, "text/plain; charset=utf-8");
@@ -142,7 +149,9 @@ class HttpServices::Site {
         http_({.requestWithin = options.httpRequestWithin,
                .answerWithin = options.httpAnswerWithin,
                .threads = kThreads,
-               .largestBody = kLargestUpload}) {
+               .largestBody = kLargestUpload,
+               .largestBodyOf = largestBodyOf,
+               .mostHeld = HttpServices::kMostHeld}) {
     addVersionService();
     addFiles();
     addVoiceFiles();
@@ -266,10 +275,13 @@ class HttpServices::Site {
   // sends it; an upload that comes before the look is done waits for it. It is looked into at its places, and its
   // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
   // where neither holds the upload, as a connection that it made since may lie where it let go of a file. Those looks
-  // are paid for by the uploads that ask for them (`kWholeLooksApart`), one at a time, so that foreign uploads that
-  // name its players, however many and however it churns its descriptors, cost the reads of its places each and a few
-  // more on the mean; an upload that finds too little in hand waits for the next look, which settles it, so that no
-  // flood of foreign uploads can have the owner's own refused.
+  // are paid for by the uploads that ask for them (`kWholeLooksApart`), from one budget for all processes, one at a
+  // time for each, so that foreign uploads that name the players of one process or of many, however many and however
+  // they churn their descriptors, cost the reads of its places each and a few more on the mean; an upload that finds
+  // too little in hand waits for the next look of its process, which settles it, so that no flood of foreign uploads
+  // naming its players can have the owner's own refused. Where other processes' looks take what is in hand, it is
+  // judged at its places alone, where a client's own connection lies, as each process is read whole once a second
+  // besides (`isQuiet`).
   //
   // Where the upload is served where it was read, what waits for nothing is settled there, a look of the process whole
   // too (at most `kMostReadWhole` reads, as what is in hand allows): one that would wait for the look at the entry, ask
@@ -659,7 +671,7 @@ class HttpServices::Site {
     return kOk;
   }
 
-  void keepUpload(const Request& request, Response& response, const UploadKind& kind) {
+  void keepUpload(const Request& request, Response& response, std::string_view body, const UploadKind& kind) {
     const std::string name =
         kind.isNamedByField ? request.get_header_value(kind.nameIn) : request.get_param_value(kind.nameIn);
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
@@ -669,7 +681,7 @@ class HttpServices::Site {
     const UploadRequest upload{.time = time,
                                .key = key,
                                .name = name,
-                               .body = request.body,
+                               .body = body,
                                .ends = client && server ? std::optional(LoopbackEnds{*client, *server}) : std::nullopt};
     // The library answers 200 of itself to a handler that leaves no status.
     if (const int status = keepUpload(upload, kind); status != kOk) response.status = status;
@@ -705,8 +717,9 @@ class HttpServices::Site {
   }
 
   void addFiles() {
-    http_.Post(kPhotoUploads,
-               [this](const Request& request, Response& response) { keepUpload(request, response, kPhoto); });
+    http_.PostHoldingBodyOnce(kPhotoUploads, [this](const Request& request, Response& response, std::string_view body) {
+      keepUpload(request, response, body, kPhoto);
+    });
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
       if (hasKeyFor(request, name)) {
@@ -719,8 +732,9 @@ class HttpServices::Site {
 
   // Voice files are named by `fname`, and both ways are signed with the time.
   void addVoiceFiles() {
-    http_.Post(kVoiceUploads,
-               [this](const Request& request, Response& response) { keepUpload(request, response, kVoice); });
+    http_.PostHoldingBodyOnce(kVoiceUploads, [this](const Request& request, Response& response, std::string_view body) {
+      keepUpload(request, response, body, kVoice);
+    });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {
         answerFile(response, home_ / "voice", request.get_param_value("fname"));
@@ -798,8 +812,9 @@ class HttpServices::Site {
   // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
   // is given ten seconds to come whole.
   static constexpr std::chrono::seconds kLongestPutOff{4};
-  // An upload whose turn other processes' looks have taken waits so long for its own: twice the while in which what is
-  // in hand comes again, so that the uploads naming the players of one process alone never wait past it.
+  // An upload put off that other processes' looks have gone before waits so long for its own, and is then judged at its
+  // places alone: twice the while in which what is in hand comes again. Uploads that name the players of one process
+  // alone are never gone before.
   static constexpr std::chrono::milliseconds kLongestTurn = 2 * kWholeLooksApart;
   // A process is read whole once so long for its uploads whatever is in hand (`isQuiet`).
   static constexpr std::chrono::seconds kQuietWhile{1};

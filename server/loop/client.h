@@ -110,7 +110,9 @@ struct Client {
   // its even share of the places then.
   std::chrono::steady_clock::time_point cameAt;
   bool cameWithinShare = false;
-  bool hasAsked = false;   // A request of it has been read.
+  bool hasAsked = false;  // A request of it has been read.
+  // Taken past the places, as its place would have come from a player in the game: it makes room once it asks.
+  bool isOnCredit = false;
   bool hasHungUp = false;  // Its peer has closed, as the system told before the loop has read to its end.
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;

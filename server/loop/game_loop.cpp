@@ -177,6 +177,7 @@ void GameLoop::noteEnding(Client& client) {
   if (!client.connection.isEnding() || client.isNotedEnding) return;
   client.isNotedEnding = true;
   client.aside.reset();  // Its connection has let go of it.
+  if (std::exchange(client.isOnCredit, false)) --onCredit_;
   --live_;
   countInGame(client);
   places_.letGo(client.source);

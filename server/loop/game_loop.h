@@ -105,7 +105,11 @@ class GameLoop final : private Line {
   int waitFor(int milliseconds) const;
 
   void acceptClients();
-  bool makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance);
+  enum class Room { kMade, kNone, kOnCredit };
+  Room makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
+                bool mayTakeOnCredit);
+  // A connection taken on credit has asked: it takes its place now, or goes where none can be made.
+  void settleCredit(Client& client);
   // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.
   void tellMadeWay(bool now);
   // Who of the address makes way for a newcomer, if any may; of its players in the game too where `evenInGame`.
@@ -273,6 +277,7 @@ class GameLoop final : private Line {
     std::chrono::steady_clock::time_point since;
   };
   MadeWay madeWay_;
+  std::size_t onCredit_ = 0;  // Connections taken past the places, until they ask.
   std::uint64_t readsAsked_ = 0;
   std::uint64_t writesAsked_ = 0;
   // The connections in the game by player, sorted by player, by which what one tells many is delivered; made again

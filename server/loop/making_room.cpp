@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kAcceptsPerTurn = 64;
 
+// Newcomers whose places would come from players in the game, where no empty connection could make way, are taken past
+// the places, so many at most: a player is ended only for one that has asked for something, and one that closes or
+// says nothing ends nobody. Each holds a descriptor that the places leave spare.
+std::size_t mostOnCredit(std::size_t places) { return std::max<std::size_t>(1, std::min<std::size_t>(64, places / 8)); }
+
 // Whether the peer of the descriptor has closed its end, as the system tells at once.
 bool hasClosed(int descriptor) {
   pollfd peer{.fd = descriptor, .events = POLLRDHUP};
@@ -61,8 +66,13 @@ void GameLoop::acceptClients() {
     if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
     // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
     // gone: it takes no place of anyone's.
-    if (live_ >= mostConnections_ &&
-        (hasClosed(connection->descriptor()) || !makeRoom(source, takenBefore, allHadNoChance))) {
+    Room room = Room::kMade;
+    if (live_ >= mostConnections_) {
+      room = hasClosed(connection->descriptor())
+                 ? Room::kNone
+                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_));
+    }
+    if (room == Room::kNone) {
       ++madeWay_.turnedAway;
       continue;
     }
@@ -73,6 +83,8 @@ void GameLoop::acceptClients() {
     client.source = source;
     client.cameAt = std::chrono::steady_clock::now() - queued;
     client.cameWithinShare = isWithinShare;
+    client.isOnCredit = room == Room::kOnCredit;
+    onCredit_ += client.isOnCredit ? 1 : 0;
     places_.take(source);
     ++live_;
     watch(client);
@@ -86,36 +98,59 @@ void GameLoop::acceptClients() {
 // yet, and those neither hold a place against it nor need their chance. Then, where a source holds more than its share
 // beside the newcomer's, one of its connections makes way, and else only one of the newcomer's own source does, whose
 // players in the game keep their places, and which has had its fair chance. A player in the game is never ended while
-// a connection that has sent nothing holds a place: those make way among themselves, so that connections opened and
-// closed at once from many networks end only the player whose place the first of them took.
-bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance) {
+// a connection that has sent nothing holds a place: those make way among themselves; and where none does, the newcomer
+// is taken on credit, and the player makes way only once it asks, so that connections opened and closed at once from
+// many networks end nobody who plays.
+GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore,
+                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit) {
   const bool hadNoChance = std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end();
   if (Client* gone = hadNoChance ? nullptr : closedOf(newcomer, takenBefore)) {
     endConnection(*gone);
     ++madeWay_.forItsOwnSource;
-    return true;
+    return Room::kMade;
   }
   const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer);
   if (!yielder.isOwn) {
     Client* yielding = wayMakerFrom(yielder.address, true, takenBefore);
     if (yielding && yielding->isInGame()) {
-      if (Client* empty = emptyOfMost(takenBefore)) yielding = empty;
+      if (Client* empty = emptyOfMost(takenBefore)) {
+        yielding = empty;
+      } else if (mayTakeOnCredit) {
+        return Room::kOnCredit;
+      }
     }
     if (yielding) {
       endConnection(*yielding);
       ++madeWay_.forOtherSources;
-      return true;
+      return Room::kMade;
     }
   }
-  if (hadNoChance) return false;
+  if (hadNoChance) return Room::kNone;
   Client* own = wayMakerFrom(newcomer.address, false, takenBefore);
   if (!own) {
     allHadNoChance.push_back(newcomer.address);
-    return false;
+    return Room::kNone;
   }
   endConnection(*own);
   ++madeWay_.forItsOwnSource;
-  return true;
+  return Room::kMade;
+}
+
+// As for a newcomer, among those taken before it; where the server has room again, as another has gone meanwhile, it
+// keeps what it has.
+void GameLoop::settleCredit(Client& client) {
+  client.isOnCredit = false;
+  --onCredit_;
+  if (live_ <= mostConnections_) return;
+  // Whose place it takes is told by what its source holds without it, as for a newcomer.
+  places_.letGo(client.source);
+  std::vector<Address> allHadNoChance;
+  const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
+  places_.take(client.source);
+  if (room == Room::kNone) {
+    ++madeWay_.turnedAway;
+    endConnection(client);
+  }
 }
 
 // A connection of the newcomer's address whose peer has closed. The system tells of a close at the turn's wait; where

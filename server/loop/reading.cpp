@@ -261,6 +261,10 @@ bool GameLoop::read(Client& client) {
     addStep(Step::kFirstReadWithinShare, std::chrono::steady_clock::now() - client.cameAt);
   }
   client.hasAsked = true;
+  if (client.isOnCredit) {
+    settleCredit(client);
+    if (client.connection.isEnding()) return false;
+  }
   if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
   if (auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) ++loggedIn->requestsRead;
   // A log stays as it came, id and all, until it is known to be worth reading.

@@ -242,9 +242,10 @@ TEST_F(FullServer, APlayerWhoComesBackAtOnceTakesThePlacesOfItsOwnClosedConnecti
 }
 
 // Connections that send nothing, from many networks, while players of one network fill the server: those closed before
-// the server takes them take no place, and those opened one after another make way among themselves, the first alone,
-// before any is there, taking a player's place.
-TEST_F(FullServer, EmptyConnectionsFromManyNetworksEndNoMoreThanOnePlayerInTheGame) {
+// the server takes them take no place, and those opened one after another make way among themselves, the first taken
+// past the places until it asks; a player's login among them takes an empty one's place, and once none is left, a
+// player's.
+TEST_F(FullServer, EmptyConnectionsFromManyNetworksEndNoPlayerInTheGame) {
   std::vector<RawClient> players;
   for (int member = 0; member < kPlaces; ++member) {
     ASSERT_TRUE(enters(players.emplace_back(from(kOtherNetwork + 1 + member % 12)), fmt::format("crowd{:02}", member)));
@@ -263,7 +264,17 @@ TEST_F(FullServer, EmptyConnectionsFromManyNetworksEndNoMoreThanOnePlayerInTheGa
   }
   int ended = 0;
   for (RawClient& player : players) ended += !isServed(player);
-  EXPECT_LE(ended, 1);
+  EXPECT_EQ(ended, 0);
+  RawClient honest = from(kHonestHost);
+  server->poll(1);
+  EXPECT_TRUE(enters(honest, "annabel"));
+  empty.clear();
+  settle();
+  RawClient registering = from(kHonestHost);
+  registering.send(RegisterRequest{"beside", "secret"});
+  EXPECT_EQ(registering.await<RegisterReply>().value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
+  for (RawClient& player : players) ended += !isServed(player);
+  EXPECT_EQ(ended, 1);
   server->takeRefusals();
 }
 

@@ -893,7 +893,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (failure.empty() && !weighed.wrong.empty()) failure = weighed.wrong;
   if (failure.empty() && weighed.settled == 0) failure = "no battle of the raiders was settled to weigh";
   for (const std::string& missed : goalsMissed) failure += (failure.empty() ? "" : "; ") + missed;
-  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  if (!failure.empty()) {
+    // A failed run shows no counters, and its memory is wanted whatever failed.
+    fmt::print(stderr, "the server held {:.1f} MiB resident at most (high-water {:.1f}), {:.1f} MiB allocated\n",
+               resident.mostMiB(), resident.highWaterMiB(), state.counters["allocated_most_MiB"].value);
+    state.SkipWithError(failure.c_str());
+  }
   std::ranges::sort(took);
   state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
   state.counters["worst_verdict_ms"] = took.empty() ? 0 : took.back() * 1000;

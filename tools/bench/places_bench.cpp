@@ -54,12 +54,12 @@ constexpr std::string_view kPassword = bench::kPlaceCrowdPassword;
 constexpr double kHonestMostSeconds = 1;
 constexpr auto kVisitEvery = std::chrono::seconds(1);
 // The flood has so long to fill what it may before the visits, and makes so many connections while they are timed at
-// least, or it tried nothing; the players in the game that it may end from its start, beyond the visits' own: the
-// server takes 64 newcomers a turn, and those of the flood's first turn, before any other of it holds a place, take
-// theirs from players.
+// least, or it tried nothing; and the players in the game that it may end from its start, beyond the visits' own: none
+// should be, as an empty connection waits past the places until it asks, and the crowd's own members on their way in
+// that the visits end may end one of theirs as they come back.
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr int kLeastFlood = 1000;
-constexpr int kMostEndedByTheFlood = 64 + 16;
+constexpr int kMostEndedByTheFlood = 16;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -34,10 +35,12 @@
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
+#include "server/http/services.h"
 #include "server/local_server.h"
 #include "server/net/loopback_peers.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
@@ -1025,6 +1028,265 @@ void BM_UploadOwnershipCheck(benchmark::State& state) {
 }
 
 BENCHMARK(BM_UploadOwnershipCheck)->ArgName("owners_descriptors")->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// What a crowd of bodies that never end holds of the services: each connection sends the heading of the largest
+// upload and all of its body but the last byte, and once the server ends it, comes back on a new one at once. It runs
+// in a process of its own, its sockets never waiting, and counts what it sent, how often it came back, and how many
+// of its bodies were ended before the room's time for a whole request had run out, as only the room's bound ends
+// them sooner.
+struct HeldBodiesCounts {
+  std::atomic<std::uint64_t> sent = 0;
+  std::atomic<int> begun = 0;
+  std::atomic<int> endedSooner = 0;
+  std::atomic<int> sentAllButTheLast = 0;  // Bodies that got so far.
+};
+
+constexpr auto kRequestsTime = std::chrono::seconds(10);  // The services' own, for a whole request.
+
+void holdBodies(int port, int count, HeldBodiesCounts& counts) {
+  const std::string heading = fmt::format(
+      "POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nX-File-Name: AndroidPlayerImage_1_1_big.jpg\r\n"
+      "Content-Length: {}\r\n\r\n",
+      kDeclaredBody);
+  const std::string request = heading + std::string(kDeclaredBody - 1, 'h');
+  struct Body {
+    int socket = -1;
+    std::size_t sent = 0;
+    Clock::time_point begunAt;
+  };
+  const auto begin = [&](Body& body) {
+    body.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(static_cast<std::uint16_t>(port)),
+                              .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    ::connect(body.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    body.sent = 0;
+    body.begunAt = Clock::now();
+    counts.begun.fetch_add(1, std::memory_order_relaxed);
+  };
+  std::vector<Body> bodies(static_cast<std::size_t>(count));
+  for (Body& body : bodies) begin(body);
+  std::vector<pollfd> watched(bodies.size());
+  std::vector<char> dropped(16 << 10);
+  for (;;) {
+    for (std::size_t index = 0; index < bodies.size(); ++index) {
+      watched[index] = {bodies[index].socket,
+                        static_cast<short>(POLLIN | (bodies[index].sent < request.size() ? POLLOUT : 0)), 0};
+    }
+    if (::poll(watched.data(), watched.size(), 100) < 0) continue;
+    for (std::size_t index = 0; index < bodies.size(); ++index) {
+      Body& body = bodies[index];
+      bool isEnded = (watched[index].revents & (POLLERR | POLLHUP)) != 0;
+      if (!isEnded && (watched[index].revents & POLLIN) != 0) {
+        const ssize_t got = ::recv(body.socket, dropped.data(), dropped.size(), MSG_DONTWAIT);
+        isEnded = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+      }
+      if (!isEnded && (watched[index].revents & POLLOUT) != 0) {
+        const ssize_t count =
+            ::send(body.socket, request.data() + body.sent, request.size() - body.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count > 0) {
+          body.sent += static_cast<std::size_t>(count);
+          counts.sent.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+          if (body.sent == request.size()) counts.sentAllButTheLast.fetch_add(1, std::memory_order_relaxed);
+        } else if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+          isEnded = true;
+        }
+      }
+      if (!isEnded) continue;
+      if (Clock::now() - body.begunAt < kRequestsTime - std::chrono::seconds(1)) {
+        counts.endedSooner.fetch_add(1, std::memory_order_relaxed);
+      }
+      ::close(body.socket);
+      begin(body);
+    }
+  }
+}
+
+constexpr auto kHeldBodiesFor = std::chrono::seconds(12);
+constexpr auto kHonestVisitEvery = std::chrono::milliseconds(500);
+constexpr auto kHonestWithin = std::chrono::seconds(2);
+constexpr std::size_t kHonestPhoto = 200 << 10;  // Our client's large photo is some hundred kilobytes.
+constexpr double kMiB = 1024.0 * 1024.0;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTells = false;  // The sanitizers' quarantine keeps what is freed.
+#else
+constexpr bool kResidentTells = true;
+#endif
+
+double residentMiBOf(pid_t process, std::string_view field) {
+  std::ifstream status(fmt::format("/proc/{}/status", process));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+  }
+  return 0;
+}
+
+// So many connections, in a process of their own, each hold all of the largest upload's body but its last byte and
+// come back once ended, while an honest player logs in and enters every half second and the owner of a photo uploads
+// it, of 200 KiB, from the process that holds its game connection: how long each took at the slowest, the server's
+// resident memory (sampled every 50 ms, and its high-water mark) and its allocated bytes by its own count, before,
+// among the bodies and 3 s after they have gone, and what the bodies sent and how often they were ended.
+void BM_ServicesBesideHeldBodies(benchmark::State& state) {
+  raiseDescriptorLimit();
+  const int count = static_cast<int>(state.range(0));
+  bench::ShieldedVeteran veteran;
+  bench::StepWindow steps;
+  std::vector<std::string> flags{"--password-cost", "2"};
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  int ownerId = 0;
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    ownerId = made.addAccount("owner", std::string(kPlayersPassword), server::Preset::kStarter, "Owner");
+    made.addAccount("visitor", std::string(kPlayersPassword), server::Preset::kStarter, "Visitor");
+    veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPlayersPassword), "Veteran");
+  });
+  const pid_t serverId = server.process().id();
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  server::HeldTally& tally = *steps.held();
+  const auto allocatedMiB = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // It counts a few times a second.
+    return static_cast<double>(tally.allocated) / kMiB;
+  };
+  const std::string photo(kHonestPhoto, 'p');
+  const std::string photoName = fmt::format("AndroidPlayerImage_1_{}_big.jpg", ownerId);
+  const auto upload = [&] {
+    const auto from = Clock::now();
+    RawHttp own(port);
+    const bool isTaken = own.write(signedUpload(shared, photoName, photo)) && own.status(kLongestWait) == 200;
+    return isTaken ? std::chrono::duration<double>(Clock::now() - from).count() : -1.0;
+  };
+  const auto visit = [&] {
+    const auto from = Clock::now();
+    server::RawClient visitor(server.port());
+    const bool isIn = visitor.enterExisting("visitor", std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0;
+    return isIn ? std::chrono::duration<double>(Clock::now() - from).count() : -1.0;
+  };
+  server::RawClient owner(server.port());
+  if (owner.enterExisting("owner", std::string(kPlayersPassword), Clock::now() + kLongestWait) == 0) {
+    return state.SkipWithError("the owner did not enter");
+  }
+  if (upload() < 0) return state.SkipWithError("the owner's photo was not taken before the bodies came");
+  double before = 0, highWaterBefore = 0, most = 0, after = 0, allocatedBefore = 0, allocatedMost = 0,
+         allocatedAfter = 0;
+  double slowestUpload = 0, slowestVisit = 0;
+  int uploads = 0, uploadsFailed = 0, visits = 0, visitsFailed = 0;
+  HeldBodiesCounts crowdCounts;
+  for (auto _ : state) {
+    before = residentMiBOf(serverId, "VmRSS:");
+    highWaterBefore = residentMiBOf(serverId, "VmHWM:");
+    allocatedBefore = allocatedMiB();
+    tally.mostAllocated.store(0);
+    {
+      ForkedCrowd<HeldBodiesCounts> crowd(count > 0,
+                                          [&](HeldBodiesCounts& counts) { holdBodies(port, count, counts); });
+      const auto start = Clock::now();
+      std::atomic<bool> isHeld = true;
+      std::jthread sampling([&] {
+        while (isHeld) {
+          most = std::max(most, residentMiBOf(serverId, "VmRSS:"));
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      });
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // Until the bodies fill the room.
+      while (Clock::now() - start < kHeldBodiesFor) {
+        const auto visitAt = Clock::now();
+        const double uploaded = upload();
+        uploads += 1;
+        uploadsFailed += uploaded < 0;
+        slowestUpload = std::max(slowestUpload, uploaded < 0 ? kLongestWait.count() * 1.0 : uploaded);
+        const double entered = visit();
+        visits += 1;
+        visitsFailed += entered < 0;
+        slowestVisit = std::max(slowestVisit, entered < 0 ? kLongestWait.count() * 1.0 : entered);
+        owner.sendAtOnce(HeartRequest{});
+        std::this_thread::sleep_until(visitAt + kHonestVisitEvery);
+      }
+      allocatedMost = static_cast<double>(tally.mostAllocated) / kMiB;
+      isHeld = false;
+      sampling.join();
+      crowdCounts.sent = crowd.counts().sent.load();
+      crowdCounts.begun = crowd.counts().begun.load();
+      crowdCounts.endedSooner = crowd.counts().endedSooner.load();
+      crowdCounts.sentAllButTheLast = crowd.counts().sentAllButTheLast.load();
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    after = residentMiBOf(serverId, "VmRSS:");
+    allocatedAfter = allocatedMiB();
+  }
+  const double highWater = residentMiBOf(serverId, "VmHWM:");
+  state.counters["resident_before_MiB"] = before;
+  state.counters["resident_most_MiB"] = most;
+  state.counters["high_water_before_MiB"] = highWaterBefore;
+  state.counters["high_water_MiB"] = highWater;
+  state.counters["resident_after_MiB"] = after;
+  state.counters["allocated_before_MiB"] = allocatedBefore;
+  state.counters["allocated_most_MiB"] = allocatedMost;
+  state.counters["allocated_after_MiB"] = allocatedAfter;
+  state.counters["bodies_MiB_sent"] = static_cast<double>(crowdCounts.sent) / kMiB;
+  state.counters["bodies_begun"] = crowdCounts.begun.load();
+  state.counters["bodies_ended_sooner"] = crowdCounts.endedSooner.load();
+  state.counters["bodies_all_but_last_byte"] = crowdCounts.sentAllButTheLast.load();
+  state.counters["slowest_upload_s"] = slowestUpload;
+  state.counters["slowest_entry_s"] = slowestVisit;
+  state.counters["uploads"] = uploads;
+  state.counters["entries"] = visits;
+  // What the services may hold beyond the rest of the server: their bound, the headings of a full room still to come,
+  // and a body being read past the bound until its reader's turn ends the one that holds most.
+  constexpr double kServicesShareMiB =
+      (server::HttpServices::kMostHeld + 256 * (16 << 10) + server::HttpServices::kLargestUpload) / kMiB;
+  constexpr double kMostMiB = 200.0 * 1000 * 1000 / kMiB;
+  const double peak = kResidentTells ? std::max(most, highWater) : allocatedMost;
+  const double grew = kResidentTells ? peak - before : allocatedMost - allocatedBefore;
+  const double kept = kResidentTells ? after - before : allocatedAfter - allocatedBefore;
+  std::vector<std::string> failures;
+  if (count > 0 && crowdCounts.sent < static_cast<std::uint64_t>(server::HttpServices::kMostHeld)) {
+    failures.push_back(fmt::format("the bodies sent only {:.1f} MiB", static_cast<double>(crowdCounts.sent) / kMiB));
+  }
+  if (count > 0 && crowdCounts.sentAllButTheLast == 0) failures.push_back("no body was sent but for its last byte");
+  if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld &&
+      crowdCounts.endedSooner == 0) {
+    failures.push_back("no body was ended at the bound");
+  }
+  if (uploadsFailed > 0)
+    failures.push_back(fmt::format("{} of the owner's {} photos were not taken", uploadsFailed, uploads));
+  if (visitsFailed > 0) failures.push_back(fmt::format("{} of the {} honest entries failed", visitsFailed, visits));
+  if (slowestUpload > std::chrono::duration<double>(kHonestWithin).count()) {
+    failures.push_back(fmt::format("the slowest honest photo took {:.2f} s", slowestUpload));
+  }
+  if (slowestVisit > std::chrono::duration<double>(kHonestWithin).count()) {
+    failures.push_back(fmt::format("the slowest honest entry took {:.2f} s", slowestVisit));
+  }
+  if (peak > kMostMiB) failures.push_back(fmt::format("the server held {:.1f} MiB, past {:.1f}", peak, kMostMiB));
+  if (grew > kServicesShareMiB) {
+    failures.push_back(fmt::format("the server grew by {:.1f} MiB among the bodies, past the services' {:.1f}", grew,
+                                   kServicesShareMiB));
+  }
+  if (kept > server::HttpServices::kMostHeld / kMiB / 2) {
+    failures.push_back(fmt::format("the server kept {:.1f} MiB 3 s after the bodies went", kept));
+  }
+  server.process().stop();
+  if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) failures.push_back(changed);
+  if (!failures.empty()) {
+    std::string message;
+    for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
+    std::string figures;
+    for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
+    fmt::print(stderr, "{} bodies:{}\n", count, figures);
+    state.SkipWithError(message.c_str());
+  }
+}
+
+BENCHMARK(BM_ServicesBesideHeldBodies)
+    ->ArgName("bodies")
+    ->Arg(0)
+    ->Arg(9)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace stockade
