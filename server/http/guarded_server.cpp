@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "foundation/diagnostics/script_error.h"
 #include "server/net/sockets.h"
@@ -49,8 +50,9 @@ constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Le
 // Bodies must say their length, as every client of the services does, so that the room knows when one is whole.
 constexpr std::string_view kLengthRequired =
     "HTTP/1.1 411 Length Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// In the library's own words, as a body too long for its path is refused here where the library refused it before.
 constexpr std::string_view kTooLarge =
-    "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 
 // The library's own answers, byte for byte, where its handler leaves a status and no body, as it writes them with the
 // end of the connection: a request settled without it is answered in the same words.
@@ -165,10 +167,11 @@ std::size_t mostWaitingByDescriptors() {
 struct GuardedServer::Waiting {
   int socket = -1;
   Clock::time_point readBy;
-  std::string request;    // What has come of it so far.
+  RequestBytes request;   // What has come of it so far.
   std::size_t whole = 0;  // The length of the whole request, once its heading has come.
   sockaddr_storage peer{};
   bool isPassedOn = false;        // Its handler, served where it was read, would have waited there.
+  bool waitsForRoom = false;      // It holds most of those part-way through their bodies, at the bound.
   int putOff = 0;                 // How often its settler put it off, waiting for something to come
   Clock::time_point putOffUntil;  // and until when, last.
 };
@@ -199,6 +202,8 @@ namespace {
 thread_local bool isWhereRead = false;
 thread_local bool isPassedOnFromHere = false;
 thread_local std::optional<std::chrono::milliseconds> putOffFromHere;
+// Of the request that this thread hands the library: its body, as the room read it.
+thread_local std::string_view bodyServedHere;
 
 // The method of the request line, and the path that it names without its query.
 std::pair<std::string_view, std::string_view> methodAndPathOf(std::string_view request) {
@@ -369,9 +374,13 @@ void GuardedServer::watch() {
                                 ? std::min(answer.writtenBy, answer.takenAt + kTakingNothing)
                                 : (isLeftAlone ? std::min(answer.writtenBy, nextLingeringLook) : answer.writtenBy));
     }
-    for (const Waiting& waiting : room) {
-      // A whole request is read no further, and a body no further while what is held is at its bound.
-      watched.push_back({isWhole(waiting) || (waiting.whole != 0 && isShort) ? -1 : waiting.socket, POLLIN, 0});
+    for (Waiting& waiting : room) {
+      // A whole request is read no further, and at the bound no further the body of the one part-way through its body
+      // that holds most, which waits for room; any other that is sent more of makes room by ending that one.
+      if (!isShort) waiting.waitsForRoom = false;
+      watched.push_back(
+          {isWhole(waiting) || (waiting.whole != 0 && isShort && waiting.waitsForRoom) ? -1 : waiting.socket, POLLIN,
+           0});
       soonest = std::min(soonest, waiting.readBy);
       if (isPutOff(waiting)) soonest = std::min(soonest, waiting.putOffUntil);
     }
@@ -400,10 +409,14 @@ void GuardedServer::watch() {
     if (isAnyEnded) letGoOfEnded(answers);
     boundLingering(answers);
     answersWritten_ = static_cast<std::size_t>(std::ranges::count(answers, false, &Answer::isLingering));
+    for (std::size_t index = 0; index < room.size(); ++index) {
+      if (watched[firstWaiting + index].revents != 0 && room[index].socket >= 0) makeRoomFor(room, index);
+    }
     std::vector<Waiting> staying;
     staying.reserve(room.size());
     for (std::size_t index = 0; index < room.size(); ++index) {
       Waiting& waiting = room[index];
+      if (waiting.socket < 0) continue;  // Ended to make room.
       if (watched[firstWaiting + index].revents != 0 && readMore(waiting) == Read::kEnded) continue;
       if (now >= waiting.readBy) {
         end(waiting);
@@ -531,8 +544,29 @@ void GuardedServer::shed(std::vector<Waiting>& room, std::size_t count) {
   room = std::move(kept);
 }
 
-void GuardedServer::end(const Waiting& waiting) {
+void GuardedServer::makeRoomFor(std::vector<Waiting>& room, std::size_t sentMore) {
+  Waiting& sending = room[sentMore];
+  if (!isShortOfRoom() || sending.whole == 0 || isWhole(sending)) return;
+  const auto isPartWay = [](const Waiting& waiting) {
+    return waiting.socket >= 0 && waiting.whole != 0 && !isWhole(waiting);
+  };
+  Waiting* most = &sending;
+  for (Waiting& waiting : room) {
+    if (isPartWay(waiting) && waiting.request.size() > most->request.size()) most = &waiting;
+  }
+  if (most == &sending) {
+    sending.waitsForRoom = true;
+    return;
+  }
+  end(*most);
+  most->socket = -1;
+}
+
+// What it held goes back at once, not once the room lets go of it at the end of its turn, as the turn may read as much
+// again meanwhile.
+void GuardedServer::end(Waiting& waiting) {
   held_ -= waiting.request.size();
+  waiting.request = {};
   closeSocket(waiting.socket);
 }
 
@@ -591,7 +625,7 @@ GuardedServer::Read GuardedServer::readMore(Waiting& waiting) {
 }
 
 GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
-  std::string& request = waiting.request;
+  RequestBytes& request = waiting.request;
   std::size_t headingEnds = request.find(kEndOfHeading) + kEndOfHeading.size();
   const auto refuse = [&](std::string_view answer) {
     // Whatever it fits, the refusal goes out at once, as nothing has been written to the socket before.
@@ -611,7 +645,7 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
   std::optional<std::pair<std::size_t, std::size_t>> expectation;  // Where that line starts, and its length.
   for (std::size_t at = request.find(kEndOfLine) + kEndOfLine.size(); at + kEndOfLine.size() < headingEnds;) {
     const std::size_t lineEnds = request.find(kEndOfLine, at);
-    const std::string_view line(request.data() + at, lineEnds - at);
+    const std::string_view line = request.view().substr(at, lineEnds - at);
     const std::size_t colon = line.find(':');
     const std::string_view name = line.substr(0, colon);
     const std::string_view value =
@@ -632,7 +666,11 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
     }
     at = lineEnds + kEndOfLine.size();
   }
-  if (bodyLength.value_or(0) > limits_.largestBody) return refuse(kTooLarge);
+  // A path that takes no body, or a short one, is refused here rather than after a body that it would never read.
+  const auto [method, path] = methodAndPathOf(request.view());
+  const std::size_t largest =
+      limits_.largestBodyOf ? std::min(limits_.largestBody, limits_.largestBodyOf(method, path)) : limits_.largestBody;
+  if (bodyLength.value_or(0) > largest) return refuse(kTooLarge);
 
   // The client is asked for its body here, and the library must not ask it again once the body has come.
   if (expectation) {
@@ -646,8 +684,9 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
   waiting.whole = headingEnds + bodyLength.value_or(0);
   if (request.size() > waiting.whole) {  // Another request after it, which is not served, as none is kept alive.
     held_ -= request.size() - waiting.whole;
-    request.resize(waiting.whole);
+    request.shrinkTo(waiting.whole);
   }
+  request.reserveWhole(waiting.whole);
   return request.size() == waiting.whole ? Read::kWhole : Read::kWaits;
 }
 
@@ -655,8 +694,14 @@ void GuardedServer::handOver(Waiting&& waiting) {
   const std::scoped_lock lock(answersGuard_);
   if (isStopping_) return end(waiting);
   ++atWork_;
-  workers_->enqueue([this, socket = waiting.socket, request = std::move(waiting.request),
-                     peer = waiting.peer]() mutable { serve(socket, std::move(request), peer); });
+  // The pool's jobs must be copied as they stand, and a request is held once.
+  workers_->enqueue([this, socket = waiting.socket,
+                     request = std::make_shared<RequestBytes>(std::move(waiting.request)),
+                     peer = waiting.peer]() mutable {
+    // Let go of as it is answered, not when the worker takes its next job.
+    const RequestBytes served = std::move(*request);
+    serve(socket, served, peer);
+  });
 }
 
 void GuardedServer::serveWhereRead(std::string method, PathTest isServed, Settle settle) {
@@ -683,7 +728,7 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   if (!isWhole(waiting) || waiting.isPassedOn || waiting.request.size() > kLongestServedWhereRead || isStopping_) {
     return false;
   }
-  const auto [method, path] = methodAndPathOf(waiting.request);
+  const auto [method, path] = methodAndPathOf(waiting.request.view());
   const auto served = std::ranges::find_if(servedWhereRead_, [&](const ServedWhereRead& served) {
     return served.method == method && served.isServed(path);
   });
@@ -693,7 +738,7 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   putOffFromHere.reset();
   std::optional<std::string_view> settled;
   if (served->settle) {
-    if (const std::optional<PlainRequest> plain = PlainRequest::read(waiting.request)) {
+    if (const std::optional<PlainRequest> plain = PlainRequest::read(waiting.request.view())) {
       settled = librarysBareAnswer(served->settle({*plain, waiting.peer, localAddress_, waiting.putOff}));
       if (putOffFromHere && !isPassedOnFromHere) {
         isWhereRead = false;
@@ -705,7 +750,7 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   }
   std::string answer =
       settled ? std::string(*settled)
-              : (isPassedOnFromHere ? std::string() : answerOf(waiting.socket, waiting.request, waiting.peer));
+              : (isPassedOnFromHere ? std::string() : answerOf(waiting.socket, waiting.request.view(), waiting.peer));
   isWhereRead = false;
   if (isPassedOnFromHere) {
     waiting.isPassedOn = true;
@@ -717,13 +762,23 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   return true;
 }
 
-std::string GuardedServer::answerOf(int socket, const std::string& request, const sockaddr_storage& peer) {
+std::string GuardedServer::answerOf(int socket, std::string_view request, const sockaddr_storage& peer) {
   const End from = endOf(peer);
   const End local{localIp_, localPort_};
   AnsweringStream stream(socket, request, from, local);
   bool isClosed = false;
+  // The room framed it, so its heading ends where the body begins.
+  bodyServedHere = request.substr(std::min(request.size(), request.find(kEndOfHeading) + kEndOfHeading.size()));
   process_request(stream, true, isClosed, {});
+  bodyServedHere = {};
   return stream.takeAnswer();
+}
+
+void GuardedServer::PostHoldingBodyOnce(const std::string& pattern, HandlerWithBody handler) {
+  // The library calls such a handler before it reads any of the body, and reads none of it unless asked.
+  Post(pattern,
+       [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader&) { handler(request, response, bodyServedHere); });
 }
 
 std::optional<GuardedServer::Answer> GuardedServer::writeAtOnce(int socket, std::string bytes,
@@ -742,8 +797,8 @@ std::optional<GuardedServer::Answer> GuardedServer::writeAtOnce(int socket, std:
 // Most answers are small and go at once, from here, without waking the room; and most clients are still to close
 // then. Only an answer that its client does not take whole wakes the room, to be written as the client takes it; one
 // that waits for its client to close is handed back for the room's next look at those.
-void GuardedServer::serve(int socket, std::string request, const sockaddr_storage& peer) {
-  std::optional<Answer> rest = writeAtOnce(socket, answerOf(socket, request, peer), request.size());
+void GuardedServer::serve(int socket, const RequestBytes& request, const sockaddr_storage& peer) {
+  std::optional<Answer> rest = writeAtOnce(socket, answerOf(socket, request.view(), peer), request.size());
   const bool isDone = !rest;
   const bool isWritten = rest && rest->isLingering;
   if (rest) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "server/http/plain_request.h"
+#include "server/net/request_bytes.h"
 
 namespace stockade::server {
 
@@ -48,14 +49,21 @@ class GuardedServer final : private httplib::Server {
   // wait make way meanwhile, in the order in which they make way for a newcomer.
   static constexpr std::chrono::milliseconds kRestWithoutDescriptors{100};
 
+  // The longest body of a request of this method and path, as its request line gives them.
+  using BodyBound = std::size_t (*)(std::string_view method, std::string_view path);
+
   struct Limits {
     std::chrono::milliseconds requestWithin{10'000};  // From the arrival, for the whole request.
     std::chrono::milliseconds answerWithin{60'000};   // From the first byte of the answer, for all of it.
     std::size_t threads = 3;
     std::size_t largestBody = 8 << 20;
-    // Of requests and answers not yet written: past it, bodies are read no further until some are, and of the answers
-    // whose clients take nothing, the one with most left to write is let go.
-    std::size_t mostHeld = 64 << 20;
+    // Absent: `largestBody` for every path. A body past it, or past `largestBody`, is refused at the heading, before
+    // any of it is read.
+    BodyBound largestBodyOf = nullptr;
+    // Of requests and answers not yet written: past it, where a body that has still to come is sent more of, the
+    // request part-way through its body that holds most is ended, and else bodies are read no further until some are
+    // written; of the answers whose clients take nothing, the one with most left to write is let go.
+    std::size_t mostHeld = 16 << 20;
     // Absent: by the descriptors that the system allows when it starts.
     std::optional<std::size_t> mostWaiting;
   };
@@ -100,6 +108,11 @@ class GuardedServer final : private httplib::Server {
   // From any thread: those put off are settled again at the room's next look, as what they waited for has come.
   void settlePutOffSoon();
 
+  // A route whose handler is given the body as the room read it, in place, where the library would copy it once more
+  // before the handler: so a large upload is held once. Before `start`.
+  using HandlerWithBody = std::function<void(const httplib::Request&, httplib::Response&, std::string_view body)>;
+  void PostHoldingBodyOnce(const std::string& pattern, HandlerWithBody handler);
+
   // Closes the listener and those that wait, and returns once the requests that were whole are answered, each answer
   // written within a second from then.
   void stop();
@@ -126,16 +139,19 @@ class GuardedServer final : private httplib::Server {
   // Serves a whole request of a path named for it where it was read; false where it is not one, or is passed on.
   bool answeredWhereRead(Waiting& waiting);
   // The library's answer to a whole request, served on this thread.
-  std::string answerOf(int socket, const std::string& request, const sockaddr_storage& peer);
+  std::string answerOf(int socket, std::string_view request, const sockaddr_storage& peer);
   // Writes what the client takes of an answer at once; the rest, or the wait for its client to close, is the room's.
   std::optional<Answer> writeAtOnce(int socket, std::string bytes, std::size_t requestSize);
-  void end(const Waiting& waiting);
+  void end(Waiting& waiting);
   // Ends so many of those that wait, which the room keeps in the order of their arrival: those that have sent nothing
   // first, the oldest first, then the oldest of those still being read or waiting for a worker, and those that their
   // settler put off last, so that a flood of connections that say nothing cannot push out a client that is part-way
   // through its request, nor a flood of any kind one whose whole request waits a moment for what settles it.
   void shed(std::vector<Waiting>& room, std::size_t count);
-  void serve(int socket, std::string request, const sockaddr_storage& peer);
+  // Where what is held is at its bound and a request whose body has still to come is sent more of: ends the request
+  // part-way through its body that holds most, unless that is the one sent more of, which waits for room.
+  void makeRoomFor(std::vector<Waiting>& room, std::size_t sentMore);
+  void serve(int socket, const RequestBytes& request, const sockaddr_storage& peer);
   // Takes the answers that the workers have made, each with its time from now.
   void takeAnswers(std::vector<Answer>& answers, Clock::time_point now);
   // Writes what the client takes; true once the answer has all gone or cannot go.

@@ -1,6 +1,7 @@
 // The HTTP services of docs/platform.md: server list, version check, updates, daily rewards, uploads and reports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@ const char* dailyRewardList();
 
 class HttpServices {
  public:
+  // What their requests and answers not yet written hold at most, beside the headings still to come and the answers
+  // being made: two of the largest uploads.
+  static constexpr std::size_t kMostHeld = 16 << 20;
+  // The longest upload, a photo's.
+  static constexpr std::size_t kLargestUpload = 8 << 20;
+
   // A port that cannot be had is a ScriptError.
   HttpServices(const ServerOptions& options, int gamePort);
   ~HttpServices();

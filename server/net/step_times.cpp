@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/net/frames.h"
+#include "server/net/request_bytes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizers' runtime counts what its allocator has handed out.
@@ -28,7 +29,7 @@ void raise(std::atomic<std::uint64_t>& most, std::uint64_t value) {
 }
 
 // The sanitizers' allocator keeps what is freed a while before it hands it out again, and counts it freed at once. The
-// blocks of the frames' buffers are the system's, which no allocator counts.
+// blocks of the frames' buffers and of the services' long requests are the system's, which no allocator counts.
 std::uint64_t allocatedBytes() {
 #if defined(__SANITIZE_ADDRESS__)
   const std::uint64_t allocator = __sanitizer_get_current_allocated_bytes();
@@ -36,7 +37,7 @@ std::uint64_t allocatedBytes() {
   const struct mallinfo2 counts = ::mallinfo2();
   const std::uint64_t allocator = counts.uordblks + counts.hblkhd;
 #endif
-  return allocator + PageBuffer::fromTheSystem();
+  return allocator + PageBuffer::fromTheSystem() + RequestBytes::fromTheSystem();
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ enum class Step : std::uint8_t {
   kCheckWithinShare,
   // A fight that the waiting fights left no room for, from when it was kept aside until it was posted.
   kFightAside,
+  // Of the fights' work, that of a log that was read and so fought, failing or not; a log that does not unpack, or
+  // holds no whole check, is given back unread and is no fight.
+  kFought,
   kCount
 };
 
@@ -84,7 +87,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "queued_within_share",
                                                   "first_read_within_share",
                                                   "check_within_share",
-                                                  "fight_aside"};
+                                                  "fight_aside",
+                                                  "fought"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

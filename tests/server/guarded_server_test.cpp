@@ -39,6 +39,12 @@ class Guarded : public testing::Test {
       response.set_content(request.body, "text/plain");
     });
     server->Post("/held", [this](const httplib::Request&, httplib::Response&) { released.wait(); });
+    // Tells how long the body that it was given is, and whether the library read it too.
+    server->PostHoldingBodyOnce(
+        "/once", [](const httplib::Request& request, httplib::Response& response, std::string_view body) {
+          response.set_content(fmt::format("{} {}", body.size(), request.body.empty() ? "held once" : "copied"),
+                               "text/plain");
+        });
     server->Get("/large", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kLargeAnswer, 'l'), "text/plain");
     });
@@ -397,6 +403,93 @@ TEST_F(Guarded, PlainRequestsAreSettledWithoutTheLibraryAndTheRestAreItsAsBefore
       EXPECT_THAT(answer, AllOf(StartsWith("HTTP/1.1 200"), testing::EndsWith(request.answer))) << request.target;
     }
   }
+}
+
+}  // namespace
+}  // namespace stockade::server
+
+namespace stockade::server {
+namespace {
+
+// The heading of a body that `bytes` sends in full but for its last byte.
+std::string allButTheLastByte(const char* path, std::size_t body) {
+  return fmt::format("POST {} HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}", path, body, std::string(body - 1, 'b'));
+}
+
+bool isHeldSoon(std::size_t bytes) {
+  for (const auto until = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < until;) {
+    if (RequestBytes::fromTheSystem() >= bytes) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+// A body longer than its path takes, one where the path takes none among them, is refused as soon as its heading has
+// come, and none of it is read.
+TEST_F(Guarded, ABodyPastWhatItsPathTakesIsRefusedAtItsHeading) {
+  start({.largestBody = 1 << 20, .largestBodyOf = [](std::string_view method, std::string_view path) -> std::size_t {
+           if (method != "POST") return 0;
+           return path == "/echo" ? kLargestBody : std::size_t{1} << 20;
+         }});
+  const struct {
+    const char* heading;
+    int status;  // Before any of the body is sent, or 0 where it waits for it.
+  } kHeadings[] = {
+      {"GET /hello HTTP/1.1\r\nContent-Length: 1\r\n\r\n", 413},
+      {"GET /hello?x=1 HTTP/1.1\r\nContent-Length: 8388608\r\n\r\n", 413},
+      {"POST /echo HTTP/1.1\r\nContent-Length: 1025\r\n\r\n", 413},
+      {"POST /echo HTTP/1.1\r\nContent-Length: 1024\r\n\r\n", 0},
+      {"POST /once HTTP/1.1\r\nContent-Length: 1025\r\n\r\n", 0},
+      {"GET /hello HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 200},
+  };
+  for (const auto& heading : kHeadings) {
+    RawHttp client(port);
+    ASSERT_TRUE(client.write(heading.heading));
+    EXPECT_EQ(client.status(heading.status == 0 ? 200ms : 2s), heading.status) << heading.heading;
+  }
+}
+
+// A long body is held once, by the bytes that have come, and given back whole as its request ends: the handler is given
+// the room's bytes, not the library's copy.
+TEST_F(Guarded, ALongBodyIsHeldOnceByWhatHasComeAndGivenBackAsItsRequestEnds) {
+  constexpr std::size_t kBody = 3 << 20;
+  start({.largestBody = 4 << 20});
+  const std::size_t before = RequestBytes::fromTheSystem();
+  {
+    RawHttp partWay(port);
+    const std::string sent = allButTheLastByte("/once", kBody);
+    ASSERT_TRUE(partWay.write(sent));
+    ASSERT_TRUE(isHeldSoon(before + sent.size()));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(RequestBytes::fromTheSystem(), before + sent.size());
+    ASSERT_TRUE(partWay.write("b"));
+    EXPECT_THAT(partWay.answer(2s), AllOf(StartsWith("HTTP/1.1 200"), testing::EndsWith("3145728 held once")));
+  }
+  for (const auto until = std::chrono::steady_clock::now() + 1s;
+       RequestBytes::fromTheSystem() > before && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(RequestBytes::fromTheSystem(), before);
+}
+
+// At the bound, a request that is sent more of ends the one part-way through its body that holds most, so that a few
+// long bodies that never end cannot keep a short one waiting until their time runs out; the one that holds most waits.
+TEST_F(Guarded, AtTheBoundTheBodyThatHoldsMostMakesWayForAnotherThatIsSentMore) {
+  constexpr std::size_t kRoom = 1 << 20;
+  start({.largestBody = kRoom, .mostHeld = kRoom});
+  RawHttp holding(port);
+  const std::string sent = allButTheLastByte("/once", kRoom);
+  ASSERT_TRUE(holding.write(sent));
+  ASSERT_TRUE(isHeldSoon(kRoom));
+  RawHttp shorter(port);
+  ASSERT_TRUE(shorter.write(allButTheLastByte("/once", kRoom / 2)));
+  EXPECT_EQ(holding.answer(2s), "");  // Ended, unanswered.
+  ASSERT_TRUE(shorter.write("b"));
+  EXPECT_THAT(shorter.answer(2s), AllOf(StartsWith("HTTP/1.1 200"), testing::EndsWith("524288 held once")));
+  const std::string body(64 << 10, 'e');
+  RawHttp next(port);
+  ASSERT_TRUE(next.write(fmt::format("POST /echo HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body)));
+  EXPECT_EQ(next.status(2s), 200);
 }
 
 }  // namespace

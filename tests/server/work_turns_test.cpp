@@ -71,6 +71,35 @@ TEST(TakingTurns, ThoseVouchedForGoBeforeAllOthersForAMinute) {
   EXPECT_EQ(turns.pop(later), 1);
 }
 
+// A vouching is for what the vouched work weighed: a crowd each of which had one light job vouched for, and each of
+// whose accounts has cost less than an owner vouched for again and again, puts a job that weighs more than twice its
+// vouching behind the owner's of its usual weight, and goes by cost with those never vouched for, behind a newcomer
+// who has cost nothing; the owner's own job that weighs more than twice all that vouched for it within the minute
+// goes so too.
+TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
+  TakingTurns<int> turns;
+  const auto start = TakingTurns<int>::Clock::now();
+  for (int raid = 0; raid < 3; ++raid) {
+    turns.charge("honest", 10'000, start);
+    turns.vouchFor("honest", start, 100);
+  }
+  for (const int rogue : {1, 2}) {
+    turns.charge(fmt::format("rogue{}", rogue), 10'000, start);
+    turns.vouchFor(fmt::format("rogue{}", rogue), start, 100);
+  }
+  turns.push("rogue1", 1, true, 201);
+  turns.push("rogue2", 2, true, 200);
+  turns.push("fresh", 3, true, 10);
+  turns.push("honest", 10, true, 110);
+  std::vector<int> taken;
+  while (!turns.empty()) taken.push_back(turns.pop(start));
+  EXPECT_THAT(taken, ElementsAre(2, 10, 3, 1));
+
+  turns.push("rogue1", 1, true, 201);
+  turns.push("honest", 11, true, 601);
+  EXPECT_EQ(turns.pop(start), 1);
+}
+
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
 // places in the turns once so many are remembered, as those whose work is done do: a crowd of them neither fills the
 // memory nor slows the taking of the next job.

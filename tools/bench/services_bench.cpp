@@ -6,8 +6,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -31,9 +35,12 @@
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
+#include "server/http/services.h"
 #include "server/local_server.h"
 #include "server/net/loopback_peers.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
@@ -499,6 +506,8 @@ constexpr int kMostOwnUploadsDuringARound = 20;
 struct OwnUploads {
   int made = 0;
   int taken = 0;
+  double seconds = 0;  // All of them together,
+  double slowest = 0;  // and the slowest.
   std::size_t mostHeld =
       0;  // The most descriptors that the owner's process held at one of them, the flood's pipes too.
 };
@@ -509,9 +518,13 @@ OwnUploads uploadOwnWhile(int port, const Settings& shared, std::span<const Onli
     const OnlinePlayer& player = players[static_cast<std::size_t>(firstPlayer + own.made) % players.size()];
     RawHttp upload(port);
     own.mostHeld = std::max(own.mostHeld, server::descriptorsHeld(::getpid()).value_or(0));
+    const auto from = Clock::now();
     own.taken +=
         upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
         upload.status(kLongestWait) == 200;
+    const double took = std::chrono::duration<double>(Clock::now() - from).count();
+    own.seconds += took;
+    own.slowest = std::max(own.slowest, took);
     own.made += 1;
   }
   return own;
@@ -558,7 +571,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   double entries = 0;
   double idle = 0;
   int refused = 0, taken = 0, entered = 0, turnedDown = 0, veteransRefused = 0, ownMade = 0, ownTaken = 0;
-  double unchecked = 0, checks = 0;
+  double unchecked = 0, checks = 0, ownSeconds = 0, ownSlowest = 0;
   const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
   int rounds = 0;
@@ -610,6 +623,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     const OwnUploads ownDuring = ownWhile.get();
     ownMade += ownDuring.made;
     ownTaken += ownDuring.taken;
+    ownSeconds += ownDuring.seconds;
+    ownSlowest = std::max(ownSlowest, ownDuring.slowest);
     mostHeldDuring = std::max(mostHeldDuring, ownDuring.mostHeld);
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
@@ -659,6 +674,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["owners_players"] = playersOnline;
   state.counters["own_uploads_during"] = ownMade;
   state.counters["own_uploads_taken_during"] = ownTaken;
+  state.counters["own_upload_mean_ms"] = ownMade > 0 ? ownSeconds * 1000 / ownMade : 0;
+  state.counters["own_upload_slowest_ms"] = ownSlowest * 1000;
   state.counters["owners_process_descriptors"] = static_cast<double>(heldWhileUploading);
   state.counters["owners_process_most_descriptors_during"] = static_cast<double>(mostHeldDuring);
   state.counters["churned_per_s"] =
@@ -708,6 +725,188 @@ BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)
     ->ArgNames({"owners_descriptors", "churning"})
     ->ArgsProduct({{0, 130, 256, 2000}, {0, 1}})
     ->Args({kJustUnderAClientsMost, 1})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The owners of the players that the foreign uploads name, each in a process of its own as a client is, holding one
+// entered player's game connection and, with its files, as many descriptors as our client held at most, or just under
+// the most that is read whole; the first of them upload their own photos while the foreign uploads come, each once a
+// round, as a player who changes a photo beside a flood does.
+constexpr int kClientsDescriptors = 20;
+constexpr int kJustUnderTheMostReadWhole = static_cast<int>(server::kMostHeldByAClient) - 5;
+constexpr int kOwnersUploading = 20;
+constexpr auto kOwnUploadsApart = std::chrono::milliseconds(40);
+
+struct ManyOwners {
+  std::atomic<int> entered = 0;
+  std::atomic<int> failed = 0;
+  std::atomic<int> lastEntered = 0;      // Of the players, by their order.
+  std::atomic<int> round = 0;            // Set by the measure: the owners' own uploads of that round may begin,
+  std::atomic<bool> isFlooding = false;  // once the foreign ones come.
+  std::atomic<int> ownMade = 0;
+  std::atomic<int> ownTaken = 0;
+  std::atomic<std::int64_t> ownMicroseconds = 0;
+  std::atomic<std::int64_t> ownSlowestMicroseconds = 0;
+  std::atomic<int> leastHeld = std::numeric_limits<int>::max();  // Descriptors of an owner's process, once entered,
+  std::atomic<int> mostHeld = 0;                                 // and the most at one of its own uploads.
+};
+
+void noteAtMost(std::atomic<int>& least, int value) {
+  for (int now = least; value < now && !least.compare_exchange_weak(now, value);) {
+  }
+}
+template <class Number>
+void noteAtLeast(std::atomic<Number>& most, Number value) {
+  for (Number now = most; value > now && !most.compare_exchange_weak(now, value);) {
+  }
+}
+
+// One owner's process: it ends with the crowd's, holds only what it opens itself, and beats as the client does.
+[[noreturn]] void runOwner(int index, const OnlinePlayer& player, int gamePort, int servicesPort, int descriptors,
+                           const Settings& shared, ManyOwners& counts) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  // Its files are open before it enters, as a client's are once it has loaded.
+  std::vector<Descriptor> files;
+  while (server::descriptorsHeld(::getpid()).value_or(descriptors) + 1 < static_cast<std::size_t>(descriptors)) {
+    files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+  server::RawClient client(gamePort);
+  if (client.enterExisting(player.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) == 0) {
+    counts.failed += 1;
+    for (;;) ::pause();
+  }
+  noteAtMost(counts.leastHeld, static_cast<int>(server::descriptorsHeld(::getpid()).value_or(0)));
+  counts.lastEntered = index;  // The last to write it entered last, or nearly.
+  counts.entered += 1;
+  int uploadedIn = 0;
+  for (auto beaten = Clock::now();; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+    if (Clock::now() - beaten > kBeatEvery) {
+      client.sendAtOnce(HeartRequest{});
+      beaten = Clock::now();
+    }
+    const int round = counts.round;
+    if (index >= kOwnersUploading || round == uploadedIn || !counts.isFlooding) continue;
+    uploadedIn = round;
+    std::this_thread::sleep_for(index * kOwnUploadsApart);
+    RawHttp upload(servicesPort);
+    noteAtLeast(counts.mostHeld, static_cast<int>(server::descriptorsHeld(::getpid()).value_or(0)));
+    const auto from = Clock::now();
+    const bool isTaken =
+        upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
+        upload.status(kLongestWait) == 200;
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
+    counts.ownMicroseconds += took;
+    noteAtLeast(counts.ownSlowestMicroseconds, static_cast<std::int64_t>(took));
+    counts.ownTaken += isTaken;
+    counts.ownMade += 1;
+  }
+}
+
+// Ten processes of their own upload a photo in the names of the players of many owners' processes, a thousand uploads
+// a round, each owner holding one player in a process of a client's size: what the server spends on each, all its
+// threads together, to find that it is not its owner's, however many processes the uploads name. The first owners'
+// own uploads are made while they come, and timed.
+void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
+  const auto owners = static_cast<int>(state.range(0));
+  const auto descriptors = static_cast<int>(state.range(1));
+  std::vector<OnlinePlayer> players;
+  ServerProcess server({"--most-connections", std::to_string(owners + owners / 2 + 64)}, [&](const std::filesystem::
+                                                                                                 path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < owners; ++index) {
+      const std::string name = fmt::format("owner{:04}", index);
+      players.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+    }
+  });
+  const int gamePort = server.port();
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  const pid_t serverProcess = server.process().id();
+  ForkedCrowd<ManyOwners> crowd(true, [&](ManyOwners& counts) {
+    for (int index = 0; index < owners; ++index) {
+      if (::fork() == 0)
+        runOwner(index, players[static_cast<std::size_t>(index)], gamePort, port, descriptors, shared, counts);
+    }
+  });
+  ManyOwners& counts = crowd.counts();
+  for (const auto until = Clock::now() + kLongestWait * 4;
+       counts.entered + counts.failed < owners && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (counts.entered < owners) {
+    return state.SkipWithError(fmt::format("only {} of the {} owners entered", counts.entered.load(), owners).c_str());
+  }
+  // Every entry's process has been found once an upload in the name of the last to enter is refused well within the
+  // look's while, as the entries are looked into in their order, and the server has stopped walking the processes.
+  const OnlinePlayer& last = players[static_cast<std::size_t>(counts.lastEntered.load())];
+  if (!awaitLooks(port, signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", last.playerId), "probe"))) {
+    return state.SkipWithError("the server did not find the entries' processes");
+  }
+  settle(serverProcess);
+  std::vector<std::string> forged;
+  for (int upload = 0; upload < kUploadsPerRound; ++upload) {
+    const OnlinePlayer& player = players[static_cast<std::size_t>(upload % owners)];
+    forged.push_back(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "evil"));
+  }
+  int refused = 0, rounds = 0;
+  double checks = 0, slowest = 0, uploadingSeconds = 0;
+  for (auto _ : state) {
+    const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
+    counts.round = ++rounds;
+    const auto uploadsFrom = Clock::now();
+    const double before = processorSeconds(serverProcess);
+    counts.isFlooding = true;
+    refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
+    counts.isFlooding = false;
+    const double spent = processorSeconds(serverProcess) - before;
+    const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
+    uploadingSeconds += uploading;
+    const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
+    state.counters[fmt::format("round{}_s", rounds)] = uploading;
+    checks += each;
+    slowest = std::max(slowest, each);
+    state.SetIterationTime(each);
+    // The owners' own uploads of the round, begun while the foreign ones came, are answered before the next.
+    for (const auto until = Clock::now() + kLongestWait;
+         counts.ownMade < rounds * std::min(owners, kOwnersUploading) && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  const double meanMs = checks * 1000 / rounds;
+  const int ownMade = counts.ownMade, ownTaken = counts.ownTaken;
+  state.counters["slowest_ms_per_upload"] = slowest * 1000;
+  state.counters["refused"] = refused;
+  state.counters["owners_least_descriptors"] = counts.leastHeld.load();
+  state.counters["owners_most_descriptors_at_own_upload"] = counts.mostHeld.load();
+  state.counters["own_uploads"] = ownMade;
+  state.counters["own_uploads_taken"] = ownTaken;
+  state.counters["own_upload_mean_ms"] = ownMade > 0 ? static_cast<double>(counts.ownMicroseconds) / 1000 / ownMade : 0;
+  state.counters["own_upload_slowest_ms"] = static_cast<double>(counts.ownSlowestMicroseconds) / 1000;
+  state.counters["rounds_mean_s"] = uploadingSeconds / rounds;
+  if (refused < rounds * kUploadsPerRound) {
+    state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
+  } else if (ownMade < rounds * std::min(owners, kOwnersUploading) || ownTaken < ownMade) {
+    state.SkipWithError(fmt::format("{} of the owners' {} own uploads were taken", ownTaken, ownMade).c_str());
+  } else if (counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient) || counts.leastHeld < descriptors) {
+    state.SkipWithError(fmt::format("the owners' processes held {} to {} descriptors, not {}", counts.leastHeld.load(),
+                                    counts.mostHeld.load(), descriptors)
+                            .c_str());
+  } else if (meanMs > kMostMsPerForeignUpload) {
+    state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, "
+                                    "naming the players of {} processes of {} descriptors each, the rounds lasting "
+                                    "{:.2f} s on the mean",
+                                    meanMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds)
+                            .c_str());
+  }
+}
+
+BENCHMARK(BM_ForeignUploadsNamingManyOwners)
+    ->ArgNames({"owners", "descriptors"})
+    ->Args({100, kClientsDescriptors})
+    ->Args({250, kClientsDescriptors})
+    ->Args({100, kJustUnderTheMostReadWhole})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -829,6 +1028,265 @@ void BM_UploadOwnershipCheck(benchmark::State& state) {
 }
 
 BENCHMARK(BM_UploadOwnershipCheck)->ArgName("owners_descriptors")->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// What a crowd of bodies that never end holds of the services: each connection sends the heading of the largest
+// upload and all of its body but the last byte, and once the server ends it, comes back on a new one at once. It runs
+// in a process of its own, its sockets never waiting, and counts what it sent, how often it came back, and how many
+// of its bodies were ended before the room's time for a whole request had run out, as only the room's bound ends
+// them sooner.
+struct HeldBodiesCounts {
+  std::atomic<std::uint64_t> sent = 0;
+  std::atomic<int> begun = 0;
+  std::atomic<int> endedSooner = 0;
+  std::atomic<int> sentAllButTheLast = 0;  // Bodies that got so far.
+};
+
+constexpr auto kRequestsTime = std::chrono::seconds(10);  // The services' own, for a whole request.
+
+void holdBodies(int port, int count, HeldBodiesCounts& counts) {
+  const std::string heading = fmt::format(
+      "POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nX-File-Name: AndroidPlayerImage_1_1_big.jpg\r\n"
+      "Content-Length: {}\r\n\r\n",
+      kDeclaredBody);
+  const std::string request = heading + std::string(kDeclaredBody - 1, 'h');
+  struct Body {
+    int socket = -1;
+    std::size_t sent = 0;
+    Clock::time_point begunAt;
+  };
+  const auto begin = [&](Body& body) {
+    body.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(static_cast<std::uint16_t>(port)),
+                              .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    ::connect(body.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    body.sent = 0;
+    body.begunAt = Clock::now();
+    counts.begun.fetch_add(1, std::memory_order_relaxed);
+  };
+  std::vector<Body> bodies(static_cast<std::size_t>(count));
+  for (Body& body : bodies) begin(body);
+  std::vector<pollfd> watched(bodies.size());
+  std::vector<char> dropped(16 << 10);
+  for (;;) {
+    for (std::size_t index = 0; index < bodies.size(); ++index) {
+      watched[index] = {bodies[index].socket,
+                        static_cast<short>(POLLIN | (bodies[index].sent < request.size() ? POLLOUT : 0)), 0};
+    }
+    if (::poll(watched.data(), watched.size(), 100) < 0) continue;
+    for (std::size_t index = 0; index < bodies.size(); ++index) {
+      Body& body = bodies[index];
+      bool isEnded = (watched[index].revents & (POLLERR | POLLHUP)) != 0;
+      if (!isEnded && (watched[index].revents & POLLIN) != 0) {
+        const ssize_t got = ::recv(body.socket, dropped.data(), dropped.size(), MSG_DONTWAIT);
+        isEnded = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+      }
+      if (!isEnded && (watched[index].revents & POLLOUT) != 0) {
+        const ssize_t count =
+            ::send(body.socket, request.data() + body.sent, request.size() - body.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count > 0) {
+          body.sent += static_cast<std::size_t>(count);
+          counts.sent.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_relaxed);
+          if (body.sent == request.size()) counts.sentAllButTheLast.fetch_add(1, std::memory_order_relaxed);
+        } else if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+          isEnded = true;
+        }
+      }
+      if (!isEnded) continue;
+      if (Clock::now() - body.begunAt < kRequestsTime - std::chrono::seconds(1)) {
+        counts.endedSooner.fetch_add(1, std::memory_order_relaxed);
+      }
+      ::close(body.socket);
+      begin(body);
+    }
+  }
+}
+
+constexpr auto kHeldBodiesFor = std::chrono::seconds(12);
+constexpr auto kHonestVisitEvery = std::chrono::milliseconds(500);
+constexpr auto kHonestWithin = std::chrono::seconds(2);
+constexpr std::size_t kHonestPhoto = 200 << 10;  // Our client's large photo is some hundred kilobytes.
+constexpr double kMiB = 1024.0 * 1024.0;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTells = false;  // The sanitizers' quarantine keeps what is freed.
+#else
+constexpr bool kResidentTells = true;
+#endif
+
+double residentMiBOf(pid_t process, std::string_view field) {
+  std::ifstream status(fmt::format("/proc/{}/status", process));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024;
+  }
+  return 0;
+}
+
+// So many connections, in a process of their own, each hold all of the largest upload's body but its last byte and
+// come back once ended, while an honest player logs in and enters every half second and the owner of a photo uploads
+// it, of 200 KiB, from the process that holds its game connection: how long each took at the slowest, the server's
+// resident memory (sampled every 50 ms, and its high-water mark) and its allocated bytes by its own count, before,
+// among the bodies and 3 s after they have gone, and what the bodies sent and how often they were ended.
+void BM_ServicesBesideHeldBodies(benchmark::State& state) {
+  raiseDescriptorLimit();
+  const int count = static_cast<int>(state.range(0));
+  bench::ShieldedVeteran veteran;
+  bench::StepWindow steps;
+  std::vector<std::string> flags{"--password-cost", "2"};
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  int ownerId = 0;
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    ownerId = made.addAccount("owner", std::string(kPlayersPassword), server::Preset::kStarter, "Owner");
+    made.addAccount("visitor", std::string(kPlayersPassword), server::Preset::kStarter, "Visitor");
+    veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPlayersPassword), "Veteran");
+  });
+  const pid_t serverId = server.process().id();
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  server::HeldTally& tally = *steps.held();
+  const auto allocatedMiB = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // It counts a few times a second.
+    return static_cast<double>(tally.allocated) / kMiB;
+  };
+  const std::string photo(kHonestPhoto, 'p');
+  const std::string photoName = fmt::format("AndroidPlayerImage_1_{}_big.jpg", ownerId);
+  const auto upload = [&] {
+    const auto from = Clock::now();
+    RawHttp own(port);
+    const bool isTaken = own.write(signedUpload(shared, photoName, photo)) && own.status(kLongestWait) == 200;
+    return isTaken ? std::chrono::duration<double>(Clock::now() - from).count() : -1.0;
+  };
+  const auto visit = [&] {
+    const auto from = Clock::now();
+    server::RawClient visitor(server.port());
+    const bool isIn = visitor.enterExisting("visitor", std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0;
+    return isIn ? std::chrono::duration<double>(Clock::now() - from).count() : -1.0;
+  };
+  server::RawClient owner(server.port());
+  if (owner.enterExisting("owner", std::string(kPlayersPassword), Clock::now() + kLongestWait) == 0) {
+    return state.SkipWithError("the owner did not enter");
+  }
+  if (upload() < 0) return state.SkipWithError("the owner's photo was not taken before the bodies came");
+  double before = 0, highWaterBefore = 0, most = 0, after = 0, allocatedBefore = 0, allocatedMost = 0,
+         allocatedAfter = 0;
+  double slowestUpload = 0, slowestVisit = 0;
+  int uploads = 0, uploadsFailed = 0, visits = 0, visitsFailed = 0;
+  HeldBodiesCounts crowdCounts;
+  for (auto _ : state) {
+    before = residentMiBOf(serverId, "VmRSS:");
+    highWaterBefore = residentMiBOf(serverId, "VmHWM:");
+    allocatedBefore = allocatedMiB();
+    tally.mostAllocated.store(0);
+    {
+      ForkedCrowd<HeldBodiesCounts> crowd(count > 0,
+                                          [&](HeldBodiesCounts& counts) { holdBodies(port, count, counts); });
+      const auto start = Clock::now();
+      std::atomic<bool> isHeld = true;
+      std::jthread sampling([&] {
+        while (isHeld) {
+          most = std::max(most, residentMiBOf(serverId, "VmRSS:"));
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      });
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // Until the bodies fill the room.
+      while (Clock::now() - start < kHeldBodiesFor) {
+        const auto visitAt = Clock::now();
+        const double uploaded = upload();
+        uploads += 1;
+        uploadsFailed += uploaded < 0;
+        slowestUpload = std::max(slowestUpload, uploaded < 0 ? kLongestWait.count() * 1.0 : uploaded);
+        const double entered = visit();
+        visits += 1;
+        visitsFailed += entered < 0;
+        slowestVisit = std::max(slowestVisit, entered < 0 ? kLongestWait.count() * 1.0 : entered);
+        owner.sendAtOnce(HeartRequest{});
+        std::this_thread::sleep_until(visitAt + kHonestVisitEvery);
+      }
+      allocatedMost = static_cast<double>(tally.mostAllocated) / kMiB;
+      isHeld = false;
+      sampling.join();
+      crowdCounts.sent = crowd.counts().sent.load();
+      crowdCounts.begun = crowd.counts().begun.load();
+      crowdCounts.endedSooner = crowd.counts().endedSooner.load();
+      crowdCounts.sentAllButTheLast = crowd.counts().sentAllButTheLast.load();
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    after = residentMiBOf(serverId, "VmRSS:");
+    allocatedAfter = allocatedMiB();
+  }
+  const double highWater = residentMiBOf(serverId, "VmHWM:");
+  state.counters["resident_before_MiB"] = before;
+  state.counters["resident_most_MiB"] = most;
+  state.counters["high_water_before_MiB"] = highWaterBefore;
+  state.counters["high_water_MiB"] = highWater;
+  state.counters["resident_after_MiB"] = after;
+  state.counters["allocated_before_MiB"] = allocatedBefore;
+  state.counters["allocated_most_MiB"] = allocatedMost;
+  state.counters["allocated_after_MiB"] = allocatedAfter;
+  state.counters["bodies_MiB_sent"] = static_cast<double>(crowdCounts.sent) / kMiB;
+  state.counters["bodies_begun"] = crowdCounts.begun.load();
+  state.counters["bodies_ended_sooner"] = crowdCounts.endedSooner.load();
+  state.counters["bodies_all_but_last_byte"] = crowdCounts.sentAllButTheLast.load();
+  state.counters["slowest_upload_s"] = slowestUpload;
+  state.counters["slowest_entry_s"] = slowestVisit;
+  state.counters["uploads"] = uploads;
+  state.counters["entries"] = visits;
+  // What the services may hold beyond the rest of the server: their bound, the headings of a full room still to come,
+  // and a body being read past the bound until its reader's turn ends the one that holds most.
+  constexpr double kServicesShareMiB =
+      (server::HttpServices::kMostHeld + 256 * (16 << 10) + server::HttpServices::kLargestUpload) / kMiB;
+  constexpr double kMostMiB = 200.0 * 1000 * 1000 / kMiB;
+  const double peak = kResidentTells ? std::max(most, highWater) : allocatedMost;
+  const double grew = kResidentTells ? peak - before : allocatedMost - allocatedBefore;
+  const double kept = kResidentTells ? after - before : allocatedAfter - allocatedBefore;
+  std::vector<std::string> failures;
+  if (count > 0 && crowdCounts.sent < static_cast<std::uint64_t>(server::HttpServices::kMostHeld)) {
+    failures.push_back(fmt::format("the bodies sent only {:.1f} MiB", static_cast<double>(crowdCounts.sent) / kMiB));
+  }
+  if (count > 0 && crowdCounts.sentAllButTheLast == 0) failures.push_back("no body was sent but for its last byte");
+  if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld &&
+      crowdCounts.endedSooner == 0) {
+    failures.push_back("no body was ended at the bound");
+  }
+  if (uploadsFailed > 0)
+    failures.push_back(fmt::format("{} of the owner's {} photos were not taken", uploadsFailed, uploads));
+  if (visitsFailed > 0) failures.push_back(fmt::format("{} of the {} honest entries failed", visitsFailed, visits));
+  if (slowestUpload > std::chrono::duration<double>(kHonestWithin).count()) {
+    failures.push_back(fmt::format("the slowest honest photo took {:.2f} s", slowestUpload));
+  }
+  if (slowestVisit > std::chrono::duration<double>(kHonestWithin).count()) {
+    failures.push_back(fmt::format("the slowest honest entry took {:.2f} s", slowestVisit));
+  }
+  if (peak > kMostMiB) failures.push_back(fmt::format("the server held {:.1f} MiB, past {:.1f}", peak, kMostMiB));
+  if (grew > kServicesShareMiB) {
+    failures.push_back(fmt::format("the server grew by {:.1f} MiB among the bodies, past the services' {:.1f}", grew,
+                                   kServicesShareMiB));
+  }
+  if (kept > server::HttpServices::kMostHeld / kMiB / 2) {
+    failures.push_back(fmt::format("the server kept {:.1f} MiB 3 s after the bodies went", kept));
+  }
+  server.process().stop();
+  if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) failures.push_back(changed);
+  if (!failures.empty()) {
+    std::string message;
+    for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
+    std::string figures;
+    for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
+    fmt::print(stderr, "{} bodies:{}\n", count, figures);
+    state.SkipWithError(message.c_str());
+  }
+}
+
+BENCHMARK(BM_ServicesBesideHeldBodies)
+    ->ArgName("bodies")
+    ->Arg(0)
+    ->Arg(9)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace stockade

@@ -352,6 +352,11 @@ struct CrowdCounts {
   std::atomic<int> life = 0;
   std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
   std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
+  // Of those two, the hoarders' frames that a server started again after the kill read: on connections made since.
+  std::atomic<int> hoardsReadSinceKill = 0;
+  // Raids that a reporter has reported and that no search of its own has settled yet, nor the end of its connection:
+  // what a kill leaves in flight, by the raiders' own state.
+  std::atomic<int> reportsInFlight = 0;
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
@@ -504,11 +509,13 @@ class Crowd {
     bool leaves = false;  // A claimer, whose claim was answered, of its own accord.
     bool isAway = false;  // Until it comes back.
     CrowdClock::time_point comesBackAt;
-    int endedInARow = 0;        // Outside the game, since it was last in it.
-    std::size_t frameSent = 0;  // Of a hoarder's frame.
-    bool isInGame = false;      // On this connection.
-    bool isAnswered = false;    // On this connection.
-    WireBytes unsent;           // A raider's report or a claimer's check, of which the system took only a part.
+    int endedInARow = 0;             // Outside the game, since it was last in it.
+    std::size_t frameSent = 0;       // Of a hoarder's frame.
+    bool isInGame = false;           // On this connection.
+    bool isAnswered = false;         // On this connection.
+    int connectedInLife = 0;         // The server's life that this connection was made in.
+    bool hasReportInFlight = false;  // A reporter, whose last battle is reported and not yet settled.
+    WireBytes unsent;                // A raider's report or a claimer's check, of which the system took only a part.
     std::size_t unsentFrom = 0;
   };
 
@@ -524,6 +531,7 @@ class Crowd {
   // than the server answers any of them, each ending costing the server's loop its turn, and take the places of the
   // rest of the network as soon as they were let go. They wait longest, as what they do needs no place in the game.
   void comeBackLater(Member& member, CrowdClock::time_point now) {
+    setInFlight(member, false);
     member.client = {};
     member.isAway = true;
     const bool entersNot = member.kind == Kind::kGuesser || member.kind == Kind::kLoiterer;
@@ -557,7 +565,22 @@ class Crowd {
 
   static std::uint32_t addressOf(Kind kind) { return kCrowdsOwnAddress + static_cast<std::uint32_t>(kind); }
 
+  // A reporter's battle reported goes out of flight once a search of its own settles it, or the server settles it as
+  // its connection ends.
+  void setInFlight(Member& member, bool isInFlight) {
+    if (std::exchange(member.hasReportInFlight, isInFlight) != isInFlight) {
+      counts_.reportsInFlight += isInFlight ? 1 : -1;
+    }
+  }
+
+  void noteHoardRead(const Member& member) {
+    ++counts_.hoardsRead;
+    if (member.connectedInLife > 0) ++counts_.hoardsReadSinceKill;
+  }
+
   void connect(Member& member) {
+    setInFlight(member, false);
+    member.connectedInLife = counts_.life;
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, addressOf(member.kind));
     member.isConnected = false;
@@ -642,6 +665,7 @@ class Crowd {
         member.nextAt = CrowdClock::time_point::max();
         member.searchedAt = now;
         member.sign.reset();
+        setInFlight(member, false);
         return say(member, encode(MultiBattleRequest{}));
       case Kind::kHoarder: {
         const std::size_t piece = std::min(kDribble, unending_.size() - member.frameSent);
@@ -653,7 +677,7 @@ class Crowd {
         }
         member.frameSent += piece;
         if (member.frameSent >= kPastTheSystemsBuffers && member.frameSent - piece < kPastTheSystemsBuffers) {
-          ++counts_.hoardsRead;
+          noteHoardRead(member);
         }
         return true;
       }
@@ -701,7 +725,9 @@ class Crowd {
       return writeWhole(member, std::move(claim));
     }
     ++counts_.reports;
-    return writeWhole(member, reports_.frameFor(*member.sign));
+    if (!writeWhole(member, reports_.frameFor(*member.sign))) return false;
+    setInFlight(member, true);
+    return true;
   }
 
   // Reads what has come, and guesses again after each answer.
@@ -755,6 +781,7 @@ class Crowd {
         }
         if (holds) continue;
         if (std::exchange(member.leaves, false)) {
+          setInFlight(member, false);
           member.client = {};
           member.isAway = true;
           continue;
@@ -768,7 +795,11 @@ class Crowd {
           if (!member.isAnswered) ++counts_.unansweredOf[kind];
           if (member.isInGame) ++counts_.inGameOf[kind];
         }
-        if (member.kind == Kind::kHoarder && member.isInGame) ++counts_.hoardersEnded;
+        if (member.kind == Kind::kHoarder && member.isInGame) {
+          ++counts_.hoardersEnded;
+          // Ended by the server whose life it was made in, at its bound or by the kill; a later life's server read it.
+          if (member.connectedInLife > 0) ++counts_.hoardsReadSinceKill;
+        }
         // A slow client of the services comes back at once too, unless it found them gone.
         if (member.isInGame || (member.kind == Kind::kSlowHttp && member.isConnected)) {
           connect(member);
@@ -901,6 +932,8 @@ std::variant<double, std::string> registerAsNewcomer(int port, int visit) {
 // Past so long, an honest entry, registration or a request of a connection that keeps up has waited longer than a
 // player waits for a login.
 constexpr double kHonestMostSeconds = 2;
+// The most that the kill waits, after the gathering, for the raiders to hold battles reported and unsettled.
+constexpr auto kLongestWaitForRaids = std::chrono::seconds(30);
 // The honest player visits once a second through the gathering, and the benchmark's own timed visits that follow,
 // after the start again where the server is killed, are as many seconds apart at the least.
 constexpr auto kVisitEvery = std::chrono::seconds(1);
@@ -985,11 +1018,13 @@ class HonestVisits {
           during(server::Step::kKeptUpWaitWithinShare), during(server::Step::kTurn));
     }
     past("registrations", registrations_);
-    // An honest login that comes while such a request waits waits as long, whether or not a visit came then.
-    if (const double waited = mostMs(server::Step::kKeptUpWait); waited > kHonestMostSeconds * 1000) {
+    // An honest player's request after its login that comes while such a request of a connection within its share
+    // waits, as the honest player's connection is, waits as long, whether or not a visit came then. The crowd's own
+    // requests, of a source at its share, wait behind each other's and are told apart (`kept_up_wait`).
+    if (const double waited = mostMs(server::Step::kKeptUpWaitWithinShare); waited > kHonestMostSeconds * 1000) {
       over.push_back(
-          fmt::format("{}: a request of a connection that keeps up waited {:.2f} s for its read, by the "
-                      "server's step times",
+          fmt::format("{}: a request of a connection within its share that keeps up waited {:.2f} s for its read, by "
+                      "the server's step times",
                       phase_, waited / 1000));
     }
     return over;
@@ -1159,17 +1194,32 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                     places.isRegistering ? "is still registering" : "has registered", places.inGame.load(),
                     places.mostInGame.load(), places.entries.load(), places.endings.load(), places.turnedAway.load()));
   }
+  const bool isKilled = state.range(0) != 0;
+  // The kill comes once so many of the reporters' battles are reported and not yet settled, as the raiders themselves
+  // hold them, however the crowd's pace went on this machine: what it leaves in flight is weighed after.
+  double killWaitedS = 0;
+  if (isKilled) {
+    const auto waitFrom = CrowdClock::now();
+    const int leastInFlight = std::max(1, shape.reporters / 5);
+    while (crowd->counts().reportsInFlight < leastInFlight && CrowdClock::now() - waitFrom < kLongestWaitForRaids) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    killWaitedS = std::chrono::duration<double>(CrowdClock::now() - waitFrom).count();
+  }
   // The gathering's steps, of the first server where it is killed; the timed visits' count from here.
   gathering.note(steps.mostsSinceLast());
-  const bool isKilled = state.range(0) != 0;
   const int reportsBeforeKill = crowd->counts().reports;
   // What the server had read of the hoarders before the kill.
   const int hoardsReadBeforeKill = crowd->counts().hoardsRead + crowd->counts().hoardersEnded;
-  // The fights that the server took on while the crowd gathered, by its own count, less what the tampered account's
-  // battles, counted after them, may have asked for: the raiders' are the rest. The count starts afresh with the
-  // server.
-  const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFight);
-  const double fightingBeforeKill = steps.secondsOf(server::Step::kFight);
+  // The fights that the server fought while the crowd gathered, by its own count, less what the tampered account's
+  // battles, counted after them, may have asked for: the raiders' are the rest. A job of the fights' threads whose log
+  // did not read is no fight. The count starts afresh with the server.
+  const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
+  const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
+  const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
+  // The requests of connections within their share, as the honest player's are, whose waits for their read the
+  // gathering timed.
+  const std::uint64_t keptUpWithinShareGathering = steps.countOf(server::Step::kKeptUpWaitWithinShare);
   const int tamperedBeforeKill = crowd->counts().tamperedBattles;
   const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
   double restart = 0;  // From the kill until the server says that it is ready again.
@@ -1180,13 +1230,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     const server::HeldTally* held = steps.held();
     return held ? static_cast<double>(held->mostAllocated) / (1024 * 1024) : 0.0;
   };
+  int reportsInFlightAtKill = 0;  // By the raiders' own state, as the kill came.
   if (isKilled) {
-    peakBeforeKill = bench::memoryMiBOf(server.process().id(), "VmHWM:");
-    allocatedBeforeKill = allocatedMostMiB();
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
     // comes back to.
+    peakBeforeKill = bench::memoryMiBOf(server.process().id(), "VmHWM:");
+    allocatedBeforeKill = allocatedMostMiB();
     const auto killed = CrowdClock::now();
     server.process().signal(SIGKILL);
+    reportsInFlightAtKill = crowd->counts().reportsInFlight;
     ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
     // What the kill left, for the raids then in flight to be weighed by: the copy's time is not the start's.
     server.process().stop();
@@ -1301,7 +1353,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["reports_allowed_each"] = static_cast<double>(logsAllowed.reports);
   state.counters["checks_allowed_each"] = static_cast<double>(logsAllowed.checks);
   // By the server's count, of both servers where it was killed; of the gathering, the raiders' at the least.
-  const std::uint64_t fights = fightsBeforeKill + steps.countOf(server::Step::kFight);
+  const std::uint64_t fights = fightsBeforeKill + steps.countOf(server::Step::kFought);
+  const std::uint64_t fightJobs = fightJobsBeforeKill + steps.countOf(server::Step::kFight);
   const std::uint64_t raidersFightsAll = raidersFights(fights, counts.tamperedBattles);
   const int claims = counts.claims;
   const int claimsAnswered = counts.claimsAnswered;
@@ -1312,11 +1365,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       static_cast<std::uint64_t>(counts.reportsWithinAllowance.load() + counts.claimsWithinAllowance.load());
   // The fights of accounts not in good standing take one thread: where it was busy for most of the crowd's time, the
   // server fought all that its threads let it, whatever the bounds on bytes let through.
-  const double fighting = fightingBeforeKill + steps.secondsOf(server::Step::kFight);
+  const double fighting = fightingBeforeKill + steps.secondsOf(server::Step::kFought);
   const double crowdSeconds = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
   const bool isFightingAllItMay = 2 * fighting >= crowdSeconds;
   state.counters["fighting_share"] = fighting / crowdSeconds;
   state.counters["server_fights"] = static_cast<double>(fights);
+  state.counters["fight_jobs"] = static_cast<double>(fightJobs);
   state.counters["raiders_fights"] = static_cast<double>(raidersFightsAll);
   state.counters["raiders_fights_allowed"] = static_cast<double>(raidersFightsMeant);
   state.counters["reports_within_allowance"] = counts.reportsWithinAllowance.load();
@@ -1331,6 +1385,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["foreign_uploads_refused"] = uploadsRefused;
   state.counters["hoarders_ended"] = counts.hoardersEnded.load();
   state.counters["hoards_read"] = counts.hoardsRead.load();
+  const int hoardsReadSinceKill = counts.hoardsReadSinceKill;
+  state.counters["hoards_read_since_kill"] = hoardsReadSinceKill;
+  state.counters["reports_in_flight_at_kill"] = reportsInFlightAtKill;
+  state.counters["kill_waited_s"] = killWaitedS;
+  // Where the server was killed, the timed visits' count is of the server started again; else of the whole run.
+  const std::uint64_t keptUpWithinShareTimed =
+      steps.countOf(server::Step::kKeptUpWaitWithinShare) - (isKilled ? 0 : keptUpWithinShareGathering);
+  state.counters["gathering_kept_up_within_share"] = static_cast<double>(keptUpWithinShareGathering);
+  state.counters["timed_kept_up_within_share"] = static_cast<double>(keptUpWithinShareTimed);
   // What the raiders' longest interim reports, and every other request of the crowd, left in the store.
   const std::uintmax_t storeAfter = storeSize(server.home());
   const auto grownMiB = [&](std::uintmax_t size) {
@@ -1418,6 +1481,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(hoardsReadBeforeKill >= shape.hoarders,
          fmt::format("{} hoarders' frames read before the kill, fewer than the {} hoarders", hoardsReadBeforeKill,
                      shape.hoarders));
+    // The hoarders come back to the server started again, as every crowd does.
+    note(!isKilled || hoardsReadSinceKill >= shape.hoarders,
+         fmt::format("{} hoarders' frames read after the kill, fewer than the {} hoarders", hoardsReadSinceKill,
+                     shape.hoarders));
+    // A kill that left no raid in flight, as the store holds them, tried nothing of what a kill does to raids.
+    note(!isKilled || !atKill.inFlight.empty(),
+         fmt::format("no raid in flight at the kill ({} reported and unsettled by the raiders' own count, after a "
+                     "wait of {:.1f} s for them)",
+                     reportsInFlightAtKill, killWaitedS));
+    // The bound on a request that keeps up holds where the honest player's requests are: a phase that timed none of
+    // a connection within its share measured nothing of it.
+    note(keptUpWithinShareGathering > 0, "no request of a connection within its share timed in the gathering");
+    note(keptUpWithinShareTimed > 0, "no request of a connection within its share timed in the timed visits");
     // A place crowd that did not hold its share when the honest player came, none of whose connections was turned
     // away for want of a place, or whose new accounts were never refused, measured nothing of the shares.
     note(placeAddresses == 0 || placesLeastHeld >= kPlacesLeastHeld,
