@@ -1,6 +1,5 @@
 // stockade-server: the local server as a program of its own.
 #include <fmt/format.h>
-#include <malloc.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -11,6 +10,7 @@
 #include "config/prepare.h"
 #include "platform/storage/log_files.h"
 #include "server/local_server.h"
+#include "server/net/freed_memory.h"
 #include "server/net/sockets.h"
 #include "server/net/step_times.h"
 #include "server/world/campaign_villages.h"
@@ -23,15 +23,11 @@ using namespace stockade::server;
 constexpr int kGamePort = 7780;
 constexpr int kHttpPort = 7781;  // Where settings.json looks for the services.
 constexpr int kLongestWaitMs = 200;
-// The buffers of large frames and of password hashes come and go by the megabyte. Taken from the system past this
-// size, each goes back to it when freed, where the heap would raise its own threshold at the first such free and keep
-// the memory of every one after it.
-constexpr int kLeastBytesFromTheSystem = 128 * 1024;
 
 volatile std::sig_atomic_t isAskedToStop = 0;
 
 int run(int argc, char** argv) {
-  mallopt(M_MMAP_THRESHOLD, kLeastBytesFromTheSystem);
+  shapeTheAllocator();
   ServerOptions options{.port = kGamePort, .httpPort = kHttpPort};
   std::string preset = "starter";
   std::string settingsFile;

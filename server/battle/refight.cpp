@@ -397,6 +397,27 @@ Refought refight(const battleData& battle, const std::vector<replayAction>& log,
   }
 }
 
+std::uint64_t workOf(const RefightWork& work) {
+  // What the village's own buildings, defences and strollers take a frame, as so many units on the field.
+  constexpr std::uint64_t kVillageAsUnits = 20;
+  // The fewest unpacked bytes that an entry of a packed log takes: a drop's kind, frame, actor, place and unit.
+  constexpr std::size_t kLeastEntryBytes = 16;
+  const bool isCampaign = work.battle.mode == BATTLE_MODE_PVE;
+  const auto longest = static_cast<std::uint64_t>(isCampaign ? kLongestCampaignFight : kLongestTimedFight) + 1;
+  if (!work.carried.empty()) {
+    const std::size_t unpacked = unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size());
+    return (unpacked / kLeastEntryBytes + kVillageAsUnits) * longest;
+  }
+  const auto end = std::ranges::find(work.log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
+  const std::uint64_t endTime =
+      end == work.log.rend() ? longest : std::clamp<std::uint64_t>(std::max(end->time, 0), 1, longest);
+  std::uint64_t frames = kVillageAsUnits * endTime;
+  for (const replayAction& action : work.log) {
+    if (isPlayersDrop(action)) frames += endTime - std::clamp<std::uint64_t>(std::max(action.time, 0), 0, endTime) + 1;
+  }
+  return frames;
+}
+
 std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought) {
   std::vector<std::string> differences;
   const auto compare = [&](const char* what, const auto& says, const auto& is) {

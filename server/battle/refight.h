@@ -2,6 +2,7 @@
 // it and not by what the client says.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,13 @@ Refought refight(const battleData& battle, const std::vector<replayAction>& log,
 // Of a log that no fight went through: the drops of what the battle handed out, each unit at most as often as it was
 // handed out, and the end, in the tables in force. A battle that counts only for what it cost keeps no more of it.
 std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& battle, const std::vector<replayAction>& log);
+
+// What fighting a log may cost, in frames of a unit on the field, told before it is fought: each drop on the field from
+// its frame to the log's end, and the village beside them every frame until then, so that a log of many troops over a
+// long battle weighs as much as its fight may take, and a short one little. A log still packed, unread, weighs as
+// many drops as its unpacked bytes could hold, each for the longest battle. Two logs weigh alike where their fights
+// may, so that a claim can be set beside the claims that vouched for its account.
+std::uint64_t workOf(const RefightWork& work);
 
 // What of a claimed result differs from the one fought; nothing when they agree.
 std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought);

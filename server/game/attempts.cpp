@@ -45,13 +45,26 @@ void AttemptLimit::forgetBefore(double time) {
   std::erase_if(times_, [time](const auto& entry) { return entry.second.back() <= time; });
 }
 
+bool NewAccountsBySource::isOwn(const std::string& address, const std::string& network, double now) {
+  return ownByAddress_.allows(address, now) && ownByNetwork_.allows(network, now);
+}
+
 bool NewAccountsBySource::allows(const Source& source, double now) {
-  return byAddress_.allows(source.addressName(), now) && byNetwork_.allows(source.networkName(), now);
+  const std::string address = source.addressName();
+  const std::string network = source.networkName();
+  return byAddress_.allows(address, now) && (byNetwork_.allows(network, now) || isOwn(address, network, now));
 }
 
 void NewAccountsBySource::count(const Source& source, double now) {
-  byAddress_.count(source.addressName(), now);
-  byNetwork_.count(source.networkName(), now);
+  const std::string address = source.addressName();
+  const std::string network = source.networkName();
+  if (byNetwork_.allows(network, now)) {
+    byNetwork_.count(network, now);
+  } else {
+    ownByAddress_.count(address, now);
+    ownByNetwork_.count(network, now);
+  }
+  byAddress_.count(address, now);
 }
 
 const PasswordGuard::Device* PasswordGuard::deviceOf(const std::string& account, const std::string& device) const {

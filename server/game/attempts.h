@@ -118,19 +118,29 @@ struct PendingReset {
 
 // New accounts, quick and registered, by where they come from: an address may make half as many an hour as its
 // network, so that one client shuts out neither its neighbours nor anyone else, and a crowd of every address of a
-// network shuts out that network alone.
+// network shuts out that network alone. Past what its network may, each address may still make a few of its own an
+// hour, which the network's other addresses cannot spend: a crowd of many addresses of a network that has made all
+// that the network may leaves each home beside it a player's few new accounts, and makes so many more itself only, a
+// few of each of its addresses; of a network of more addresses than an IPv4 network's, no more than those make.
 class NewAccountsBySource {
  public:
   static constexpr int kPerAddress = 200;
   static constexpr int kPerNetwork = 2 * kPerAddress;
+  static constexpr int kOwnPerAddress = 4;
+  static constexpr int kOwnPerNetwork = 256 * kOwnPerAddress;
   static constexpr double kWindow = 60 * 60;  // Seconds.
 
   bool allows(const Source& source, double now);
   void count(const Source& source, double now);
 
  private:
+  // Whether the address may make another of its own few.
+  bool isOwn(const std::string& address, const std::string& network, double now);
+
   AttemptLimit byAddress_{kPerAddress, kWindow};
+  AttemptLimit ownByAddress_{kOwnPerAddress, kWindow};
   AttemptLimit byNetwork_{kPerNetwork, kWindow};
+  AttemptLimit ownByNetwork_{kOwnPerNetwork, kWindow};
 };
 
 // What all connections together may try.

@@ -275,10 +275,13 @@ class HttpServices::Site {
   // sends it; an upload that comes before the look is done waits for it. It is looked into at its places, and its
   // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
   // where neither holds the upload, as a connection that it made since may lie where it let go of a file. Those looks
-  // are paid for by the uploads that ask for them (`kWholeLooksApart`), one at a time, so that foreign uploads that
-  // name its players, however many and however it churns its descriptors, cost the reads of its places each and a few
-  // more on the mean; an upload that finds too little in hand waits for the next look, which settles it, so that no
-  // flood of foreign uploads can have the owner's own refused.
+  // are paid for by the uploads that ask for them (`kWholeLooksApart`), from one budget for all processes, one at a
+  // time for each, so that foreign uploads that name the players of one process or of many, however many and however
+  // they churn their descriptors, cost the reads of its places each and a few more on the mean; an upload that finds
+  // too little in hand waits for the next look of its process, which settles it, so that no flood of foreign uploads
+  // naming its players can have the owner's own refused. Where other processes' looks take what is in hand, it is
+  // judged at its places alone, where a client's own connection lies, as each process is read whole once a second
+  // besides (`isQuiet`).
   //
   // Where the upload is served where it was read, what waits for nothing is settled there, a look of the process whole
   // too (at most `kMostReadWhole` reads, as what is in hand allows): one that would wait for the look at the entry, ask
@@ -317,6 +320,9 @@ class HttpServices::Site {
               return passOn();
             case Settled::kPutOff:
               return false;
+            case Settled::kAtPlacesAlone:
+              lock.unlock();
+              return lookAtPlaces(*process, upload) == AtPlaces::kHeld ? passOn() : false;
             case Settled::kLookHere:
               break;
           }
@@ -335,10 +341,20 @@ class HttpServices::Site {
       return passOn();
     }
     if (!upload) return false;
-    // Where it would wait for a look whole in any case, as neither the places nor the sockets that the last look kept
-    // may take it now, it is put off at once: a look begun since settles it whether or not it lies at a place, and
-    // the places' reads would only add to what a flood of foreign uploads costs.
-    if (!mayWait && putOffUnread(*process, *ends, *upload)) return false;
+    // Where a look whole may be made now, it is made at once, as it reads the places too. Where it would wait for one
+    // in any case, as neither the places nor the sockets that the last look kept may take it now and only its own
+    // process's looks stand before it, it is put off at once: a look begun since settles it whether or not it lies at
+    // a place, and the places' reads would only add to what a flood of foreign uploads costs.
+    if (!mayWait) {
+      switch (settleUnread(*process, *ends, *upload)) {
+        case Unread::kLookNow:
+          return lookWhollyWhereRead(*process, *upload);
+        case Unread::kPutOff:
+          return false;
+        case Unread::kReadPlaces:
+          break;
+      }
+    }
     const AtPlaces atPlaces = lookAtPlaces(*process, *upload);
     if (atPlaces == AtPlaces::kHeld && !mayWait) return passOn();
     if (atPlaces != AtPlaces::kElsewhere) return atPlaces == AtPlaces::kHeld;
@@ -362,18 +378,23 @@ class HttpServices::Site {
     // look already under way, waits for the next look, which settles every upload that waits for it.
     Places& paying = kept->second;
     const std::uint64_t waitsFor = paying.looksBegun + 1;
-    const std::int64_t inHand = readsInHandOf(paying, now) + kReadsBroughtByAnUpload;
+    const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
     if (!mayWait) {
-      if (mayLookNow(paying, inHand, process->places.held, now)) {
-        paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+      if (mayLookNow(process->process, paying, inHand, process->places.held, now)) {
+        readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
         lock.unlock();
         return lookWhollyWhereRead(*process, *upload);
+      }
+      // Where other processes' looks take what is in hand, it is judged at its places alone, having brought its reads.
+      if (isOthersTurn(process->process, now)) {
+        readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
+        return false;
       }
       // Put off where it was read, holding no thread; it brings its reads once.
       putOffForALook(paying, inHand, *process, *ends, *upload, now);
       return false;
     }
-    paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+    readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
     // A worker waits for the look that it may make or that settles it: for a tenth of a second, unless the machine is
     // too busy to make the look that was under way.
     const auto until = now + kLongestPutOff;
@@ -390,41 +411,53 @@ class HttpServices::Site {
         lock.unlock();
         return stillHolds(*process);
       }
-      if (!waiting.isLooking && readsInHandOf(waiting, at) >= static_cast<std::int64_t>(process->places.held)) break;
+      if (const std::int64_t inHand = readsInHandOf(at); !waiting.isLooking &&
+                                                         inHand >= static_cast<std::int64_t>(process->places.held) &&
+                                                         isTurnOf(process->process, inHand, at)) {
+        break;
+      }
       if (at >= until) return false;
-      looked_.wait_until(lock, std::min(until, waiting.isLooking ? until : waiting.refusedAt + kWholeLooksApart));
+      looked_.wait_until(lock, std::min(until, waiting.isLooking ? until : refusedAt_ + kWholeLooksApart));
     }
     lock.unlock();
     return lookWhollyFor(*process, *upload);
   }
 
-  // Under the lock: puts the upload off for the next look of its owner's process whole, as `putOffForALook`, where
-  // it would wait for one after its places were read, as it is in no socket that the last look kept and the process
-  // holds no more than a client, and no look may be made now. False where the places are to be read.
-  bool putOffUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload) {
+  // Takes the lock: what becomes of an upload that no socket of the last look holds, in a process that holds no more
+  // than a client, before its places are read. A look whole is made at once where one may be made now, taking what
+  // is in hand; it is put off for the next look of its process, as `putOffForALook`, where it would wait for one after
+  // its places were read and only that process's own looks stand before it; else its places are read.
+  enum class Unread { kReadPlaces, kPutOff, kLookNow };
+  Unread settleUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload) {
     const std::scoped_lock lock(mutex_);
     const auto kept = places_.find(process.process);
     if (kept == places_.end() || process.places.held > kMostReadWhole || kept->second.sockets.contains(upload)) {
-      return false;
+      return Unread::kReadPlaces;
     }
     Places& paying = kept->second;
     const auto now = std::chrono::steady_clock::now();
-    const std::int64_t inHand = readsInHandOf(paying, now) + kReadsBroughtByAnUpload;
-    if (mayLookNow(paying, inHand, process.places.held, now)) return false;
+    const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
+    if (mayLookNow(process.process, paying, inHand, process.places.held, now)) {
+      readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
+      return Unread::kLookNow;
+    }
+    // Where other processes' looks take what is in hand, its own next look may not come for it: an owner's upload at
+    // its places is taken there.
+    if (isOthersTurn(process.process, now)) return Unread::kReadPlaces;
     putOffForALook(paying, inHand, process, ends, upload, now);
-    return true;
+    return Unread::kPutOff;
   }
 
   // Under the lock: the upload waits in the room, holding no thread, for the next look of its owner's process whole,
   // having brought its reads once.
   void putOffForALook(Places& paying, std::int64_t inHand, const ClientProcess& process, const LoopbackEnds& ends,
                       unsigned long upload, std::chrono::steady_clock::time_point now) {
-    paying.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+    readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
     std::erase_if(waitingForLooks_, [&](const WaitingForALook& waiting) {
       return waiting.ends == ends || now - waiting.since > kLongestPutOff;
     });
     waitingForLooks_.push_back({ends, process.process, upload, paying.looksBegun + 1, now});
-    GuardedServer::putOff(untilALookMayCome(paying, process.places.held, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, now));
   }
 
   // The look made where the upload was read, on the room's own thread: a refusal is answered there, and the upload
@@ -434,26 +467,66 @@ class HttpServices::Site {
     return false;
   }
 
-  // What uploads may still read of a process whole: a look's worth once `kWholeLooksApart` has passed since the last
-  // look that refused.
-  static std::int64_t readsInHandOf(const Places& places, std::chrono::steady_clock::time_point now) {
-    if (now - places.refusedAt >= kWholeLooksApart) return std::max(places.readsInHand, kReadsOfAWholeLook);
-    return places.readsInHand;
+  // Under the lock: what uploads may still read of processes whole, all of them together: a look's worth once
+  // `kWholeLooksApart` has passed since the last look that refused, whichever process it read.
+  std::int64_t readsInHandOf(std::chrono::steady_clock::time_point now) const {
+    if (now - refusedAt_ >= kWholeLooksApart) return std::max(readsInHand_, kReadsOfAWholeLook);
+    return readsInHand_;
   }
 
-  // One look of a process whole at a time, and only where what is in hand pays for it; a look that an upload put off
+  // One look of a process whole at a time, and looks of one process far enough apart; a look that an upload put off
   // has been handed over for is waited for, for a tenth of a second at most, as the worker may find it without one.
-  static bool mayLookNow(const Places& places, std::int64_t inHand, std::size_t held,
-                         std::chrono::steady_clock::time_point now) {
+  static bool isFreeToLook(const Places& places, std::chrono::steady_clock::time_point now) {
     const bool isHandedOver = places.handedOverAt && now - *places.handedOverAt < kWholeLooksApart;
-    return !places.isLooking && !isHandedOver && now - places.lookBegunAt >= kLooksApartAtLeast &&
-           std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held);
+    return !places.isLooking && !isHandedOver && now - places.lookBegunAt >= kLooksApartAtLeast;
+  }
+
+  // Under the lock: whether a look of this process whole may take what is in hand before the processes whose uploads
+  // wait for theirs. The upload that has waited longest goes first, of those whose processes could be looked at now,
+  // so that a flood naming the players of many processes keeps none of them waiting for long behind the rest.
+  bool isTurnOf(pid_t process, std::int64_t inHand, std::chrono::steady_clock::time_point now) const {
+    for (const WaitingForALook& waiting : waitingForLooks_) {
+      if (now - waiting.since > kLongestPutOff) continue;
+      if (waiting.process == process) return true;
+      const auto kept = places_.find(waiting.process);
+      if (kept == places_.end() || kept->second.lookKept >= waiting.waitsFor) continue;  // Settled already.
+      if (isFreeToLook(kept->second, now) &&
+          std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(kept->second.places.held)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Under the lock: a look of the process whole may begin now, as it is free to be looked at, and either none of it
+  // has begun for `kQuietWhile`, or what is in hand pays for it and no upload of another that waits longer may take it
+  // first.
+  bool mayLookNow(pid_t process, const Places& places, std::int64_t inHand, std::size_t held,
+                  std::chrono::steady_clock::time_point now) const {
+    return isFreeToLook(places, now) &&
+           (isQuiet(places, now) || (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) &&
+                                     isTurnOf(process, inHand, now)));
+  }
+
+  // A process not read whole for so long has a look of its own, paid by nobody's reads, so that an owner's upload
+  // that lies at none of its places beside a flood that names many processes is looked for once so long at least.
+  static bool isQuiet(const Places& places, std::chrono::steady_clock::time_point now) {
+    return places.looksBegun == 0 || now - places.lookBegunAt >= kQuietWhile;
+  }
+
+  // Under the lock: whether what is in hand goes to other processes' looks, as a look of another refused lately or
+  // uploads of another wait for one.
+  bool isOthersTurn(pid_t process, std::chrono::steady_clock::time_point now) const {
+    const bool isAnothersLately = refusedLastFor_ != 0 && refusedLastFor_ != process && now - refusedAt_ < kLongestTurn;
+    return isAnothersLately || std::ranges::any_of(waitingForLooks_, [&](const WaitingForALook& waiting) {
+             return waiting.process != process;
+           });
   }
 
   // Under the lock, for an upload put off where it was read: refused where a look of its owner's process whole, begun
   // since it was put off, did not find it; handed over where that look found it; to make the look there where it may
   // now; else put off again; handed over, to wait on a worker, past `kLongestPutOff`.
-  enum class Settled { kRefused, kPassedOn, kLookHere, kPutOff };
+  enum class Settled { kRefused, kPassedOn, kLookHere, kPutOff, kAtPlacesAlone };
   Settled waitForALookWhereRead(const ClientProcess& process, const WaitingForALook& waiting) {
     const auto now = std::chrono::steady_clock::now();
     const auto settle = [&, ends = waiting.ends](Settled settled) {
@@ -467,21 +540,29 @@ class HttpServices::Site {
       return settle(places.sockets.contains(waiting.upload) ? Settled::kPassedOn : Settled::kRefused);
     }
     if (now - waiting.since > kLongestPutOff) return settle(Settled::kPassedOn);
-    if (const std::int64_t inHand = readsInHandOf(places, now); mayLookNow(places, inHand, process.places.held, now)) {
+    if (const std::int64_t inHand = readsInHandOf(now);
+        mayLookNow(process.process, places, inHand, process.places.held, now)) {
       // What the time has brought is taken into what the look spends.
-      places.readsInHand = std::min(inHand, kReadsOfAWholeLook);
+      readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
       return settle(Settled::kLookHere);
     }
-    GuardedServer::putOff(untilALookMayCome(places, process.places.held, now));
+    // One that other processes' looks have gone before for its while is judged at its places alone, as what is in
+    // hand went to theirs.
+    if (waiting.isPassedOver && now - waiting.since >= kLongestTurn && !places.isLooking) {
+      return settle(Settled::kAtPlacesAlone);
+    }
+    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, now));
     return Settled::kPutOff;
   }
 
   // How long an upload put off where it was read waits before it is settled again: until a look may begin, where what
-  // is in hand pays for one, and else until it does, unless uploads bring it sooner.
-  static std::chrono::milliseconds untilALookMayCome(const Places& places, std::size_t held,
-                                                     std::chrono::steady_clock::time_point now) {
-    const bool isPaidFor = readsInHandOf(places, now) >= static_cast<std::int64_t>(held);
-    const auto until = isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : places.refusedAt + kWholeLooksApart;
+  // is in hand pays for one, and else until it does, unless uploads bring it sooner; past its turn's while once other
+  // processes' looks have gone before it.
+  std::chrono::milliseconds untilALookMayCome(pid_t process, const Places& places, std::size_t held,
+                                              std::chrono::steady_clock::time_point now) const {
+    const std::int64_t inHand = readsInHandOf(now);
+    const bool isPaidFor = inHand >= static_cast<std::int64_t>(held) && isTurnOf(process, inHand, now);
+    const auto until = isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : refusedAt_ + kWholeLooksApart;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
     return std::clamp(wait, isPaidFor ? kPutOffAtLeastForALook : kPutOffAtLeast, kWholeLooksApart);
   }
@@ -492,13 +573,20 @@ class HttpServices::Site {
   bool lookWhollyFor(const ClientProcess& process, unsigned long upload) {
     std::uint64_t look = 0;
     bool isAnyWaiting = false;
+    bool isPaid = true;  // By what is in hand, unless it is a quiet process's own.
     {
       const std::scoped_lock lock(mutex_);
       Places& places = places_[process.process];
       places.isLooking = true;
       places.handedOverAt.reset();
-      places.lookBegunAt = std::chrono::steady_clock::now();
+      const auto now = std::chrono::steady_clock::now();
+      isPaid = !isQuiet(places, now);
+      places.lookBegunAt = now;
       look = ++places.looksBegun;
+      // The uploads of other processes that wait meanwhile have been gone before.
+      for (WaitingForALook& waiting : waitingForLooks_) {
+        if (waiting.process != process.process) waiting.isPassedOver = true;
+      }
     }
     const std::optional<WholeLook> found = lookWholly(process.process);
     const bool isOwners = found && found->sockets.contains(process.socket) && found->sockets.contains(upload);
@@ -508,10 +596,12 @@ class HttpServices::Site {
       Places& read = places_[process.process];
       read.isLooking = false;
       if (found) read.lookKept = std::max(read.lookKept, look);
-      // The owner's own uploads, which its quota bounds, are not charged: only the looks that refused are.
-      if (found && !isOwners) {
-        read.refusedAt = std::chrono::steady_clock::now();
-        read.readsInHand -= static_cast<std::int64_t>(found->places.held);
+      // The owner's own uploads, which its quota bounds, are not charged: only the looks that refused are, to what
+      // all processes' looks may read together.
+      if (found && !isOwners && isPaid) {
+        refusedAt_ = std::chrono::steady_clock::now();
+        refusedLastFor_ = process.process;
+        readsInHand_ -= static_cast<std::int64_t>(found->places.held);
       }
       isAnyWaiting = std::ranges::any_of(waitingForLooks_, [&](const WaitingForALook& waiting) {
         return waiting.process == process.process && waiting.waitsFor <= look;
@@ -683,8 +773,6 @@ class HttpServices::Site {
     DescriptorPlaces places;
     std::set<unsigned long> sockets;
     std::chrono::steady_clock::time_point readAt;
-    std::chrono::steady_clock::time_point refusedAt;    // When a look of it whole last refused an upload,
-    std::int64_t readsInHand = kReadsOfAWholeLook;      // and what uploads may still have read of it whole since.
     std::uint64_t looksBegun = 0;                       // Its looks whole for uploads, counted as they begin,
     std::uint64_t lookKept = 0;                         // the count of the one whose places and sockets are kept,
     std::chrono::steady_clock::time_point lookBegunAt;  // when the last began,
@@ -699,15 +787,17 @@ class HttpServices::Site {
     unsigned long upload;    // Its socket,
     std::uint64_t waitsFor;  // the look that settles it, as `Places::looksBegun` counts them,
     std::chrono::steady_clock::time_point since;
+    bool isPassedOver = false;  // and whether another process's look has begun since.
   };
 
   // What a client's process holds, with room: one that holds more is looked into at its places alone
   // (`DescriptorPlaces`), so that no upload costs more than so many descriptors' reads however many the owner holds.
   static constexpr std::size_t kMostReadWhole = kMostHeldByAClient;
-  // What uploads may have their owner's process read whole (`Places::readsInHand`): a look's worth once in so long, and
-  // so many reads for each upload that asks for one. So a foreign upload costs the reads of its places and so many more
-  // on the mean, and a process is read whole for its uploads once in so long beyond that, however many name its
-  // players and however it churns its descriptors.
+  // What uploads may have their owners' processes read whole, all of them together (`readsInHand_`): a look's worth
+  // once in so long, and so many reads for each upload that asks for one. So a foreign upload costs the reads of its
+  // places and so many more on the mean, and the processes are read whole for their uploads a look's worth once in so
+  // long beyond that, however many processes the uploads name, however many players each holds and however it churns
+  // its descriptors.
   static constexpr std::chrono::milliseconds kWholeLooksApart{100};
   static constexpr auto kReadsOfAWholeLook = static_cast<std::int64_t>(kMostReadWhole);
   static constexpr std::int64_t kReadsBroughtByAnUpload = 4;
@@ -722,6 +812,12 @@ class HttpServices::Site {
   // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
   // is given ten seconds to come whole.
   static constexpr std::chrono::seconds kLongestPutOff{4};
+  // An upload put off that other processes' looks have gone before waits so long for its own, and is then judged at its
+  // places alone: twice the while in which what is in hand comes again. Uploads that name the players of one process
+  // alone are never gone before.
+  static constexpr std::chrono::milliseconds kLongestTurn = 2 * kWholeLooksApart;
+  // A process is read whole once so long for its uploads whatever is in hand (`isQuiet`).
+  static constexpr std::chrono::seconds kQuietWhile{1};
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
@@ -734,10 +830,13 @@ class HttpServices::Site {
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>, std::less<>> rigged_;  // Status and body, by path.
   std::map<int, Presence> presences_;                                       // Of each online player.
-  std::deque<int> toLookFor_;       // Players whose entries' processes are to be found.
-  std::deque<pid_t> lastClients_;   // The processes found last, the latest first.
-  std::map<pid_t, Places> places_;  // Of the client processes found.
-  std::vector<WaitingForALook> waitingForLooks_;
+  std::deque<int> toLookFor_;                        // Players whose entries' processes are to be found.
+  std::deque<pid_t> lastClients_;                    // The processes found last, the latest first.
+  std::map<pid_t, Places> places_;                   // Of the client processes found.
+  std::vector<WaitingForALook> waitingForLooks_;     // The oldest first.
+  std::chrono::steady_clock::time_point refusedAt_;  // When a look of a process whole last refused an upload,
+  std::int64_t readsInHand_ = kReadsOfAWholeLook;    // and what uploads may still have read of processes whole since,
+  pid_t refusedLastFor_ = 0;                         // and of which process that look was.
   std::condition_variable_any toLook_;
   std::condition_variable looked_;
   UploadQuota quota_;

@@ -62,6 +62,7 @@ struct FightAside {
   std::size_t bytes = 0;
   bool isInGoodStanding = false;
   std::chrono::steady_clock::time_point since;
+  std::uint64_t weighs = 0;  // What its fight may cost (`workOf`).
 };
 // The connection has ended and takes nothing more. What it sent still goes out.
 struct Leaving {
@@ -110,6 +111,9 @@ struct Client {
   std::chrono::steady_clock::time_point cameAt;
   bool cameWithinShare = false;
   bool hasAsked = false;  // A request of it has been read.
+  // Taken past the places, as its place would have come from a player in the game: it makes room once it asks.
+  bool isOnCredit = false;
+  bool hasHungUp = false;  // Its peer has closed, as the system told before the loop has read to its end.
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
   std::deque<Packet> behind;        // Read while a request waited, and served after it.

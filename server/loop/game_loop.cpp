@@ -105,6 +105,7 @@ void GameLoop::turn(int waitMilliseconds) {
     } else if (ready.token == kRoomWanted) {
       heldForOthers_.clearWakeup();  // The bound below makes the room.
     } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
+      client->hasHungUp = client->hasHungUp || ready.hungUp;
       if (ready.readable && std::holds_alternative<CheckingSecret>(client->phase)) {
         hungUp(*client);
       } else if (ready.readable) {
@@ -176,6 +177,7 @@ void GameLoop::noteEnding(Client& client) {
   if (!client.connection.isEnding() || client.isNotedEnding) return;
   client.isNotedEnding = true;
   client.aside.reset();  // Its connection has let go of it.
+  if (std::exchange(client.isOnCredit, false)) --onCredit_;
   --live_;
   countInGame(client);
   places_.letGo(client.source);
@@ -400,8 +402,9 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
     const std::size_t bytes = heldWhileWaiting(work);
     const bool isInGoodStanding = this->isInGoodStanding(client, work);
     if ((!isInGoodStanding && !asides_.empty()) || !hasRoomToFight(bytes, isInGoodStanding)) {
-      client.aside =
-          FightAside{std::move(waiting), std::move(work), bytes, isInGoodStanding, std::chrono::steady_clock::now()};
+      const std::uint64_t weighs = workOf(work);
+      client.aside = FightAside{
+          std::move(waiting), std::move(work), bytes, isInGoodStanding, std::chrono::steady_clock::now(), weighs};
       client.connection.keepAside(bytes);
       asides_.push_back(client.id);
       watch(client);
@@ -416,7 +419,14 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
 bool GameLoop::isInGoodStanding(const Client& client, const RefightWork& work) {
   const auto now = std::chrono::steady_clock::now();
   if (hasCostTheWholeWindow(loopCost_.spent(client.login.account, now))) return false;
-  return work.carried.empty() || upheld_.spent(client.login.account, now) > 0;
+  // As on the fight threads: an account vouched for by its vouching, and else a short log.
+  const std::size_t upheld = upheld_.spent(client.login.account, now);
+  return upheld > 0 ? TakingTurns<RefightWork>::vouches(upheld, workOf(work)) : work.carried.empty();
+}
+
+bool GameLoop::isVouchedFor(const std::string& account, std::uint64_t weighs,
+                            std::chrono::steady_clock::time_point now) {
+  return TakingTurns<RefightWork>::vouches(upheld_.spent(account, now), weighs);
 }
 
 // One fight at least waits, whatever it holds: none holds more than a frame, and the share holds several.
@@ -436,7 +446,7 @@ void GameLoop::fightAside() {
     const auto now = std::chrono::steady_clock::now();
     const auto next = std::ranges::min_element(asides_, {}, [&](std::uint64_t id) {
       const Client& client = *find(id);
-      return std::tuple(!client.aside->isInGoodStanding, upheld_.spent(client.login.account, now) == 0,
+      return std::tuple(!client.aside->isInGoodStanding, !isVouchedFor(client.login.account, client.aside->weighs, now),
                         loopCost_.spent(client.login.account, now), client.aside->since);
     });
     Client& client = *find(*next);
@@ -456,7 +466,8 @@ void GameLoop::fightAside() {
 void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
   const BattleKey battle = work.key;
   if (fights_.has(battle)) return fights_.join(battle, client.id);
-  fights_.begin(battle, client.login.account, client.id);
+  const std::uint64_t weighs = workOf(work);
+  fights_.begin(battle, client.login.account, client.id, weighs);
   ++fightsPosted_;
   const std::uint64_t token = FightsInFlight::tokenOf(battle);
   const WaitingFight waiting{heldWhileWaiting(work), isInGoodStanding(client, work)};
@@ -470,7 +481,7 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
     readLogs_[token] = read;
     readLogBytes_ += read;
   }
-  refights_.post(token, std::move(work), client.login.account);
+  refights_.post(token, std::move(work), client.login.account, weighs);
 }
 
 void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {
@@ -580,12 +591,13 @@ void GameLoop::takeFights() {
       Client* client = find(fight.waiting[index]);
       if (!client) continue;
       // The result is for the request that asked for it; the others are served as if they had just come.
-      backFromFight(*client, battle, index == 0 ? std::optional(fought) : std::nullopt);
+      backFromFight(*client, battle, index == 0 ? std::optional(fought) : std::nullopt, fight.weighs);
     }
   }
 }
 
-void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought) {
+void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought,
+                             std::uint64_t weighed) {
   if (auto* leaving = std::get_if<Leaving>(&client.phase); leaving && leaving->fight == battle) {
     leaving->fight.reset();
     if (fought) {
@@ -617,8 +629,9 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
                  serveWithSecrets(client, isLog(was.request.id) ? withoutLog(was.request.id) : was.request, fought);
              was.request.id == C2S_BATTLE_CHECK) {
     if (honoured) {
-      refights_.noteUpheld(client.login.account);
-      upheld_.spend(client.login.account, 1, std::chrono::steady_clock::now());
+      // Vouching for the account's fights of up to twice its weight, on the fight threads and kept aside alike.
+      refights_.noteUpheld(client.login.account, weighed);
+      upheld_.spend(client.login.account, std::max<std::size_t>(weighed, 1), std::chrono::steady_clock::now());
     } else {
       if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
       // A result that the fight refutes; a log that no such battle could have made was charged as it came back.

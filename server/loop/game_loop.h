@@ -105,10 +105,17 @@ class GameLoop final : private Line {
   int waitFor(int milliseconds) const;
 
   void acceptClients();
-  bool makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance);
+  enum class Room { kMade, kNone, kOnCredit };
+  Room makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
+                bool mayTakeOnCredit);
+  // A connection taken on credit has asked: it takes its place now, or goes where none can be made.
+  void settleCredit(Client& client);
   // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.
   void tellMadeWay(bool now);
-  bool makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
+  // Who of the address makes way for a newcomer, if any may; of its players in the game too where `evenInGame`.
+  Client* wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
+  Client* closedOf(const Source& newcomer, std::uint64_t takenBefore);
+  Client* emptyOfMost(std::uint64_t takenBefore);
   void dropSilent();
   std::size_t roomLeft() const;
   // Tells the bound on what the frames and the hashes hold together what the connections hold now.
@@ -174,7 +181,12 @@ class GameLoop final : private Line {
   void serveBehind(Client& client);
   void resume(Client& client);
   void takeSecrets();
-  void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought);
+  // Of the request that carried the fight, what it weighed as it was posted.
+  void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought,
+                     std::uint64_t weighed = 0);
+  // Whether the account's claims upheld within the minute vouch for a fight that weighs so much, as on the fight
+  // threads.
+  bool isVouchedFor(const std::string& account, std::uint64_t weighs, std::chrono::steady_clock::time_point now);
   // A claim that its fight did not uphold.
   void chargeRefuted(const std::string& account);
 
@@ -218,7 +230,8 @@ class GameLoop final : private Line {
   ReadingShare readingShare_;
   // When each account last had a request read, by which those that keep up go in turns.
   LastReads lastReads_;
-  // Accounts whose claims a fight upheld within the minute, whose connections that keep up are read first.
+  // Accounts whose claims a fight upheld within the minute, whose connections that keep up are read first, by what the
+  // fights of those claims weighed (`workOf`), which vouches for the fights of up to twice as much.
   Allowance upheld_;
   RefightWorkers refights_;
   FightsInFlight fights_;
@@ -264,6 +277,7 @@ class GameLoop final : private Line {
     std::chrono::steady_clock::time_point since;
   };
   MadeWay madeWay_;
+  std::size_t onCredit_ = 0;  // Connections taken past the places, until they ask.
   std::uint64_t readsAsked_ = 0;
   std::uint64_t writesAsked_ = 0;
   // The connections in the game by player, sorted by player, by which what one tells many is delivered; made again

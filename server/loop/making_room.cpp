@@ -1,6 +1,9 @@
 // The loop's taking of new connections, and the making of room for them by where they come from.
+#include <poll.h>
+
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <tuple>
 
 #include "foundation/diagnostics/log.h"
@@ -11,6 +14,17 @@ namespace stockade::server {
 namespace {
 
 constexpr int kAcceptsPerTurn = 64;
+
+// Newcomers whose places would come from players in the game, where no empty connection could make way, are taken past
+// the places, so many at most: a player is ended only for one that has asked for something, and one that closes or
+// says nothing ends nobody. Each holds a descriptor that the places leave spare.
+std::size_t mostOnCredit(std::size_t places) { return std::max<std::size_t>(1, std::min<std::size_t>(64, places / 8)); }
+
+// Whether the peer of the descriptor has closed its end, as the system tells at once.
+bool hasClosed(int descriptor) {
+  pollfd peer{.fd = descriptor, .events = POLLRDHUP};
+  return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
 // yet (and nothing waits to be read of it), or it was taken so long ago. A player's login and entry are read and
@@ -50,7 +64,15 @@ void GameLoop::acceptClients() {
     const bool isWithinShare = places_.isWithinItsShare(source, mostConnections_);
     addStep(Step::kQueued, queued);
     if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
-    if (live_ >= mostConnections_ && !makeRoom(source, takenBefore, allHadNoChance)) {
+    // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
+    // gone: it takes no place of anyone's.
+    Room room = Room::kMade;
+    if (live_ >= mostConnections_) {
+      room = hasClosed(connection->descriptor())
+                 ? Room::kNone
+                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_));
+    }
+    if (room == Room::kNone) {
       ++madeWay_.turnedAway;
       continue;
     }
@@ -61,6 +83,8 @@ void GameLoop::acceptClients() {
     client.source = source;
     client.cameAt = std::chrono::steady_clock::now() - queued;
     client.cameWithinShare = isWithinShare;
+    client.isOnCredit = room == Room::kOnCredit;
+    onCredit_ += client.isOnCredit ? 1 : 0;
     places_.take(source);
     ++live_;
     watch(client);
@@ -69,22 +93,115 @@ void GameLoop::acceptClients() {
   hasBacklog_ = true;  // More may wait.
 }
 
-// Ends a connection, taken before this turn's, to make way for a newcomer. Where a source holds more than its share
+// Ends a connection, taken before this turn's, to make way for a newcomer. First one of its own address whose peer has
+// closed: the client that comes back at once has closed its last visit's connections, whose ends the loop has not read
+// yet, and those neither hold a place against it nor need their chance. Then, where a source holds more than its share
 // beside the newcomer's, one of its connections makes way, and else only one of the newcomer's own source does, whose
-// players in the game keep their places, and which has had its fair chance.
-bool GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance) {
+// players in the game keep their places, and which has had its fair chance. A player in the game is never ended while
+// a connection that has sent nothing holds a place: those make way among themselves; and where none does, the newcomer
+// is taken on credit, and the player makes way only once it asks, so that connections opened and closed at once from
+// many networks end nobody who plays.
+GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore,
+                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit) {
+  const bool hadNoChance = std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end();
+  if (Client* gone = hadNoChance ? nullptr : closedOf(newcomer, takenBefore)) {
+    endConnection(*gone);
+    ++madeWay_.forItsOwnSource;
+    return Room::kMade;
+  }
   const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer);
-  if (!yielder.isOwn && makeWayFrom(yielder.address, true, takenBefore)) {
-    ++madeWay_.forOtherSources;
-    return true;
+  if (!yielder.isOwn) {
+    Client* yielding = wayMakerFrom(yielder.address, true, takenBefore);
+    if (yielding && yielding->isInGame()) {
+      if (Client* empty = emptyOfMost(takenBefore)) {
+        yielding = empty;
+      } else if (mayTakeOnCredit) {
+        return Room::kOnCredit;
+      }
+    }
+    if (yielding) {
+      endConnection(*yielding);
+      ++madeWay_.forOtherSources;
+      return Room::kMade;
+    }
   }
-  if (std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end()) return false;
-  if (!makeWayFrom(newcomer.address, false, takenBefore)) {
+  if (hadNoChance) return Room::kNone;
+  Client* own = wayMakerFrom(newcomer.address, false, takenBefore);
+  if (!own) {
     allHadNoChance.push_back(newcomer.address);
-    return false;
+    return Room::kNone;
   }
+  endConnection(*own);
   ++madeWay_.forItsOwnSource;
-  return true;
+  return Room::kMade;
+}
+
+// As for a newcomer, among those taken before it; where the server has room again, as another has gone meanwhile, it
+// keeps what it has.
+void GameLoop::settleCredit(Client& client) {
+  client.isOnCredit = false;
+  --onCredit_;
+  if (live_ <= mostConnections_) return;
+  // Whose place it takes is told by what its source holds without it, as for a newcomer.
+  places_.letGo(client.source);
+  std::vector<Address> allHadNoChance;
+  const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
+  places_.take(client.source);
+  if (room == Room::kNone) {
+    ++madeWay_.turnedAway;
+    endConnection(client);
+  }
+}
+
+// A connection of the newcomer's address whose peer has closed. The system tells of a close at the turn's wait; where
+// the address holds a player's few places, each is asked too, as a client that closes and comes back at once may be
+// taken in the same turn as its close comes.
+Client* GameLoop::closedOf(const Source& newcomer, std::uint64_t takenBefore) {
+  const int holds = places_.heldByAddress(newcomer);
+  if (holds == 0) return nullptr;
+  const bool asks = holds <= SecretWorkers::kAPlayersFew;
+  for (Client& client : clients_) {
+    if (client.source.address != newcomer.address || client.connection.isEnding() || client.id > takenBefore) continue;
+    if (!client.hasHungUp && asks) client.hasHungUp = hasClosed(client.connection.descriptor());
+    if (client.hasHungUp) return &client;
+  }
+  return nullptr;
+}
+
+// Of the connections that have sent nothing (or only closed), one of the network that holds most of them, and within it
+// of the address that does, the one that came first: a crowd's own, rather than a player's whose login is on its way.
+// Where none is, one taken this turn that its peer has closed since, as those of a flood that close as soon as they are
+// made do: a newcomer of this turn is not read yet, and only one that is gone makes way.
+Client* GameLoop::emptyOfMost(std::uint64_t takenBefore) {
+  const auto isEmpty = [&](const Client& client) {
+    return !client.hasAsked && !client.isInGame() && !client.connection.isEnding() &&
+           (client.id <= takenBefore ? !client.readySince || client.hasHungUp : client.hasHungUp);
+  };
+  std::map<Address, int> byNetwork;
+  std::map<Address, int> byAddress;
+  for (const Client& client : clients_) {
+    if (!isEmpty(client)) continue;
+    ++byNetwork[client.source.network];
+    ++byAddress[client.source.address];
+  }
+  if (byNetwork.empty()) {
+    for (auto newest = clients_.rbegin(); newest != clients_.rend() && newest->id > takenBefore; ++newest) {
+      if (newest->hasAsked || newest->connection.isEnding() || newest->hasHungUp) continue;
+      newest->hasHungUp = hasClosed(newest->connection.descriptor());
+      if (newest->hasHungUp) return &*newest;
+    }
+    return nullptr;
+  }
+  using Rank = std::tuple<int, int, std::uint64_t>;
+  const auto rank = [&](const Client& client) -> Rank {
+    return {byNetwork[client.source.network], byAddress[client.source.address],
+            std::numeric_limits<std::uint64_t>::max() - client.id};
+  };
+  Client* most = nullptr;
+  for (Client& client : clients_) {
+    if (isEmpty(client) && (!most || rank(*most) < rank(client))) most = &client;
+  }
+  return most;
 }
 
 void GameLoop::tellMadeWay(bool now) {
@@ -108,7 +225,7 @@ void GameLoop::tellMadeWay(bool now) {
 // comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
 // heartbeat most often and end the player who reads. For a newcomer of its own address, only one that has had its
 // fair chance makes way (see `kFairChance`).
-bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
+Client* GameLoop::wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
   using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
   const auto order = [](const Client& client) -> Order {
     if (client.isInGame()) return {4, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
@@ -138,9 +255,7 @@ bool GameLoop::makeWayFrom(const Address& address, bool evenInGame, std::uint64_
     }
     if (!first || order(client) < order(*first)) first = &client;
   }
-  if (!first) return false;
-  endConnection(*first);
-  return true;
+  return first;
 }
 
 }  // namespace stockade::server

@@ -1,6 +1,7 @@
 // The loop's reading of its connections: those that keep up first, then the accounts that have cost it least, within
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -125,7 +126,7 @@ void GameLoop::readAll() {
   // login's few requests would wait behind all of theirs, while the connection may have to make way for a newcomer
   // meanwhile. Those few go ahead of the backlogs even past the share of those that keep up.
   enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare, kRefuted };
-  using Order = std::tuple<Place, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
+  using Order = std::tuple<Place, std::size_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
     Client* client;
     std::size_t cost;
@@ -166,7 +167,13 @@ void GameLoop::readAll() {
                        : place == kOthers || place == kRefuted ? start
                        : isEntering                            ? std::chrono::steady_clock::time_point::min()
                                                                : lastReads_.of(client->login.account);
-    byOrder.push_back({{place, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
+    // Among those vouched for, the more their upheld battles weighed within the minute, the earlier: a crowd each of
+    // which won one small battle and then sends a costly claim keeps waiting no raider whose battles of that size held
+    // again and again.
+    const std::size_t unvouched =
+        place == kVouchedFor ? std::numeric_limits<std::size_t>::max() - upheld_.spent(client->login.account, start)
+                             : 0;
+    byOrder.push_back({{place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
@@ -254,6 +261,10 @@ bool GameLoop::read(Client& client) {
     addStep(Step::kFirstReadWithinShare, std::chrono::steady_clock::now() - client.cameAt);
   }
   client.hasAsked = true;
+  if (client.isOnCredit) {
+    settleCredit(client);
+    if (client.connection.isEnding()) return false;
+  }
   if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
   if (auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) ++loggedIn->requestsRead;
   // A log stays as it came, id and all, until it is known to be worth reading.

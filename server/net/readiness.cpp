@@ -22,7 +22,7 @@ Readiness::Readiness() : poller_(epoll_create1(EPOLL_CLOEXEC)) {
 }
 
 void Readiness::watch(int descriptor, std::uint64_t token, bool reads, bool writes, bool hangUps) {
-  epoll_event event{.events = (reads ? EPOLLIN : 0u) | (writes ? EPOLLOUT : 0u) | (hangUps ? EPOLLRDHUP : 0u),
+  epoll_event event{.events = (reads ? EPOLLIN : 0u) | (writes ? EPOLLOUT : 0u) | (hangUps || reads ? EPOLLRDHUP : 0u),
                     .data = {.u64 = token}};
   if (epoll_ctl(poller_.number(), EPOLL_CTL_MOD, descriptor, &event) == 0) return;
   if (errno == ENOENT && epoll_ctl(poller_.number(), EPOLL_CTL_ADD, descriptor, &event) == 0) return;
@@ -39,7 +39,8 @@ std::span<const Readiness::Ready> Readiness::wait(int milliseconds) {
     const std::uint32_t happened = events[index].events;
     ready_.push_back({.token = events[index].data.u64,
                       .readable = (happened & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0,
-                      .writable = (happened & EPOLLOUT) != 0});
+                      .writable = (happened & EPOLLOUT) != 0,
+                      .hungUp = (happened & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0});
   }
   return ready_;
 }

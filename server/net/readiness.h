@@ -16,12 +16,14 @@ class Readiness {
     std::uint64_t token = 0;  // As it was watched.
     bool readable = false;    // Or closed, or failed: a read will tell.
     bool writable = false;
+    bool hungUp = false;  // Its peer has closed, or the connection has failed: nothing more will come of it.
   };
 
   Readiness();
 
   // Watches the descriptor for reading, writing, both or neither, under the token; again for a change. One watched for
-  // hang-ups is ready too once its peer has closed, whether or not it is watched for reading.
+  // hang-ups is ready too once its peer has closed, whether or not it is watched for reading; one watched for reading
+  // tells of its peer's close too.
   void watch(int descriptor, std::uint64_t token, bool reads, bool writes, bool hangUps = false);
   // Before the descriptor is closed.
   void forget(int descriptor);

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "server/battle/refight.h"
+#include "server/net/freed_memory.h"
 #include "server/net/held_for_others.h"
 #include "server/net/work_threads.h"
 
@@ -35,15 +36,24 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  public:
   // A fight tells what went wrong in its fault. Where `room` is given, each fight first takes room there for the log
   // that it reads and fights (`heldWhileFought`), as a hash does for its table, so that the fights of a crowd's longest
-  // logs count under the one bound on what the server holds for others' work beside the frames and the hashes.
+  // logs count under the one bound on what the server holds for others' work beside the frames and the hashes. A fight
+  // of a long log frees the entries that it read, their paths and the battle's pieces by the thousand, between pieces
+  // that live on, such as the entries of its own that it hands back; the allocator would keep them resident beside the
+  // bound once the room is given back. So before it gives its room back, the fight lets go of what it read and hands
+  // the free pages back to the system.
   explicit RefightWorkers(int threads, Sharing sharing = {}, HashScratch* room = nullptr)
       : WorkThreads(
             threads,
             [room](RefightWork& work) {
-              const RoomTaken taken(room, heldWhileFought(work));
+              const std::size_t held = heldWhileFought(work);
+              const RoomTaken taken(room, held);
               const auto start = std::chrono::steady_clock::now();
               Refought fought = refight(work);
               if (!fought.isUnreadable) addStep(Step::kFought, std::chrono::steady_clock::now() - start);
+              if (held >= kLeastHandedBack) {
+                work = RefightWork{};
+                giveFreePagesBack();
+              }
               return fought;
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
@@ -56,15 +66,16 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // minute, of a short log or of an account whose claim a fight upheld within it. So neither the accounts charged
   // for refuted claims nor a crowd of accounts that nobody has vouched for, each sending the longest logs, hold every
   // thread, however many they are, and an honest raider's fight, its first one too, waits for a thread only behind
-  // fights such as its own.
-  void post(std::uint64_t key, RefightWork work, const std::string& account) {
+  // fights such as its own. What the fight weighs (`workOf`) tells whether the account's upheld claims vouch for it.
+  void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0) {
     const bool isShort = work.carried.empty();
-    WorkThreads::post(key, std::move(work), false, account, isShort);
+    WorkThreads::post(key, std::move(work), false, account, isShort, {}, 0, weighs);
   }
 
-  // A claim that its fight upheld: the account's fights go before those of every account whose claims have not held
-  // within the last minute, such as a crowd of new accounts that each claim a first battle falsely.
-  void noteUpheld(const std::string& account) { vouchFor(account); }
+  // A claim that its fight upheld, whose fight weighed so much: the account's fights of up to twice that go before
+  // those of every account whose claims have not held so within the last minute, such as a crowd of new accounts that
+  // each claim a first battle falsely, or a crowd each of which had one small raid upheld and claims a costly one.
+  void noteUpheld(const std::string& account, std::uint64_t weighed) { vouchFor(account, weighed); }
 
   // A claim that its fight did not uphold costs its account as if the fight had held a thread for the whole of the
   // time over which costs count. No account whose claims hold costs more, as its battles are fought one at a time, so
@@ -77,6 +88,8 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
 
  private:
   static constexpr std::chrono::minutes kRefutedCost = TakingTurns<RefightWork>::kMemory;
+  // A fight that held less leaves too little behind to be worth a walk of the allocator's lists.
+  static constexpr std::size_t kLeastHandedBack = 1024 * 1024;
 };
 
 }  // namespace stockade::server

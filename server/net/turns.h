@@ -4,9 +4,13 @@
 // charged to its owner once it is done, so one who posts work that costs much, or work again and again, goes behind
 // everyone who has cost less, however many others post as it does. Those vouched for within the last minute go before
 // all others, in the same order among themselves: a crowd of owners who have never been vouched for, each of whom has
-// cost little, keeps none who has waiting behind it. Work in good standing is told apart, so that threads may keep
-// one of their number for it: that of an owner whose work has not been found false within the last minute, and who
-// has been vouched for or whose job goes ahead.
+// cost little, keeps none who has waiting behind it. A vouching is for so much work, and vouches for a job of at most
+// twice what vouched for its owner within the minute: a job that weighs more takes turns as one of an owner never
+// vouched for, so that a crowd each of which had one small job vouched for cannot put a costly one before an owner
+// whose work of its own size was vouched for again and again, and whose many jobs have cost more than each of theirs,
+// nor before one new to the turns, who has cost less. Work in good standing is told apart, so that threads may keep
+// one of their number for it: that of an owner whose work has not been found false within the last minute, and which
+// its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
 
 #include <algorithm>
@@ -36,18 +40,28 @@ class TakingTurns {
   static constexpr std::size_t kLeastCost = 1;
   // How far back what each has cost counts.
   static constexpr std::chrono::minutes kMemory{1};
+  // A vouching stands for jobs of up to so many times what vouched, as an honest owner's next battle may last longer
+  // than its last.
+  static constexpr std::uint64_t kVouchedFor = 2;
 
-  // A job that goes ahead goes before those of others who have cost as much, whenever they came.
-  void push(const std::string& whose, Job job, bool goesAhead = false) {
-    turns_[whose].push_back({{!goesAhead, ++arrivals_}, std::move(job)});
+  // A job that goes ahead goes before those of others who have cost as much, whenever they came. What it weighs, in
+  // the unit of `vouchFor`, tells what vouching it stands on; nothing is vouched for by any.
+  void push(const std::string& whose, Job job, bool goesAhead = false, std::uint64_t weighs = 0) {
+    turns_[whose].push_back({{!goesAhead, ++arrivals_, weighs}, std::move(job)});
     ++waiting_;
   }
   // What a job taken from the owner cost, in any unit, as long as every owner is charged in the same one.
   void charge(const std::string& whose, std::size_t cost, Clock::time_point now = Clock::now()) {
     charged_.spend(whose, cost, now);
   }
-  // Such as one whose work has shown itself honest; it counts for the last minute.
-  void vouchFor(const std::string& whose, Clock::time_point now = Clock::now()) { vouched_.spend(whose, 1, now); }
+  // Such as one whose work has shown itself honest, for a job that weighed so much; it counts for the last minute.
+  void vouchFor(const std::string& whose, Clock::time_point now = Clock::now(), std::uint64_t weighed = 1) {
+    vouched_.spend(whose, static_cast<std::size_t>(std::max<std::uint64_t>(weighed, 1)), now);
+  }
+  // Whether what vouched for an owner within the minute, so much, vouches for a job that weighs this.
+  static bool vouches(std::size_t vouched, std::uint64_t weighs) {
+    return vouched > 0 && weighs <= kVouchedFor * static_cast<std::uint64_t>(vouched);
+  }
   bool isVouchedFor(const std::string& whose, Clock::time_point now = Clock::now()) {
     return vouched_.spent(whose, now) > 0;
   }
@@ -102,8 +116,9 @@ class TakingTurns {
     Order nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
-      const Order order{vouched_.spent(turn->first, now) == 0, charged_.spent(turn->first, now),
-                        turn->second.front().first};
+      const Place& place = turn->second.front().first;
+      const Order order{!vouches(vouched_.spent(turn->first, now), std::get<2>(place)),
+                        charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -127,16 +142,20 @@ class TakingTurns {
   }
 
  private:
-  // Whether the job waits behind those that go ahead, and its arrival.
-  using Place = std::pair<bool, std::uint64_t>;
+  // Whether the job waits behind those that go ahead, its arrival, and what it weighs.
+  using Place = std::tuple<bool, std::uint64_t, std::uint64_t>;
+  // An owner vouched for is judged by its vouching, one never vouched for by whether its job goes ahead: a crowd each
+  // of which had one light job vouched for holds no thread kept for good standing with a job that weighs more.
   bool isInGoodStanding(const std::string& whose, const Place& place, Clock::time_point now) {
-    return falsified_.spent(whose, now) == 0 && (!place.first || vouched_.spent(whose, now) > 0);
+    if (falsified_.spent(whose, now) > 0) return false;
+    const std::size_t vouched = vouched_.spent(whose, now);
+    return vouched > 0 ? vouches(vouched, std::get<2>(place)) : !std::get<0>(place);
   }
   bool isCandidate(const auto& turn, Clock::time_point now, bool inGoodStandingOnly) {
     return !turn.second.empty() &&
            (!inGoodStandingOnly || isInGoodStanding(turn.first, turn.second.front().first, now));
   }
-  // Whether its owner has not been vouched for, what its owner has cost, and its place.
+  // Whether its owner has not been vouched for this job, what its owner has cost, and its place.
   using Order = std::tuple<bool, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.

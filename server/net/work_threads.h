@@ -217,13 +217,13 @@ class WorkThreads {
   // behind it, however many do as it does. Among those who have cost as much, work that goes ahead is taken first.
   // A thread that the pool keeps takes first the work of the lowest `keptRank`, and the sources' turns only among
   // equals; a shared one takes every other job so, and the others in the sources' turns alone, so that no rank waits
-  // on another for ever.
+  // on another for ever. What the work weighs tells what vouching it stands on (`TakingTurns::push`).
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
-            const Source& source = {}, std::uint32_t keptRank = 0) {
+            const Source& source = {}, std::uint32_t keptRank = 0, std::uint64_t weighs = 0) {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)
-          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank}, goesAhead);
+          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank}, goesAhead, weighs);
       sources_.waits(source);
     }
     ++pending_;
@@ -234,10 +234,10 @@ class WorkThreads {
     const std::scoped_lock lock(busy_.mutex());
     rest_.charge(whose, cost);
   }
-  void vouchFor(const std::string& whose) {
+  void vouchFor(const std::string& whose, std::uint64_t weighed = 1) {
     {
       const std::scoped_lock lock(busy_.mutex());
-      rest_.vouchFor(whose);
+      rest_.vouchFor(whose, std::chrono::steady_clock::now(), weighed);
     }
     busy_.changed().notify_all();  // Its work may now take the thread kept for good standing.
   }

@@ -1,7 +1,12 @@
 // The frames and the hashes' memory under one bound: the frames make room for a hash, and hashes wait in turn.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/game/exchange.h"
 #include "server/local_server.h"
+#include "server/net/freed_memory.h"
 #include "server/net/held_for_others.h"
 #include "server/net/refight_workers.h"
 #include "server/net/step_times.h"
@@ -198,15 +204,21 @@ class CountedScratch final : public HashScratch {
   std::size_t most = 0;
 };
 
-// A fight takes room for the log that it reads and fights, no less than what the longest log holds once read, and
-// gives it back when it is done, as a hash does for its table.
-TEST(HeldForOthers, AFightTakesRoomForTheLongestLogAndGivesItBack) {
+// A check of as many entries as a log holds, each with a path, as the longest log holds once read.
+BattleCheckRequest longestReadCheck() {
   BattleCheckRequest check;
   check.actions.push_back({.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = 1});
   while (check.actions.size() + 1 < 65'535) {
     check.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = {6, Point{0.5, 0.5}}});
   }
   check.actions.push_back({.type = C2S_BATTLE_END});
+  return check;
+}
+
+// A fight takes room for the log that it reads and fights, no less than what the longest log holds once read, and
+// gives it back when it is done, as a hash does for its table.
+TEST(HeldForOthers, AFightTakesRoomForTheLongestLogAndGivesItBack) {
+  const BattleCheckRequest check = longestReadCheck();
   std::size_t read = check.actions.capacity() * sizeof(replayAction);
   for (const replayAction& action : check.actions) read += action.path.capacity() * sizeof(Point);
   RefightWork work;
@@ -249,6 +261,84 @@ TEST(HeldForOthers, AFightWhoseLogDoesNotReadIsNoFight) {
   }));
   for (const auto& [key, result] : done) EXPECT_EQ(result.isUnreadable, key == 1) << key;
   EXPECT_EQ(fought() - before, 1U);
+}
+
+// The memory that the system holds for this process, as it counts it.
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// What the process holds as each fight gives its room back.
+class ResidentAtRoom final : public HashScratch {
+ public:
+  void take(std::size_t) override {}
+  void giveBack(std::size_t) override { atGiveBack.push_back(residentBytes()); }
+
+  std::vector<std::size_t> atGiveBack;
+};
+
+// The fights of the longest logs, on two threads, one after another, in a process whose allocator serves it as it
+// serves the server: each has let go of the log that it read, and the free pages of it gone back to the system,
+// before it gives its room back, so that what the allocator keeps of the fights counts under the bound with the rest
+// of their room. The first fights, two at once, make what lives on, each thread's stack and the battle's tables; what
+// the process then holds, its free pages given back, is what each later fight leaves it at its end. The sanitizers'
+// allocator keeps what is freed, so there the resident memory tells nothing of it.
+TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' allocator keeps what is freed";
+#endif
+  const auto handedBack = [] {
+    shapeTheAllocator();
+    const BattleCheckRequest check = longestReadCheck();
+    const WireBytes carried = toPayload(encode(check));
+    constexpr int kFirst = 4;
+    constexpr int kFights = 8;
+    constexpr std::size_t kKeptBeside = 2 * kMiB;  // Pages part used, and the threads' own caches.
+    ResidentAtRoom room;
+    std::size_t before = 0;
+    {
+      RefightWorkers fights(2, {}, &room);
+      const auto fight = [&](int from, int count) {
+        for (int each = from; each < from + count; ++each) {
+          RefightWork work;
+          work.carried = carried;
+          fights.post(each, std::move(work), fmt::format("claimer{}", each % 3));
+        }
+        std::size_t done = 0;
+        return eventually([&] { return (done += fights.takeDone().size()) >= static_cast<std::size_t>(count); });
+      };
+      // Two at once, so that each thread has fought.
+      for (int first = 0; first < kFirst; first += 2) {
+        if (!fight(first, 2)) return std::string("unfought");
+      }
+      giveFreePagesBack();
+      before = residentBytes();
+      for (int later = kFirst; later < kFirst + kFights; ++later) {
+        if (!fight(later, 1)) return std::string("unfought");
+      }
+    }
+    if (room.atGiveBack.size() != kFirst + kFights) return std::string("not every fight gave its room back");
+    std::string kept;
+    for (int fight = kFirst; fight < kFirst + kFights; ++fight) {
+      const std::size_t atEnd = room.atGiveBack[fight];
+      if (atEnd > before + kKeptBeside) {
+        kept += fmt::format("fight {} gave its room back holding {:.1f} MiB more than the process held before\n", fight,
+                            static_cast<double>(atEnd - before) / kMiB);
+      }
+    }
+    return kept;
+  };
+  EXPECT_EXIT(
+      {
+        const std::string kept = handedBack();
+        std::fputs(kept.c_str(), stderr);
+        std::_Exit(kept.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(HeldForOthers, EachHashTakesTheScratchOfItsCost) {

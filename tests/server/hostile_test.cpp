@@ -1,6 +1,9 @@
 // Clients that misbehave harm nobody else.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,7 @@
 #include "protocol/clan/clan_packets.h"
 #include "server/features/features.h"
 #include "server/game.h"
+#include "server/http/services.h"
 #include "server/http/uploads.h"
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
@@ -45,6 +49,7 @@
 #include "session/village/home.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/hostile_texts.h"
+#include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
 
@@ -876,6 +881,70 @@ TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
     EXPECT_GE(statuses.size(), std::size_t{kForeignUploads});
     EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
   }
+}
+
+// Foreign uploads that name the players of many processes, one player each, read those processes whole no more often
+// than all of them together pay for, besides a look of each once a second: however many processes they name, each
+// upload costs the reads of its places and a few more. Without the shared bound every upload here reads its
+// owner's process whole.
+TEST_F(Hostile, ForeignUploadsNamingManyProcessesPayTogetherForTheirLooksWhole) {
+  constexpr int kOwners = 24;
+  constexpr int kUploadsEach = 8;
+  constexpr std::size_t kOwnersDescriptors = 20;  // As our client holds.
+  const TempFolder home;
+  const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in any{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+  ASSERT_EQ(::listen(listening.number(), kOwners), 0);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&bound), &length);
+  HttpServices services(ServerOptions::quick(home.path()), ntohs(bound.sin_port));
+  // Each owner is a process of its own that holds its files and its game connection alone, and ends with this one.
+  std::vector<pid_t> owners;
+  for (int owner = 0; owner < kOwners; ++owner) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::syscall(SYS_close_range, 3U, ~0U, 0U);
+      for (std::size_t file = 4; file < kOwnersDescriptors; ++file) ::open("/dev/null", O_RDONLY);
+      const int game = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
+      for (;;) ::pause();
+    }
+    owners.push_back(child);
+  }
+  const std::uint64_t walksBefore = processWalks();
+  std::vector<Descriptor> games;
+  std::vector<int> ids;
+  for (int owner = 0; owner < kOwners; ++owner) {
+    games.emplace_back(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(games.back());
+    ids.push_back(1000 + owner);
+    services.notePresence(ids.back(), endsOf(games.back().number()), true);
+  }
+  // Each entry's process is found by a walk of every process, as none is among those found before.
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       processWalks() - walksBefore < kOwners && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  const std::vector<std::string> forged = forgedUploads(path, ids, kOwners * kUploadsEach);
+  const std::uint64_t wholeBefore = processesReadWhole();
+  const auto from = std::chrono::steady_clock::now();
+  const std::vector<int> statuses = statusesFromAnotherProcess(portOf(services.url()), forged);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  for (const pid_t owner : owners) {
+    ::kill(owner, SIGKILL);
+    ::waitpid(owner, nullptr, 0);
+  }
+  EXPECT_EQ(std::ranges::count(statuses, 403), kOwners * kUploadsEach);
+  const auto quietLooks = static_cast<std::uint64_t>(kOwners * (1 + seconds));
+  EXPECT_LE(processesReadWhole() - wholeBefore,
+            wholeLooksPaidFor(seconds, forged.size(), kOwnersDescriptors) + quietLooks)
+      << "over " << seconds << " s";
 }
 
 // Opens /dev/null until the process holds so many descriptors.

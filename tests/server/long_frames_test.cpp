@@ -448,6 +448,60 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
   server->takeRefusals();
 }
 
+// A vouching is for the size of the battle that earned it: a crowd of accounts each of which had one raid of a few
+// troops upheld, and each of which has cost the fight threads less than a raider who raided so again and again, then
+// claims falsely a short log of a large army at once; the raider's next check, sent once all theirs wait for their
+// fights, goes before every one of them that a thread had not taken yet, as their vouching stands for no such fight.
+TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSizeHeld) {
+  constexpr int kRogues = 24;
+  constexpr int kTroops = 2;
+  constexpr int kCostlyTroops = 100;
+  constexpr int kRaiderRaids = 4;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  const auto settle = [](RawClient& client, const std::pair<BattleResultRequest, BattleCheckRequest>& reported) {
+    client.send(reported.first);
+    client.send(reported.second);
+    return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
+  };
+  for (int raid = 0; raid < kRaiderRaids; ++raid) {
+    ASSERT_EQ(settle(*raider, raidAsItsClientWould(*raider, kTroops)), FLAG_CHECK_BATTLE_SUCC);
+  }
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  std::vector<std::pair<BattleResultRequest, BattleCheckRequest>> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops + kCostlyTroops}}; });
+    rogues.push_back(reentered(name));
+    ASSERT_EQ(settle(*rogues.back(), raidAsItsClientWould(*rogues.back(), kTroops)), FLAG_CHECK_BATTLE_SUCC);
+    claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
+    ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop, in good standing.
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const int fightsBefore = server->fightsFought();
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    rogues[rogue]->send(claims[rogue].first);
+    rogues[rogue]->send(claims[rogue].second);
+  }
+  for (int turn = 0; turn < 20'000 && server->fightsFought() < fightsBefore + kRogues; ++turn) server->poll(1);
+  ASSERT_EQ(server->fightsFought(), fightsBefore + kRogues);
+  raider->send(reported.first);
+  raider->send(reported.second);
+  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+  // At most the logs that the threads took before the raider's came go before it; where a vouching stood for any
+  // fight, every rogue, having cost the threads less than the raider, would.
+  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  ASSERT_EQ(verdicts.answered(), kRogues);
+  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  EXPECT_THAT(refusalsWith("the log does not give the result"), SizeIs(kRogues));
+  server->takeRefusals();
+}
+
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
 // holds one of the two fight threads at most: a raider's first claim, of a short log and no more vouched for than
 // theirs, is fought on the other as it comes, and its verdict comes before the second of theirs, which waits for the

@@ -209,6 +209,75 @@ TEST_F(FullServer, LetsInAPlayerOfAnotherSourceBesideACrowdOfPlayersInTheGame) {
   server->takeRefusals();
 }
 
+// A player of a network whose other addresses fill the server, three places each, comes back at once time after time:
+// its last visit's connections, closed but not yet read to their end, make way for it, and it enters and registers
+// beside its own player in the game each time.
+TEST_F(FullServer, APlayerWhoComesBackAtOnceTakesThePlacesOfItsOwnClosedConnections) {
+  constexpr int kAddresses = kPlaces / 3;
+  std::vector<RawClient> crowd;
+  int entered = 0;
+  for (int member = 0; member < kPlaces; ++member) {
+    entered += enters(crowd.emplace_back(from(kNeighbour + member % kAddresses)), fmt::format("crowd{:02}", member));
+  }
+  ASSERT_EQ(entered, kPlaces);
+  RawClient honest;
+  RawClient registering;
+  int comeIn = 0;
+  int registered = 0;
+  constexpr int kVisits = 5;
+  for (int visit = 0; visit < kVisits; ++visit) {
+    // Closed and come back before the server has had a turn.
+    honest = RawClient();
+    registering = RawClient();
+    honest = from(kHonestHost);
+    comeIn += enters(honest, "annabel");
+    registering = from(kHonestHost);
+    registering.send(RegisterRequest{fmt::format("comeback{}", visit), "secret"});
+    registered += registering.await<RegisterReply>().value_or(RegisterReply{-1}).result == FLAG_ACC_CREATE_SUCC;
+  }
+  EXPECT_EQ(comeIn, kVisits);
+  EXPECT_EQ(registered, kVisits);
+  EXPECT_TRUE(isServed(honest));
+  server->takeRefusals();
+}
+
+// Connections that send nothing, from many networks, while players of one network fill the server: those closed before
+// the server takes them take no place, and those opened one after another make way among themselves, the first taken
+// past the places until it asks; a player's login among them takes an empty one's place, and once none is left, a
+// player's.
+TEST_F(FullServer, EmptyConnectionsFromManyNetworksEndNoPlayerInTheGame) {
+  std::vector<RawClient> players;
+  for (int member = 0; member < kPlaces; ++member) {
+    ASSERT_TRUE(enters(players.emplace_back(from(kOtherNetwork + 1 + member % 12)), fmt::format("crowd{:02}", member)));
+  }
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  for (int batch = 0; batch < 2; ++batch) {
+    for (std::uint32_t network = 0; network < 8; ++network) RawClient knock = from(kManyNetworks + (network << 8));
+    server->poll(1);
+  }
+  std::vector<RawClient> empty;
+  for (int network = 0; network < 2 * kPlaces; ++network) {
+    empty.push_back(from(kManyNetworks + (static_cast<std::uint32_t>(network) << 8)));
+    server->poll(1);
+    if (network % 4 == 3) empty.erase(empty.begin());  // Some close again as others come.
+    server->poll(1);
+  }
+  int ended = 0;
+  for (RawClient& player : players) ended += !isServed(player);
+  EXPECT_EQ(ended, 0);
+  RawClient honest = from(kHonestHost);
+  server->poll(1);
+  EXPECT_TRUE(enters(honest, "annabel"));
+  empty.clear();
+  settle();
+  RawClient registering = from(kHonestHost);
+  registering.send(RegisterRequest{"beside", "secret"});
+  EXPECT_EQ(registering.await<RegisterReply>().value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
+  for (RawClient& player : players) ended += !isServed(player);
+  EXPECT_EQ(ended, 1);
+  server->takeRefusals();
+}
+
 // A connection whose login has come and waits to be read as newcomers of its own address are taken in the same turn
 // has not had its chance yet, though nothing of it has been read: the quiet ones make way for the newcomers, and the
 // login is answered.
@@ -299,9 +368,57 @@ TEST_F(FullServer, EachSourceMakesNewAccountsOfItsOwnAllowance) {
   EXPECT_TRUE(registers(kHonestHost));  // Of the same network.
   for (int account = 1; account < NewAccountsBySource::kPerAddress; ++account) ASSERT_TRUE(registers(kHonestHost));
   EXPECT_FALSE(registers(kHonestHost));
-  EXPECT_FALSE(registers(kNeighbour + 1));  // The network has made all that it may.
+  // The network has made all that it may: another address of it makes its own few alone.
+  for (int account = 0; account < NewAccountsBySource::kOwnPerAddress; ++account) {
+    ASSERT_TRUE(registers(kNeighbour + 1));
+  }
+  EXPECT_FALSE(registers(kNeighbour + 1));
   EXPECT_TRUE(registers(kOtherNetwork + 1));
   server->takeRefusals();
+}
+
+// A crowd of many addresses of a network that spends all that the network may leaves each address of it its own few,
+// and no more; a network of more addresses than an IPv4 network has gets so many addresses' few at most.
+TEST(NewAccounts, ACrowdOfTheNetworkLeavesEachAddressItsOwnFew) {
+  const auto address = [](const std::string& network, int host) {
+    return sourceOf(*socketEnd(fmt::format("{}{}", network, host), 1));
+  };
+  struct Made {
+    int made = 0;
+    int refused = 0;
+  };
+  const auto make = [](NewAccountsBySource& accounts, const Source& source, int asked) {
+    Made result;
+    for (int attempt = 0; attempt < asked; ++attempt) {
+      if (accounts.allows(source, 0)) {
+        accounts.count(source, 0);
+        ++result.made;
+      } else {
+        ++result.refused;
+      }
+    }
+    return result;
+  };
+  constexpr int kOwn = NewAccountsBySource::kOwnPerAddress;
+  NewAccountsBySource accounts;
+  int crowdMade = 0;
+  for (int round = 0; round < 10; ++round) {
+    for (int host = 2; host < 202; ++host) crowdMade += make(accounts, address("10.0.0.", host), 1).made;
+  }
+  // The network's all, and then each crowd address's own few.
+  EXPECT_EQ(crowdMade, NewAccountsBySource::kPerNetwork + 200 * kOwn);
+  const Made honest = make(accounts, address("10.0.0.", 1), kOwn + 1);
+  EXPECT_EQ(honest.made, kOwn);
+  EXPECT_EQ(honest.refused, 1);
+  EXPECT_EQ(make(accounts, address("10.0.1.", 1), 1).made, 1);  // Another network's are its own.
+  // Once its own few are spent inside the hour, they come back only as the hour passes.
+  EXPECT_FALSE(accounts.allows(address("10.0.0.", 1), NewAccountsBySource::kWindow / 2));
+  EXPECT_TRUE(accounts.allows(address("10.0.0.", 1), NewAccountsBySource::kWindow + 1));
+
+  NewAccountsBySource wide;
+  int wideMade = 0;
+  for (int host = 1; host < 400; ++host) wideMade += make(wide, address("2001:db8::", host), 10).made;
+  EXPECT_EQ(wideMade, NewAccountsBySource::kPerNetwork + NewAccountsBySource::kOwnPerNetwork);
 }
 
 }  // namespace

@@ -71,6 +71,35 @@ TEST(TakingTurns, ThoseVouchedForGoBeforeAllOthersForAMinute) {
   EXPECT_EQ(turns.pop(later), 1);
 }
 
+// A vouching is for what the vouched work weighed: a crowd each of which had one light job vouched for, and each of
+// whose accounts has cost less than an owner vouched for again and again, puts a job that weighs more than twice its
+// vouching behind the owner's of its usual weight, and goes by cost with those never vouched for, behind a newcomer
+// who has cost nothing; the owner's own job that weighs more than twice all that vouched for it within the minute
+// goes so too.
+TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
+  TakingTurns<int> turns;
+  const auto start = TakingTurns<int>::Clock::now();
+  for (int raid = 0; raid < 3; ++raid) {
+    turns.charge("honest", 10'000, start);
+    turns.vouchFor("honest", start, 100);
+  }
+  for (const int rogue : {1, 2}) {
+    turns.charge(fmt::format("rogue{}", rogue), 10'000, start);
+    turns.vouchFor(fmt::format("rogue{}", rogue), start, 100);
+  }
+  turns.push("rogue1", 1, true, 201);
+  turns.push("rogue2", 2, true, 200);
+  turns.push("fresh", 3, true, 10);
+  turns.push("honest", 10, true, 110);
+  std::vector<int> taken;
+  while (!turns.empty()) taken.push_back(turns.pop(start));
+  EXPECT_THAT(taken, ElementsAre(2, 10, 3, 1));
+
+  turns.push("rogue1", 1, true, 201);
+  turns.push("honest", 11, true, 601);
+  EXPECT_EQ(turns.pop(start), 1);
+}
+
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
 // places in the turns once so many are remembered, as those whose work is done do: a crowd of them neither fills the
 // memory nor slows the taking of the next job.
@@ -200,8 +229,9 @@ class KeptThread : public testing::Test {
 
 // Accounts whose claims were found false hold one thread at most, however many of them wait; the other stays for
 // work in good standing: that of an account vouched for, or a job that goes ahead (a short log) of one that nobody has
-// vouched for yet and whose claims hold. A long log of an account never vouched for, or any job of one found false
-// within the minute, vouched for or not, waits for the thread that the rest holds.
+// vouched for yet and whose claims hold. A long log of an account never vouched for, a job that weighs more than twice
+// what vouched for its account, or any job of one found false within the minute, vouched for or not, waits for the
+// thread that the rest holds.
 TEST_F(KeptThread, TheRestHoldsAllButOneThreadAndWorkInGoodStandingTakesTheOther) {
   for (const int rogue : {1, 2, 3}) {
     threads_.findFalse(fmt::format("rogue{}", rogue));
@@ -214,17 +244,22 @@ TEST_F(KeptThread, TheRestHoldsAllButOneThreadAndWorkInGoodStandingTakesTheOther
     bool isFalse;
     bool goesAhead;
     bool takesTheKeptThread;
+    std::uint64_t weighs = 0;  // Against the vouching's 1.
   };
   const std::vector<Case> cases{
-      {"first raid", false, false, true, true},       {"vouched long log", true, false, false, true},
-      {"vouched short log", true, false, true, true}, {"unvouched long log", false, false, false, false},
-      {"vouched but false", true, true, true, false}, {"false short log", false, true, true, false},
+      {"first raid", false, false, true, true},
+      {"vouched long log", true, false, false, true},
+      {"vouched short log", true, false, true, true},
+      {"unvouched long log", false, false, false, false},
+      {"vouched but false", true, true, true, false},
+      {"false short log", false, true, true, false},
+      {"vouched short log past its vouching", true, false, true, false, 3},
   };
   std::uint64_t key = 100;
   for (const Case& tried : cases) {
     if (tried.isVouched) threads_.vouchFor(tried.whose);
     if (tried.isFalse) threads_.findFalse(tried.whose);
-    threads_.post(++key, 0, false, tried.whose, tried.goesAhead);
+    threads_.post(++key, 0, false, tried.whose, tried.goesAhead, {}, 0, tried.weighs);
     EXPECT_EQ(isDoneSoon(key, tried.takesTheKeptThread ? std::chrono::seconds(10) : std::chrono::milliseconds(50)),
               tried.takesTheKeptThread)
         << tried.whose;

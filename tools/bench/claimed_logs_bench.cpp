@@ -66,9 +66,15 @@ constexpr double kLeastPace = 0.5;
 // on no more than so many cores, as the loop and the three threads beside it allow.
 constexpr auto kWorstVerdict = std::chrono::milliseconds(300);
 constexpr double kMostServerCores = 4;
-// And no more than 200 MB held, by the server's own count of what it has allocated, which the sanitizers' quarantine
-// does not swell.
+// And no more than 200 MB held: resident, where the system's count tells it, which takes in the program's pages, the
+// threads' arenas and what the allocator keeps of what was freed; under the sanitizers, whose quarantine keeps what is
+// freed a while, by the server's own count of what it has allocated.
 constexpr double kMostMemoryMiB = 200.0 * 1000 * 1000 / (1024 * 1024);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTells = false;
+#else
+constexpr bool kResidentTells = true;
+#endif
 // The most rogues whose checks the crowd keeps.
 constexpr int kMostRogues = 400;
 // Fresh accounts claim once a minute each, spread over it: a refuted claim costs its account a minute, after which
@@ -83,6 +89,7 @@ constexpr std::size_t kChecksKept = 512;
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kChatBytes = 400;
 constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
+constexpr int kWarmUpRaids = 2;          // Settled before the window beside a vouched crowd.
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
 constexpr std::array kStepsTold{
@@ -104,7 +111,7 @@ struct Verdict {
   double fightHere = 0;  // The same fight on a thread of the measure, once the verdict has come.
   StepWindow::Mosts mosts{};
   // Whether a raid of the raider's was settled before it, within the minute: its account is vouched for, and its
-  // waits are counted apart from every other connection's, none of which is.
+  // waits are counted apart from every other connection's, none of which is but the vouched rogues'.
   bool isVouched = false;
 };
 
@@ -145,7 +152,40 @@ struct CrowdCounts {
   std::atomic<int> freshUpheld = 0;
   std::atomic<int> freshTroops = kFreshTroops;
   std::atomic<std::int64_t> freshLogBytes = 0;  // Of the last log, unpacked.
+  // The vouched rogues: their honest raids, and of them those upheld, which vouch for their accounts; and their false
+  // claims, each with such a short but costly log as the fresh accounts', those answered and those upheld.
+  std::atomic<int> vouchingRaids = 0;
+  std::atomic<int> vouchingUpheld = 0;
+  std::atomic<int> vouchedClaims = 0;
+  std::atomic<int> vouchedAnswered = 0;
+  std::atomic<int> vouchedUpheld = 0;
+  std::atomic<int> vouchedTroops = 0;  // Of the last claim, and its log's bytes unpacked.
+  std::atomic<std::int64_t> vouchedLogBytes = 0;
 };
+
+// A raid of the honest raider's size, reported as its client would, untimed: what went wrong, nothing where it was
+// upheld.
+std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& keys) {
+  const auto start = Clock::now();
+  honest.send(MultiBattleRequest{});
+  const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
+  const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
+  if (!sign || !found)
+    return fmt::format("its search has no {} after {:.1f} s", sign ? "battle" : "sign", secondsSince(start));
+  if (found->result != FLAG_REQUEST_BATTLE_SUCC) return fmt::format("its search is answered {}", found->result);
+  std::vector<RaidDrop> drops;
+  for (int drop = 0; drop < kHonestTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+  KeptResult kept;
+  HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+  raid.run();
+  if (!kept.result) return "its raid has no result";
+  honest.send(signerOf(sign->sign, keys).result(*kept.result));
+  honest.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+  const auto answer = honest.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait);
+  if (!answer) return fmt::format("its raid has no verdict after {:.1f} s", secondsSince(start));
+  if (answer->result != FLAG_CHECK_BATTLE_SUCC) return fmt::format("its raid is answered {}", answer->result);
+  return std::nullopt;
+}
 
 std::int64_t nanosNow() { return Clock::now().time_since_epoch().count(); }
 Clock::time_point fromNanos(std::int64_t nanos) { return Clock::time_point(Clock::duration(nanos)); }
@@ -228,7 +268,7 @@ class IdleRogues {
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
 class Crowd {
  public:
-  Crowd(int port, int rogues, int chatters, int fresh, CrowdCounts& counts)
+  Crowd(int port, int rogues, int chatters, int fresh, int vouched, CrowdCounts& counts)
       : port_(port), counts_(counts), longestCheck_(longestLogFrame()) {
     // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
     for (int rogue = 0; rogue < rogues; ++rogue) {
@@ -250,6 +290,8 @@ class Crowd {
     }
     for (int chatter = 0; chatter < chatters; ++chatter)
       threads_.emplace_back([this, chatter] { chat(fmt::format("chatter{:03}", chatter)); });
+    for (int rogue = 0; rogue < vouched; ++rogue)
+      threads_.emplace_back([this, rogue] { claimVouched(fmt::format("vouched{:03}", rogue)); });
   }
 
  private:
@@ -323,39 +365,15 @@ class Crowd {
       try {
         RawClient fresh(port_);
         if (fresh.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0) {
-          fresh.send(MultiBattleRequest{});
-          const auto sign = fresh.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
-          const auto found = fresh.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
-          if (sign && found && found->result == FLAG_REQUEST_BATTLE_SUCC) {
-            const int troops = counts_.freshTroops;
-            std::vector<RaidDrop> drops;
-            // Spread over the whole battle, so that it lasts until its time runs out, with troops on the field all
-            // along.
-            for (int drop = 0; drop < troops; ++drop) {
-              drops.push_back({drop * kFreshDropsApart, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
-            }
-            KeptResult kept;
-            HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
-            raid.run();
-            std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
-            const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
-            const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
-                                           [&](const replayAction& entry) { return entry.time < end->time; });
-            if (kept.result && end != log.end() && last != log.rend()) log.erase(std::next(last).base());
-            const BattleCheckRequest check{log};
-            const std::size_t unpacked = encode(check).body.size();
-            counts_.freshLogBytes = static_cast<std::int64_t>(unpacked);
-            if (kept.result && !server::logs::isLong(unpacked)) {
-              fresh.send(signerOf(sign->sign, keys).result(*kept.result));
-              fresh.send(check);
-              ++counts_.freshClaims;
-              if (const auto answer = fresh.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
-                if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.freshUpheld;
-                ++counts_.freshAnswered;
-              }
-            } else if (kept.result) {
-              counts_.freshTroops = std::max(1, troops * 3 / 4);  // Too long for the loop: fewer troops next time.
-              continue;
+          const std::optional<CostlyClaim> claim = costlyClaim(fresh, keys, counts_.freshTroops);
+          if (!claim) continue;  // Too long for the loop: fewer troops at once.
+          if (claim->result) {
+            fresh.send(claim->result->first);
+            fresh.send(claim->result->second);
+            ++counts_.freshClaims;
+            if (const auto answer = fresh.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
+              if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.freshUpheld;
+              ++counts_.freshAnswered;
             }
           }
         }
@@ -363,6 +381,95 @@ class Crowd {
         // A connection that the server ended.
       }
       std::this_thread::sleep_until(next);
+    }
+  }
+
+  // A search, and a raid of the member's own army on the battle found, claimed with its own result and its log less
+  // its last entry before the end: nothing where the log grew too long for the loop, as fewer troops are dropped next
+  // time; no result where the search or the raid did not go through.
+  struct CostlyClaim {
+    std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> result;
+  };
+  std::optional<CostlyClaim> costlyClaim(RawClient& member, const Settings& keys, std::atomic<int>& troopsNow) {
+    member.send(MultiBattleRequest{});
+    const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+    const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+    if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return CostlyClaim{};
+    const int troops = troopsNow;
+    std::vector<RaidDrop> drops;
+    // Spread over the whole battle, so that it lasts until its time runs out, with troops on the field all along.
+    for (int drop = 0; drop < troops; ++drop) {
+      drops.push_back({drop * kFreshDropsApart, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+    }
+    KeptResult kept;
+    HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+    raid.run();
+    if (!kept.result) return CostlyClaim{};
+    std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
+    const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+    const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                   [&](const replayAction& entry) { return entry.time < end->time; });
+    if (end != log.end() && last != log.rend()) log.erase(std::next(last).base());
+    BattleCheckRequest check{log};
+    const std::size_t unpacked = encode(check).body.size();
+    if (server::logs::isLong(unpacked)) {
+      // Once for all who found it too long at this count, as many may at once.
+      int seen = troops;
+      troopsNow.compare_exchange_strong(seen, std::max(1, troops * 3 / 4));
+      return std::nullopt;
+    }
+    (&troopsNow == &counts_.freshTroops ? counts_.freshLogBytes : counts_.vouchedLogBytes) =
+        static_cast<std::int64_t>(unpacked);
+    if (&troopsNow != &counts_.freshTroops) counts_.vouchedTroops = troops;
+    return CostlyClaim{std::pair(signerOf(sign->sign, keys).result(*kept.result), std::move(check))};
+  }
+
+  // A raid of the honest raider's size, whose claim vouches for the account where it is upheld.
+  bool raidHonestly(RawClient& member, const Settings& keys) {
+    ++counts_.vouchingRaids;
+    const bool upheld = !raidAsTheRaider(member, keys);
+    if (upheld) ++counts_.vouchingUpheld;
+    return upheld;
+  }
+
+  // Once a minute an honest raid of the raider's size, whose upheld claim vouches for the account, and then a false
+  // claim of a short but costly log, the fresh accounts' kind: the first round's raid as the crowd gathers, and its
+  // claim, searched and fought by the crowd beforehand, sent by every vouched rogue at once as the window opens.
+  void claimVouched(const std::string& account) {
+    const Settings keys = loadSettings();
+    std::atomic<int> troops = kFreshTroops;  // Its own, as each finds what fits the loop on the villages it is given.
+    for (bool hasGathered = false;;) {
+      auto next = Clock::now() + kFreshEvery;
+      std::optional<CostlyClaim> claim;
+      try {
+        RawClient rogue(port_);
+        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0 && raidHonestly(rogue, keys)) {
+          while (!(claim = costlyClaim(rogue, keys, troops))) {
+          }
+          if (!std::exchange(hasGathered, true)) {
+            ++counts_.entered;
+            while (counts_.claimFrom == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          if (claim->result) {
+            rogue.send(claim->result->first);
+            rogue.send(claim->result->second);
+            ++counts_.vouchedClaims;
+            if (const auto answer = rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
+              if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.vouchedUpheld;
+              ++counts_.vouchedAnswered;
+            }
+            next = Clock::now() + kFreshEvery;  // A minute after its claim, whenever the crowd gathered.
+          }
+        }
+      } catch (const std::exception&) {
+        // A connection that the server ended.
+      }
+      // Until it has gathered, vouched for, it tries again soon.
+      if (hasGathered) {
+        std::this_thread::sleep_until(next);
+      } else if (!claim) {
+        std::this_thread::sleep_for(kEachSecond / 10);
+      }
     }
   }
 
@@ -402,9 +509,9 @@ class Crowd {
 // The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
-  CrowdProcess(int port, int rogues, int chatters, int fresh)
-      : ForkedCrowd(rogues + chatters + fresh > 0, [&](CrowdCounts& counts) {
-          Crowd crowd(port, rogues, chatters, fresh, counts);
+  CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched)
+      : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
+          Crowd crowd(port, rogues, chatters, fresh, vouched, counts);
           for (;;) pause();
         }) {}
 };
@@ -413,8 +520,9 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 // most: the server's order (a wait to be read, a turn that passed the connection over, a wait for a fight thread),
 // the machine's cores (its fight's time off a core, beside the server's threads' wait for one), or the server's own
 // work (its fight on a core, a turn of the loop). Of a vouched raider, the waits to be read and for a fight thread are
-// its own kinds, as nobody of the crowd is vouched for; the crowd's waits, of the chatters that keep up and of the
-// rogues passed over for their cost, are the server's order for others, not for it.
+// its own kinds, as nobody of the crowd is vouched for but the vouched rogues, whose waits they take in too, so that
+// beside those they tell at most; the crowd's waits, of the chatters that keep up and of the rogues passed over for
+// their cost, are the server's order for others, not for it.
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
   const double order = verdict.isVouched
@@ -447,6 +555,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const int passwordCost = static_cast<int>(state.range(2));
   // Fresh accounts that each claim a short but costly battle falsely once a minute.
   const int fresh = static_cast<int>(state.range(3));
+  // Rogues that each have an honest raid of the raider's size upheld, and then all at once claim a short but costly
+  // battle falsely, as the fresh accounts do; and again each minute.
+  const int vouched = static_cast<int>(state.range(4));
   if (rogues > kMostRogues) return state.SkipWithError("more rogues than the crowd keeps the checks of");
   if (fresh > kMostFresh) return state.SkipWithError("more fresh accounts than the crowd names");
   int honestId = 0;
@@ -472,6 +583,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       made.addAccount(name, "secret", server::Preset::kLate, "");
       made.edit(name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
     }
+    for (int rogue = 0; rogue < vouched; ++rogue) {
+      const std::string name = fmt::format("vouched{:03}", rogue);
+      made.addAccount(name, "secret", server::Preset::kLate, "");
+      made.edit(name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
+    }
     // Shielded, so that no search is given its village, the honest raider's nor a rogue's.
     veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
     reached.add(made, home, "honest", RaidLedger::Play::kRaids);
@@ -485,10 +601,15 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
       reached.add(made, home, fmt::format("fresh{:03}", account), RaidLedger::Play::kRaids);
       reached.cannotWinOutright(fmt::format("fresh{:03}", account));
     }
+    for (int rogue = 0; rogue < vouched; ++rogue) {
+      reached.add(made, home, fmt::format("vouched{:03}", rogue), RaidLedger::Play::kRaids);
+      reached.cannotWinOutright(fmt::format("vouched{:03}", rogue));
+    }
     std::vector<std::string> accounts{"honest"};
     for (int rogue = 0; rogue < rogues; ++rogue) accounts.push_back(fmt::format("rogue{:03}", rogue));
     for (int chatter = 0; chatter < chatters; ++chatter) accounts.push_back(fmt::format("chatter{:03}", chatter));
     for (int account = 0; account < fresh; ++account) accounts.push_back(fmt::format("fresh{:03}", account));
+    for (int rogue = 0; rogue < vouched; ++rogue) accounts.push_back(fmt::format("vouched{:03}", rogue));
     hashAtCost(made, accounts, "secret", passwordCost);
   });
   const Settings keys = loadSettings();
@@ -496,15 +617,27 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
     return state.SkipWithError("the honest entry fails");
   }
-  CrowdProcess crowd(server.port(), rogues, chatters, fresh);
+  CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched);
+  // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
+  const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
   // of entries at once, and a while after, the chatters at their work; and the claims begin as it opens, so that it
   // takes in every rogue's first fights, which the account allowance lets through at once.
   for (const auto gathered = Clock::now() + kLongestWait;
-       crowd.counts().entered < rogues + chatters + fresh && Clock::now() < gathered;) {
+       crowd.counts().entered < rogues + chatters + fresh + vouched && Clock::now() < gathered;) {
     std::this_thread::sleep_for(kCrowdGathers / 50);
   }
   std::this_thread::sleep_for(kCrowdGathers);
+
+  // Beside a vouched crowd, the raider is one who raids often: its raids of the same size held just before, as
+  // each rogue's one did, so that the shape sets a crowd each vouched for once beside a raider vouched for again and
+  // again. Elsewhere its first raid is the window's first.
+  const int warmUps = vouched > 0 ? kWarmUpRaids : 0;
+  for (int raid = 0; raid < warmUps; ++raid) {
+    if (const auto wrong = raidAsTheRaider(honest, keys)) {
+      return state.SkipWithError(fmt::format("the honest raider's raid before the window fails: {}", *wrong).c_str());
+    }
+  }
 
   const pid_t serverId = server.process().id();
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
@@ -518,6 +651,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const CrowdCounts& sent = crowd.counts();
   const std::array sentBefore{sent.logins.load(), sent.searches.load(), sent.results.load(), sent.checks.load()};
   const std::array freshBefore{sent.freshClaims.load(), sent.freshAnswered.load(), sent.freshUpheld.load()};
+  const std::array vouchedBefore{sent.vouchedClaims.load(), sent.vouchedAnswered.load(), sent.vouchedUpheld.load()};
+  const int vouchingUpheld = sent.vouchingUpheld;
   const IdleRogues idle(sent, rogues);
   crowd.counts().claimFrom = nanosNow();
   std::vector<double> took;         // The search and the settlement of each raid.
@@ -565,7 +700,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     settlements.push_back(secondsSince(reported));
     took.push_back(searches.back() + settlements.back());
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast(),
-                        !verdicts.empty()});
+                        warmUps > 0 || !verdicts.empty()});
     state.SetIterationTime(took.back());
     {
       const auto from = Clock::now();
@@ -608,13 +743,18 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // count of fights, past the honest raids' own.
   // The fresh accounts' answers are read before the fights, each of which is counted before its answer goes.
   const std::array freshNow{sent.freshClaims.load(), sent.freshAnswered.load(), sent.freshUpheld.load()};
+  const std::array vouchedNow{sent.vouchedClaims.load(), sent.vouchedAnswered.load(), sent.vouchedUpheld.load()};
   const auto ended = Clock::now();
   const auto fought = static_cast<std::int64_t>(steps.countOf(server::Step::kFight));
   // Less the fresh accounts' short ones, which are fought in good standing, as the honest raider's are and the
-  // rogues' long ones never are.
+  // rogues' long ones never are, and the vouched rogues' short ones, which their vouching does not stand for, and so
+  // are fought out of good standing, as the rogues' long ones are.
   const std::int64_t standingFought =
       static_cast<std::int64_t>(steps.countOf(server::Step::kStandingFight)) - static_cast<std::int64_t>(took.size());
-  const std::int64_t roguesFought = fought - static_cast<std::int64_t>(took.size()) - (fresh > 0 ? standingFought : 0);
+  const std::int64_t restFought = fought - static_cast<std::int64_t>(steps.countOf(server::Step::kStandingFight));
+  const auto vouchedAnswered = vouchedNow[1] - vouchedBefore[1];
+  const std::int64_t roguesFought =
+      fought - static_cast<std::int64_t>(took.size()) - (fresh > 0 ? standingFought : 0) - vouchedAnswered;
   state.counters["rogue_checks_fought"] = static_cast<double>(roguesFought);
   // What the rogues' checks took each, beside the hashes that share their thread, as the failure tells.
   const double meanFight = fought > 0 ? steps.secondsOf(server::Step::kFight) / static_cast<double>(fought) : 0;
@@ -634,6 +774,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["fresh_claims"] = freshNow[0] - freshBefore[0];
   state.counters["fresh_answered"] = freshNow[1] - freshBefore[1];
   state.counters["fresh_upheld"] = freshNow[2] - freshBefore[2];
+  state.counters["vouching_raids_upheld"] = vouchingUpheld;
+  state.counters["vouched_claims"] = vouchedNow[0] - vouchedBefore[0];
+  state.counters["vouched_answered"] = vouchedNow[1] - vouchedBefore[1];
+  state.counters["vouched_upheld"] = vouchedNow[2] - vouchedBefore[2];
+  state.counters["vouched_troops"] = crowd.counts().vouchedTroops.load();
+  state.counters["vouched_log_kB"] = static_cast<double>(crowd.counts().vouchedLogBytes) / 1000;
   state.counters["fresh_troops"] = crowd.counts().freshTroops.load();
   state.counters["fresh_log_kB"] = static_cast<double>(crowd.counts().freshLogBytes) / 1000;
   const int logs = crowd.counts().logsAnswered - logsBefore;
@@ -686,16 +832,36 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // Every fresh account's claim is false, and its short log is fought in good standing, as the honest raider's are.
   const auto freshAnswered = static_cast<std::int64_t>(state.counters["fresh_answered"]);
   state.counters["fresh_checks_fought"] = fresh > 0 ? static_cast<double>(standingFought) : 0;
+  state.counters["vouched_checks_fought"] = vouched > 0 ? static_cast<double>(restFought) : 0;
   if (failure.empty() && fresh > 0 && freshAnswered == 0) failure = "no fresh account's claim was answered meanwhile";
   if (failure.empty() && state.counters["fresh_upheld"] > 0) {
     failure = fmt::format("{} of the fresh accounts' {} false claims answered were upheld",
                           static_cast<std::int64_t>(state.counters["fresh_upheld"]), freshAnswered);
+  }
+  // Every vouched rogue had its raid upheld before the window, and each of its false claims within it is fought and
+  // refused.
+  if (failure.empty() && vouchingUpheld < vouched) {
+    failure =
+        fmt::format("{} of the {} vouched rogues' honest raids were upheld before the window", vouchingUpheld, vouched);
+  }
+  if (failure.empty() && vouched > 0 && vouchedAnswered == 0) {
+    failure = "no vouched rogue's claim was answered meanwhile";
+  }
+  if (failure.empty() && state.counters["vouched_upheld"] > 0) {
+    failure = fmt::format("{} of the vouched rogues' {} false claims answered were upheld",
+                          static_cast<std::int64_t>(state.counters["vouched_upheld"]), vouchedAnswered);
   }
   if (failure.empty() && fresh > 0 && standingFought < freshAnswered) {
     failure = fmt::format(
         "the server fought {} checks in good standing besides the honest raider's, where {} of the "
         "fresh accounts' were answered",
         standingFought, freshAnswered);
+  }
+  if (failure.empty() && vouched > 0 && restFought < vouchedAnswered) {
+    failure = fmt::format(
+        "the server fought {} checks out of good standing, where {} of the vouched rogues' were "
+        "answered",
+        restFought, vouchedAnswered);
   }
   // The promise itself, told apart from the figures' own failures above and named beside them.
   std::vector<std::string> goalsMissed;
@@ -706,9 +872,17 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     goalsMissed.push_back(
         fmt::format("the server took {:.2f} cores, past the {:g} that it may", cores, kMostServerCores));
   }
-  if (const double most = state.counters["allocated_most_MiB"]; most > kMostMemoryMiB) {
-    goalsMissed.push_back(
-        fmt::format("the server allocated {:.1f} MiB at its most, past {:.1f}", most, kMostMemoryMiB));
+  state.counters["peak_resident_MiB"] = resident.mostMiB();
+  state.counters["high_water_MiB"] = resident.highWaterMiB();
+  if (kResidentTells && resident.readings() == 0 && failure.empty()) failure = "the server's memory was never read";
+  if (const double most = kResidentTells ? std::max(resident.mostMiB(), resident.highWaterMiB())
+                                         : state.counters["allocated_most_MiB"].value;
+      most > kMostMemoryMiB) {
+    goalsMissed.push_back(fmt::format("the server held {:.1f} MiB at its most ({}), past {:.1f}", most,
+                                      kResidentTells ? fmt::format("resident: read {:.1f}, high-water {:.1f}",
+                                                                   resident.mostMiB(), resident.highWaterMiB())
+                                                     : std::string("allocated by its own count"),
+                                      kMostMemoryMiB));
   }
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
@@ -719,7 +893,12 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (failure.empty() && !weighed.wrong.empty()) failure = weighed.wrong;
   if (failure.empty() && weighed.settled == 0) failure = "no battle of the raiders was settled to weigh";
   for (const std::string& missed : goalsMissed) failure += (failure.empty() ? "" : "; ") + missed;
-  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  if (!failure.empty()) {
+    // A failed run shows no counters, and its memory is wanted whatever failed.
+    fmt::print(stderr, "the server held {:.1f} MiB resident at most (high-water {:.1f}), {:.1f} MiB allocated\n",
+               resident.mostMiB(), state.counters["high_water_MiB"].value, state.counters["allocated_most_MiB"].value);
+    state.SkipWithError(failure.c_str());
+  }
   std::ranges::sort(took);
   state.counters["median_verdict_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
   state.counters["worst_verdict_ms"] = took.empty() ? 0 : took.back() * 1000;
@@ -739,23 +918,33 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["chats_sent"] = chats;
 }
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh"})
-    ->Args({0, 0, 2, 0})
-    ->Args({100, 0, 2, 0})
-    ->Args({0, 100, 2, 0})
-    ->Args({100, 100, 2, 0})
-    ->Args({100, 100, 15, 0})
-    ->Args({400, 100, 15, 0})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched"})
+    ->Args({0, 0, 2, 0, 0})
+    ->Args({100, 0, 2, 0, 0})
+    ->Args({0, 100, 2, 0, 0})
+    ->Args({100, 100, 2, 0, 0})
+    ->Args({100, 100, 15, 0, 0})
+    ->Args({400, 100, 15, 0, 0})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Rogues that each have one honest raid of the raider's size upheld as the crowd gathers, and then claim a short but
+// costly battle falsely all at once as the window opens, beside the raider whose raids of that size held again and
+// again, alone and beside the chatters.
+BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched"})
+    ->Args({0, 0, 2, 0, 100})
+    ->Args({0, 100, 2, 0, 100})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Fresh accounts each claiming once a minute, two claims a second in all: a window of half a minute stands beside
 // some sixty of their fights.
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh"})
-    ->Args({0, 0, 2, 120})
-    ->Args({0, 100, 2, 120})
-    ->Args({100, 100, 2, 120})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched"})
+    ->Args({0, 0, 2, 120, 0})
+    ->Args({0, 100, 2, 120, 0})
+    ->Args({100, 100, 2, 120, 0})
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

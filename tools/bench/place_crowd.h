@@ -1,7 +1,7 @@
 // A crowd that holds the game's places: so many accounts in the game that beat their hearts and come back as soon as
 // they are ended, after making all the new accounts that its addresses may, from one address of the honest player's
-// own network or from many of another, or from addresses spread over many networks. It runs in a process of its own,
-// apart from the measure.
+// own network, from many of it or of another, or from addresses spread over many networks. It runs in a process of its
+// own, apart from the measure, and so does a flood of connections that close as soon as they are made.
 #pragma once
 
 #include <poll.h>
@@ -34,17 +34,20 @@ constexpr std::uint32_t kPlaceCrowdsNetwork = 0x7F000100;     // 127.0.1.0/24, w
 // 256 of them.
 constexpr std::uint32_t kPlaceCrowdsSpread = 0x7F010000;
 constexpr int kMostSpreadNetworks = 256;
+// A crowd asked for no networks stands in the honest player's own, from 127.0.0.2 on.
+constexpr int kInTheHonestNetwork = 0;
 
 // What the crowd's process has done, in memory that it shares with the measure.
 struct PlaceCrowdCounts {
   std::atomic<bool> isRegistering = true;
   std::atomic<int> registered = 0;
   std::atomic<int> registrationsRefused = 0;
-  std::atomic<int> inGame = 0;      // Members in the game now.
-  std::atomic<int> mostInGame = 0;  // At any one time.
-  std::atomic<int> entries = 0;     // Since the start.
-  std::atomic<int> endings = 0;     // Of members' connections, by the server.
-  std::atomic<int> turnedAway = 0;  // Of those, ended before any answer: the server was full.
+  std::atomic<int> inGame = 0;       // Members in the game now.
+  std::atomic<int> mostInGame = 0;   // At any one time.
+  std::atomic<int> entries = 0;      // Since the start.
+  std::atomic<int> endings = 0;      // Of members' connections, by the server.
+  std::atomic<int> endedInGame = 0;  // Of those, of members in the game.
+  std::atomic<int> turnedAway = 0;   // Of those, ended before any answer: the server was full.
 };
 
 class PlaceCrowd {
@@ -52,10 +55,15 @@ class PlaceCrowd {
   using Clock = std::chrono::steady_clock;
 
   // One member for each player, of the accounts named by `prefix`, from one address or from so many of the network,
-  // or, where more than one network is asked for, from so many addresses spread evenly over them.
+  // or, where more than one network is asked for, from so many addresses spread evenly over them; where none, from so
+  // many of the honest player's own network.
   PlaceCrowd(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
              PlaceCrowdCounts& counts, int networks = 1)
-      : port_(port), addresses_(addresses), networks_(std::clamp(networks, 1, kMostSpreadNetworks)), counts_(counts) {
+      : port_(port),
+        addresses_(addresses),
+        networks_(std::clamp(networks, 1, kMostSpreadNetworks)),
+        isInTheHonestNetwork_(networks == kInTheHonestNetwork),
+        counts_(counts) {
     for (int index = 0; index < static_cast<int>(playerIds.size()); ++index) {
       members_.push_back(
           {.account = fmt::format("{}{:03}", prefix, index), .playerId = playerIds[index], .host = host(index)});
@@ -135,7 +143,10 @@ class PlaceCrowd {
         }
         if (!holds) {
           const bool wasInGame = std::exchange(member.isInGame, false);
-          if (wasInGame) --counts_.inGame;
+          if (wasInGame) {
+            --counts_.inGame;
+            ++counts_.endedInGame;
+          }
           ++counts_.endings;
           if (!std::exchange(member.isAnswered, false)) ++counts_.turnedAway;
           if (wasInGame) {
@@ -180,6 +191,7 @@ class PlaceCrowd {
       const auto network = address % static_cast<std::uint32_t>(networks_);
       return kPlaceCrowdsSpread + (network << 8) + 1 + address / static_cast<std::uint32_t>(networks_);
     }
+    if (isInTheHonestNetwork_) return kPlaceCrowdsOwnAddress + static_cast<std::uint32_t>(index % addresses_);
     return addresses_ == 1 ? kPlaceCrowdsOwnAddress
                            : kPlaceCrowdsNetwork + 1 + static_cast<std::uint32_t>(index % addresses_);
   }
@@ -244,6 +256,7 @@ class PlaceCrowd {
   int port_;
   int addresses_;
   int networks_;
+  bool isInTheHonestNetwork_;
   PlaceCrowdCounts& counts_;
   std::vector<Member> members_;
 };
@@ -260,6 +273,49 @@ class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
           crowd.holdThePlaces();
         }) {
     if (addresses == 0) counts().isRegistering = false;
+  }
+};
+
+// Connections that say nothing and close as soon as they are made, so many in flight at once, from 16 addresses of each
+// of 64 networks of 127.2.0.0/16: what a client that only knocks costs the players in the game.
+struct EmptyFloodCounts {
+  std::atomic<int> made = 0;  // Connected and closed.
+  std::atomic<int> failed = 0;
+};
+
+class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
+ public:
+  static constexpr int kNetworks = 64;
+  static constexpr int kAddressesEach = 16;
+
+  EmptyFloodProcess(int port, int inFlight)
+      : ForkedCrowd(inFlight > 0, [port, inFlight](EmptyFloodCounts& counts) { flood(port, inFlight, counts); }) {}
+
+ private:
+  static constexpr std::uint32_t kFirst = 0x7F020001;  // 127.2.0.1
+
+  static std::uint32_t hostOf(int index) {
+    const auto address = static_cast<std::uint32_t>(index % (kNetworks * kAddressesEach));
+    return kFirst + ((address % kNetworks) << 8) + address / kNetworks;
+  }
+
+  [[noreturn]] static void flood(int port, int inFlight, EmptyFloodCounts& counts) {
+    std::vector<server::RawClient> knocking;
+    std::vector<pollfd> waiting;
+    int next = 0;
+    for (int index = 0; index < inFlight; ++index)
+      knocking.push_back(server::RawClient::connecting(port, hostOf(next++)));
+    for (;;) {
+      waiting.clear();
+      for (const server::RawClient& client : knocking) waiting.push_back({client.descriptor(), POLLOUT, 0});
+      ::poll(waiting.data(), waiting.size(), 10);
+      for (std::size_t index = 0; index < knocking.size(); ++index) {
+        const short happened = waiting[index].revents;
+        if (happened == 0 && knocking[index].descriptor() >= 0) continue;
+        ++((happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0 ? counts.failed : counts.made);
+        knocking[index] = server::RawClient::connecting(port, hostOf(next++));
+      }
+    }
   }
 };
 

@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,6 +54,38 @@ inline double memoryMiBOf(pid_t process, std::string_view field) {
   }
   return 0;
 }
+
+// The most that a process held resident while this lives, read from the system's account every 10 ms on a thread of
+// its own, beside the system's own high-water mark of the process's life, which no peak between two readings passes.
+class ResidentPeak {
+ public:
+  static constexpr auto kEvery = std::chrono::milliseconds(10);
+
+  explicit ResidentPeak(pid_t process)
+      : process_(process), reader_([this](const std::stop_token& stop) {
+          while (!stop.stop_requested()) {
+            const auto held = static_cast<std::uint64_t>(memoryMiBOf(process_, "VmRSS:") * 1024);
+            std::uint64_t was = mostKiB_.load();
+            while (held > was && !mostKiB_.compare_exchange_weak(was, held)) {
+            }
+            readings_.fetch_add(1);
+            std::this_thread::sleep_for(kEvery);
+          }
+        }) {}
+  ResidentPeak(const ResidentPeak&) = delete;
+  ResidentPeak& operator=(const ResidentPeak&) = delete;
+
+  // The most read so far; 0 where no reading found the process.
+  double mostMiB() const { return static_cast<double>(mostKiB_.load()) / 1024; }
+  double highWaterMiB() const { return memoryMiBOf(process_, "VmHWM:"); }
+  std::uint64_t readings() const { return readings_.load(); }
+
+ private:
+  pid_t process_;
+  std::atomic<std::uint64_t> mostKiB_ = 0;
+  std::atomic<std::uint64_t> readings_ = 0;
+  std::jthread reader_;  // Last, so that it stops before what it writes goes.
+};
 
 // The seconds of processor time that the whole machine has spent, on all its cores, other than idle.
 inline double busySecondsOfMachine() {

@@ -8,7 +8,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -503,6 +506,8 @@ constexpr int kMostOwnUploadsDuringARound = 20;
 struct OwnUploads {
   int made = 0;
   int taken = 0;
+  double seconds = 0;  // All of them together,
+  double slowest = 0;  // and the slowest.
   std::size_t mostHeld =
       0;  // The most descriptors that the owner's process held at one of them, the flood's pipes too.
 };
@@ -513,9 +518,13 @@ OwnUploads uploadOwnWhile(int port, const Settings& shared, std::span<const Onli
     const OnlinePlayer& player = players[static_cast<std::size_t>(firstPlayer + own.made) % players.size()];
     RawHttp upload(port);
     own.mostHeld = std::max(own.mostHeld, server::descriptorsHeld(::getpid()).value_or(0));
+    const auto from = Clock::now();
     own.taken +=
         upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
         upload.status(kLongestWait) == 200;
+    const double took = std::chrono::duration<double>(Clock::now() - from).count();
+    own.seconds += took;
+    own.slowest = std::max(own.slowest, took);
     own.made += 1;
   }
   return own;
@@ -562,7 +571,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   double entries = 0;
   double idle = 0;
   int refused = 0, taken = 0, entered = 0, turnedDown = 0, veteransRefused = 0, ownMade = 0, ownTaken = 0;
-  double unchecked = 0, checks = 0;
+  double unchecked = 0, checks = 0, ownSeconds = 0, ownSlowest = 0;
   const std::regex kKey("key=[0-9a-f]+");
   std::vector<server::RawClient> online;
   int rounds = 0;
@@ -614,6 +623,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     const OwnUploads ownDuring = ownWhile.get();
     ownMade += ownDuring.made;
     ownTaken += ownDuring.taken;
+    ownSeconds += ownDuring.seconds;
+    ownSlowest = std::max(ownSlowest, ownDuring.slowest);
     mostHeldDuring = std::max(mostHeldDuring, ownDuring.mostHeld);
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
@@ -663,6 +674,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["owners_players"] = playersOnline;
   state.counters["own_uploads_during"] = ownMade;
   state.counters["own_uploads_taken_during"] = ownTaken;
+  state.counters["own_upload_mean_ms"] = ownMade > 0 ? ownSeconds * 1000 / ownMade : 0;
+  state.counters["own_upload_slowest_ms"] = ownSlowest * 1000;
   state.counters["owners_process_descriptors"] = static_cast<double>(heldWhileUploading);
   state.counters["owners_process_most_descriptors_during"] = static_cast<double>(mostHeldDuring);
   state.counters["churned_per_s"] =
@@ -712,6 +725,188 @@ BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)
     ->ArgNames({"owners_descriptors", "churning"})
     ->ArgsProduct({{0, 130, 256, 2000}, {0, 1}})
     ->Args({kJustUnderAClientsMost, 1})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The owners of the players that the foreign uploads name, each in a process of its own as a client is, holding one
+// entered player's game connection and, with its files, as many descriptors as our client held at most, or just under
+// the most that is read whole; the first of them upload their own photos while the foreign uploads come, each once a
+// round, as a player who changes a photo beside a flood does.
+constexpr int kClientsDescriptors = 20;
+constexpr int kJustUnderTheMostReadWhole = static_cast<int>(server::kMostHeldByAClient) - 5;
+constexpr int kOwnersUploading = 20;
+constexpr auto kOwnUploadsApart = std::chrono::milliseconds(40);
+
+struct ManyOwners {
+  std::atomic<int> entered = 0;
+  std::atomic<int> failed = 0;
+  std::atomic<int> lastEntered = 0;      // Of the players, by their order.
+  std::atomic<int> round = 0;            // Set by the measure: the owners' own uploads of that round may begin,
+  std::atomic<bool> isFlooding = false;  // once the foreign ones come.
+  std::atomic<int> ownMade = 0;
+  std::atomic<int> ownTaken = 0;
+  std::atomic<std::int64_t> ownMicroseconds = 0;
+  std::atomic<std::int64_t> ownSlowestMicroseconds = 0;
+  std::atomic<int> leastHeld = std::numeric_limits<int>::max();  // Descriptors of an owner's process, once entered,
+  std::atomic<int> mostHeld = 0;                                 // and the most at one of its own uploads.
+};
+
+void noteAtMost(std::atomic<int>& least, int value) {
+  for (int now = least; value < now && !least.compare_exchange_weak(now, value);) {
+  }
+}
+template <class Number>
+void noteAtLeast(std::atomic<Number>& most, Number value) {
+  for (Number now = most; value > now && !most.compare_exchange_weak(now, value);) {
+  }
+}
+
+// One owner's process: it ends with the crowd's, holds only what it opens itself, and beats as the client does.
+[[noreturn]] void runOwner(int index, const OnlinePlayer& player, int gamePort, int servicesPort, int descriptors,
+                           const Settings& shared, ManyOwners& counts) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  // Its files are open before it enters, as a client's are once it has loaded.
+  std::vector<Descriptor> files;
+  while (server::descriptorsHeld(::getpid()).value_or(descriptors) + 1 < static_cast<std::size_t>(descriptors)) {
+    files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+  server::RawClient client(gamePort);
+  if (client.enterExisting(player.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) == 0) {
+    counts.failed += 1;
+    for (;;) ::pause();
+  }
+  noteAtMost(counts.leastHeld, static_cast<int>(server::descriptorsHeld(::getpid()).value_or(0)));
+  counts.lastEntered = index;  // The last to write it entered last, or nearly.
+  counts.entered += 1;
+  int uploadedIn = 0;
+  for (auto beaten = Clock::now();; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+    if (Clock::now() - beaten > kBeatEvery) {
+      client.sendAtOnce(HeartRequest{});
+      beaten = Clock::now();
+    }
+    const int round = counts.round;
+    if (index >= kOwnersUploading || round == uploadedIn || !counts.isFlooding) continue;
+    uploadedIn = round;
+    std::this_thread::sleep_for(index * kOwnUploadsApart);
+    RawHttp upload(servicesPort);
+    noteAtLeast(counts.mostHeld, static_cast<int>(server::descriptorsHeld(::getpid()).value_or(0)));
+    const auto from = Clock::now();
+    const bool isTaken =
+        upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
+        upload.status(kLongestWait) == 200;
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
+    counts.ownMicroseconds += took;
+    noteAtLeast(counts.ownSlowestMicroseconds, static_cast<std::int64_t>(took));
+    counts.ownTaken += isTaken;
+    counts.ownMade += 1;
+  }
+}
+
+// Ten processes of their own upload a photo in the names of the players of many owners' processes, a thousand uploads
+// a round, each owner holding one player in a process of a client's size: what the server spends on each, all its
+// threads together, to find that it is not its owner's, however many processes the uploads name. The first owners'
+// own uploads are made while they come, and timed.
+void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
+  const auto owners = static_cast<int>(state.range(0));
+  const auto descriptors = static_cast<int>(state.range(1));
+  std::vector<OnlinePlayer> players;
+  ServerProcess server({"--most-connections", std::to_string(owners + owners / 2 + 64)}, [&](const std::filesystem::
+                                                                                                 path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < owners; ++index) {
+      const std::string name = fmt::format("owner{:04}", index);
+      players.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+    }
+  });
+  const int gamePort = server.port();
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  const pid_t serverProcess = server.process().id();
+  ForkedCrowd<ManyOwners> crowd(true, [&](ManyOwners& counts) {
+    for (int index = 0; index < owners; ++index) {
+      if (::fork() == 0)
+        runOwner(index, players[static_cast<std::size_t>(index)], gamePort, port, descriptors, shared, counts);
+    }
+  });
+  ManyOwners& counts = crowd.counts();
+  for (const auto until = Clock::now() + kLongestWait * 4;
+       counts.entered + counts.failed < owners && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (counts.entered < owners) {
+    return state.SkipWithError(fmt::format("only {} of the {} owners entered", counts.entered.load(), owners).c_str());
+  }
+  // Every entry's process has been found once an upload in the name of the last to enter is refused well within the
+  // look's while, as the entries are looked into in their order, and the server has stopped walking the processes.
+  const OnlinePlayer& last = players[static_cast<std::size_t>(counts.lastEntered.load())];
+  if (!awaitLooks(port, signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", last.playerId), "probe"))) {
+    return state.SkipWithError("the server did not find the entries' processes");
+  }
+  settle(serverProcess);
+  std::vector<std::string> forged;
+  for (int upload = 0; upload < kUploadsPerRound; ++upload) {
+    const OnlinePlayer& player = players[static_cast<std::size_t>(upload % owners)];
+    forged.push_back(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "evil"));
+  }
+  int refused = 0, rounds = 0;
+  double checks = 0, slowest = 0, uploadingSeconds = 0;
+  for (auto _ : state) {
+    const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
+    counts.round = ++rounds;
+    const auto uploadsFrom = Clock::now();
+    const double before = processorSeconds(serverProcess);
+    counts.isFlooding = true;
+    refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
+    counts.isFlooding = false;
+    const double spent = processorSeconds(serverProcess) - before;
+    const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
+    uploadingSeconds += uploading;
+    const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
+    state.counters[fmt::format("round{}_s", rounds)] = uploading;
+    checks += each;
+    slowest = std::max(slowest, each);
+    state.SetIterationTime(each);
+    // The owners' own uploads of the round, begun while the foreign ones came, are answered before the next.
+    for (const auto until = Clock::now() + kLongestWait;
+         counts.ownMade < rounds * std::min(owners, kOwnersUploading) && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  const double meanMs = checks * 1000 / rounds;
+  const int ownMade = counts.ownMade, ownTaken = counts.ownTaken;
+  state.counters["slowest_ms_per_upload"] = slowest * 1000;
+  state.counters["refused"] = refused;
+  state.counters["owners_least_descriptors"] = counts.leastHeld.load();
+  state.counters["owners_most_descriptors_at_own_upload"] = counts.mostHeld.load();
+  state.counters["own_uploads"] = ownMade;
+  state.counters["own_uploads_taken"] = ownTaken;
+  state.counters["own_upload_mean_ms"] = ownMade > 0 ? static_cast<double>(counts.ownMicroseconds) / 1000 / ownMade : 0;
+  state.counters["own_upload_slowest_ms"] = static_cast<double>(counts.ownSlowestMicroseconds) / 1000;
+  state.counters["rounds_mean_s"] = uploadingSeconds / rounds;
+  if (refused < rounds * kUploadsPerRound) {
+    state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
+  } else if (ownMade < rounds * std::min(owners, kOwnersUploading) || ownTaken < ownMade) {
+    state.SkipWithError(fmt::format("{} of the owners' {} own uploads were taken", ownTaken, ownMade).c_str());
+  } else if (counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient) || counts.leastHeld < descriptors) {
+    state.SkipWithError(fmt::format("the owners' processes held {} to {} descriptors, not {}", counts.leastHeld.load(),
+                                    counts.mostHeld.load(), descriptors)
+                            .c_str());
+  } else if (meanMs > kMostMsPerForeignUpload) {
+    state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean, {:.3f} ms in the slowest round, "
+                                    "naming the players of {} processes of {} descriptors each, the rounds lasting "
+                                    "{:.2f} s on the mean",
+                                    meanMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds)
+                            .c_str());
+  }
+}
+
+BENCHMARK(BM_ForeignUploadsNamingManyOwners)
+    ->ArgNames({"owners", "descriptors"})
+    ->Args({100, kClientsDescriptors})
+    ->Args({250, kClientsDescriptors})
+    ->Args({100, kJustUnderTheMostReadWhole})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <ranges>
 #include <thread>
@@ -294,6 +295,7 @@ constexpr auto kHonestWaits = std::chrono::seconds(30);
 constexpr std::string_view kCrowdPassword = "secret";
 constexpr std::string_view kHonestAccount = "honest02";
 constexpr std::string_view kHonestPassword = "secret12";
+constexpr std::string_view kResidentAccount = "resident";  // An honest player in the game all through the run.
 // Every game connection of the crowd comes from an address of a network of its own, so that the honest player, of
 // 127.0.0.1, shares its source with none of them: a source over its share makes way, and the honest player would make
 // way for the crowd of its own address as any member of it would. Each kind of member has an address of its own
@@ -929,7 +931,7 @@ std::variant<double, std::string> registerAsNewcomer(int port, int visit) {
   return std::chrono::duration<double>(CrowdClock::now() - start).count();
 }
 
-// Past so long, an honest entry, registration or a request of a connection that keeps up has waited longer than a
+// Past so long, an honest entry, registration or a request of an honest player in the game has waited longer than a
 // player waits for a login.
 constexpr double kHonestMostSeconds = 2;
 // The most that the kill waits, after the gathering, for the raiders to hold battles reported and unsettled.
@@ -991,8 +993,8 @@ class HonestVisits {
   int failed() const { return static_cast<int>(failures_.size()); }
   const std::vector<std::string>& failures() const { return failures_; }
 
-  // Why the run fails by this phase: a visit that failed, or an entry, a registration or a request of a connection
-  // that keeps up that waited past what a player waits; none where none did.
+  // Why the run fails by this phase: a visit that failed, or an entry or a registration that waited past what a player
+  // waits; none where none did.
   std::vector<std::string> overBounds() const {
     std::vector<std::string> over = failures_;
     const auto past = [&](std::string_view what, const std::vector<double>& took) {
@@ -1018,15 +1020,6 @@ class HonestVisits {
           during(server::Step::kKeptUpWaitWithinShare), during(server::Step::kTurn));
     }
     past("registrations", registrations_);
-    // An honest player's request after its login that comes while such a request of a connection within its share
-    // waits, as the honest player's connection is, waits as long, whether or not a visit came then. The crowd's own
-    // requests, of a source at its share, wait behind each other's and are told apart (`kept_up_wait`).
-    if (const double waited = mostMs(server::Step::kKeptUpWaitWithinShare); waited > kHonestMostSeconds * 1000) {
-      over.push_back(
-          fmt::format("{}: a request of a connection within its share that keeps up waited {:.2f} s for its read, by "
-                      "the server's step times",
-                      phase_, waited / 1000));
-    }
     return over;
   }
 
@@ -1082,6 +1075,71 @@ class HonestVisits {
   bench::StepWindow::Mosts mosts_{};
 };
 
+// An honest player in the game all through the run, from 127.0.0.1 as the visits come, who asks for its role once a
+// second as a client in the game asks for what it shows: each answer's wait, from the request to it, is what a player
+// in the game waits beside the crowd, told apart from the logins. It logs in and enters again after the kill, whose
+// absence of a server is not timed; a request left unanswered for as long as a player waits is.
+class HonestResident {
+ public:
+  HonestResident(int port, std::string account, std::string password)
+      : port_(port), account_(std::move(account)), password_(std::move(password)), thread_([this] { run(); }) {}
+  ~HonestResident() {
+    isEnding_ = true;
+    thread_.join();
+  }
+
+  struct Waits {
+    int entries = 0;
+    std::vector<double> answers;  // Seconds, in the order that they came.
+    int unanswered = 0;
+  };
+  Waits waits() const {
+    const std::lock_guard lock(mutex_);
+    return waits_;
+  }
+
+ private:
+  void run() {
+    while (!isEnding_) {
+      try {
+        RawClient client(port_);
+        if (client.enterExisting(account_, password_, CrowdClock::now() + kHonestWaits) == 0) {
+          std::this_thread::sleep_for(kVisitEvery / 10);
+          continue;
+        }
+        note([](Waits& waits) { ++waits.entries; });
+        while (!isEnding_) {
+          const auto asked = CrowdClock::now();
+          const auto deadline = asked + kHonestWaits;
+          if (!client.ask<GetRoleReply>(GetRoleRequest{}, deadline)) {
+            // Ended, as by the kill, or no answer in time, which is a wait past every bound.
+            if (CrowdClock::now() >= deadline) note([](Waits& waits) { ++waits.unanswered; });
+            break;
+          }
+          const double took = std::chrono::duration<double>(CrowdClock::now() - asked).count();
+          note([took](Waits& waits) { waits.answers.push_back(took); });
+          std::this_thread::sleep_until(asked + kVisitEvery);
+        }
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(kVisitEvery / 20);  // No server to take the connection, as after the kill.
+      }
+    }
+  }
+
+  void note(const std::function<void(Waits&)>& change) {
+    const std::lock_guard lock(mutex_);
+    change(waits_);
+  }
+
+  int port_;
+  std::string account_;
+  std::string password_;
+  mutable std::mutex mutex_;
+  Waits waits_;
+  std::atomic<bool> isEnding_ = false;
+  std::thread thread_;
+};
+
 void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   rlimit descriptors{};
   getrlimit(RLIMIT_NOFILE, &descriptors);
@@ -1116,6 +1174,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     std::vector<CrowdAccount> hoarding;
     make(hoarding, "hoard", shape.hoarders, server::Preset::kStarter);
     hoarders = hoarding;
+    made.addAccount(std::string(kResidentAccount), std::string(kHonestPassword), server::Preset::kStarter,
+                    std::string(kResidentAccount));
     std::vector<CrowdAccount> homes;  // Offline, for the raiders to find.
     make(homes, "home", shape.reporters + shape.claimers, server::Preset::kLate);
     for (int index = 0; index < kPlaceHolders; ++index) {
@@ -1142,7 +1202,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       for (const CrowdAccount& account : *kind) crowds.push_back(account.name);
     }
     bench::hashAtCost(made, crowds, std::string(kCrowdPassword), passwordCost);
-    bench::hashAtCost(made, {std::string(kHonestAccount)}, std::string(kHonestPassword), passwordCost);
+    bench::hashAtCost(made, {std::string(kHonestAccount), std::string(kResidentAccount)}, std::string(kHonestPassword),
+                      passwordCost);
     // The raiders', hoarders', tampered account's and place crowd's own stay quick: at the server's own cost the
     // members of one source, coming back as soon as they are ended, end each other's logins while they wait for their
     // checks, so that no raider got in within 90 s and the place crowd held some 50 places within the two minutes
@@ -1164,6 +1225,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::uintmax_t storeBefore = storeSize(server.home());
   const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const double residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
+  // A player in the game before the crowd comes, and after the kill again.
+  std::optional<HonestResident> resident(std::in_place, port, std::string(kResidentAccount),
+                                         std::string(kHonestPassword));
   const auto gathered = CrowdClock::now();
   // The place crowd makes all the new accounts that its addresses may while the rest gather, and holds its share of
   // the places from then on, through the kill.
@@ -1206,6 +1270,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     }
     killWaitedS = std::chrono::duration<double>(CrowdClock::now() - waitFrom).count();
   }
+  // What the player in the game waited for before the kill, or through the gathering.
+  const HonestResident::Waits residentsWaitsBefore = resident->waits();
   // The gathering's steps, of the first server where it is killed; the timed visits' count from here.
   gathering.note(steps.mostsSinceLast());
   const int reportsBeforeKill = crowd->counts().reports;
@@ -1217,9 +1283,6 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
   const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
   const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
-  // The requests of connections within their share, as the honest player's are, whose waits for their read the
-  // gathering timed.
-  const std::uint64_t keptUpWithinShareGathering = steps.countOf(server::Step::kKeptUpWaitWithinShare);
   const int tamperedBeforeKill = crowd->counts().tamperedBattles;
   const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
   double restart = 0;  // From the kill until the server says that it is ready again.
@@ -1280,6 +1343,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     std::this_thread::sleep_until(start + kVisitEvery);
   }
   timed.note(steps.mostsSinceLast());
+  const HonestResident::Waits residentAll = resident->waits();
+  resident.reset();
   const std::size_t unheldVisits = isKilled ? 1 : 0;
   const int placesLeastHeld =
       placesHeld.size() > unheldVisits ? std::ranges::min(placesHeld | std::views::drop(unheldVisits)) : 0;
@@ -1389,11 +1454,20 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["hoards_read_since_kill"] = hoardsReadSinceKill;
   state.counters["reports_in_flight_at_kill"] = reportsInFlightAtKill;
   state.counters["kill_waited_s"] = killWaitedS;
-  // Where the server was killed, the timed visits' count is of the server started again; else of the whole run.
-  const std::uint64_t keptUpWithinShareTimed =
-      steps.countOf(server::Step::kKeptUpWaitWithinShare) - (isKilled ? 0 : keptUpWithinShareGathering);
-  state.counters["gathering_kept_up_within_share"] = static_cast<double>(keptUpWithinShareGathering);
-  state.counters["timed_kept_up_within_share"] = static_cast<double>(keptUpWithinShareTimed);
+  // The player in the game: its requests' waits through the gathering, and through the timed visits, after the kill
+  // on the server started again.
+  const std::vector<double> residentGathering(residentsWaitsBefore.answers);
+  const std::vector<double> residentTimed(
+      residentAll.answers.begin() + static_cast<std::ptrdiff_t>(residentsWaitsBefore.answers.size()),
+      residentAll.answers.end());
+  const auto slowestOf = [](const std::vector<double>& took) { return took.empty() ? 0.0 : std::ranges::max(took); };
+  state.counters["resident_entries"] = residentAll.entries;
+  state.counters["gathering_resident_answers"] = static_cast<double>(residentGathering.size());
+  state.counters["gathering_resident_slowest_s"] = slowestOf(residentGathering);
+  state.counters["timed_resident_answers"] = static_cast<double>(residentTimed.size());
+  state.counters["timed_resident_slowest_s"] = slowestOf(residentTimed);
+  state.counters["resident_unanswered"] = residentAll.unanswered;
+
   // What the raiders' longest interim reports, and every other request of the crowd, left in the store.
   const std::uintmax_t storeAfter = storeSize(server.home());
   const auto grownMiB = [&](std::uintmax_t size) {
@@ -1490,10 +1564,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
          fmt::format("no raid in flight at the kill ({} reported and unsettled by the raiders' own count, after a "
                      "wait of {:.1f} s for them)",
                      reportsInFlightAtKill, killWaitedS));
-    // The bound on a request that keeps up holds where the honest player's requests are: a phase that timed none of
-    // a connection within its share measured nothing of it.
-    note(keptUpWithinShareGathering > 0, "no request of a connection within its share timed in the gathering");
-    note(keptUpWithinShareTimed > 0, "no request of a connection within its share timed in the timed visits");
+
     // A place crowd that did not hold its share when the honest player came, none of whose connections was turned
     // away for want of a place, or whose new accounts were never refused, measured nothing of the shares.
     note(placeAddresses == 0 || placesLeastHeld >= kPlacesLeastHeld,
@@ -1509,6 +1580,22 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     std::ranges::copy(phase->overBounds(), std::back_inserter(failures));
   }
   if (!counted) failures.emplace_back("the server counted no turn of its loop");
+  // A request of the player in the game waits as a player waits at the most, in each phase, and one that none was
+  // answered in measured nothing; the crowd's own requests' waits are the server's `kept_up_wait`, given apart.
+  for (const auto& [phase, took] : {std::pair{"gathering", &residentGathering}, std::pair{"timed", &residentTimed}}) {
+    if (took->empty()) {
+      failures.push_back(fmt::format("{}: no request of the honest player in the game was answered", phase));
+    } else if (const double slowest = slowestOf(*took); slowest > kHonestMostSeconds) {
+      failures.push_back(
+          fmt::format("{}: {} of {} requests of the honest player in the game waited over {:g} s, the slowest {:.2f} s",
+                      phase, std::ranges::count_if(*took, [](double seconds) { return seconds > kHonestMostSeconds; }),
+                      took->size(), kHonestMostSeconds, slowest));
+    }
+  }
+  if (residentAll.unanswered > 0) {
+    failures.push_back(fmt::format("{} requests of the honest player in the game had no answer within {} s",
+                                   residentAll.unanswered, kHonestWaits.count()));
+  }
   // The first entry from when the server listens again is held to what a player waits by the timed visits' bound;
   // with the program's start before it, too.
   if (killToFirstEntry > kHonestMostSeconds) {

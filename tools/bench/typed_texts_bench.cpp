@@ -46,10 +46,24 @@ struct RogueText {
   std::string signature, zone;
 };
 
+// A character cut short: the first bytes of a wide one, as a text cut by its bytes rather than its characters ends.
+std::string cutShort(std::string_view character, std::size_t bytes) { return std::string(character.substr(0, bytes)); }
+
 std::vector<RogueText> rogueTexts() {
-  return {{"Rogue\u202E", SEX_MALE, "\u202Eevil", "z"}, {"Rogue\xFF\xFE", SEX_MALE, "bad\xC0\xAF", "z"},
-          {"Rogue", 0, std::string(31, 's'), "z"},      {"Rogue", 7, "s", std::string(16, 'z')},
-          {"Roguelong", SEX_FEMALE, "line\nend", "z"},  {std::string("Ro\0gue", 6), SEX_MALE, "s", "zone\u200F"}};
+  std::string fullSignature, fullZone;
+  for (int index = 0; index < 22; ++index) fullSignature += "\u00E9";  // Two bytes each.
+  for (int index = 0; index < 9; ++index) fullZone += "\u5317";        // Three bytes each.
+  return {{"Rogue\u202E", SEX_MALE, "\u202Eevil", "z"},
+          {"Rogue\xFF\xFE", SEX_MALE, "bad\xC0\xAF", "z"},
+          {"Rogue", 0, std::string(31, 's'), "z"},
+          {"Rogue", 7, "s", std::string(16, 'z')},
+          {"Roguelong", SEX_FEMALE, "line\nend", "z"},
+          {std::string("Ro\0gue", 6), SEX_MALE, "s", "zone\u200F"},
+          // Cut at the text's end, and at the bounds: the name's eighth character, the signature's 45 bytes and the
+          // zone's 30.
+          {"Rogue" + cutShort("\u20AC", 2), SEX_MALE, "s" + cutShort("\u20AC", 1), "z"},
+          {"Rogueab" + cutShort("\u00E9", 1), SEX_FEMALE, fullSignature + cutShort("\u20AC", 1),
+           fullZone + cutShort("\u5317", 2)}};
 }
 
 // What the crowd heard: the namings refused, and those taken, which no rogue's should be.
