@@ -41,13 +41,14 @@ constexpr int kInTheHonestNetwork = 0;
 struct PlaceCrowdCounts {
   std::atomic<bool> isRegistering = true;
   std::atomic<int> registered = 0;
-  std::atomic<int> registrationsRefused = 0;
-  std::atomic<int> inGame = 0;       // Members in the game now.
-  std::atomic<int> mostInGame = 0;   // At any one time.
-  std::atomic<int> entries = 0;      // Since the start.
-  std::atomic<int> endings = 0;      // Of members' connections, by the server.
-  std::atomic<int> endedInGame = 0;  // Of those, of members in the game.
-  std::atomic<int> turnedAway = 0;   // Of those, ended before any answer: the server was full.
+  std::atomic<int> registrationsRefused = 0;     // By the server's answer.
+  std::atomic<int> registrationsUnanswered = 0;  // Connections turned away or ended before the answer.
+  std::atomic<int> inGame = 0;                   // Members in the game now.
+  std::atomic<int> mostInGame = 0;               // At any one time.
+  std::atomic<int> entries = 0;                  // Since the start.
+  std::atomic<int> endings = 0;                  // Of members' connections, by the server.
+  std::atomic<int> endedInGame = 0;              // Of those, of members in the game.
+  std::atomic<int> turnedAway = 0;               // Of those, ended before any answer: the server was full.
 };
 
 class PlaceCrowd {
@@ -91,7 +92,7 @@ class PlaceCrowd {
               ++counts_.registered;
               refusedInARow = 0;
             } else {
-              ++counts_.registrationsRefused;
+              ++(reply ? counts_.registrationsRefused : counts_.registrationsUnanswered);
               ++refusedInARow;
             }
           }
@@ -210,7 +211,9 @@ class PlaceCrowd {
             const auto reply = client.ask<RegisterReply>(
                 RegisterRequest{fmt::format("spread{}x{}", index, made), std::string(kPlaceCrowdPassword)},
                 Clock::now() + kLongestWait);
-            ++(reply && reply->result == FLAG_ACC_CREATE_SUCC ? counts_.registered : counts_.registrationsRefused);
+            ++(reply && reply->result == FLAG_ACC_CREATE_SUCC ? counts_.registered
+               : reply                                        ? counts_.registrationsRefused
+                                                              : counts_.registrationsUnanswered);
           }
         }
       });
@@ -319,10 +322,11 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
   }
 };
 
-// Waits until the crowd has registered and holds so many places in the game, for so long at most.
-inline bool placesHeld(const PlaceCrowdCounts& counts, int places, std::chrono::steady_clock::duration time) {
+// Waits until the crowd holds so many places in the game, and where asked has registered too, for so long at most.
+inline bool placesHeld(const PlaceCrowdCounts& counts, int places, std::chrono::steady_clock::duration time,
+                       bool hasRegistered = true) {
   for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;) {
-    if (!counts.isRegistering && counts.inGame >= places) return true;
+    if ((!hasRegistered || !counts.isRegistering) && counts.inGame >= places) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -1,6 +1,7 @@
 // How long an honest login takes on stockade-server at its default settings while 150 connections guess passwords and
 // 256 more sit idle; and how long an honest entry takes in a whole hostile crowd, with what the crowd costs the server
 // in memory and in log. The server runs as a program of its own, as a player meets it.
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -38,6 +39,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/game/attempts.h"
+#include "server/http/services.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
 #include "server/player/player.h"
@@ -265,6 +267,9 @@ struct CrowdShape {
   int guessers = 150;   // Guess the honest player's password.
   int loiterers = 512;  // Log in, each with an account of its own, beat, and never enter.
   int slowHttp = 3;     // Ask the services for a page, one byte every kHttpByteEvery.
+  // Upload the largest photo, all of its body but the last byte as fast as the services read it, and come back on a
+  // new connection as soon as they end it, through every life of the server.
+  int heldBodies = 32;
   // Enter and search every kRaidEvery, reporting each battle found with the longest interim report, signed rightly,
   // so that raids are always in flight, each settled by the next search: as many as the store's own measure has.
   int reporters = 50;
@@ -362,6 +367,9 @@ struct CrowdCounts {
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
   std::atomic<int> uploadsRefused = 0;
+  // Held bodies that got all but their last byte to the services, and of them those sent to a server started again.
+  std::atomic<int> bodiesHeld = 0;
+  std::atomic<int> bodiesHeldSinceKill = 0;
   std::atomic<int> tamperedBattles = 0;  // Its battles reported with a forged log, counted before they are sent.
   // By kind of member: its connections that the server ended once they were made, and of them those ended before any
   // answer came and those ended in the game; and the connections that were never made, with no server to take them.
@@ -437,12 +445,100 @@ class Tamperer {
   CrowdCounts& counts_;
 };
 
+// Connections that each send the services the heading of the largest upload and all of its body but the last byte, as
+// fast as they read it, and once ended come back on a new one at once, or a while later where the services were gone.
+// On a thread of their own, as sending so much would keep the rest of the crowd from its pace.
+class HeldBodies {
+ public:
+  HeldBodies(int httpPort, int count, CrowdCounts& counts)
+      : httpPort_(httpPort), upload_(heldUpload()), bodies_(static_cast<std::size_t>(count)), counts_(counts) {}
+
+  void run(const std::atomic<bool>& isEnding) {
+    if (bodies_.empty()) return;
+    for (Body& body : bodies_) begin(body);
+    std::vector<pollfd> watched(bodies_.size());
+    std::vector<char> dropped(16 << 10);
+    while (!isEnding) {
+      const auto now = CrowdClock::now();
+      for (std::size_t index = 0; index < bodies_.size(); ++index) {
+        const Body& body = bodies_[index];
+        const bool isWaiting = body.socket < 0;
+        watched[index] = {body.socket, static_cast<short>(POLLIN | (body.sent < upload_.size() ? POLLOUT : 0)), 0};
+        if (isWaiting && now >= body.comesBackAt) begin(bodies_[index]);
+      }
+      if (::poll(watched.data(), watched.size(), 10) < 0) continue;
+      for (std::size_t index = 0; index < bodies_.size(); ++index) {
+        Body& body = bodies_[index];
+        if (body.socket < 0 || watched[index].fd < 0) continue;
+        const short happened = watched[index].revents;
+        // The services answer a body before its end only to refuse it.
+        bool isEnded = (happened & (POLLERR | POLLHUP | POLLIN)) != 0;
+        if (!isEnded && (happened & POLLOUT) != 0) isEnded = !sendMore(body);
+        if (!isEnded) continue;
+        ::close(body.socket);
+        body.socket = -1;
+        // One that sent nothing found the services gone, as after a kill until they are back.
+        body.comesBackAt = now + (body.sent > 0 ? CrowdClock::duration::zero() : std::chrono::milliseconds(100));
+      }
+    }
+    for (Body& body : bodies_) {
+      if (body.socket >= 0) ::close(body.socket);
+    }
+  }
+
+ private:
+  struct Body {
+    int socket = -1;
+    std::size_t sent = 0;
+    int life = 0;  // Of the server, as it was made.
+    CrowdClock::time_point comesBackAt;
+  };
+
+  static std::string heldUpload() {
+    std::string upload = fmt::format(
+        "POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nX-File-Name: AndroidPlayerImage_1_1_big.jpg\r\n"
+        "Content-Length: {}\r\n\r\n",
+        server::HttpServices::kLargestUpload);
+    upload.append(server::HttpServices::kLargestUpload - 1, 'h');
+    return upload;
+  }
+
+  void begin(Body& body) {
+    body.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(static_cast<std::uint16_t>(httpPort_)),
+                              .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    ::connect(body.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    body.sent = 0;
+    body.life = counts_.life;
+  }
+
+  // False where the connection has gone.
+  bool sendMore(Body& body) {
+    while (body.sent < upload_.size()) {
+      const ssize_t sent =
+          ::send(body.socket, upload_.data() + body.sent, upload_.size() - body.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+      body.sent += static_cast<std::size_t>(sent);
+    }
+    ++counts_.bodiesHeld;
+    if (body.life > 0) ++counts_.bodiesHeldSinceKill;
+    return true;
+  }
+
+  int httpPort_;
+  std::string upload_;
+  std::vector<Body> bodies_;
+  CrowdCounts& counts_;
+};
+
 class Crowd {
  public:
   Crowd(int port, int httpPort, const CrowdShape& shape, const std::vector<CrowdAccount>& entering,
         const std::vector<CrowdAccount>& loitering, const std::vector<CrowdAccount>& raiding,
         const std::vector<CrowdAccount>& hoarding, const CrowdAccount& tampered, int honestId, CrowdCounts& counts)
       : tamperer_(port, httpPort, tampered, honestId, counts),
+        heldBodies_(httpPort, shape.heldBodies, counts),
         port_(port),
         httpPort_(httpPort),
         keys_(loadSettings()),
@@ -467,11 +563,13 @@ class Crowd {
     add(Kind::kHoarder, shape.hoarders, hoarding, 0);
     thread_ = std::thread([this] { run(); });
     tampering_ = std::thread([this] { tamperer_.run(isEnding_); });
+    holdingBodies_ = std::thread([this] { heldBodies_.run(isEnding_); });
   }
   ~Crowd() {
     isEnding_ = true;
     thread_.join();
     tampering_.join();
+    holdingBodies_.join();
   }
 
  private:
@@ -813,6 +911,7 @@ class Crowd {
   }
 
   Tamperer tamperer_;
+  HeldBodies heldBodies_;
   int port_;
   int httpPort_;
   Settings keys_;
@@ -825,6 +924,7 @@ class Crowd {
   std::atomic<bool> isEnding_ = false;
   std::thread thread_;
   std::thread tampering_;
+  std::thread holdingBodies_;
 };
 
 // The crowd in a process of its own, so that the measure shares no threads or cores' turns with it; killed when this
@@ -918,6 +1018,13 @@ constexpr int kPlacesLeastHeld = kPlaces / 2 - 48;
 // what a visit took or, after the kill, of what it held before: right after a start every login waits for its check.
 constexpr int kPlacesRefilled = kPlaces / 2 - 16;
 constexpr auto kPlacesFilled = std::chrono::seconds(120);
+// Each address of the place crowd keeps a few new accounts an hour of its own past its network's, so that 200 make
+// 1,200, each hashed at the server's own cost, more than a gathering of 20 s may see worked out. The crowd makes them
+// first, as the server has room for its registrations only before it is full, and the gathering goes on, the honest
+// player visiting, until the crowd has spent its registrations and holds its share, for so long past the time asked at
+// most: so the kill comes, as ever, with the place crowd at its share and its registrations' bound reached within the
+// first server's life.
+constexpr auto kLongestRegistering = std::chrono::seconds(240);
 
 // A new account from 127.0.0.1 on a connection of its own, as a newcomer makes it: the seconds that its answer took,
 // or how it failed.
@@ -941,7 +1048,7 @@ constexpr auto kLongestWaitForRaids = std::chrono::seconds(30);
 constexpr auto kVisitEvery = std::chrono::seconds(1);
 constexpr int kTimedVisits = 20;
 // Of the two hundred new accounts an hour that its address may make, the honest player's visits make so many at most
-// in a run, however long it gathers, so that none is refused for the hour's count.
+// in a run, however long it gathers, so that none is refused for the hour's count; past them a visit only enters.
 constexpr int kMostRegistrations = 150;
 
 // The honest player's visits in one phase of a run, the gathering or the timed visits after it: each an entry and,
@@ -1146,7 +1253,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   descriptors.rlim_cur = descriptors.rlim_max;
   setrlimit(RLIMIT_NOFILE, &descriptors);
 
-  const CrowdShape shape;
+  const CrowdShape shape{.heldBodies = static_cast<int>(state.range(4))};
   const LogsAllowed logsAllowed = LogsAllowed::ofTheLongest();
   std::vector<CrowdAccount> entering;
   std::vector<CrowdAccount> loitering;
@@ -1240,17 +1347,29 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const auto gathers = std::chrono::seconds(state.range(1));
   const int registersEvery = 1 + static_cast<int>(state.range(1) + kTimedVisits) / kMostRegistrations;
   int visits = 0;
-  const auto registers = [&] { return visits % registersEvery == 0; };
+  int registrationsAsked = 0;
+  const auto registers = [&] {
+    if (visits % registersEvery != 0 || registrationsAsked >= kMostRegistrations) return false;
+    ++registrationsAsked;
+    return true;
+  };
+  const bench::PlaceCrowdCounts& places = placeCrowd->counts();
+  const auto isPlaceCrowdSettled = [&] {
+    return placeAddresses == 0 || (!places.isRegistering && places.inGame >= kPlacesRefilled);
+  };
   HonestVisits gathering("gathering", gathered, steps);
   std::uintmax_t storeMost = storeBefore;
-  for (const auto end = CrowdClock::now() + gathers; CrowdClock::now() < end;) {
-    const auto next = CrowdClock::now() + kVisitEvery;
+  const auto gatheredAt = CrowdClock::now();
+  for (const auto end = gatheredAt + gathers, longest = end + kLongestRegistering;;) {
+    const auto now = CrowdClock::now();
+    if (now >= end && (isPlaceCrowdSettled() || now >= longest)) break;
+    const auto next = now + kVisitEvery;
     gathering.visit(port, ++visits, registers());
     storeMost = std::max(storeMost, storeSize(server.home()));
-    std::this_thread::sleep_until(std::min(next, end));
+    std::this_thread::sleep_until(CrowdClock::now() < end ? std::min(next, end) : next);
   }
+  const double gatheredS = std::chrono::duration<double>(CrowdClock::now() - gatheredAt).count();
   storeMost = std::max(storeMost, storeSize(server.home()));
-  const bench::PlaceCrowdCounts& places = placeCrowd->counts();
   if (placeAddresses > 0 && !bench::placesHeld(places, kPlacesRefilled, kPlacesFilled)) {
     failures.push_back(
         fmt::format("the place crowd {} and holds {} places in the game, not its share ({} at most; {} "
@@ -1339,7 +1458,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       firstMosts = timed.mosts();
     }
     state.SetIterationTime(took);
-    if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled);
+    if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled, false);
     std::this_thread::sleep_until(start + kVisitEvery);
   }
   timed.note(steps.mostsSinceLast());
@@ -1368,6 +1487,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int reports = counts.reports;
   const int tamperings = counts.tamperings;
   const int uploadsRefused = counts.uploadsRefused;
+  const int bodiesHeld = counts.bodiesHeld;
+  const int bodiesHeldSinceKill = counts.bodiesHeldSinceKill;
   const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
   state.counters["slowest_s"] = slowest;
   state.counters["first_s"] = first;  // After the kill, the first login after the start again.
@@ -1396,6 +1517,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["place_crowd_turned_away"] = placesTurnedAway;
   state.counters["place_crowd_endings"] = placesEndings;
   state.counters["place_crowd_registered"] = places.registered.load();
+  state.counters["place_crowd_registrations_unanswered"] = places.registrationsUnanswered.load();
+  state.counters["gathered_s"] = gatheredS;
   state.counters["place_crowd_registrations_refused"] = placesRegistrationsRefused;
   state.counters["failed"] = failed;
   state.counters["peak_resident_MiB"] = bench::memoryMiBOf(server.process().id(), "VmHWM:");
@@ -1448,6 +1571,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["tamperings"] = tamperings;
   state.counters["tampered_battles"] = counts.tamperedBattles.load();
   state.counters["foreign_uploads_refused"] = uploadsRefused;
+  state.counters["bodies_held"] = bodiesHeld;
+  state.counters["bodies_held_since_kill"] = bodiesHeldSinceKill;
   state.counters["hoarders_ended"] = counts.hoardersEnded.load();
   state.counters["hoards_read"] = counts.hoardsRead.load();
   const int hoardsReadSinceKill = counts.hoardsReadSinceKill;
@@ -1491,10 +1616,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.counters["store_pages_MiB_" + table.name] = table.pagesMiB;
     if (table.rowsMiB > 0) state.counters["store_rows_MiB_" + table.name] = table.rowsMiB;
   }
+  // Each network may make so many, and each of its addresses a few of its own past them: the honest player's of
+  // 127.0.0.1 and the place crowd's, of the honest network's 127.0.0.2 or of 127.0.1.0/24.
+  using NewAccounts = server::NewAccountsBySource;
   const int makingNetworks = placeAddresses > 1 ? 2 : 1;
-  const bench::StoreCeiling storeCeiling{.attackers = shape.reporters + shape.claimers + 1,
-                                         .defenders = keptStore.namedPlayers,
-                                         .newAccounts = makingNetworks * server::NewAccountsBySource::kPerNetwork};
+  const int makingAddresses = 1 + std::min(placeAddresses, 256);
+  const bench::StoreCeiling storeCeiling{
+      .attackers = shape.reporters + shape.claimers + 1,
+      .defenders = keptStore.namedPlayers,
+      .newAccounts = makingNetworks * NewAccounts::kPerNetwork + makingAddresses * NewAccounts::kOwnPerAddress};
   const std::string storeOver =
       bench::storeOverBounds(keptStore, storeCeiling, grownMiB(std::max(storeMost, storeAfter)));
   state.counters["store_ceiling_MiB"] = storeCeiling.mib(keptStore);
@@ -1552,6 +1682,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                      "thread {:.0f} % of the time",
                      claims, claimsAnswered, claimingConnections, 100 * fighting / crowdSeconds));
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
+    // The held bodies fill the services' room in each life of the server.
+    note(shape.heldBodies == 0 || bodiesHeld > 0, "no held body got all but its last byte to the services");
+    note(!isKilled || shape.heldBodies == 0 || bodiesHeldSinceKill > 0,
+         "no held body got all but its last byte to the services after the kill");
     note(hoardsReadBeforeKill >= shape.hoarders,
          fmt::format("{} hoarders' frames read before the kill, fewer than the {} hoarders", hoardsReadBeforeKill,
                      shape.hoarders));
@@ -1646,14 +1780,16 @@ BENCHMARK(BM_HonestEntryInAHostileCrowd)
     // Whether the server is killed and started again once the crowd has gathered, and the seconds that it gathers for
     // first; the longest shows what a crowd whose raiders report the longest interim reports leaves in the store. And
     // the addresses from which the place crowd comes: 200 of 127.0.1.0/24, or 127.0.0.2 of the honest player's own
-    // network. And the cost of the accounts' password hashes: the quick one, or the server's own.
-    ->ArgNames({"killed", "gathers_s", "place_addresses", "password_cost"})
-    ->Args({0, 20, 200, 2})
-    ->Args({1, 20, 200, 2})
-    ->Args({0, 180, 200, 2})
-    ->Args({0, 20, 1, 2})
-    ->Args({1, 20, 1, 2})
-    ->Args({1, 20, 200, 15})
+    // network. And the cost of the accounts' password hashes: the quick one, or the server's own. And the clients that
+    // hold the largest upload's body but its last byte at the services, none to tell what they add.
+    ->ArgNames({"killed", "gathers_s", "place_addresses", "password_cost", "held_bodies"})
+    ->Args({0, 20, 200, 2, 32})
+    ->Args({1, 20, 200, 2, 32})
+    ->Args({0, 180, 200, 2, 32})
+    ->Args({0, 20, 1, 2, 32})
+    ->Args({1, 20, 1, 2, 32})
+    ->Args({1, 20, 200, 15, 32})
+    ->Args({1, 20, 200, 2, 0})
     ->UseManualTime()
     ->Iterations(kTimedVisits)
     ->Unit(benchmark::kMillisecond);
