@@ -105,6 +105,11 @@ void HeldForOthers::giveBack(std::size_t bytes) {
 }
 
 // Under the lock, so that the table's figures are of one moment.
+std::size_t HeldForOthers::inLine() const {
+  const std::scoped_lock lock(mutex_);
+  return static_cast<std::size_t>(nextInLine_ - served_);
+}
+
 void HeldForOthers::publish() { noteHeld(frames_, scratch_); }
 
 }  // namespace stockade::server

@@ -38,6 +38,8 @@ class HeldForOthers final : public HashScratch {
   void clearWakeup() { wakeup_.clear(); }
 
   std::size_t scratch() const;
+  // Hashes that wait for their turn in line, the one at its head among them.
+  std::size_t inLine() const;
   // From now on no hash waits, as the loop that would make room for it is going.
   void end();
 

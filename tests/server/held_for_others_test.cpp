@@ -79,7 +79,8 @@ TEST(HeldForOthers, HashesTakeRoomInTheOrderInWhichTheyAsk) {
       const std::scoped_lock lock(orderMutex);
       order.push_back(hash);
     });
-    std::this_thread::sleep_for(10ms);  // The next asks once this one waits.
+    // The next asks once this one waits.
+    ASSERT_TRUE(eventually([&] { return held.inLine() == static_cast<std::size_t>(hash + 1); }));
   }
   // They wait for one another, not for the frames, which keep what the hashes leave them.
   EXPECT_EQ(held.framesBound(), 4 * kMiB);
