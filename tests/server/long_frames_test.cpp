@@ -453,7 +453,9 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
 // claims falsely a short log of a large army at once; the raider's next check, sent once all theirs wait for their
 // fights, goes before every one of them that a thread had not taken yet, as their vouching stands for no such fight.
 TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSizeHeld) {
-  constexpr int kRogues = 24;
+  // Enough that the fights which the threads finish while the loop reads the raider's check, as many as a busy
+  // machine's cores make, stay well within the third.
+  constexpr int kRogues = 48;
   constexpr int kTroops = 2;
   constexpr int kCostlyTroops = 100;
   constexpr int kRaiderRaids = 4;
