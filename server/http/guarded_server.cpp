@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <memory>
 
@@ -91,6 +93,40 @@ End endOf(const sockaddr_storage& address) {
   return end;
 }
 
+// A file that an answer is read from, open until its last piece is in hand.
+class OpenFile {
+ public:
+  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() { ::close(descriptor_); }
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// What an answer writes after what it has in hand, in order: bytes of its own, or a stretch of its file, read as it
+// comes to be written.
+struct Later {
+  std::string bytes;
+  std::shared_ptr<const OpenFile> file;  // Absent for bytes of its own.
+  std::size_t offset = 0;
+  std::size_t length = 0;
+
+  std::size_t size() const { return file ? length : bytes.size(); }
+};
+
+// Of the file whose bytes the library writes on this thread now: where in it. The library is given stand-ins to
+// write in their place, which the stream takes for the stretch of the file that they stand for.
+struct FileWrittenHere {
+  std::shared_ptr<const OpenFile> file;
+  std::size_t offset = 0;
+};
+thread_local std::optional<FileWrittenHere> fileWrittenHere;
+constexpr std::size_t kStandInsAtOnce = 64 << 10;
+constexpr char kStandIns[kStandInsAtOnce] = {};
+
 // Hands the library a request that has come whole, and keeps the answer that it writes, for the room to write. The
 // request ends where the room found its end: a worker never waits for a client, to send or to take, so a heading that
 // the library reads otherwise than the room did makes a short request, not a slow one.
@@ -116,7 +152,22 @@ class AnsweringStream final : public httplib::Stream {
   }
 
   ssize_t write(const char* bytes, size_t size) override {
-    answer_.append(bytes, size);
+    if (fileWrittenHere) {
+      FileWrittenHere& file = *fileWrittenHere;
+      if (!later_.empty() && later_.back().file == file.file &&
+          later_.back().offset + later_.back().length == file.offset) {
+        later_.back().length += size;
+      } else {
+        later_.push_back({.file = file.file, .offset = file.offset, .length = size});
+      }
+      file.offset += size;
+    } else if (later_.empty()) {
+      answer_.append(bytes, size);
+    } else if (!later_.back().file) {
+      later_.back().bytes.append(bytes, size);
+    } else {
+      later_.push_back({.bytes = std::string(bytes, size)});
+    }
     return static_cast<ssize_t>(size);
   }
 
@@ -130,7 +181,8 @@ class AnsweringStream final : public httplib::Stream {
   }
   socket_t socket() const override { return socket_; }
 
-  std::string takeAnswer() { return std::move(answer_); }
+  // What it wrote first, and what comes after it, read from a file in part.
+  std::pair<std::string, std::deque<Later>> takeAnswer() { return {std::move(answer_), std::move(later_)}; }
 
  private:
   int socket_;
@@ -139,6 +191,7 @@ class AnsweringStream final : public httplib::Stream {
   const End& peer_;
   const End& local_;
   std::string answer_;
+  std::deque<Later> later_;
 };
 
 void closeSocket(int socket) {
@@ -185,15 +238,24 @@ bool GuardedServer::isPutOff(const Waiting& waiting) {
   return waiting.putOff > 0 && !waiting.isPassedOn && Clock::now() < waiting.putOffUntil;
 }
 
+// An answer as it was made, before any of it is written.
+struct GuardedServer::Made {
+  std::string bytes;
+  std::deque<Later> later;
+};
+
 struct GuardedServer::Answer {
   int socket = -1;
-  std::string bytes;
+  std::string bytes;  // In hand, and counted in what is held.
   std::size_t written = 0;
+  std::deque<Later> later;      // Still to be taken in hand,
+  std::size_t laterLength = 0;  // and its length.
   Clock::time_point writtenBy;
   Clock::time_point takenAt;  // When its client last took some of it, or it came.
   bool isLingering = false;   // It has all gone, and the connection waits for its client to close.
 
-  std::size_t left() const { return bytes.size() - written; }
+  std::size_t inHand() const { return bytes.size() - written; }
+  std::size_t left() const { return inHand() + laterLength; }
 };
 
 namespace {
@@ -262,6 +324,8 @@ int GuardedServer::start(const std::string& host, int port) {
   localPort_ = local.port;
   localAddress_ = bound;
   mostWaiting_ = limits_.mostWaiting.value_or(mostWaitingByDescriptors());
+  // The library writes a provided answer only while it holds a listener of its own, as it would were it listening.
+  svr_sock_ = listener_;
   workers_.emplace(limits_.threads);
   room_ = std::thread([this] { watch(); });
   return ntohs(address.sin_port);
@@ -279,6 +343,7 @@ void GuardedServer::stop() {
   isAnswered_ = true;
   wake();
   if (room_.joinable()) room_.join();
+  svr_sock_ = INVALID_SOCKET;
   if (listener_ >= 0) ::close(listener_);
 }
 
@@ -458,7 +523,9 @@ void GuardedServer::takeAnswers(std::vector<Answer>& answers, Clock::time_point 
 // (`linger`), or by the connection's, and either sends what waits. What must wait for room goes without waiting.
 bool GuardedServer::writeMore(Answer& answer, Clock::time_point now) {
   while (answer.left() > 0) {
-    const ssize_t count = ::send(answer.socket, answer.bytes.data() + answer.written, answer.left(),
+    // One whose file gives out cannot go.
+    if (answer.written == answer.bytes.size() && !takeMoreInHand(answer)) return true;
+    const ssize_t count = ::send(answer.socket, answer.bytes.data() + answer.written, answer.inHand(),
                                  MSG_NOSIGNAL | MSG_DONTWAIT | MSG_MORE);
     if (count > 0) {
       answer.written += static_cast<std::size_t>(count);
@@ -469,6 +536,33 @@ bool GuardedServer::writeMore(Answer& answer, Clock::time_point now) {
       return count < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
     }
   }
+  return true;
+}
+
+bool GuardedServer::takeMoreInHand(Answer& answer) {
+  Later& next = answer.later.front();
+  held_ -= answer.bytes.size();
+  answer.written = 0;
+  if (!next.file) {
+    answer.bytes = std::move(next.bytes);
+  } else {
+    answer.bytes.resize(std::min(next.length, kFilePiece));
+    for (std::size_t read = 0; read < answer.bytes.size();) {
+      const ssize_t count = ::pread(next.file->descriptor(), answer.bytes.data() + read, answer.bytes.size() - read,
+                                    static_cast<off_t>(next.offset + read));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) {
+        answer.bytes = {};
+        return false;
+      }
+      read += static_cast<std::size_t>(count);
+    }
+    next.offset += answer.bytes.size();
+    next.length -= answer.bytes.size();
+  }
+  held_ += answer.bytes.size();
+  answer.laterLength -= answer.bytes.size();
+  if (next.size() == 0 || !next.file) answer.later.pop_front();
   return true;
 }
 
@@ -753,9 +847,9 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
       }
     }
   }
-  std::string answer =
-      settled ? std::string(*settled)
-              : (isPassedOnFromHere ? std::string() : answerOf(waiting.socket, waiting.request.view(), waiting.peer));
+  Made answer = settled
+                    ? Made{.bytes = std::string(*settled)}
+                    : (isPassedOnFromHere ? Made{} : answerOf(waiting.socket, waiting.request.view(), waiting.peer));
   isWhereRead = false;
   if (isPassedOnFromHere) {
     waiting.isPassedOn = true;
@@ -767,7 +861,7 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   return true;
 }
 
-std::string GuardedServer::answerOf(int socket, std::string_view request, const sockaddr_storage& peer) {
+GuardedServer::Made GuardedServer::answerOf(int socket, std::string_view request, const sockaddr_storage& peer) {
   const End from = endOf(peer);
   const End local{localIp_, localPort_};
   AnsweringStream stream(socket, request, from, local);
@@ -776,7 +870,8 @@ std::string GuardedServer::answerOf(int socket, std::string_view request, const 
   bodyServedHere = request.substr(std::min(request.size(), request.find(kEndOfHeading) + kEndOfHeading.size()));
   process_request(stream, true, isClosed, {});
   bodyServedHere = {};
-  return stream.takeAnswer();
+  auto [bytes, later] = stream.takeAnswer();
+  return {.bytes = std::move(bytes), .later = std::move(later)};
 }
 
 void GuardedServer::PostHoldingBodyOnce(const std::string& pattern, HandlerWithBody handler) {
@@ -786,10 +881,43 @@ void GuardedServer::PostHoldingBodyOnce(const std::string& pattern, HandlerWithB
                                       const httplib::ContentReader&) { handler(request, response, bodyServedHere); });
 }
 
-std::optional<GuardedServer::Answer> GuardedServer::writeAtOnce(int socket, std::string bytes,
-                                                                std::size_t requestSize) {
+bool GuardedServer::answerWithFile(httplib::Response& response, const std::string& path, std::size_t largest) {
+  // Not held up by a path that names a pipe, which is refused as no plain file.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  auto file = std::make_shared<const OpenFile>(descriptor);
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::size_t>(status.st_size) > largest) {
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(status.st_size);
+  // The library gives an empty provided answer no length.
+  if (length == 0) {
+    response.set_content(std::string(), "application/octet-stream");
+    return true;
+  }
+  // An octet stream, which the library does not compress: what it writes of the provided bytes reaches the stream as
+  // the provider wrote it, stand-ins and all.
+  response.set_content_provider(
+      length, "application/octet-stream",
+      [file = std::move(file)](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+        fileWrittenHere = FileWrittenHere{file, offset};
+        const bool isWritten = sink.write(kStandIns, std::min(wanted, kStandInsAtOnce));
+        fileWrittenHere.reset();
+        return isWritten;
+      });
+  return true;
+}
+
+std::optional<GuardedServer::Answer> GuardedServer::writeAtOnce(int socket, Made made, std::size_t requestSize) {
   const Clock::time_point now = Clock::now();
-  Answer answer{.socket = socket, .bytes = std::move(bytes), .writtenBy = now + limits_.answerWithin, .takenAt = now};
+  Answer answer{.socket = socket,
+                .bytes = std::move(made.bytes),
+                .later = std::move(made.later),
+                .writtenBy = now + limits_.answerWithin,
+                .takenAt = now};
+  for (const Later& later : answer.later) answer.laterLength += later.size();
   held_ += answer.bytes.size();
   held_ -= requestSize;
   if (writeMore(answer, now) && !linger(answer, now)) {

@@ -113,6 +113,14 @@ class GuardedServer final : private httplib::Server {
   using HandlerWithBody = std::function<void(const httplib::Request&, httplib::Response&, std::string_view body)>;
   void PostHoldingBodyOnce(const std::string& pattern, HandlerWithBody handler);
 
+  // From a handler: answers with the bytes of the file, as an octet stream, its length given before them as the library
+  // would give it; they are read a piece at a time as the client takes them, so that what an answer holds is the piece
+  // in hand however long the file, counted in what is held like any other answer. False, and nothing answered, where
+  // the path names no plain file or one longer than `largest`.
+  static bool answerWithFile(httplib::Response& response, const std::string& path, std::size_t largest);
+  // The most that an answer read from its file holds at once.
+  static constexpr std::size_t kFilePiece = 64 << 10;
+
   // Closes the listener and those that wait, and returns once the requests that were whole are answered, each answer
   // written within a second from then.
   void stop();
@@ -120,6 +128,7 @@ class GuardedServer final : private httplib::Server {
  private:
   struct Waiting;
   struct Answer;
+  struct Made;
   struct ServedWhereRead {
     std::string method;
     PathTest isServed;
@@ -139,9 +148,12 @@ class GuardedServer final : private httplib::Server {
   // Serves a whole request of a path named for it where it was read; false where it is not one, or is passed on.
   bool answeredWhereRead(Waiting& waiting);
   // The library's answer to a whole request, served on this thread.
-  std::string answerOf(int socket, std::string_view request, const sockaddr_storage& peer);
+  Made answerOf(int socket, std::string_view request, const sockaddr_storage& peer);
   // Writes what the client takes of an answer at once; the rest, or the wait for its client to close, is the room's.
-  std::optional<Answer> writeAtOnce(int socket, std::string bytes, std::size_t requestSize);
+  std::optional<Answer> writeAtOnce(int socket, Made made, std::size_t requestSize);
+  // Once what an answer has in hand has all gone: takes its next bytes in hand, reading a piece of its file where they
+  // come from one; false where the file gives fewer than it did.
+  bool takeMoreInHand(Answer& answer);
   void end(Waiting& waiting);
   // Ends so many of those that wait, which the room keeps in the order of their arrival: those that have sent nothing
   // first, the oldest first, then the oldest of those still being read or waiting for a worker, and those that their

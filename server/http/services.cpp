@@ -86,11 +86,9 @@ void answerText(Response& response, const std::string& text) {
   response.set_content(text, "text/plain; charset=utf-8");
 }
 
+// Read as its client takes it, so that a download holds a piece of its file, never the whole of it.
 void answerFile(Response& response, const fs::path& folder, const std::string& name) {
-  const auto content = isPlainFileName(name) ? readWholeFile(folder / name, kLargestUpdate) : std::nullopt;
-  if (content) {
-    response.set_content(*content, "application/octet-stream");
-  } else {
+  if (!isPlainFileName(name) || !GuardedServer::answerWithFile(response, (folder / name).string(), kLargestUpdate)) {
     response.status = kNotFound;
   }
 }

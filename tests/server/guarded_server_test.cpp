@@ -6,13 +6,19 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string_view>
 
 #include "foundation/text/text_tools.h"
+#include "platform/storage/files.h"
 #include "server/http/guarded_server.h"
 #include "server/net/sockets.h"
+#include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
 
@@ -27,6 +33,7 @@ using testing::StartsWith;
 constexpr std::size_t kLargestBody = 1024;
 // More than the system takes of an answer that its client does not read.
 constexpr std::size_t kLargeAnswer = 16 << 20;
+constexpr std::size_t kLargestFile = 32 << 20;
 
 class Guarded : public testing::Test {
  protected:
@@ -45,6 +52,19 @@ class Guarded : public testing::Test {
           response.set_content(fmt::format("{} {}", body.size(), request.body.empty() ? "held once" : "copied"),
                                "text/plain");
         });
+    // A file of the folder read as its client takes it, and the same read whole.
+    server->Get("/file/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+      if (!GuardedServer::answerWithFile(response, (files / request.matches[1].str()).string(), kLargestFile)) {
+        response.status = 404;
+      }
+    });
+    server->Get("/whole/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+      if (const auto content = readWholeFile(files / request.matches[1].str(), kLargestFile)) {
+        response.set_content(*content, "application/octet-stream");
+      } else {
+        response.status = 404;
+      }
+    });
     server->Get("/large", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kLargeAnswer, 'l'), "text/plain");
     });
@@ -84,7 +104,22 @@ class Guarded : public testing::Test {
   bool isReleased = false;
   std::optional<GuardedServer> server;
   int port = 0;
+  TempFolder files;
 };
+
+// A file whose every piece differs, so that a piece written twice or out of its place shows.
+std::string numbered(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t index = 0; index < size; index += 4) {
+    const auto number = static_cast<std::uint32_t>(index / 4);
+    std::memcpy(bytes.data() + index, &number, std::min<std::size_t>(4, size - index));
+  }
+  return bytes;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // It hands the library whole requests through a stream of its own, which another version may read otherwise.
 TEST(GuardedServer, IsWrittenForTheLibraryItIsBuiltWith) {
@@ -262,6 +297,80 @@ TEST_F(Guarded, ALargeAnswerThatItsClientTakesKeepsNobodyWaiting) {
   while (status.wait_for(10ms) != std::future_status::ready) take();
   EXPECT_EQ(status.get(), 200);
   EXPECT_LT(taken, kLargeAnswer);  // It was still being taken.
+}
+
+// A file's answer is the very answer that the library gives the file read whole, heading and all, for the whole of
+// it or a range within it, and a path that names no plain file, or one too long, is answered as none. (Of several
+// ranges the library gives the parts of a provided answer no total length, and a range past the end it gives the
+// length asked for, which the answer ends short of: no client of ours asks for a range.)
+TEST_F(Guarded, AFileReadAsItsClientTakesItIsAnsweredAsTheWholeOfItWouldBe) {
+  start({});
+  writeFile(files / "large", numbered(3 * GuardedServer::kFilePiece + 5));
+  writeFile(files / "one", "1");
+  writeFile(files / "empty", "");
+  writeFile(files / "too-long", std::string(kLargestFile + 1, 't'));
+  std::filesystem::create_directory(files / "folder");
+  ASSERT_EQ(::mkfifo((files / "pipe").c_str(), 0600), 0);
+  for (const auto& [name, heading] :
+       std::vector<std::pair<std::string, std::string>>{{"large", ""},
+                                                        {"one", ""},
+                                                        {"empty", ""},
+                                                        {"large", "Range: bytes=100-150000\r\n"},
+                                                        {"large", "Range: bytes=-7\r\n"},
+                                                        {"missing", ""},
+                                                        {"folder", ""},
+                                                        {"pipe", ""},
+                                                        {"too-long", ""}}) {
+    const auto answerTo = [&](const char* kind) {
+      RawHttp client(port);
+      client.write(fmt::format("GET /{}/{} HTTP/1.1\r\n{}\r\n", kind, name, heading));
+      return client.answer(5s);
+    };
+    const std::string whole = answerTo("whole");
+    const std::string read = answerTo("file");
+    EXPECT_THAT(whole, StartsWith(name == "missing" || name == "folder" || name == "pipe" || name == "too-long"
+                                      ? "HTTP/1.1 404"
+                                      : "HTTP/1.1 20"))
+        << name;
+    EXPECT_TRUE(read == whole) << name << " " << heading << ": " << read.size() << " bytes against " << whole.size();
+  }
+}
+
+// Downloads of a large file whose clients take nothing hold a piece each, well within the bound: none makes way, and
+// each takes the whole file once it reads. The file read whole held all of it, and they made way for each other.
+TEST_F(Guarded, DeafDownloadsOfALargeFileHoldAPieceEachAndGetAllOfItOnceTheyRead) {
+  constexpr int kDeaf = 6;
+  start({.mostHeld = 2 * kDeaf * GuardedServer::kFilePiece});
+  const std::string large = numbered(kLargeAnswer);
+  writeFile(files / "large", large);
+  std::vector<RawHttp> deaf;
+  for (int count = 0; count < kDeaf; ++count) deaf.emplace_back(port).write("GET /file/large HTTP/1.1\r\n\r\n");
+  std::this_thread::sleep_for(1s);  // Long past the time after which those that take nothing make way at the bound.
+  RawHttp next(port);
+  next.write("GET /hello HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(next.status(3s), 200);
+  for (RawHttp& download : deaf) {
+    const std::string answer = download.answer(10s);
+    ASSERT_THAT(answer, StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(answer, HasSubstr(fmt::format("Content-Length: {}\r\n", kLargeAnswer)));
+    EXPECT_TRUE(answer.ends_with(large)) << answer.size();
+  }
+}
+
+// A file cut short while its answer is on its way ends the answer where it gives out, rather than leaving its client
+// waiting for the rest.
+TEST_F(Guarded, AFileCutShortOnItsWayEndsItsAnswer) {
+  start({});
+  writeFile(files / "large", numbered(kLargeAnswer));
+  RawHttp deaf(port);
+  deaf.write("GET /file/large HTTP/1.1\r\n\r\n");
+  std::this_thread::sleep_for(200ms);
+  std::filesystem::resize_file(files / "large", kLargeAnswer / 2);
+  const auto from = std::chrono::steady_clock::now();
+  const std::string answer = deaf.answer(5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - from, 4s);
+  EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+  EXPECT_LT(answer.size(), kLargeAnswer);
 }
 
 // What all requests hold until they are answered is bounded: past it their bodies wait, and are read again as soon

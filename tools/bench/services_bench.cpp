@@ -1310,5 +1310,167 @@ BENCHMARK(BM_ServicesBesideHeldBodies)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+struct DeafDownloadsCounts {
+  std::atomic<int> begun = 0;
+  std::atomic<int> answered = 0;     // Whose answer had begun to come when they left.
+  std::atomic<int> endedSooner = 0;  // By the server, before they would have left.
+};
+
+constexpr auto kDeafFor = std::chrono::seconds(1);  // Each download stays so long, taking nothing, and comes back.
+constexpr int kDeafReceiving = 4 << 10;             // What each takes into its system's room, and no more.
+
+// So many connections download the request's file and never read a byte of it; each closes after a while, or once the
+// server ends it, and downloads it again at once. Only calls that are safe in the child of a process with threads are
+// made here.
+void downloadDeafly(int port, int count, const std::string& request, DeafDownloadsCounts& counts) {
+  struct Download {
+    int socket = -1;
+    Clock::time_point begunAt;
+    bool isAnswered = false;
+  };
+  const auto begin = [&](Download& download) {
+    download.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::setsockopt(download.socket, SOL_SOCKET, SO_RCVBUF, &kDeafReceiving, sizeof kDeafReceiving);
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(static_cast<std::uint16_t>(port)),
+                              .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    if (::connect(download.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      ::send(download.socket, request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    download.begunAt = Clock::now();
+    download.isAnswered = false;
+    counts.begun.fetch_add(1, std::memory_order_relaxed);
+  };
+  std::vector<Download> downloads(static_cast<std::size_t>(count));
+  for (Download& download : downloads) begin(download);
+  std::vector<pollfd> watched(downloads.size());
+  for (;;) {
+    for (std::size_t index = 0; index < downloads.size(); ++index) {
+      // Once its answer has begun, only its end is watched for, as what came stays unread.
+      watched[index] = {downloads[index].socket, static_cast<short>(downloads[index].isAnswered ? POLLRDHUP : POLLIN),
+                        0};
+    }
+    if (::poll(watched.data(), watched.size(), 50) < 0) continue;
+    const auto now = Clock::now();
+    for (std::size_t index = 0; index < downloads.size(); ++index) {
+      Download& download = downloads[index];
+      const bool isEnded = (watched[index].revents & (POLLERR | POLLHUP | POLLRDHUP)) != 0;
+      if (!isEnded && (watched[index].revents & POLLIN) != 0) download.isAnswered = true;
+      if (!isEnded && now - download.begunAt < kDeafFor) continue;
+      if (isEnded) counts.endedSooner.fetch_add(1, std::memory_order_relaxed);
+      if (download.isAnswered) counts.answered.fetch_add(1, std::memory_order_relaxed);
+      ::close(download.socket);  // What came unread resets the connection.
+      begin(download);
+    }
+  }
+}
+
+constexpr auto kDeafDownloadsFor = std::chrono::seconds(10);
+
+// So many connections, in a process of their own, download the largest photo, as anyone may upload their own, and
+// never read, each coming back at once when it is ended and after a second if not: the server's resident memory
+// (sampled every 50 ms, and its high-water mark) and its allocated bytes by its own count, before, among the downloads
+// and 3 s after they have gone, and how many downloads were answered and ended.
+void BM_ServicesBesideDeafDownloads(benchmark::State& state) {
+  raiseDescriptorLimit();
+  const int count = static_cast<int>(state.range(0));
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [](const std::filesystem::path& home) {
+    std::filesystem::create_directories(home / "photo");
+    std::ofstream(home / "photo" / kPhotoName, std::ios::binary) << std::string(kLargePhoto, 'p');
+  });
+  const pid_t serverId = server.process().id();
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  server::HeldTally& tally = *steps.held();
+  const auto allocatedMiB = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // It counts a few times a second.
+    return static_cast<double>(tally.allocated) / kMiB;
+  };
+  const std::string request =
+      fmt::format("GET /1/photo/download?imgname={}&key={} HTTP/1.1\r\nHost: here\r\n\r\n", kPhotoName,
+                  util::MD5String(shared.HTTPREQUEST_MD5 + std::string(kPhotoName)));
+  // The photo is there to be had whole, by a client that reads.
+  {
+    RawHttp whole(port);
+    if (!whole.write(request) || whole.answer(kLongestWait).size() < kLargePhoto) {
+      return state.SkipWithError("the photo was not downloaded whole before the crowd came");
+    }
+  }
+  double before = 0, most = 0, after = 0, allocatedBefore = 0, allocatedMost = 0, allocatedAfter = 0;
+  int begun = 0, answered = 0, endedSooner = 0;
+  for (auto _ : state) {
+    before = residentMiBOf(serverId, "VmRSS:");
+    allocatedBefore = allocatedMiB();
+    tally.mostAllocated.store(0);
+    {
+      ForkedCrowd<DeafDownloadsCounts> crowd(
+          count > 0, [&](DeafDownloadsCounts& counts) { downloadDeafly(port, count, request, counts); });
+      const auto start = Clock::now();
+      while (Clock::now() - start < kDeafDownloadsFor) {
+        most = std::max(most, residentMiBOf(serverId, "VmRSS:"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      allocatedMost = static_cast<double>(tally.mostAllocated) / kMiB;
+      begun = crowd.counts().begun.load();
+      answered = crowd.counts().answered.load();
+      endedSooner = crowd.counts().endedSooner.load();
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    after = residentMiBOf(serverId, "VmRSS:");
+    allocatedAfter = allocatedMiB();
+  }
+  const double highWater = residentMiBOf(serverId, "VmHWM:");
+  state.counters["resident_before_MiB"] = before;
+  state.counters["resident_most_MiB"] = most;
+  state.counters["high_water_MiB"] = highWater;
+  state.counters["resident_after_MiB"] = after;
+  state.counters["allocated_before_MiB"] = allocatedBefore;
+  state.counters["allocated_most_MiB"] = allocatedMost;
+  state.counters["allocated_after_MiB"] = allocatedAfter;
+  state.counters["downloads_begun"] = begun;
+  state.counters["downloads_answered"] = answered;
+  state.counters["downloads_ended_sooner"] = endedSooner;
+  // What the services may hold of downloads beyond the rest of the server: their bound, a piece of the file (64 KiB)
+  // for each of their three workers making an answer past it, and the headings of a full room still to come.
+  constexpr double kServicesShareMiB = (server::HttpServices::kMostHeld + 3 * (64 << 10) + 256 * (16 << 10)) / kMiB;
+  constexpr double kMostMiB = 200.0 * 1000 * 1000 / kMiB;
+  // The pieces are the allocator's, whose arenas keep some of what is freed resident a while: the share is of the
+  // server's own count, and the resident peak is held to the whole server's bound.
+  const double peak = kResidentTells ? std::max(most, highWater) : allocatedMost;
+  const double grew = allocatedMost - allocatedBefore;
+  const double kept = kResidentTells ? after - before : allocatedAfter - allocatedBefore;
+  std::vector<std::string> failures;
+  if (count > 0 && answered == 0) failures.push_back("no download was answered");
+  if (peak > kMostMiB) failures.push_back(fmt::format("the server held {:.1f} MiB, past {:.1f}", peak, kMostMiB));
+  if (grew > kServicesShareMiB) {
+    failures.push_back(
+        fmt::format("the server's allocations grew by {:.1f} MiB among the downloads, past the services' {:.1f}", grew,
+                    kServicesShareMiB));
+  }
+  if (kept > server::HttpServices::kMostHeld / kMiB / 2) {
+    failures.push_back(fmt::format("the server kept {:.1f} MiB 3 s after the downloads went", kept));
+  }
+  if (!failures.empty()) {
+    std::string message;
+    for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
+    std::string figures;
+    for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
+    fmt::print(stderr, "{} downloads:{}\n", count, figures);
+    state.SkipWithError(message.c_str());
+  }
+}
+
+BENCHMARK(BM_ServicesBesideDeafDownloads)
+    ->ArgName("downloads")
+    ->Arg(0)
+    ->Arg(64)
+    ->Arg(256)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace stockade
