@@ -533,10 +533,17 @@ TEST_F(Guarding, AfterARestartTheOwnersDeviceGoesAheadOfACrowdOfAccountsThatCame
 // The checks go in turns by source: an owner's seventh login within a minute, which no longer goes before the rest,
 // waits behind its own source's checks and one at most of a crowd of another source whose accounts each log in for
 // the first time in the minute, not behind all of theirs.
+// The owner's password was hashed at a low cost, before the cost was raised, so that its check takes so little that
+// the kept thread finishes none of the crowd's while it is worked out, however the machine's busy cores share their
+// time between the two: what is answered before it is what its turn put before it.
 TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACrowdOfAnother) {
   constexpr int kCrowd = 24;
   constexpr std::uint32_t kCrowdHost = 0x7F000201;  // 127.0.2.1
-  start([](ServerOptions& options) { options.passwordCost = 15; });
+  start();
+  server.reset();
+  ServerOptions options = ServerOptions::quick(home.path());
+  options.passwordCost = 15;
+  server.emplace(options);
   for (int member = 0; member < kCrowd; ++member) {
     server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
   }
@@ -557,7 +564,7 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   const auto [ownersReply, crowdAnswered] = answeredBefore(owner, crowd);
   ASSERT_TRUE(ownersReply);
   EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
-  // Those under way when it came, and those that the kept thread took while its own was worked out.
+  // Those under way when it came, and one at most of the crowd's before its turn.
   EXPECT_LT(crowdAnswered, kCrowd / 4);
 }
 

@@ -405,6 +405,20 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
   return refused;
 }
 
+// Uploads that the key turns down before anybody is looked for, from the foreign processes: how many, and what the
+// server spent on them beyond what it spends idle, which is what serving an upload costs without the check.
+struct TurnedDown {
+  int count = 0;
+  double seconds = 0;
+};
+TurnedDown turnedDownUnchecked(pid_t server, double idlePerSecond, int port, const std::vector<std::string>& unkeyed) {
+  const auto from = Clock::now();
+  const double before = processorSeconds(server);
+  const int count = refusedFromOtherProcesses(port, unkeyed, kForeignProcesses);
+  const double idle = idlePerSecond * std::chrono::duration<double>(Clock::now() - from).count();
+  return {count, std::max(0.0, processorSeconds(server) - before - idle)};
+}
+
 std::string signedUpload(const Settings& shared, const std::string& name, std::string_view body) {
   const std::string time = std::to_string(std::time(nullptr));
   return fmt::format(
@@ -643,13 +657,9 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
     std::vector<std::string> unkeyed;
     for (const std::string& upload : forged) unkeyed.push_back(std::regex_replace(upload, kKey, "key=0"));
-    const auto uncheckedFrom = Clock::now();
-    const double beforeUnchecked = processorSeconds(serverProcess);
-    turnedDown += refusedFromOtherProcesses(port, unkeyed, kForeignProcesses);
-    unchecked +=
-        std::max(0.0, processorSeconds(serverProcess) - beforeUnchecked -
-                          idlePerSecond * std::chrono::duration<double>(Clock::now() - uncheckedFrom).count()) /
-        kUploadsPerRound;
+    const TurnedDown unkeyedOnes = turnedDownUnchecked(serverProcess, idlePerSecond, port, unkeyed);
+    turnedDown += unkeyedOnes.count;
+    unchecked += unkeyedOnes.seconds / kUploadsPerRound;
     checks += each;
     state.SetIterationTime(each);
     slowest = std::max(slowest, each);
@@ -869,13 +879,9 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
     state.counters[fmt::format("round{}_s", rounds)] = uploading;
     // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
-    const auto uncheckedFrom = Clock::now();
-    const double beforeUnchecked = processorSeconds(serverProcess);
-    turnedDown += refusedFromOtherProcesses(port, unkeyed, kForeignProcesses);
-    unchecked +=
-        std::max(0.0, processorSeconds(serverProcess) - beforeUnchecked -
-                          idlePerSecond * std::chrono::duration<double>(Clock::now() - uncheckedFrom).count()) /
-        kUploadsPerRound;
+    const TurnedDown unkeyedOnes = turnedDownUnchecked(serverProcess, idlePerSecond, port, unkeyed);
+    turnedDown += unkeyedOnes.count;
+    unchecked += unkeyedOnes.seconds / kUploadsPerRound;
     checks += each;
     slowest = std::max(slowest, each);
     state.SetIterationTime(each);
