@@ -264,15 +264,9 @@ TEST_F(Guarded, AnswersThatNobodyTakesHoldNoWorkerAndMakeWayAtTheBound) {
   RawHttp next(port);
   next.write("GET /hello HTTP/1.1\r\n\r\n");
   EXPECT_EQ(next.status(3s), 200);
-  // The bound holds one of them: the others were let go of before they were all written. Which of them stays is the
-  // one with least left to write, which is up to how much each client's system took.
-  int whole = 0;
-  for (RawHttp& client : deaf) {
-    const std::string answer = client.answer(3s);
-    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
-    whole += answer.size() > kLargeAnswer ? 1 : 0;
-  }
-  EXPECT_LE(whole, 1);
+  const std::string answer = deaf[0].answer(3s);  // Let go of before it was all written.
+  EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+  EXPECT_LT(answer.size(), kLargeAnswer);
 }
 
 // An answer larger than the bound, which its client takes, steadily but slowly, keeps no other request waiting.

@@ -969,7 +969,15 @@ TEST_F(Hostile, AnOwnersProcessIsReadWholeAsAClientsAndPastThatAtItsPlacesAlone)
   const std::size_t before = descriptorsHeld(::getpid()).value_or(0);
   ASSERT_LT(before + DescriptorPlaces::kMost, kMostHeldByAClient - 4) << "the test's process holds too much already";
   std::vector<Descriptor> held = holdUpTo(kMostHeldByAClient - 4);
+  const std::optional<std::size_t> holding = descriptorsHeld(::getpid());
   EXPECT_EQ(upload(ids[0]), 200);
+  // This process holds the services' end of that connection too, which they let go of once they see its client close
+  // (within the time that an answer lingers for): let go of after the entry's look below, it would leave a number
+  // free that the look did not note as a place.
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+       descriptorsHeld(::getpid()) > holding && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   // Past the most, entered again so that its places lie beyond what it holds.
   std::ranges::move(holdUpTo(kMostHeldByAClient + 16), std::back_inserter(held));
   RawClient latecomer = stranger();
