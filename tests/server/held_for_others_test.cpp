@@ -264,6 +264,10 @@ TEST(HeldForOthers, AFightWhoseLogDoesNotReadIsNoFight) {
   EXPECT_EQ(fought() - before, 1U);
 }
 
+// What a process holds after its fights is told by its resident memory, which the sanitizers' allocator, keeping what
+// is freed, does not give back: those builds leave the fights' hand-back to the release build's tests.
+#if !defined(__SANITIZE_ADDRESS__)
+
 // The memory that the system holds for this process, as it counts it.
 std::size_t residentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -286,12 +290,8 @@ class ResidentAtRoom final : public HashScratch {
 // serves the server: each has let go of the log that it read, and the free pages of it gone back to the system,
 // before it gives its room back, so that what the allocator keeps of the fights counts under the bound with the rest
 // of their room. The first fights, two at once, make what lives on, each thread's stack and the battle's tables; what
-// the process then holds, its free pages given back, is what each later fight leaves it at its end. The sanitizers'
-// allocator keeps what is freed, so there the resident memory tells nothing of it.
+// the process then holds, its free pages given back, is what each later fight leaves it at its end.
 TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizers' allocator keeps what is freed";
-#endif
   const auto handedBack = [] {
     shapeTheAllocator();
     const BattleCheckRequest check = longestReadCheck();
@@ -341,6 +341,8 @@ TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
       },
       testing::ExitedWithCode(0), "");
 }
+
+#endif
 
 TEST(HeldForOthers, EachHashTakesTheScratchOfItsCost) {
   CountedScratch scratch;

@@ -1143,6 +1143,18 @@ double residentMiBOf(pid_t process, std::string_view field) {
   return 0;
 }
 
+// Fails the run with every failure named, and prints its figures beside them, as a failed memory run's figures are
+// what tell where its memory went.
+void failWithFigures(benchmark::State& state, const std::vector<std::string>& failures, const std::string& run) {
+  if (failures.empty()) return;
+  std::string message;
+  for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
+  std::string figures;
+  for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
+  fmt::print(stderr, "{}:{}\n", run, figures);
+  state.SkipWithError(message.c_str());
+}
+
 // So many connections, in a process of their own, each hold all of the largest upload's body but its last byte and
 // come back once ended, while an honest player logs in and enters every half second and the owner of a photo uploads
 // it, of 200 KiB, from the process that holds its game connection: how long each took at the slowest, the server's
@@ -1291,14 +1303,7 @@ void BM_ServicesBesideHeldBodies(benchmark::State& state) {
   }
   server.process().stop();
   if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) failures.push_back(changed);
-  if (!failures.empty()) {
-    std::string message;
-    for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
-    std::string figures;
-    for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
-    fmt::print(stderr, "{} bodies:{}\n", count, figures);
-    state.SkipWithError(message.c_str());
-  }
+  failWithFigures(state, failures, fmt::format("{} bodies", count));
 }
 
 BENCHMARK(BM_ServicesBesideHeldBodies)
@@ -1453,14 +1458,7 @@ void BM_ServicesBesideDeafDownloads(benchmark::State& state) {
   if (kept > server::HttpServices::kMostHeld / kMiB / 2) {
     failures.push_back(fmt::format("the server kept {:.1f} MiB 3 s after the downloads went", kept));
   }
-  if (!failures.empty()) {
-    std::string message;
-    for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
-    std::string figures;
-    for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
-    fmt::print(stderr, "{} downloads:{}\n", count, figures);
-    state.SkipWithError(message.c_str());
-  }
+  failWithFigures(state, failures, fmt::format("{} downloads", count));
 }
 
 BENCHMARK(BM_ServicesBesideDeafDownloads)
