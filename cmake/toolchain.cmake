@@ -24,6 +24,8 @@ if(STOCKADE_SANITIZE)
   set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
   target_compile_options(game_options INTERFACE ${sanitizers} -fno-omit-frame-pointer)
   target_link_options(game_options INTERFACE ${sanitizers})
+  target_sources(game_options INTERFACE
+                 $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp>)
 endif()
 
 # Paths are hashed relative to the tree, so that every clone hits the same cache entries.
