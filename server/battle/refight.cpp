@@ -409,14 +409,26 @@ std::uint64_t longestOf(int mode) {
   return static_cast<std::uint64_t>(mode == BATTLE_MODE_PVE ? kLongestCampaignFight : kLongestTimedFight) + 1;
 }
 
+// The most drops that a battle's fight lets through: each troop and spell of its own army, and each hero.
+std::uint64_t handedOutDropsOf(const HandedOutBattle& battle) {
+  const bool isCampaign = battle.mode == BATTLE_MODE_PVE;
+  const std::vector<AttackUnit>& army = isCampaign ? battle.stage.army : battle.opponent.army;
+  std::uint64_t drops = isCampaign ? battle.stage.heroes.size() : battle.opponent.attackingHeroes.size();
+  for (const AttackUnit& unit : army) drops += static_cast<std::uint64_t>(std::max(unit.ownCount, 0));
+  return drops;
+}
+
 }  // namespace
 
 std::uint64_t workOf(const RefightWork& work) {
   // The fewest unpacked bytes that an entry of a packed log takes: a drop's kind, frame, actor, place and unit.
   constexpr std::size_t kLeastEntryBytes = 16;
   if (!work.carried.empty()) {
+    // No more drops than its bytes could hold, nor than the battle handed out, which a fight refuses past: so that an
+    // honest raider's long log weighs what its army could fight for, not what its blows took to tell.
     const std::size_t unpacked = unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size());
-    return (unpacked / kLeastEntryBytes + kVillageAsUnits) * longestOf(work.battle.mode);
+    const std::uint64_t drops = std::min<std::uint64_t>(unpacked / kLeastEntryBytes, handedOutDropsOf(work.battle));
+    return (drops + kVillageAsUnits) * longestOf(work.battle.mode);
   }
   return workOf(work.battle.mode, work.log);
 }
