@@ -574,6 +574,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // Whose honest raids carry their logs padded to 0.4 to 0.6 MB, which the fight reads past as it compares no blow's
   // targets: a vouching bought with bytes would stand for a costly claim.
   const bool isPadded = state.range(5) != 0;
+  // Where the raider's first raid is the window's first beside the vouched crowd, vouched for by nothing yet.
+  const bool isFirstRaid = state.range(6) != 0;
   if (rogues > kMostRogues) return state.SkipWithError("more rogues than the crowd keeps the checks of");
   if (fresh > kMostFresh) return state.SkipWithError("more fresh accounts than the crowd names");
   int honestId = 0;
@@ -647,8 +649,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
 
   // Beside a vouched crowd, the raider is one who raids often: its raids of the same size held just before, as
   // each rogue's one did, so that the shape sets a crowd each vouched for once beside a raider vouched for again and
-  // again. Elsewhere its first raid is the window's first.
-  const int warmUps = vouched > 0 ? kWarmUpRaids : 0;
+  // again, but where the shape sets its first raid beside them. Elsewhere its first raid is the window's first.
+  const int warmUps = vouched > 0 && !isFirstRaid ? kWarmUpRaids : 0;
   for (int raid = 0; raid < warmUps; ++raid) {
     if (const auto wrong = raidAsTheRaider(honest, keys)) {
       return state.SkipWithError(fmt::format("the honest raider's raid before the window fails: {}", *wrong).c_str());
@@ -941,35 +943,38 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["chats_sent"] = chats;
 }
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded"})
-    ->Args({0, 0, 2, 0, 0, 0})
-    ->Args({100, 0, 2, 0, 0, 0})
-    ->Args({0, 100, 2, 0, 0, 0})
-    ->Args({100, 100, 2, 0, 0, 0})
-    ->Args({100, 100, 15, 0, 0, 0})
-    ->Args({400, 100, 15, 0, 0, 0})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
+    ->Args({0, 0, 2, 0, 0, 0, 0})
+    ->Args({100, 0, 2, 0, 0, 0, 0})
+    ->Args({0, 100, 2, 0, 0, 0, 0})
+    ->Args({100, 100, 2, 0, 0, 0, 0})
+    ->Args({100, 100, 15, 0, 0, 0, 0})
+    ->Args({400, 100, 15, 0, 0, 0, 0})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Rogues that each have one honest raid of the raider's size upheld as the crowd gathers, and then claim a short but
 // costly battle falsely all at once as the window opens, beside the raider whose raids of that size held again and
-// again, alone and beside the chatters; and the same with each rogue's honest raid padded to 0.4 to 0.6 MB.
+// again, alone and beside the chatters; the same with each rogue's honest raid padded to 0.4 to 0.6 MB; and beside a
+// raider whose first raid is the window's first, its claims all sent as the rogues' are.
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded"})
-    ->Args({0, 0, 2, 0, 100, 0})
-    ->Args({0, 100, 2, 0, 100, 0})
-    ->Args({0, 0, 2, 0, 100, 1})
-    ->Args({0, 100, 2, 0, 100, 1})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
+    ->Args({0, 0, 2, 0, 100, 0, 0})
+    ->Args({0, 100, 2, 0, 100, 0, 0})
+    ->Args({0, 0, 2, 0, 100, 1, 0})
+    ->Args({0, 100, 2, 0, 100, 1, 0})
+    ->Args({0, 0, 2, 0, 100, 0, 1})
+    ->Args({0, 100, 2, 0, 100, 0, 1})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Fresh accounts each claiming once a minute, two claims a second in all: a window of half a minute stands beside
 // some sixty of their fights.
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded"})
-    ->Args({0, 0, 2, 120, 0, 0})
-    ->Args({0, 100, 2, 120, 0, 0})
-    ->Args({100, 100, 2, 120, 0, 0})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
+    ->Args({0, 0, 2, 120, 0, 0, 0})
+    ->Args({0, 100, 2, 120, 0, 0, 0})
+    ->Args({100, 100, 2, 120, 0, 0, 0})
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
