@@ -709,6 +709,39 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldIsReadBeforeACrowdThatKeepsUp) {
   server->slowRequests(0ms);
 }
 
+// Those vouched for are read first within half of a turn while others are ready: a crowd each of which won one battle
+// and then sends at once keeps a raider whose first raid no fight has upheld yet waiting for a turn at most, not for
+// every turn that its requests fill.
+TEST_F(LongFrames, AVouchedCrowdReadsWithinHalfOfATurnWhileAFirstRaiderWaits) {
+  constexpr int kRogues = 24;
+  constexpr int kTroops = 2;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+    rogues.push_back(reentered(name));
+    const auto [result, check] = raidAsItsClientWould(*rogues.back(), kTroops);
+    rogues.back()->send(result);
+    rogues.back()->send(check);
+    ASSERT_EQ(rogues.back()->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+  }
+  server->takeRequests();
+  // Each request a millisecond of the loop, so that the crowd's take several turns.
+  server->slowRequests(1ms);
+  for (auto& rogue : rogues) rogue->send(GetRoleRequest{});
+  raider->send(HeartRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  const auto heard = std::ranges::find(read, C2S_HEART);
+  ASSERT_TRUE(heard != read.end()) << "the raider waited past the first turn";
+  EXPECT_LT(std::count(read.begin(), heard, C2S_GET_ROLE), kRogues / 2);
+  server->slowRequests(0ms);
+}
+
 // What an account's logs cost is bounded by the minute: past it a log is refused unread, and a long frame ends its
 // connection before it is read, on any connection of the account, until the minute is over.
 TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
