@@ -631,8 +631,8 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     hashAtCost(made, accounts, "secret", passwordCost);
   });
   const Settings keys = loadSettings();
-  RawClient honest(server.port());
-  if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
+  auto honest = std::make_unique<RawClient>(server.port());
+  if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
     return state.SkipWithError("the honest entry fails");
   }
   CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded);
@@ -651,8 +651,17 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // each rogue's one did, so that the shape sets a crowd each vouched for once beside a raider vouched for again and
   // again, but where the shape sets its first raid beside them. Elsewhere its first raid is the window's first.
   const int warmUps = vouched > 0 && !isFirstRaid ? kWarmUpRaids : 0;
+  // A raider whose connection the server ended while the crowd gathered, as one of those that held most of what
+  // others said where the chat outgrew the frames' bound under the sanitizers, logs in again, as its client would.
   for (int raid = 0; raid < warmUps; ++raid) {
-    if (const auto wrong = raidAsTheRaider(honest, keys)) {
+    std::optional<std::string> wrong = raidAsTheRaider(*honest, keys);
+    if (wrong && raid == 0) {
+      honest = std::make_unique<RawClient>(server.port());
+      if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) == honestId) {
+        wrong = raidAsTheRaider(*honest, keys);
+      }
+    }
+    if (wrong) {
       return state.SkipWithError(fmt::format("the honest raider's raid before the window fails: {}", *wrong).c_str());
     }
   }
@@ -688,9 +697,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     steps.mostsSinceLast();  // From here the raid's own.
-    honest.send(MultiBattleRequest{});
-    const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
-    const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
+    honest->send(MultiBattleRequest{});
+    const auto sign = honest->awaitUntil<BattleSignPush>(start + kLongestWait);
+    const auto found = honest->awaitUntil<MultiBattleReply>(start + kLongestWait);
     if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) {
       failure = !sign || !found ? fmt::format("the honest search has no {} after {:.1f} s", sign ? "battle" : "sign",
                                               secondsSince(start))
@@ -711,10 +720,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     const std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
     ownRaids.push_back(secondsSince(start) - searches.back());
     const auto reported = Clock::now();
-    honest.send(signerOf(sign->sign, keys).result(*kept.result));
-    honest.send(BattleCheckRequest{log});
+    honest->send(signerOf(sign->sign, keys).result(*kept.result));
+    honest->send(BattleCheckRequest{log});
     const int result =
-        honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
+        honest->awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
     took.push_back(searches.back() + settlements.back());
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast(),
