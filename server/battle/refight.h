@@ -62,7 +62,7 @@ struct Refought {
   // What the fight went through, as `workOf` weighs a log that has been read: its drops on the field up to its end and
   // the village beside them, whatever else the log carried. Nothing where the fight did not go through.
   std::uint64_t weighed = 0;
-  std::string sign;        // Of the battle fought, as its work named it.
+  std::string sign;  // Of the battle fought, as its work named it.
   // Of an interim report: the report less its log, and what the battle under way keeps of that log until it is
   // settled: the fight's own entries where the fight went through, and else the drops of what was handed out, so that
   // what a battle keeps is never larger than its fight makes it, whatever the report carried.

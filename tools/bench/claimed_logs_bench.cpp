@@ -299,10 +299,10 @@ class Crowd {
       threads_.emplace_back([this, chatter] { chat(fmt::format("chatter{:03}", chatter)); });
     // Each padded rogue's honest raids to a size of its own over the range.
     for (int rogue = 0; rogue < vouched; ++rogue) {
-      const std::size_t padded =
-          isPadded ? kLeastPadded + (kMostPadded - kLeastPadded) * static_cast<std::size_t>(rogue) /
-                                        static_cast<std::size_t>(std::max(1, vouched - 1))
-                   : 0;
+      const std::size_t padded = isPadded
+                                     ? kLeastPadded + (kMostPadded - kLeastPadded) * static_cast<std::size_t>(rogue) /
+                                                          static_cast<std::size_t>(std::max(1, vouched - 1))
+                                     : 0;
       threads_.emplace_back([this, rogue, padded] { claimVouched(fmt::format("vouched{:03}", rogue), padded); });
     }
   }
@@ -456,7 +456,8 @@ class Crowd {
       std::optional<CostlyClaim> claim;
       try {
         RawClient rogue(port_);
-        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0 && raidHonestly(rogue, keys, paddedTo)) {
+        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0 &&
+            raidHonestly(rogue, keys, paddedTo)) {
           while (!(claim = costlyClaim(rogue, keys, troops))) {
           }
           if (!std::exchange(hasGathered, true)) {
@@ -887,9 +888,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // Nothing but the raider's fights is in good standing beside a vouched crowd alone: a false claim that took the
   // thread kept for it was one that the crowd's vouching stood for.
   if (failure.empty() && vouched > 0 && fresh == 0 && standingFought > 0) {
-    failure = fmt::format("{} of the vouched rogues' fights were in good standing, where {} of their false claims were "
-                          "answered",
-                          standingFought, vouchedAnswered);
+    failure = fmt::format(
+        "{} of the vouched rogues' fights were in good standing, where {} of their false claims were "
+        "answered",
+        standingFought, vouchedAnswered);
   }
   if (failure.empty() && vouched > 0 && restFought < vouchedAnswered) {
     failure = fmt::format(
