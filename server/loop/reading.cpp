@@ -179,9 +179,10 @@ void GameLoop::readAll() {
   std::vector<Client*> speaking;
   for (const auto& [order, client] : byOrder) speaking.push_back(client);
   // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
-  // them wait for the next as if the turn had read enough: a crowd each of which won one battle and then sends its
-  // claims at once keeps waiting for a turn at most a raider whose first raid no fight has upheld yet, and a raider
-  // whose claims held again and again still goes first among them.
+  // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
+  // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
+  // its claims at once keeps waiting for a turn at most a raider whose first raid no fight has upheld yet, and a
+  // raider whose claims held again and again still goes first among them.
   const bool othersReady = std::ranges::any_of(byOrder, [](const auto& ordered) {
     return std::get<0>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
@@ -200,8 +201,14 @@ void GameLoop::readAll() {
       const bool wasLoggedIn = client.isLoggedIn();
       const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
       const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
-      if (wasLoggedIn && (before - start >= kMostReadingPerTurn ||
-                          (isVouched && othersReady && vouchedReading >= kMostReadingPerTurn / 2))) {
+      // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
+      const auto othersReading = before - start - vouchedReading;
+      const auto othersShare =
+          kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
+      const bool isPastShare = isVouched ? before - start >= kMostReadingPerTurn ||
+                                               (othersReady && vouchedReading >= kMostReadingPerTurn / 2)
+                                         : othersReading >= othersShare;
+      if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
