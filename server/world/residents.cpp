@@ -7,6 +7,7 @@
 
 #include "config/edition.h"
 #include "config/text.h"
+#include "foundation/text/canonical_forms.h"
 #include "server/player/player.h"
 #include "server/player/records.h"
 #include "server/world/presets.h"
@@ -146,8 +147,9 @@ std::optional<ChatPush> residentSays(int robotId, int time, std::string content)
 bool isResidentName(std::string_view name) {
   // Their names alone, without laying out their villages: a new account's name is looked for among them. Every robot
   // counts, those of the ladder and of the veterans' clans as well as the residents.
+  const std::string form = canonicalForm(name);
   for (int id = robotId(1, 0); isRobot(id); ++id) {
-    if (robotNameplate(id).value().name == name) return true;
+    if (canonicalForm(robotNameplate(id).value().name) == form) return true;
   }
   return false;
 }
