@@ -20,8 +20,10 @@
 #include <thread>
 #include <variant>
 
+#include "config/edition.h"
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
+#include "foundation/text/canonical_forms.h"
 #include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/text/typed_texts.h"
@@ -48,6 +50,7 @@
 #include "server/store/chat_store.h"
 #include "server/store/database.h"
 #include "server/store/store.h"
+#include "server/world/presets.h"
 #include "session/battle/battle_state.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
@@ -484,6 +487,22 @@ TEST_F(Hostile, OneNameInTwoCanonicalFormsIsOneChiefs) {
   EXPECT_EQ(server->player("second").profile.name, apart);
   EXPECT_EQ(name("sixth", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
   EXPECT_EQ(name("seventh", "Tra\u0302\u0300n"), FLAG_GIVE_NAME_REPEAT_NAME);
+  // A robot's name with marks, as the regional edition's go, in its other form, where that is short enough to send.
+  const auto isSent = [](const std::string& robotsName) {
+    return canonicalForm(robotsName) != robotsName &&
+           playerNameFault(canonicalForm(robotsName), NameSpacing::kBetweenWords) == NameFault::kNone;
+  };
+  std::string robotsName;
+  {
+    const config::ScopedDataChannel regional(7);
+    for (int id = robotId(1, 0); isRobot(id) && !isSent(robotsName); ++id) robotsName = robotNameplate(id).value().name;
+  }
+  ASSERT_TRUE(isSent(robotsName));
+  RawClient regional = stranger();
+  regional.enter("eighth", 7);
+  regional.send(GiveNameRequest{canonicalForm(robotsName), SEX_MALE});
+  EXPECT_EQ(regional.await<GiveNameReply>()->result, FLAG_GIVE_NAME_REPEAT_NAME) << robotsName;
+
   const int firstId = server->player("first").id;
   server->editWorld(
       [&](Exchange& world) { EXPECT_EQ(world.store().playerNamed(apart), firstId) << "The first of two"; });
