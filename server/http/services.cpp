@@ -1,5 +1,7 @@
 #include "server/http/services.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -87,8 +89,9 @@ void answerText(Response& response, const std::string& text) {
 }
 
 // Read as its client takes it, so that a download holds a piece of its file, never the whole of it.
-void answerFile(Response& response, const fs::path& folder, const std::string& name) {
-  if (!isPlainFileName(name) || !GuardedServer::answerWithFile(response, (folder / name).string(), kLargestUpdate)) {
+void answerFile(const Request& request, Response& response, const fs::path& folder, const std::string& name) {
+  if (!isPlainFileName(name) ||
+      !GuardedServer::answerWithFile(request, response, (folder / name).string(), kLargestUpdate)) {
     response.status = kNotFound;
   }
 }
@@ -234,12 +237,13 @@ class HttpServices::Site {
     addSigned("/rewards", [] { return dailyRewardList(); });
     addSigned("/version", [this] { return describeNewestVersion(); });
     http_.Get("/updates/(.*)", [this](const Request& request, Response& response) {
-      answerFile(response, home_ / "updates", request.matches[1]);
+      answerFile(request, response, home_ / "updates", request.matches[1]);
     });
   }
 
-  // An update is a file of updates/ that is named after its version.
-  std::string describeNewestVersion() const {
+  // An update is a file of updates/ that is named after its version. Its digest is worked out once for each change of
+  // the file, read a piece at a time, as an update may be long and every client asks for the newest at its start.
+  std::string describeNewestVersion() {
     int newest = shared_.dataVersion;
     fs::path package;
     std::error_code noFolder;
@@ -249,10 +253,45 @@ class HttpServices::Site {
       newest = version;
       package = entry.path();
     }
-    const auto content = package.empty() ? std::nullopt : readWholeFile(package, kLargestUpdate);
-    if (!content) return std::to_string(shared_.dataVersion);
-    return fmt::format("{}\n{}/updates/{}\n{}\n{}", newest, url(), package.filename().string(), content->size(),
-                       sha256Hex(*content));
+    const std::optional<FileDigest> digest = package.empty() ? std::nullopt : digestOfUpdate(package);
+    if (!digest) return std::to_string(shared_.dataVersion);
+    return fmt::format("{}\n{}/updates/{}\n{}\n{}", newest, url(), package.filename().string(), digest->bytes,
+                       digest->hex);
+  }
+
+  // The file as the system describes it, by which a change of it shows: absent where it is no plain file within the
+  // bound of an update.
+  struct FileState {
+    fs::path path;
+    dev_t device = 0;
+    ino_t number = 0;
+    off_t size = 0;
+    std::int64_t changedAtNs = 0;
+    bool operator==(const FileState&) const = default;
+  };
+  static std::optional<FileState> stateOf(const fs::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > kLargestUpdate) {
+      return std::nullopt;
+    }
+    return FileState{path, status.st_dev, status.st_ino, status.st_size,
+                     status.st_mtim.tv_sec * std::int64_t{1'000'000'000} + status.st_mtim.tv_nsec};
+  }
+
+  // The digest of the update as it is now, kept while the file stays as it was when it was read; one that changed while
+  // it was read is read again at the next asking.
+  std::optional<FileDigest> digestOfUpdate(const fs::path& package) {
+    const std::optional<FileState> before = stateOf(package);
+    if (!before) return std::nullopt;
+    const std::scoped_lock lock(digestGuard_);
+    if (updateDigest_ && updateDigest_->first == *before) return updateDigest_->second;
+    std::optional<FileDigest> digest = sha256OfFile(package);
+    if (!digest || digest->bytes > kLargestUpdate) return std::nullopt;
+    if (stateOf(package) == before && digest->bytes == static_cast<std::size_t>(before->size)) {
+      updateDigest_.emplace(*before, *digest);
+    }
+    return digest;
   }
 
   bool isKeyFor(std::string_view key, std::string_view text) const {
@@ -753,7 +792,7 @@ class HttpServices::Site {
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
       if (hasKeyFor(request, name)) {
-        answerFile(response, home_ / request.matches[1].str(), name);
+        answerFile(request, response, home_ / request.matches[1].str(), name);
       } else {
         response.status = kForbidden;
       }
@@ -767,7 +806,7 @@ class HttpServices::Site {
     });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {
-        answerFile(response, home_ / "voice", request.get_param_value("fname"));
+        answerFile(request, response, home_ / "voice", request.get_param_value("fname"));
       } else {
         response.status = kForbidden;
       }
@@ -860,6 +899,8 @@ class HttpServices::Site {
   const int gamePort_;
   int port_ = 0;
 
+  std::mutex digestGuard_;
+  std::optional<std::pair<FileState, FileDigest>> updateDigest_;  // Of the newest update, as it was when read.
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>, std::less<>> rigged_;  // Status and body, by path.
   std::map<int, Presence> presences_;                                       // Of each online player.

@@ -530,6 +530,76 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
 }
 
+// A download asked for by ranges is answered as the rules of HTTP say, on a raw connection: one range with that range and
+// its place in the whole, one past the end with 416 and the whole length, several (which the answer would have to give
+// in parts) with the whole file; what is not a range asks for the whole.
+TEST_F(Hostile, DownloadsAnswerTheRangesAskedForAsTheirLengthsSay) {
+  begin(Preset::kStarter);
+  std::string package(100'000, '\0');
+  for (std::size_t at = 0; at < package.size(); ++at) package[at] = static_cast<char>('a' + at % 26);
+  ASSERT_TRUE(writeWholeFile(home / "updates/2.zip", package));
+  ASSERT_TRUE(writeWholeFile(home / "updates/empty.zip", ""));
+  const int port = portOf(server->servicesUrl());
+  const struct {
+    const char* range;
+    const char* file = "2.zip";
+    int status;
+    std::string contentRange;
+    std::size_t first = 0, length = 100'000;
+  } kAsked[] = {
+      {.range = "bytes=0-9", .status = 206, .contentRange = "bytes 0-9/100000", .length = 10},
+      {.range = "bytes=99990-", .status = 206, .contentRange = "bytes 99990-99999/100000", .first = 99'990, .length = 10},
+      {.range = "bytes=70000-200000", .status = 206, .contentRange = "bytes 70000-99999/100000", .first = 70'000,
+       .length = 30'000},
+      {.range = "bytes=-7", .status = 206, .contentRange = "bytes 99993-99999/100000", .first = 99'993, .length = 7},
+      {.range = "bytes=-200000", .status = 206, .contentRange = "bytes 0-99999/100000"},
+      {.range = "bytes=100000-", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=500000-600000", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=-0", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=0-9, 20-29", .status = 200},
+      {.range = "bytes=0-9,50000-", .status = 200},
+      {.range = "bytes=0-0", .file = "empty.zip", .status = 416, .contentRange = "bytes */0", .length = 0},
+  };
+  for (const auto& asked : kAsked) {
+    RawHttp client(port);
+    ASSERT_TRUE(client.write(
+        fmt::format("GET /updates/{} HTTP/1.1\r\nHost: here\r\nRange: {}\r\n\r\n", asked.file, asked.range)));
+    const std::string answer = client.answer(std::chrono::seconds(5));
+    const std::size_t headingEnds = answer.find("\r\n\r\n");
+    ASSERT_NE(headingEnds, std::string::npos) << asked.range;
+    const std::string heading = answer.substr(0, headingEnds + 2);
+    const std::string body = answer.substr(headingEnds + 4);
+    EXPECT_THAT(heading, testing::StartsWith(fmt::format("HTTP/1.1 {} ", asked.status))) << asked.range;
+    EXPECT_THAT(heading, HasSubstr(fmt::format("Content-Length: {}\r\n", asked.length))) << asked.range;
+    if (asked.contentRange.empty()) {
+      EXPECT_THAT(heading, testing::Not(HasSubstr("Content-Range"))) << asked.range;
+    } else {
+      EXPECT_THAT(heading, HasSubstr("Content-Range: " + asked.contentRange + "\r\n")) << asked.range;
+    }
+    EXPECT_TRUE(body == package.substr(asked.first, asked.length)) << asked.range << ": " << body.size() << " bytes";
+  }
+}
+
+// The newest update's digest is worked out once for each change of its file, which may be long: a file changed in place
+// to another of the same length is described anew.
+TEST_F(Hostile, TheNewestUpdateIsDescribedAsItIsNow) {
+  begin(Preset::kStarter);
+  const std::string signedQuery = "?time=5&sig=" + versionServiceSignature(1, 5, settings().VERSION_CHECK_KEY);
+  const auto described = [&](const std::string& bytes) {
+    return fmt::format("3\n{}/updates/3.zip\n{}\n{}", server->servicesUrl(), bytes.size(), sha256Hex(bytes));
+  };
+  const std::string first(3 << 20, 'p');
+  ASSERT_TRUE(writeWholeFile(home / "updates/3.zip", first));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(first));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(first));
+  std::string second = first;
+  second[12345] = 'q';
+  ASSERT_TRUE(writeWholeFile(home / "updates/3.zip", second));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(second));
+  std::filesystem::remove(home / "updates/3.zip");
+  EXPECT_EQ(fetch("/version" + signedQuery).body, "1");
+}
+
 // Makes a pipe and a child process that holds nothing of this one's descriptors but the pipe's writing end: the child's
 // id, 0 in the child, and -1 where either could not be made.
 pid_t forkWritingTo(std::array<int, 2>& pipe) {
