@@ -454,9 +454,9 @@ class HttpServices::Site {
         return stillHolds(*process);
       }
       if (const std::int64_t inHand = readsInHandOf(at);
-          !waiting.isLooking && ((inHand >= static_cast<std::int64_t>(process->places.held) &&
-                                  isTurnOf(process->process, inHand, at)) ||
-                                 isOwnTime(waiting, heldNow, at))) {
+          !waiting.isLooking &&
+          ((inHand >= static_cast<std::int64_t>(process->places.held) && isTurnOf(process->process, inHand, at)) ||
+           isOwnTime(waiting, heldNow, at))) {
         break;
       }
       if (at >= until) return false;
@@ -550,9 +550,9 @@ class HttpServices::Site {
   // first.
   bool mayLookNow(pid_t process, const Places& places, std::int64_t inHand, std::size_t held,
                   std::optional<std::size_t> heldNow, std::chrono::steady_clock::time_point now) const {
-    return isFreeToLook(places, now) &&
-           (isOwnTime(places, heldNow, now) ||
-            (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) && isTurnOf(process, inHand, now)));
+    return isFreeToLook(places, now) && (isOwnTime(places, heldNow, now) ||
+                                         (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) &&
+                                          isTurnOf(process, inHand, now)));
   }
 
   // A process not read whole for so long has a look of its own, paid by nobody's reads, so that an owner's upload

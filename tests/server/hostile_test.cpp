@@ -530,9 +530,9 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
 }
 
-// A download asked for by ranges is answered as the rules of HTTP say, on a raw connection: one range with that range and
-// its place in the whole, one past the end with 416 and the whole length, several (which the answer would have to give
-// in parts) with the whole file; what is not a range asks for the whole.
+// A download asked for by ranges is answered as the rules of HTTP say, on a raw connection: one range with that range
+// and its place in the whole, one past the end with 416 and the whole length, several (which the answer would have to
+// give in parts) with the whole file.
 TEST_F(Hostile, DownloadsAnswerTheRangesAskedForAsTheirLengthsSay) {
   begin(Preset::kStarter);
   std::string package(100'000, '\0');
@@ -548,8 +548,15 @@ TEST_F(Hostile, DownloadsAnswerTheRangesAskedForAsTheirLengthsSay) {
     std::size_t first = 0, length = 100'000;
   } kAsked[] = {
       {.range = "bytes=0-9", .status = 206, .contentRange = "bytes 0-9/100000", .length = 10},
-      {.range = "bytes=99990-", .status = 206, .contentRange = "bytes 99990-99999/100000", .first = 99'990, .length = 10},
-      {.range = "bytes=70000-200000", .status = 206, .contentRange = "bytes 70000-99999/100000", .first = 70'000,
+      {.range = "bytes=99990-",
+       .status = 206,
+       .contentRange = "bytes 99990-99999/100000",
+       .first = 99'990,
+       .length = 10},
+      {.range = "bytes=70000-200000",
+       .status = 206,
+       .contentRange = "bytes 70000-99999/100000",
+       .first = 70'000,
        .length = 30'000},
       {.range = "bytes=-7", .status = 206, .contentRange = "bytes 99993-99999/100000", .first = 99'993, .length = 7},
       {.range = "bytes=-200000", .status = 206, .contentRange = "bytes 0-99999/100000"},
@@ -1065,8 +1072,7 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
       for (char order = 0; owner == 0 && ::read(3, &order, 1) == 1;) {
         for (int file = 0; file < kOpenedBeforeEach; ++file) ::open("/dev/null", O_RDONLY);
         const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in address{
-            .sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
         int status = 0;
         if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
             ::send(socket, own.data(), own.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(own.size())) {
@@ -1110,7 +1116,7 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
     });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // Until the flood's looks take what is in hand.
-  std::map<int, int> ownStatuses;  // How many of the owner's uploads had each status.
+  std::map<int, int> ownStatuses;                               // How many of the owner's uploads had each status.
   for (int upload = 0; upload < kOwnUploads; ++upload) {
     const char order = 1;
     int status = 0;
