@@ -545,8 +545,8 @@ class HttpServices::Site {
     return true;
   }
 
-  // Under the lock: a look of the process whole may begin now, as it is free to be looked at, and either none of it
-  // has begun for `kQuietWhile`, or what is in hand pays for it and no upload of another that waits longer may take it
+  // Under the lock: a look of the process whole may begin now, as it is free to be looked at, and either it is the
+  // process's own (`isOwnTime`), or what is in hand pays for it and no upload of another that waits longer may take it
   // first.
   bool mayLookNow(pid_t process, const Places& places, std::int64_t inHand, std::size_t held,
                   std::optional<std::size_t> heldNow, std::chrono::steady_clock::time_point now) const {
