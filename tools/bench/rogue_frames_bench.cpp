@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -705,8 +705,8 @@ class OnceVisitors {
       try {
         RawClient client(port_, {}, hostOf(address));
         const auto deadline = Clock::now() + kLongestWait;
-        const auto login =
-            client.ask<LoginReply>(LoginRequest{.account = name, .platform = 1, .session = "token of " + name}, deadline);
+        const auto login = client.ask<LoginReply>(
+            LoginRequest{.account = name, .platform = 1, .session = "token of " + name}, deadline);
         const auto made = login && login->result == FLAG_LOGIN_SUCC
                               ? client.ask<CreateRoleReply>(CreateRoleRequest{}, deadline)
                               : std::nullopt;
@@ -768,9 +768,8 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
     allocatedBefore = allocatedMiB();
     tally.mostAllocated.store(0);
     const ServerCosts costs(server);
-    ForkedCrowd<VisitorCounts> crowd(true, [&](VisitorCounts& counts) {
-      OnceVisitors visitors(server.port(), counts);
-    });
+    ForkedCrowd<VisitorCounts> crowd(true,
+                                     [&](VisitorCounts& counts) { OnceVisitors visitors(server.port(), counts); });
     const auto start = Clock::now();
     const auto doneWith = [&] { return crowd.counts().entered + crowd.counts().failed; };
     const auto end = start + std::chrono::minutes(5);
@@ -824,8 +823,8 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
   // Beside what it allocated, the allocator keeps up to its bound of freed memory before it hands pages back.
   constexpr double kMostResidentKeptMiB = kMostKeptMiB + server::kMostKeptFree / kMiB;
   if (kResidentTells && after - before > kMostResidentKeptMiB) {
-    failures.push_back(
-        fmt::format("the server kept {:.1f} MiB resident after them, past {:.0f}", after - before, kMostResidentKeptMiB));
+    failures.push_back(fmt::format("the server kept {:.1f} MiB resident after them, past {:.0f}", after - before,
+                                   kMostResidentKeptMiB));
   }
   // A kill after them loses nothing of the veteran's, and each of a sample of them enters again as the same player.
   server.process().signal(SIGKILL);
@@ -839,8 +838,8 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
     const auto deadline = Clock::now() + kLongestWait;
     const auto login =
         client.ask<LoginReply>(LoginRequest{.account = name, .platform = 1, .session = "token of " + name}, deadline);
-    const auto role = login && login->result == FLAG_LOGIN_SUCC ? client.ask<GetRoleReply>(GetRoleRequest{}, deadline)
-                                                                : std::nullopt;
+    const auto role =
+        login && login->result == FLAG_LOGIN_SUCC ? client.ask<GetRoleReply>(GetRoleRequest{}, deadline) : std::nullopt;
     const auto enter = role && role->result == FLAG_GET_ROLE_SUCC && role->playerId != 0
                            ? client.ask<EnterReply>(EnterRequest{role->playerId}, deadline)
                            : std::nullopt;

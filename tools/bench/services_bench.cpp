@@ -1274,8 +1274,8 @@ void BM_ServicesBesideHeldBodies(benchmark::State& state) {
   constexpr double kRoomMiB = server::HttpServices::kMostHeld / kMiB;
   const double filled = allocatedMost - allocatedBefore;
   if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld && filled < kRoomMiB / 2) {
-    failures.push_back(fmt::format("the bodies grew what the server allocated by {:.1f} MiB, under half its room of {:.0f}",
-                                   filled, kRoomMiB));
+    failures.push_back(fmt::format(
+        "the bodies grew what the server allocated by {:.1f} MiB, under half its room of {:.0f}", filled, kRoomMiB));
   }
   if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld &&
       crowdCounts.endedSooner == 0) {
