@@ -72,8 +72,9 @@ class Game {
   World world_;
   std::vector<Told> told_;
   std::vector<double> nextTicks_;
-  // The players that nobody plays are let go so often, in seconds.
-  static constexpr double kLetGoEvery = 1;
+  // The players that nobody plays are let go so often, in seconds: often enough that those who went within it are
+  // few, whose writing back holds the loop no longer than a few milliseconds.
+  static constexpr double kLetGoEvery = 0.1;
   double nextLetGo_ = 0;
   std::function<void(int, const LoopbackEnds&, bool)> watch_;
 };

@@ -803,6 +803,8 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
   state.counters["allocated_after_MiB"] = allocatedAfter;
   state.counters["allocated_most_MiB"] = static_cast<double>(tally.mostAllocated) / kMiB;
   state.counters["server_cores"] = cores;
+  // The loop's own work, the letting go of the players who went among it.
+  state.counters["tick_most_ms"] = steps.mostsSinceLast()[static_cast<std::size_t>(server::Step::kTick)];
   std::vector<std::string> failures;
   if (entered < kVisitors * 95 / 100) {
     failures.push_back(fmt::format("{} of {} channels' players made an account and entered", entered, kVisitors));
