@@ -3,9 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "server/net/allowance.h"
@@ -96,17 +98,30 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   static constexpr int kAPlayersFew = 4;
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
-  // that the address holds past a player's few, then by those that the network holds at such addresses. So a player
-  // of one address in a network that a crowd of another fills goes before the crowd's and ranks as the home it is,
-  // and a crowd of one-place addresses ranks by its network's places as a whole, never as so many homes.
+  // that the address holds past a player's few, then by those that the network holds at such addresses past as many,
+  // then by how long ago the account last logged in, the longest ago first. So a player of one address in a network
+  // that a crowd of another fills goes before the crowd's and ranks as the home it is, a crowd of one-place addresses
+  // ranks by its network's places as a whole, never as so many homes, and among homes alike, a crowd of accounts that
+  // log in again and again, each from a network of its own, waits behind a player who comes back after a while or
+  // logs in on another device, however many networks it spans and after a start too, as the store keeps when each
+  // device last logged in. A check that names no login of its account, a newcomer's registration among them, ranks as
+  // one whose account logged in a minute ago.
   static std::uint32_t keptRankOf(const SecretWork& work, const SourceStanding& standing) {
-    constexpr int kMostOfANetwork = 0xFFFF;
-    constexpr int kMostOfAnAddress = 0x7FFF;
+    constexpr int kMostPlaces = 0x3FF;
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
-    const auto ofAddress =
-        static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostOfAnAddress));
-    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, 0, kMostOfANetwork));
-    return (isKnown ? 0 : 1U << 31) | (ofAddress << 16) | ofNetwork;
+    const auto ofAddress = static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
+    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, kAPlayersFew, kMostPlaces));
+    return (isKnown ? 0 : 1U << 31) | (ofAddress << 20) | (ofNetwork << 8) | recencyOf(work.sinceLogin);
+  }
+
+  // Of the seconds since an account's last login, lower for longer ago, alike within each doubling: 0 for some
+  // twelve days or more, kLoggedInNow for a login under a second ago.
+  static constexpr std::uint32_t kLoggedInNow = 20;
+  static constexpr double kUnknownLoginAgo = 60;
+  static std::uint32_t recencyOf(std::optional<double> sinceLogin) {
+    const double seconds = std::clamp(sinceLogin.value_or(kUnknownLoginAgo), 0.0, double{1U << kLoggedInNow});
+    const auto doublings = static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(seconds)));
+    return kLoggedInNow - std::min(doublings, kLoggedInNow);
   }
 
  private:
