@@ -3,7 +3,7 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -111,17 +111,19 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
     const auto ofAddress = static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
     const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, kAPlayersFew, kMostPlaces));
-    return (isKnown ? 0 : 1U << 31) | (ofAddress << 20) | (ofNetwork << 8) | recencyOf(work.sinceLogin);
+    return (isKnown ? 0 : 1U << 31) | (ofAddress << 21) | (ofNetwork << 11) | recencyOf(work.sinceLogin);
   }
 
-  // Of the seconds since an account's last login, lower for longer ago, alike within each doubling: 0 for some
-  // twelve days or more, kLoggedInNow for a login under a second ago.
-  static constexpr std::uint32_t kLoggedInNow = 20;
+  // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling: 0 for
+  // some twelve days or more, kLoggedInNow for a login under a tenth of a second ago.
+  static constexpr int kStepsADoubling = 8;
+  static constexpr int kDoublings = 20;
+  static constexpr std::uint32_t kLoggedInNow = kStepsADoubling * kDoublings;
   static constexpr double kUnknownLoginAgo = 60;
   static std::uint32_t recencyOf(std::optional<double> sinceLogin) {
-    const double seconds = std::clamp(sinceLogin.value_or(kUnknownLoginAgo), 0.0, double{1U << kLoggedInNow});
-    const auto doublings = static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(seconds)));
-    return kLoggedInNow - std::min(doublings, kLoggedInNow);
+    const double seconds = std::max(sinceLogin.value_or(kUnknownLoginAgo), 0.0);
+    const double steps = std::floor(kStepsADoubling * std::log2(1 + seconds));
+    return kLoggedInNow - static_cast<std::uint32_t>(std::min(steps, double{kLoggedInNow}));
   }
 
  private:
