@@ -684,7 +684,8 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAg
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
   clock.advance(120);
   const auto crowdsLogin = [](int network) {
-    return LoginRequest{.account = fmt::format("crowd{:02}", network), .password = "secret12",
+    return LoginRequest{.account = fmt::format("crowd{:02}", network),
+                        .password = "secret12",
                         .deviceId = fmt::format("crowd's device {}", network)};
   };
   const auto crowdLogsIn = [&] {
@@ -699,7 +700,8 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAg
   for (int network = 0; network < kNetworks; ++network)
     server->addAccount(crowdsLogin(network).account, "secret12", Preset::kStarter);
   std::vector<RawClient> crowd = crowdLogsIn();
-  for (RawClient& member : crowd) ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  for (RawClient& member : crowd)
+    ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   crowd.clear();
   // Killed and started again: nothing of the last run's logins is left but what the store keeps.
   server.reset();

@@ -346,7 +346,7 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
 // once, from a home of its own, in turn. After the kill, the home's resident is the first to log back in. Each of
 // these must be answered within kOwnersMostSeconds, before the kill and after it. The home is served once a second or
 // so, more often than each of the crowd's networks, so that the sources' turns alone put it behind one of each.
-constexpr int kOwnersVisits = 15;          // In each of the server's two lives.
+constexpr int kOwnersVisits = 15;                 // In each of the server's two lives.
 constexpr int kOwnersHonest = 2 * kOwnersVisits;  // Accounts that come back after a day, each visited once.
 constexpr int kOwnersResidents = kOwnersVisits;   // The home's and players who each drop once, in the game.
 constexpr double kOwnersMostSeconds = 2;
@@ -354,8 +354,7 @@ constexpr std::uint32_t kOwnersFirstNetwork = 0x7F140001;  // 127.20.0.1, then 1
 // The first resident plays from 127.0.0.1, the honest home; each other from a home of its own, 127.30.1.1 and on.
 constexpr std::uint32_t kResidentsFirstHome = 0x7F1E0001;
 std::uint32_t homeOf(int resident) {
-  return resident == 0 ? server::kLoopbackHost
-                       : kResidentsFirstHome + (static_cast<std::uint32_t>(resident) << 8);
+  return resident == 0 ? server::kLoopbackHost : kResidentsFirstHome + (static_cast<std::uint32_t>(resident) << 8);
 }
 // The crowd's members have each logged in once within so long before the visits begin, or the crowd never began.
 constexpr auto kOwnersGather = std::chrono::seconds(90);
@@ -365,11 +364,11 @@ constexpr double kOwnersLeastHashedASecond = 3;
 constexpr auto kOwnersHomeComesBackAfter = std::chrono::milliseconds(300);
 
 struct OwnersCounts {
-  std::atomic<int> loggedIn = 0;  // Answered as right: each one checked.
-  std::atomic<int> refused = 0;   // Answered as wrong or turned down.
-  std::atomic<int> cut = 0;       // Ended before an answer.
+  std::atomic<int> loggedIn = 0;      // Answered as right: each one checked.
+  std::atomic<int> refused = 0;       // Answered as wrong or turned down.
+  std::atomic<int> cut = 0;           // Ended before an answer.
   std::atomic<int> notListening = 0;  // Connections refused, while the server was killed and not yet started again.
-  std::atomic<int> membersIn = 0;  // Members that have logged in once.
+  std::atomic<int> membersIn = 0;     // Members that have logged in once.
 };
 
 std::string ownersName(int network) { return fmt::format("owner{:03}", network); }
@@ -379,7 +378,8 @@ void ownersCrowd(int port, int networks, OwnersCounts& counts) {
   for (int network = 0; network < networks; ++network) {
     members.emplace_back([port, network, &counts] {
       const std::uint32_t from = kOwnersFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
-      const LoginRequest login{.account = ownersName(network), .password = std::string(kPassword),
+      const LoginRequest login{.account = ownersName(network),
+                               .password = std::string(kPassword),
                                .deviceId = fmt::format("owner-device-{}", network)};
       bool isIn = false;
       for (;;) {
@@ -408,9 +408,12 @@ enum class OwnersVisit { kBackAfterADrop, kFirstInADay, kSecondDevice };
 
 std::string_view nameOf(OwnersVisit kind) {
   switch (kind) {
-    case OwnersVisit::kBackAfterADrop: return "back_after_drop";
-    case OwnersVisit::kFirstInADay: return "first_in_a_day";
-    case OwnersVisit::kSecondDevice: return "second_device";
+    case OwnersVisit::kBackAfterADrop:
+      return "back_after_drop";
+    case OwnersVisit::kFirstInADay:
+      return "first_in_a_day";
+    case OwnersVisit::kSecondDevice:
+      return "second_device";
   }
   return "";
 }
@@ -448,7 +451,8 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
-    for (const std::string& name : accounts) made.addAccount(name, std::string(kPassword), server::Preset::kStarter, name);
+    for (const std::string& name : accounts)
+      made.addAccount(name, std::string(kPassword), server::Preset::kStarter, name);
     std::vector<std::string> owners;
     for (int network = 0; network < networks; ++network) {
       owners.push_back(ownersName(network));
@@ -473,9 +477,9 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
   std::vector<RawClient> residents(kOwnersResidents);
   for (int index = 0; index < kOwnersResidents && failure.empty(); ++index) {
     const std::string name = residentName(index);
-    const auto login = honestLogin(
-        port, LoginRequest{.account = name, .password = std::string(kPassword), .deviceId = phoneOf(name)},
-        residents[index], homeOf(index));
+    const auto login =
+        honestLogin(port, LoginRequest{.account = name, .password = std::string(kPassword), .deviceId = phoneOf(name)},
+                    residents[index], homeOf(index));
     if (const auto* failed = std::get_if<std::string>(&login)) failure = *failed;
     if (failure.empty()) failure = residentEnters(residents[index]);
   }
@@ -486,10 +490,9 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (counts.membersIn < networks) {
-    return state.SkipWithError(
-        fmt::format("only {} of the crowd's {} networks logged in within {} s", counts.membersIn.load(), networks,
-                    kOwnersGather.count())
-            .c_str());
+    return state.SkipWithError(fmt::format("only {} of the crowd's {} networks logged in within {} s",
+                                           counts.membersIn.load(), networks, kOwnersGather.count())
+                                   .c_str());
   }
   int nextHonest = 0;
   int nextResident = 1;
@@ -515,7 +518,8 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
       const std::string name = honestName(nextHonest++);
       const bool isNew = kind == OwnersVisit::kSecondDevice;
       login = honestLogin(port,
-                          {.account = name, .password = std::string(kPassword),
+                          {.account = name,
+                           .password = std::string(kPassword),
                            .deviceId = isNew ? name + "-new-tablet" : phoneOf(name)},
                           on);
     }
