@@ -96,9 +96,11 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
 
   // A player's devices behind one address: up to so many places there rank alike, by their network's alone.
   static constexpr int kAPlayersFew = 4;
+  // A home's connections, a player's device or two: networks that hold up to so many at such addresses rank alike.
+  static constexpr int kAHomesFew = 2;
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
-  // that the address holds past a player's few, then by those that the network holds at such addresses past as many,
+  // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
   // then by how long ago the account last logged in, the longest ago first. So a player of one address in a network
   // that a crowd of another fills goes before the crowd's and ranks as the home it is, a crowd of one-place addresses
   // ranks by its network's places as a whole, never as so many homes, and among homes alike, a crowd of accounts that
@@ -110,7 +112,7 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     constexpr int kMostPlaces = 0x3FF;
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
     const auto ofAddress = static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
-    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, kAPlayersFew, kMostPlaces));
+    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, kAHomesFew, kMostPlaces));
     return (isKnown ? 0 : 1U << 31) | (ofAddress << 21) | (ofNetwork << 11) | recencyOf(work.sinceLogin);
   }
 
