@@ -614,6 +614,51 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
   }
 }
 
+// Among homes alike, a network of one place that logs in to its own account, from a device that the account knows,
+// again as soon as it is answered, holds no player who comes back after a while: the player's check waits on the kept
+// thread for the one under way, however many such networks wait, where by the sources' turns alone it would wait for
+// one of each. So too a player's second device, a stranger to the account from a network that plays, and a newcomer's
+// registration, which ranks as an account that logged in a minute ago; the shared thread still takes the crowd's.
+TEST(SecretWorkers, APlayerComingBackWaitsBehindNoneOfACrowdThatLogsInAgainAndAgainFromManyNetworks) {
+  constexpr int kNetworks = 64;
+  constexpr double kCrowdLoggedInAgo = 3;
+  SecretWork coming = ownersLogin("player");
+  coming.sinceLogin = 70;
+  SecretWork secondDevice = login("player");
+  secondDevice.sinceLogin = 300;
+  struct Case {
+    const char* what;
+    SecretWork players;
+    SourceStanding standing;
+  };
+  const Case kCases[] = {
+      {"an owner's login a minute after the last", coming, {true, 2, 2}},
+      {"a second device, as a stranger", secondDevice, {true, 2, 1}},
+      {"a newcomer's registration", registration("player"), {true, 2, 1}},
+  };
+  const SourceStanding crowds{true, 1, 1};
+  for (const auto& [what, players, standing] : kCases) {
+    BusyThreads busy(2);  // One kept for the hashes, one shared.
+    NotedChecks checks(2, {&busy, 1}, "player");
+    SecretWork again = ownersLogin("holder-kept");
+    again.sinceLogin = kCrowdLoggedInAgo;
+    checks.post(again, sourceAt("127.0.0.1"), standing);
+    checks.awaitNoted(1);
+    again.account = "holder-shared";
+    checks.post(again, sourceAt("127.0.9.1"), crowds);
+    checks.awaitNoted(2);
+    for (int network = 0; network < kNetworks; ++network) {
+      again.account = fmt::format("crowd{:02}", network);
+      checks.post(again, sourceAt(fmt::format("127.1.{}.1", network).c_str()), crowds);
+    }
+    checks.post(players, sourceAt("127.0.0.1"), standing);
+    const std::vector<std::string> hashed = checks.releaseAndAwaitAll();
+    ASSERT_EQ(hashed.size(), checks.posted()) << what;
+    // After the two holders, at most one of the crowd's, which the shared thread took while the player's was worked.
+    EXPECT_LE(std::ranges::find(hashed, "player") - hashed.begin(), 3) << what;
+  }
+}
+
 // A shared thread takes every other check by its rank too: an owner's seventh login of a minute, which no longer goes
 // on the kept thread, waits there behind one of a crowd's many networks at most, not one of each.
 TEST(SecretWorkers, AnOwnersSeventhLoginWaitsBehindOneOfACrowdsManyNetworksOnTheSharedThread) {
