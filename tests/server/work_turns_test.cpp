@@ -344,21 +344,26 @@ Source sourceAt(const char* address) { return sourceOf(*socketEnd(address, 1)); 
 // urgent work in one takes its kept thread and the shared one, and the other's work in good standing still takes its
 // kept thread at once; the rest of it waits for the shared one, which then goes in turns between the pools, so that
 // neither crowd shuts the other's work out. No more than three are ever busy.
+// The crowd's kept thread stays held while the turns are counted: free, it would take the crowd's hashes as fast as the
+// cores let it, which on busy cores is many while each turn of the shared thread wakes a thread of the other pool.
 TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
   BusyThreads busy(3);
   std::promise<void> release;
   const std::shared_future<void> released = release.get_future().share();
+  std::promise<void> releaseKept;
+  const std::shared_future<void> keptReleased = releaseKept.get_future().share();
   std::mutex mutex;
   std::vector<std::string> started;
   const auto note = [&](const std::string& what) {
     const std::scoped_lock lock(mutex);
     started.push_back(what);
   };
-  // Hashes below 0 hold their thread until released; the others take a few milliseconds each.
+  // Hashes below 0 hold their thread until released, the first of them its kept one; the others take a few
+  // milliseconds each.
   WorkThreads<int, int> hashing(2,
                                 [&](int& job) {
                                   note(fmt::format("hash{}", job));
-                                  if (job < 0) released.wait();
+                                  if (job < 0) (job == -1 ? keptReleased : released).wait();
                                   std::this_thread::sleep_for(std::chrono::milliseconds(3));
                                   return job;
                                 },
@@ -380,9 +385,11 @@ TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
     return false;
   };
 
-  for (const int held : {-1, -2}) hashing.post(100 - held, held, true, fmt::format("crowd{}", -held));
-  ASSERT_TRUE(startedWithin("hash-1", std::chrono::seconds(10)));
-  ASSERT_TRUE(startedWithin("hash-2", std::chrono::seconds(10)));
+  // One at a time, so that the first takes the kept thread.
+  for (const int held : {-1, -2}) {
+    hashing.post(100 - held, held, true, fmt::format("crowd{}", -held));
+    ASSERT_TRUE(startedWithin(fmt::format("hash{}", held), std::chrono::seconds(10)));
+  }
   for (int rogue = 1; rogue <= 5; ++rogue) {
     fighting.findFalse(fmt::format("rogue{}", rogue));
     fighting.post(rogue, rogue, false, fmt::format("rogue{}", rogue));
@@ -394,10 +401,12 @@ TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
   EXPECT_EQ(busy.mostBusy(), 3);
 
   release.set_value();
-  for (std::size_t done = 0; done < 26;) {
+  // All but the one that holds the kept thread.
+  for (std::size_t done = 0; done < 27;) {
     done += hashing.takeDone().size() + fighting.takeDone().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  releaseKept.set_value();
   EXPECT_EQ(busy.mostBusy(), 3);
   // The rogues' fights took the shared thread every other time, not once the crowd's hashes were all done.
   const auto at = [&](std::string_view what) { return std::ranges::find(started, what) - started.begin(); };
