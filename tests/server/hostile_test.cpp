@@ -20,8 +20,10 @@
 #include <thread>
 #include <variant>
 
+#include "config/edition.h"
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
+#include "foundation/text/canonical_forms.h"
 #include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/text/typed_texts.h"
@@ -35,6 +37,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
+#include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
@@ -45,6 +48,10 @@
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
 #include "server/store/chat_store.h"
+#include "server/store/database.h"
+#include "server/store/store.h"
+#include "server/world/presets.h"
+#include "session/battle/battle_state.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
 #include "tests/server/served_game.h"
@@ -364,26 +371,44 @@ TEST_F(Hostile, NamesAndTextsKeepToTheClientsRules) {
     EXPECT_EQ(exists, made) << name;
   }
 
+  // The standard edition's naming screen takes every space out of a name, the regional one's keeps one between words;
+  // neither sends a forbidden word.
+  constexpr int kStandard = 0, kRegional = 7;
   struct Naming {
     std::string name;
     int sex;
     int result;
+    int channel = kStandard;
   };
   int index = 0;
-  for (const auto& [name, sex, result] :
-       {Naming{"Kestrel", SEX_MALE, FLAG_GIVE_NAME_SUCC}, Naming{"Wren", SEX_FEMALE, FLAG_GIVE_NAME_SUCC},
-        Naming{"Osprey", 0, FLAG_GIVE_NAME_INVALID_NAME}, Naming{"Merlin", 3, FLAG_GIVE_NAME_INVALID_NAME},
-        Naming{"L\u00FD H\u1EA3i Nam", SEX_MALE, FLAG_GIVE_NAME_SUCC},
-        Naming{"A B C D", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME}, Naming{"Harrier9", SEX_MALE, FLAG_GIVE_NAME_SUCC},
+  for (const auto& [name, sex, result, channel] :
+       {Naming{"Kestrel", SEX_MALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"Wren", SEX_FEMALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"Osprey", 0, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Merlin", 3, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"L\u00FD H\u1EA3i Nam", SEX_MALE, FLAG_GIVE_NAME_SUCC, kRegional},
+        Naming{"L\u00FD H\u1EA3i Nam", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"A B C D", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"Harrier9", SEX_MALE, FLAG_GIVE_NAME_SUCC},
         Naming{"Harrier99", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
         Naming{"\u5C71\u6CB3\u65E5\u6708\u661F\u8FB0\u4E91\u96E8", SEX_MALE, FLAG_GIVE_NAME_SUCC},
         Naming{"Kite\u202E", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
         Naming{"Kite\xC0\xAF", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
         Naming{"Kite\U0001F600", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
-        Naming{"K", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME}}) {
+        Naming{"K", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kestrel ", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{" Kestrel", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"Kes trel", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kes trel", SEX_MALE, FLAG_GIVE_NAME_SUCC, kRegional},
+        Naming{"Hawk  Eye", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"Hawk Eye ", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"idiot", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kidiotk", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"b.i.tch", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"\u0111\u1ED3 ngu", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional}}) {
     RawClient peer = stranger();
     const std::string account = fmt::format("namer{}", index++);
-    peer.enter(account);
+    peer.enter(account, channel);
     peer.send(GiveNameRequest{name, sex});
     EXPECT_EQ(peer.await<GiveNameReply>()->result, result) << name << " " << sex;
     const Profile profile = server->player(account).profile;
@@ -426,6 +451,116 @@ TEST_F(Hostile, NamesAndTextsKeepToTheClientsRules) {
 
 // Each rule that turns down an account's name, a chief's name or sex, or a profile's text tells its own reason in the
 // server's log, beside the answer that the client shows for it.
+// One name typed with its accents apart or as parts of its letters is one chief's, whichever way the first took it.
+// Names that a store from before kept in two such forms stay each their own player's.
+TEST_F(Hostile, OneNameInTwoCanonicalFormsIsOneChiefs) {
+  begin(Preset::kStarter);
+  const std::string composed = "Nguy\u1EC5n";          // With its two marks in one character.
+  const std::string apart = "Nguye\u0302\u0303n";      // With both apart.
+  const std::string halfway = "Nguy\u00EA\u0303n";     // With the hat in the letter and the tone apart.
+  const std::string otherwise = "Nguye\u0303\u0302n";  // The tone first: another letter, as Unicode orders marks.
+  const auto name = [&](const std::string& account, const std::string& chief) {
+    RawClient peer = stranger();
+    peer.enter(account);
+    peer.send(GiveNameRequest{chief, SEX_MALE});
+    return peer.await<GiveNameReply>()->result;
+  };
+  EXPECT_EQ(name("first", composed), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(name("second", apart), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("third", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("fourth", otherwise), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(name("fifth", "Tr\u1EA7n"), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(server->player("second").profile.name, "");
+
+  // As a store from before the forms were kept: the second player took the same name apart.
+  const int secondId = server->player("second").id;
+  EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("the name is taken"), HasSubstr("the name is taken")));
+  server.reset();
+  {
+    Database database(home.path() / "server.db", false);
+    database.runScript("DROP INDEX players_by_name_key; ALTER TABLE players DROP COLUMN name_key");
+    database.run("UPDATE players SET name = ?, state = json_set(state, '$.profile.name', ?) WHERE id = ?", apart, apart,
+                 secondId);
+  }
+  restartServer();
+  EXPECT_EQ(server->player("first").profile.name, composed);
+  EXPECT_EQ(server->player("second").profile.name, apart);
+  EXPECT_EQ(name("sixth", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("seventh", "Tra\u0302\u0300n"), FLAG_GIVE_NAME_REPEAT_NAME);
+  // A robot's name with marks, as the regional edition's go, in its other form, where that is short enough to send.
+  const auto isSent = [](const std::string& robotsName) {
+    return canonicalForm(robotsName) != robotsName &&
+           playerNameFault(canonicalForm(robotsName), NameSpacing::kBetweenWords) == NameFault::kNone;
+  };
+  std::string robotsName;
+  {
+    const config::ScopedDataChannel regional(7);
+    for (int id = robotId(1, 0); isRobot(id) && !isSent(robotsName); ++id) robotsName = robotNameplate(id).value().name;
+  }
+  ASSERT_TRUE(isSent(robotsName));
+  RawClient regional = stranger();
+  regional.enter("eighth", 7);
+  regional.send(GiveNameRequest{canonicalForm(robotsName), SEX_MALE});
+  EXPECT_EQ(regional.await<GiveNameReply>()->result, FLAG_GIVE_NAME_REPEAT_NAME) << robotsName;
+
+  const int firstId = server->player("first").id;
+  server->editWorld(
+      [&](Exchange& world) { EXPECT_EQ(world.store().playerNamed(apart), firstId) << "The first of two"; });
+  server->takeRefusals();
+}
+
+// The raider's parting message reaches the defender only as the raider's box lets it through: no spaces, which it takes
+// out, at most fifteen characters of clean text, and no forbidden word.
+TEST_F(Hostile, ABattleMessageIsKeptOnlyAsTheRaidersBoxSendsIt) {
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  send(TestBattleRequest{"Bob"});
+  fightHandedOut();
+  ASSERT_TRUE(global::battleStamp);
+  const auto messageOnBobsLog = [&] {
+    std::optional<std::string> said;
+    server->editWorld([&](Exchange& world) {
+      const std::vector<battleRecord> log = world.store().log(bobId, LogKind::kDefence);
+      if (!log.empty()) said = log.front().msginfo;
+    });
+    return said;
+  };
+
+  std::string wide;
+  for (int character = 0; character < 15; ++character) wide += "\u5C71";
+  struct Message {
+    std::string text;
+    bool kept;
+  };
+  std::optional<std::string> kept;
+  for (const auto& [text, isKept] : {
+           Message{"Thanks!", true},
+           Message{"sixteenletters16", false},
+           Message{wide, true},
+           Message{wide + "s", false},
+           Message{"\u0110\u1EB9p", true},
+           Message{"", false},
+           Message{"Good game", false},
+           Message{"gg ", false},
+           Message{"gg\u202E", false},
+           Message{"gg\u200B", false},
+           Message{"gg\nwp", false},
+           Message{"gg\xFF", false},
+           Message{"gg\xE5\xB1", false},
+           Message{std::string("g\0g", 3), false},
+           Message{"idiot", false},
+           Message{"you.idiot", false},
+           Message{std::string(300, 'x'), false},
+       }) {
+    send(BattleMessageRequest{bobId, *global::battleStamp, text});
+    if (isKept) kept = text;
+    EXPECT_EQ(messageOnBobsLog(), kept) << text;
+  }
+  const std::vector<std::string> refusals = server->takeRefusals();
+  EXPECT_THAT(refusals, testing::Contains(HasSubstr("a message that its box could not have sent")));
+  EXPECT_THAT(refusals, testing::Contains(HasSubstr("a message with a forbidden word")));
+}
+
 TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
   begin(Preset::kStarter);
   struct Rule {
@@ -450,6 +585,12 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
       {"a chief's name too long", GiveNameRequest{"Harrier99", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
        describe(NameFault::kTooLong)},
       {"a sex of neither", GiveNameRequest{"Merlin", 3}, FLAG_GIVE_NAME_INVALID_NAME, "neither a man nor a woman"},
+      {"a chief's name with a space after it", GiveNameRequest{"Kestrel ", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       describe(NameFault::kSpacedOtherwise)},
+      {"a chief's name with a forbidden word", GiveNameRequest{"idiot", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       "a name with a forbidden word"},
+      {"a signature with a forbidden word", SignatureInfoRequest{"you idiot", "z"}, std::nullopt,
+       "a signature or zone with a forbidden word"},
       {"a signature too long", SignatureInfoRequest{std::string(31, 's'), "z"}, std::nullopt,
        "a signature that its box could not have sent"},
       {"a signature with a direction mark", SignatureInfoRequest{"Hello\u200F", "z"}, std::nullopt,
@@ -528,6 +669,83 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/updates/2.zip").body, "package");
   EXPECT_EQ(fetch("/servers" + signedQuery).body, fmt::format("1,Homestead,127.0.0.1:{},0,2", server->port()));
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
+}
+
+// A download asked for by ranges is answered as the rules of HTTP say, on a raw connection: one range with that range
+// and its place in the whole, one past the end with 416 and the whole length, several (which the answer would have to
+// give in parts) with the whole file.
+TEST_F(Hostile, DownloadsAnswerTheRangesAskedForAsTheirLengthsSay) {
+  begin(Preset::kStarter);
+  std::string package(100'000, '\0');
+  for (std::size_t at = 0; at < package.size(); ++at) package[at] = static_cast<char>('a' + at % 26);
+  ASSERT_TRUE(writeWholeFile(home / "updates/2.zip", package));
+  ASSERT_TRUE(writeWholeFile(home / "updates/empty.zip", ""));
+  const int port = portOf(server->servicesUrl());
+  const struct {
+    const char* range;
+    const char* file = "2.zip";
+    int status;
+    std::string contentRange;
+    std::size_t first = 0, length = 100'000;
+  } kAsked[] = {
+      {.range = "bytes=0-9", .status = 206, .contentRange = "bytes 0-9/100000", .length = 10},
+      {.range = "bytes=99990-",
+       .status = 206,
+       .contentRange = "bytes 99990-99999/100000",
+       .first = 99'990,
+       .length = 10},
+      {.range = "bytes=70000-200000",
+       .status = 206,
+       .contentRange = "bytes 70000-99999/100000",
+       .first = 70'000,
+       .length = 30'000},
+      {.range = "bytes=-7", .status = 206, .contentRange = "bytes 99993-99999/100000", .first = 99'993, .length = 7},
+      {.range = "bytes=-200000", .status = 206, .contentRange = "bytes 0-99999/100000"},
+      {.range = "bytes=100000-", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=500000-600000", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=-0", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=0-9, 20-29", .status = 200},
+      {.range = "bytes=0-9,50000-", .status = 200},
+      {.range = "bytes=0-0", .file = "empty.zip", .status = 416, .contentRange = "bytes */0", .length = 0},
+  };
+  for (const auto& asked : kAsked) {
+    RawHttp client(port);
+    ASSERT_TRUE(client.write(
+        fmt::format("GET /updates/{} HTTP/1.1\r\nHost: here\r\nRange: {}\r\n\r\n", asked.file, asked.range)));
+    const std::string answer = client.answer(std::chrono::seconds(5));
+    const std::size_t headingEnds = answer.find("\r\n\r\n");
+    ASSERT_NE(headingEnds, std::string::npos) << asked.range;
+    const std::string heading = answer.substr(0, headingEnds + 2);
+    const std::string body = answer.substr(headingEnds + 4);
+    EXPECT_THAT(heading, testing::StartsWith(fmt::format("HTTP/1.1 {} ", asked.status))) << asked.range;
+    EXPECT_THAT(heading, HasSubstr(fmt::format("Content-Length: {}\r\n", asked.length))) << asked.range;
+    if (asked.contentRange.empty()) {
+      EXPECT_THAT(heading, testing::Not(HasSubstr("Content-Range"))) << asked.range;
+    } else {
+      EXPECT_THAT(heading, HasSubstr("Content-Range: " + asked.contentRange + "\r\n")) << asked.range;
+    }
+    EXPECT_TRUE(body == package.substr(asked.first, asked.length)) << asked.range << ": " << body.size() << " bytes";
+  }
+}
+
+// The newest update's digest is worked out once for each change of its file, which may be long: a file changed in place
+// to another of the same length is described anew.
+TEST_F(Hostile, TheNewestUpdateIsDescribedAsItIsNow) {
+  begin(Preset::kStarter);
+  const std::string signedQuery = "?time=5&sig=" + versionServiceSignature(1, 5, settings().VERSION_CHECK_KEY);
+  const auto described = [&](const std::string& bytes) {
+    return fmt::format("3\n{}/updates/3.zip\n{}\n{}", server->servicesUrl(), bytes.size(), sha256Hex(bytes));
+  };
+  const std::string first(3 << 20, 'p');
+  ASSERT_TRUE(writeWholeFile(home / "updates/3.zip", first));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(first));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(first));
+  std::string second = first;
+  second[12345] = 'q';
+  ASSERT_TRUE(writeWholeFile(home / "updates/3.zip", second));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(second));
+  std::filesystem::remove(home / "updates/3.zip");
+  EXPECT_EQ(fetch("/version" + signedQuery).body, "1");
 }
 
 // Makes a pipe and a child process that holds nothing of this one's descriptors but the pipe's writing end: the child's
@@ -945,6 +1163,122 @@ TEST_F(Hostile, ForeignUploadsNamingManyProcessesPayTogetherForTheirLooksWhole) 
   EXPECT_LE(processesReadWhole() - wholeBefore,
             wholeLooksPaidFor(seconds, forged.size(), kOwnersDescriptors) + quietLooks)
       << "over " << seconds << " s";
+}
+
+// An owner in a process of its own, as a client is, among many whose players a flood of foreign uploads names: before
+// each of its own uploads it opens more files than its places hold, so that the upload's connection lies past them, and
+// each is taken all the same, as its process's own look comes for it however many other processes' looks take what is
+// in hand. Without that look of its own, such an upload was judged at its places alone beside the flood, and refused.
+TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesses) {
+  constexpr int kOwners = 32;
+  constexpr int kOwnUploads = 4;
+  constexpr std::size_t kOwnersDescriptors = 20;  // As our client holds.
+  constexpr int kOpenedBeforeEach = 8;            // Past the free places.
+  constexpr int kFlooders = 4;
+  static_assert(kOwnersDescriptors + kOwnUploads * kOpenedBeforeEach + 2 < kMostHeldByAClient);
+  const TempFolder home;
+  const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in any{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+  ASSERT_EQ(::listen(listening.number(), kOwners), 0);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&bound), &length);
+  HttpServices services(ServerOptions::quick(home.path()), ntohs(bound.sin_port));
+  const int port = portOf(services.url());
+  std::vector<int> ids;
+  for (int owner = 0; owner < kOwners; ++owner) ids.push_back(1000 + owner);
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  const std::string own = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 3\r\n\r\nown", path, photoOf(ids[0]));
+  // The first owner uploads once told to, on descriptor 3, and tells each status on 4.
+  std::array<int, 2> go{}, told{};
+  ASSERT_EQ(::pipe(go.data()), 0);
+  ASSERT_EQ(::pipe(told.data()), 0);
+  const std::uint64_t walksBefore = processWalks();
+  std::vector<pid_t> owners;
+  std::vector<Descriptor> games;
+  for (int owner = 0; owner < kOwners; ++owner) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (owner == 0 && (::dup2(go[0], 3) != 3 || ::dup2(told[1], 4) != 4)) _exit(1);
+      ::syscall(SYS_close_range, owner == 0 ? 5U : 3U, ~0U, 0U);
+      while (descriptorsHeld(::getpid()).value_or(kOwnersDescriptors) + 1 < kOwnersDescriptors) {
+        ::open("/dev/null", O_RDONLY);
+      }
+      const int game = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
+      for (char order = 0; owner == 0 && ::read(3, &order, 1) == 1;) {
+        for (int file = 0; file < kOpenedBeforeEach; ++file) ::open("/dev/null", O_RDONLY);
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        int status = 0;
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(socket, own.data(), own.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(own.size())) {
+          char answer[12] = {};  // "HTTP/1.1 200"
+          std::size_t got = 0;
+          for (ssize_t count = 1; got < sizeof answer && count > 0; got += count > 0 ? count : 0) {
+            count = ::recv(socket, answer + got, sizeof answer - got, 0);
+          }
+          for (std::size_t at = 9; got == sizeof answer && at < sizeof answer; ++at) {
+            status = status * 10 + answer[at] - '0';
+          }
+        }
+        ::close(socket);
+        if (::write(4, &status, sizeof status) != sizeof status) _exit(1);
+      }
+      for (;;) ::pause();
+    }
+    owners.push_back(child);
+    // Each owner's game connection is accepted before the next owner begins, so that it is that owner's.
+    games.emplace_back(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(games.back());
+  }
+  ::close(go[0]);
+  ::close(told[1]);
+  for (int owner = 0; owner < kOwners; ++owner) {
+    services.notePresence(ids[static_cast<std::size_t>(owner)], endsOf(games[static_cast<std::size_t>(owner)].number()),
+                          true);
+  }
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       processWalks() - walksBefore < kOwners && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::vector<std::string> forged = forgedUploads(path, ids, kOwners * 4);
+  std::atomic<bool> isFlooding = true;
+  std::array<std::vector<int>, kFlooders> foreign;
+  std::vector<std::jthread> flood;
+  for (std::vector<int>& statuses : foreign) {
+    flood.emplace_back([&] {
+      while (isFlooding) std::ranges::copy(statusesFromAnotherProcess(port, forged), std::back_inserter(statuses));
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // Until the flood's looks take what is in hand.
+  std::map<int, int> ownStatuses;                               // How many of the owner's uploads had each status.
+  for (int upload = 0; upload < kOwnUploads; ++upload) {
+    const char order = 1;
+    int status = 0;
+    ASSERT_EQ(::write(go[1], &order, 1), 1);
+    ASSERT_EQ(::read(told[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
+    ownStatuses[status] += 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  isFlooding = false;
+  flood.clear();
+  ::close(go[1]);
+  ::close(told[0]);
+  for (const pid_t owner : owners) {
+    ::kill(owner, SIGKILL);
+    ::waitpid(owner, nullptr, 0);
+  }
+  EXPECT_EQ(ownStatuses, (std::map<int, int>{{200, kOwnUploads}}));
+  for (const std::vector<int>& statuses : foreign) {
+    EXPECT_FALSE(statuses.empty());
+    EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
+  }
 }
 
 // Opens /dev/null until the process holds so many descriptors.
