@@ -40,6 +40,7 @@
 #include "server/net/loopback_peers.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/run_failures.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -48,6 +49,7 @@
 namespace stockade {
 namespace {
 
+using bench::failWithFigures;
 using server::Descriptor;
 using server::RawHttp;
 using Clock = std::chrono::steady_clock;
@@ -1166,18 +1168,6 @@ double residentMiBOf(pid_t process, std::string_view field) {
   return 0;
 }
 
-// Fails the run with every failure named, and prints its figures beside them, as a failed memory run's figures are
-// what tell where its memory went.
-void failWithFigures(benchmark::State& state, const std::vector<std::string>& failures, const std::string& run) {
-  if (failures.empty()) return;
-  std::string message;
-  for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
-  std::string figures;
-  for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
-  fmt::print(stderr, "{}:{}\n", run, figures);
-  state.SkipWithError(message.c_str());
-}
-
 // So many connections, in a process of their own, each hold all of the largest upload's body but its last byte and
 // come back once ended, while an honest player logs in and enters every half second and the owner of a photo uploads
 // it, of 200 KiB, from the process that holds its game connection: how long each took at the slowest, the server's
@@ -1303,6 +1293,13 @@ void BM_ServicesBesideHeldBodies(benchmark::State& state) {
     failures.push_back(fmt::format("the bodies sent only {:.1f} MiB", static_cast<double>(crowdCounts.sent) / kMiB));
   }
   if (count > 0 && crowdCounts.sentAllButTheLast == 0) failures.push_back("no body was sent but for its last byte");
+  // Bodies that the room cannot all take fill it: a server that ended them far below it grows by no more than it held.
+  constexpr double kRoomMiB = server::HttpServices::kMostHeld / kMiB;
+  const double filled = allocatedMost - allocatedBefore;
+  if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld && filled < kRoomMiB / 2) {
+    failures.push_back(fmt::format(
+        "the bodies grew what the server allocated by {:.1f} MiB, under half its room of {:.0f}", filled, kRoomMiB));
+  }
   if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld &&
       crowdCounts.endedSooner == 0) {
     failures.push_back("no body was ended at the bound");
