@@ -61,14 +61,24 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
 // Each lets go once, and holds nothing after it. Those that hold most of what their peers sent go first, a fight kept
 // aside among it, and then those that hold most of anything: a crowd's long frames and claims kept aside fill the
 // frames' bound, and would else end a player who holds more of what is still to be sent to it, such as a chat that it
-// has not read yet.
+// has not read yet. Every connection that has read keeps the room of a read or more, which is what the frames' bound
+// holds once the long frames are gone: of those that hold nothing of their peers' beside it, the connections of a
+// source past its share of the places go first, as a crowd's would, so that a hash or a fight taking its room does
+// not end a player's connection, idle between its login and its next request, for a crowd's that holds as much.
 bool GameLoop::endHoldingMost() {
-  const auto order = [](const Client& client) {
-    return std::pair(client.connection.heldOfPeers(), client.connection.held());
+  const auto order = [this](const Client& client) {
+    const Connection& connection = client.connection;
+    return std::tuple(connection.holdsOfPeers() ? connection.heldOfPeers() : 0,
+                      !places_.isWithinItsShare(client.source, mostConnections_), connection.held());
   };
   Client* most = nullptr;
+  std::tuple<std::size_t, bool, std::size_t> mostOrder{};
   for (Client& client : clients_) {
-    if (client.connection.held() > 0 && (!most || order(client) > order(*most))) most = &client;
+    if (client.connection.held() == 0) continue;
+    if (const auto ordered = order(client); !most || ordered > mostOrder) {
+      most = &client;
+      mostOrder = ordered;
+    }
   }
   if (!most) return false;
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
