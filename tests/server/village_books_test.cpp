@@ -1,5 +1,8 @@
 // The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
+#include <fmt/format.h>
+
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "config/formulas/gem_prices.h"
@@ -32,6 +35,7 @@ using namespace gamesvr;
 using global::g_mainPlayer;
 using global::homeData;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::Pair;
 using testing::SizeIs;
 
@@ -258,6 +262,86 @@ TEST_F(Books, EachCollectOfAMineThatMakesCoinsFasterThanSecondsBooksTheClientsCo
       send(packCollectResource(kMine, reportedSeconds(std::exchange(client.spent, 0))));
       ASSERT_EQ(gold(), made) << "after a collect of " << seconds << " seconds";
     }
+  }
+}
+
+// The client counts its seconds on a grid of its own, which no packet shows the server, and a boost bought at any
+// point of one of those seconds speeds the next. A mine of the first level makes a coin in two plain seconds and in
+// one boosted, so a second placed on the wrong side of the boost is a coin: whatever the points of the client's
+// seconds at which the boost is bought and the mine collected, and however late the boost reaches the server, the
+// server books what the client's count made.
+TEST_F(Books, ABoostAndACollectAtAnyPointOfTheClientsSecondsBookTheClientsCount) {
+  constexpr double kPace = 1.2;  // The client's seconds in each of the server's.
+  constexpr int kPoints = 10;    // Points of each of the client's seconds.
+  begin(Preset::kStarter);
+  const BuildingRow& row = config::getBuildingConfig(GOLDMINE_TYPE, 1);
+  const int perHour = row.resource_per_hour.amountOf(COST_GOLD).value();
+  int cases = 0;
+  std::vector<std::string> wrong;
+  for (const double late : {0.0, 0.5}) {  // Seconds between the purchase and the server's hearing of it.
+    for (const int plain : {4, 5}) {
+      for (int bought = 0; bought < kPoints; ++bought) {
+        for (int boosted = 1; boosted <= 6; ++boosted) {
+          for (int collected = 0; collected < kPoints; ++collected) {
+            server->edit("ann", [](Player& player) {
+              Building& mine = buildingOf(player, kMine);
+              mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
+              mine.yield = {};
+              mine.boostLeft = 0;
+              player.purse[COST_GOLD] = 0;
+              player.purse[COST_GEMS] = 505;
+            });
+            ProductionCount client;
+            for (int second = 0; second < plain; ++second) countOneSecond(client, unitTimeOf(perHour, 1));
+            for (int second = 0; second < boosted; ++second)
+              countOneSecond(client, unitTimeOf(perHour, row.boost_speed));
+            // By the server's clock the client's k-th second ends at (k - 0.6) / pace.
+            const double boughtAt = (plain - 0.6 + (bought + 0.5) / kPoints) / kPace;
+            const double collectedAt = (plain + boosted - 0.6 + (collected + 0.5) / kPoints) / kPace;
+            if (boughtAt + late >= collectedAt) continue;
+            game.clock.advance(boughtAt + late);
+            send(packBuildingBoost(kMine));
+            game.clock.advance(collectedAt - boughtAt - late);
+            send(packCollectResource(kMine, reportedSeconds(client.spent), client.made));
+            ++cases;
+            if (gold() != client.made) {
+              wrong.push_back(
+                  fmt::format("{} plain and {} boosted seconds, bought at {} and collected at {} of a "
+                              "second, {} s late: {} booked for {}",
+                              plain, boosted, bought, collected, late, gold(), client.made));
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 2000);
+  EXPECT_THAT(wrong, IsEmpty()) << "of " << cases << " collects";
+}
+
+// Thirty plain seconds and ten boosted make 25 coins by the clock. A collect may name the units of the boost begun two
+// of its seconds earlier or later, 26 or 24, but no more: otherwise the clock's count is booked.
+TEST_F(Books, ACollectIsBookedTheUnitsItNamesOnlyWithinTwoSecondsOfTheBoostByTheClock) {
+  constexpr double kPace = 1.2;
+  const struct {
+    int named;
+    int booked;
+  } cases[] = {{26, 26}, {24, 24}, {27, 25}, {23, 25}, {40, 25}, {-1, 25}};
+  begin(Preset::kStarter);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.named);
+    server->edit("ann", [](Player& player) {
+      Building& mine = buildingOf(player, kMine);
+      mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
+      mine.yield = {};
+      mine.boostLeft = 0;
+      player.purse[COST_GOLD] = 0;
+    });
+    game.clock.advance(30 / kPace);
+    send(packBuildingBoost(kMine));
+    game.clock.advance(10 / kPace);
+    send(packCollectResource(kMine, 40, each.named));
+    EXPECT_EQ(gold(), each.booked);
   }
 }
 
