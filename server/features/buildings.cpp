@@ -20,9 +20,6 @@
 namespace stockade::server {
 namespace {
 
-// The client's simulation takes 12 ticks of a tenth of a second for each real second.
-constexpr double kClientPace = 1.2;
-
 Building& namedBy(Exchange& exchange, const auto& request) {
   Building& building = buildingOf(exchange.player(), request.id);
   refuseUnless(building.row().type == request.kind, "the object is of another kind");
@@ -150,6 +147,7 @@ void onBoost(Exchange& exchange, const BoostRequest& request) {
   refuseUnless(building.boostLeft <= leftAtClientsEnd, "it is boosted");
   pay(exchange.player(), {COST_GEMS, building.row().boost_cost});
   building.boostLeft = building.row().boost_time;
+  building.tellClientOfBoost();
 }
 
 // What the client has made since the last collect, and the seconds that it carries toward the next unit.
@@ -164,8 +162,8 @@ struct ClientYield {
 // middle falls in the boost was boosted. So a boost that began just before a collect has sped none of the client's
 // seconds, or only its last. They are counted back from the collect rather than on from the village because the client
 // starts counting only once its village has loaded, which may take a while after the server sent it; a second that so
-// lies before the village is the village's first. `shift` moves the boost's beginning so many of the client's seconds
-// earlier, or later where it is below 0.
+// lies before the village is the village's first. `shift` moves the boost so many of the client's seconds earlier, or
+// later where it is below 0.
 struct ClientSeconds {
   const Building& collector;
   int perHour = 0;
@@ -176,11 +174,11 @@ struct ClientSeconds {
     const Yield& yield = collector.yield;
     const double elapsed = yield.plainSeconds + yield.boostedSeconds;
     // A boost heard of with the collect has had no time yet, but may have sped the client's last seconds.
-    const bool isRunning = collector.boostLeft > 0;
+    const bool isRunning = collector.isBoostedOnClient();
     if (yield.boostedSeconds <= 0 && !isRunning) return false;
-    const double began = yield.boostedSeconds > 0 ? yield.boostBegan : elapsed;
+    const double began = (yield.boostedSeconds > 0 ? yield.boostBegan : elapsed) - shift / kClientPace;
     const double middle = std::max(elapsed - (count - second + 0.5) / kClientPace, 0.0);
-    return middle >= began - shift / kClientPace && (isRunning || middle < began + yield.boostedSeconds);
+    return middle >= began && (isRunning || middle < began + yield.boostedSeconds);
   }
 
   // What `count` seconds make from the time that the client carried, and the seconds that the units took.
@@ -251,7 +249,8 @@ ClientYield producedOnClient(const Building& collector, int seconds, std::option
                            .most = believed + static_cast<int>(std::ceil(plainUnitTime)) + 1};
   const ClientYield byClock =
       countedOnClient({collector, perHour, room}, counts, std::nullopt).value_or(ClientYield{0, yield.clientUnspent});
-  if (!claimed || *claimed == byClock.units || (yield.boostedSeconds <= 0 && collector.boostLeft <= 0)) return byClock;
+  if (!claimed || *claimed == byClock.units || (yield.boostedSeconds <= 0 && !collector.isBoostedOnClient()))
+    return byClock;
   for (int shift = 1; shift <= kBoostMisplaced; ++shift) {
     for (const int towards : {-shift, shift}) {
       if (const auto made = countedOnClient({collector, perHour, room, towards}, counts, claimed)) return *made;

@@ -345,6 +345,48 @@ TEST_F(Books, ACollectIsBookedTheUnitsItNamesOnlyWithinTwoSecondsOfTheBoostByThe
   }
 }
 
+// The client counts a boost down in its own seconds, which run faster than the server's, so it runs out there a fifth
+// sooner: from its purchase, and again from a village that tells what is left of it. Collects every 300 of the
+// client's seconds through the end book what the client's count made, a boosted coin a second before and half of one
+// after.
+TEST_F(Books, ABoostEndsForTheCollectsWhereItEndsOnTheClient) {
+  constexpr double kPace = 1.2;
+  constexpr int kCollectEvery = 300;
+  begin(Preset::kStarter, [](Player& player) {
+    Building& mine = buildingOf(player, kMine);
+    mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
+    mine.yield = {};
+  });
+  const BuildingRow& row = config::getBuildingConfig(GOLDMINE_TYPE, 1);
+  const int perHour = row.resource_per_hour.amountOf(COST_GOLD).value();
+  for (const bool isToldByVillage : {false, true}) {
+    SCOPED_TRACE(isToldByVillage);
+    send(packBuildingBoost(kMine));
+    int boostLeft = row.boost_time;  // As the client counts it.
+    if (isToldByVillage) {
+      game.clock.advance(1000);
+      comeHome();
+      boostLeft = row.boost_time - homeData.boostBuildings.at(kMine);
+      // What the mine made before the village is collected with the next, and is none of the count's.
+      server->edit("ann", [](Player& player) { buildingOf(player, kMine).yield.told = 0; });
+    }
+    ProductionCount client;
+    std::vector<std::pair<int, int>> booked;  // The server's and the client's coins of each collect.
+    for (int collect = 0; boostLeft > -2 * kCollectEvery; ++collect) {
+      for (int second = 0; second < kCollectEvery; ++second) {
+        const bool isBoosted = --boostLeft > 0;
+        countOneSecond(client, unitTimeOf(perHour, isBoosted ? row.boost_speed : 1));
+      }
+      game.clock.advance(kCollectEvery / kPace);
+      server->edit("ann", [](Player& player) { player.purse[COST_GOLD] = 0; });
+      send(packCollectResource(kMine, reportedSeconds(std::exchange(client.spent, 0)), client.made));
+      booked.emplace_back(gold(), std::exchange(client.made, 0));
+    }
+    for (const auto& [server, onClient] : booked) EXPECT_EQ(server, onClient);
+    server->edit("ann", [](Player& player) { buildingOf(player, kMine).boostLeft = 0; });
+  }
+}
+
 TEST_F(Books, AClearedObstacleGivesGemsAndExperience) {
   begin(Preset::kStarter, [](Player& player) { player.exp = 19; });
   const objData stone = shownOfType(STONE1_TYPE);
