@@ -19,6 +19,7 @@
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/features.h"
+#include "server/features/typed_texts.h"
 #include "server/store/known_devices.h"
 #include "server/store/secrets.h"
 #include "server/world/presets.h"
@@ -98,7 +99,7 @@ bool isQuickAccount(std::string_view name) {
 bool isFreeChiefName(Exchange& exchange, const std::string& name) {
   // Held to the naming screen's rule, which counts no spaces between a regional name's parts, as the made-up names
   // and their numbering count them.
-  return playerNameFault(name) == NameFault::kNone && !exchange.store().playerNamed(name) && !isResidentName(name);
+  return chiefNameFault(name) == NameFault::kNone && !exchange.store().playerNamed(name) && !isResidentName(name);
 }
 
 // What follows the family name of a made-up name: "Dunhelma" and "Redhelma" share "helma" and read alike.

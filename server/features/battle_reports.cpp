@@ -13,13 +13,13 @@
 #include "protocol/vip/privilege_packets.h"
 #include "server/features/features.h"
 #include "server/features/settlement.h"
+#include "server/features/typed_texts.h"
 #include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 
 namespace stockade::server {
 namespace {
 
-constexpr std::size_t kLongestMessage = 256;
 // Those that end the player's battle, if one is under way: coming home, entering, and the next battle.
 const std::set<PacketId> kEndsTheBattle{
     C2S_ENTER,           C2S_BUILDINGS_VISIT, C2S_REQUEST_MULTI_BATTLE, C2S_TEST_BIT_ONE,
@@ -153,9 +153,11 @@ void onMultiplyLoot(Exchange& exchange) {
 
 void onMessage(Exchange& exchange, const BattleMessageRequest& request) {
   const Raid raid = currentRaid(exchange);
-  refuseUnless(raid.defenderId() == request.targetPlayerId && raid.startTime == request.battleStamp &&
-                   request.message.size() <= kLongestMessage,
+  refuseUnless(raid.defenderId() == request.targetPlayerId && raid.startTime == request.battleStamp,
                "the message is not for this battle");
+  // The defender reads it as the raider's box let it through.
+  refuseUnless(couldBeSentAsBattleMessage(request.message), "a message that its box could not have sent");
+  refuseUnless(!hasForbiddenWord(request.message), "a message with a forbidden word");
   // A robot keeps no log.
   if (auto entry = exchange.store().logEntry(raid.defenderId(), LogKind::kDefence, raid.logTime)) {
     entry->msginfo = request.message;

@@ -11,6 +11,7 @@
 #include "protocol/friends/other_player_packets.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
+#include "server/features/typed_texts.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
@@ -28,11 +29,13 @@ constexpr int kTagOfNewUpload = 99;
 void onGiveName(Exchange& exchange, const GiveNameRequest& request) {
   Profile& profile = exchange.player().profile;
   refuseUnless(profile.name.empty(), "the player has a name");
-  const NameFault fault = playerNameFault(request.name);
+  const NameFault fault = chiefNameFault(request.name);
   refuseUnless(fault == NameFault::kNone, describe(fault), GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
+  refuseUnless(!hasForbiddenWord(request.name), "a name with a forbidden word",
+               GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
   refuseUnless(isPlayerSex(request.sex), "neither a man nor a woman", GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
-  // A robot's too: a name that shows in a list is one player. The client cannot know which names are taken, and its
-  // dice draw from the same names as the robots', so it asks and tells the player.
+  // A robot's too: a name that shows in a list is one player, however its accents were typed. The client cannot know
+  // which names are taken, and its dice draw from the same names as the robots', so it asks and tells the player.
   declineUnless(!exchange.store().playerNamed(request.name) && !isResidentName(request.name), "the name is taken",
                 GiveNameReply{FLAG_GIVE_NAME_REPEAT_NAME});
   profile.name = request.name;
@@ -50,6 +53,8 @@ void onPhoto(Exchange& exchange, const PhotoInfoRequest& request) {
 void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
   refuseUnless(couldBeSent(kSignatureBox, request.signature), "a signature that its box could not have sent");
   refuseUnless(couldBeSent(kZoneBox, request.zone), "a zone that its box could not have sent");
+  refuseUnless(!hasForbiddenWord(request.signature) && !hasForbiddenWord(request.zone),
+               "a signature or zone with a forbidden word");
   exchange.player().profile.signature = request.signature;
   exchange.player().profile.zone = request.zone;
 }

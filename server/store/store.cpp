@@ -6,6 +6,7 @@
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/text/canonical_forms.h"
 #include "server/player/records.h"
 #include "server/store/activity_store.h"
 #include "server/store/arena_store.h"
@@ -78,6 +79,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
     database_.runScript("ALTER TABLE battle_logs ADD COLUMN replay_on INTEGER");
   }
   database_.runScript(kSharedReplays);
+  keyNames();
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
   RankingStore::createTables(database_);
@@ -179,8 +181,28 @@ std::optional<Player> Store::player(int id) {
   }
 }
 
+// Names are compared by their canonical form, so that one name typed with its accents as characters of their own, or
+// as parts of their letters, is one player's. A store from before gets the forms of its names at its first start;
+// names kept twice in two forms before then stay as they are, each its own player's, and the first finds both.
+void Store::keyNames() {
+  if (!firstInteger(database_.query("SELECT 1 FROM pragma_table_info('players') WHERE name = 'name_key'"))) {
+    database_.runScript("ALTER TABLE players ADD COLUMN name_key TEXT");
+  }
+  database_.runScript("CREATE INDEX IF NOT EXISTS players_by_name_key ON players (name_key) WHERE name != ''");
+  std::vector<std::pair<int, std::string>> unkeyed;
+  for (Rows rows = database_.query("SELECT id, name FROM players WHERE name != '' AND name_key IS NULL"); rows.next();)
+    unkeyed.emplace_back(rows.integer(0), rows.text(1));
+  if (unkeyed.empty()) return;
+  database_.begin();
+  for (const auto& [id, name] : unkeyed) {
+    database_.run("UPDATE players SET name_key = ? WHERE id = ?", canonicalForm(name), id);
+  }
+  database_.commit();
+}
+
 std::optional<int> Store::playerNamed(const std::string& name) {
-  return firstInteger(database_.query("SELECT id FROM players WHERE name = ? AND name != ''", name));
+  return firstInteger(
+      database_.query("SELECT id FROM players WHERE name_key = ? AND name != '' ORDER BY id", canonicalForm(name)));
 }
 
 // From the index of the named, without reading each record, whose pages every entry would otherwise read.
@@ -212,7 +234,8 @@ std::map<std::string, int> Store::photosShown() {
 
 void Store::save(const Player& player) {
   readAtStart_.erase(player.id);
-  database_.run("REPLACE INTO players VALUES (?, ?, ?)", player.id, player.profile.name, toJson(player));
+  database_.run("REPLACE INTO players (id, name, state, name_key) VALUES (?, ?, ?, ?)", player.id, player.profile.name,
+                toJson(player), canonicalForm(player.profile.name));
 }
 
 std::optional<Raid> Store::raidOf(int attackerId) {

@@ -83,6 +83,7 @@ class Store {
  private:
   void checkIntegrity(const std::filesystem::path& file);
   void findDamagedPlayers();
+  void keyNames();
   void noteDamaged(int playerId, const std::string& why);
 
   Database database_;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "config/edition.h"
 #include "config/text.h"
+#include "foundation/text/canonical_forms.h"
 #include "server/player/player.h"
 #include "server/player/records.h"
 #include "server/world/presets.h"
@@ -145,11 +147,17 @@ std::optional<ChatPush> residentSays(int robotId, int time, std::string content)
 
 bool isResidentName(std::string_view name) {
   // Their names alone, without laying out their villages: a new account's name is looked for among them. Every robot
-  // counts, those of the ladder and of the veterans' clans as well as the residents.
-  for (int id = robotId(1, 0); isRobot(id); ++id) {
-    if (robotNameplate(id).value().name == name) return true;
+  // counts, those of the ladder and of the veterans' clans as well as the residents. Names are compared by their
+  // canonical forms, made once for each edition.
+  static std::mutex guard;
+  static std::map<config::Edition, std::set<std::string, std::less<>>> forms;
+  const std::scoped_lock lock(guard);
+  const auto [edition, isNew] = forms.try_emplace(config::edition());
+  if (isNew) {
+    for (int id = robotId(1, 0); isRobot(id); ++id)
+      edition->second.insert(canonicalForm(robotNameplate(id).value().name));
   }
-  return false;
+  return edition->second.contains(canonicalForm(name));
 }
 
 int madeUpFigure(int id, int salt, int most, int week) {

@@ -122,7 +122,8 @@ TEST_F(Damage, TheStartWeighsEveryRecordOfAManyBatchWorldAsItsOwn) {
     Database database(home / "server.db", false);
     database.run(
         "WITH RECURSIVE copies(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM copies WHERE n + 1 < ?) "
-        "INSERT INTO players SELECT ? + n, 'Copy' || n, json_set(state, '$.id', ? + n, '$.profile.name', 'Copy' || n) "
+        "INSERT INTO players (id, name, state) "
+        "SELECT ? + n, 'Copy' || n, json_set(state, '$.id', ? + n, '$.profile.name', 'Copy' || n) "
         "FROM copies, players WHERE players.id = ?",
         kCopies, kFirstCopy, kFirstCopy, annId);
     for (const int id : damaged) database.run("UPDATE players SET state = '{' WHERE id = ?", id);

@@ -20,8 +20,10 @@
 #include <thread>
 #include <variant>
 
+#include "config/edition.h"
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
+#include "foundation/text/canonical_forms.h"
 #include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/text/typed_texts.h"
@@ -35,6 +37,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
+#include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
@@ -45,6 +48,10 @@
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
 #include "server/store/chat_store.h"
+#include "server/store/database.h"
+#include "server/store/store.h"
+#include "server/world/presets.h"
+#include "session/battle/battle_state.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
 #include "tests/server/served_game.h"
@@ -364,26 +371,44 @@ TEST_F(Hostile, NamesAndTextsKeepToTheClientsRules) {
     EXPECT_EQ(exists, made) << name;
   }
 
+  // The standard edition's naming screen takes every space out of a name, the regional one's keeps one between words;
+  // neither sends a forbidden word.
+  constexpr int kStandard = 0, kRegional = 7;
   struct Naming {
     std::string name;
     int sex;
     int result;
+    int channel = kStandard;
   };
   int index = 0;
-  for (const auto& [name, sex, result] :
-       {Naming{"Kestrel", SEX_MALE, FLAG_GIVE_NAME_SUCC}, Naming{"Wren", SEX_FEMALE, FLAG_GIVE_NAME_SUCC},
-        Naming{"Osprey", 0, FLAG_GIVE_NAME_INVALID_NAME}, Naming{"Merlin", 3, FLAG_GIVE_NAME_INVALID_NAME},
-        Naming{"L\u00FD H\u1EA3i Nam", SEX_MALE, FLAG_GIVE_NAME_SUCC},
-        Naming{"A B C D", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME}, Naming{"Harrier9", SEX_MALE, FLAG_GIVE_NAME_SUCC},
+  for (const auto& [name, sex, result, channel] :
+       {Naming{"Kestrel", SEX_MALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"Wren", SEX_FEMALE, FLAG_GIVE_NAME_SUCC},
+        Naming{"Osprey", 0, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Merlin", 3, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"L\u00FD H\u1EA3i Nam", SEX_MALE, FLAG_GIVE_NAME_SUCC, kRegional},
+        Naming{"L\u00FD H\u1EA3i Nam", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"A B C D", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"Harrier9", SEX_MALE, FLAG_GIVE_NAME_SUCC},
         Naming{"Harrier99", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
         Naming{"\u5C71\u6CB3\u65E5\u6708\u661F\u8FB0\u4E91\u96E8", SEX_MALE, FLAG_GIVE_NAME_SUCC},
         Naming{"Kite\u202E", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
         Naming{"Kite\xC0\xAF", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
         Naming{"Kite\U0001F600", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
-        Naming{"K", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME}}) {
+        Naming{"K", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kestrel ", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{" Kestrel", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"Kes trel", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kes trel", SEX_MALE, FLAG_GIVE_NAME_SUCC, kRegional},
+        Naming{"Hawk  Eye", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"Hawk Eye ", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional},
+        Naming{"idiot", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"Kidiotk", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"b.i.tch", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME},
+        Naming{"\u0111\u1ED3 ngu", SEX_MALE, FLAG_GIVE_NAME_INVALID_NAME, kRegional}}) {
     RawClient peer = stranger();
     const std::string account = fmt::format("namer{}", index++);
-    peer.enter(account);
+    peer.enter(account, channel);
     peer.send(GiveNameRequest{name, sex});
     EXPECT_EQ(peer.await<GiveNameReply>()->result, result) << name << " " << sex;
     const Profile profile = server->player(account).profile;
@@ -426,6 +451,116 @@ TEST_F(Hostile, NamesAndTextsKeepToTheClientsRules) {
 
 // Each rule that turns down an account's name, a chief's name or sex, or a profile's text tells its own reason in the
 // server's log, beside the answer that the client shows for it.
+// One name typed with its accents apart or as parts of its letters is one chief's, whichever way the first took it.
+// Names that a store from before kept in two such forms stay each their own player's.
+TEST_F(Hostile, OneNameInTwoCanonicalFormsIsOneChiefs) {
+  begin(Preset::kStarter);
+  const std::string composed = "Nguy\u1EC5n";          // With its two marks in one character.
+  const std::string apart = "Nguye\u0302\u0303n";      // With both apart.
+  const std::string halfway = "Nguy\u00EA\u0303n";     // With the hat in the letter and the tone apart.
+  const std::string otherwise = "Nguye\u0303\u0302n";  // The tone first: another letter, as Unicode orders marks.
+  const auto name = [&](const std::string& account, const std::string& chief) {
+    RawClient peer = stranger();
+    peer.enter(account);
+    peer.send(GiveNameRequest{chief, SEX_MALE});
+    return peer.await<GiveNameReply>()->result;
+  };
+  EXPECT_EQ(name("first", composed), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(name("second", apart), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("third", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("fourth", otherwise), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(name("fifth", "Tr\u1EA7n"), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(server->player("second").profile.name, "");
+
+  // As a store from before the forms were kept: the second player took the same name apart.
+  const int secondId = server->player("second").id;
+  EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("the name is taken"), HasSubstr("the name is taken")));
+  server.reset();
+  {
+    Database database(home.path() / "server.db", false);
+    database.runScript("DROP INDEX players_by_name_key; ALTER TABLE players DROP COLUMN name_key");
+    database.run("UPDATE players SET name = ?, state = json_set(state, '$.profile.name', ?) WHERE id = ?", apart, apart,
+                 secondId);
+  }
+  restartServer();
+  EXPECT_EQ(server->player("first").profile.name, composed);
+  EXPECT_EQ(server->player("second").profile.name, apart);
+  EXPECT_EQ(name("sixth", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("seventh", "Tra\u0302\u0300n"), FLAG_GIVE_NAME_REPEAT_NAME);
+  // A robot's name with marks, as the regional edition's go, in its other form, where that is short enough to send.
+  const auto isSent = [](const std::string& robotsName) {
+    return canonicalForm(robotsName) != robotsName &&
+           playerNameFault(canonicalForm(robotsName), NameSpacing::kBetweenWords) == NameFault::kNone;
+  };
+  std::string robotsName;
+  {
+    const config::ScopedDataChannel regional(7);
+    for (int id = robotId(1, 0); isRobot(id) && !isSent(robotsName); ++id) robotsName = robotNameplate(id).value().name;
+  }
+  ASSERT_TRUE(isSent(robotsName));
+  RawClient regional = stranger();
+  regional.enter("eighth", 7);
+  regional.send(GiveNameRequest{canonicalForm(robotsName), SEX_MALE});
+  EXPECT_EQ(regional.await<GiveNameReply>()->result, FLAG_GIVE_NAME_REPEAT_NAME) << robotsName;
+
+  const int firstId = server->player("first").id;
+  server->editWorld(
+      [&](Exchange& world) { EXPECT_EQ(world.store().playerNamed(apart), firstId) << "The first of two"; });
+  server->takeRefusals();
+}
+
+// The raider's parting message reaches the defender only as the raider's box lets it through: no spaces, which it takes
+// out, at most fifteen characters of clean text, and no forbidden word.
+TEST_F(Hostile, ABattleMessageIsKeptOnlyAsTheRaidersBoxSendsIt) {
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  send(TestBattleRequest{"Bob"});
+  fightHandedOut();
+  ASSERT_TRUE(global::battleStamp);
+  const auto messageOnBobsLog = [&] {
+    std::optional<std::string> said;
+    server->editWorld([&](Exchange& world) {
+      const std::vector<battleRecord> log = world.store().log(bobId, LogKind::kDefence);
+      if (!log.empty()) said = log.front().msginfo;
+    });
+    return said;
+  };
+
+  std::string wide;
+  for (int character = 0; character < 15; ++character) wide += "\u5C71";
+  struct Message {
+    std::string text;
+    bool kept;
+  };
+  std::optional<std::string> kept;
+  for (const auto& [text, isKept] : {
+           Message{"Thanks!", true},
+           Message{"sixteenletters16", false},
+           Message{wide, true},
+           Message{wide + "s", false},
+           Message{"\u0110\u1EB9p", true},
+           Message{"", false},
+           Message{"Good game", false},
+           Message{"gg ", false},
+           Message{"gg\u202E", false},
+           Message{"gg\u200B", false},
+           Message{"gg\nwp", false},
+           Message{"gg\xFF", false},
+           Message{"gg\xE5\xB1", false},
+           Message{std::string("g\0g", 3), false},
+           Message{"idiot", false},
+           Message{"you.idiot", false},
+           Message{std::string(300, 'x'), false},
+       }) {
+    send(BattleMessageRequest{bobId, *global::battleStamp, text});
+    if (isKept) kept = text;
+    EXPECT_EQ(messageOnBobsLog(), kept) << text;
+  }
+  const std::vector<std::string> refusals = server->takeRefusals();
+  EXPECT_THAT(refusals, testing::Contains(HasSubstr("a message that its box could not have sent")));
+  EXPECT_THAT(refusals, testing::Contains(HasSubstr("a message with a forbidden word")));
+}
+
 TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
   begin(Preset::kStarter);
   struct Rule {
@@ -450,6 +585,12 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
       {"a chief's name too long", GiveNameRequest{"Harrier99", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
        describe(NameFault::kTooLong)},
       {"a sex of neither", GiveNameRequest{"Merlin", 3}, FLAG_GIVE_NAME_INVALID_NAME, "neither a man nor a woman"},
+      {"a chief's name with a space after it", GiveNameRequest{"Kestrel ", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       describe(NameFault::kSpacedOtherwise)},
+      {"a chief's name with a forbidden word", GiveNameRequest{"idiot", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       "a name with a forbidden word"},
+      {"a signature with a forbidden word", SignatureInfoRequest{"you idiot", "z"}, std::nullopt,
+       "a signature or zone with a forbidden word"},
       {"a signature too long", SignatureInfoRequest{std::string(31, 's'), "z"}, std::nullopt,
        "a signature that its box could not have sent"},
       {"a signature with a direction mark", SignatureInfoRequest{"Hello\u200F", "z"}, std::nullopt,

@@ -1,5 +1,6 @@
-// How long an honest chief's naming takes on stockade-server while a crowd, in a process of its own, sends names and
-// profile texts that no client's form or box lets through, again and again, each answered before the next.
+// How long an honest chief's naming takes on stockade-server while a crowd, in a process of its own, sends names,
+// profile texts and parting messages that no client's form or box lets through, again and again, each naming answered
+// before the next.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -17,11 +18,20 @@
 #include <fmt/format.h>
 
 #include "foundation/text/typed_texts.h"
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/unpack_battle.h"
+#include "platform/device/digest.h"
+#include "platform/settings.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/game.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/store.h"
 #include "tools/bench/honest_holdings.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -38,12 +48,20 @@ constexpr auto kLongestWait = std::chrono::seconds(30);
 constexpr auto kCrowdGathers = std::chrono::seconds(1);
 const std::string kSignature = "Builds walls";
 const std::string kZone = "North";
+// A chief who took the name before the crowd came, which the rogues send in its other canonical forms.
+const std::string kTakenName = "Nguy\u1EC5n";
+// The rogues who raid the victim before they send their texts, one after another, and then send it their messages.
+constexpr int kMostRaiders = 10;
+constexpr int kRaidTroops = 3;
+constexpr int kRaidFrames = 60;
 
-// A name and a sex, a signature and a zone, none of which the client would send.
+// A name and a sex, a signature and a zone, and a parting message, none of which the client would send: of the
+// signature and the zone, one at least.
 struct RogueText {
   std::string name;
   int sex;
   std::string signature, zone;
+  std::string message;
 };
 
 // A character cut short: the first bytes of a wide one, as a text cut by its bytes rather than its characters ends.
@@ -53,43 +71,98 @@ std::vector<RogueText> rogueTexts() {
   std::string fullSignature, fullZone;
   for (int index = 0; index < 22; ++index) fullSignature += "\u00E9";  // Two bytes each.
   for (int index = 0; index < 9; ++index) fullZone += "\u5317";        // Three bytes each.
-  return {{"Rogue\u202E", SEX_MALE, "\u202Eevil", "z"},
-          {"Rogue\xFF\xFE", SEX_MALE, "bad\xC0\xAF", "z"},
-          {"Rogue", 0, std::string(31, 's'), "z"},
-          {"Rogue", 7, "s", std::string(16, 'z')},
-          {"Roguelong", SEX_FEMALE, "line\nend", "z"},
-          {std::string("Ro\0gue", 6), SEX_MALE, "s", "zone\u200F"},
+  return {{"Rogue\u202E", SEX_MALE, "\u202Eevil", "z", "gg\u202E"},
+          {"Rogue\xFF\xFE", SEX_MALE, "bad\xC0\xAF", "z", "gg\xFF"},
+          {"Rogue", 0, std::string(31, 's'), "z", "sixteenletters16"},
+          {"Rogue", 7, "s", std::string(16, 'z'), std::string(300, 'm')},
+          {"Roguelong", SEX_FEMALE, "line\nend", "z", "line\nend"},
+          {std::string("Ro\0gue", 6), SEX_MALE, "s", "zone\u200F", std::string("g\0g", 3)},
           // Cut at the text's end, and at the bounds: the name's eighth character, the signature's 45 bytes and the
           // zone's 30.
-          {"Rogue" + cutShort("\u20AC", 2), SEX_MALE, "s" + cutShort("\u20AC", 1), "z"},
+          {"Rogue" + cutShort("\u20AC", 2), SEX_MALE, "s" + cutShort("\u20AC", 1), "z", "gg" + cutShort("\u20AC", 2)},
           {"Rogueab" + cutShort("\u00E9", 1), SEX_FEMALE, fullSignature + cutShort("\u20AC", 1),
-           fullZone + cutShort("\u5317", 2)}};
+           fullZone + cutShort("\u5317", 2), ""},
+          // Spaced as no naming screen sends a name, or as the message box never sends a message.
+          {"Rogue ", SEX_MALE, "s\u200D", "z", "Good game"},
+          {" Rogue", SEX_FEMALE, "s", "z\u2066", " gg"},
+          {"Ro gue", SEX_MALE, "bitch", "z", "gg\u200B"},
+          // Forbidden words.
+          {"idiot", SEX_MALE, "you idiot", "z", "idiot"},
+          {"Ridiotr", SEX_MALE, "s", "i.d.i.o.t", "you.idiot"},
+          // A taken name in its other forms: its marks apart, and half of them.
+          {"Nguye\u0302\u0303n", SEX_MALE, "s\u061C", "z", "bitch"},
+          {"Nguy\u00EA\u0303n", SEX_FEMALE, "s", "\u00ADz", "b.i.tch"}};
 }
 
-// What the crowd heard: the namings refused, and those taken, which no rogue's should be.
+// What the crowd heard: the namings refused, and those taken, which no rogue's should be; the raids settled, after
+// which the raiders sent their messages.
 struct Heard {
   int refused = 0;
   int taken = 0;
+  int raids = 0;
+  int messages = 0;
 };
 
-// The rogues enter and send their texts, each naming answered before the next, until `stop` has something to read or
-// is closed; then they write what they heard to `report`. Run in a child of a process without threads.
-[[noreturn]] void rogueCrowd(int port, int crowd, int stop, int report) {
+class KeptResult final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  std::optional<BattleSummary> result;
+};
+
+// A short raid on the victim by name, fought as the client fights it and settled: after it the raider may send the
+// victim its message. The battle's stamp, or none where it was not settled.
+std::optional<int> raidTheVictim(RawClient& raider, const Settings& keys) {
+  raider.send(TestBattleRequest{"Victim"});
+  const auto sign = raider.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+  const auto stamp = raider.awaitUntil<BattleIdReply>(Clock::now() + kLongestWait);
+  const auto found = raider.awaitUntil<TestBattleReply>(Clock::now() + kLongestWait);
+  if (!sign || !stamp || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return std::nullopt;
+  std::vector<RaidDrop> drops;
+  for (int drop = 0; drop < kRaidTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+  KeptResult kept;
+  HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept, kRaidFrames);
+  raid.run();
+  if (!kept.result) return std::nullopt;
+  const BattleSigner signer{sign->sign, keys.BATTLE_RESULT_VERIFY_KEY, keys.BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  raider.send(signer.result(*kept.result));
+  raider.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+  const auto settled = raider.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait);
+  if (!settled || settled->result != FLAG_CHECK_BATTLE_SUCC) return std::nullopt;
+  return stamp->battleStamp;
+}
+
+// The rogues enter, the first of them raid the victim one after another, and they say so on `ready`; then they send
+// their texts, each naming answered before the next, until `stop` has something to read or is closed, and write what
+// they heard to `report`. Run in a child of a process without threads.
+[[noreturn]] void rogueCrowd(int port, int crowd, int victimId, int ready, int stop, int report) {
   std::vector<RawClient> rogues;
   for (int index = 0; index < crowd; ++index) {
     RawClient& rogue = rogues.emplace_back(port);
     if (rogue.enterExisting(fmt::format("rogue{:02}", index), std::string(kPassword), Clock::now() + kLongestWait) == 0)
       _exit(1);
   }
-  const std::vector<RogueText> texts = rogueTexts();
+  const Settings keys = loadSettings();
   Heard heard;
+  std::vector<std::optional<int>> stamps(rogues.size());
+  for (int index = 0; index < std::min(crowd, kMostRaiders); ++index) {
+    stamps[index] = raidTheVictim(rogues[index], keys);
+    heard.raids += stamps[index].has_value();
+  }
+  const char said = 1;
+  if (::write(ready, &said, 1) != 1) _exit(1);
+  const std::vector<RogueText> texts = rogueTexts();
   for (std::size_t turn = 0;; ++turn) {
     pollfd stopped{stop, POLLIN, 0};
     if (::poll(&stopped, 1, 0) != 0) break;
-    for (RawClient& rogue : rogues) {
-      const RogueText& text = texts[turn % texts.size()];
-      rogue.send(SignatureInfoRequest{text.signature, text.zone});
-      rogue.send(GiveNameRequest{text.name, text.sex});
+    for (std::size_t index = 0; index < rogues.size(); ++index) {
+      const RogueText& text = texts[(turn + index) % texts.size()];
+      rogues[index].send(SignatureInfoRequest{text.signature, text.zone});
+      if (stamps[index]) {
+        rogues[index].send(BattleMessageRequest{victimId, *stamps[index], text.message});
+        ++heard.messages;
+      }
+      rogues[index].send(GiveNameRequest{text.name, text.sex});
     }
     for (RawClient& rogue : rogues) {
       const std::optional<GiveNameReply> reply = rogue.awaitUntil<GiveNameReply>(Clock::now() + kLongestWait);
@@ -104,27 +177,37 @@ struct Heard {
 void BM_NamingBesideRogueTexts(benchmark::State& state) {
   const int rogues = static_cast<int>(state.range(0));
   bench::ShieldedVeteran veteran;
-  ServerProcess server({}, [&](const std::filesystem::path& home) {
+  int victimId = 0;
+  ServerProcess server({"--raids-by-name"}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int index = 0; index < rogues; ++index) {
-      made.addAccount(fmt::format("rogue{:02}", index), std::string(kPassword), server::Preset::kStarter, "");
+      made.addAccount(fmt::format("rogue{:02}", index), std::string(kPassword), server::Preset::kLate, "");
     }
     for (int index = 0; index < kNamings; ++index) {
       made.addAccount(fmt::format("honest{:02}", index), std::string(kPassword), server::Preset::kStarter, "");
     }
+    made.addAccount("taken", std::string(kPassword), server::Preset::kStarter, kTakenName);
+    victimId = made.addAccount("victim", std::string(kPassword), server::Preset::kStarter, "Victim");
     veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPassword), "Veteran");
   });
   const int port = server.port();
-  std::array<int, 2> stop{}, report{};
-  if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
+  std::array<int, 2> ready{}, stop{}, report{};
+  if (::pipe(ready.data()) != 0 || ::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0)
+    return state.SkipWithError("no pipes");
   const pid_t crowd = rogues > 0 ? ::fork() : -1;
   if (crowd == 0) {
+    ::close(ready[0]);
     ::close(stop[1]);
     ::close(report[0]);
-    rogueCrowd(port, rogues, stop[0], report[1]);
+    rogueCrowd(port, rogues, victimId, ready[1], stop[0], report[1]);
   }
+  ::close(ready[1]);
   ::close(stop[0]);
   ::close(report[1]);
+  // The raiders have settled their raids, or the crowd has gone.
+  char said = 0;
+  if (crowd > 0 && ::read(ready[0], &said, 1) != 1) said = 0;
+  ::close(ready[0]);
   std::this_thread::sleep_for(kCrowdGathers);
 
   int named = 0;
@@ -152,6 +235,7 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   if (crowd > 0) ::waitpid(crowd, nullptr, 0);
   state.counters["slowest_ms"] = slowest * 1000;
   state.counters["rogue_namings_refused"] = heard.refused;
+  state.counters["rogue_messages"] = heard.messages;
 
   // What the server kept: the honest chiefs' names and texts, and none of the rogues'.
   server.process().stop();
@@ -166,14 +250,27 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
     const server::Profile profile = kept.player(fmt::format("rogue{:02}", index)).profile;
     roguesKept += !profile.name.empty() || !profile.signature.empty() || !profile.zone.empty();
   }
+  // The victim's log holds the raids, and none of the raiders' messages.
+  int messagesKept = 0;
+  std::size_t raidsLogged = 0;
+  kept.editWorld([&](server::Exchange& world) {
+    const std::vector<battleRecord> log = world.store().log(victimId, server::LogKind::kDefence);
+    raidsLogged = log.size();
+    for (const battleRecord& entry : log) messagesKept += entry.msginfo.has_value();
+  });
   // What the honest veteran held, offline beside the rogues, is as it was.
   const std::string veteransChanges = veteran.changesIn(bench::holdingsOf(kept, server.home(), veteran.account));
   if (named < state.iterations() || honestKept < named) {
     state.SkipWithError(fmt::format("{} honest namings taken and {} kept", named, honestKept).c_str());
-  } else if (rogues > 0 && (!reported || heard.refused == 0)) {
-    state.SkipWithError("the crowd did not reach the server");
-  } else if (heard.taken > 0 || roguesKept > 0) {
-    state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept", heard.taken, roguesKept).c_str());
+  } else if (rogues > 0 && (!reported || said != 1 || heard.refused == 0 || heard.raids == 0 || heard.messages == 0 ||
+                            raidsLogged != static_cast<std::size_t>(heard.raids))) {
+    state.SkipWithError(fmt::format("the crowd did not reach the server: {} raids settled, {} logged, {} messages sent",
+                                    heard.raids, raidsLogged, heard.messages)
+                            .c_str());
+  } else if (heard.taken > 0 || roguesKept > 0 || messagesKept > 0) {
+    state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept, {} messages kept", heard.taken,
+                                    roguesKept, messagesKept)
+                            .c_str());
   } else if (!veteransChanges.empty()) {
     state.SkipWithError(veteransChanges.c_str());
   }

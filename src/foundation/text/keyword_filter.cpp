@@ -16,9 +16,11 @@ constexpr auto npos = std::string_view::npos;
 // Whether a byte may stand between the characters of a forbidden word.
 bool isFiller(char c) { return static_cast<unsigned char>(c) < 0x80 && !tools::checkAccPwdValid({&c, 1}); }
 
-class Pattern {
+}  // namespace
+
+class KeywordPattern {
  public:
-  explicit Pattern(const std::string& text) : text(text), pieces_(tools::split(text, kSeparator)) {
+  explicit KeywordPattern(const std::string& text) : text(text), pieces_(tools::split(text, kSeparator)) {
     std::erase(pieces_, "");
     mask.assign(std::min<std::size_t>(tools::utf8Characters(text).size(), 3), '*');
   }
@@ -57,9 +59,39 @@ class Pattern {
   std::vector<std::string> pieces_;
 };
 
-std::vector<Pattern> dictionary;
+namespace {
+
+WordList dictionary;
 
 }  // namespace
+
+WordList::WordList() = default;
+WordList::WordList(WordList&&) noexcept = default;
+WordList& WordList::operator=(WordList&&) noexcept = default;
+WordList::~WordList() = default;
+
+WordList::WordList(const std::vector<std::string>& patterns) {
+  for (const auto& text : patterns) {
+    if (KeywordPattern pattern(text); !pattern.empty()) patterns_.push_back(std::move(pattern));
+  }
+}
+
+std::string WordList::masked(std::string_view text) const {
+  std::string filtered(text);
+  for (const KeywordPattern& pattern : patterns_) {
+    if (filtered == pattern.text) return pattern.mask;
+    for (auto match = pattern.findIn(filtered, 0); match;
+         match = pattern.findIn(filtered, match->begin + pattern.mask.size())) {
+      filtered.replace(match->begin, match->end - match->begin, pattern.mask);
+    }
+  }
+  return filtered;
+}
+
+bool WordList::matchesAny(std::string_view text) const {
+  return std::ranges::any_of(patterns_,
+                             [&](const KeywordPattern& pattern) { return pattern.findIn(text, 0).has_value(); });
+}
 
 std::string KeywordConvert::Convert(std::string_view word) {
   std::vector<std::string> characters;
@@ -70,28 +102,11 @@ std::string KeywordConvert::Convert(std::string_view word) {
 // Made anew rather than appended to: the word table is loaded at every start of a client, and a process that starts
 // one client after another would otherwise hold each word once for every start, masking nothing more and walking an
 // ever longer list.
-void KeywordFilter::LoadDictionay(const std::vector<std::string>& patterns) {
-  dictionary.clear();
-  for (const auto& text : patterns) {
-    if (Pattern pattern(text); !pattern.empty()) dictionary.push_back(std::move(pattern));
-  }
-}
+void KeywordFilter::LoadDictionay(const std::vector<std::string>& patterns) { dictionary = WordList(patterns); }
 
-std::string KeywordFilter::Filte(std::string_view text) {
-  std::string filtered(text);
-  for (const Pattern& pattern : dictionary) {
-    if (filtered == pattern.text) return pattern.mask;
-    for (auto match = pattern.findIn(filtered, 0); match;
-         match = pattern.findIn(filtered, match->begin + pattern.mask.size())) {
-      filtered.replace(match->begin, match->end - match->begin, pattern.mask);
-    }
-  }
-  return filtered;
-}
+std::string KeywordFilter::Filte(std::string_view text) { return dictionary.masked(text); }
 
-bool KeywordFilter::HasFilteStr(std::string_view text) {
-  return std::ranges::any_of(dictionary, [&](const Pattern& pattern) { return pattern.findIn(text, 0).has_value(); });
-}
+bool KeywordFilter::HasFilteStr(std::string_view text) { return dictionary.matchesAny(text); }
 
 std::vector<std::string> KeywordFilter::getTableByString(std::string_view text) {
   const std::vector<std::string_view> characters = tools::utf8Characters(text);

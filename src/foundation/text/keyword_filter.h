@@ -17,6 +17,29 @@ std::string Convert(std::string_view word);
 
 }  // namespace KeywordConvert
 
+class KeywordPattern;
+
+// A dictionary of forbidden words, each a pattern as `KeywordConvert::Convert` makes it. Empty patterns are left out.
+// The client masks by one of its own (`KeywordFilter`); a server, which serves many clients from many threads, holds
+// one that nothing loads again while it reads.
+class WordList {
+ public:
+  WordList();
+  explicit WordList(const std::vector<std::string>& patterns);
+  WordList(WordList&&) noexcept;
+  WordList& operator=(WordList&&) noexcept;
+  ~WordList();
+
+  // The text with each match replaced by up to three asterisks, pattern after pattern.
+  std::string masked(std::string_view text) const;
+  // Whether the client's check masks anything of the text (`tools::compareAndfilte`).
+  bool masks(std::string_view text) const { return masked(text) != text; }
+  bool matchesAny(std::string_view text) const;
+
+ private:
+  std::vector<KeywordPattern> patterns_;
+};
+
 namespace KeywordFilter {
 
 // Replaces the dictionary. Empty patterns are left out.

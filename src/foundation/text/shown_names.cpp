@@ -32,8 +32,9 @@ bool isIn(const auto& ranges, char32_t character) {
       ranges, [character](const Range& range) { return character >= range.first && character <= range.second; });
 }
 
-// The next character, strictly: no overlong forms, no surrogates, nothing past U+10FFFF.
-std::optional<char32_t> nextCharacter(std::string_view& text) {
+}  // namespace
+
+std::optional<char32_t> takeCharacter(std::string_view& text) {
   const auto lead = static_cast<unsigned char>(text.front());
   const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
   if (length == 0 || text.size() < static_cast<std::size_t>(length)) return std::nullopt;
@@ -51,13 +52,11 @@ std::optional<char32_t> nextCharacter(std::string_view& text) {
   return character;
 }
 
-}  // namespace
-
 bool isHiddenCharacter(char32_t character) { return isIn(kHidden, character); }
 
 bool isCleanText(std::string_view text) {
   while (!text.empty()) {
-    const std::optional<char32_t> character = nextCharacter(text);
+    const std::optional<char32_t> character = takeCharacter(text);
     if (!character || isHiddenCharacter(*character) || *character == kReplacement) return false;
   }
   return true;
@@ -67,7 +66,7 @@ bool isShowableName(std::string_view name) {
   bool showsSomething = false;
   int marks = 0;  // On the letter before.
   while (!name.empty()) {
-    const std::optional<char32_t> character = nextCharacter(name);
+    const std::optional<char32_t> character = takeCharacter(name);
     // A replacement character stands for bytes that were no text on their way here.
     if (!character || isHiddenCharacter(*character) || *character == kReplacement) return false;
     marks = isCombiningMark(*character) ? marks + 1 : 0;

@@ -2,6 +2,7 @@
 // server alike.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace stockade {
@@ -20,6 +21,10 @@ bool isCleanText(std::string_view text);
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or
 // bidirectional control, a filler. Text from elsewhere is laid out without them.
 bool isHiddenCharacter(char32_t character);
+
+// Takes the next character off the front of a text, strictly: no overlong forms, no surrogates, nothing past U+10FFFF,
+// nothing cut short. Absent, and the text left as it was, where its first bytes are no such character.
+std::optional<char32_t> takeCharacter(std::string_view& text);
 
 // Whether it is a mark that sits on the character before it, in any script, such as an accent that is not part of its
 // letter or a vowel sign or a tone mark written over or under it.

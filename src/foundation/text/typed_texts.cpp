@@ -12,11 +12,16 @@ constexpr std::size_t kBytesOfAWideCharacter = 3;
 // Emoji and the block of the full-width letters begin with such a byte.
 constexpr unsigned char kFirstSpecialLead = 0xEF;
 
+bool isSpacedAs(std::string_view name, NameSpacing spacing) {
+  if (spacing == NameSpacing::kNone) return name.find(' ') == std::string_view::npos;
+  return !name.starts_with(' ') && !name.ends_with(' ') && name.find("  ") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool isPlayerSex(int sex) { return sex == SEX_MALE || sex == SEX_FEMALE; }
 
-NameFault playerNameFault(std::string_view name) {
+NameFault playerNameFault(std::string_view name, NameSpacing spacing) {
   const std::optional<tools::Utf8Length> length = tools::utfstrlen(name);
   if (!length || length->characters < kShortestPlayerName) return NameFault::kTooShort;
   if (std::ranges::any_of(name, [](unsigned char byte) { return byte >= kFirstSpecialLead; }))
@@ -24,6 +29,7 @@ NameFault playerNameFault(std::string_view name) {
   if (!isShowableName(name)) return NameFault::kUnshowable;
   const auto spaces = std::ranges::count(name, ' ');
   if (length->characters - spaces > kLongestPlayerName || spaces >= kMostPlayerNameParts) return NameFault::kTooLong;
+  if (!isSpacedAs(name, spacing)) return NameFault::kSpacedOtherwise;
   return NameFault::kNone;
 }
 
@@ -39,6 +45,8 @@ const char* describe(NameFault fault) {
       return "a name that shows nothing, or hides or turns characters";
     case NameFault::kTooLong:
       return "a name longer than the naming screen takes";
+    case NameFault::kSpacedOtherwise:
+      return "a name spaced as the naming screen never sends it";
   }
   return "";
 }
@@ -57,6 +65,11 @@ bool couldBeSent(const TextBox& box, std::string_view text) {
   const std::size_t characters = tools::utf8Characters(text).size();
   return characters <= box.characters &&
          (characters <= box.cutPast || text.size() <= kBytesOfAWideCharacter * box.cutPast);
+}
+
+bool couldBeSentAsBattleMessage(std::string_view message) {
+  return !message.empty() && message.find(' ') == std::string_view::npos && isCleanText(message) &&
+         tools::utf8Characters(message).size() <= kMostBattleMessageCharacters;
 }
 
 }  // namespace stockade

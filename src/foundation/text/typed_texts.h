@@ -16,9 +16,14 @@ inline constexpr int kLongestPlayerName = 8;   // In characters, not counting th
 // The regional edition spaces a name's parts, as its made-up names are spaced.
 inline constexpr int kMostPlayerNameParts = 3;
 
-// What is wrong with a player's name, in the order in which the naming screen tells it.
-enum class NameFault { kNone, kTooShort, kSpecialCharacter, kUnshowable, kTooLong };
-NameFault playerNameFault(std::string_view name);
+// How the naming screen spaces what was typed before it sends it: the standard edition takes every space out, the
+// regional one keeps one space between words and none before or after them.
+enum class NameSpacing { kNone, kBetweenWords };
+
+// What is wrong with a player's name, in the order in which the naming screen tells it. The screen spaces a name
+// before it looks, so it never finds one spaced otherwise; any other program may send one.
+enum class NameFault { kNone, kTooShort, kSpecialCharacter, kUnshowable, kTooLong, kSpacedOtherwise };
+NameFault playerNameFault(std::string_view name, NameSpacing spacing);
 // The words of the server's log for each.
 const char* describe(NameFault fault);
 
@@ -40,5 +45,10 @@ std::string sentFrom(const TextBox& box, std::string_view typed);
 // Whether the text is one that the box could have sent: clean (`isCleanText`), within its characters, and cut as it
 // cuts.
 bool couldBeSent(const TextBox& box, std::string_view text);
+
+// The raider's message to the defender, as its box keeps it: every space taken out, at most so many characters of
+// clean text, and nothing where nothing was typed.
+inline constexpr std::size_t kMostBattleMessageCharacters = 15;
+bool couldBeSentAsBattleMessage(std::string_view message);
 
 }  // namespace stockade

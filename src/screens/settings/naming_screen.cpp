@@ -101,7 +101,7 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
 
   void confirm() {
     const std::string name = spacedAsWritten(name_->text());
-    const NameFault fault = playerNameFault(name);
+    const NameFault fault = playerNameFault(name, g_version_vietnam ? NameSpacing::kBetweenWords : NameSpacing::kNone);
     if (fault == NameFault::kTooShort) return showColorTips(text("ui_givename_editPlaceHolderStr"));
     if (tools::compareAndfilte(name).masked) return showColorTips(text("ui_givename_editFilteName"));
     if (fault == NameFault::kSpecialCharacter) return showColorTips(text("ui_givename_specil_char"));

@@ -50,6 +50,10 @@ TEST_F(MessageScreen, KeepsFifteenCharactersWithoutTheirSpaces) {
   EXPECT_TRUE(send("abc de fgh ij klm no"));  // Twenty characters, five of them spaces.
   EXPECT_EQ(global::battleMsg, "abcdefghijklmno");
 
+  // A mark that hides itself or turns the text around is no message, however short.
+  EXPECT_FALSE(send("gg\u202Ewp"));
+  EXPECT_EQ(global::battleMsg, "abcdefghijklmno");
+
   EXPECT_TRUE(send("   "));
   EXPECT_EQ(global::battleMsg, std::nullopt);
 }

@@ -1,7 +1,7 @@
 #include "screens/battle/message/message_screen.h"
 
 #include "foundation/text/keyword_filter.h"
-#include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "session/battle/battle_state.h"
 #include "widgets/resources/sheets.h"
 
@@ -21,10 +21,6 @@ constexpr std::string_view kFieldFrame = "chat/search_bar.png";
 constexpr double kFieldCap = 14;
 constexpr double kFieldInset = 5;
 constexpr Size kSendSize{kBoard.width * 0.23, kBoard.height * 0.1};
-constexpr std::size_t kMostCharacters = 15;
-
-std::size_t utf8len(std::string_view message) { return tools::utf8Characters(message).size(); }
-
 }  // namespace
 
 ui_message_layer_t::ui_message_layer_t() {
@@ -69,7 +65,7 @@ void ui_message_layer_t::keepMessage() {
   std::erase(message, ' ');
   // Taking the spaces out can join what was harmless into a forbidden word.
   if (isForbidden || tools::compareAndfilte(message).masked) return showColorTips(text("chat_msg_filte"));
-  if (utf8len(message) > kMostCharacters) return showColorTips(text("battle_msg_failed"));
+  if (!message.empty() && !couldBeSentAsBattleMessage(message)) return showColorTips(text("battle_msg_failed"));
 
   global::battleMsg.reset();
   if (!message.empty()) {
