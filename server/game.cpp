@@ -204,6 +204,14 @@ void Game::tick() {
       cclog("server: a ticker fails: {}", error.what());
     }
   }
+  if (now >= nextLetGo_) {
+    nextLetGo_ = now + kLetGoEvery;
+    try {
+      world_.letGoOfIdlePlayers();
+    } catch (const std::exception& error) {
+      cclog("server: cannot write back the players that nobody plays: {}", error.what());
+    }
+  }
 }
 
 }  // namespace stockade::server

@@ -61,6 +61,7 @@ class Game {
   void hashWith(HashScratch* scratch) { world_.hashScratch = scratch; }
 
   std::set<PacketId> refusedRequests;  // For tests.
+  std::size_t playersHeld() const { return world_.players.size(); }
 
  private:
   Outcome attempt(Login& login, const Route& route, const Packet& request, double now, WorkedOut worked);
@@ -71,6 +72,10 @@ class Game {
   World world_;
   std::vector<Told> told_;
   std::vector<double> nextTicks_;
+  // The players that nobody plays are let go so often, in seconds: often enough that those who went within it are
+  // few, whose writing back holds the loop no longer than a few milliseconds.
+  static constexpr double kLetGoEvery = 0.1;
+  double nextLetGo_ = 0;
   std::function<void(int, const LoopbackEnds&, bool)> watch_;
 };
 

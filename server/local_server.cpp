@@ -226,6 +226,8 @@ std::size_t LocalServer::loopCostOf(const std::string& account) { return parts_-
 
 std::size_t LocalServer::connections() const { return parts_->loop.live(); }
 
+std::size_t LocalServer::playersHeld() { return parts_->loop.game().playersHeld(); }
+
 int LocalServer::secretsPending() const { return parts_->loop.secretsPending(); }
 
 std::uint64_t LocalServer::connectionReads() const { return parts_->loop.readsAsked(); }

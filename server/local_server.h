@@ -127,6 +127,8 @@ class LocalServer {
   std::size_t loopCostOf(const std::string& account);
   // Game connections taken that have not ended.
   std::size_t connections() const;
+  // The players whose records the game holds read.
+  std::size_t playersHeld();
   // Checks of passwords and answers, and hashes of new ones, that have been set to work and not yet served.
   int secretsPending() const;
   // Reads and writes of a game connection since the start: only of those that the system says are ready, and writes of

@@ -52,7 +52,8 @@ bool NewAccountsBySource::isOwn(const std::string& address, const std::string& n
 bool NewAccountsBySource::allows(const Source& source, double now) {
   const std::string address = source.addressName();
   const std::string network = source.networkName();
-  return byAddress_.allows(address, now) && (byNetwork_.allows(network, now) || isOwn(address, network, now));
+  return fromAll_.allows({}, now) && byAddress_.allows(address, now) &&
+         (byNetwork_.allows(network, now) || isOwn(address, network, now));
 }
 
 void NewAccountsBySource::count(const Source& source, double now) {
@@ -65,6 +66,7 @@ void NewAccountsBySource::count(const Source& source, double now) {
     ownByNetwork_.count(network, now);
   }
   byAddress_.count(address, now);
+  fromAll_.count({}, now);
 }
 
 const PasswordGuard::Device* PasswordGuard::deviceOf(const std::string& account, const std::string& device) const {

@@ -121,13 +121,16 @@ struct PendingReset {
 // network shuts out that network alone. Past what its network may, each address may still make a few of its own an
 // hour, which the network's other addresses cannot spend: a crowd of many addresses of a network that has made all
 // that the network may leaves each home beside it a player's few new accounts, and makes so many more itself only, a
-// few of each of its addresses; of a network of more addresses than an IPv4 network's, no more than those make.
+// few of each of its addresses; of a network of more addresses than an IPv4 network's, no more than those make. All
+// sources together make no more than so many an hour, as many as 25 networks' all, so that a crowd spread over
+// networks without end makes no more accounts for the server to keep than a crowd of 25 does.
 class NewAccountsBySource {
  public:
   static constexpr int kPerAddress = 200;
   static constexpr int kPerNetwork = 2 * kPerAddress;
   static constexpr int kOwnPerAddress = 4;
   static constexpr int kOwnPerNetwork = 256 * kOwnPerAddress;
+  static constexpr int kFromAll = 25 * kPerNetwork;
   static constexpr double kWindow = 60 * 60;  // Seconds.
 
   bool allows(const Source& source, double now);
@@ -141,6 +144,7 @@ class NewAccountsBySource {
   AttemptLimit ownByAddress_{kOwnPerAddress, kWindow};
   AttemptLimit byNetwork_{kPerNetwork, kWindow};
   AttemptLimit ownByNetwork_{kOwnPerNetwork, kWindow};
+  AttemptLimit fromAll_{kFromAll, kWindow};  // Under one key.
 };
 
 // What all connections together may try.

@@ -34,6 +34,32 @@ World::World(const ServerOptions& options)
   }
 }
 
+int World::letGoOfIdlePlayers() {
+  std::vector<int> idle;
+  for (const auto& [id, player] : players) {
+    if (!online.contains(id) && player.profile.name.empty()) idle.push_back(id);
+  }
+  if (idle.empty()) return 0;
+  // What only the timers changed goes to the store before the record goes, so that the one read again is the one let
+  // go, to the last fraction of a coin.
+  Database& database = store.database();
+  database.begin();
+  try {
+    for (const int id : idle) {
+      if (unsaved.contains(id)) store.save(players.at(id));
+    }
+    database.commit();
+  } catch (...) {
+    database.rollBack();
+    throw;
+  }
+  for (const int id : idle) {
+    players.erase(id);
+    unsaved.erase(id);
+  }
+  return static_cast<int>(idle.size());
+}
+
 Exchange::Exchange(World& world, Login login, double now, WorkedOut worked)
     : world_(world),
       login_(std::move(login)),
@@ -165,11 +191,20 @@ std::vector<Packet> Exchange::commit() {
   announceExperience();
   announcePower();
   // What only the timers changed need not be written: they would do the same again.
+  std::set<int> saved;
   for (const auto& [id, loan] : loans_) {
-    if (loan.working != loan.lent) store().save(loan.working);
+    if (loan.working != loan.lent) {
+      store().save(loan.working);
+      saved.insert(id);
+    }
   }
   store().database().commit();
   for (auto& [id, loan] : loans_) {
+    if (saved.contains(id)) {
+      world_.unsaved.erase(id);
+    } else {
+      world_.unsaved.insert(id);
+    }
     Player& player = world_.players[id] = std::move(loan.working);
     if (world_.powers) {
       const bool isNamed = !player.profile.name.empty() && !store().isDamaged(id);

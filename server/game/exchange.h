@@ -70,7 +70,9 @@ struct World {
   ServerOptions options;
   Store store;
   Random random;
-  std::map<int, Player> players;  // Those that have been read. Their timers may have run further than in the store.
+  // Those that have been read. Their timers may have run further than in the store, where their ids are in `unsaved`.
+  std::map<int, Player> players;
+  std::set<int> unsaved;
   // The named players by power, as their records were last kept: the place by power that every entry asks for is
   // found in it, and not by weighing every player. Made at the first look, and followed at each commit since.
   std::optional<PowerRanking> powers;
@@ -80,6 +82,12 @@ struct World {
   std::string deviceKey;  // Of the seals by which the known devices of accounts are kept.
   // Where a hash that was not worked out ahead takes its memory, if anywhere.
   HashScratch* hashScratch = nullptr;
+
+  // Lets go of the players read that nobody is playing, written back first where their timers ran past the store, so
+  // that what is held of them grows with those in play and not with every account that ever entered; one is read
+  // again when next asked for, as it would be after a start. The named are kept, as every ranking weighs them all.
+  // Returns how many were let go. Only between exchanges.
+  int letGoOfIdlePlayers();
 };
 
 class Exchange {

@@ -115,9 +115,12 @@ class GuardedServer final : private httplib::Server {
 
   // From a handler: answers with the bytes of the file, as an octet stream, its length given before them as the library
   // would give it; they are read a piece at a time as the client takes them, so that what an answer holds is the piece
-  // in hand however long the file, counted in what is held like any other answer. False, and nothing answered, where
-  // the path names no plain file or one longer than `largest`.
-  static bool answerWithFile(httplib::Response& response, const std::string& path, std::size_t largest);
+  // in hand however long the file, counted in what is held like any other answer. A request for one range of it is
+  // answered with that range, one for a range that begins past its end with 416, and one for several ranges, or for a
+  // range only if the file is unchanged, with the whole file. False, and nothing answered, where the path names no
+  // plain file or one longer than `largest`.
+  static bool answerWithFile(const httplib::Request& request, httplib::Response& response, const std::string& path,
+                             std::size_t largest);
   // The most that an answer read from its file holds at once.
   static constexpr std::size_t kFilePiece = 64 << 10;
 

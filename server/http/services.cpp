@@ -1,5 +1,7 @@
 #include "server/http/services.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -87,8 +89,9 @@ void answerText(Response& response, const std::string& text) {
 }
 
 // Read as its client takes it, so that a download holds a piece of its file, never the whole of it.
-void answerFile(Response& response, const fs::path& folder, const std::string& name) {
-  if (!isPlainFileName(name) || !GuardedServer::answerWithFile(response, (folder / name).string(), kLargestUpdate)) {
+void answerFile(const Request& request, Response& response, const fs::path& folder, const std::string& name) {
+  if (!isPlainFileName(name) ||
+      !GuardedServer::answerWithFile(request, response, (folder / name).string(), kLargestUpdate)) {
     response.status = kNotFound;
   }
 }
@@ -234,12 +237,13 @@ class HttpServices::Site {
     addSigned("/rewards", [] { return dailyRewardList(); });
     addSigned("/version", [this] { return describeNewestVersion(); });
     http_.Get("/updates/(.*)", [this](const Request& request, Response& response) {
-      answerFile(response, home_ / "updates", request.matches[1]);
+      answerFile(request, response, home_ / "updates", request.matches[1]);
     });
   }
 
-  // An update is a file of updates/ that is named after its version.
-  std::string describeNewestVersion() const {
+  // An update is a file of updates/ that is named after its version. Its digest is worked out once for each change of
+  // the file, read a piece at a time, as an update may be long and every client asks for the newest at its start.
+  std::string describeNewestVersion() {
     int newest = shared_.dataVersion;
     fs::path package;
     std::error_code noFolder;
@@ -249,10 +253,45 @@ class HttpServices::Site {
       newest = version;
       package = entry.path();
     }
-    const auto content = package.empty() ? std::nullopt : readWholeFile(package, kLargestUpdate);
-    if (!content) return std::to_string(shared_.dataVersion);
-    return fmt::format("{}\n{}/updates/{}\n{}\n{}", newest, url(), package.filename().string(), content->size(),
-                       sha256Hex(*content));
+    const std::optional<FileDigest> digest = package.empty() ? std::nullopt : digestOfUpdate(package);
+    if (!digest) return std::to_string(shared_.dataVersion);
+    return fmt::format("{}\n{}/updates/{}\n{}\n{}", newest, url(), package.filename().string(), digest->bytes,
+                       digest->hex);
+  }
+
+  // The file as the system describes it, by which a change of it shows: absent where it is no plain file within the
+  // bound of an update.
+  struct FileState {
+    fs::path path;
+    dev_t device = 0;
+    ino_t number = 0;
+    off_t size = 0;
+    std::int64_t changedAtNs = 0;
+    bool operator==(const FileState&) const = default;
+  };
+  static std::optional<FileState> stateOf(const fs::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > kLargestUpdate) {
+      return std::nullopt;
+    }
+    return FileState{path, status.st_dev, status.st_ino, status.st_size,
+                     status.st_mtim.tv_sec * std::int64_t{1'000'000'000} + status.st_mtim.tv_nsec};
+  }
+
+  // The digest of the update as it is now, kept while the file stays as it was when it was read; one that changed while
+  // it was read is read again at the next asking.
+  std::optional<FileDigest> digestOfUpdate(const fs::path& package) {
+    const std::optional<FileState> before = stateOf(package);
+    if (!before) return std::nullopt;
+    const std::scoped_lock lock(digestGuard_);
+    if (updateDigest_ && updateDigest_->first == *before) return updateDigest_->second;
+    std::optional<FileDigest> digest = sha256OfFile(package);
+    if (!digest || digest->bytes > kLargestUpdate) return std::nullopt;
+    if (stateOf(package) == before && digest->bytes == static_cast<std::size_t>(before->size)) {
+      updateDigest_.emplace(*before, *digest);
+    }
+    return digest;
   }
 
   bool isKeyFor(std::string_view key, std::string_view text) const {
@@ -339,12 +378,15 @@ class HttpServices::Site {
       return passOn();
     }
     if (!upload) return false;
+    // Only a process that may be read whole is asked how much it holds: a larger one is judged at its places alone.
+    const std::optional<std::size_t> heldNow =
+        process->places.held <= kMostReadWhole ? descriptorsHeldNow(process->process) : std::nullopt;
     // Where a look whole may be made now, it is made at once, as it reads the places too. Where it would wait for one
     // in any case, as neither the places nor the sockets that the last look kept may take it now and only its own
     // process's looks stand before it, it is put off at once: a look begun since settles it whether or not it lies at
     // a place, and the places' reads would only add to what a flood of foreign uploads costs.
     if (!mayWait) {
-      switch (settleUnread(*process, *ends, *upload)) {
+      switch (settleUnread(*process, *ends, *upload, heldNow)) {
         case Unread::kLookNow:
           return lookWhollyWhereRead(*process, *upload);
         case Unread::kPutOff:
@@ -378,18 +420,20 @@ class HttpServices::Site {
     const std::uint64_t waitsFor = paying.looksBegun + 1;
     const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
     if (!mayWait) {
-      if (mayLookNow(process->process, paying, inHand, process->places.held, now)) {
+      if (mayLookNow(process->process, paying, inHand, process->places.held, heldNow, now)) {
         readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
         lock.unlock();
         return lookWhollyWhereRead(*process, *upload);
       }
-      // Where other processes' looks take what is in hand, it is judged at its places alone, having brought its reads.
-      if (isOthersTurn(process->process, now)) {
+      // Where other processes' looks take what is in hand, it is judged at its places alone, having brought its reads,
+      // unless its process has grown past its places since its last look, whose own look then comes for it within its
+      // while (`isOwnTime`).
+      if (isOthersTurn(process->process, now) && !hasGrown(paying, heldNow)) {
         readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
         return false;
       }
       // Put off where it was read, holding no thread; it brings its reads once.
-      putOffForALook(paying, inHand, *process, *ends, *upload, now);
+      putOffForALook(paying, inHand, *process, *ends, *upload, heldNow, now);
       return false;
     }
     readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
@@ -409,13 +453,16 @@ class HttpServices::Site {
         lock.unlock();
         return stillHolds(*process);
       }
-      if (const std::int64_t inHand = readsInHandOf(at); !waiting.isLooking &&
-                                                         inHand >= static_cast<std::int64_t>(process->places.held) &&
-                                                         isTurnOf(process->process, inHand, at)) {
+      if (const std::int64_t inHand = readsInHandOf(at);
+          !waiting.isLooking &&
+          ((inHand >= static_cast<std::int64_t>(process->places.held) && isTurnOf(process->process, inHand, at)) ||
+           isOwnTime(waiting, heldNow, at))) {
         break;
       }
       if (at >= until) return false;
-      looked_.wait_until(lock, std::min(until, waiting.isLooking ? until : refusedAt_ + kWholeLooksApart));
+      auto next = refusedAt_ + kWholeLooksApart;
+      if (hasGrown(waiting, heldNow)) next = std::min(next, waiting.lookBegunAt + kGrownLooksApart);
+      looked_.wait_until(lock, std::min(until, waiting.isLooking ? until : next));
     }
     lock.unlock();
     return lookWhollyFor(*process, *upload);
@@ -426,7 +473,8 @@ class HttpServices::Site {
   // is in hand; it is put off for the next look of its process, as `putOffForALook`, where it would wait for one after
   // its places were read and only that process's own looks stand before it; else its places are read.
   enum class Unread { kReadPlaces, kPutOff, kLookNow };
-  Unread settleUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload) {
+  Unread settleUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload,
+                      std::optional<std::size_t> heldNow) {
     const std::scoped_lock lock(mutex_);
     const auto kept = places_.find(process.process);
     if (kept == places_.end() || process.places.held > kMostReadWhole || kept->second.sockets.contains(upload)) {
@@ -435,27 +483,28 @@ class HttpServices::Site {
     Places& paying = kept->second;
     const auto now = std::chrono::steady_clock::now();
     const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
-    if (mayLookNow(process.process, paying, inHand, process.places.held, now)) {
+    if (mayLookNow(process.process, paying, inHand, process.places.held, heldNow, now)) {
       readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
       return Unread::kLookNow;
     }
     // Where other processes' looks take what is in hand, its own next look may not come for it: an owner's upload at
     // its places is taken there.
     if (isOthersTurn(process.process, now)) return Unread::kReadPlaces;
-    putOffForALook(paying, inHand, process, ends, upload, now);
+    putOffForALook(paying, inHand, process, ends, upload, heldNow, now);
     return Unread::kPutOff;
   }
 
   // Under the lock: the upload waits in the room, holding no thread, for the next look of its owner's process whole,
   // having brought its reads once.
   void putOffForALook(Places& paying, std::int64_t inHand, const ClientProcess& process, const LoopbackEnds& ends,
-                      unsigned long upload, std::chrono::steady_clock::time_point now) {
+                      unsigned long upload, std::optional<std::size_t> heldNow,
+                      std::chrono::steady_clock::time_point now) {
     readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
     std::erase_if(waitingForLooks_, [&](const WaitingForALook& waiting) {
       return waiting.ends == ends || now - waiting.since > kLongestPutOff;
     });
     waitingForLooks_.push_back({ends, process.process, upload, paying.looksBegun + 1, now});
-    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, heldNow, now));
   }
 
   // The look made where the upload was read, on the room's own thread: a refusal is answered there, and the upload
@@ -496,20 +545,36 @@ class HttpServices::Site {
     return true;
   }
 
-  // Under the lock: a look of the process whole may begin now, as it is free to be looked at, and either none of it
-  // has begun for `kQuietWhile`, or what is in hand pays for it and no upload of another that waits longer may take it
+  // Under the lock: a look of the process whole may begin now, as it is free to be looked at, and either it is the
+  // process's own (`isOwnTime`), or what is in hand pays for it and no upload of another that waits longer may take it
   // first.
   bool mayLookNow(pid_t process, const Places& places, std::int64_t inHand, std::size_t held,
-                  std::chrono::steady_clock::time_point now) const {
-    return isFreeToLook(places, now) &&
-           (isQuiet(places, now) || (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) &&
-                                     isTurnOf(process, inHand, now)));
+                  std::optional<std::size_t> heldNow, std::chrono::steady_clock::time_point now) const {
+    return isFreeToLook(places, now) && (isOwnTime(places, heldNow, now) ||
+                                         (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) &&
+                                          isTurnOf(process, inHand, now)));
   }
 
   // A process not read whole for so long has a look of its own, paid by nobody's reads, so that an owner's upload
   // that lies at none of its places beside a flood that names many processes is looked for once so long at least.
   static bool isQuiet(const Places& places, std::chrono::steady_clock::time_point now) {
     return places.looksBegun == 0 || now - places.lookBegunAt >= kQuietWhile;
+  }
+
+  // Whether the process holds more descriptors now than its free places could take since its last look whole: a
+  // client that has opened as many since, keeping them, and then made a connection holds that connection past its
+  // places. One that grows less holds a new connection at a free place, unless it has let go of others meanwhile.
+  static bool hasGrown(const Places& places, std::optional<std::size_t> heldNow) {
+    return heldNow && *heldNow > places.places.held + DescriptorPlaces::kMostFree;
+  }
+
+  // A process has a look of its own, paid by nobody's reads, where it is quiet, and where it has grown past its places
+  // since its last look and that look began a tenth of a second ago: so an owner's upload made since, past its places,
+  // waits that long at most for its look however many other processes' looks take what is in hand. A process is read
+  // so for its uploads ten times a second at most, and only while it holds more than its last look's places took.
+  static bool isOwnTime(const Places& places, std::optional<std::size_t> heldNow,
+                        std::chrono::steady_clock::time_point now) {
+    return isQuiet(places, now) || (hasGrown(places, heldNow) && now - places.lookBegunAt >= kGrownLooksApart);
   }
 
   // Under the lock: whether what is in hand goes to other processes' looks, as a look of another refused lately or
@@ -538,18 +603,20 @@ class HttpServices::Site {
       return settle(places.sockets.contains(waiting.upload) ? Settled::kPassedOn : Settled::kRefused);
     }
     if (now - waiting.since > kLongestPutOff) return settle(Settled::kPassedOn);
+    const std::optional<std::size_t> heldNow = descriptorsHeldNow(process.process);
     if (const std::int64_t inHand = readsInHandOf(now);
-        mayLookNow(process.process, places, inHand, process.places.held, now)) {
+        mayLookNow(process.process, places, inHand, process.places.held, heldNow, now)) {
       // What the time has brought is taken into what the look spends.
       readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
       return settle(Settled::kLookHere);
     }
     // One that other processes' looks have gone before for its while is judged at its places alone, as what is in
-    // hand went to theirs.
-    if (waiting.isPassedOver && now - waiting.since >= kLongestTurn && !places.isLooking) {
+    // hand went to theirs, unless its process has grown past its places since its last look, whose own look comes.
+    if (waiting.isPassedOver && now - waiting.since >= kLongestTurn && !places.isLooking &&
+        !hasGrown(places, heldNow)) {
       return settle(Settled::kAtPlacesAlone);
     }
-    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, heldNow, now));
     return Settled::kPutOff;
   }
 
@@ -557,12 +624,15 @@ class HttpServices::Site {
   // is in hand pays for one, and else until it does, unless uploads bring it sooner; past its turn's while once other
   // processes' looks have gone before it.
   std::chrono::milliseconds untilALookMayCome(pid_t process, const Places& places, std::size_t held,
+                                              std::optional<std::size_t> heldNow,
                                               std::chrono::steady_clock::time_point now) const {
     const std::int64_t inHand = readsInHandOf(now);
     const bool isPaidFor = inHand >= static_cast<std::int64_t>(held) && isTurnOf(process, inHand, now);
-    const auto until = isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : refusedAt_ + kWholeLooksApart;
+    auto until = isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : refusedAt_ + kWholeLooksApart;
+    const bool isOwnSoon = hasGrown(places, heldNow);
+    if (isOwnSoon) until = std::min(until, places.lookBegunAt + kGrownLooksApart);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
-    return std::clamp(wait, isPaidFor ? kPutOffAtLeastForALook : kPutOffAtLeast, kWholeLooksApart);
+    return std::clamp(wait, isPaidFor || isOwnSoon ? kPutOffAtLeastForALook : kPutOffAtLeast, kWholeLooksApart);
   }
 
   // Reads the process whole for an upload, where it was read or on a worker, and keeps what it found: the upload is the
@@ -571,14 +641,15 @@ class HttpServices::Site {
   bool lookWhollyFor(const ClientProcess& process, unsigned long upload) {
     std::uint64_t look = 0;
     bool isAnyWaiting = false;
-    bool isPaid = true;  // By what is in hand, unless it is a quiet process's own.
+    bool isPaid = true;  // By what is in hand, unless it is the process's own.
+    const std::optional<std::size_t> heldNow = descriptorsHeldNow(process.process);
     {
       const std::scoped_lock lock(mutex_);
       Places& places = places_[process.process];
       places.isLooking = true;
       places.handedOverAt.reset();
       const auto now = std::chrono::steady_clock::now();
-      isPaid = !isQuiet(places, now);
+      isPaid = !isOwnTime(places, heldNow, now);
       places.lookBegunAt = now;
       look = ++places.looksBegun;
       // The uploads of other processes that wait meanwhile have been gone before.
@@ -721,7 +792,7 @@ class HttpServices::Site {
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
       if (hasKeyFor(request, name)) {
-        answerFile(response, home_ / request.matches[1].str(), name);
+        answerFile(request, response, home_ / request.matches[1].str(), name);
       } else {
         response.status = kForbidden;
       }
@@ -735,7 +806,7 @@ class HttpServices::Site {
     });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {
-        answerFile(response, home_ / "voice", request.get_param_value("fname"));
+        answerFile(request, response, home_ / "voice", request.get_param_value("fname"));
       } else {
         response.status = kForbidden;
       }
@@ -816,6 +887,9 @@ class HttpServices::Site {
   static constexpr std::chrono::milliseconds kLongestTurn = 2 * kWholeLooksApart;
   // A process is read whole once so long for its uploads whatever is in hand (`isQuiet`).
   static constexpr std::chrono::seconds kQuietWhile{1};
+  // A process that has grown past its places is read whole once so long for its uploads whatever is in hand
+  // (`isOwnTime`): the most that an owner's own upload waits for its look.
+  static constexpr std::chrono::milliseconds kGrownLooksApart = kWholeLooksApart;
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
@@ -825,6 +899,8 @@ class HttpServices::Site {
   const int gamePort_;
   int port_ = 0;
 
+  std::mutex digestGuard_;
+  std::optional<std::pair<FileState, FileDigest>> updateDigest_;  // Of the newest update, as it was when read.
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>, std::less<>> rigged_;  // Status and body, by path.
   std::map<int, Presence> presences_;                                       // Of each online player.

@@ -178,6 +178,15 @@ void GameLoop::readAll() {
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
   for (const auto& [order, client] : byOrder) speaking.push_back(client);
+  // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
+  // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
+  // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
+  // its claims at once keeps waiting for a turn at most a raider whose first raid no fight has upheld yet, and a
+  // raider whose claims held again and again still goes first among them.
+  const bool othersReady = std::ranges::any_of(byOrder, [](const auto& ordered) {
+    return std::get<0>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
+  });
+  std::chrono::steady_clock::duration vouchedReading{};
   int taken = 0;
   std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
@@ -189,18 +198,26 @@ void GameLoop::readAll() {
       // not been passed over meanwhile.
       if (client.isWaiting()) continue;
       const auto before = std::chrono::steady_clock::now();
-      if (client.isLoggedIn() && before - start >= kMostReadingPerTurn) {
+      const bool wasLoggedIn = client.isLoggedIn();
+      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
+      const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
+      // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
+      const auto othersReading = before - start - vouchedReading;
+      const auto othersShare =
+          kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
+      const bool isPastShare = isVouched ? before - start >= kMostReadingPerTurn ||
+                                               (othersReady && vouchedReading >= kMostReadingPerTurn / 2)
+                                         : othersReading >= othersShare;
+      if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
       }
       if (client.passedOverSince) addStep(Step::kPassedOver, before - *client.passedOverSince);
       client.passedOverSince.reset();
-      const bool wasLoggedIn = client.isLoggedIn();
-      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
-      const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
+      if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
       if (wasLoggedIn) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);

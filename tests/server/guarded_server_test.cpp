@@ -54,7 +54,8 @@ class Guarded : public testing::Test {
         });
     // A file of the folder read as its client takes it, and the same read whole.
     server->Get("/file/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
-      if (!GuardedServer::answerWithFile(response, (files / request.matches[1].str()).string(), kLargestFile)) {
+      if (!GuardedServer::answerWithFile(request, response, (files / request.matches[1].str()).string(),
+                                         kLargestFile)) {
         response.status = 404;
       }
     });
@@ -294,9 +295,8 @@ TEST_F(Guarded, ALargeAnswerThatItsClientTakesKeepsNobodyWaiting) {
 }
 
 // A file's answer is the very answer that the library gives the file read whole, heading and all, for the whole of
-// it or a range within it, and a path that names no plain file, or one too long, is answered as none. (Of several
-// ranges the library gives the parts of a provided answer no total length, and a range past the end it gives the
-// length asked for, which the answer ends short of: no client of ours asks for a range.)
+// it or a range within it, and a path that names no plain file, or one too long, is answered as none. (Several ranges,
+// and a range past the end, are settled against the file, where the library's answers to them differ.)
 TEST_F(Guarded, AFileReadAsItsClientTakesItIsAnsweredAsTheWholeOfItWouldBe) {
   start({});
   writeFile(files / "large", numbered(3 * GuardedServer::kFilePiece + 5));

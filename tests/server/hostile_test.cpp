@@ -671,6 +671,83 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
 }
 
+// A download asked for by ranges is answered as the rules of HTTP say, on a raw connection: one range with that range
+// and its place in the whole, one past the end with 416 and the whole length, several (which the answer would have to
+// give in parts) with the whole file.
+TEST_F(Hostile, DownloadsAnswerTheRangesAskedForAsTheirLengthsSay) {
+  begin(Preset::kStarter);
+  std::string package(100'000, '\0');
+  for (std::size_t at = 0; at < package.size(); ++at) package[at] = static_cast<char>('a' + at % 26);
+  ASSERT_TRUE(writeWholeFile(home / "updates/2.zip", package));
+  ASSERT_TRUE(writeWholeFile(home / "updates/empty.zip", ""));
+  const int port = portOf(server->servicesUrl());
+  const struct {
+    const char* range;
+    const char* file = "2.zip";
+    int status;
+    std::string contentRange;
+    std::size_t first = 0, length = 100'000;
+  } kAsked[] = {
+      {.range = "bytes=0-9", .status = 206, .contentRange = "bytes 0-9/100000", .length = 10},
+      {.range = "bytes=99990-",
+       .status = 206,
+       .contentRange = "bytes 99990-99999/100000",
+       .first = 99'990,
+       .length = 10},
+      {.range = "bytes=70000-200000",
+       .status = 206,
+       .contentRange = "bytes 70000-99999/100000",
+       .first = 70'000,
+       .length = 30'000},
+      {.range = "bytes=-7", .status = 206, .contentRange = "bytes 99993-99999/100000", .first = 99'993, .length = 7},
+      {.range = "bytes=-200000", .status = 206, .contentRange = "bytes 0-99999/100000"},
+      {.range = "bytes=100000-", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=500000-600000", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=-0", .status = 416, .contentRange = "bytes */100000", .length = 0},
+      {.range = "bytes=0-9, 20-29", .status = 200},
+      {.range = "bytes=0-9,50000-", .status = 200},
+      {.range = "bytes=0-0", .file = "empty.zip", .status = 416, .contentRange = "bytes */0", .length = 0},
+  };
+  for (const auto& asked : kAsked) {
+    RawHttp client(port);
+    ASSERT_TRUE(client.write(
+        fmt::format("GET /updates/{} HTTP/1.1\r\nHost: here\r\nRange: {}\r\n\r\n", asked.file, asked.range)));
+    const std::string answer = client.answer(std::chrono::seconds(5));
+    const std::size_t headingEnds = answer.find("\r\n\r\n");
+    ASSERT_NE(headingEnds, std::string::npos) << asked.range;
+    const std::string heading = answer.substr(0, headingEnds + 2);
+    const std::string body = answer.substr(headingEnds + 4);
+    EXPECT_THAT(heading, testing::StartsWith(fmt::format("HTTP/1.1 {} ", asked.status))) << asked.range;
+    EXPECT_THAT(heading, HasSubstr(fmt::format("Content-Length: {}\r\n", asked.length))) << asked.range;
+    if (asked.contentRange.empty()) {
+      EXPECT_THAT(heading, testing::Not(HasSubstr("Content-Range"))) << asked.range;
+    } else {
+      EXPECT_THAT(heading, HasSubstr("Content-Range: " + asked.contentRange + "\r\n")) << asked.range;
+    }
+    EXPECT_TRUE(body == package.substr(asked.first, asked.length)) << asked.range << ": " << body.size() << " bytes";
+  }
+}
+
+// The newest update's digest is worked out once for each change of its file, which may be long: a file changed in place
+// to another of the same length is described anew.
+TEST_F(Hostile, TheNewestUpdateIsDescribedAsItIsNow) {
+  begin(Preset::kStarter);
+  const std::string signedQuery = "?time=5&sig=" + versionServiceSignature(1, 5, settings().VERSION_CHECK_KEY);
+  const auto described = [&](const std::string& bytes) {
+    return fmt::format("3\n{}/updates/3.zip\n{}\n{}", server->servicesUrl(), bytes.size(), sha256Hex(bytes));
+  };
+  const std::string first(3 << 20, 'p');
+  ASSERT_TRUE(writeWholeFile(home / "updates/3.zip", first));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(first));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(first));
+  std::string second = first;
+  second[12345] = 'q';
+  ASSERT_TRUE(writeWholeFile(home / "updates/3.zip", second));
+  EXPECT_EQ(fetch("/version" + signedQuery).body, described(second));
+  std::filesystem::remove(home / "updates/3.zip");
+  EXPECT_EQ(fetch("/version" + signedQuery).body, "1");
+}
+
 // Makes a pipe and a child process that holds nothing of this one's descriptors but the pipe's writing end: the child's
 // id, 0 in the child, and -1 where either could not be made.
 pid_t forkWritingTo(std::array<int, 2>& pipe) {
@@ -1086,6 +1163,122 @@ TEST_F(Hostile, ForeignUploadsNamingManyProcessesPayTogetherForTheirLooksWhole) 
   EXPECT_LE(processesReadWhole() - wholeBefore,
             wholeLooksPaidFor(seconds, forged.size(), kOwnersDescriptors) + quietLooks)
       << "over " << seconds << " s";
+}
+
+// An owner in a process of its own, as a client is, among many whose players a flood of foreign uploads names: before
+// each of its own uploads it opens more files than its places hold, so that the upload's connection lies past them, and
+// each is taken all the same, as its process's own look comes for it however many other processes' looks take what is
+// in hand. Without that look of its own, such an upload was judged at its places alone beside the flood, and refused.
+TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesses) {
+  constexpr int kOwners = 32;
+  constexpr int kOwnUploads = 4;
+  constexpr std::size_t kOwnersDescriptors = 20;  // As our client holds.
+  constexpr int kOpenedBeforeEach = 8;            // Past the free places.
+  constexpr int kFlooders = 4;
+  static_assert(kOwnersDescriptors + kOwnUploads * kOpenedBeforeEach + 2 < kMostHeldByAClient);
+  const TempFolder home;
+  const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in any{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+  ASSERT_EQ(::listen(listening.number(), kOwners), 0);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&bound), &length);
+  HttpServices services(ServerOptions::quick(home.path()), ntohs(bound.sin_port));
+  const int port = portOf(services.url());
+  std::vector<int> ids;
+  for (int owner = 0; owner < kOwners; ++owner) ids.push_back(1000 + owner);
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  const std::string own = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 3\r\n\r\nown", path, photoOf(ids[0]));
+  // The first owner uploads once told to, on descriptor 3, and tells each status on 4.
+  std::array<int, 2> go{}, told{};
+  ASSERT_EQ(::pipe(go.data()), 0);
+  ASSERT_EQ(::pipe(told.data()), 0);
+  const std::uint64_t walksBefore = processWalks();
+  std::vector<pid_t> owners;
+  std::vector<Descriptor> games;
+  for (int owner = 0; owner < kOwners; ++owner) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (owner == 0 && (::dup2(go[0], 3) != 3 || ::dup2(told[1], 4) != 4)) _exit(1);
+      ::syscall(SYS_close_range, owner == 0 ? 5U : 3U, ~0U, 0U);
+      while (descriptorsHeld(::getpid()).value_or(kOwnersDescriptors) + 1 < kOwnersDescriptors) {
+        ::open("/dev/null", O_RDONLY);
+      }
+      const int game = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
+      for (char order = 0; owner == 0 && ::read(3, &order, 1) == 1;) {
+        for (int file = 0; file < kOpenedBeforeEach; ++file) ::open("/dev/null", O_RDONLY);
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        int status = 0;
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(socket, own.data(), own.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(own.size())) {
+          char answer[12] = {};  // "HTTP/1.1 200"
+          std::size_t got = 0;
+          for (ssize_t count = 1; got < sizeof answer && count > 0; got += count > 0 ? count : 0) {
+            count = ::recv(socket, answer + got, sizeof answer - got, 0);
+          }
+          for (std::size_t at = 9; got == sizeof answer && at < sizeof answer; ++at) {
+            status = status * 10 + answer[at] - '0';
+          }
+        }
+        ::close(socket);
+        if (::write(4, &status, sizeof status) != sizeof status) _exit(1);
+      }
+      for (;;) ::pause();
+    }
+    owners.push_back(child);
+    // Each owner's game connection is accepted before the next owner begins, so that it is that owner's.
+    games.emplace_back(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(games.back());
+  }
+  ::close(go[0]);
+  ::close(told[1]);
+  for (int owner = 0; owner < kOwners; ++owner) {
+    services.notePresence(ids[static_cast<std::size_t>(owner)], endsOf(games[static_cast<std::size_t>(owner)].number()),
+                          true);
+  }
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       processWalks() - walksBefore < kOwners && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::vector<std::string> forged = forgedUploads(path, ids, kOwners * 4);
+  std::atomic<bool> isFlooding = true;
+  std::array<std::vector<int>, kFlooders> foreign;
+  std::vector<std::jthread> flood;
+  for (std::vector<int>& statuses : foreign) {
+    flood.emplace_back([&] {
+      while (isFlooding) std::ranges::copy(statusesFromAnotherProcess(port, forged), std::back_inserter(statuses));
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // Until the flood's looks take what is in hand.
+  std::map<int, int> ownStatuses;                               // How many of the owner's uploads had each status.
+  for (int upload = 0; upload < kOwnUploads; ++upload) {
+    const char order = 1;
+    int status = 0;
+    ASSERT_EQ(::write(go[1], &order, 1), 1);
+    ASSERT_EQ(::read(told[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
+    ownStatuses[status] += 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  isFlooding = false;
+  flood.clear();
+  ::close(go[1]);
+  ::close(told[0]);
+  for (const pid_t owner : owners) {
+    ::kill(owner, SIGKILL);
+    ::waitpid(owner, nullptr, 0);
+  }
+  EXPECT_EQ(ownStatuses, (std::map<int, int>{{200, kOwnUploads}}));
+  for (const std::vector<int>& statuses : foreign) {
+    EXPECT_FALSE(statuses.empty());
+    EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
+  }
 }
 
 // Opens /dev/null until the process holds so many descriptors.

@@ -421,5 +421,26 @@ TEST(NewAccounts, ACrowdOfTheNetworkLeavesEachAddressItsOwnFew) {
   EXPECT_EQ(wideMade, NewAccountsBySource::kPerNetwork + NewAccountsBySource::kOwnPerNetwork);
 }
 
+// Networks without end, each making all that it may, make no more in all than the hour's bound for every source
+// together; the hour passing gives it back.
+TEST(NewAccounts, AllSourcesTogetherMakeNoMoreThanTheHoursBound) {
+  NewAccountsBySource accounts;
+  int made = 0;
+  for (int network = 0; network < 40; ++network) {
+    for (int host = 1; host <= 2; ++host) {
+      const Source source = sourceOf(*socketEnd(fmt::format("10.0.{}.{}", network, host), 1));
+      for (int attempt = 0; attempt < NewAccountsBySource::kPerAddress; ++attempt) {
+        if (!accounts.allows(source, 0)) break;
+        accounts.count(source, 0);
+        ++made;
+      }
+    }
+  }
+  EXPECT_EQ(made, NewAccountsBySource::kFromAll);
+  const Source fresh = sourceOf(*socketEnd("10.1.0.1", 1));
+  EXPECT_FALSE(accounts.allows(fresh, NewAccountsBySource::kWindow / 2));
+  EXPECT_TRUE(accounts.allows(fresh, NewAccountsBySource::kWindow + 1));
+}
+
 }  // namespace
 }  // namespace stockade::server

@@ -72,10 +72,11 @@ TEST(TakingTurns, ThoseVouchedForGoBeforeAllOthersForAMinute) {
 }
 
 // A vouching is for what the vouched work weighed: a crowd each of which had one light job vouched for, and each of
-// whose accounts has cost less than an owner vouched for again and again, puts a job that weighs more than twice its
-// vouching behind the owner's of its usual weight, and goes by cost with those never vouched for, behind a newcomer
-// who has cost nothing; the owner's own job that weighs more than twice all that vouched for it within the minute
-// goes so too.
+// whose accounts has cost less than an owner vouched for again and again, puts a job that weighs more than its vouching
+// behind the owner's of its usual weight, and goes by cost with those never vouched for, behind a newcomer who has
+// cost nothing, whether or not its vouching stands for it within its twice; one whose job weighs what held goes before
+// the newcomer, but after the owner whom its vouching covers twice over; the owner's own job that weighs more than
+// twice all that vouched for it within the minute goes by cost too.
 TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
   TakingTurns<int> turns;
   const auto start = TakingTurns<int>::Clock::now();
@@ -83,17 +84,18 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
     turns.charge("honest", 10'000, start);
     turns.vouchFor("honest", start, 100);
   }
-  for (const int rogue : {1, 2}) {
+  for (const int rogue : {1, 2, 4}) {
     turns.charge(fmt::format("rogue{}", rogue), 10'000, start);
     turns.vouchFor(fmt::format("rogue{}", rogue), start, 100);
   }
   turns.push("rogue1", 1, true, 201);
   turns.push("rogue2", 2, true, 200);
+  turns.push("rogue4", 4, true, 100);
   turns.push("fresh", 3, true, 10);
   turns.push("honest", 10, true, 110);
   std::vector<int> taken;
   while (!turns.empty()) taken.push_back(turns.pop(start));
-  EXPECT_THAT(taken, ElementsAre(2, 10, 3, 1));
+  EXPECT_THAT(taken, ElementsAre(10, 4, 3, 1, 2));
 
   turns.push("rogue1", 1, true, 201);
   turns.push("honest", 11, true, 601);

@@ -3,7 +3,8 @@
 // battle, in one that they have claimed a result of, or as the interim report of a battle under way; and an entered
 // player's round trips while 60 connections each send all but the end of a frame of the largest size, and come back as
 // soon as they are ended; and the server's memory while 200 players in the game each send all but the end of the
-// longest check, and come back as soon as they are ended.
+// longest check, and come back as soon as they are ended; and its memory while 10,000 channels' players each make an
+// account, enter once and go.
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -45,6 +47,7 @@
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
+#include "server/net/freed_memory.h"
 #include "server/player/player.h"
 #include "server/store/database.h"
 #include "server/store/store.h"
@@ -52,6 +55,7 @@
 #include "tools/bench/honest_holdings.h"
 #include "tools/bench/kept_store.h"
 #include "tools/bench/rogue_logs.h"
+#include "tools/bench/run_failures.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -515,6 +519,8 @@ constexpr auto kHoardFor = std::chrono::seconds(30);
 constexpr auto kSampleEvery = std::chrono::milliseconds(50);
 constexpr auto kSettleFor = std::chrono::seconds(3);
 constexpr double kMiB = 1024 * 1024;
+// What the server may keep allocated after a crowd has gone: 2 MiB was kept after 200 hoarders.
+constexpr double kMostAllocatedKeptMiB = 4;
 
 // What the server counts of the memory that it holds for others and gives back, over the hoarders' visit.
 struct HeldAmongHoarders {
@@ -548,10 +554,10 @@ std::string failureIn(const HeldAmongHoarders& held, int hoarders) {
     return fmt::format("the connections and hashes held {:.1f} MiB, past {:.0f}", held.heldMost, mostForOthers);
   }
   // Where the hoarders' buffers stayed with the process, it would hold after them nearly all that it held among them,
-  // the bound of what the connections hold above what it held before.
+  // the bound of what the connections hold above what it held before; it keeps of them no more than a few of the
+  // players that they were, read and let go.
   if (held.allocatedBefore == 0) return "the server counted none of its allocator's bytes";
-  constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / kMiB;
-  if (held.allocatedAfter - held.allocatedBefore > kMostKeptMiB) {
+  if (held.allocatedAfter - held.allocatedBefore > kMostAllocatedKeptMiB) {
     return fmt::format("the server kept {:.1f} MiB allocated of the hoarders' after they went",
                        held.allocatedAfter - held.allocatedBefore);
   }
@@ -627,7 +633,8 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   if (const std::string failure = failureIn(held, hoarders); !failure.empty()) {
     return state.SkipWithError(failure.c_str());
   }
-  constexpr double kMostKeptMiB = server::LocalServer::kMostHeldByAll / 2 / kMiB;
+  // Beside what it allocated, the allocator keeps up to its bound of freed memory before it hands pages back.
+  constexpr double kMostKeptMiB = kMostAllocatedKeptMiB + server::kMostKeptFree / kMiB;
   if (kResidentTells && after - before > kMostKeptMiB) {
     state.SkipWithError(
         fmt::format("the server kept {:.1f} MiB of the hoarders' after they went", after - before).c_str());
@@ -669,6 +676,182 @@ BENCHMARK(BM_MemoryBesideEnteredUnendingFrames)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+struct VisitorCounts {
+  std::atomic<int> entered = 0;
+  std::atomic<int> failed = 0;  // Logins, roles or entries that were not answered as they are for a new player.
+};
+
+// Channels' players that each make an account by a first login, enter its new role once and go: on a thread for each
+// of so many addresses, two to a network, each address making as many as its hour allows, one at a time.
+class OnceVisitors {
+ public:
+  static constexpr int kAddresses = 50;
+  static constexpr int kPerAddress = server::NewAccountsBySource::kPerAddress;
+
+  OnceVisitors(int port, VisitorCounts& counts) : port_(port), counts_(counts) {
+    for (int address = 0; address < kAddresses; ++address) threads_.emplace_back([this, address] { visit(address); });
+  }
+
+  // 127.0.N.1 and 127.0.N.2 for network N.
+  static std::uint32_t hostOf(int address) {
+    return 0x7F000000U | static_cast<std::uint32_t>(address / 2 + 1) << 8 | static_cast<std::uint32_t>(address % 2 + 1);
+  }
+
+ private:
+  void visit(int address) {
+    for (int visitor = 0; visitor < kPerAddress; ++visitor) {
+      const std::string name = fmt::format("once{:02}x{:03}", address, visitor);
+      try {
+        RawClient client(port_, {}, hostOf(address));
+        const auto deadline = Clock::now() + kLongestWait;
+        const auto login = client.ask<LoginReply>(
+            LoginRequest{.account = name, .platform = 1, .session = "token of " + name}, deadline);
+        const auto made = login && login->result == FLAG_LOGIN_SUCC
+                              ? client.ask<CreateRoleReply>(CreateRoleRequest{}, deadline)
+                              : std::nullopt;
+        const auto entered = made && made->result == FLAG_CREATE_PLAYER_SUCC
+                                 ? client.ask<EnterReply>(EnterRequest{made->playerId}, deadline)
+                                 : std::nullopt;
+        ++(entered && entered->result == FLAG_ENTER_SUCC ? counts_.entered : counts_.failed);
+      } catch (const std::exception&) {
+        ++counts_.failed;
+      }
+    }
+  }
+
+  int port_;
+  VisitorCounts& counts_;
+  std::vector<std::jthread> threads_;
+};
+
+// The memory that the server holds of accounts while 10,000 channels' players, from 50 addresses of 25 networks, each
+// make an account, enter once and go, in a process of their own: the allocator's bytes in use and the resident
+// memory before they come, once half of them have entered and once all have and a few seconds have gone by, with the
+// entries made. It fails where they were not made and entered, where the second half grew what the server allocated as
+// the first did, where all of them left more allocated than the bound of what a connection's buffers may hold, or
+// where the veteran's holdings, or the accounts that entered, were not as they were after a kill.
+void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
+  raiseDescriptorLimit();
+  ShieldedVeteran veteran;
+  StepWindow steps;
+  std::vector<std::string> flags = kServerFlags;
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
+  });
+  const pid_t serverId = server.process().id();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  server::HeldTally& tally = *steps.held();
+  // The server reads its allocator's count every 100 ms; a moment after the last change it tells what is held.
+  const auto allocatedMiB = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const auto end = Clock::now() + std::chrono::seconds(5); tally.allocated == 0 && Clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return static_cast<double>(tally.allocated) / kMiB;
+  };
+  constexpr int kVisitors = OnceVisitors::kAddresses * OnceVisitors::kPerAddress;
+  double before = 0;
+  double allocatedBefore = 0;
+  double atHalf = 0;
+  double allocatedAtHalf = 0;
+  double after = 0;
+  double allocatedAfter = 0;
+  double most = 0;
+  double cores = 0;
+  int entered = 0;
+  int failed = 0;
+  for (auto _ : state) {
+    before = memoryMiBOf(serverId, "VmRSS:");
+    allocatedBefore = allocatedMiB();
+    tally.mostAllocated.store(0);
+    const ServerCosts costs(server);
+    ForkedCrowd<VisitorCounts> crowd(true,
+                                     [&](VisitorCounts& counts) { OnceVisitors visitors(server.port(), counts); });
+    const auto start = Clock::now();
+    const auto doneWith = [&] { return crowd.counts().entered + crowd.counts().failed; };
+    const auto end = start + std::chrono::minutes(5);
+    for (bool halfTaken = false; doneWith() < kVisitors && Clock::now() < end;) {
+      most = std::max(most, memoryMiBOf(serverId, "VmRSS:"));
+      if (!halfTaken && doneWith() >= kVisitors / 2) {
+        halfTaken = true;
+        atHalf = memoryMiBOf(serverId, "VmRSS:");
+        allocatedAtHalf = static_cast<double>(tally.allocated) / kMiB;
+      }
+      std::this_thread::sleep_for(kSampleEvery);
+    }
+    state.SetIterationTime(secondsSince(start));
+    cores = costs.cores();
+    entered = crowd.counts().entered;
+    failed = crowd.counts().failed;
+    crowd.stop();
+    std::this_thread::sleep_for(kSettleFor);
+    after = memoryMiBOf(serverId, "VmRSS:");
+    allocatedAfter = allocatedMiB();
+  }
+  state.counters["entered"] = entered;
+  state.counters["failed"] = failed;
+  state.counters["before_MiB"] = before;
+  state.counters["at_half_MiB"] = atHalf;
+  state.counters["after_MiB"] = after;
+  state.counters["most_MiB"] = most;
+  state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
+  state.counters["allocated_before_MiB"] = allocatedBefore;
+  state.counters["allocated_at_half_MiB"] = allocatedAtHalf;
+  state.counters["allocated_after_MiB"] = allocatedAfter;
+  state.counters["allocated_most_MiB"] = static_cast<double>(tally.mostAllocated) / kMiB;
+  state.counters["server_cores"] = cores;
+  // The loop's own work, the letting go of the players who went among it.
+  state.counters["tick_most_ms"] = steps.mostsSinceLast()[static_cast<std::size_t>(server::Step::kTick)];
+  std::vector<std::string> failures;
+  if (entered < kVisitors * 95 / 100) {
+    failures.push_back(fmt::format("{} of {} channels' players made an account and entered", entered, kVisitors));
+  }
+  if (allocatedBefore == 0) failures.emplace_back("the server counted none of its allocator's bytes");
+  // A player read is some 10 KiB, so the second half held would grow what the server allocated by 50 MiB, and all of
+  // them by 100; what each account's spending of the loop's time keeps for a minute, some 0.7 KiB, it may keep.
+  constexpr double kMostSecondHalfMiB = 12;
+  if (allocatedAfter - allocatedAtHalf > kMostSecondHalfMiB) {
+    failures.push_back(fmt::format("the second half of them grew what the server allocated by {:.1f} MiB, past {:.0f}",
+                                   allocatedAfter - allocatedAtHalf, kMostSecondHalfMiB));
+  }
+  constexpr double kMostKeptMiB = 24;
+  if (allocatedAfter - allocatedBefore > kMostKeptMiB) {
+    failures.push_back(fmt::format("the server kept {:.1f} MiB allocated after them, past {:.0f}",
+                                   allocatedAfter - allocatedBefore, kMostKeptMiB));
+  }
+  // Beside what it allocated, the allocator keeps up to its bound of freed memory before it hands pages back.
+  constexpr double kMostResidentKeptMiB = kMostKeptMiB + server::kMostKeptFree / kMiB;
+  if (kResidentTells && after - before > kMostResidentKeptMiB) {
+    failures.push_back(fmt::format("the server kept {:.1f} MiB resident after them, past {:.0f}", after - before,
+                                   kMostResidentKeptMiB));
+  }
+  // A kill after them loses nothing of the veteran's, and each of a sample of them enters again as the same player.
+  server.process().signal(SIGKILL);
+  server.process().stop();
+  if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) failures.push_back(changed);
+  server.restart();
+  int again = 0;
+  for (int address = 0; address < OnceVisitors::kAddresses; address += 7) {
+    const std::string name = fmt::format("once{:02}x{:03}", address, OnceVisitors::kPerAddress - 1);
+    RawClient client(server.port(), {}, OnceVisitors::hostOf(address));
+    const auto deadline = Clock::now() + kLongestWait;
+    const auto login =
+        client.ask<LoginReply>(LoginRequest{.account = name, .platform = 1, .session = "token of " + name}, deadline);
+    const auto role =
+        login && login->result == FLAG_LOGIN_SUCC ? client.ask<GetRoleReply>(GetRoleRequest{}, deadline) : std::nullopt;
+    const auto enter = role && role->result == FLAG_GET_ROLE_SUCC && role->playerId != 0
+                           ? client.ask<EnterReply>(EnterRequest{role->playerId}, deadline)
+                           : std::nullopt;
+    again += enter && enter->result == FLAG_ENTER_SUCC;
+    if (!enter || enter->result != FLAG_ENTER_SUCC) failures.push_back(fmt::format("{} did not enter again", name));
+  }
+  state.counters["entered_again"] = again;
+  failWithFigures(state, failures, "accounts that enter once");
+}
+BENCHMARK(BM_MemoryBesideAccountsThatEnterOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Takes all that has arrived, as a client reads all that it is sent: one look takes a piece of it, and the world's
 // chat beside the crowd sends each player in the game more than a piece at each of its turns, which the server would

@@ -40,6 +40,7 @@
 #include "server/net/loopback_peers.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
+#include "tools/bench/run_failures.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -48,6 +49,7 @@
 namespace stockade {
 namespace {
 
+using bench::failWithFigures;
 using server::Descriptor;
 using server::RawHttp;
 using Clock = std::chrono::steady_clock;
@@ -514,6 +516,9 @@ constexpr auto kOwnUploadAfter = std::chrono::milliseconds(200);
 // The owner's own uploads made while the foreign ones come, one after the other, each for a player of its own, within
 // the quotas of files by player and for all.
 constexpr int kMostOwnUploadsDuringARound = 20;
+// An owner's own upload waits a tenth of a second at most for the look that finds it (docs/server.md), and the run
+// fails where one took longer than that and as much again for the rest of its request on a loaded machine.
+constexpr auto kOwnUploadWithin = std::chrono::milliseconds(200);
 
 // The owner's own uploads made one after another while `isFlooding` holds, each for the next of its players: how many
 // were made and how many taken.
@@ -707,6 +712,10 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError(
         fmt::format("{} of the owner's {} own uploads made during the foreign ones were taken", ownTaken, ownMade)
             .c_str());
+  } else if (ownSlowest > std::chrono::duration<double>(kOwnUploadWithin).count()) {
+    state.SkipWithError(fmt::format("an own upload made during the foreign ones took {:.0f} ms, {:.0f} ms on the mean",
+                                    ownSlowest * 1000, ownSeconds * 1000 / ownMade)
+                            .c_str());
   } else if (isJustUnderAClientsMost &&
              (mostHeldDuring >= server::kMostHeldByAClient || mostHeldDuring + 16 < server::kMostHeldByAClient)) {
     state.SkipWithError(fmt::format("the owner's process held {} descriptors, not just under a client's most of {}",
@@ -747,6 +756,10 @@ constexpr int kClientsDescriptors = 20;
 constexpr int kJustUnderTheMostReadWhole = static_cast<int>(server::kMostHeldByAClient) - 5;
 constexpr int kOwnersUploading = 20;
 constexpr auto kOwnUploadsApart = std::chrono::milliseconds(40);
+// Before each of its own uploads an uploading owner opens so many files, and lets go of them after it, as a client
+// opens what it shows: more than the free places that the server noted at its process's last look, so that the
+// upload's connection lies past them, where the process has room for them within what a client holds.
+constexpr int kOpenedBeforeEachUpload = 8;
 
 struct ManyOwners {
   std::atomic<int> entered = 0;
@@ -800,6 +813,11 @@ void noteAtLeast(std::atomic<Number>& most, Number value) {
     if (index >= kOwnersUploading || round == uploadedIn || !counts.isFlooding) continue;
     uploadedIn = round;
     std::this_thread::sleep_for(index * kOwnUploadsApart);
+    std::vector<Descriptor> opened;
+    const int room = static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors;
+    for (int file = 0; file < std::min(kOpenedBeforeEachUpload, room); ++file) {
+      opened.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
     RawHttp upload(servicesPort);
     noteAtLeast(counts.mostHeld, static_cast<int>(server::descriptorsHeld(::getpid()).value_or(0)));
     const auto from = Clock::now();
@@ -905,12 +923,19 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   state.counters["own_upload_mean_ms"] = ownMade > 0 ? static_cast<double>(counts.ownMicroseconds) / 1000 / ownMade : 0;
   state.counters["own_upload_slowest_ms"] = static_cast<double>(counts.ownSlowestMicroseconds) / 1000;
   state.counters["rounds_mean_s"] = uploadingSeconds / rounds;
+  state.counters["files_opened_before_each_own_upload"] =
+      std::min(kOpenedBeforeEachUpload, static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors);
   if (refused < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
   } else if (ownMade < rounds * std::min(owners, kOwnersUploading) || ownTaken < ownMade) {
     state.SkipWithError(fmt::format("{} of the owners' {} own uploads were taken", ownTaken, ownMade).c_str());
+  } else if (counts.ownSlowestMicroseconds > std::chrono::microseconds(kOwnUploadWithin).count()) {
+    state.SkipWithError(fmt::format("an owner's own upload took {:.0f} ms, {:.0f} ms on the mean",
+                                    static_cast<double>(counts.ownSlowestMicroseconds) / 1000,
+                                    static_cast<double>(counts.ownMicroseconds) / 1000 / ownMade)
+                            .c_str());
   } else if (counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient) || counts.leastHeld < descriptors) {
     state.SkipWithError(fmt::format("the owners' processes held {} to {} descriptors, not {}", counts.leastHeld.load(),
                                     counts.mostHeld.load(), descriptors)
@@ -1143,18 +1168,6 @@ double residentMiBOf(pid_t process, std::string_view field) {
   return 0;
 }
 
-// Fails the run with every failure named, and prints its figures beside them, as a failed memory run's figures are
-// what tell where its memory went.
-void failWithFigures(benchmark::State& state, const std::vector<std::string>& failures, const std::string& run) {
-  if (failures.empty()) return;
-  std::string message;
-  for (const std::string& failure : failures) message += (message.empty() ? "" : "; ") + failure;
-  std::string figures;
-  for (const auto& [name, counter] : state.counters) figures += fmt::format(" {}={:.1f}", name, counter.value);
-  fmt::print(stderr, "{}:{}\n", run, figures);
-  state.SkipWithError(message.c_str());
-}
-
 // So many connections, in a process of their own, each hold all of the largest upload's body but its last byte and
 // come back once ended, while an honest player logs in and enters every half second and the owner of a photo uploads
 // it, of 200 KiB, from the process that holds its game connection: how long each took at the slowest, the server's
@@ -1280,6 +1293,13 @@ void BM_ServicesBesideHeldBodies(benchmark::State& state) {
     failures.push_back(fmt::format("the bodies sent only {:.1f} MiB", static_cast<double>(crowdCounts.sent) / kMiB));
   }
   if (count > 0 && crowdCounts.sentAllButTheLast == 0) failures.push_back("no body was sent but for its last byte");
+  // Bodies that the room cannot all take fill it: a server that ended them far below it grows by no more than it held.
+  constexpr double kRoomMiB = server::HttpServices::kMostHeld / kMiB;
+  const double filled = allocatedMost - allocatedBefore;
+  if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld && filled < kRoomMiB / 2) {
+    failures.push_back(fmt::format(
+        "the bodies grew what the server allocated by {:.1f} MiB, under half its room of {:.0f}", filled, kRoomMiB));
+  }
   if (static_cast<std::size_t>(count) * kDeclaredBody > server::HttpServices::kMostHeld &&
       crowdCounts.endedSooner == 0) {
     failures.push_back("no body was ended at the bound");
