@@ -1,6 +1,7 @@
 // One request and all that follows from it. It works on copies, and nothing of it is kept or sent unless it ends well.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "server/battle/refight.h"
 #include "server/game/attempts.h"
 #include "server/game/power_ranking.h"
+#include "server/player/plunder.h"
 #include "server/net/loopback_peers.h"
 #include "server/options.h"
 #include "server/refusal.h"
@@ -63,6 +65,31 @@ struct WorkedOut {
   std::optional<std::string> unreadLog;
 };
 
+// What the walks over every named player read of one: the rankings, the activities' standings, the searches and the
+// place by power. It is kept for each named player whatever is held of the record, so that those walks need no whole
+// record, and the records of the named who are away can be let go as any other's.
+struct Summary {
+  std::string name;
+  int level = 0;
+  int cups = 0;
+  int power = 0;
+  int vipLevel = 0;
+  Plunder plunder;
+  // What the spenders' ranking reads of the activities.
+  int gemsSpent = 0;
+  int gemsWindowDay = 0;
+  int windowGemsSpent = 0;
+  // The campaign stages won, and when the last was first seen.
+  int gates = 0;
+  int expeditionTime = 0;
+
+  bool operator==(const Summary&) const = default;
+};
+
+Summary summaryOf(const Player& player);
+// The gems that a summarised player spent within the spenders' window open at `now`.
+int gemsSpentInWindow(const Summary& summary, std::int64_t now);
+
 // What outlasts a request.
 struct World {
   explicit World(const ServerOptions& options);
@@ -73,6 +100,8 @@ struct World {
   // Those that have been read. Their timers may have run further than in the store, where their ids are in `unsaved`.
   std::map<int, Player> players;
   std::set<int> unsaved;
+  // Of every named player as the store last kept it, whether or not its record is held.
+  std::map<int, Summary> summaries;
   // The named players by power, as their records were last kept: the place by power that every entry asks for is
   // found in it, and not by weighing every player. Made at the first look, and followed at each commit since.
   std::optional<PowerRanking> powers;
@@ -85,7 +114,7 @@ struct World {
 
   // Lets go of the players read that nobody is playing, written back first where their timers ran past the store, so
   // that what is held of them grows with those in play and not with every account that ever entered; one is read
-  // again when next asked for, as it would be after a start. The named are kept, as every ranking weighs them all.
+  // again when next asked for, as it would be after a start. Of the named, the rankings keep their summaries.
   // Returns how many were let go. Only between exchanges.
   int letGoOfIdlePlayers();
 };
@@ -121,6 +150,9 @@ class Exchange {
   // the lists that rank or count every player, which an entry asks for, and which would otherwise copy and compare
   // every player at each entry.
   const Player* lookAt(int id);
+  // What the walks over every named player read of one, as `lookAt` would find it, without holding its record where
+  // it was let go. Absent for an id of no player.
+  std::optional<Summary> summaryAt(int id);
   // The power of one that `lookAt` finds.
   int powerOf(int id);
   // Of the named players, as this exchange has them: the power of one, absent for anybody else, how many of them

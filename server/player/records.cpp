@@ -116,6 +116,10 @@ VillageRecord villageOf(const Player& player) {
   return village;
 }
 
+int gatesOf(const Player& player) {
+  return static_cast<int>(std::ranges::count_if(player.stages, [](const Stage& stage) { return stage.stars > 0; }));
+}
+
 int powerOf(const Player& player) {
   int hitPoints = fullHpOf(ownHero(player));
   for (const Building& building : player.buildings) {

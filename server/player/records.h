@@ -16,6 +16,8 @@ VillageRecord villageOf(const Player& player);
 
 // The number that stands for a village's strength.
 int powerOf(const Player& player);
+// The campaign stages won.
+int gatesOf(const Player& player);
 
 // What is wrong with a record read back from the store, judged by what the rules take for granted of every player: a
 // hero of its own, a town hall, and a row of the tables for each building, hero, halo, troop and privilege level that
