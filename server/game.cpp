@@ -40,6 +40,8 @@ Game::Game(const ServerOptions& options) : world_(options) {
   for (const int playerId : world_.store.namedPlayers()) {
     if (const auto held = world_.players.find(playerId); held != world_.players.end()) {
       world_.summaries.emplace(playerId, summaryOf(held->second));
+    } else if (std::optional<Summary> read = world_.store.summaryReadAtStart(playerId)) {
+      world_.summaries.emplace(playerId, std::move(*read));
     } else if (std::optional<Player> stored = world_.store.player(playerId)) {
       world_.summaries.emplace(playerId, summaryOf(*stored));
     }

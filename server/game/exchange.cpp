@@ -23,27 +23,6 @@ std::map<int, int> propertiesOf(const Player& player) {
 
 }  // namespace
 
-Summary summaryOf(const Player& player) {
-  return {.name = player.profile.name,
-          .level = player.level,
-          .cups = player.cups,
-          .power = powerOf(player),
-          .vipLevel = player.vipLevel,
-          .plunder = player.plunder,
-          .gemsSpent = player.activities.gemsSpent,
-          .gemsWindowDay = player.activities.gemsWindowDay,
-          .windowGemsSpent = player.activities.windowGemsSpent,
-          .gates = gatesOf(player),
-          .expeditionTime = player.activities.expeditionTime};
-}
-
-int gemsSpentInWindow(const Summary& summary, std::int64_t now) {
-  const ActivityProgress spent{.gemsSpent = summary.gemsSpent,
-                               .gemsWindowDay = summary.gemsWindowDay,
-                               .windowGemsSpent = summary.windowGemsSpent};
-  return gemsSpentInWindow(spent, now);
-}
-
 World::World(const ServerOptions& options)
     : options(options),
       store(options.home, options.waitsForDisk),

@@ -1,7 +1,6 @@
 // One request and all that follows from it. It works on copies, and nothing of it is kept or sent unless it ends well.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,7 +13,7 @@
 #include "server/battle/refight.h"
 #include "server/game/attempts.h"
 #include "server/game/power_ranking.h"
-#include "server/player/plunder.h"
+#include "server/player/records.h"
 #include "server/net/loopback_peers.h"
 #include "server/options.h"
 #include "server/refusal.h"
@@ -64,31 +63,6 @@ struct WorkedOut {
   // Why the log that the request brings was not read, which refuses it.
   std::optional<std::string> unreadLog;
 };
-
-// What the walks over every named player read of one: the rankings, the activities' standings, the searches and the
-// place by power. It is kept for each named player whatever is held of the record, so that those walks need no whole
-// record, and the records of the named who are away can be let go as any other's.
-struct Summary {
-  std::string name;
-  int level = 0;
-  int cups = 0;
-  int power = 0;
-  int vipLevel = 0;
-  Plunder plunder;
-  // What the spenders' ranking reads of the activities.
-  int gemsSpent = 0;
-  int gemsWindowDay = 0;
-  int windowGemsSpent = 0;
-  // The campaign stages won, and when the last was first seen.
-  int gates = 0;
-  int expeditionTime = 0;
-
-  bool operator==(const Summary&) const = default;
-};
-
-Summary summaryOf(const Player& player);
-// The gems that a summarised player spent within the spenders' window open at `now`.
-int gemsSpentInWindow(const Summary& summary, std::int64_t now);
 
 // What outlasts a request.
 struct World {

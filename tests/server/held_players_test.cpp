@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/constants/units.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/friends/friend_packets.h"
 #include "server/player/plunder.h"
+#include "server/world/presets.h"
+#include "session/battle/battle_start.h"
 #include "server/player/player.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
@@ -185,6 +188,17 @@ TEST_F(HeldPlayers, ACrowdThatNamesItselfAndGoesIsLetGo) {
   server->poll();
   EXPECT_EQ(server->playersHeld(), 0u);
   EXPECT_EQ(server->player(channelAccount("namer07")).profile.name, "Namerah");
+}
+
+// The search for an opponent draws from the named, and reads again the record of the one that it offers.
+TEST_F(HeldPlayers, ASearchOffersANamedPlayerWhoseRecordWasLetGo) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 1u);
+  send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
 }
 
 }  // namespace
