@@ -104,7 +104,9 @@ void onRichRank(Exchange& exchange) {
   const int now = exchange.now();
   const std::vector<Standing> ranking = standings(
       exchange,
-      [now](int id, const Summary& player) { return Standing{id, player.name, gemsSpentInWindow(player, now)}; },
+      [now](int id, const Summary& player) {
+        return Standing{id, player.name, gemsSpentInWindow(player, now)};
+      },
       [](const Resident& robot) {
         return Standing{robot.id, robot.name, 200 + madeUpFigure(robot.id, 15, 4000)};
       });
@@ -177,7 +179,9 @@ std::vector<Standing> expeditionStandings(Exchange& exchange) {
   const int activityBegin = windowOf(ACTIVITY_EXPEDITION, exchange.now()).value_or(ActivityWindow{}).beginTime;
   return standings(
       exchange,
-      [](int id, const Summary& player) { return Standing{id, player.name, player.gates, player.expeditionTime}; },
+      [](int id, const Summary& player) {
+        return Standing{id, player.name, player.gates, player.expeditionTime};
+      },
       [activityBegin](const Resident& robot) {
         return Standing{robot.id, robot.name, 1 + madeUpFigure(robot.id, 19, 30),
                         activityBegin + madeUpFigure(robot.id, 91, 20 * kDaySeconds)};

@@ -12,10 +12,10 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/friends/friend_packets.h"
+#include "server/player/player.h"
 #include "server/player/plunder.h"
 #include "server/world/presets.h"
 #include "session/battle/battle_start.h"
-#include "server/player/player.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
 
@@ -180,7 +180,9 @@ TEST_F(HeldPlayers, ACrowdThatNamesItselfAndGoesIsLetGo) {
   for (int namer = 0; namer < kNamers; ++namer) {
     RawClient client = connect();
     ASSERT_NE(enterByChannel(client, fmt::format("namer{:02}", namer)), 0) << namer;
-    client.send(GiveNameRequest{.name = fmt::format("Namer{}{}", static_cast<char>('a' + namer / 26), static_cast<char>('a' + namer % 26)), .sex = 1});
+    client.send(GiveNameRequest{
+        .name = fmt::format("Namer{}{}", static_cast<char>('a' + namer / 26), static_cast<char>('a' + namer % 26)),
+        .sex = 1});
     ASSERT_EQ(client.await<GiveNameReply>().value_or(GiveNameReply{}).result, FLAG_GIVE_NAME_SUCC) << namer;
   }
   awaitGone();

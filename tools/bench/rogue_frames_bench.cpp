@@ -727,10 +727,10 @@ class OnceVisitors {
         const auto entered = made && made->result == FLAG_CREATE_PLAYER_SUCC
                                  ? client.ask<EnterReply>(EnterRequest{made->playerId}, deadline)
                                  : std::nullopt;
-        const auto named = naming_ == Naming::kEach && entered && entered->result == FLAG_ENTER_SUCC
-                               ? client.ask<GiveNameReply>(
-                                     GiveNameRequest{.name = chiefOf(address, visitor), .sex = 1}, deadline)
-                               : std::nullopt;
+        const auto named =
+            naming_ == Naming::kEach && entered && entered->result == FLAG_ENTER_SUCC
+                ? client.ask<GiveNameReply>(GiveNameRequest{.name = chiefOf(address, visitor), .sex = 1}, deadline)
+                : std::nullopt;
         const bool isDone = entered && entered->result == FLAG_ENTER_SUCC &&
                             (naming_ == Naming::kNone || (named && named->result == FLAG_GIVE_NAME_SUCC));
         ++(isDone ? counts_.entered : counts_.failed);
@@ -791,8 +791,8 @@ void accountsThatEnterOnce(benchmark::State& state, Naming naming) {
     allocatedBefore = allocatedMiB();
     tally.mostAllocated.store(0);
     const ServerCosts costs(server);
-    ForkedCrowd<VisitorCounts> crowd(true,
-                                     [&](VisitorCounts& counts) { OnceVisitors visitors(server.port(), counts, naming); });
+    ForkedCrowd<VisitorCounts> crowd(
+        true, [&](VisitorCounts& counts) { OnceVisitors visitors(server.port(), counts, naming); });
     const auto start = Clock::now();
     const auto doneWith = [&] { return crowd.counts().entered + crowd.counts().failed; };
     const auto end = start + std::chrono::minutes(5);
@@ -883,7 +883,8 @@ void accountsThatEnterOnce(benchmark::State& state, Naming naming) {
     if (!found || found->players.size() != 1) failures.push_back(fmt::format("{} did not find {}", name, other));
   }
   state.counters["entered_again"] = again;
-  failWithFigures(state, failures, naming == Naming::kEach ? "accounts that name themselves once" : "accounts that enter once");
+  failWithFigures(state, failures,
+                  naming == Naming::kEach ? "accounts that name themselves once" : "accounts that enter once");
 }
 
 void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) { accountsThatEnterOnce(state, Naming::kNone); }
