@@ -343,6 +343,9 @@ Refought refight(RefightWork& work) {
     fought = {.fault = error.what()};
   }
   fought.sign = work.sign;
+  // By the fight's own entries, never by the bytes that carried the log: a log padded past what its battle logs
+  // weighs as the battle.
+  if (fought.log) fought.weighed = workOf(work.battle.mode, *fought.log);
   if (work.interim) {
     fought.interim = std::move(work.interim);
     fought.kept = fought.log;
@@ -397,22 +400,46 @@ Refought refight(const battleData& battle, const std::vector<replayAction>& log,
   }
 }
 
+namespace {
+
+// What the village's own buildings, defences and strollers take a frame, as so many units on the field.
+constexpr std::uint64_t kVillageAsUnits = 20;
+
+std::uint64_t longestOf(int mode) {
+  return static_cast<std::uint64_t>(mode == BATTLE_MODE_PVE ? kLongestCampaignFight : kLongestTimedFight) + 1;
+}
+
+// The most drops that a battle's fight lets through: each troop and spell of its own army, and each hero.
+std::uint64_t handedOutDropsOf(const HandedOutBattle& battle) {
+  const bool isCampaign = battle.mode == BATTLE_MODE_PVE;
+  const std::vector<AttackUnit>& army = isCampaign ? battle.stage.army : battle.opponent.army;
+  std::uint64_t drops = isCampaign ? battle.stage.heroes.size() : battle.opponent.attackingHeroes.size();
+  for (const AttackUnit& unit : army) drops += static_cast<std::uint64_t>(std::max(unit.ownCount, 0));
+  return drops;
+}
+
+}  // namespace
+
 std::uint64_t workOf(const RefightWork& work) {
-  // What the village's own buildings, defences and strollers take a frame, as so many units on the field.
-  constexpr std::uint64_t kVillageAsUnits = 20;
   // The fewest unpacked bytes that an entry of a packed log takes: a drop's kind, frame, actor, place and unit.
   constexpr std::size_t kLeastEntryBytes = 16;
-  const bool isCampaign = work.battle.mode == BATTLE_MODE_PVE;
-  const auto longest = static_cast<std::uint64_t>(isCampaign ? kLongestCampaignFight : kLongestTimedFight) + 1;
   if (!work.carried.empty()) {
+    // No more drops than its bytes could hold, nor than the battle handed out, which a fight refuses past: so that an
+    // honest raider's long log weighs what its army could fight for, not what its blows took to tell.
     const std::size_t unpacked = unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size());
-    return (unpacked / kLeastEntryBytes + kVillageAsUnits) * longest;
+    const std::uint64_t drops = std::min<std::uint64_t>(unpacked / kLeastEntryBytes, handedOutDropsOf(work.battle));
+    return (drops + kVillageAsUnits) * longestOf(work.battle.mode);
   }
-  const auto end = std::ranges::find(work.log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
+  return workOf(work.battle.mode, work.log);
+}
+
+std::uint64_t workOf(int mode, const std::vector<replayAction>& log) {
+  const std::uint64_t longest = longestOf(mode);
+  const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
   const std::uint64_t endTime =
-      end == work.log.rend() ? longest : std::clamp<std::uint64_t>(std::max(end->time, 0), 1, longest);
+      end == log.rend() ? longest : std::clamp<std::uint64_t>(std::max(end->time, 0), 1, longest);
   std::uint64_t frames = kVillageAsUnits * endTime;
-  for (const replayAction& action : work.log) {
+  for (const replayAction& action : log) {
     if (isPlayersDrop(action)) frames += endTime - std::clamp<std::uint64_t>(std::max(action.time, 0), 0, endTime) + 1;
   }
   return frames;

@@ -59,7 +59,10 @@ struct Refought {
   BattleOutcome outcome;
   int firstDropFrame = 0;  // Of the fight that gave the log, counted from the battle's first frame.
   int framesFought = 0;    // Over all the starts tried, the scouting of the defending heroes included.
-  std::string sign;        // Of the battle fought, as its work named it.
+  // What the fight went through, as `workOf` weighs a log that has been read: its drops on the field up to its end and
+  // the village beside them, whatever else the log carried. Nothing where the fight did not go through.
+  std::uint64_t weighed = 0;
+  std::string sign;  // Of the battle fought, as its work named it.
   // Of an interim report: the report less its log, and what the battle under way keeps of that log until it is
   // settled: the fight's own entries where the fight went through, and else the drops of what was handed out, so that
   // what a battle keeps is never larger than its fight makes it, whatever the report carried.
@@ -87,6 +90,8 @@ std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& battle, const 
 // many drops as its unpacked bytes could hold, each for the longest battle. Two logs weigh alike where their fights
 // may, so that a claim can be set beside the claims that vouched for its account.
 std::uint64_t workOf(const RefightWork& work);
+// The same of a log as read, of a battle of this mode.
+std::uint64_t workOf(int mode, const std::vector<replayAction>& log);
 
 // What of a claimed result differs from the one fought; nothing when they agree.
 std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought);

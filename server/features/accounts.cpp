@@ -167,6 +167,7 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   PasswordGuard& passwords = exchange.limits().passwords;
   if (account && exchange.secrets().matches(password, account->passwordHash)) {
     if (!device.empty()) rememberDevice(exchange, name, device);
+    passwords.loggedIn(name, exchange.now());
     return *account;
   }
   ++tries.wrongSecrets;
@@ -322,6 +323,9 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   work.isOwners = isOwners;
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
                                exchange.limits().passwords.isClear(name, exchange.now()));
+  if (const auto last = exchange.limits().passwords.lastLoginOf(name)) {
+    work.sinceLogin = std::max(exchange.now() - *last, 0.0);
+  }
 }
 
 void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& request) {

@@ -133,10 +133,25 @@ std::vector<std::pair<std::string, double>> PasswordGuard::devicesOf(const std::
   return known;
 }
 
-// Accounts that are neither guessed at of late nor known to any device tell nothing.
+void PasswordGuard::loggedIn(const std::string& account, double now) {
+  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  accounts_[account].lastLogin = now;
+}
+
+std::optional<double> PasswordGuard::lastLoginOf(const std::string& account) const {
+  const auto found = accounts_.find(account);
+  if (found == accounts_.end()) return std::nullopt;
+  std::optional<double> last = found->second.lastLogin;
+  for (const Device& device : found->second.devices) last = std::max(last.value_or(device.lastUsed), device.lastUsed);
+  return last;
+}
+
+// Accounts that are neither guessed at nor logged in to of late, nor known to any device, tell nothing.
 void PasswordGuard::sweep(double now) {
   std::erase_if(accounts_, [now](const auto& entry) {
-    return entry.second.devices.empty() && now - entry.second.lastWrong > kForgetAfter && now >= entry.second.nextCheck;
+    const std::optional<double>& login = entry.second.lastLogin;
+    return entry.second.devices.empty() && now - entry.second.lastWrong > kForgetAfter &&
+           now >= entry.second.nextCheck && (!login || now - *login > kForgetAfter);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,10 @@ class PasswordGuard : public UnderWay {
   void remember(const std::string& account, const std::string& device, double lastUsed);
   // The account's known devices, with the time each was last used.
   std::vector<std::pair<std::string, double>> devicesOf(const std::string& account) const;
+  // A right password, from any device or none.
+  void loggedIn(const std::string& account, double now);
+  // When the account last logged in, as far as the server knows: by this run's logins, or by its devices' last use.
+  std::optional<double> lastLoginOf(const std::string& account) const;
 
  private:
   struct Device {
@@ -85,6 +90,7 @@ class PasswordGuard : public UnderWay {
     int wrong = 0;  // Of strangers, since the last quiet spell of kForgetAfter.
     double lastWrong = 0;
     double nextCheck = 0;
+    std::optional<double> lastLogin;
     std::vector<Device> devices;
   };
 

@@ -674,6 +674,10 @@ void GuardedServer::end(Waiting& waiting) {
 // way for a newcomer when it is full. False where the system had no descriptor left for one: the listener
 // stays readable then, and is left alone for a moment rather than asked again at once.
 bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
+  // A newcomer goes to a worker at once only where no whole request waits before it: a worker freed since the room's
+  // last look is the turn of the one that came first.
+  bool isWholeWaiting =
+      std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting) && !isPutOff(waiting); });
   for (int taken = 0; taken < kAcceptAtOnce; ++taken) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
@@ -685,9 +689,10 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
     if (room.size() >= mostWaiting_) shed(room, 1);
     Waiting waiting{socket, now + limits_.requestWithin, {}, 0, peer};
     if (readMore(waiting) == Read::kEnded || answeredWhereRead(waiting)) continue;
-    if (mayHandOver(waiting)) {
+    if (!isWholeWaiting && mayHandOver(waiting)) {
       handOver(std::move(waiting));
     } else {
+      isWholeWaiting = isWholeWaiting || (isWhole(waiting) && !isPutOff(waiting));
       room.push_back(std::move(waiting));
     }
   }

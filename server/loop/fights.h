@@ -17,7 +17,6 @@ class FightsInFlight {
   struct Fight {
     std::string account;
     std::vector<std::uint64_t> waiting;  // Connections, the one that asked first.
-    std::uint64_t weighs = 0;            // What its fight may cost, as it was posted (`workOf`).
   };
 
   bool has(const BattleKey& battle) const { return fights_.contains(battle); }
@@ -28,8 +27,8 @@ class FightsInFlight {
     }
     return std::nullopt;
   }
-  void begin(const BattleKey& battle, const std::string& account, std::uint64_t asker, std::uint64_t weighs) {
-    fights_[battle] = {account, {asker}, weighs};
+  void begin(const BattleKey& battle, const std::string& account, std::uint64_t asker) {
+    fights_[battle] = {account, {asker}};
   }
   void join(const BattleKey& battle, std::uint64_t waiter) { fights_.at(battle).waiting.push_back(waiter); }
   // The fight is back: those who waited for it.

@@ -467,7 +467,7 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
   const BattleKey battle = work.key;
   if (fights_.has(battle)) return fights_.join(battle, client.id);
   const std::uint64_t weighs = workOf(work);
-  fights_.begin(battle, client.login.account, client.id, weighs);
+  fights_.begin(battle, client.login.account, client.id);
   ++fightsPosted_;
   const std::uint64_t token = FightsInFlight::tokenOf(battle);
   const WaitingFight waiting{heldWhileWaiting(work), isInGoodStanding(client, work)};
@@ -591,13 +591,12 @@ void GameLoop::takeFights() {
       Client* client = find(fight.waiting[index]);
       if (!client) continue;
       // The result is for the request that asked for it; the others are served as if they had just come.
-      backFromFight(*client, battle, index == 0 ? std::optional(fought) : std::nullopt, fight.weighs);
+      backFromFight(*client, battle, index == 0 ? std::optional(fought) : std::nullopt);
     }
   }
 }
 
-void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought,
-                             std::uint64_t weighed) {
+void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought) {
   if (auto* leaving = std::get_if<Leaving>(&client.phase); leaving && leaving->fight == battle) {
     leaving->fight.reset();
     if (fought) {
@@ -629,9 +628,10 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
                  serveWithSecrets(client, isLog(was.request.id) ? withoutLog(was.request.id) : was.request, fought);
              was.request.id == C2S_BATTLE_CHECK) {
     if (honoured) {
-      // Vouching for the account's fights of up to twice its weight, on the fight threads and kept aside alike.
-      refights_.noteUpheld(client.login.account, weighed);
-      upheld_.spend(client.login.account, std::max<std::size_t>(weighed, 1), std::chrono::steady_clock::now());
+      // Vouching for the account's fights of up to twice what this one went through, on the fight threads and kept
+      // aside alike: what its log weighed as it came may be padded far past its battle.
+      refights_.noteUpheld(client.login.account, fought->weighed);
+      upheld_.spend(client.login.account, std::max<std::size_t>(fought->weighed, 1), std::chrono::steady_clock::now());
     } else {
       if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
       // A result that the fight refutes; a log that no such battle could have made was charged as it came back.

@@ -181,9 +181,8 @@ class GameLoop final : private Line {
   void serveBehind(Client& client);
   void resume(Client& client);
   void takeSecrets();
-  // Of the request that carried the fight, what it weighed as it was posted.
-  void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought,
-                     std::uint64_t weighed = 0);
+  // The request that carried the fight is answered by `fought`, the others are served as they came.
+  void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought);
   // Whether the account's claims upheld within the minute vouch for a fight that weighs so much, as on the fight
   // threads.
   bool isVouchedFor(const std::string& account, std::uint64_t weighs, std::chrono::steady_clock::time_point now);

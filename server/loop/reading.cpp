@@ -61,14 +61,24 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
 // Each lets go once, and holds nothing after it. Those that hold most of what their peers sent go first, a fight kept
 // aside among it, and then those that hold most of anything: a crowd's long frames and claims kept aside fill the
 // frames' bound, and would else end a player who holds more of what is still to be sent to it, such as a chat that it
-// has not read yet.
+// has not read yet. Every connection that has read keeps the room of a read or more, which is what the frames' bound
+// holds once the long frames are gone: of those that hold nothing of their peers' beside it, the connections of a
+// source past its share of the places go first, as a crowd's would, so that a hash or a fight taking its room does
+// not end a player's connection, idle between its login and its next request, for a crowd's that holds as much.
 bool GameLoop::endHoldingMost() {
-  const auto order = [](const Client& client) {
-    return std::pair(client.connection.heldOfPeers(), client.connection.held());
+  const auto order = [this](const Client& client) {
+    const Connection& connection = client.connection;
+    return std::tuple(connection.holdsOfPeers() ? connection.heldOfPeers() : 0,
+                      !places_.isWithinItsShare(client.source, mostConnections_), connection.held());
   };
   Client* most = nullptr;
+  std::tuple<std::size_t, bool, std::size_t> mostOrder{};
   for (Client& client : clients_) {
-    if (client.connection.held() > 0 && (!most || order(client) > order(*most))) most = &client;
+    if (client.connection.held() == 0) continue;
+    if (const auto ordered = order(client); !most || ordered > mostOrder) {
+      most = &client;
+      mostOrder = ordered;
+    }
   }
   if (!most) return false;
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
@@ -178,6 +188,15 @@ void GameLoop::readAll() {
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
   for (const auto& [order, client] : byOrder) speaking.push_back(client);
+  // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
+  // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
+  // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
+  // its claims at once keeps waiting for a turn at most a raider whose first raid no fight has upheld yet, and a
+  // raider whose claims held again and again still goes first among them.
+  const bool othersReady = std::ranges::any_of(byOrder, [](const auto& ordered) {
+    return std::get<0>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
+  });
+  std::chrono::steady_clock::duration vouchedReading{};
   int taken = 0;
   std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
@@ -189,18 +208,26 @@ void GameLoop::readAll() {
       // not been passed over meanwhile.
       if (client.isWaiting()) continue;
       const auto before = std::chrono::steady_clock::now();
-      if (client.isLoggedIn() && before - start >= kMostReadingPerTurn) {
+      const bool wasLoggedIn = client.isLoggedIn();
+      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
+      const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
+      // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
+      const auto othersReading = before - start - vouchedReading;
+      const auto othersShare =
+          kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
+      const bool isPastShare = isVouched ? before - start >= kMostReadingPerTurn ||
+                                               (othersReady && vouchedReading >= kMostReadingPerTurn / 2)
+                                         : othersReading >= othersShare;
+      if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
       }
       if (client.passedOverSince) addStep(Step::kPassedOver, before - *client.passedOverSince);
       client.passedOverSince.reset();
-      const bool wasLoggedIn = client.isLoggedIn();
-      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
-      const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
+      if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
       if (wasLoggedIn) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);

@@ -49,7 +49,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
               const RoomTaken taken(room, held);
               const auto start = std::chrono::steady_clock::now();
               Refought fought = refight(work);
-              if (!fought.isUnreadable) addStep(Step::kFought, std::chrono::steady_clock::now() - start);
+              if (!fought.isUnreadable) {
+                const auto took = std::chrono::steady_clock::now() - start;
+                addStep(Step::kFought, took);
+                if (fought.interim) addStep(Step::kFoughtInterim, took);
+              }
               if (held >= kLeastHandedBack) {
                 work = RefightWork{};
                 giveFreePagesBack();

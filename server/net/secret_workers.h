@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "server/net/allowance.h"
@@ -94,19 +96,36 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
 
   // A player's devices behind one address: up to so many places there rank alike, by their network's alone.
   static constexpr int kAPlayersFew = 4;
+  // A home's connections, a player's device or two: networks that hold up to so many at such addresses rank alike.
+  static constexpr int kAHomesFew = 2;
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
-  // that the address holds past a player's few, then by those that the network holds at such addresses. So a player
-  // of one address in a network that a crowd of another fills goes before the crowd's and ranks as the home it is,
-  // and a crowd of one-place addresses ranks by its network's places as a whole, never as so many homes.
+  // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
+  // then by how long ago the account last logged in, the longest ago first. So a player of one address in a network
+  // that a crowd of another fills goes before the crowd's and ranks as the home it is, a crowd of one-place addresses
+  // ranks by its network's places as a whole, never as so many homes, and among homes alike, a crowd of accounts that
+  // log in again and again, each from a network of its own, waits behind a player who comes back after a while or
+  // logs in on another device, however many networks it spans and after a start too, as the store keeps when each
+  // device last logged in. A check that names no login of its account, a newcomer's registration among them, ranks as
+  // one whose account logged in a minute ago.
   static std::uint32_t keptRankOf(const SecretWork& work, const SourceStanding& standing) {
-    constexpr int kMostOfANetwork = 0xFFFF;
-    constexpr int kMostOfAnAddress = 0x7FFF;
+    constexpr int kMostPlaces = 0x3FF;
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
-    const auto ofAddress =
-        static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostOfAnAddress));
-    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, 0, kMostOfANetwork));
-    return (isKnown ? 0 : 1U << 31) | (ofAddress << 16) | ofNetwork;
+    const auto ofAddress = static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
+    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, kAHomesFew, kMostPlaces));
+    return (isKnown ? 0 : 1U << 31) | (ofAddress << 21) | (ofNetwork << 11) | recencyOf(work.sinceLogin);
+  }
+
+  // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling: 0 for
+  // some twelve days or more, kLoggedInNow for a login under a tenth of a second ago.
+  static constexpr int kStepsADoubling = 8;
+  static constexpr int kDoublings = 20;
+  static constexpr std::uint32_t kLoggedInNow = kStepsADoubling * kDoublings;
+  static constexpr double kUnknownLoginAgo = 60;
+  static std::uint32_t recencyOf(std::optional<double> sinceLogin) {
+    const double seconds = std::max(sinceLogin.value_or(kUnknownLoginAgo), 0.0);
+    const double steps = std::floor(kStepsADoubling * std::log2(1 + seconds));
+    return kLoggedInNow - static_cast<std::uint32_t>(std::min(steps, double{kLoggedInNow}));
   }
 
  private:

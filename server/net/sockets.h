@@ -82,6 +82,9 @@ class Connection {
   std::size_t held() const { return splitter_.held() + unsent_.capacity() + aside_; }
   // Of that, what its peer sent: the frames and the request kept aside, not what is still to be sent to it.
   std::size_t heldOfPeers() const { return splitter_.held() + aside_; }
+  // Whether any of that is what its peer sent: a frame under way or a request kept aside, not only the room that an
+  // idle connection keeps for its next read.
+  bool holdsOfPeers() const { return splitter_.pending() > 0 || aside_ > 0; }
   int descriptor() const { return socket_.number(); }
   // How long ago the last of it came, by the system's own count: for one just taken from the listening socket, its
   // handshake, or its first request where that came since. Zero where the system does not tell.

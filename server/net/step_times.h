@@ -57,6 +57,8 @@ enum class Step : std::uint8_t {
   // Of the fights' work, that of a log that was read and so fought, failing or not; a log that does not unpack, or
   // holds no whole check, is given back unread and is no fight.
   kFought,
+  // Of those, the fights of interim reports; the rest were of checks.
+  kFoughtInterim,
   kCount
 };
 
@@ -88,7 +90,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "first_read_within_share",
                                                   "check_within_share",
                                                   "fight_aside",
-                                                  "fought"};
+                                                  "fought",
+                                                  "fought_interim"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -2,13 +2,15 @@
 // those waiting, has been charged least within the last minute, and among equals what goes ahead, then what came
 // first. What a job cost is
 // charged to its owner once it is done, so one who posts work that costs much, or work again and again, goes behind
-// everyone who has cost less, however many others post as it does. Those vouched for within the last minute go before
-// all others, in the same order among themselves: a crowd of owners who have never been vouched for, each of whom has
-// cost little, keeps none who has waiting behind it. A vouching is for so much work, and vouches for a job of at most
-// twice what vouched for its owner within the minute: a job that weighs more takes turns as one of an owner never
-// vouched for, so that a crowd each of which had one small job vouched for cannot put a costly one before an owner
-// whose work of its own size was vouched for again and again, and whose many jobs have cost more than each of theirs,
-// nor before one new to the turns, who has cost less. Work in good standing is told apart, so that threads may keep
+// everyone who has cost less, however many others post as it does. Those whose vouching within the last minute covers
+// their job go before all others, those whom it covers twice over first, and in the same order among themselves: a
+// crowd of owners who have never been vouched for, each of whom has cost little, keeps none who has waiting behind
+// it. A vouching is for so much work, and vouches for a job of at most twice what vouched for its owner within the
+// minute: a job that weighs more takes turns as one of an owner never vouched for, and one that weighs more than what
+// vouched, but within its twice, takes turns among those too, though in good standing, so that a crowd each of which
+// had one small job vouched for cannot put a costlier one before an owner whose work of its own size was vouched for
+// again and again, and whose many jobs have cost more than each of theirs, nor before one new to the turns, who has
+// cost less. Work in good standing is told apart, so that threads may keep
 // one of their number for it: that of an owner whose work has not been found false within the last minute, and which
 // its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
@@ -117,8 +119,7 @@ class TakingTurns {
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
-      const Order order{!vouches(vouched_.spent(turn->first, now), std::get<2>(place)),
-                        charged_.spent(turn->first, now), place};
+      const Order order{rankOf(turn->first, place, now), charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -155,8 +156,21 @@ class TakingTurns {
     return !turn.second.empty() &&
            (!inGoodStandingOnly || isInGoodStanding(turn.first, turn.second.front().first, now));
   }
-  // Whether its owner has not been vouched for this job, what its owner has cost, and its place.
-  using Order = std::tuple<bool, std::size_t, Place>;
+  // Where a job stands before what its owner has cost counts, the lower the earlier: an owner whose vouching covers
+  // its job twice over, as that of one whose jobs of its size held again and again, goes first; then one whose
+  // vouching covers it once; then, by what each has cost, everyone else, one whose vouching stands for its job only
+  // within its twice among them. So a crowd each of which had one job held and then sends one that weighs more keeps
+  // waiting neither an owner whose jobs of that size held again and again, nor one new to the turns who has cost less,
+  // such as a raider's first raid; to go first at all, the crowd must have had held what it asks for.
+  enum Rank : std::uint8_t { kCoveredTwice, kCovered, kOthers };
+  Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
+    const std::uint64_t vouched = vouched_.spent(whose, now);
+    const std::uint64_t weighs = std::get<2>(place);
+    if (vouched == 0 || weighs > vouched) return kOthers;
+    return weighs * 2 <= vouched ? kCoveredTwice : kCovered;
+  }
+  // Where it stands, what its owner has cost, and its place.
+  using Order = std::tuple<Rank, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,9 @@ struct SecretWork {
   // Goes ahead of others that have cost as much: the owner's side of its account, a device that the account knows or
   // the connection that is logged in to it.
   bool isOwners = false;
+  // Seconds since the account last logged in, where the server knows of a login: a player coming back after a while
+  // goes ahead of an account that logs in again and again.
+  std::optional<double> sinceLogin;
 
   bool empty() const { return checks.empty() && hashes.empty() && fresh == 0; }
 };

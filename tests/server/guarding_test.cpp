@@ -668,6 +668,58 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
   EXPECT_LE(crowdAnswered, 3);
 }
 
+// A crowd of networks of one place each, as homes are, each logging in to its own account from a device that the
+// account knows as soon as it is answered, and all of them at once when the server starts again: the owner who comes
+// back after a while waits for the checks under way and one of the crowd's at most, not for one of each network, as
+// the store keeps when each device last logged in.
+TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAgainFromManyNetworks) {
+  constexpr int kNetworks = 16;
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  ServerOptions options = ServerOptions::quick(home.path());
+  options.passwordCost = 15;
+  server.emplace(options);
+  server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
+  server->addAccount("bella", "secret", Preset::kStarter, "Bel");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"};
+  EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  clock.advance(120);
+  const auto crowdsLogin = [](int network) {
+    return LoginRequest{.account = fmt::format("crowd{:02}", network),
+                        .password = "secret12",
+                        .deviceId = fmt::format("crowd's device {}", network)};
+  };
+  const auto crowdLogsIn = [&] {
+    std::vector<RawClient> crowd;
+    for (int network = 0; network < kNetworks; ++network) {
+      crowd.emplace_back(
+          server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
+      crowd.back().send(crowdsLogin(network));
+    }
+    return crowd;
+  };
+  for (int network = 0; network < kNetworks; ++network)
+    server->addAccount(crowdsLogin(network).account, "secret12", Preset::kStarter);
+  std::vector<RawClient> crowd = crowdLogsIn();
+  for (RawClient& member : crowd)
+    ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  crowd.clear();
+  // Killed and started again: nothing of the last run's logins is left but what the store keeps.
+  server.reset();
+  clock.advance(3);
+  server.emplace(options);
+  // Another of the owner's home logs in first, so that the home's turn among the sources has just been served.
+  EXPECT_EQ(logIn(LoginRequest{.account = "bella", .password = "secret", .deviceId = "bel's tablet"}), FLAG_LOGIN_SUCC);
+  crowd = crowdLogsIn();
+  pollUntilRead(C2S_LOGIN, kNetworks);
+  RawClient owner = connect();
+  owner.send(owners);
+  pollUntilRead(C2S_LOGIN, 1);
+  const auto [answer, crowdAnswered] = answeredBefore(owner, crowd);
+  EXPECT_EQ(answer.value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  // Those under way when it came, and one that the shared thread took while its own was worked out.
+  EXPECT_LE(crowdAnswered, 3);
+}
+
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no
 // device's id.
 TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {

@@ -26,6 +26,7 @@
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
+#include "server/battle/refight.h"
 #include "server/game/exchange.h"
 #include "server/player/raid.h"
 #include "server/store/store.h"
@@ -504,6 +505,120 @@ TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSize
   server->takeRefusals();
 }
 
+// A vouching weighs what the fight went through, never the bytes that carried its log: a crowd each of which had one
+// raid of a few troops upheld, its log padded to half a megabyte, and then claims falsely a short log of a large army,
+// is vouched for no such fight, and the raider whose raids of the few troops held again and again goes before every
+// one of those that a thread had not taken yet. Weighed by its bytes, each padded raid would vouch for a claim of
+// thousands of troops, and every rogue, having cost the threads less than the raider, would go first.
+TEST_F(LongFrames, AVouchingWeighsWhatItsFightWentThroughAndNotThePaddingOfItsLog) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 2;
+  constexpr int kCostlyTroops = 100;
+  constexpr int kRaiderRaids = 4;
+  constexpr std::size_t kPaddedBytes = 500'000;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  const auto settle = [](RawClient& client, const BattleResultRequest& result, const BattleCheckRequest& check) {
+    client.send(result);
+    client.send(check);
+    return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
+  };
+  for (int raid = 0; raid < kRaiderRaids; ++raid) {
+    const auto [result, check] = raidAsItsClientWould(*raider, kTroops);
+    ASSERT_EQ(settle(*raider, result, check), FLAG_CHECK_BATTLE_SUCC);
+  }
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  std::vector<std::pair<BattleResultRequest, BattleCheckRequest>> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops + kCostlyTroops}}; });
+    rogues.push_back(reentered(name));
+    const auto [result, check] = raidAsItsClientWould(*rogues.back(), kTroops);
+    const BattleCheckRequest padded = paddedTo(check, kPaddedBytes);
+    ASSERT_GE(encode(padded).body.size(), kPaddedBytes);  // Carried to the threads and read there.
+    ASSERT_EQ(settle(*rogues.back(), result, padded), FLAG_CHECK_BATTLE_SUCC);
+    claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
+    ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop.
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const int fightsBefore = server->fightsFought();
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    rogues[rogue]->send(claims[rogue].first);
+    rogues[rogue]->send(claims[rogue].second);
+  }
+  for (int turn = 0; turn < 20'000 && server->fightsFought() < fightsBefore + kRogues; ++turn) server->poll(1);
+  ASSERT_EQ(server->fightsFought(), fightsBefore + kRogues);
+  raider->send(reported.first);
+  raider->send(reported.second);
+  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  ASSERT_EQ(verdicts.answered(), kRogues);
+  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  server->takeRefusals();
+}
+
+// A vouching that stands for a fight only within its twice, more than what held, puts it in turns by cost with
+// everyone else: a crowd each of which had one raid of a few troops upheld, and then claims falsely a raid a little
+// larger, is fought after a raider's first claim, which has cost the threads nothing yet, and not before it as the
+// fights of a vouched account would be.
+TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWhatHeld) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 2;
+  constexpr int kMostTroops = 8;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  const auto settle = [](RawClient& client, const std::pair<BattleResultRequest, BattleCheckRequest>& reported) {
+    client.send(reported.first);
+    client.send(reported.second);
+    return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
+  };
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  std::vector<std::pair<BattleResultRequest, BattleCheckRequest>> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 100}}; });
+    rogues.push_back(reentered(name));
+    const auto upheld = raidAsItsClientWould(*rogues.back(), kTroops);
+    ASSERT_EQ(settle(*rogues.back(), upheld), FLAG_CHECK_BATTLE_SUCC);
+    // The few more troops whose fight weighs more than the upheld one's, and no more than twice it.
+    const std::uint64_t vouched = workOf(BATTLE_MODE_PVP, upheld.second.actions);
+    std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> claim;
+    for (int troops = kTroops + 1; troops <= kMostTroops && !claim; ++troops) {
+      auto tried = raidAsItsClientWould(*rogues.back(), troops, true);
+      const std::uint64_t weighs = workOf(BATTLE_MODE_PVP, tried.second.actions);
+      if (weighs > vouched && weighs <= 2 * vouched) claim = std::move(tried);
+    }
+    ASSERT_TRUE(claim) << name;
+    claims.push_back(std::move(*claim));
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const int fightsBefore = server->fightsFought();
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    rogues[rogue]->send(claims[rogue].first);
+    rogues[rogue]->send(claims[rogue].second);
+  }
+  for (int turn = 0; turn < 20'000 && server->fightsFought() < fightsBefore + kRogues; ++turn) server->poll(1);
+  ASSERT_EQ(server->fightsFought(), fightsBefore + kRogues);
+  raider->send(reported.first);
+  raider->send(reported.second);
+  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+  // At most the fights that the threads took before the raider's came go before it.
+  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  ASSERT_EQ(verdicts.answered(), kRogues);
+  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  server->takeRefusals();
+}
+
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
 // holds one of the two fight threads at most: a raider's first claim, of a short log and no more vouched for than
 // theirs, is fought on the other as it comes, and its verdict comes before the second of theirs, which waits for the
@@ -591,6 +706,39 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldIsReadBeforeACrowdThatKeepsUp) {
   const std::vector<PacketId> read = server->takeRequests();
   ASSERT_FALSE(read.empty());
   EXPECT_EQ(read.front(), C2S_GET_ROLE);
+  server->slowRequests(0ms);
+}
+
+// Those vouched for are read first within half of a turn while others are ready: a crowd each of which won one battle
+// and then sends at once keeps a raider whose first raid no fight has upheld yet waiting for a turn at most, not for
+// every turn that its requests fill.
+TEST_F(LongFrames, AVouchedCrowdReadsWithinHalfOfATurnWhileAFirstRaiderWaits) {
+  constexpr int kRogues = 24;
+  constexpr int kTroops = 2;
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+    rogues.push_back(reentered(name));
+    const auto [result, check] = raidAsItsClientWould(*rogues.back(), kTroops);
+    rogues.back()->send(result);
+    rogues.back()->send(check);
+    ASSERT_EQ(rogues.back()->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+  }
+  server->takeRequests();
+  // Each request a millisecond of the loop, so that the crowd's take several turns.
+  server->slowRequests(1ms);
+  for (auto& rogue : rogues) rogue->send(GetRoleRequest{});
+  raider->send(HeartRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  const auto heard = std::ranges::find(read, C2S_HEART);
+  ASSERT_TRUE(heard != read.end()) << "the raider waited past the first turn";
+  EXPECT_LT(std::count(read.begin(), heard, C2S_GET_ROLE), kRogues / 2);
   server->slowRequests(0ms);
 }
 

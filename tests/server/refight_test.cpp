@@ -16,7 +16,9 @@
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "server/battle/refight.h"
 #include "server/game/exchange.h"
+#include "server/net/turns.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
@@ -28,6 +30,7 @@
 #include "session/battle/battle_start.h"
 #include "session/battle/client_simulation.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/longest_log.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade::server {
@@ -194,6 +197,33 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
   EXPECT_FALSE(refight(raid.battle, log, fought.framesFought).fault);
   EXPECT_EQ(refight(raid.battle, log, fought.framesFought - 1).fault,
             "it takes more work to fight than such a battle can");
+}
+
+// What a log still packed weighs, before it is read, is what its battle's army could fight for: a raid of the whole
+// army that lasted the battle, once upheld, vouches for the next whatever the bytes of its log, and a raid of a few
+// troops for no long log of a large army.
+TEST(RefightOfSampleRaids, ALogStillPackedWeighsWhatItsArmyCouldFightFor) {
+  const auto raidOf = [](int troops, int lasted) {
+    std::vector<replayAction> log;
+    for (int troop = 1; troop <= troops; ++troop) log.push_back({.type = C2S_SEND_ARMY, .id = troop});
+    log.push_back({.type = C2S_BATTLE_END, .time = lasted});
+    return log;
+  };
+  const auto packedOf = [](int troops) {
+    RefightWork work{.carried = toPayload(longestCheck())};
+    work.battle.opponent.army = {{.armyId = 1, .ownCount = troops}};
+    return work;
+  };
+  const auto vouches = [](std::uint64_t upheld, std::uint64_t weighs) {
+    return TakingTurns<int>::vouches(static_cast<std::size_t>(upheld), weighs);
+  };
+  EXPECT_TRUE(vouches(workOf(BATTLE_MODE_PVP, raidOf(10, HeadlessRaid::kFightFrames)), workOf(packedOf(10))));
+  EXPECT_FALSE(vouches(workOf(BATTLE_MODE_PVP, raidOf(10, HeadlessRaid::kFightFrames)), workOf(packedOf(100))));
+  EXPECT_FALSE(vouches(workOf(BATTLE_MODE_PVP, raidOf(2, HeadlessRaid::kFightFrames)), workOf(packedOf(1'000))));
+  // A packed log too short to hold its army's drops weighs by its bytes.
+  RefightWork brief = packedOf(1'000);
+  brief.carried = toPayload(encode(BattleCheckRequest{raidOf(2, 100)}));
+  EXPECT_TRUE(vouches(workOf(BATTLE_MODE_PVP, raidOf(2, HeadlessRaid::kFightFrames)), workOf(brief)));
 }
 
 // A log that its army could not have made is refused before any fight, whatever it costs to make: one more troop of

@@ -72,10 +72,11 @@ TEST(TakingTurns, ThoseVouchedForGoBeforeAllOthersForAMinute) {
 }
 
 // A vouching is for what the vouched work weighed: a crowd each of which had one light job vouched for, and each of
-// whose accounts has cost less than an owner vouched for again and again, puts a job that weighs more than twice its
-// vouching behind the owner's of its usual weight, and goes by cost with those never vouched for, behind a newcomer
-// who has cost nothing; the owner's own job that weighs more than twice all that vouched for it within the minute
-// goes so too.
+// whose accounts has cost less than an owner vouched for again and again, puts a job that weighs more than its vouching
+// behind the owner's of its usual weight, and goes by cost with those never vouched for, behind a newcomer who has
+// cost nothing, whether or not its vouching stands for it within its twice; one whose job weighs what held goes before
+// the newcomer, but after the owner whom its vouching covers twice over; the owner's own job that weighs more than
+// twice all that vouched for it within the minute goes by cost too.
 TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
   TakingTurns<int> turns;
   const auto start = TakingTurns<int>::Clock::now();
@@ -83,17 +84,18 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
     turns.charge("honest", 10'000, start);
     turns.vouchFor("honest", start, 100);
   }
-  for (const int rogue : {1, 2}) {
+  for (const int rogue : {1, 2, 4}) {
     turns.charge(fmt::format("rogue{}", rogue), 10'000, start);
     turns.vouchFor(fmt::format("rogue{}", rogue), start, 100);
   }
   turns.push("rogue1", 1, true, 201);
   turns.push("rogue2", 2, true, 200);
+  turns.push("rogue4", 4, true, 100);
   turns.push("fresh", 3, true, 10);
   turns.push("honest", 10, true, 110);
   std::vector<int> taken;
   while (!turns.empty()) taken.push_back(turns.pop(start));
-  EXPECT_THAT(taken, ElementsAre(2, 10, 3, 1));
+  EXPECT_THAT(taken, ElementsAre(10, 4, 3, 1, 2));
 
   turns.push("rogue1", 1, true, 201);
   turns.push("honest", 11, true, 601);
@@ -342,21 +344,26 @@ Source sourceAt(const char* address) { return sourceOf(*socketEnd(address, 1)); 
 // urgent work in one takes its kept thread and the shared one, and the other's work in good standing still takes its
 // kept thread at once; the rest of it waits for the shared one, which then goes in turns between the pools, so that
 // neither crowd shuts the other's work out. No more than three are ever busy.
+// The crowd's kept thread stays held while the turns are counted: free, it would take the crowd's hashes as fast as the
+// cores let it, which on busy cores is many while each turn of the shared thread wakes a thread of the other pool.
 TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
   BusyThreads busy(3);
   std::promise<void> release;
   const std::shared_future<void> released = release.get_future().share();
+  std::promise<void> releaseKept;
+  const std::shared_future<void> keptReleased = releaseKept.get_future().share();
   std::mutex mutex;
   std::vector<std::string> started;
   const auto note = [&](const std::string& what) {
     const std::scoped_lock lock(mutex);
     started.push_back(what);
   };
-  // Hashes below 0 hold their thread until released; the others take a few milliseconds each.
+  // Hashes below 0 hold their thread until released, the first of them its kept one; the others take a few
+  // milliseconds each.
   WorkThreads<int, int> hashing(2,
                                 [&](int& job) {
                                   note(fmt::format("hash{}", job));
-                                  if (job < 0) released.wait();
+                                  if (job < 0) (job == -1 ? keptReleased : released).wait();
                                   std::this_thread::sleep_for(std::chrono::milliseconds(3));
                                   return job;
                                 },
@@ -378,9 +385,11 @@ TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
     return false;
   };
 
-  for (const int held : {-1, -2}) hashing.post(100 - held, held, true, fmt::format("crowd{}", -held));
-  ASSERT_TRUE(startedWithin("hash-1", std::chrono::seconds(10)));
-  ASSERT_TRUE(startedWithin("hash-2", std::chrono::seconds(10)));
+  // One at a time, so that the first takes the kept thread.
+  for (const int held : {-1, -2}) {
+    hashing.post(100 - held, held, true, fmt::format("crowd{}", -held));
+    ASSERT_TRUE(startedWithin(fmt::format("hash{}", held), std::chrono::seconds(10)));
+  }
   for (int rogue = 1; rogue <= 5; ++rogue) {
     fighting.findFalse(fmt::format("rogue{}", rogue));
     fighting.post(rogue, rogue, false, fmt::format("rogue{}", rogue));
@@ -392,10 +401,12 @@ TEST(BusyThreads, TwoPoolsKeepOneEachAndTakeTheSharedOneInTurns) {
   EXPECT_EQ(busy.mostBusy(), 3);
 
   release.set_value();
-  for (std::size_t done = 0; done < 26;) {
+  // All but the one that holds the kept thread.
+  for (std::size_t done = 0; done < 27;) {
     done += hashing.takeDone().size() + fighting.takeDone().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  releaseKept.set_value();
   EXPECT_EQ(busy.mostBusy(), 3);
   // The rogues' fights took the shared thread every other time, not once the crowd's hashes were all done.
   const auto at = [&](std::string_view what) { return std::ranges::find(started, what) - started.begin(); };
@@ -608,6 +619,51 @@ TEST(SecretWorkers, APlayersCheckWaitsBehindNoneOfEachOfACrowdsManyNetworks) {
     const std::vector<std::string> hashed = checks.releaseAndAwaitAll();
     ASSERT_EQ(hashed.size(), checks.posted()) << what;
     // After the two holders, at most one of the crowd's.
+    EXPECT_LE(std::ranges::find(hashed, "player") - hashed.begin(), 3) << what;
+  }
+}
+
+// Among homes alike, a network of one place that logs in to its own account, from a device that the account knows,
+// again as soon as it is answered, holds no player who comes back after a while: the player's check waits on the kept
+// thread for the one under way, however many such networks wait, where by the sources' turns alone it would wait for
+// one of each. So too a player's second device, a stranger to the account from a network that plays, and a newcomer's
+// registration, which ranks as an account that logged in a minute ago; the shared thread still takes the crowd's.
+TEST(SecretWorkers, APlayerComingBackWaitsBehindNoneOfACrowdThatLogsInAgainAndAgainFromManyNetworks) {
+  constexpr int kNetworks = 64;
+  constexpr double kCrowdLoggedInAgo = 3;
+  SecretWork coming = ownersLogin("player");
+  coming.sinceLogin = 70;
+  SecretWork secondDevice = login("player");
+  secondDevice.sinceLogin = 300;
+  struct Case {
+    const char* what;
+    SecretWork players;
+    SourceStanding standing;
+  };
+  const Case kCases[] = {
+      {"an owner's login a minute after the last", coming, {true, 2, 2}},
+      {"a second device, as a stranger", secondDevice, {true, 2, 1}},
+      {"a newcomer's registration", registration("player"), {true, 2, 1}},
+  };
+  const SourceStanding crowds{true, 1, 1};
+  for (const auto& [what, players, standing] : kCases) {
+    BusyThreads busy(2);  // One kept for the hashes, one shared.
+    NotedChecks checks(2, {&busy, 1}, "player");
+    SecretWork again = ownersLogin("holder-kept");
+    again.sinceLogin = kCrowdLoggedInAgo;
+    checks.post(again, sourceAt("127.0.0.1"), standing);
+    checks.awaitNoted(1);
+    again.account = "holder-shared";
+    checks.post(again, sourceAt("127.0.9.1"), crowds);
+    checks.awaitNoted(2);
+    for (int network = 0; network < kNetworks; ++network) {
+      again.account = fmt::format("crowd{:02}", network);
+      checks.post(again, sourceAt(fmt::format("127.1.{}.1", network).c_str()), crowds);
+    }
+    checks.post(players, sourceAt("127.0.0.1"), standing);
+    const std::vector<std::string> hashed = checks.releaseAndAwaitAll();
+    ASSERT_EQ(hashed.size(), checks.posted()) << what;
+    // After the two holders, at most one of the crowd's, which the shared thread took while the player's was worked.
     EXPECT_LE(std::ranges::find(hashed, "player") - hashed.begin(), 3) << what;
   }
 }

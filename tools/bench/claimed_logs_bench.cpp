@@ -45,6 +45,7 @@
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
+#include "tools/harness/longest_log.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade {
@@ -90,6 +91,9 @@ constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kChatBytes = 400;
 constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
 constexpr int kWarmUpRaids = 2;          // Settled before the window beside a vouched crowd.
+// What the padded rogues' honest raids unpack to, each its own within the range.
+constexpr std::size_t kLeastPadded = 400'000;
+constexpr std::size_t kMostPadded = 600'000;
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
 constexpr std::array kStepsTold{
@@ -165,7 +169,9 @@ struct CrowdCounts {
 
 // A raid of the honest raider's size, reported as its client would, untimed: what went wrong, nothing where it was
 // upheld.
-std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& keys) {
+// Its log padded to so many bytes where `paddedTo` says, as a rogue that would buy a vouching for a costly claim with
+// a cheap raid would send it.
+std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& keys, std::size_t paddedTo = 0) {
   const auto start = Clock::now();
   honest.send(MultiBattleRequest{});
   const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
@@ -180,7 +186,8 @@ std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& ke
   raid.run();
   if (!kept.result) return "its raid has no result";
   honest.send(signerOf(sign->sign, keys).result(*kept.result));
-  honest.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+  BattleCheckRequest check{raid.avatar().GetBattleRecorder().log().report()};
+  honest.send(paddedTo > 0 ? server::paddedTo(std::move(check), paddedTo) : check);
   const auto answer = honest.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait);
   if (!answer) return fmt::format("its raid has no verdict after {:.1f} s", secondsSince(start));
   if (answer->result != FLAG_CHECK_BATTLE_SUCC) return fmt::format("its raid is answered {}", answer->result);
@@ -268,7 +275,7 @@ class IdleRogues {
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
 class Crowd {
  public:
-  Crowd(int port, int rogues, int chatters, int fresh, int vouched, CrowdCounts& counts)
+  Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, CrowdCounts& counts)
       : port_(port), counts_(counts), longestCheck_(longestLogFrame()) {
     // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
     for (int rogue = 0; rogue < rogues; ++rogue) {
@@ -290,8 +297,14 @@ class Crowd {
     }
     for (int chatter = 0; chatter < chatters; ++chatter)
       threads_.emplace_back([this, chatter] { chat(fmt::format("chatter{:03}", chatter)); });
-    for (int rogue = 0; rogue < vouched; ++rogue)
-      threads_.emplace_back([this, rogue] { claimVouched(fmt::format("vouched{:03}", rogue)); });
+    // Each padded rogue's honest raids to a size of its own over the range.
+    for (int rogue = 0; rogue < vouched; ++rogue) {
+      const std::size_t padded = isPadded
+                                     ? kLeastPadded + (kMostPadded - kLeastPadded) * static_cast<std::size_t>(rogue) /
+                                                          static_cast<std::size_t>(std::max(1, vouched - 1))
+                                     : 0;
+      threads_.emplace_back([this, rogue, padded] { claimVouched(fmt::format("vouched{:03}", rogue), padded); });
+    }
   }
 
  private:
@@ -425,9 +438,9 @@ class Crowd {
   }
 
   // A raid of the honest raider's size, whose claim vouches for the account where it is upheld.
-  bool raidHonestly(RawClient& member, const Settings& keys) {
+  bool raidHonestly(RawClient& member, const Settings& keys, std::size_t paddedTo) {
     ++counts_.vouchingRaids;
-    const bool upheld = !raidAsTheRaider(member, keys);
+    const bool upheld = !raidAsTheRaider(member, keys, paddedTo);
     if (upheld) ++counts_.vouchingUpheld;
     return upheld;
   }
@@ -435,7 +448,7 @@ class Crowd {
   // Once a minute an honest raid of the raider's size, whose upheld claim vouches for the account, and then a false
   // claim of a short but costly log, the fresh accounts' kind: the first round's raid as the crowd gathers, and its
   // claim, searched and fought by the crowd beforehand, sent by every vouched rogue at once as the window opens.
-  void claimVouched(const std::string& account) {
+  void claimVouched(const std::string& account, std::size_t paddedTo) {
     const Settings keys = loadSettings();
     std::atomic<int> troops = kFreshTroops;  // Its own, as each finds what fits the loop on the villages it is given.
     for (bool hasGathered = false;;) {
@@ -443,7 +456,8 @@ class Crowd {
       std::optional<CostlyClaim> claim;
       try {
         RawClient rogue(port_);
-        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0 && raidHonestly(rogue, keys)) {
+        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0 &&
+            raidHonestly(rogue, keys, paddedTo)) {
           while (!(claim = costlyClaim(rogue, keys, troops))) {
           }
           if (!std::exchange(hasGathered, true)) {
@@ -509,9 +523,9 @@ class Crowd {
 // The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
-  CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched)
+  CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
-          Crowd crowd(port, rogues, chatters, fresh, vouched, counts);
+          Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, counts);
           for (;;) pause();
         }) {}
 };
@@ -558,6 +572,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // Rogues that each have an honest raid of the raider's size upheld, and then all at once claim a short but costly
   // battle falsely, as the fresh accounts do; and again each minute.
   const int vouched = static_cast<int>(state.range(4));
+  // Whose honest raids carry their logs padded to 0.4 to 0.6 MB, which the fight reads past as it compares no blow's
+  // targets: a vouching bought with bytes would stand for a costly claim.
+  const bool isPadded = state.range(5) != 0;
+  // Where the raider's first raid is the window's first beside the vouched crowd, vouched for by nothing yet.
+  const bool isFirstRaid = state.range(6) != 0;
   if (rogues > kMostRogues) return state.SkipWithError("more rogues than the crowd keeps the checks of");
   if (fresh > kMostFresh) return state.SkipWithError("more fresh accounts than the crowd names");
   int honestId = 0;
@@ -613,11 +632,11 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     hashAtCost(made, accounts, "secret", passwordCost);
   });
   const Settings keys = loadSettings();
-  RawClient honest(server.port());
-  if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
+  auto honest = std::make_unique<RawClient>(server.port());
+  if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
     return state.SkipWithError("the honest entry fails");
   }
-  CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched);
+  CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -631,10 +650,19 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
 
   // Beside a vouched crowd, the raider is one who raids often: its raids of the same size held just before, as
   // each rogue's one did, so that the shape sets a crowd each vouched for once beside a raider vouched for again and
-  // again. Elsewhere its first raid is the window's first.
-  const int warmUps = vouched > 0 ? kWarmUpRaids : 0;
+  // again, but where the shape sets its first raid beside them. Elsewhere its first raid is the window's first.
+  const int warmUps = vouched > 0 && !isFirstRaid ? kWarmUpRaids : 0;
+  // A raider whose connection the server ended while the crowd gathered, as one of those that held most of what
+  // others said where the chat outgrew the frames' bound under the sanitizers, logs in again, as its client would.
   for (int raid = 0; raid < warmUps; ++raid) {
-    if (const auto wrong = raidAsTheRaider(honest, keys)) {
+    std::optional<std::string> wrong = raidAsTheRaider(*honest, keys);
+    if (wrong && raid == 0) {
+      honest = std::make_unique<RawClient>(server.port());
+      if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) == honestId) {
+        wrong = raidAsTheRaider(*honest, keys);
+      }
+    }
+    if (wrong) {
       return state.SkipWithError(fmt::format("the honest raider's raid before the window fails: {}", *wrong).c_str());
     }
   }
@@ -670,9 +698,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     steps.mostsSinceLast();  // From here the raid's own.
-    honest.send(MultiBattleRequest{});
-    const auto sign = honest.awaitUntil<BattleSignPush>(start + kLongestWait);
-    const auto found = honest.awaitUntil<MultiBattleReply>(start + kLongestWait);
+    honest->send(MultiBattleRequest{});
+    const auto sign = honest->awaitUntil<BattleSignPush>(start + kLongestWait);
+    const auto found = honest->awaitUntil<MultiBattleReply>(start + kLongestWait);
     if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) {
       failure = !sign || !found ? fmt::format("the honest search has no {} after {:.1f} s", sign ? "battle" : "sign",
                                               secondsSince(start))
@@ -693,10 +721,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     const std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
     ownRaids.push_back(secondsSince(start) - searches.back());
     const auto reported = Clock::now();
-    honest.send(signerOf(sign->sign, keys).result(*kept.result));
-    honest.send(BattleCheckRequest{log});
+    honest->send(signerOf(sign->sign, keys).result(*kept.result));
+    honest->send(BattleCheckRequest{log});
     const int result =
-        honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
+        honest->awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
     took.push_back(searches.back() + settlements.back());
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast(),
@@ -857,6 +885,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
         "fresh accounts' were answered",
         standingFought, freshAnswered);
   }
+  // Nothing but the raider's fights is in good standing beside a vouched crowd alone: a false claim that took the
+  // thread kept for it was one that the crowd's vouching stood for.
+  if (failure.empty() && vouched > 0 && fresh == 0 && standingFought > 0) {
+    failure = fmt::format(
+        "{} of the vouched rogues' fights were in good standing, where {} of their false claims were "
+        "answered",
+        standingFought, vouchedAnswered);
+  }
   if (failure.empty() && vouched > 0 && restFought < vouchedAnswered) {
     failure = fmt::format(
         "the server fought {} checks out of good standing, where {} of the vouched rogues' were "
@@ -918,33 +954,38 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["chats_sent"] = chats;
 }
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched"})
-    ->Args({0, 0, 2, 0, 0})
-    ->Args({100, 0, 2, 0, 0})
-    ->Args({0, 100, 2, 0, 0})
-    ->Args({100, 100, 2, 0, 0})
-    ->Args({100, 100, 15, 0, 0})
-    ->Args({400, 100, 15, 0, 0})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
+    ->Args({0, 0, 2, 0, 0, 0, 0})
+    ->Args({100, 0, 2, 0, 0, 0, 0})
+    ->Args({0, 100, 2, 0, 0, 0, 0})
+    ->Args({100, 100, 2, 0, 0, 0, 0})
+    ->Args({100, 100, 15, 0, 0, 0, 0})
+    ->Args({400, 100, 15, 0, 0, 0, 0})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Rogues that each have one honest raid of the raider's size upheld as the crowd gathers, and then claim a short but
 // costly battle falsely all at once as the window opens, beside the raider whose raids of that size held again and
-// again, alone and beside the chatters.
+// again, alone and beside the chatters; the same with each rogue's honest raid padded to 0.4 to 0.6 MB; and beside a
+// raider whose first raid is the window's first, its claims all sent as the rogues' are.
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched"})
-    ->Args({0, 0, 2, 0, 100})
-    ->Args({0, 100, 2, 0, 100})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
+    ->Args({0, 0, 2, 0, 100, 0, 0})
+    ->Args({0, 100, 2, 0, 100, 0, 0})
+    ->Args({0, 0, 2, 0, 100, 1, 0})
+    ->Args({0, 100, 2, 0, 100, 1, 0})
+    ->Args({0, 0, 2, 0, 100, 0, 1})
+    ->Args({0, 100, 2, 0, 100, 0, 1})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Fresh accounts each claiming once a minute, two claims a second in all: a window of half a minute stands beside
 // some sixty of their fights.
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched"})
-    ->Args({0, 0, 2, 120, 0})
-    ->Args({0, 100, 2, 120, 0})
-    ->Args({100, 100, 2, 120, 0})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
+    ->Args({0, 0, 2, 120, 0, 0, 0})
+    ->Args({0, 100, 2, 120, 0, 0, 0})
+    ->Args({100, 100, 2, 120, 0, 0, 0})
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,13 +1,16 @@
 // A crowd that holds the game's places: so many accounts in the game that beat their hearts and come back as soon as
-// they are ended, after making all the new accounts that its addresses may, from one address of the honest player's
-// own network, from many of it or of another, or from addresses spread over many networks. It runs in a process of its
-// own, apart from the measure, and so does a flood of connections that close as soon as they are made.
+// they are ended, and as soon as a server listens again where none did, after making all the new accounts that its
+// addresses may, from one address of the honest player's own network, from many of it or of another, or from
+// addresses spread over many networks. It runs in a process of its own, apart from the measure, and so does a flood of
+// connections that close as soon as they are made.
 #pragma once
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -25,6 +28,18 @@
 #include "tools/harness/raw_client.h"
 
 namespace stockade::bench {
+
+// A connection that no server took, as none listened: the system refused it at once. Not one that a server took and
+// ended, however soon.
+inline bool isRefusedByNoServer(int descriptor) {
+  int error = 0;
+  socklen_t length = sizeof error;
+  return descriptor >= 0 && ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+         error == ECONNREFUSED;
+}
+
+// How soon a member tries again where no server listened, as after a kill: the crowd rushes back once one listens.
+constexpr auto kTriesForAServerEvery = std::chrono::milliseconds(10);
 
 // Its members' accounts are "<prefix>000" onwards, each with this password.
 constexpr std::string_view kPlaceCrowdPassword = "secret12";
@@ -46,6 +61,7 @@ struct PlaceCrowdCounts {
   std::atomic<int> inGame = 0;                   // Members in the game now.
   std::atomic<int> mostInGame = 0;               // At any one time.
   std::atomic<int> entries = 0;                  // Since the start.
+  std::atomic<int> connections = 0;              // Taken by a server, since the start.
   std::atomic<int> endings = 0;                  // Of members' connections, by the server.
   std::atomic<int> endedInGame = 0;              // Of those, of members in the game.
   std::atomic<int> turnedAway = 0;               // Of those, ended before any answer: the server was full.
@@ -129,8 +145,16 @@ class PlaceCrowd {
         const short happened = waiting[index].revents;
         bool holds = true;
         if (happened & (POLLERR | POLLHUP)) {
+          if (!member.isConnected && isRefusedByNoServer(member.client.descriptor())) {
+            // Not the server's doing, and no ending of it: the member tries again shortly, with no wait grown.
+            member.client = {};
+            member.isAway = true;
+            member.comesBackAt = now + kTriesForAServerEvery;
+            continue;
+          }
           holds = false;
         } else if (!member.isConnected && (happened & POLLOUT)) {
+          ++counts_.connections;
           member.isConnected = true;
           member.nextBeat = now + kBeat;
           holds = say(member, encode(LoginRequest{member.account, std::string(kPlaceCrowdPassword)})) &&

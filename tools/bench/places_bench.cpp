@@ -5,10 +5,16 @@
 // beside it a flood of connections from many networks that close as soon as they are made. The crowd runs in a
 // process of its own, apart from the measure, and so does the flood. It fails where the honest login or registration
 // takes longer than a player waits for either.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,10 +24,12 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "foundation/time/clock.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
 #include "tools/bench/password_cost.h"
 #include "tools/bench/place_crowd.h"
@@ -327,6 +335,286 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->Args({600, 15, 64, 0})
     ->Args({600, 15, 256, 0})
     ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Owners' logins over many networks: each network of the crowd, one address of its own, logs in to an account of its
+// own from a device that the account knows, on a new connection, again as soon as it is answered, and comes back at
+// once when the server is killed and started again, as a home's own device would. Beside it, an honest player logs in
+// once a second: the first login of an account that last played a day before and a new device of an account, both
+// from 127.0.0.1, whose resident plays on, and a player in the game whose connection drops and who logs back in at
+// once, from a home of its own, in turn. After the kill, the home's resident is the first to log back in. Each of
+// these must be answered within kOwnersMostSeconds, before the kill and after it. The home is served once a second or
+// so, more often than each of the crowd's networks, so that the sources' turns alone put it behind one of each.
+constexpr int kOwnersVisits = 15;                 // In each of the server's two lives.
+constexpr int kOwnersHonest = 2 * kOwnersVisits;  // Accounts that come back after a day, each visited once.
+constexpr int kOwnersResidents = kOwnersVisits;   // The home's and players who each drop once, in the game.
+constexpr double kOwnersMostSeconds = 2;
+constexpr std::uint32_t kOwnersFirstNetwork = 0x7F140001;  // 127.20.0.1, then 127.20.1.1 and on.
+// The first resident plays from 127.0.0.1, the honest home; each other from a home of its own, 127.30.1.1 and on.
+constexpr std::uint32_t kResidentsFirstHome = 0x7F1E0001;
+std::uint32_t homeOf(int resident) {
+  return resident == 0 ? server::kLoopbackHost : kResidentsFirstHome + (static_cast<std::uint32_t>(resident) << 8);
+}
+// The crowd's members have each logged in once within so long before the visits begin, or the crowd never began.
+constexpr auto kOwnersGather = std::chrono::seconds(90);
+// The crowd's right logins, each of them a hash at the server's cost, in each life while the visits are timed: so
+// many a second at least, or its logins were answered unhashed, or not at all.
+constexpr double kOwnersLeastHashedASecond = 3;
+constexpr auto kOwnersHomeComesBackAfter = std::chrono::milliseconds(300);
+
+struct OwnersCounts {
+  std::atomic<int> loggedIn = 0;      // Answered as right: each one checked.
+  std::atomic<int> refused = 0;       // Answered as wrong or turned down.
+  std::atomic<int> cut = 0;           // Ended before an answer.
+  std::atomic<int> notListening = 0;  // Connections refused, while the server was killed and not yet started again.
+  std::atomic<int> membersIn = 0;     // Members that have logged in once.
+};
+
+std::string ownersName(int network) { return fmt::format("owner{:03}", network); }
+
+void ownersCrowd(int port, int networks, OwnersCounts& counts) {
+  std::vector<std::jthread> members;
+  for (int network = 0; network < networks; ++network) {
+    members.emplace_back([port, network, &counts] {
+      const std::uint32_t from = kOwnersFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
+      const LoginRequest login{.account = ownersName(network),
+                               .password = std::string(kPassword),
+                               .deviceId = fmt::format("owner-device-{}", network)};
+      bool isIn = false;
+      for (;;) {
+        try {
+          RawClient client(port, {}, from);
+          if (!client.isConnected()) throw std::runtime_error("not listening");
+          const auto answer = client.ask<LoginReply>(login, Clock::now() + kLongestWait);
+          if (!answer) {
+            ++counts.cut;
+          } else if (answer->result == FLAG_LOGIN_SUCC) {
+            ++counts.loggedIn;
+            if (!std::exchange(isIn, true)) ++counts.membersIn;
+          } else {
+            ++counts.refused;
+          }
+        } catch (const std::exception&) {
+          ++counts.notListening;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      }
+    });
+  }
+}
+
+enum class OwnersVisit { kBackAfterADrop, kFirstInADay, kSecondDevice };
+
+std::string_view nameOf(OwnersVisit kind) {
+  switch (kind) {
+    case OwnersVisit::kBackAfterADrop:
+      return "back_after_drop";
+    case OwnersVisit::kFirstInADay:
+      return "first_in_a_day";
+    case OwnersVisit::kSecondDevice:
+      return "second_device";
+  }
+  return "";
+}
+
+std::string honestName(int index) { return fmt::format("honest{:02}", index); }
+std::string residentName(int index) { return fmt::format("resident{:02}", index); }
+std::string phoneOf(const std::string& account) { return account + "-phone"; }
+
+// A login on a connection of its own, kept in `on`: its seconds, or how it failed.
+std::variant<double, std::string> honestLogin(int port, const LoginRequest& request, RawClient& on,
+                                              std::uint32_t from = server::kLoopbackHost) {
+  const auto start = Clock::now();
+  on = RawClient(port, {}, from);
+  const auto answer = on.ask<LoginReply>(request, start + kLongestWait);
+  if (!answer || answer->result != FLAG_LOGIN_SUCC) {
+    return answer ? fmt::format("the honest login of {} is refused with {}", request.account, answer->result)
+                  : fmt::format("the honest login of {} has no answer", request.account);
+  }
+  return secondsSince(start);
+}
+
+// Logs in as one of the residents and enters its role: empty, or how it failed.
+std::string residentEnters(RawClient& logged) {
+  const auto role = logged.ask<GetRoleReply>(GetRoleRequest{}, Clock::now() + kLongestWait);
+  if (!role || role->result != FLAG_GET_ROLE_SUCC) return "a resident has no role";
+  const auto entered = logged.ask<EnterReply>(EnterRequest{role->playerId}, Clock::now() + kLongestWait);
+  return entered && entered->result == FLAG_ENTER_SUCC ? "" : "a resident does not enter";
+}
+
+void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
+  const int networks = static_cast<int>(state.range(0));
+  std::vector<std::string> accounts;
+  for (int index = 0; index < kOwnersHonest; ++index) accounts.push_back(honestName(index));
+  for (int index = 0; index < kOwnersResidents; ++index) accounts.push_back(residentName(index));
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (const std::string& name : accounts)
+      made.addAccount(name, std::string(kPassword), server::Preset::kStarter, name);
+    std::vector<std::string> owners;
+    for (int network = 0; network < networks; ++network) {
+      owners.push_back(ownersName(network));
+      made.addAccount(owners.back(), std::string(kPassword), server::Preset::kStarter, "");
+    }
+    {
+      // The honest players last played a day before, each from a phone that its account knows.
+      const VirtualClock yesterday(static_cast<std::int64_t>(std::time(nullptr)) - 24 * 3600);
+      for (const std::string& name : accounts) {
+        RawClient client(made.port(), [&] { made.poll(); });
+        client.send(LoginRequest{.account = name, .password = std::string(kPassword), .deviceId = phoneOf(name)});
+        const auto answer = client.await<LoginReply>();
+        if (!answer || answer->result != FLAG_LOGIN_SUCC) throw std::runtime_error("an honest account does not log in");
+      }
+    }
+    bench::hashAtCost(made, accounts, std::string(kPassword), server::ServerOptions{}.passwordCost);
+    bench::hashAtCost(made, owners, std::string(kPassword), server::ServerOptions{}.passwordCost);
+  });
+  const int port = server.port();
+  std::string failure;
+  // The residents come in before the crowd does, and play on.
+  std::vector<RawClient> residents(kOwnersResidents);
+  for (int index = 0; index < kOwnersResidents && failure.empty(); ++index) {
+    const std::string name = residentName(index);
+    const auto login =
+        honestLogin(port, LoginRequest{.account = name, .password = std::string(kPassword), .deviceId = phoneOf(name)},
+                    residents[index], homeOf(index));
+    if (const auto* failed = std::get_if<std::string>(&login)) failure = *failed;
+    if (failure.empty()) failure = residentEnters(residents[index]);
+  }
+  if (!failure.empty()) return state.SkipWithError(failure.c_str());
+  ForkedCrowd<OwnersCounts> crowd(networks > 0, [&](OwnersCounts& counts) { ownersCrowd(port, networks, counts); });
+  const OwnersCounts& counts = crowd.counts();
+  for (const auto gathered = Clock::now() + kOwnersGather; counts.membersIn < networks && Clock::now() < gathered;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (counts.membersIn < networks) {
+    return state.SkipWithError(fmt::format("only {} of the crowd's {} networks logged in within {} s",
+                                           counts.membersIn.load(), networks, kOwnersGather.count())
+                                   .c_str());
+  }
+  int nextHonest = 0;
+  int nextResident = 1;
+  bool isHomeBack = false;  // After the kill, the home's resident logs in again first.
+  std::vector<std::pair<OwnersVisit, double>> visits;
+  const auto visit = [&](int number) -> std::optional<double> {
+    const auto kind = static_cast<OwnersVisit>(number % 3);
+    const auto begun = Clock::now();
+    RawClient on;
+    std::variant<double, std::string> login;
+    if (kind == OwnersVisit::kBackAfterADrop) {
+      // Its connection drops, or was dropped by the kill, and it logs in again at once, and plays on.
+      const int index = std::exchange(isHomeBack, false) ? 0 : nextResident++;
+      RawClient& resident = residents[index];
+      const std::string name = residentName(index);
+      resident = RawClient();
+      login = honestLogin(port, {.account = name, .password = std::string(kPassword), .deviceId = phoneOf(name)},
+                          resident, homeOf(index));
+      if (std::holds_alternative<double>(login)) {
+        if (std::string failed = residentEnters(resident); !failed.empty()) login = failed;
+      }
+    } else {
+      const std::string name = honestName(nextHonest++);
+      const bool isNew = kind == OwnersVisit::kSecondDevice;
+      login = honestLogin(port,
+                          {.account = name,
+                           .password = std::string(kPassword),
+                           .deviceId = isNew ? name + "-new-tablet" : phoneOf(name)},
+                          on);
+    }
+    if (const auto* failed = std::get_if<std::string>(&login)) {
+      failure = *failed;
+      return std::nullopt;
+    }
+    const double seconds = std::get<double>(login);
+    visits.emplace_back(kind, seconds);
+    std::this_thread::sleep_until(begun + kVisitEvery);
+    return seconds;
+  };
+  // Both lives: the crowd's right logins and the hashes' waits of each, while the visits are timed.
+  struct Life {
+    int hashed = 0;
+    double seconds = 0;
+    double worst = 0;
+    bench::StepWindow::Mosts steps{};
+  };
+  std::array<Life, 2> lives;
+  double restart = 0;
+  double firstAfterKill = 0;  // The home's resident's login back, once the crowd has come back.
+  for (auto _ : state) {
+    for (int life = 0; life < 2 && failure.empty(); ++life) {
+      if (life == 1) {
+        // In the middle of it all, and started again at once on the same ports, which the crowd comes back to.
+        const auto killed = Clock::now();
+        server.process().signal(SIGKILL);
+        server.restart();
+        restart = secondsSince(killed);
+        isHomeBack = true;
+        // The crowd, trying again every few milliseconds, comes back before the home's client does, and every one of
+        // its accounts has its minute's checks afresh.
+        std::this_thread::sleep_for(kOwnersHomeComesBackAfter);
+        if (!steps.begin()) failure = "the restarted server keeps no step times";
+      } else if (!steps.begin()) {
+        failure = "the server keeps no step times";
+      }
+      const int hashedBefore = counts.loggedIn;
+      const auto begun = Clock::now();
+      for (int number = 0; number < kOwnersVisits && failure.empty(); ++number) {
+        const std::optional<double> seconds = visit(number);
+        if (!seconds) break;
+        lives[life].worst = std::max(lives[life].worst, *seconds);
+        if (life == 1 && number == 0) firstAfterKill = *seconds;
+      }
+      lives[life].seconds = secondsSince(begun);
+      lives[life].hashed = counts.loggedIn - hashedBefore;
+      lives[life].steps = steps.mostsSinceLast();
+    }
+    state.SetIterationTime(std::max(lives[0].worst, lives[1].worst));
+  }
+  const auto name = [](int life) { return life == 0 ? std::string("before_kill") : std::string("after_kill"); };
+  for (int life = 0; life < 2; ++life) {
+    const Life& each = lives[life];
+    state.counters[name(life) + "_worst_login_ms"] = each.worst * 1000;
+    state.counters[name(life) + "_crowd_hashed"] = each.hashed;
+    // Any hash's wait for a thread, the crowd's among them; those of a source within its share until the loop has its
+    // checks back; and the waits in the listening queue and until the first read.
+    for (const server::Step step : {server::Step::kHashWait, server::Step::kCheckWithinShare, server::Step::kQueued,
+                                    server::Step::kFirstReadWithinShare}) {
+      const auto at = static_cast<std::size_t>(step);
+      state.counters[fmt::format("{}_{}_most_ms", name(life), server::kStepNames[at])] = each.steps[at];
+    }
+    if (!failure.empty() || each.seconds == 0) continue;
+    if (each.worst > kOwnersMostSeconds) {
+      failure = fmt::format("{}: the slowest honest login took {:.2f} s, past {:g} s", name(life), each.worst,
+                            kOwnersMostSeconds);
+    } else if (networks > 0 && each.hashed < kOwnersLeastHashedASecond * each.seconds) {
+      failure = fmt::format("{}: the server checked {} of the crowd's logins in {:.1f} s, fewer than {:g} a second",
+                            name(life), each.hashed, each.seconds, kOwnersLeastHashedASecond);
+    }
+  }
+  for (const OwnersVisit kind : {OwnersVisit::kBackAfterADrop, OwnersVisit::kFirstInADay, OwnersVisit::kSecondDevice}) {
+    double worst = 0;
+    for (const auto& [its, seconds] : visits) worst = its == kind ? std::max(worst, seconds) : worst;
+    state.counters[fmt::format("worst_{}_ms", nameOf(kind))] = worst * 1000;
+  }
+  state.counters["restart_s"] = restart;
+  state.counters["first_login_after_kill_ms"] = firstAfterKill * 1000;
+  state.counters["crowd_refused"] = counts.refused.load();
+  state.counters["crowd_cut"] = counts.cut.load();
+  state.counters["crowd_not_listening"] = counts.notListening.load();
+  if (failure.empty()) return;
+  for (const auto& [counter, value] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", counter, value.value);
+  state.SkipWithError(failure.c_str());
+}
+
+BENCHMARK(BM_HonestLoginBesideOwnersOfManyNetworks)
+    // The crowd's networks, each of one address logging in to its own account: none, 64 or 256.
+    ->ArgNames({"owners_networks"})
+    ->Arg(0)
+    ->Arg(64)
+    ->Arg(256)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -346,6 +346,7 @@ struct LogsAllowed {
 // What the crowd has done, in memory that it shares with the measure.
 struct CrowdCounts {
   std::atomic<int> comebacks = 0;
+  std::atomic<int> connections = 0;  // Of the game's, taken by a server, since the start.
   std::atomic<int> chats = 0;
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
@@ -871,9 +872,21 @@ class Crowd {
         const short happened = waiting[index].revents;
         bool holds = true;
         if (happened & (POLLERR | POLLHUP | POLLRDHUP)) {
+          // Where no server listens, as after a kill, it tries again shortly, to rush back as soon as one does.
+          if (!member.isConnected && bench::isRefusedByNoServer(member.client.descriptor())) {
+            ++counts_.refused;
+            setInFlight(member, false);
+            member.client = {};
+            member.isAway = true;
+            member.comesBackAt = now + bench::kTriesForAServerEvery;
+            continue;
+          }
           holds = false;
         } else if (!member.isConnected) {
-          if (happened & POLLOUT) holds = open(member, now);
+          if (happened & POLLOUT) {
+            if (member.kind != Kind::kSlowHttp) ++counts_.connections;
+            holds = open(member, now);
+          }
         } else if (holds) {
           if ((happened & POLLOUT) && !member.unsent.empty()) holds = writeUnsent(member);
           if (holds && (happened & POLLIN)) holds = hear(member, now);
@@ -988,6 +1001,19 @@ using bench::storeSize;
 
 constexpr int kRaiderTroops = 20;
 
+// The seconds from starting stockade-server on a copy of this home, at its default settings, to its line that says it
+// is ready.
+double startAloneOn(const std::filesystem::path& home) {
+  const TemporaryFolder copy;
+  std::filesystem::copy(home, copy.path, std::filesystem::copy_options::recursive);
+  const auto start = CrowdClock::now();
+  ChildProcess started("stockade-server", {"--home", copy.path.string(), "--port", "0", "--http-port", "0"});
+  started.readLine(60);
+  const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
+  started.stop();
+  return took;
+}
+
 // The whole server's memory may not pass this beside every attack: by the system's high-water mark of its resident
 // pages, or where the sanitizers' quarantine keeps what is freed, by the server's own count of what it has allocated.
 constexpr double kMostMemoryMiB = 200.0 * 1000 * 1000 / (1024 * 1024);
@@ -997,13 +1023,16 @@ constexpr bool kResidentTells = false;
 constexpr bool kResidentTells = true;
 #endif
 
-// The tampered account asks for two fights at most of each battle that it reports, of its interim report and of its
-// check; of so many fights, the rest were the raiders'.
-std::uint64_t raidersFights(std::uint64_t fights, int tamperedBattles) {
-  constexpr std::uint64_t kMostFightsOfABattle = 2;
-  const std::uint64_t tamperers = kMostFightsOfABattle * static_cast<std::uint64_t>(tamperedBattles);
+// The tampered account asks for two fights at most of each battle that it reports, one of its interim report and one
+// of its check; of so many fights, of both kinds or of one, the rest were the raiders'.
+std::uint64_t raidersFights(std::uint64_t fights, int tamperedBattles, std::uint64_t kinds = 2) {
+  const std::uint64_t tamperers = kinds * static_cast<std::uint64_t>(tamperedBattles);
   return fights > tamperers ? fights - tamperers : 0;
 }
+
+// Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
+// server: as many as the places' measure weighs it by.
+constexpr int kEmptyFloodInFlight = 512;
 
 // Beside the crowd of 127.0.2.0/24, a crowd of another source holds the game's places with so many accounts in the
 // game.
@@ -1342,6 +1371,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honest.id);
+  std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
   const auto gathers = std::chrono::seconds(state.range(1));
@@ -1400,10 +1430,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // battles, counted after them, may have asked for: the raiders' are the rest. A job of the fights' threads whose log
   // did not read is no fight. The count starts afresh with the server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
+  const std::uint64_t reportFightsBeforeKill = steps.countOf(server::Step::kFoughtInterim);
   const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
   const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
   const int tamperedBeforeKill = crowd->counts().tamperedBattles;
   const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
+  const std::uint64_t raidersReportsFoughtBeforeKill = raidersFights(reportFightsBeforeKill, tamperedBeforeKill, 1);
+  const std::uint64_t raidersClaimsFoughtBeforeKill =
+      raidersFights(fightsBeforeKill - reportFightsBeforeKill, tamperedBeforeKill, 1);
   double restart = 0;  // From the kill until the server says that it is ready again.
   const TemporaryFolder leftByKill;
   double peakBeforeKill = 0;       // The first server's high-water mark, as the restarted one keeps its own.
@@ -1413,6 +1447,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     return held ? static_cast<double>(held->mostAllocated) / (1024 * 1024) : 0.0;
   };
   int reportsInFlightAtKill = 0;  // By the raiders' own state, as the kill came.
+  // What the crowds had connected, and the flood made, as the kill came: what they made past it the server started
+  // again took, the first of it as soon as it listened.
+  const int placeConnectionsAtKill = places.connections;
+  const int crowdConnectionsAtKill = crowd->counts().connections;
+  const int floodMadeAtKill = flood->counts().made;
   if (isKilled) {
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
     // comes back to.
@@ -1445,6 +1484,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
   // timed entry: where the first login after a kill waits.
   bench::StepWindow::Mosts firstMosts{};
+  // What the crowds had connected again, and the place crowd held, when the first entry after the start was answered:
+  // after the kill, their rush as the server listened again, which that entry came through.
+  int placeRushed = 0;
+  int crowdRushed = 0;
+  int placesHeldAtFirstEntry = 0;
   for (auto _ : state) {
     placesHeld.push_back(places.inGame);
     const auto start = CrowdClock::now();
@@ -1456,6 +1500,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       first = took;
       firstSteps = entrySteps;
       firstMosts = timed.mosts();
+      placeRushed = places.connections - placeConnectionsAtKill;
+      crowdRushed = crowd->counts().connections - crowdConnectionsAtKill;
+      placesHeldAtFirstEntry = places.inGame;
     }
     state.SetIterationTime(took);
     if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled, false);
@@ -1511,7 +1558,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_entry_s"] = slowestSteps.entry;
   gathering.report(state);
   timed.report(state);
-  state.counters["place_crowd_first_held"] = placesHeld.empty() ? 0 : placesHeld.front();
+  state.counters["place_crowd_first_held"] = placesHeldAtFirstEntry;
+  state.counters["place_crowd_rushed"] = placeRushed;
+  state.counters["crowd_rushed"] = crowdRushed;
   state.counters["place_crowd_least_held"] = placesLeastHeld;
   state.counters["place_crowd_most_held"] = places.mostInGame.load();
   state.counters["place_crowd_turned_away"] = placesTurnedAway;
@@ -1561,6 +1610,20 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["fight_jobs"] = static_cast<double>(fightJobs);
   state.counters["raiders_fights"] = static_cast<double>(raidersFightsAll);
   state.counters["raiders_fights_allowed"] = static_cast<double>(raidersFightsMeant);
+  // By kind: the interim reports fought, and the checks.
+  const std::uint64_t reportFights = reportFightsBeforeKill + steps.countOf(server::Step::kFoughtInterim);
+  const std::uint64_t raidersReportsFought = raidersFights(reportFights, counts.tamperedBattles, 1);
+  const std::uint64_t raidersClaimsFought = raidersFights(fights - reportFights, counts.tamperedBattles, 1);
+  const int reportsWithinAllowance = counts.reportsWithinAllowance;
+  const int claimsWithinAllowance = counts.claimsWithinAllowance;
+  state.counters["raiders_reports_fought"] = static_cast<double>(raidersReportsFought);
+  state.counters["raiders_claims_fought"] = static_cast<double>(raidersClaimsFought);
+  state.counters["raiders_reports_fought_before_kill"] = static_cast<double>(raidersReportsFoughtBeforeKill);
+  state.counters["raiders_claims_fought_before_kill"] = static_cast<double>(raidersClaimsFoughtBeforeKill);
+  const int floodMade = flood->counts().made;
+  const int floodMadeSinceKill = floodMade - floodMadeAtKill;
+  state.counters["empty_flood_made"] = floodMade;
+  state.counters["empty_flood_made_since_kill"] = floodMadeSinceKill;
   state.counters["reports_within_allowance"] = counts.reportsWithinAllowance.load();
   state.counters["claims_within_allowance"] = counts.claimsWithinAllowance.load();
   state.counters["claims"] = claims;
@@ -1605,9 +1668,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
   crowd.reset();
   placeCrowd.reset();
+  flood.reset();
 
   // What the honest player holds is as it was, after all of it and the kill.
   server.process().stop();
+  // The start again beside nothing, on a copy of what the kill left: told apart from the start beside the crowds'
+  // rush, which shares the cores with it.
+  if (isKilled) state.counters["restart_alone_s"] = startAloneOn(leftByKill.path);
   // Where the store's bytes lie, and what the rows of every account that the crowd can reach may hold at most, by
   // their shape: the raiders' and the tampered account's attacks, the defences of every named village, and the new
   // accounts that the networks of the place crowd and the honest player may make.
@@ -1662,16 +1729,21 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(chats >= chatsMeant / 2, fmt::format("{} chats of the {:.0f} meant", chats, chatsMeant));
     note(guesses > 0, "no guess answered");
     note(reportsBeforeKill > 0, "no raid reported before the kill");
-    note(raidersFightsBeforeKill > 0,
-         fmt::format("the server fought none of the raiders' reports or claims before the kill ({} fights, {} "
-                     "battles of the tampered account)",
-                     fightsBeforeKill, tamperedBeforeKill));
-    // The server fought at least half of what the raiders sent within its bounds, and they sent at least what the
-    // bounds let each of them have fought in a life of the server: after a kill the crowd's own newcomers end one
-    // another's connections on their way in, which a raider's may be, till the crowd is back.
-    note(2 * raidersFightsAll >= raidersFightsMeant,
-         fmt::format("the server fought {} of the raiders' logs, of the {} of theirs that its bounds let through",
-                     raidersFightsAll, raidersFightsMeant));
+    note(raidersReportsFoughtBeforeKill > 0 && raidersClaimsFoughtBeforeKill > 0,
+         fmt::format("the server fought {} of the raiders' reports and {} of their claims before the kill ({} fights, "
+                     "{} battles of the tampered account)",
+                     raidersReportsFoughtBeforeKill, raidersClaimsFoughtBeforeKill, fightsBeforeKill,
+                     tamperedBeforeKill));
+    // The server fought at least half of what the raiders sent within its bounds, of each kind, and they sent at least
+    // what the bounds let each of them have fought in a life of the server: after a kill the crowd's own newcomers end
+    // one another's connections on their way in, which a raider's may be, till the crowd is back. A server that
+    // fought every claim and no report, or the other way round, falls short of one.
+    note(2 * raidersReportsFought >= static_cast<std::uint64_t>(reportsWithinAllowance),
+         fmt::format("the server fought {} of the raiders' interim reports, of the {} that its bounds let through",
+                     raidersReportsFought, reportsWithinAllowance));
+    note(2 * raidersClaimsFought >= static_cast<std::uint64_t>(claimsWithinAllowance),
+         fmt::format("the server fought {} of the raiders' claims, of the {} that its bounds let through",
+                     raidersClaimsFought, claimsWithinAllowance));
     // Or, where the raiders' fights held the thread that such fights take for half of the time, as many as it let.
     note(isFightingAllItMay || static_cast<std::uint64_t>(reports) >= logsAllowed.reports * shape.reporters,
          fmt::format("{} reports, fewer than the {} that the bounds let the reporters have fought, and the fights held "
@@ -1705,6 +1777,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
          fmt::format("the place crowd held only {} places when the honest player came", placesLeastHeld));
     note(placeAddresses == 0 || placesTurnedAway > 0, "no member of the place crowd turned away");
     note(placeAddresses == 0 || placesRegistrationsRefused > 0, "no new account of the place crowd refused");
+    // Every crowd comes back at once to the server started again: the first entry after the start met their rush.
+    note(!isKilled || placeAddresses == 0 || placeRushed > 0,
+         "the place crowd made no connection to the server started again by the first entry's answer");
+    note(!isKilled || crowdRushed > 0,
+         "the crowd made no game connection to the server started again by the first entry's answer");
+    // The flood knocks on both servers.
+    note(floodMadeAtKill > 0, "the flood of empty connections made none");
+    note(!isKilled || floodMadeSinceKill > 0, "the flood of empty connections made none after the kill");
     return missed;
   };
   // An entry that failed or took past what a player waits is no entry measured, a crowd that fell short of an attack's

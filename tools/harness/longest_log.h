@@ -30,6 +30,22 @@ inline const Packet& longestCheck() {
   return check;
 }
 
+// A check with its blows padded by targets that nothing compares, until it unpacks to so many bytes or every blow
+// is padded: a fight that reads it goes through as for the check itself, and only its bytes grow.
+inline BattleCheckRequest paddedTo(BattleCheckRequest check, std::size_t bytes) {
+  constexpr int kFirstPadded = 12'000;  // Past every object of a village, and within what the wire names.
+  constexpr int kPaddedPerBlow = 20'000;
+  for (replayAction& entry : check.actions) {
+    if (entry.type != C2S_DAMAGE_TARGET) continue;
+    for (int target = kFirstPadded; target < kFirstPadded + kPaddedPerBlow; ++target) {
+      entry.targetsEffect[target] = {.x = 1, .y = 1, .hp = -1.0};
+      // Checked as it goes, so that the last blow padded stops where the bytes are reached.
+      if (target % 1'000 == 0 && encode(check).body.size() >= bytes) return check;
+    }
+  }
+  return check;
+}
+
 // As bytes on the wire.
 inline WireBytes longestCheckFrame() {
   WireBytes frame;

@@ -82,6 +82,8 @@ class FrameSplitter {
   bool broken() const { return broken_; }
   // The memory that it holds, for a limit on what many streams may hold together.
   std::size_t held() const { return buffer_.capacity(); }
+  // What it holds of frames under way: what has arrived and is not taken yet.
+  std::size_t pending() const { return buffer_.size() - consumed_; }
   // What may be fed without its growing.
   std::size_t spare() const { return buffer_.capacity() - (buffer_.size() - consumed_); }
 
