@@ -75,7 +75,7 @@ struct Standing {
 std::vector<Standing> standings(Exchange& exchange, auto&& scoreOf, auto&& madeUpScore) {
   std::vector<Standing> all;
   for (const int id : exchange.store().namedPlayers()) {
-    if (const Player* player = exchange.lookAt(id)) all.push_back(scoreOf(*player));
+    if (const std::optional<Summary> player = exchange.summaryAt(id)) all.push_back(scoreOf(id, *player));
   }
   for (const int id : clanRobots()) {
     if (const std::optional<Resident> robot = robotResident(id)) all.push_back(madeUpScore(*robot));
@@ -104,8 +104,8 @@ void onRichRank(Exchange& exchange) {
   const int now = exchange.now();
   const std::vector<Standing> ranking = standings(
       exchange,
-      [now](const Player& player) {
-        return Standing{player.id, player.profile.name, gemsSpentInWindow(player.activities, now)};
+      [now](int id, const Summary& player) {
+        return Standing{id, player.name, gemsSpentInWindow(player, now)};
       },
       [](const Resident& robot) {
         return Standing{robot.id, robot.name, 200 + madeUpFigure(robot.id, 15, 4000)};
@@ -175,16 +175,12 @@ void onVictoryReward(Exchange& exchange, const VictoryRewardRequest& request) {
   exchange.send(VictoryRewardReply{kVictoryRewardGranted, row->key});
 }
 
-int gatesOf(const Player& player) {
-  return static_cast<int>(std::ranges::count_if(player.stages, [](const Stage& stage) { return stage.stars > 0; }));
-}
-
 std::vector<Standing> expeditionStandings(Exchange& exchange) {
   const int activityBegin = windowOf(ACTIVITY_EXPEDITION, exchange.now()).value_or(ActivityWindow{}).beginTime;
   return standings(
       exchange,
-      [](const Player& player) {
-        return Standing{player.id, player.profile.name, gatesOf(player), player.activities.expeditionTime};
+      [](int id, const Summary& player) {
+        return Standing{id, player.name, player.gates, player.expeditionTime};
       },
       [activityBegin](const Resident& robot) {
         return Standing{robot.id, robot.name, 1 + madeUpFigure(robot.id, 19, 30),

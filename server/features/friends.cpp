@@ -149,7 +149,7 @@ void onSearch(Exchange& exchange, const SearchFriendRequest& request) {
   for (const int id : exchange.store().namedPlayers()) {
     if (found.size() == kMostFound) break;
     if (id == self(exchange)) continue;
-    if (const std::optional<Player> player = exchange.store().player(id)) look(id, player->profile.name);
+    if (const std::optional<Summary> player = exchange.summaryAt(id)) look(id, player->name);
   }
   for (const int id : clanRobots()) {
     if (found.size() == kMostFound) break;

@@ -74,13 +74,13 @@ class Populace {
     std::vector<Entrant> all;
     const int week = plunderWeek(exchange_.now());
     for (const int id : exchange_.store().namedPlayers()) {
-      const Player* player = exchange_.lookAt(id);
+      std::optional<Summary> player = exchange_.summaryAt(id);
       if (!player) continue;
       Entrant entrant{.id = id,
-                      .name = player->profile.name,
+                      .name = std::move(player->name),
                       .level = player->level,
                       .cups = player->cups,
-                      .power = exchange_.powerOf(id),
+                      .power = player->power,
                       .vipLevel = player->vipLevel,
                       .robGold = player->plunder.week == week ? player->plunder.gold : 0};
       all.push_back(withClan(entrant));
@@ -104,7 +104,7 @@ class Populace {
   std::vector<std::pair<int, int>> powers() {
     std::vector<std::pair<int, int>> all;
     for (const int id : exchange_.store().namedPlayers()) {
-      if (exchange_.lookAt(id)) all.emplace_back(id, exchange_.powerOf(id));
+      if (const std::optional<Summary> player = exchange_.summaryAt(id)) all.emplace_back(id, player->power);
     }
     std::ranges::copy(robotPowers(), std::back_inserter(all));
     return all;
@@ -121,7 +121,7 @@ class Populace {
   int cupsOf(int clanId) {
     int cups = 0;
     for (const int member : clans_.members(clanId)) {
-      if (const Player* player = exchange_.lookAt(member)) {
+      if (const std::optional<Summary> player = exchange_.summaryAt(member)) {
         cups += player->cups;
       } else if (const std::optional<Resident> robot = robotResident(member)) {
         cups += robot->cups;

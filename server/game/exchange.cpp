@@ -37,7 +37,7 @@ World::World(const ServerOptions& options)
 int World::letGoOfIdlePlayers() {
   std::vector<int> idle;
   for (const auto& [id, player] : players) {
-    if (!online.contains(id) && player.profile.name.empty()) idle.push_back(id);
+    if (!online.contains(id)) idle.push_back(id);
   }
   if (idle.empty()) return 0;
   // What only the timers changed goes to the store before the record goes, so that the one read again is the one let
@@ -101,6 +101,13 @@ const Player* Exchange::lookAt(int id) {
   return kept(id);
 }
 
+std::optional<Summary> Exchange::summaryAt(int id) {
+  if (const auto loan = loans_.find(id); loan != loans_.end()) return summaryOf(loan->second.working);
+  if (const auto found = world_.summaries.find(id); found != world_.summaries.end()) return found->second;
+  const Player* player = kept(id);
+  return player ? std::optional(summaryOf(*player)) : std::nullopt;
+}
+
 const Player* Exchange::kept(int id) {
   if (const auto found = world_.players.find(id); found != world_.players.end()) return &found->second;
   std::optional<Player> stored = store().player(id);
@@ -121,7 +128,11 @@ PowerRanking& Exchange::ranking() {
   if (!world_.powers) {
     PowerRanking made;
     for (const int id : store().namedPlayers()) {
-      if (const Player* player = kept(id)) made.set(id, server::powerOf(*player));
+      if (const auto found = world_.summaries.find(id); found != world_.summaries.end()) {
+        made.set(id, found->second.power);
+      } else if (const Player* player = kept(id)) {
+        made.set(id, server::powerOf(*player));
+      }
     }
     world_.powers = std::move(made);
   }
@@ -206,10 +217,13 @@ std::vector<Packet> Exchange::commit() {
       world_.unsaved.insert(id);
     }
     Player& player = world_.players[id] = std::move(loan.working);
-    if (world_.powers) {
-      const bool isNamed = !player.profile.name.empty() && !store().isDamaged(id);
-      world_.powers->set(id, isNamed ? std::optional(server::powerOf(player)) : std::nullopt);
+    const bool isNamed = !player.profile.name.empty() && !store().isDamaged(id);
+    if (isNamed) {
+      world_.summaries[id] = summaryOf(player);
+    } else {
+      world_.summaries.erase(id);
     }
+    if (world_.powers) world_.powers->set(id, isNamed ? std::optional(world_.summaries.at(id).power) : std::nullopt);
   }
   return std::move(answers_);
 }

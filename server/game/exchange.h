@@ -15,6 +15,7 @@
 #include "server/game/power_ranking.h"
 #include "server/net/loopback_peers.h"
 #include "server/options.h"
+#include "server/player/records.h"
 #include "server/refusal.h"
 #include "server/store/secrets.h"
 #include "server/store/store.h"
@@ -73,6 +74,8 @@ struct World {
   // Those that have been read. Their timers may have run further than in the store, where their ids are in `unsaved`.
   std::map<int, Player> players;
   std::set<int> unsaved;
+  // Of every named player as the store last kept it, whether or not its record is held.
+  std::map<int, Summary> summaries;
   // The named players by power, as their records were last kept: the place by power that every entry asks for is
   // found in it, and not by weighing every player. Made at the first look, and followed at each commit since.
   std::optional<PowerRanking> powers;
@@ -85,7 +88,7 @@ struct World {
 
   // Lets go of the players read that nobody is playing, written back first where their timers ran past the store, so
   // that what is held of them grows with those in play and not with every account that ever entered; one is read
-  // again when next asked for, as it would be after a start. The named are kept, as every ranking weighs them all.
+  // again when next asked for, as it would be after a start. Of the named, the rankings keep their summaries.
   // Returns how many were let go. Only between exchanges.
   int letGoOfIdlePlayers();
 };
@@ -121,6 +124,9 @@ class Exchange {
   // the lists that rank or count every player, which an entry asks for, and which would otherwise copy and compare
   // every player at each entry.
   const Player* lookAt(int id);
+  // What the walks over every named player read of one, as `lookAt` would find it, without holding its record where
+  // it was let go. Absent for an id of no player.
+  std::optional<Summary> summaryAt(int id);
   // The power of one that `lookAt` finds.
   int powerOf(int id);
   // Of the named players, as this exchange has them: the power of one, absent for anybody else, how many of them

@@ -116,6 +116,31 @@ VillageRecord villageOf(const Player& player) {
   return village;
 }
 
+Summary summaryOf(const Player& player) {
+  return {.name = player.profile.name,
+          .level = player.level,
+          .cups = player.cups,
+          .power = powerOf(player),
+          .vipLevel = player.vipLevel,
+          .plunder = player.plunder,
+          .gemsSpent = player.activities.gemsSpent,
+          .gemsWindowDay = player.activities.gemsWindowDay,
+          .windowGemsSpent = player.activities.windowGemsSpent,
+          .gates = gatesOf(player),
+          .expeditionTime = player.activities.expeditionTime};
+}
+
+int gemsSpentInWindow(const Summary& summary, std::int64_t now) {
+  const ActivityProgress spent{.gemsSpent = summary.gemsSpent,
+                               .gemsWindowDay = summary.gemsWindowDay,
+                               .windowGemsSpent = summary.windowGemsSpent};
+  return gemsSpentInWindow(spent, now);
+}
+
+int gatesOf(const Player& player) {
+  return static_cast<int>(std::ranges::count_if(player.stages, [](const Stage& stage) { return stage.stars > 0; }));
+}
+
 int powerOf(const Player& player) {
   int hitPoints = fullHpOf(ownHero(player));
   for (const Building& building : player.buildings) {

@@ -136,7 +136,7 @@ void Store::findDamagedPlayers() {
       if (!record.player) {
         noteDamaged(record.id, record.flaw);
       } else if (record.isNamed) {
-        readAtStart_.emplace(record.id, std::move(*record.player));
+        readAtStart_.emplace(record.id, summaryOf(*record.player));
       }
     }
     batch.clear();
@@ -170,7 +170,6 @@ int Store::nextPlayerId() { return integers(database_.query("SELECT max(id) FROM
 
 std::optional<Player> Store::player(int id) {
   if (isDamaged(id)) return std::nullopt;
-  if (auto read = readAtStart_.extract(id)) return std::move(read.mapped());
   Rows rows = database_.query("SELECT state FROM players WHERE id = ?", id);
   if (!rows.next()) return std::nullopt;
   try {
@@ -179,6 +178,11 @@ std::optional<Player> Store::player(int id) {
     noteDamaged(id, error.what());
     return std::nullopt;
   }
+}
+
+std::optional<Summary> Store::summaryReadAtStart(int id) {
+  if (auto read = readAtStart_.extract(id)) return std::move(read.mapped());
+  return std::nullopt;
 }
 
 // Names are compared by their canonical form, so that one name typed with its accents as characters of their own, or

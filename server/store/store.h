@@ -9,6 +9,7 @@
 
 #include "server/player/player.h"
 #include "server/player/raid.h"
+#include "server/player/records.h"
 #include "server/store/database.h"
 
 namespace stockade::server {
@@ -37,10 +38,12 @@ class Store {
   void save(const Account& account);
 
   int nextPlayerId();
-  // Absent for a damaged record too, which is then never written over. A named record read whole by the check at the
-  // start is handed over as it was read the first time it is asked for, unless it has been written since.
+  // Absent for a damaged record too, which is then never written over.
   std::optional<Player> player(int id);
-  // Lets go of the records read at the start that nobody has asked for.
+  // The summary of a named record as the check at the start read it, handed over once, unless the record has been
+  // written since.
+  std::optional<Summary> summaryReadAtStart(int id);
+  // Lets go of the summaries read at the start that nobody has asked for.
   void forgetReadAtStart() { readAtStart_.clear(); }
   bool isDamaged(int playerId) const { return damaged_.contains(playerId); }
   std::optional<int> playerNamed(const std::string& name);
@@ -88,9 +91,9 @@ class Store {
 
   Database database_;
   std::set<int> damaged_;
-  // Parsing a record is most of what a start costs, and every named one is asked for once before anybody is served:
-  // the check parses each once, and keeps the named ones for that.
-  std::map<int, Player> readAtStart_;
+  // Parsing a record is most of what a start costs, and the summary of every named one is asked for once before
+  // anybody is served: the check parses each once, and keeps the summaries of the named for that, not their records.
+  std::map<int, Summary> readAtStart_;
 };
 
 }  // namespace stockade::server

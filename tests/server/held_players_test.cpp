@@ -1,13 +1,21 @@
 // The game holds the records of the players in play, not of every account that ever entered: rogue clients on raw
-// sockets that make accounts by channel logins, enter once and go.
+// sockets that make accounts by channel logins, enter once and go, or name themselves before they go. The rankings,
+// the standings and the searches weigh every named player by a summary of each.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "foundation/constants/units.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
+#include "protocol/friends/friend_packets.h"
 #include "server/player/player.h"
+#include "server/player/plunder.h"
+#include "server/world/presets.h"
+#include "session/battle/battle_start.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
 
@@ -35,13 +43,23 @@ class HeldPlayers : public ServedGame {
     return entered && entered->result == FLAG_ENTER_SUCC ? playerId : 0;
   }
 
+  // A later login of a channel's player, into the role that it has.
+  int enterAgain(RawClient& client, const std::string& name) {
+    client.send(LoginRequest{.account = name, .platform = kChannel, .session = "token of " + name});
+    client.send(GetRoleRequest{});
+    const int playerId = client.await<GetRoleReply>().value_or(GetRoleReply{}).playerId;
+    client.send(EnterRequest{playerId});
+    const auto entered = client.await<EnterReply>();
+    return entered && entered->result == FLAG_ENTER_SUCC ? playerId : 0;
+  }
+
   void awaitGone() {
     for (int turn = 0; turn < 1000 && server->connections() > 0; ++turn) server->poll(1);
   }
 };
 
 // Those who went are let go within a second and read again as they were let go, timers and all, before and after a
-// restart; the online and the named, whom every ranking weighs, stay held.
+// restart; only the online stay held, the named as well as the nameless.
 TEST_F(HeldPlayers, ThoseWhoWentAreLetGoAndReadAgainAsTheyWere) {
   server->addAccount("ann", "secret", Preset::kStarter, "Ann");
   const std::size_t heldBefore = server->playersHeld();
@@ -61,12 +79,128 @@ TEST_F(HeldPlayers, ThoseWhoWentAreLetGoAndReadAgainAsTheyWere) {
   }
   EXPECT_GE(server->playersHeld(), heldBefore + kVisitors);
   server->poll();
-  EXPECT_EQ(server->playersHeld(), heldBefore + 1);
+  EXPECT_EQ(server->playersHeld(), 1u);
   for (const auto& [account, player] : asLetGo) EXPECT_EQ(server->player(account), player) << account;
 
   staying = RawClient();
   restartServer();
   for (const auto& [account, player] : asLetGo) EXPECT_EQ(server->player(account), player) << account;
+}
+
+// The walks over the named players, each asked as a client asks it, with its whole answer: the rankings and standings,
+// which weigh every one by its summary, and then the friends' suggestions and search, which also read the records of
+// the few that they answer with.
+std::vector<Packet> ask(RawClient& client, bool withFriends) {
+  constexpr std::pair<PacketId, PacketId> kRankings[] = {
+      {C2S_GET_PLAYER_RANK, S2C_GET_PLAYER_RANK},
+      {C2S_GET_SWORD_RANK, S2C_GET_SWORD_RANK},
+      {C2S_GET_ROB_RANK, S2C_GET_ROB_RANK},
+      {C2S_GET_CLAN_RANK, S2C_GET_CLAN_RANK},
+      {C2S_GET_RICH_RANK, S2C_GET_RICH_RANK},
+      {C2S_EXPEDITONARY_PLAYERS_RANK, S2C_EXPEDITONARY_PLAYERS_RANK},
+      {C2S_GET_SWORD_ACTIVITY_RANK, S2C_GET_SWORD_ACTIVITY_RANK},
+  };
+  std::vector<Packet> answers;
+  for (const auto& [asked, answered] : kRankings) {
+    client.send(Packet{asked, {}});
+    answers.push_back(client.await(answered).value_or(Packet{}));
+  }
+  if (!withFriends) return answers;
+  client.send(Packet{C2S_GET_RECOMMEND_FRIENDS, {}});
+  answers.push_back(client.await(S2C_GET_RECOMMEND_FRIENDS).value_or(Packet{}));
+  client.send(SearchFriendRequest{"chief"});
+  answers.push_back(client.await(S2C_SEARCH_FRIEND).value_or(Packet{}));
+  return answers;
+}
+
+// The named who went are let go as well, and every walk over the named answers as it did while all were held, reading
+// none of their records; a change to one let go shows in each, as a restart reads it from the store.
+TEST_F(HeldPlayers, TheNamedAreLetGoAndEveryRankingAnswersAsWhileTheyWereHeld) {
+  constexpr int kChiefs = 6;
+  for (int chief = 0; chief < kChiefs; ++chief) {
+    const std::string account = fmt::format("chief{}", chief);
+    server->addAccount(account, "secret", chief % 2 == 0 ? Preset::kLate : Preset::kStarter,
+                       fmt::format("Chief {}", chief));
+    server->edit(account, [&](Player& player) {
+      player.cups = 400 + 170 * chief;
+      player.vipLevel = chief % 3;
+      player.activities.gemsSpent = 1000 * chief;
+      player.activities.expeditionTime = 5000 - chief;
+      player.stages.resize(chief, Stage{.stars = 2});
+      notePlunder(player, 900 * (kChiefs - chief), static_cast<int>(game.clock.now()));
+    });
+  }
+  RawClient observer = connect();
+  ASSERT_NE(enterByChannel(observer, "observer"), 0);
+  const std::vector<Packet> whileHeld = ask(observer, true);
+
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 1u);
+  const std::vector<Packet> rankings = ask(observer, false);
+  EXPECT_EQ(server->playersHeld(), 1u) << "a ranking read the records of the named";
+  std::vector<Packet> letGo = ask(observer, true);
+  EXPECT_EQ(letGo, whileHeld);
+  letGo.resize(rankings.size());
+  EXPECT_EQ(rankings, letGo);
+
+  // One let go climbs every ranking; its summary follows the change.
+  const std::vector<Building> late = server->player("chief0").buildings;
+  server->edit("chief1", [&](Player& player) {
+    int id = std::ranges::max(player.buildings, {}, &Building::id).id;
+    for (Building building : late) {
+      building.id = ++id;
+      player.buildings.push_back(building);
+    }
+    player.cups = 9000;
+    player.activities.gemsSpent = 90'000;
+    player.stages.resize(40, Stage{.stars = 3});
+    notePlunder(player, 90'000, static_cast<int>(game.clock.now()));
+  });
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 1u);
+  const std::vector<Packet> changed = ask(observer, true);
+  for (std::size_t walk = 0; walk < changed.size(); ++walk) {
+    // The clans' ranking, the nameless observer's own place by power and the suggestions do not show what changed.
+    if (walk != 3 && walk != 6 && walk != 7) {
+      EXPECT_NE(changed[walk], whileHeld[walk]) << walk;
+    }
+  }
+  observer = RawClient();
+  restartServer();
+  RawClient again = connect();
+  ASSERT_NE(enterAgain(again, "observer"), 0);
+  EXPECT_EQ(ask(again, true), changed);
+}
+
+// A crowd that names each account it makes and goes leaves none of its records held.
+TEST_F(HeldPlayers, ACrowdThatNamesItselfAndGoesIsLetGo) {
+  constexpr int kNamers = 30;
+  for (int namer = 0; namer < kNamers; ++namer) {
+    RawClient client = connect();
+    ASSERT_NE(enterByChannel(client, fmt::format("namer{:02}", namer)), 0) << namer;
+    client.send(GiveNameRequest{
+        .name = fmt::format("Namer{}{}", static_cast<char>('a' + namer / 26), static_cast<char>('a' + namer % 26)),
+        .sex = 1});
+    ASSERT_EQ(client.await<GiveNameReply>().value_or(GiveNameReply{}).result, FLAG_GIVE_NAME_SUCC) << namer;
+  }
+  awaitGone();
+  game.clock.advance(1.5);
+  server->poll();
+  EXPECT_EQ(server->playersHeld(), 0u);
+  EXPECT_EQ(server->player(channelAccount("namer07")).profile.name, "Namerah");
+}
+
+// The search for an opponent draws from the named, and reads again the record of the one that it offers.
+TEST_F(HeldPlayers, ASearchOffersANamedPlayerWhoseRecordWasLetGo) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 1u);
+  send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
 }
 
 }  // namespace

@@ -40,10 +40,12 @@
 #include "platform/net/frames.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
+#include "protocol/friends/friend_packets.h"
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
@@ -682,6 +684,9 @@ struct VisitorCounts {
   std::atomic<int> failed = 0;  // Logins, roles or entries that were not answered as they are for a new player.
 };
 
+// Whether each visitor names its chief before it goes, as every ranking then weighs it.
+enum class Naming { kNone, kEach };
+
 // Channels' players that each make an account by a first login, enter its new role once and go: on a thread for each
 // of so many addresses, two to a network, each address making as many as its hour allows, one at a time.
 class OnceVisitors {
@@ -689,13 +694,22 @@ class OnceVisitors {
   static constexpr int kAddresses = 50;
   static constexpr int kPerAddress = server::NewAccountsBySource::kPerAddress;
 
-  OnceVisitors(int port, VisitorCounts& counts) : port_(port), counts_(counts) {
+  OnceVisitors(int port, VisitorCounts& counts, Naming naming) : port_(port), counts_(counts), naming_(naming) {
     for (int address = 0; address < kAddresses; ++address) threads_.emplace_back([this, address] { visit(address); });
   }
 
   // 127.0.N.1 and 127.0.N.2 for network N.
   static std::uint32_t hostOf(int address) {
     return 0x7F000000U | static_cast<std::uint32_t>(address / 2 + 1) << 8 | static_cast<std::uint32_t>(address % 2 + 1);
+  }
+
+  // Of letters alone, one for each visitor.
+  static std::string chiefOf(int address, int visitor) {
+    std::string name = "Once";
+    for (int digits = address * kPerAddress + visitor, place = 0; place < 4; ++place, digits /= 26) {
+      name += static_cast<char>('a' + digits % 26);
+    }
+    return name;
   }
 
  private:
@@ -713,7 +727,13 @@ class OnceVisitors {
         const auto entered = made && made->result == FLAG_CREATE_PLAYER_SUCC
                                  ? client.ask<EnterReply>(EnterRequest{made->playerId}, deadline)
                                  : std::nullopt;
-        ++(entered && entered->result == FLAG_ENTER_SUCC ? counts_.entered : counts_.failed);
+        const auto named =
+            naming_ == Naming::kEach && entered && entered->result == FLAG_ENTER_SUCC
+                ? client.ask<GiveNameReply>(GiveNameRequest{.name = chiefOf(address, visitor), .sex = 1}, deadline)
+                : std::nullopt;
+        const bool isDone = entered && entered->result == FLAG_ENTER_SUCC &&
+                            (naming_ == Naming::kNone || (named && named->result == FLAG_GIVE_NAME_SUCC));
+        ++(isDone ? counts_.entered : counts_.failed);
       } catch (const std::exception&) {
         ++counts_.failed;
       }
@@ -722,6 +742,7 @@ class OnceVisitors {
 
   int port_;
   VisitorCounts& counts_;
+  Naming naming_;
   std::vector<std::jthread> threads_;
 };
 
@@ -730,8 +751,10 @@ class OnceVisitors {
 // memory before they come, once half of them have entered and once all have and a few seconds have gone by, with the
 // entries made. It fails where they were not made and entered, where the second half grew what the server allocated as
 // the first did, where all of them left more allocated than the bound of what a connection's buffers may hold, or
-// where the veteran's holdings, or the accounts that entered, were not as they were after a kill.
-void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
+// where the veteran's holdings, or the accounts that entered, were not as they were after a kill. Where each names its
+// chief, every ranking weighs all of them after: the start after the kill is timed, and it fails where a sample of them
+// does not find another by its name.
+void accountsThatEnterOnce(benchmark::State& state, Naming naming) {
   raiseDescriptorLimit();
   ShieldedVeteran veteran;
   StepWindow steps;
@@ -768,8 +791,8 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
     allocatedBefore = allocatedMiB();
     tally.mostAllocated.store(0);
     const ServerCosts costs(server);
-    ForkedCrowd<VisitorCounts> crowd(true,
-                                     [&](VisitorCounts& counts) { OnceVisitors visitors(server.port(), counts); });
+    ForkedCrowd<VisitorCounts> crowd(
+        true, [&](VisitorCounts& counts) { OnceVisitors visitors(server.port(), counts, naming); });
     const auto start = Clock::now();
     const auto doneWith = [&] { return crowd.counts().entered + crowd.counts().failed; };
     const auto end = start + std::chrono::minutes(5);
@@ -807,8 +830,11 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
   state.counters["tick_most_ms"] = steps.mostsSinceLast()[static_cast<std::size_t>(server::Step::kTick)];
   std::vector<std::string> failures;
   if (entered < kVisitors * 95 / 100) {
-    failures.push_back(fmt::format("{} of {} channels' players made an account and entered", entered, kVisitors));
+    failures.push_back(fmt::format("{} of {} channels' players made an account and entered{}", entered, kVisitors,
+                                   naming == Naming::kEach ? " and named it" : ""));
   }
+  // What each of the second half left allocated: a named one keeps its summary, some 0.2 KiB.
+  state.counters["second_half_KiB_each"] = (allocatedAfter - allocatedAtHalf) * 1024 / (kVisitors / 2.0);
   if (allocatedBefore == 0) failures.emplace_back("the server counted none of its allocator's bytes");
   // A player read is some 10 KiB, so the second half held would grow what the server allocated by 50 MiB, and all of
   // them by 100; what each account's spending of the loop's time keeps for a minute, some 0.7 KiB, it may keep.
@@ -832,7 +858,11 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
   server.process().signal(SIGKILL);
   server.process().stop();
   if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) failures.push_back(changed);
+  const auto restarted = Clock::now();
   server.restart();
+  state.counters["start_after_kill_s"] = secondsSince(restarted);
+  // What the start read of them: the summaries of the named, not their records.
+  state.counters["start_high_water_MiB"] = memoryMiBOf(server.process().id(), "VmHWM:");
   int again = 0;
   for (int address = 0; address < OnceVisitors::kAddresses; address += 7) {
     const std::string name = fmt::format("once{:02}x{:03}", address, OnceVisitors::kPerAddress - 1);
@@ -847,11 +877,23 @@ void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) {
                            : std::nullopt;
     again += enter && enter->result == FLAG_ENTER_SUCC;
     if (!enter || enter->result != FLAG_ENTER_SUCC) failures.push_back(fmt::format("{} did not enter again", name));
+    if (naming == Naming::kNone || !enter || enter->result != FLAG_ENTER_SUCC) continue;
+    const std::string other = OnceVisitors::chiefOf((address + 1) % OnceVisitors::kAddresses, 0);
+    const auto found = client.ask<SearchFriendReply>(SearchFriendRequest{other}, deadline);
+    if (!found || found->players.size() != 1) failures.push_back(fmt::format("{} did not find {}", name, other));
   }
   state.counters["entered_again"] = again;
-  failWithFigures(state, failures, "accounts that enter once");
+  failWithFigures(state, failures,
+                  naming == Naming::kEach ? "accounts that name themselves once" : "accounts that enter once");
 }
+
+void BM_MemoryBesideAccountsThatEnterOnce(benchmark::State& state) { accountsThatEnterOnce(state, Naming::kNone); }
 BENCHMARK(BM_MemoryBesideAccountsThatEnterOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_MemoryBesideAccountsThatNameThemselvesOnce(benchmark::State& state) {
+  accountsThatEnterOnce(state, Naming::kEach);
+}
+BENCHMARK(BM_MemoryBesideAccountsThatNameThemselvesOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Takes all that has arrived, as a client reads all that it is sent: one look takes a piece of it, and the world's
 // chat beside the crowd sends each player in the game more than a piece at each of its turns, which the server would
