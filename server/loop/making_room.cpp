@@ -1,5 +1,6 @@
 // The loop's taking of new connections, and the making of room for them by where they come from.
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <limits>
@@ -13,7 +14,13 @@
 namespace stockade::server {
 namespace {
 
-constexpr int kAcceptsPerTurn = 64;
+// The loop takes the whole listening queue each turn as it stood when the turn began, and what comes meanwhile for so
+// long: the queue is one for every source, so a connection of a player within its share waits there behind whatever a
+// flood has brought before it, however fast that connects, and a count a turn would keep it there for as many turns as
+// the flood is counts deep. Each connection costs an accept, a look at its source and, for a flood's, a close; the
+// system's bound on the queue bounds the turn's taking, and the time keeps a flood that connects as fast as the loop
+// takes from holding the turn.
+constexpr std::chrono::milliseconds kTakingEachTurn{4};
 
 // Newcomers whose places would come from players in the game, where no empty connection could make way, are taken past
 // the places, so many at most: a player is ended only for one that has asked for something, and one that closes or
@@ -24,6 +31,12 @@ std::size_t mostOnCredit(std::size_t places) { return std::max<std::size_t>(1, s
 bool hasClosed(int descriptor) {
   pollfd peer{.fd = descriptor, .events = POLLRDHUP};
   return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Whether the peer of the descriptor has closed its end having sent nothing.
+bool hasClosedSilent(int descriptor) {
+  char first = 0;
+  return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
@@ -41,15 +54,18 @@ constexpr std::chrono::seconds kTellMadeWayEvery{10};
 
 }  // namespace
 
-// So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
-// that comes back as soon as it is ended cannot end a newcomer before it has said a word.
+// The queue whole, and what comes while the turn's time for it lasts (`kTakingEachTurn`), each of which is read before the next are
+// taken, and none of which makes way for another: a crowd that comes back as soon as it is ended cannot end a newcomer
+// before it has said a word.
 void GameLoop::acceptClients() {
   tellMadeWay(false);
   if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
   // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
   std::vector<Address> allHadNoChance;
-  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+  const std::size_t inQueue = listener_->queued();
+  const auto until = std::chrono::steady_clock::now() + kTakingEachTurn;
+  for (std::size_t taken = 0; taken < inQueue || std::chrono::steady_clock::now() < until; ++taken) {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {
@@ -65,9 +81,12 @@ void GameLoop::acceptClients() {
     addStep(Step::kQueued, queued);
     if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
     // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
-    // gone: it takes no place of anyone's.
+    // gone: it takes no place of anyone's, and is closed at once, never watched nor read. Where the server has room,
+    // only one that sent nothing before its close, which nothing could answer.
     Room room = Room::kMade;
-    if (live_ >= mostConnections_) {
+    if (live_ < mostConnections_) {
+      room = hasClosedSilent(connection->descriptor()) ? Room::kNone : Room::kMade;
+    } else {
       room = hasClosed(connection->descriptor())
                  ? Room::kNone
                  : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_));

@@ -344,6 +344,34 @@ TEST_F(FullServer, NotesHowLongANewConnectionWaitedToBeTakenAndItsLoginToBeRead)
   server->takeRefusals();
 }
 
+// A flood of connections that close as soon as they are made, from many networks, fills the listening queue ahead of
+// a player's login: the loop's next turn takes the queue whole, the player's with it, where a count a turn left it
+// behind the flood for turns. The flood takes no place from anyone.
+TEST_F(FullServer, TakesTheWholeListeningQueueInATurnBesideAFloodThatClosesAtOnce) {
+  settle();
+  constexpr std::uint32_t kFloodNetworks = 0x7F020000;  // 127.2.0.0/16, 16 networks of 8 addresses.
+  constexpr int kFlood = 400;
+  for (int flood = 0; flood < kFlood; ++flood) {
+    RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
+  }
+  RawClient honest = from(kHonestHost);
+  honest.send(LoginRequest{"annabel", "secret"});
+  auto& queued = stepTimes().of(Step::kQueued);
+  const auto takenBefore = queued.count.load();
+  server->poll(0);
+  EXPECT_GE(queued.count - takenBefore, kFlood + 1);
+  ASSERT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(isServed(honest));
+  settle();
+  std::vector<RawClient> players;
+  int entered = 0;
+  for (int member = 0; member + 1 < kPlaces; ++member) {
+    entered += enters(players.emplace_back(from(kOtherNetwork + 1)), fmt::format("crowd{:02}", member));
+  }
+  EXPECT_EQ(entered, kPlaces - 1);
+  server->takeRefusals();
+}
+
 // New accounts an hour count by address and by network: one client that makes all it may leaves its neighbours theirs,
 // and a network whose addresses have made all that it may leaves every other network its own.
 TEST_F(FullServer, EachSourceMakesNewAccountsOfItsOwnAllowance) {
