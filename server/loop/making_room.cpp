@@ -54,15 +54,21 @@ constexpr std::chrono::seconds kTellMadeWayEvery{10};
 
 }  // namespace
 
-// The queue whole, and what comes while the turn's time for it lasts (`kTakingEachTurn`), each of which is read before the next are
-// taken, and none of which makes way for another: a crowd that comes back as soon as it is ended cannot end a newcomer
-// before it has said a word.
+// The queue whole, and what comes while the turn's time for it lasts (`kTakingEachTurn`), each of which is read before
+// the next turn's are taken, and none of which makes way for another: a crowd that comes back as soon as it is ended
+// cannot end a newcomer before it has said a word. Newcomers that this turn has taken on credit until none is left are
+// not read yet, so the next one whose place would come from a player in the game waits for the next turn, with the
+// rest of the queue behind it, rather than end the player: most of a flood's close as soon as they are made, and the
+// turn's reading tells which, their credit coming back.
 void GameLoop::acceptClients() {
   tellMadeWay(false);
-  if (!listener_ || !isListenerReady_) return;
+  if (!listener_) return;
   const std::uint64_t takenBefore = lastClientId_;
+  const std::size_t onCreditBefore = onCredit_;
   // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
   std::vector<Address> allHadNoChance;
+  if (heldOver_ && !take(*std::exchange(heldOver_, std::nullopt), takenBefore, allHadNoChance, false)) return;
+  if (!isListenerReady_) return;
   const std::size_t inQueue = listener_->queued();
   const auto until = std::chrono::steady_clock::now() + kTakingEachTurn;
   for (std::size_t taken = 0; taken < inQueue || std::chrono::steady_clock::now() < until; ++taken) {
@@ -74,42 +80,53 @@ void GameLoop::acceptClients() {
       }
       return;
     }
-    const LoopbackEnds ends = endsOf(connection->descriptor());
-    const Source source = sourceOf(ends.client);
-    const auto queued = connection->sinceLastCame();
-    const bool isWithinShare = places_.isWithinItsShare(source, mostConnections_);
-    addStep(Step::kQueued, queued);
-    if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
-    // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
-    // gone: it takes no place of anyone's, and is closed at once, never watched nor read. Where the server has room,
-    // only one that sent nothing before its close, which nothing could answer.
-    Room room = Room::kMade;
-    if (live_ < mostConnections_) {
-      room = hasClosedSilent(connection->descriptor()) ? Room::kNone : Room::kMade;
-    } else {
-      room = hasClosed(connection->descriptor())
-                 ? Room::kNone
-                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_));
-    }
-    if (room == Room::kNone) {
-      ++madeWay_.turnedAway;
-      continue;
-    }
-    Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
-    byId_.emplace(client.id, std::prev(clients_.end()));
-    client.connection.countIn(held_);
-    client.login.ends = ends;
-    client.source = source;
-    client.cameAt = std::chrono::steady_clock::now() - queued;
-    client.cameWithinShare = isWithinShare;
-    client.isOnCredit = room == Room::kOnCredit;
-    onCredit_ += client.isOnCredit ? 1 : 0;
-    places_.take(source);
-    ++live_;
-    watch(client);
-    markReady(client);
+    if (!take(std::move(*connection), takenBefore, allHadNoChance, onCredit_ > onCreditBefore)) return;
   }
   hasBacklog_ = true;  // More may wait.
+}
+
+bool GameLoop::take(Connection connection, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
+                    bool mayWait) {
+  const LoopbackEnds ends = endsOf(connection.descriptor());
+  const Source source = sourceOf(ends.client);
+  // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
+  // gone: it takes no place of anyone's, and is closed at once, never watched nor read. Where the server has room,
+  // only one that sent nothing before its close, which nothing could answer.
+  Room room = Room::kMade;
+  if (live_ < mostConnections_) {
+    room = hasClosedSilent(connection.descriptor()) ? Room::kNone : Room::kMade;
+  } else {
+    room = hasClosed(connection.descriptor())
+               ? Room::kNone
+               : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_), mayWait);
+  }
+  if (room == Room::kLater) {
+    heldOver_.emplace(std::move(connection));
+    hasBacklog_ = true;
+    return false;
+  }
+  const auto queued = connection.sinceLastCame();
+  const bool isWithinShare = places_.isWithinItsShare(source, mostConnections_);
+  addStep(Step::kQueued, queued);
+  if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
+  if (room == Room::kNone) {
+    ++madeWay_.turnedAway;
+    return true;
+  }
+  Client& client = clients_.emplace_back(std::move(connection), ++lastClientId_, netClock_());
+  byId_.emplace(client.id, std::prev(clients_.end()));
+  client.connection.countIn(held_);
+  client.login.ends = ends;
+  client.source = source;
+  client.cameAt = std::chrono::steady_clock::now() - queued;
+  client.cameWithinShare = isWithinShare;
+  client.isOnCredit = room == Room::kOnCredit;
+  onCredit_ += client.isOnCredit ? 1 : 0;
+  places_.take(source);
+  ++live_;
+  watch(client);
+  markReady(client);
+  return true;
 }
 
 // Ends a connection, taken before this turn's, to make way for a newcomer. First one of its own address whose peer has
@@ -121,7 +138,7 @@ void GameLoop::acceptClients() {
 // is taken on credit, and the player makes way only once it asks, so that connections opened and closed at once from
 // many networks end nobody who plays.
 GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore,
-                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit) {
+                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit, bool mayWait) {
   const bool hadNoChance = std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end();
   if (Client* gone = hadNoChance ? nullptr : closedOf(newcomer, takenBefore)) {
     endConnection(*gone);
@@ -136,6 +153,8 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
         yielding = empty;
       } else if (mayTakeOnCredit) {
         return Room::kOnCredit;
+      } else if (mayWait) {
+        return Room::kLater;
       }
     }
     if (yielding) {
@@ -164,7 +183,7 @@ void GameLoop::settleCredit(Client& client) {
   // Whose place it takes is told by what its source holds without it, as for a newcomer.
   places_.letGo(client.source);
   std::vector<Address> allHadNoChance;
-  const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
+  const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false, false);
   places_.take(client.source);
   if (room == Room::kNone) {
     ++madeWay_.turnedAway;
