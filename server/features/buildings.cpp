@@ -1,6 +1,7 @@
 // Works on the map, moving, selling, boosting and collecting. The client has already done each, and reads no answer.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "config/formulas/vip_savings.h"
@@ -18,9 +19,6 @@
 
 namespace stockade::server {
 namespace {
-
-// The client's simulation takes 12 ticks of a tenth of a second for each real second.
-constexpr double kClientPace = 1.2;
 
 Building& namedBy(Exchange& exchange, const auto& request) {
   Building& building = buildingOf(exchange.player(), request.id);
@@ -149,6 +147,7 @@ void onBoost(Exchange& exchange, const BoostRequest& request) {
   refuseUnless(building.boostLeft <= leftAtClientsEnd, "it is boosted");
   pay(exchange.player(), {COST_GEMS, building.row().boost_cost});
   building.boostLeft = building.row().boost_time;
+  building.tellClientOfBoost();
 }
 
 // What the client has made since the last collect, and the seconds that it carries toward the next unit.
@@ -163,17 +162,23 @@ struct ClientYield {
 // middle falls in the boost was boosted. So a boost that began just before a collect has sped none of the client's
 // seconds, or only its last. They are counted back from the collect rather than on from the village because the client
 // starts counting only once its village has loaded, which may take a while after the server sent it; a second that so
-// lies before the village is the village's first.
+// lies before the village is the village's first. `shift` moves the boost so many of the client's seconds earlier, or
+// later where it is below 0.
 struct ClientSeconds {
   const Building& collector;
   int perHour = 0;
   int room = 0;
+  int shift = 0;
 
   bool isBoosted(int second, int count) const {
     const Yield& yield = collector.yield;
     const double elapsed = yield.plainSeconds + yield.boostedSeconds;
+    // A boost heard of with the collect has had no time yet, but may have sped the client's last seconds.
+    const bool isRunning = collector.isBoostedOnClient();
+    if (yield.boostedSeconds <= 0 && !isRunning) return false;
+    const double began = (yield.boostedSeconds > 0 ? yield.boostBegan : elapsed) - shift / kClientPace;
     const double middle = std::max(elapsed - (count - second + 0.5) / kClientPace, 0.0);
-    return middle >= yield.boostBegan && middle < yield.boostBegan + yield.boostedSeconds;
+    return middle >= began && (isRunning || middle < began + yield.boostedSeconds);
   }
 
   // What `count` seconds make from the time that the client carried, and the seconds that the units took.
@@ -190,11 +195,43 @@ struct ClientSeconds {
   }
 };
 
+// The counts of the client's seconds that the seconds it named allow, fewest first.
+struct CountsNamed {
+  int believed = 0;  // The seconds named, as far as the clock allows them.
+  int fewest = 0;
+  int most = 0;
+};
+
+// What the client's seconds made with its boost placed as `client` places it: the first count that names the
+// seconds, or else fills the collector, and without one the last that names fewer. Where `claimed` is given, only a
+// count that names the seconds or fills the collector and makes those units.
+std::optional<ClientYield> countedOnClient(const ClientSeconds& client, const CountsNamed& counts,
+                                           std::optional<int> claimed) {
+  std::optional<ClientYield> found;
+  for (int count = counts.fewest; count <= counts.most; ++count) {
+    const auto [made, reported] = client.counted(count);
+    if (reported > counts.believed) break;
+    const bool isFull = made.units >= client.room;
+    if (!claimed) found = made;
+    if (reported == counts.believed || isFull) {
+      if (!claimed || made.units == *claimed) return made;
+      if (isFull) break;
+    }
+  }
+  return found;
+}
+
+// The client's seconds of which the server's clock may misplace where a boost began: the boost and the collect reach
+// the server a little after they were sent, and a client that fell behind counts the seconds that it owes in one frame.
+constexpr int kBoostMisplaced = 2;
+
 // The client names the seconds of the units made, to the nearest whole one. Where a unit takes a second or more, those
 // seconds tell the count of units, and where it takes half a second or less, the count of the client's seconds. Between
 // the two, two counts a second apart can still name the same second with a unit between them, and the server books the
-// smaller. The client may run faster than the server, but not further.
-ClientYield producedOnClient(const Building& collector, int seconds) {
+// smaller. The client may run faster than the server, but not further. Where a boost began among the seconds, the
+// units that the client says it made are booked if its seconds make them with the boost's beginning placed up to
+// `kBoostMisplaced` of them off the clock's.
+ClientYield producedOnClient(const Building& collector, int seconds, std::optional<int> claimed) {
   // The nearest whole second lies up to half a second above the spent ones.
   constexpr double kRoundedUp = 0.5;
   const Yield& yield = collector.yield;
@@ -206,17 +243,20 @@ ClientYield producedOnClient(const Building& collector, int seconds) {
       static_cast<int>(std::min<double>(seconds, std::floor(elapsed * kClientPace + 1 + plainUnitTime + kRoundedUp)));
 
   // The units take at most the seconds counted and what was carried, and leave less than one unit's time unspent.
-  const ClientSeconds client{collector, perHour, yieldCapacityOf(collector) - yield.told};
-  const int fewest = std::max(static_cast<int>(believed - yield.clientUnspent), 1);
-  const int most = believed + static_cast<int>(std::ceil(plainUnitTime)) + 1;
-  ClientYield found{0, yield.clientUnspent};
-  for (int count = fewest; count <= most; ++count) {
-    const auto [made, reported] = client.counted(count);
-    if (reported > believed) break;
-    found = made;
-    if (reported == believed || made.units >= client.room) break;
+  const int room = yieldCapacityOf(collector) - yield.told;
+  const CountsNamed counts{.believed = believed,
+                           .fewest = std::max(static_cast<int>(believed - yield.clientUnspent), 1),
+                           .most = believed + static_cast<int>(std::ceil(plainUnitTime)) + 1};
+  const ClientYield byClock =
+      countedOnClient({collector, perHour, room}, counts, std::nullopt).value_or(ClientYield{0, yield.clientUnspent});
+  if (!claimed || *claimed == byClock.units || (yield.boostedSeconds <= 0 && !collector.isBoostedOnClient()))
+    return byClock;
+  for (int shift = 1; shift <= kBoostMisplaced; ++shift) {
+    for (const int towards : {-shift, shift}) {
+      if (const auto made = countedOnClient({collector, perHour, room, towards}, counts, claimed)) return *made;
+    }
   }
-  return found;
+  return byClock;
 }
 
 // What was produced by the real clock but not on the client, as while its window was hidden, shows with the next
@@ -224,7 +264,7 @@ ClientYield producedOnClient(const Building& collector, int seconds) {
 void onCollect(Exchange& exchange, const CollectResourceRequest& request) {
   Building& collector = buildingOf(exchange.player(), request.id);
   refuseUnless(!collector.row().resource_per_hour.empty() && !collector.isUnderWork(), "it produces nothing");
-  const ClientYield produced = producedOnClient(collector, request.seconds);
+  const ClientYield produced = producedOnClient(collector, request.seconds, request.made);
   const int held = collector.yield.told + produced.units;
   const int taken = gain(exchange.player(), {yieldOf(collector).type, held});
   countAchievement(exchange.player(), ACHIEVEMENT_TYPE_COLLECT_RESOURCE, yieldOf(collector).type, taken);

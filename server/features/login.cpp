@@ -35,6 +35,7 @@ void startCountingAfresh(Exchange& exchange) {
     // seconds spent on it that the village tells.
     building.headTime = 0;
     building.headProgress = std::floor(building.headProgress / building.speed()) * building.speed();
+    if (building.boostLeft > 0) building.tellClientOfBoost();
   }
   exchange.login().lastIdLoaded = player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
   exchange.login().fractions.clear();

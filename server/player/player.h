@@ -35,12 +35,15 @@ int valueOr(const std::map<Key, int>& values, const std::type_identity_t<Key>& k
 // A time left, as the client is told it.
 inline int wholeSeconds(double seconds) { return static_cast<int>(std::ceil(seconds)); }
 
+// The client's simulation takes 12 ticks of a tenth of a second for each real second.
+inline constexpr double kClientPace = 1.2;
+
 // What lies in a collector. The client counts its own production on from the amount that it was last told.
 struct Yield {
   int told = 0;
   double since = 0;  // Produced after that, by the real clock.
-  // The real seconds since the last collect or village, without and with a boost, and the plain ones before the first
-  // boosted one: the boosted seconds are taken as one run from there.
+  // The real seconds since the last collect or village, without and with the client's boost, and the plain ones before
+  // the first boosted one: the boosted seconds are taken as one run from there.
   double plainSeconds = 0;
   double boostedSeconds = 0;
   double boostBegan = 0;
@@ -60,6 +63,9 @@ struct Building {
   double workLeft = 0;
   int offerId = 0;  // Through which it is being built.
   double boostLeft = 0;
+  // Where `boostLeft` stands as the client's boost runs out, which it counts down in its own faster seconds, one fewer
+  // than it was told at the purchase or by the village.
+  double boostLeftAtClientsEnd = 0;
   double repairLeft = 0;
   bool recoversItself = false;
 
@@ -78,6 +84,10 @@ struct Building {
   bool is(int subType) const { return row().sub_type == subType; }
   bool isUnderWork() const { return state == STATE_CONSTRUCTION || state == STATE_UPGRADING; }
   double speed() const { return boostLeft > 0 ? row().boost_speed : 1; }
+  // Within a millionth of a second of its end, which a count down by the difference may leave, it has ended.
+  bool isBoostedOnClient() const { return boostLeft - boostLeftAtClientsEnd > 1e-6; }
+  // The client has just been told of the boost, by its purchase or by the village.
+  void tellClientOfBoost() { boostLeftAtClientsEnd = boostLeft - (wholeSeconds(boostLeft) - 1) / kClientPace; }
 
   bool operator==(const Building&) const = default;
 };

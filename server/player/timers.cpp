@@ -45,6 +45,7 @@ double timeToNextEvent(const Player& player, double atMost) {
   for (const Building& building : player.buildings) {
     if (building.isUnderWork()) soonest = std::min(soonest, building.workLeft);
     if (building.boostLeft > 0) soonest = std::min(soonest, building.boostLeft);
+    if (building.isBoostedOnClient()) soonest = std::min(soonest, building.boostLeft - building.boostLeftAtClientsEnd);
     if (isProducing(building)) soonest = std::min(soonest, headTimeLeft(player, building) / building.speed());
   }
   if (isResearching(player)) soonest = std::min(soonest, researchTime(player) - player.researchSpent);
@@ -56,7 +57,7 @@ void produce(Building& collector, double seconds) {
   Yield& yield = collector.yield;
   const double room = std::max(yieldCapacityOf(collector) - yield.told, 0);
   yield.since = std::min(yield.since + seconds * collector.speed() * perHour / kSecondsPerHour, room);
-  if (collector.boostLeft <= 0) {
+  if (!collector.isBoostedOnClient()) {
     yield.plainSeconds += seconds;
     return;
   }

@@ -139,8 +139,8 @@ KEPT_FIELDS(UnitEntry, unit_type, unit_count, unit_storedcount)
 namespace server {
 
 KEPT_FIELDS(Yield, told, since, plainSeconds, boostedSeconds, boostBegan, clientUnspent)
-KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, repairLeft, recoversItself, yield, queue,
-            headProgress, headTime, hiddenGems, hiddenExp, deadUnits)
+KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, boostLeftAtClientsEnd, repairLeft,
+            recoversItself, yield, queue, headProgress, headTime, hiddenGems, hiddenExp, deadUnits)
 KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, restClock, haloWorkLeft, name)
 KEPT_FIELDS(ClanHeroCalls, restsUntil, calls)
 KEPT_FIELDS(Blessing, wishId, exp)

@@ -117,6 +117,21 @@ TEST(Collector, ProducesWholeUnitsAndFasterWhileBoosted) {
   EXPECT_EQ(boosted.GetServerData().boostSpeed_, 1);
 }
 
+// The server is told the seconds that a collect's units took and the units themselves: where a boost sped some of them,
+// the seconds alone do not tell how many there were.
+TEST(Collector, ACollectNamesTheUnitsMadeSinceTheLastAndTheSecondsTheyTook) {
+  TestField field(VILLAGEMODE_HOME);
+  goldStore(field, BUILDING_TYPE_TOWN_HALL, 1000, {});
+  CLogicBuilding& mine = goldMine(field, {.isBoost_ = true, .boostSpeed_ = 4, .boostTime_ = 100});
+  const objData& record = mine.GetServerData();
+  field.ticksUntil([&] { return record.producted_resource == 8; });
+  const CollectResult first = mine.CollectResource(false);
+  EXPECT_EQ(first.made, 8);
+  EXPECT_DOUBLE_EQ(first.producedTime, 8 * 1.8);
+  field.ticksUntil([&] { return record.producted_resource == 6; });
+  EXPECT_EQ(mine.CollectResource(false).made, 6);
+}
+
 TEST(Collector, GivesWhatFitsUnlessItIsTooLittleOrARepairRuns) {
   Circumstances player;
   TestField field(VILLAGEMODE_HOME, 0, &player);

@@ -120,6 +120,7 @@ class LongFrames : public ServedGame {
   }
   // What comes of a raider's report sent beside rogues' claims: its verdict, each rogue's, and how many rogues were
   // answered in turns before the raider's and in the same turn.
+  using Reported = std::pair<BattleResultRequest, BattleCheckRequest>;
   struct Verdicts {
     std::optional<BattleResultReply> raider;
     std::vector<std::optional<BattleResultReply>> rogues;
@@ -147,6 +148,35 @@ class LongFrames : public ServedGame {
       verdicts.answeredWith = verdicts.answered() - before;
     }
     return verdicts;
+  }
+  // The raider, of so many troops, entered.
+  std::unique_ptr<RawClient> enteredRaider(int troops) {
+    const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+    server->edit("raider", [troops](Player& player) { player.troops = {{ARMY_BARBARIAN, troops}}; });
+    auto raider = connect();
+    EXPECT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+    return raider;
+  }
+  // Sends a raid's result and its log, and waits for the verdict.
+  static int settled(RawClient& client, const Reported& reported) {
+    client.send(reported.first);
+    client.send(reported.second);
+    return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
+  }
+  // Each rogue sends its claim, and once the server has taken them all in hand the raider sends its report.
+  Verdicts claimedBefore(RawClient& raider, const Reported& reported, std::vector<std::unique_ptr<RawClient>>& rogues,
+                         const std::vector<Reported>& claims) {
+    const int fightsBefore = server->fightsFought();
+    for (std::size_t rogue = 0; rogue < rogues.size(); ++rogue) {
+      rogues[rogue]->send(claims[rogue].first);
+      rogues[rogue]->send(claims[rogue].second);
+    }
+    const int claimed = fightsBefore + static_cast<int>(rogues.size());
+    for (int turn = 0; turn < 20'000 && server->fightsFought() < claimed; ++turn) server->poll(1);
+    EXPECT_EQ(server->fightsFought(), claimed);
+    raider.send(reported.first);
+    raider.send(reported.second);
+    return awaitVerdicts(raider, rogues, 200'000);
   }
   std::vector<std::string> refusalsWith(std::string_view words) {
     std::vector<std::string> found;
@@ -397,10 +427,7 @@ TEST_F(LongFrames, AnHonestCheckGoesBeforeTheLogsOfACrowdOfRoguesThatCostMore) {
 TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimFalsely) {
   constexpr int kRogues = 24;
   constexpr int kTroops = 2;
-  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
-  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
-  auto raider = connect();
-  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  auto raider = enteredRaider(10 * kTroops);
   const auto raid = [&] { return raidAsItsClientWould(*raider, kTroops); };
   const auto first = raid();
   raider->send(first.first);
@@ -460,40 +487,23 @@ TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSize
   constexpr int kTroops = 2;
   constexpr int kCostlyTroops = 100;
   constexpr int kRaiderRaids = 4;
-  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
-  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
-  auto raider = connect();
-  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
-  const auto settle = [](RawClient& client, const std::pair<BattleResultRequest, BattleCheckRequest>& reported) {
-    client.send(reported.first);
-    client.send(reported.second);
-    return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
-  };
+  auto raider = enteredRaider(10 * kTroops);
   for (int raid = 0; raid < kRaiderRaids; ++raid) {
-    ASSERT_EQ(settle(*raider, raidAsItsClientWould(*raider, kTroops)), FLAG_CHECK_BATTLE_SUCC);
+    ASSERT_EQ(settled(*raider, raidAsItsClientWould(*raider, kTroops)), FLAG_CHECK_BATTLE_SUCC);
   }
   std::vector<std::unique_ptr<RawClient>> rogues;
-  std::vector<std::pair<BattleResultRequest, BattleCheckRequest>> claims;
+  std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
     const std::string name = fmt::format("rogue{:02}", rogue);
     server->addAccount(name, "secret", Preset::kLate, "");
     server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops + kCostlyTroops}}; });
     rogues.push_back(reentered(name));
-    ASSERT_EQ(settle(*rogues.back(), raidAsItsClientWould(*rogues.back(), kTroops)), FLAG_CHECK_BATTLE_SUCC);
+    ASSERT_EQ(settled(*rogues.back(), raidAsItsClientWould(*rogues.back(), kTroops)), FLAG_CHECK_BATTLE_SUCC);
     claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
     ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop, in good standing.
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const int fightsBefore = server->fightsFought();
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    rogues[rogue]->send(claims[rogue].first);
-    rogues[rogue]->send(claims[rogue].second);
-  }
-  for (int turn = 0; turn < 20'000 && server->fightsFought() < fightsBefore + kRogues; ++turn) server->poll(1);
-  ASSERT_EQ(server->fightsFought(), fightsBefore + kRogues);
-  raider->send(reported.first);
-  raider->send(reported.second);
-  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
+  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   // At most the logs that the threads took before the raider's came go before it; where a vouching stood for any
@@ -516,21 +526,12 @@ TEST_F(LongFrames, AVouchingWeighsWhatItsFightWentThroughAndNotThePaddingOfItsLo
   constexpr int kCostlyTroops = 100;
   constexpr int kRaiderRaids = 4;
   constexpr std::size_t kPaddedBytes = 500'000;
-  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
-  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
-  auto raider = connect();
-  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
-  const auto settle = [](RawClient& client, const BattleResultRequest& result, const BattleCheckRequest& check) {
-    client.send(result);
-    client.send(check);
-    return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
-  };
+  auto raider = enteredRaider(10 * kTroops);
   for (int raid = 0; raid < kRaiderRaids; ++raid) {
-    const auto [result, check] = raidAsItsClientWould(*raider, kTroops);
-    ASSERT_EQ(settle(*raider, result, check), FLAG_CHECK_BATTLE_SUCC);
+    ASSERT_EQ(settled(*raider, raidAsItsClientWould(*raider, kTroops)), FLAG_CHECK_BATTLE_SUCC);
   }
   std::vector<std::unique_ptr<RawClient>> rogues;
-  std::vector<std::pair<BattleResultRequest, BattleCheckRequest>> claims;
+  std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
     const std::string name = fmt::format("rogue{:02}", rogue);
     server->addAccount(name, "secret", Preset::kLate, "");
@@ -539,21 +540,12 @@ TEST_F(LongFrames, AVouchingWeighsWhatItsFightWentThroughAndNotThePaddingOfItsLo
     const auto [result, check] = raidAsItsClientWould(*rogues.back(), kTroops);
     const BattleCheckRequest padded = paddedTo(check, kPaddedBytes);
     ASSERT_GE(encode(padded).body.size(), kPaddedBytes);  // Carried to the threads and read there.
-    ASSERT_EQ(settle(*rogues.back(), result, padded), FLAG_CHECK_BATTLE_SUCC);
+    ASSERT_EQ(settled(*rogues.back(), {result, padded}), FLAG_CHECK_BATTLE_SUCC);
     claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
     ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop.
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const int fightsBefore = server->fightsFought();
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    rogues[rogue]->send(claims[rogue].first);
-    rogues[rogue]->send(claims[rogue].second);
-  }
-  for (int turn = 0; turn < 20'000 && server->fightsFought() < fightsBefore + kRogues; ++turn) server->poll(1);
-  ASSERT_EQ(server->fightsFought(), fightsBefore + kRogues);
-  raider->send(reported.first);
-  raider->send(reported.second);
-  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
+  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
@@ -570,27 +562,19 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
   constexpr int kRogues = 48;
   constexpr int kTroops = 2;
   constexpr int kMostTroops = 8;
-  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
-  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
-  auto raider = connect();
-  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
-  const auto settle = [](RawClient& client, const std::pair<BattleResultRequest, BattleCheckRequest>& reported) {
-    client.send(reported.first);
-    client.send(reported.second);
-    return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
-  };
+  auto raider = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> rogues;
-  std::vector<std::pair<BattleResultRequest, BattleCheckRequest>> claims;
+  std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
     const std::string name = fmt::format("rogue{:02}", rogue);
     server->addAccount(name, "secret", Preset::kLate, "");
     server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 100}}; });
     rogues.push_back(reentered(name));
     const auto upheld = raidAsItsClientWould(*rogues.back(), kTroops);
-    ASSERT_EQ(settle(*rogues.back(), upheld), FLAG_CHECK_BATTLE_SUCC);
+    ASSERT_EQ(settled(*rogues.back(), upheld), FLAG_CHECK_BATTLE_SUCC);
     // The few more troops whose fight weighs more than the upheld one's, and no more than twice it.
     const std::uint64_t vouched = workOf(BATTLE_MODE_PVP, upheld.second.actions);
-    std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> claim;
+    std::optional<Reported> claim;
     for (int troops = kTroops + 1; troops <= kMostTroops && !claim; ++troops) {
       auto tried = raidAsItsClientWould(*rogues.back(), troops, true);
       const std::uint64_t weighs = workOf(BATTLE_MODE_PVP, tried.second.actions);
@@ -600,16 +584,7 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
     claims.push_back(std::move(*claim));
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const int fightsBefore = server->fightsFought();
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    rogues[rogue]->send(claims[rogue].first);
-    rogues[rogue]->send(claims[rogue].second);
-  }
-  for (int turn = 0; turn < 20'000 && server->fightsFought() < fightsBefore + kRogues; ++turn) server->poll(1);
-  ASSERT_EQ(server->fightsFought(), fightsBefore + kRogues);
-  raider->send(reported.first);
-  raider->send(reported.second);
-  const Verdicts verdicts = awaitVerdicts(*raider, rogues, 200'000);
+  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   // At most the fights that the threads took before the raider's came go before it.
@@ -627,10 +602,7 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
 TEST_F(LongFrames, ACrowdsLongFalseClaimsLeaveAThreadForAFirstRaidsShortOne) {
   constexpr int kRogues = 2;  // As many as there are fight threads.
   constexpr int kTroops = 2;
-  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
-  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
-  auto raider = connect();
-  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  auto raider = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> rogues;
   std::vector<std::pair<BattleResultRequest, WireBytes>> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
@@ -672,10 +644,7 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldIsReadBeforeACrowdThatKeepsUp) {
   constexpr int kTroops = 2;
   constexpr std::size_t kCostsApart = 2'000;  // Microseconds of the loop.
   constexpr int kMostLines = 4'000;
-  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
-  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
-  auto raider = connect();
-  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  auto raider = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
   const auto [result, check] = raidAsItsClientWould(*raider, kTroops);

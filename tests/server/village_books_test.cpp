@@ -1,5 +1,8 @@
 // The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
+#include <fmt/format.h>
+
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "config/formulas/gem_prices.h"
@@ -32,6 +35,7 @@ using namespace gamesvr;
 using global::g_mainPlayer;
 using global::homeData;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::Pair;
 using testing::SizeIs;
 
@@ -258,6 +262,128 @@ TEST_F(Books, EachCollectOfAMineThatMakesCoinsFasterThanSecondsBooksTheClientsCo
       send(packCollectResource(kMine, reportedSeconds(std::exchange(client.spent, 0))));
       ASSERT_EQ(gold(), made) << "after a collect of " << seconds << " seconds";
     }
+  }
+}
+
+// The client counts its seconds on a grid of its own, which no packet shows the server, and a boost bought at any
+// point of one of those seconds speeds the next. A mine of the first level makes a coin in two plain seconds and in
+// one boosted, so a second placed on the wrong side of the boost is a coin: whatever the points of the client's
+// seconds at which the boost is bought and the mine collected, and however late the boost reaches the server, the
+// server books what the client's count made.
+TEST_F(Books, ABoostAndACollectAtAnyPointOfTheClientsSecondsBookTheClientsCount) {
+  constexpr double kPace = 1.2;  // The client's seconds in each of the server's.
+  constexpr int kPoints = 10;    // Points of each of the client's seconds.
+  begin(Preset::kStarter);
+  const BuildingRow& row = config::getBuildingConfig(GOLDMINE_TYPE, 1);
+  const int perHour = row.resource_per_hour.amountOf(COST_GOLD).value();
+  int cases = 0;
+  std::vector<std::string> wrong;
+  for (const double late : {0.0, 0.5}) {  // Seconds between the purchase and the server's hearing of it.
+    for (const int plain : {4, 5}) {
+      for (int bought = 0; bought < kPoints; ++bought) {
+        for (int boosted = 1; boosted <= 6; ++boosted) {
+          for (int collected = 0; collected < kPoints; ++collected) {
+            server->edit("ann", [](Player& player) {
+              Building& mine = buildingOf(player, kMine);
+              mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
+              mine.yield = {};
+              mine.boostLeft = 0;
+              player.purse[COST_GOLD] = 0;
+              player.purse[COST_GEMS] = 505;
+            });
+            ProductionCount client;
+            for (int second = 0; second < plain; ++second) countOneSecond(client, unitTimeOf(perHour, 1));
+            for (int second = 0; second < boosted; ++second)
+              countOneSecond(client, unitTimeOf(perHour, row.boost_speed));
+            // By the server's clock the client's k-th second ends at (k - 0.6) / pace.
+            const double boughtAt = (plain - 0.6 + (bought + 0.5) / kPoints) / kPace;
+            const double collectedAt = (plain + boosted - 0.6 + (collected + 0.5) / kPoints) / kPace;
+            if (boughtAt + late >= collectedAt) continue;
+            game.clock.advance(boughtAt + late);
+            send(packBuildingBoost(kMine));
+            game.clock.advance(collectedAt - boughtAt - late);
+            send(packCollectResource(kMine, reportedSeconds(client.spent), client.made));
+            ++cases;
+            if (gold() != client.made) {
+              wrong.push_back(
+                  fmt::format("{} plain and {} boosted seconds, bought at {} and collected at {} of a "
+                              "second, {} s late: {} booked for {}",
+                              plain, boosted, bought, collected, late, gold(), client.made));
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(cases, 2000);
+  EXPECT_THAT(wrong, IsEmpty()) << "of " << cases << " collects";
+}
+
+// Thirty plain seconds and ten boosted make 25 coins by the clock. A collect may name the units of the boost begun two
+// of its seconds earlier or later, 26 or 24, but no more: otherwise the clock's count is booked.
+TEST_F(Books, ACollectIsBookedTheUnitsItNamesOnlyWithinTwoSecondsOfTheBoostByTheClock) {
+  constexpr double kPace = 1.2;
+  const struct {
+    int named;
+    int booked;
+  } cases[] = {{26, 26}, {24, 24}, {27, 25}, {23, 25}, {40, 25}, {-1, 25}};
+  begin(Preset::kStarter);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.named);
+    server->edit("ann", [](Player& player) {
+      Building& mine = buildingOf(player, kMine);
+      mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
+      mine.yield = {};
+      mine.boostLeft = 0;
+      player.purse[COST_GOLD] = 0;
+    });
+    game.clock.advance(30 / kPace);
+    send(packBuildingBoost(kMine));
+    game.clock.advance(10 / kPace);
+    send(packCollectResource(kMine, 40, each.named));
+    EXPECT_EQ(gold(), each.booked);
+  }
+}
+
+// The client counts a boost down in its own seconds, which run faster than the server's, so it runs out there a fifth
+// sooner: from its purchase, and again from a village that tells what is left of it. Collects every 300 of the
+// client's seconds through the end book what the client's count made, a boosted coin a second before and half of one
+// after.
+TEST_F(Books, ABoostEndsForTheCollectsWhereItEndsOnTheClient) {
+  constexpr double kPace = 1.2;
+  constexpr int kCollectEvery = 300;
+  begin(Preset::kStarter, [](Player& player) {
+    Building& mine = buildingOf(player, kMine);
+    mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
+    mine.yield = {};
+  });
+  const BuildingRow& row = config::getBuildingConfig(GOLDMINE_TYPE, 1);
+  const int perHour = row.resource_per_hour.amountOf(COST_GOLD).value();
+  for (const bool isToldByVillage : {false, true}) {
+    SCOPED_TRACE(isToldByVillage);
+    send(packBuildingBoost(kMine));
+    int boostLeft = row.boost_time;  // As the client counts it.
+    if (isToldByVillage) {
+      game.clock.advance(1000);
+      comeHome();
+      boostLeft = row.boost_time - homeData.boostBuildings.at(kMine);
+      // What the mine made before the village is collected with the next, and is none of the count's.
+      server->edit("ann", [](Player& player) { buildingOf(player, kMine).yield.told = 0; });
+    }
+    ProductionCount client;
+    std::vector<std::pair<int, int>> booked;  // The server's and the client's coins of each collect.
+    for (int collect = 0; boostLeft > -2 * kCollectEvery; ++collect) {
+      for (int second = 0; second < kCollectEvery; ++second) {
+        const bool isBoosted = --boostLeft > 0;
+        countOneSecond(client, unitTimeOf(perHour, isBoosted ? row.boost_speed : 1));
+      }
+      game.clock.advance(kCollectEvery / kPace);
+      server->edit("ann", [](Player& player) { player.purse[COST_GOLD] = 0; });
+      send(packCollectResource(kMine, reportedSeconds(std::exchange(client.spent, 0)), client.made));
+      booked.emplace_back(gold(), std::exchange(client.made, 0));
+    }
+    for (const auto& [server, onClient] : booked) EXPECT_EQ(server, onClient);
+    server->edit("ann", [](Player& player) { buildingOf(player, kMine).boostLeft = 0; });
   }
 }
 

@@ -17,6 +17,7 @@ int countOneSecond(ProductionCount& count, double unitTime) {
   if (units > 0) {
     count.unspent -= units * unitTime;
     count.spent += units * unitTime;
+    count.made += units;
   }
   return units;
 }

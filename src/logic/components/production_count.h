@@ -7,6 +7,7 @@ namespace stockade {
 struct ProductionCount {
   double unspent = 0;  // Seconds toward the next unit.
   double spent = 0;    // Seconds that went into the units made since the last collect.
+  int made = 0;        // Those units.
 };
 
 // The seconds that one unit takes at so many an hour, sped up by a boost.

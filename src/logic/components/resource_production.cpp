@@ -91,8 +91,9 @@ CollectResult CLogicResProductionComponent::Collect() {
   village.AddResource(GetResType(), record_.producted_resource);
   record_.producted_resource -= amount;
   const double producedTime = std::exchange(count_.spent, 0);
+  const int made = std::exchange(count_.made, 0);
   m_oOwner.tell(&CObjectStateListener::refreshCapacityShow);
-  return {true, amount, producedTime};
+  return {true, amount, producedTime, made};
 }
 
 void CLogicResProductionComponent::SetCollectIconVisible(bool visible) {

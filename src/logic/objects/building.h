@@ -11,7 +11,8 @@ namespace stockade {
 struct CollectResult {
   bool collected = false;
   int amount = 0;
-  double producedTime = 0;  // The seconds that it took to make, which is what the server is told.
+  double producedTime = 0;  // The seconds that it took to make, which is what the server is told,
+  int made = 0;             // and the units that they made, which a boost among them leaves it unable to tell.
 };
 
 class CLogicBuilding final : public CLogicGameObject {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "protocol/wire.h"
 
@@ -88,10 +89,19 @@ struct CollectResourceRequest {
   static constexpr PacketId kId = C2S_BUILDINGS_COLLECT_RESOURCE;
   int id = 0;
   int seconds = 0;  // Of production collected.
+  // The units that the client's count made in those seconds. Where a boost began among them, the seconds do not tell
+  // how many of them it sped, and so not the units either; a peer that leaves this out is counted for by the clock.
+  std::optional<int> made;
 
   void layout(auto& wire) {
     wire.i32(id);
     wire.i32(seconds);
+    if constexpr (isReading<decltype(wire)>) {
+      if (wire.atEnd()) return;
+    } else if (!made) {
+      return;
+    }
+    wire.i32(made);
   }
 };
 

@@ -9,7 +9,9 @@ Packet packShoppingData(int goodsId, int x, int y) { return encode(ShoppingReque
 Packet packSellDecos(int kind, int id) { return encode(SellDecosRequest{kind, id}); }
 Packet packTransform(int kind, int id) { return encode(TransformRequest{kind, id}); }
 Packet packBuildingBoost(int id) { return encode(BoostRequest{id}); }
-Packet packCollectResource(int id, int seconds) { return encode(CollectResourceRequest{id, seconds}); }
+Packet packCollectResource(int id, int seconds, std::optional<int> made) {
+  return encode(CollectResourceRequest{id, seconds, made});
+}
 Packet packBuyResourceByValue(int costType, int amount) { return encode(BuyResourceRequest{costType, amount}); }
 Packet packClearTomb() { return encode(ClearTombRequest{}); }
 

@@ -1,6 +1,8 @@
 // The requests that report what the player has done to the own village. `kind` is the `type` of the object's row.
 #pragma once
 
+#include <optional>
+
 #include "protocol/packet.h"
 
 namespace stockade::gamesvr {
@@ -10,7 +12,7 @@ Packet packShoppingData(int goodsId, int x = 0, int y = 0);
 Packet packSellDecos(int kind, int id);
 Packet packTransform(int kind, int id);
 Packet packBuildingBoost(int id);
-Packet packCollectResource(int id, int seconds);
+Packet packCollectResource(int id, int seconds, std::optional<int> made = {});
 Packet packBuyResourceByValue(int costType, int amount);
 Packet packClearTomb();
 

@@ -25,6 +25,7 @@ TEST(BuildingRequests, EachIsItsIdAndItsFieldsInOrder) {
   const Sent cases[] = {
       {packSetPosition(2, 0x01020304, 7, 300), C2S_BUILDINGS_SET_POSITION, {2, 1, 2, 3, 4, 0, 7, 1, 44}},
       {packCollectResource(9, 70000), C2S_BUILDINGS_COLLECT_RESOURCE, {0, 0, 0, 9, 0, 1, 0x11, 0x70}},
+      {packCollectResource(9, 70000, 300), C2S_BUILDINGS_COLLECT_RESOURCE, {0, 0, 0, 9, 0, 1, 0x11, 0x70, 0, 0, 1, 44}},
       {packTrainTroops(9, 3, 260), C2S_BUILDINGS_TRAIN, {0, 0, 0, 9, 3, 1, 4}},
       {packCancelTrainTroops(9, 3, 1), C2S_BUILDINGS_CANCEL_TRAIN, {0, 0, 0, 9, 3, 0, 1}},
       {packTrainSpell(8, 21, 2), C2S_BUILDINGS_SPELL_TRAIN, {0, 0, 0, 8, 21, 0, 2}},

@@ -44,7 +44,7 @@ bool CGameBuilding::CollectResource(bool isTouch) {
     resmng::sendGsData(gamesvr::packHelpCollect(global::g_canHelpFriendID, GetId()));
     return true;
   }
-  resmng::sendGsData(gamesvr::packCollectResource(GetId(), reportedSeconds(result.producedTime)));
+  resmng::sendGsData(gamesvr::packCollectResource(GetId(), reportedSeconds(result.producedTime), result.made));
   const ProductResource product = config::getProductionTypeAndIconRes(*obj().configData)->type;
   audio::playCommonEffect(collectSoundOf(product));
   progress::recordAction(ACHIEVEMENT_TYPE_COLLECT_RESOURCE, product, result.amount);
