@@ -97,6 +97,8 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
   Account& guessed = accounts_[account];
   if (const auto known = std::ranges::find(guessed.devices, device, &Device::id);
       !device.empty() && known != guessed.devices.end()) {
+    // Checked on its owner's side all the same: the account has just been tried, as much as by a right password.
+    guessed.lastLogin = now;
     if (++known->wrongInARow >= kWrongBeforeDistrust) guessed.devices.erase(known);
     return;
   }

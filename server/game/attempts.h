@@ -77,7 +77,8 @@ class PasswordGuard : public UnderWay {
   std::vector<std::pair<std::string, double>> devicesOf(const std::string& account) const;
   // A right password, from any device or none.
   void loggedIn(const std::string& account, double now);
-  // When the account last logged in, as far as the server knows: by this run's logins, or by its devices' last use.
+  // When the account last logged in, as far as the server knows: by this run's logins, or by its devices' last use;
+  // a wrong password from a device that it knows counts as one, so that such guesses do not keep an older turn.
   std::optional<double> lastLoginOf(const std::string& account) const;
 
  private:

@@ -720,6 +720,53 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAg
   EXPECT_LE(crowdAnswered, 3);
 }
 
+// The same crowd, its devices known from days ago, sending wrong passwords from them again and again: each is checked
+// on the owner's side, and counts as its account's last login, so that the owner who comes back after as long a while
+// waits for none of each network either.
+TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatGuessesFromTheDevicesItsAccountsKnow) {
+  constexpr int kNetworks = 16;
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  ServerOptions options = ServerOptions::quick(home.path());
+  options.passwordCost = 15;
+  server.emplace(options);
+  server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
+  server->addAccount("bella", "secret", Preset::kStarter, "Bel");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"};
+  const auto crowdsLogin = [](int network, std::string password) {
+    return LoginRequest{.account = fmt::format("crowd{:02}", network),
+                        .password = std::move(password),
+                        .deviceId = fmt::format("crowd's device {}", network)};
+  };
+  const auto crowdLogsIn = [&](const std::string& password) {
+    std::vector<RawClient> crowd;
+    for (int network = 0; network < kNetworks; ++network) {
+      crowd.emplace_back(
+          server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
+      crowd.back().send(crowdsLogin(network, password));
+    }
+    return crowd;
+  };
+  for (int network = 0; network < kNetworks; ++network)
+    server->addAccount(crowdsLogin(network, "").account, "secret12", Preset::kStarter);
+  EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  for (RawClient& member : crowdLogsIn("secret12"))
+    ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  clock.advance(2 * 24 * 3600);
+  for (RawClient& member : crowdLogsIn("guessed1"))
+    ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_FAIL);
+  // Another of the owner's home logs in first, so that the home's turn among the sources has just been served.
+  EXPECT_EQ(logIn(LoginRequest{.account = "bella", .password = "secret", .deviceId = "bel's tablet"}), FLAG_LOGIN_SUCC);
+  std::vector<RawClient> crowd = crowdLogsIn("guessed2");
+  pollUntilRead(C2S_LOGIN, kNetworks);
+  RawClient owner = connect();
+  owner.send(owners);
+  pollUntilRead(C2S_LOGIN, 1);
+  const auto [answer, crowdAnswered] = answeredBefore(owner, crowd);
+  EXPECT_EQ(answer.value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  // Those under way when it came, and one that the shared thread took while its own was worked out.
+  EXPECT_LE(crowdAnswered, 3);
+}
+
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no
 // device's id.
 TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
