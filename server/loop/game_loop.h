@@ -105,14 +105,9 @@ class GameLoop final : private Line {
   int waitFor(int milliseconds) const;
 
   void acceptClients();
-  // Takes a newcomer, or closes it where no place can be made; false where it waits for the next turn
-  // (`Room::kLater`), the rest of the queue behind it.
-  bool take(Connection connection, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance, bool mayWait);
-  // Where its place would come from a player in the game, with no empty connection to make way and no credit left,
-  // `kLater` where `mayWait`: the newcomers taken on credit this turn are not read yet.
-  enum class Room { kMade, kNone, kOnCredit, kLater };
+  enum class Room { kMade, kNone, kOnCredit };
   Room makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
-                bool mayTakeOnCredit, bool mayWait);
+                bool mayTakeOnCredit);
   // A connection taken on credit has asked: it takes its place now, or goes where none can be made.
   void settleCredit(Client& client);
   // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.
@@ -296,8 +291,6 @@ class GameLoop final : private Line {
   std::chrono::steady_clock::time_point turnStart_;
   bool hasBacklog_ = false;
   bool isListenerReady_ = false;
-  // A newcomer taken from the queue that waits for the next turn's taking, before the rest of the queue.
-  std::optional<Connection> heldOver_;
   std::optional<std::chrono::steady_clock::time_point> listenerRestsUntil_;
   // Reading stopped this turn at a connection for want of room; the next turn begins with it.
   bool isShortOfRoom_ = false;

@@ -1,6 +1,5 @@
 // The loop's taking of new connections, and the making of room for them by where they come from.
 #include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <limits>
@@ -14,13 +13,7 @@
 namespace stockade::server {
 namespace {
 
-// The loop takes the whole listening queue each turn as it stood when the turn began, and what comes meanwhile for so
-// long: the queue is one for every source, so a connection of a player within its share waits there behind whatever a
-// flood has brought before it, however fast that connects, and a count a turn would keep it there for as many turns as
-// the flood is counts deep. Each connection costs an accept, a look at its source and, for a flood's, a close; the
-// system's bound on the queue bounds the turn's taking, and the time keeps a flood that connects as fast as the loop
-// takes from holding the turn.
-constexpr std::chrono::milliseconds kTakingEachTurn{4};
+constexpr int kAcceptsPerTurn = 64;
 
 // Newcomers whose places would come from players in the game, where no empty connection could make way, are taken past
 // the places, so many at most: a player is ended only for one that has asked for something, and one that closes or
@@ -31,12 +24,6 @@ std::size_t mostOnCredit(std::size_t places) { return std::max<std::size_t>(1, s
 bool hasClosed(int descriptor) {
   pollfd peer{.fd = descriptor, .events = POLLRDHUP};
   return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
-// Whether the peer of the descriptor has closed its end having sent nothing.
-bool hasClosedSilent(int descriptor) {
-  char first = 0;
-  return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
@@ -54,24 +41,15 @@ constexpr std::chrono::seconds kTellMadeWayEvery{10};
 
 }  // namespace
 
-// The queue whole, and what comes while the turn's time for it lasts (`kTakingEachTurn`), each of which is read before
-// the next turn's are taken, and none of which makes way for another: a crowd that comes back as soon as it is ended
-// cannot end a newcomer before it has said a word. Newcomers that this turn has taken on credit until none is left are
-// not read yet, so the next one whose place would come from a player in the game waits for the next turn, with the
-// rest of the queue behind it, rather than end the player: most of a flood's close as soon as they are made, and the
-// turn's reading tells which, their credit coming back.
+// So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
+// that comes back as soon as it is ended cannot end a newcomer before it has said a word.
 void GameLoop::acceptClients() {
   tellMadeWay(false);
-  if (!listener_) return;
+  if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
-  const std::size_t onCreditBefore = onCredit_;
   // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
   std::vector<Address> allHadNoChance;
-  if (heldOver_ && !take(*std::exchange(heldOver_, std::nullopt), takenBefore, allHadNoChance, false)) return;
-  if (!isListenerReady_) return;
-  const std::size_t inQueue = listener_->queued();
-  const auto until = std::chrono::steady_clock::now() + kTakingEachTurn;
-  for (std::size_t taken = 0; taken < inQueue || std::chrono::steady_clock::now() < until; ++taken) {
+  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {
@@ -80,53 +58,39 @@ void GameLoop::acceptClients() {
       }
       return;
     }
-    if (!take(std::move(*connection), takenBefore, allHadNoChance, onCredit_ > onCreditBefore)) return;
+    const LoopbackEnds ends = endsOf(connection->descriptor());
+    const Source source = sourceOf(ends.client);
+    const auto queued = connection->sinceLastCame();
+    const bool isWithinShare = places_.isWithinItsShare(source, mostConnections_);
+    addStep(Step::kQueued, queued);
+    if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
+    // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
+    // gone: it takes no place of anyone's.
+    Room room = Room::kMade;
+    if (live_ >= mostConnections_) {
+      room = hasClosed(connection->descriptor())
+                 ? Room::kNone
+                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_));
+    }
+    if (room == Room::kNone) {
+      ++madeWay_.turnedAway;
+      continue;
+    }
+    Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
+    byId_.emplace(client.id, std::prev(clients_.end()));
+    client.connection.countIn(held_);
+    client.login.ends = ends;
+    client.source = source;
+    client.cameAt = std::chrono::steady_clock::now() - queued;
+    client.cameWithinShare = isWithinShare;
+    client.isOnCredit = room == Room::kOnCredit;
+    onCredit_ += client.isOnCredit ? 1 : 0;
+    places_.take(source);
+    ++live_;
+    watch(client);
+    markReady(client);
   }
   hasBacklog_ = true;  // More may wait.
-}
-
-bool GameLoop::take(Connection connection, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
-                    bool mayWait) {
-  const LoopbackEnds ends = endsOf(connection.descriptor());
-  const Source source = sourceOf(ends.client);
-  // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
-  // gone: it takes no place of anyone's, and is closed at once, never watched nor read. Where the server has room,
-  // only one that sent nothing before its close, which nothing could answer.
-  Room room = Room::kMade;
-  if (live_ < mostConnections_) {
-    room = hasClosedSilent(connection.descriptor()) ? Room::kNone : Room::kMade;
-  } else {
-    room = hasClosed(connection.descriptor())
-               ? Room::kNone
-               : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_), mayWait);
-  }
-  if (room == Room::kLater) {
-    heldOver_.emplace(std::move(connection));
-    hasBacklog_ = true;
-    return false;
-  }
-  const auto queued = connection.sinceLastCame();
-  const bool isWithinShare = places_.isWithinItsShare(source, mostConnections_);
-  addStep(Step::kQueued, queued);
-  if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
-  if (room == Room::kNone) {
-    ++madeWay_.turnedAway;
-    return true;
-  }
-  Client& client = clients_.emplace_back(std::move(connection), ++lastClientId_, netClock_());
-  byId_.emplace(client.id, std::prev(clients_.end()));
-  client.connection.countIn(held_);
-  client.login.ends = ends;
-  client.source = source;
-  client.cameAt = std::chrono::steady_clock::now() - queued;
-  client.cameWithinShare = isWithinShare;
-  client.isOnCredit = room == Room::kOnCredit;
-  onCredit_ += client.isOnCredit ? 1 : 0;
-  places_.take(source);
-  ++live_;
-  watch(client);
-  markReady(client);
-  return true;
 }
 
 // Ends a connection, taken before this turn's, to make way for a newcomer. First one of its own address whose peer has
@@ -138,7 +102,7 @@ bool GameLoop::take(Connection connection, std::uint64_t takenBefore, std::vecto
 // is taken on credit, and the player makes way only once it asks, so that connections opened and closed at once from
 // many networks end nobody who plays.
 GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore,
-                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit, bool mayWait) {
+                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit) {
   const bool hadNoChance = std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end();
   if (Client* gone = hadNoChance ? nullptr : closedOf(newcomer, takenBefore)) {
     endConnection(*gone);
@@ -153,8 +117,6 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
         yielding = empty;
       } else if (mayTakeOnCredit) {
         return Room::kOnCredit;
-      } else if (mayWait) {
-        return Room::kLater;
       }
     }
     if (yielding) {
@@ -183,7 +145,7 @@ void GameLoop::settleCredit(Client& client) {
   // Whose place it takes is told by what its source holds without it, as for a newcomer.
   places_.letGo(client.source);
   std::vector<Address> allHadNoChance;
-  const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false, false);
+  const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
   places_.take(client.source);
   if (room == Room::kNone) {
     ++madeWay_.turnedAway;

@@ -208,15 +208,6 @@ std::optional<Connection> ListeningSocket::accept() {
   return Connection(std::move(peer));
 }
 
-std::size_t ListeningSocket::queued() const {
-  // Of a listening socket the system gives the length of its queue where it gives a connection's unacknowledged
-  // segments.
-  tcp_info info{};
-  socklen_t size = sizeof info;
-  if (getsockopt(socket_.number(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return 0;
-  return info.tcpi_unacked;
-}
-
 std::chrono::milliseconds Connection::sinceLastCame() const {
   tcp_info info{};
   socklen_t size = sizeof info;

@@ -126,9 +126,6 @@ class ListeningSocket {
   // Absent where nobody waits, and while the listener rests. Where the system has no descriptor left, it says so in
   // the log.
   std::optional<Connection> accept();
-  // How many connections the system holds made and not yet taken, as it tells of a listening socket; 0 where it does
-  // not tell.
-  std::size_t queued() const;
 
   int port() const { return port_; }
   int descriptor() const { return socket_.number(); }

@@ -24,7 +24,6 @@ namespace {
 constexpr std::uint32_t kHonestHost = kLoopbackHost;  // 127.0.0.1
 constexpr std::uint32_t kNeighbour = 0x7F000002;      // 127.0.0.2, of the same /24.
 constexpr std::uint32_t kOtherNetwork = 0x7F000100;   // 127.0.1.0/24, whose hosts count from 1.
-constexpr std::uint32_t kFloodNetworks = 0x7F020000;  // 127.2.0.0/16, whose networks count from 0.
 
 TEST(Places, ASourceIsAnAddressAndItsNetwork) {
   const struct {
@@ -342,55 +341,6 @@ TEST_F(FullServer, NotesHowLongANewConnectionWaitedToBeTakenAndItsLoginToBeRead)
   EXPECT_GE(queued.mostMicros, leastMicros);
   EXPECT_GE(firstRead.mostMicros, leastMicros);
   EXPECT_LT(firstRead.mostMicros, microsOf(std::chrono::seconds(5)));
-  server->takeRefusals();
-}
-
-// A flood of connections that close as soon as they are made, from many networks, fills the listening queue ahead of
-// a player's login: the loop's next turn takes the queue whole, the player's with it, where a count a turn left it
-// behind the flood for turns. The flood takes no place from anyone.
-TEST_F(FullServer, TakesTheWholeListeningQueueInATurnBesideAFloodThatClosesAtOnce) {
-  settle();
-  constexpr int kFlood = 400;
-  for (int flood = 0; flood < kFlood; ++flood) {
-    RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
-  }
-  RawClient honest = from(kHonestHost);
-  honest.send(LoginRequest{"annabel", "secret"});
-  auto& queued = stepTimes().of(Step::kQueued);
-  const auto takenBefore = queued.count.load();
-  server->poll(0);
-  EXPECT_GE(queued.count - takenBefore, kFlood + 1);
-  ASSERT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-  EXPECT_TRUE(isServed(honest));
-  settle();
-  std::vector<RawClient> players;
-  int entered = 0;
-  for (int member = 0; member + 1 < kPlaces; ++member) {
-    entered += enters(players.emplace_back(from(kOtherNetwork + 1)), fmt::format("crowd{:02}", member));
-  }
-  EXPECT_EQ(entered, kPlaces - 1);
-  server->takeRefusals();
-}
-
-// Past the few taken on credit, the newcomers of one turn whose places would come from players in the game wait for
-// the next turn, whose reading tells which of those on credit have gone, rather than end the players: a flood of
-// connections still open as they are taken, many more than the credit, ends nobody.
-TEST_F(FullServer, NewcomersPastATurnsCreditWaitForItsReadingAndEndNoPlayer) {
-  std::vector<RawClient> players;
-  int entered = 0;
-  for (int member = 0; member < kPlaces; ++member) {
-    entered += enters(players.emplace_back(from(kOtherNetwork + 1)), fmt::format("crowd{:02}", member));
-  }
-  ASSERT_EQ(entered, kPlaces);
-  settle();
-  {
-    std::vector<RawClient> flood;
-    for (int each = 0; each < 40; ++each)
-      flood.emplace_back(server->port(), std::function<void()>{}, kFloodNetworks + (each % 16) * 256 + 1);
-    server->poll(0);
-  }
-  settle();
-  for (int member = 0; member < kPlaces; ++member) EXPECT_TRUE(isServed(players[member])) << member;
   server->takeRefusals();
 }
 

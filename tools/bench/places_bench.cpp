@@ -68,10 +68,6 @@ constexpr auto kVisitEvery = std::chrono::seconds(1);
 // that the visits end may end one of theirs as they come back.
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr int kLeastFlood = 1000;
-// The most that a connection of a source within its share, as the honest player's is, may wait in the listening queue
-// behind what a flood has brought before it, by the server's own count: the loop takes the queue whole each turn, so
-// it waits a turn at most, where a count a turn kept it there for as many turns as the flood was deep.
-constexpr double kMostQueuedWithinShareMs = 300;
 constexpr int kMostEndedByTheFlood = 16;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -274,13 +270,6 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
   // Where the visits waited, by the server's own count, once the crowd held the server full.
   if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
-  const double queuedMs = steps.mostsSinceLast()[static_cast<std::size_t>(server::Step::kQueuedWithinShare)];
-  state.counters["full_queued_within_share_most_ms"] = queuedMs;
-  if (failure.empty() && floodInFlight > 0 && queuedMs > kMostQueuedWithinShareMs) {
-    failure =
-        fmt::format("a connection within its share waited {:.0f} ms in the listening queue beside the flood, past {:g}",
-                    queuedMs, kMostQueuedWithinShareMs);
-  }
   full.failPastTheGoal(failure);
   gathering.failPastTheGoal(failure);
   // A crowd that did not hold the server full, none of whose members were turned away for want of a place, or whose new
