@@ -119,6 +119,32 @@ class Guarding : public testing::Test {
     EXPECT_EQ(made.value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
     return crowdAnswered;
   }
+  // Each of so many networks of one place logs in to its own account, crowdNN, from a device of its own.
+  static LoginRequest crowdsLogin(int network, std::string password) {
+    return LoginRequest{.account = fmt::format("crowd{:02}", network),
+                        .password = std::move(password),
+                        .deviceId = fmt::format("crowd's device {}", network)};
+  }
+  std::vector<RawClient> crowdLogsIn(int networks, const std::string& password) {
+    constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+    std::vector<RawClient> crowd;
+    for (int network = 0; network < networks; ++network) {
+      crowd.emplace_back(
+          server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
+      crowd.back().send(crowdsLogin(network, password));
+    }
+    return crowd;
+  }
+  // Once the server has read the crowd's logins, the owner logs in: how many of the crowd's were answered before it.
+  int answeredBeforeTheOwner(std::vector<RawClient>& crowd, const LoginRequest& owners) {
+    pollUntilRead(C2S_LOGIN, static_cast<long>(crowd.size()));
+    RawClient owner = connect();
+    owner.send(owners);
+    pollUntilRead(C2S_LOGIN, 1);
+    const auto [answer, crowdAnswered] = answeredBefore(owner, crowd);
+    EXPECT_EQ(answer.value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    return crowdAnswered;
+  }
   int linesWith(std::string_view words) const {
     return static_cast<int>(std::ranges::count_if(
         log.lines, [&](const std::string& line) { return line.find(words) != std::string::npos; }));
@@ -674,7 +700,6 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
 // the store keeps when each device last logged in.
 TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAgainFromManyNetworks) {
   constexpr int kNetworks = 16;
-  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   ServerOptions options = ServerOptions::quick(home.path());
   options.passwordCost = 15;
   server.emplace(options);
@@ -683,41 +708,19 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAg
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"};
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
   clock.advance(120);
-  const auto crowdsLogin = [](int network) {
-    return LoginRequest{.account = fmt::format("crowd{:02}", network),
-                        .password = "secret12",
-                        .deviceId = fmt::format("crowd's device {}", network)};
-  };
-  const auto crowdLogsIn = [&] {
-    std::vector<RawClient> crowd;
-    for (int network = 0; network < kNetworks; ++network) {
-      crowd.emplace_back(
-          server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
-      crowd.back().send(crowdsLogin(network));
-    }
-    return crowd;
-  };
   for (int network = 0; network < kNetworks; ++network)
-    server->addAccount(crowdsLogin(network).account, "secret12", Preset::kStarter);
-  std::vector<RawClient> crowd = crowdLogsIn();
-  for (RawClient& member : crowd)
+    server->addAccount(crowdsLogin(network, "").account, "secret12", Preset::kStarter);
+  for (RawClient& member : crowdLogsIn(kNetworks, "secret12"))
     ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-  crowd.clear();
   // Killed and started again: nothing of the last run's logins is left but what the store keeps.
   server.reset();
   clock.advance(3);
   server.emplace(options);
   // Another of the owner's home logs in first, so that the home's turn among the sources has just been served.
   EXPECT_EQ(logIn(LoginRequest{.account = "bella", .password = "secret", .deviceId = "bel's tablet"}), FLAG_LOGIN_SUCC);
-  crowd = crowdLogsIn();
-  pollUntilRead(C2S_LOGIN, kNetworks);
-  RawClient owner = connect();
-  owner.send(owners);
-  pollUntilRead(C2S_LOGIN, 1);
-  const auto [answer, crowdAnswered] = answeredBefore(owner, crowd);
-  EXPECT_EQ(answer.value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  std::vector<RawClient> crowd = crowdLogsIn(kNetworks, "secret12");
   // Those under way when it came, and one that the shared thread took while its own was worked out.
-  EXPECT_LE(crowdAnswered, 3);
+  EXPECT_LE(answeredBeforeTheOwner(crowd, owners), 3);
 }
 
 // The same crowd, its devices known from days ago, sending wrong passwords from them again and again: each is checked
@@ -725,46 +728,25 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAg
 // waits for none of each network either.
 TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatGuessesFromTheDevicesItsAccountsKnow) {
   constexpr int kNetworks = 16;
-  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   ServerOptions options = ServerOptions::quick(home.path());
   options.passwordCost = 15;
   server.emplace(options);
   server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
   server->addAccount("bella", "secret", Preset::kStarter, "Bel");
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"};
-  const auto crowdsLogin = [](int network, std::string password) {
-    return LoginRequest{.account = fmt::format("crowd{:02}", network),
-                        .password = std::move(password),
-                        .deviceId = fmt::format("crowd's device {}", network)};
-  };
-  const auto crowdLogsIn = [&](const std::string& password) {
-    std::vector<RawClient> crowd;
-    for (int network = 0; network < kNetworks; ++network) {
-      crowd.emplace_back(
-          server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
-      crowd.back().send(crowdsLogin(network, password));
-    }
-    return crowd;
-  };
   for (int network = 0; network < kNetworks; ++network)
     server->addAccount(crowdsLogin(network, "").account, "secret12", Preset::kStarter);
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
-  for (RawClient& member : crowdLogsIn("secret12"))
+  for (RawClient& member : crowdLogsIn(kNetworks, "secret12"))
     ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   clock.advance(2 * 24 * 3600);
-  for (RawClient& member : crowdLogsIn("guessed1"))
+  for (RawClient& member : crowdLogsIn(kNetworks, "guessed1"))
     ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_FAIL);
   // Another of the owner's home logs in first, so that the home's turn among the sources has just been served.
   EXPECT_EQ(logIn(LoginRequest{.account = "bella", .password = "secret", .deviceId = "bel's tablet"}), FLAG_LOGIN_SUCC);
-  std::vector<RawClient> crowd = crowdLogsIn("guessed2");
-  pollUntilRead(C2S_LOGIN, kNetworks);
-  RawClient owner = connect();
-  owner.send(owners);
-  pollUntilRead(C2S_LOGIN, 1);
-  const auto [answer, crowdAnswered] = answeredBefore(owner, crowd);
-  EXPECT_EQ(answer.value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  std::vector<RawClient> crowd = crowdLogsIn(kNetworks, "guessed2");
   // Those under way when it came, and one that the shared thread took while its own was worked out.
-  EXPECT_LE(crowdAnswered, 3);
+  EXPECT_LE(answeredBeforeTheOwner(crowd, owners), 3);
 }
 
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no

@@ -800,6 +800,25 @@ std::string answerFromAnotherProcess(int port, const std::string& request,
   return answer;
 }
 
+// The status of a request sent on a connection of its own, 0 where none came; only calls that are safe in a child of a
+// process with threads.
+int statusOnAConnectionOfItsOwn(int port, const std::string& request) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  int status = 0;
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char answer[12] = {};  // "HTTP/1.1 403"
+    std::size_t got = 0;
+    for (ssize_t count = 1; got < sizeof answer && count > 0; got += count > 0 ? count : 0) {
+      count = ::recv(socket, answer + got, sizeof answer - got, 0);
+    }
+    for (std::size_t at = 9; got == sizeof answer && at < sizeof answer; ++at) status = status * 10 + answer[at] - '0';
+  }
+  ::close(socket);
+  return status;
+}
+
 // The statuses of requests that one process of its own sends one after the other, each on a connection of its own.
 std::vector<int> statusesFromAnotherProcess(int port, const std::vector<std::string>& requests) {
   std::array<int, 2> pipe{};
@@ -807,21 +826,7 @@ std::vector<int> statusesFromAnotherProcess(int port, const std::vector<std::str
   if (child < 0) return {};
   if (child == 0) {  // Only calls that are safe in a child of a process with threads.
     for (const std::string& request : requests) {
-      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-      const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-      int status = 0;
-      if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-          ::send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char answer[12] = {};  // "HTTP/1.1 403"
-        std::size_t got = 0;
-        for (ssize_t count = 1; got < sizeof answer && count > 0; got += count > 0 ? count : 0) {
-          count = ::recv(socket, answer + got, sizeof answer - got, 0);
-        }
-        for (std::size_t at = 9; got == sizeof answer && at < sizeof answer; ++at) {
-          status = status * 10 + answer[at] - '0';
-        }
-      }
-      ::close(socket);
+      const int status = statusOnAConnectionOfItsOwn(port, request);
       if (::write(pipe[1], &status, sizeof status) != sizeof status) _exit(1);
     }
     _exit(0);
@@ -1212,21 +1217,7 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
       if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
       for (char order = 0; owner == 0 && ::read(3, &order, 1) == 1;) {
         for (int file = 0; file < kOpenedBeforeEach; ++file) ::open("/dev/null", O_RDONLY);
-        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        int status = 0;
-        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-            ::send(socket, own.data(), own.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(own.size())) {
-          char answer[12] = {};  // "HTTP/1.1 200"
-          std::size_t got = 0;
-          for (ssize_t count = 1; got < sizeof answer && count > 0; got += count > 0 ? count : 0) {
-            count = ::recv(socket, answer + got, sizeof answer - got, 0);
-          }
-          for (std::size_t at = 9; got == sizeof answer && at < sizeof answer; ++at) {
-            status = status * 10 + answer[at] - '0';
-          }
-        }
-        ::close(socket);
+        const int status = statusOnAConnectionOfItsOwn(port, own);
         if (::write(4, &status, sizeof status) != sizeof status) _exit(1);
       }
       for (;;) ::pause();

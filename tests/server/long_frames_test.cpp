@@ -80,6 +80,9 @@ std::size_t residentBytes() {
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops,
+                                                                        bool isFalse = false);
+
 class LongFrames : public ServedGame {
  protected:
   LongFrames() {
@@ -157,6 +160,28 @@ class LongFrames : public ServedGame {
     EXPECT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
     return raider;
   }
+  // The raider, whose raids of a few troops held so many times.
+  std::unique_ptr<RawClient> raiderWhoseRaidsHeld(int raids, int troops) {
+    auto raider = enteredRaider(10 * troops);
+    for (int raid = 0; raid < raids; ++raid) {
+      EXPECT_EQ(settled(*raider, raidAsItsClientWould(*raider, troops)), FLAG_CHECK_BATTLE_SUCC) << raid;
+    }
+    return raider;
+  }
+  // A rogue of a few troops and more, entered, whose raid of the few was upheld, its log padded to so many bytes
+  // where that is asked.
+  std::unique_ptr<RawClient> upheldRogue(const std::string& name, int troops, int more, std::size_t padded = 0) {
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, troops + more}}; });
+    auto rogue = reentered(name);
+    auto [result, check] = raidAsItsClientWould(*rogue, troops);
+    if (padded > 0) {
+      check = paddedTo(check, padded);
+      EXPECT_GE(encode(check).body.size(), padded) << name;
+    }
+    EXPECT_EQ(settled(*rogue, Reported{result, check}), FLAG_CHECK_BATTLE_SUCC) << name;
+    return rogue;
+  }
   // Sends a raid's result and its log, and waits for the verdict.
   static int settled(RawClient& client, const Reported& reported) {
     client.send(reported.first);
@@ -229,8 +254,7 @@ TEST_F(LongFrames, AClaimedBattlesLogIsUnpackedAndReadOnTheFightWorkers) {
 
 // A raider's result and its log, short for a few troops, of a battle found and fought as its client would, dropping as
 // many barbarians as it is given; a false claim says, signed rightly, that the battle went a percent further.
-std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops,
-                                                                        bool isFalse = false) {
+std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops, bool isFalse) {
   raider.send(MultiBattleRequest{});
   const std::string sign = raider.await<BattleSignPush>().value().sign;
   const battleData battle = unpackOpponentBattle(raider.await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
@@ -487,18 +511,11 @@ TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSize
   constexpr int kTroops = 2;
   constexpr int kCostlyTroops = 100;
   constexpr int kRaiderRaids = 4;
-  auto raider = enteredRaider(10 * kTroops);
-  for (int raid = 0; raid < kRaiderRaids; ++raid) {
-    ASSERT_EQ(settled(*raider, raidAsItsClientWould(*raider, kTroops)), FLAG_CHECK_BATTLE_SUCC);
-  }
+  auto raider = raiderWhoseRaidsHeld(kRaiderRaids, kTroops);
   std::vector<std::unique_ptr<RawClient>> rogues;
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
-    const std::string name = fmt::format("rogue{:02}", rogue);
-    server->addAccount(name, "secret", Preset::kLate, "");
-    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops + kCostlyTroops}}; });
-    rogues.push_back(reentered(name));
-    ASSERT_EQ(settled(*rogues.back(), raidAsItsClientWould(*rogues.back(), kTroops)), FLAG_CHECK_BATTLE_SUCC);
+    rogues.push_back(upheldRogue(fmt::format("rogue{:02}", rogue), kTroops, kCostlyTroops));
     claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
     ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop, in good standing.
   }
@@ -526,21 +543,12 @@ TEST_F(LongFrames, AVouchingWeighsWhatItsFightWentThroughAndNotThePaddingOfItsLo
   constexpr int kCostlyTroops = 100;
   constexpr int kRaiderRaids = 4;
   constexpr std::size_t kPaddedBytes = 500'000;
-  auto raider = enteredRaider(10 * kTroops);
-  for (int raid = 0; raid < kRaiderRaids; ++raid) {
-    ASSERT_EQ(settled(*raider, raidAsItsClientWould(*raider, kTroops)), FLAG_CHECK_BATTLE_SUCC);
-  }
+  auto raider = raiderWhoseRaidsHeld(kRaiderRaids, kTroops);
   std::vector<std::unique_ptr<RawClient>> rogues;
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
-    const std::string name = fmt::format("rogue{:02}", rogue);
-    server->addAccount(name, "secret", Preset::kLate, "");
-    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops + kCostlyTroops}}; });
-    rogues.push_back(reentered(name));
-    const auto [result, check] = raidAsItsClientWould(*rogues.back(), kTroops);
-    const BattleCheckRequest padded = paddedTo(check, kPaddedBytes);
-    ASSERT_GE(encode(padded).body.size(), kPaddedBytes);  // Carried to the threads and read there.
-    ASSERT_EQ(settled(*rogues.back(), {result, padded}), FLAG_CHECK_BATTLE_SUCC);
+    // Its log carried to the threads and read there.
+    rogues.push_back(upheldRogue(fmt::format("rogue{:02}", rogue), kTroops, kCostlyTroops, kPaddedBytes));
     claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
     ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop.
   }
