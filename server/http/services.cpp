@@ -316,9 +316,8 @@ class HttpServices::Site {
   // time for each, so that foreign uploads that name the players of one process or of many, however many and however
   // they churn their descriptors, cost the reads of its places each and a few more on the mean; an upload that finds
   // too little in hand waits for the next look of its process, which settles it, so that no flood of foreign uploads
-  // naming its players can have the owner's own refused. Where other processes' looks take what is in hand, it is
-  // judged at its places alone, where a client's own connection lies, as each process is read whole once a second
-  // besides (`isQuiet`).
+  // naming its players can have the owner's own refused. Where other processes' looks take what is in hand, it waits
+  // for its own process's look, which comes a tenth of a second after the last at most (`isOwnTime`).
   //
   // Where the upload is served where it was read, what waits for nothing is settled there, a look of the process whole
   // too (at most `kMostReadWhole` reads, as what is in hand allows): one that would wait for the look at the entry, ask
@@ -357,9 +356,6 @@ class HttpServices::Site {
               return passOn();
             case Settled::kPutOff:
               return false;
-            case Settled::kAtPlacesAlone:
-              lock.unlock();
-              return lookAtPlaces(*process, upload) == AtPlaces::kHeld ? passOn() : false;
             case Settled::kLookHere:
               break;
           }
@@ -378,15 +374,12 @@ class HttpServices::Site {
       return passOn();
     }
     if (!upload) return false;
-    // Only a process that may be read whole is asked how much it holds: a larger one is judged at its places alone.
-    const std::optional<std::size_t> heldNow =
-        process->places.held <= kMostReadWhole ? descriptorsHeldNow(process->process) : std::nullopt;
     // Where a look whole may be made now, it is made at once, as it reads the places too. Where it would wait for one
     // in any case, as neither the places nor the sockets that the last look kept may take it now and only its own
     // process's looks stand before it, it is put off at once: a look begun since settles it whether or not it lies at
     // a place, and the places' reads would only add to what a flood of foreign uploads costs.
     if (!mayWait) {
-      switch (settleUnread(*process, *ends, *upload, heldNow)) {
+      switch (settleUnread(*process, *ends, *upload)) {
         case Unread::kLookNow:
           return lookWhollyWhereRead(*process, *upload);
         case Unread::kPutOff:
@@ -420,20 +413,14 @@ class HttpServices::Site {
     const std::uint64_t waitsFor = paying.looksBegun + 1;
     const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
     if (!mayWait) {
-      if (mayLookNow(process->process, paying, inHand, process->places.held, heldNow, now)) {
+      if (mayLookNow(process->process, paying, inHand, process->places.held, now)) {
         readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
         lock.unlock();
         return lookWhollyWhereRead(*process, *upload);
       }
-      // Where other processes' looks take what is in hand, it is judged at its places alone, having brought its reads,
-      // unless its process has grown past its places since its last look, whose own look then comes for it within its
-      // while (`isOwnTime`).
-      if (isOthersTurn(process->process, now) && !hasGrown(paying, heldNow)) {
-        readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
-        return false;
-      }
-      // Put off where it was read, holding no thread; it brings its reads once.
-      putOffForALook(paying, inHand, *process, *ends, *upload, heldNow, now);
+      // Put off where it was read, holding no thread, however other processes' looks take what is in hand: its own
+      // process's look comes for it within its while (`isOwnTime`). It brings its reads once.
+      putOffForALook(paying, inHand, *process, *ends, *upload, now);
       return false;
     }
     readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
@@ -456,12 +443,11 @@ class HttpServices::Site {
       if (const std::int64_t inHand = readsInHandOf(at);
           !waiting.isLooking &&
           ((inHand >= static_cast<std::int64_t>(process->places.held) && isTurnOf(process->process, inHand, at)) ||
-           isOwnTime(waiting, heldNow, at))) {
+           isOwnTime(waiting, at))) {
         break;
       }
       if (at >= until) return false;
-      auto next = refusedAt_ + kWholeLooksApart;
-      if (hasGrown(waiting, heldNow)) next = std::min(next, waiting.lookBegunAt + kGrownLooksApart);
+      const auto next = std::min(refusedAt_ + kWholeLooksApart, waiting.lookBegunAt + kOwnLooksApart);
       looked_.wait_until(lock, std::min(until, waiting.isLooking ? until : next));
     }
     lock.unlock();
@@ -473,8 +459,7 @@ class HttpServices::Site {
   // is in hand; it is put off for the next look of its process, as `putOffForALook`, where it would wait for one after
   // its places were read and only that process's own looks stand before it; else its places are read.
   enum class Unread { kReadPlaces, kPutOff, kLookNow };
-  Unread settleUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload,
-                      std::optional<std::size_t> heldNow) {
+  Unread settleUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload) {
     const std::scoped_lock lock(mutex_);
     const auto kept = places_.find(process.process);
     if (kept == places_.end() || process.places.held > kMostReadWhole || kept->second.sockets.contains(upload)) {
@@ -483,28 +468,27 @@ class HttpServices::Site {
     Places& paying = kept->second;
     const auto now = std::chrono::steady_clock::now();
     const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
-    if (mayLookNow(process.process, paying, inHand, process.places.held, heldNow, now)) {
+    if (mayLookNow(process.process, paying, inHand, process.places.held, now)) {
       readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
       return Unread::kLookNow;
     }
-    // Where other processes' looks take what is in hand, its own next look may not come for it: an owner's upload at
-    // its places is taken there.
+    // Where other processes' looks take what is in hand, its own process's look may be a while in coming: an owner's
+    // upload at its places is taken there at once.
     if (isOthersTurn(process.process, now)) return Unread::kReadPlaces;
-    putOffForALook(paying, inHand, process, ends, upload, heldNow, now);
+    putOffForALook(paying, inHand, process, ends, upload, now);
     return Unread::kPutOff;
   }
 
   // Under the lock: the upload waits in the room, holding no thread, for the next look of its owner's process whole,
   // having brought its reads once.
   void putOffForALook(Places& paying, std::int64_t inHand, const ClientProcess& process, const LoopbackEnds& ends,
-                      unsigned long upload, std::optional<std::size_t> heldNow,
-                      std::chrono::steady_clock::time_point now) {
+                      unsigned long upload, std::chrono::steady_clock::time_point now) {
     readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
     std::erase_if(waitingForLooks_, [&](const WaitingForALook& waiting) {
       return waiting.ends == ends || now - waiting.since > kLongestPutOff;
     });
     waitingForLooks_.push_back({ends, process.process, upload, paying.looksBegun + 1, now});
-    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, heldNow, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, now));
   }
 
   // The look made where the upload was read, on the room's own thread: a refusal is answered there, and the upload
@@ -549,32 +533,20 @@ class HttpServices::Site {
   // process's own (`isOwnTime`), or what is in hand pays for it and no upload of another that waits longer may take it
   // first.
   bool mayLookNow(pid_t process, const Places& places, std::int64_t inHand, std::size_t held,
-                  std::optional<std::size_t> heldNow, std::chrono::steady_clock::time_point now) const {
-    return isFreeToLook(places, now) && (isOwnTime(places, heldNow, now) ||
-                                         (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) &&
-                                          isTurnOf(process, inHand, now)));
+                  std::chrono::steady_clock::time_point now) const {
+    return isFreeToLook(places, now) &&
+           (isOwnTime(places, now) || (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) &&
+                                       isTurnOf(process, inHand, now)));
   }
 
-  // A process not read whole for so long has a look of its own, paid by nobody's reads, so that an owner's upload
-  // that lies at none of its places beside a flood that names many processes is looked for once so long at least.
-  static bool isQuiet(const Places& places, std::chrono::steady_clock::time_point now) {
-    return places.looksBegun == 0 || now - places.lookBegunAt >= kQuietWhile;
-  }
-
-  // Whether the process holds more descriptors now than its free places could take since its last look whole: a
-  // client that has opened as many since, keeping them, and then made a connection holds that connection past its
-  // places. One that grows less holds a new connection at a free place, unless it has let go of others meanwhile.
-  static bool hasGrown(const Places& places, std::optional<std::size_t> heldNow) {
-    return heldNow && *heldNow > places.places.held + DescriptorPlaces::kMostFree;
-  }
-
-  // A process has a look of its own, paid by nobody's reads, where it is quiet, and where it has grown past its places
-  // since its last look and that look began a tenth of a second ago: so an owner's upload made since, past its places,
-  // waits that long at most for its look however many other processes' looks take what is in hand. A process is read
-  // so for its uploads ten times a second at most, and only while it holds more than its last look's places took.
-  static bool isOwnTime(const Places& places, std::optional<std::size_t> heldNow,
-                        std::chrono::steady_clock::time_point now) {
-    return isQuiet(places, now) || (hasGrown(places, heldNow) && now - places.lookBegunAt >= kGrownLooksApart);
+  // A process has a look of its own, once so long at most, where an upload that names its player lies at none of its
+  // places nor among the sockets of its last look, whatever other processes' looks take of what is in hand: so an
+  // owner's own upload whose connection lies past its places, where it opened more since, or at a number that a file
+  // held, where it let go of an older one, waits that long at most for the look that finds it however many processes a
+  // flood names. A foreign upload buys a process at most one such look, whose reads it takes from what is in hand
+  // (`lookWhollyFor`), and a process is read so ten times a second at most, however it grows or churns.
+  static bool isOwnTime(const Places& places, std::chrono::steady_clock::time_point now) {
+    return places.looksBegun == 0 || now - places.lookBegunAt >= kOwnLooksApart;
   }
 
   // Under the lock: whether what is in hand goes to other processes' looks, as a look of another refused lately or
@@ -589,7 +561,7 @@ class HttpServices::Site {
   // Under the lock, for an upload put off where it was read: refused where a look of its owner's process whole, begun
   // since it was put off, did not find it; handed over where that look found it; to make the look there where it may
   // now; else put off again; handed over, to wait on a worker, past `kLongestPutOff`.
-  enum class Settled { kRefused, kPassedOn, kLookHere, kPutOff, kAtPlacesAlone };
+  enum class Settled { kRefused, kPassedOn, kLookHere, kPutOff };
   Settled waitForALookWhereRead(const ClientProcess& process, const WaitingForALook& waiting) {
     const auto now = std::chrono::steady_clock::now();
     const auto settle = [&, ends = waiting.ends](Settled settled) {
@@ -603,36 +575,26 @@ class HttpServices::Site {
       return settle(places.sockets.contains(waiting.upload) ? Settled::kPassedOn : Settled::kRefused);
     }
     if (now - waiting.since > kLongestPutOff) return settle(Settled::kPassedOn);
-    const std::optional<std::size_t> heldNow = descriptorsHeldNow(process.process);
     if (const std::int64_t inHand = readsInHandOf(now);
-        mayLookNow(process.process, places, inHand, process.places.held, heldNow, now)) {
+        mayLookNow(process.process, places, inHand, process.places.held, now)) {
       // What the time has brought is taken into what the look spends.
       readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
       return settle(Settled::kLookHere);
     }
-    // One that other processes' looks have gone before for its while is judged at its places alone, as what is in
-    // hand went to theirs, unless its process has grown past its places since its last look, whose own look comes.
-    if (waiting.isPassedOver && now - waiting.since >= kLongestTurn && !places.isLooking &&
-        !hasGrown(places, heldNow)) {
-      return settle(Settled::kAtPlacesAlone);
-    }
-    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, heldNow, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, now));
     return Settled::kPutOff;
   }
 
   // How long an upload put off where it was read waits before it is settled again: until a look may begin, where what
-  // is in hand pays for one, and else until it does, unless uploads bring it sooner; past its turn's while once other
-  // processes' looks have gone before it.
+  // is in hand pays for one, and else until it does or its process's own look comes, whichever is sooner.
   std::chrono::milliseconds untilALookMayCome(pid_t process, const Places& places, std::size_t held,
-                                              std::optional<std::size_t> heldNow,
                                               std::chrono::steady_clock::time_point now) const {
     const std::int64_t inHand = readsInHandOf(now);
     const bool isPaidFor = inHand >= static_cast<std::int64_t>(held) && isTurnOf(process, inHand, now);
-    auto until = isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : refusedAt_ + kWholeLooksApart;
-    const bool isOwnSoon = hasGrown(places, heldNow);
-    if (isOwnSoon) until = std::min(until, places.lookBegunAt + kGrownLooksApart);
+    const auto until = std::min(isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : refusedAt_ + kWholeLooksApart,
+                                places.lookBegunAt + kOwnLooksApart);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
-    return std::clamp(wait, isPaidFor || isOwnSoon ? kPutOffAtLeastForALook : kPutOffAtLeast, kWholeLooksApart);
+    return std::clamp(wait, kPutOffAtLeastForALook, kWholeLooksApart);
   }
 
   // Reads the process whole for an upload, where it was read or on a worker, and keeps what it found: the upload is the
@@ -642,20 +604,15 @@ class HttpServices::Site {
     std::uint64_t look = 0;
     bool isAnyWaiting = false;
     bool isPaid = true;  // By what is in hand, unless it is the process's own.
-    const std::optional<std::size_t> heldNow = descriptorsHeldNow(process.process);
     {
       const std::scoped_lock lock(mutex_);
       Places& places = places_[process.process];
       places.isLooking = true;
       places.handedOverAt.reset();
       const auto now = std::chrono::steady_clock::now();
-      isPaid = !isOwnTime(places, heldNow, now);
+      isPaid = !isOwnTime(places, now);
       places.lookBegunAt = now;
       look = ++places.looksBegun;
-      // The uploads of other processes that wait meanwhile have been gone before.
-      for (WaitingForALook& waiting : waitingForLooks_) {
-        if (waiting.process != process.process) waiting.isPassedOver = true;
-      }
     }
     const std::optional<WholeLook> found = lookWholly(process.process);
     const bool isOwners = found && found->sockets.contains(process.socket) && found->sockets.contains(upload);
@@ -666,11 +623,13 @@ class HttpServices::Site {
       read.isLooking = false;
       if (found) read.lookKept = std::max(read.lookKept, look);
       // The owner's own uploads, which its quota bounds, are not charged: only the looks that refused are, to what
-      // all processes' looks may read together.
-      if (found && !isOwners && isPaid) {
+      // all processes' looks may read together. A process's own look takes what is in hand as far as it goes, so
+      // that looks paid for come beside those of the processes' own only as uploads bring their reads.
+      if (found && !isOwners) {
         refusedAt_ = std::chrono::steady_clock::now();
         refusedLastFor_ = process.process;
-        readsInHand_ -= static_cast<std::int64_t>(found->places.held);
+        const auto spent = static_cast<std::int64_t>(found->places.held);
+        readsInHand_ = isPaid ? readsInHand_ - spent : std::max<std::int64_t>(0, readsInHand_ - spent);
       }
       isAnyWaiting = std::ranges::any_of(waitingForLooks_, [&](const WaitingForALook& waiting) {
         return waiting.process == process.process && waiting.waitsFor <= look;
@@ -856,7 +815,6 @@ class HttpServices::Site {
     unsigned long upload;    // Its socket,
     std::uint64_t waitsFor;  // the look that settles it, as `Places::looksBegun` counts them,
     std::chrono::steady_clock::time_point since;
-    bool isPassedOver = false;  // and whether another process's look has begun since.
   };
 
   // What a client's process holds, with room: one that holds more is looked into at its places alone
@@ -874,22 +832,17 @@ class HttpServices::Site {
   // one after another from each of their senders, gather for it rather than each paying for one of their own.
   static constexpr std::chrono::milliseconds kLooksApartAtLeast{10};
   static constexpr std::chrono::minutes kPlacesForgotten{10};
-  // An upload put off for a look is settled again no sooner than this, as uploads may have brought its reads meanwhile.
-  static constexpr std::chrono::milliseconds kPutOffAtLeast{20};
-  // Where what is in hand pays for a look already, it waits only for the looks to be far enough apart.
+  // An upload put off for a look is settled again no sooner than this.
   static constexpr std::chrono::milliseconds kPutOffAtLeastForALook{1};
   // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
   // is given ten seconds to come whole.
   static constexpr std::chrono::seconds kLongestPutOff{4};
-  // An upload put off that other processes' looks have gone before waits so long for its own, and is then judged at its
-  // places alone: twice the while in which what is in hand comes again. Uploads that name the players of one process
-  // alone are never gone before.
+  // What is in hand goes to other processes' looks for so long after one of theirs refused: twice the while in which it
+  // comes again.
   static constexpr std::chrono::milliseconds kLongestTurn = 2 * kWholeLooksApart;
-  // A process is read whole once so long for its uploads whatever is in hand (`isQuiet`).
-  static constexpr std::chrono::seconds kQuietWhile{1};
-  // A process that has grown past its places is read whole once so long for its uploads whatever is in hand
-  // (`isOwnTime`): the most that an owner's own upload waits for its look.
-  static constexpr std::chrono::milliseconds kGrownLooksApart = kWholeLooksApart;
+  // A process is read whole once so long for its uploads whatever is in hand (`isOwnTime`): the most that an owner's
+  // own upload waits for its look.
+  static constexpr std::chrono::milliseconds kOwnLooksApart = kWholeLooksApart;
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
