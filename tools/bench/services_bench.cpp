@@ -899,7 +899,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   for (const std::string& upload : forged)
     unkeyed.push_back(std::regex_replace(upload, std::regex("key=[0-9a-f]+"), "key=0"));
   int refused = 0, turnedDown = 0, rounds = 0;
-  double checks = 0, unchecked = 0, slowest = 0, uploadingSeconds = 0;
+  double checks = 0, unchecked = 0, slowest = 0, uploadingSeconds = 0, spentUploading = 0;
   for (auto _ : state) {
     const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
     counts.round = ++rounds;
@@ -911,6 +911,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     uploadingSeconds += uploading;
+    spentUploading += std::max(0.0, spent - idlePerSecond * uploading);
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
     state.counters[fmt::format("round{}_s", rounds)] = uploading;
     // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
@@ -940,6 +941,8 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   state.counters["own_upload_mean_ms"] = ownMade > 0 ? static_cast<double>(counts.ownMicroseconds) / 1000 / ownMade : 0;
   state.counters["own_upload_slowest_ms"] = static_cast<double>(counts.ownSlowestMicroseconds) / 1000;
   state.counters["rounds_mean_s"] = uploadingSeconds / rounds;
+  // What the flood costs the server a second beyond what it spends idle: the cores that it keeps busy while it comes.
+  state.counters["server_cores_while_flooded"] = spentUploading / uploadingSeconds;
   state.counters["files_opened_before_each_own_upload"] =
       closesAnOlderFile
           ? 0
