@@ -970,8 +970,10 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   } else if ((kIsBoundOfTheCheck ? checkMs : meanMs) > kMostMsPerForeignUpload) {
     state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} "
                                     "ms in the slowest round, naming the players of {} processes of {} descriptors "
-                                    "each, the rounds lasting {:.2f} s on the mean",
-                                    meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds)
+                                    "each, the rounds lasting {:.2f} s on the mean and keeping {:.2f} of the server's "
+                                    "cores busy",
+                                    meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds,
+                                    spentUploading / uploadingSeconds)
                             .c_str());
   }
 }
