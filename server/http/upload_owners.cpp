@@ -326,14 +326,12 @@ class UploadOwners::Looks {
   bool lookWhollyFor(const ClientProcess& process, unsigned long upload) {
     std::uint64_t look = 0;
     bool isAnyWaiting = false;
-    bool isPaid = true;  // By what is in hand, unless it is the process's own.
     {
       const std::scoped_lock lock(mutex_);
       Places& places = places_[process.process];
       places.isLooking = true;
       places.handedOverAt.reset();
       const auto now = std::chrono::steady_clock::now();
-      isPaid = !isOwnTime(places, now);
       places.lookBegunAt = now;
       look = ++places.looksBegun;
     }
@@ -346,13 +344,12 @@ class UploadOwners::Looks {
       read.isLooking = false;
       if (found) read.lookKept = std::max(read.lookKept, look);
       // The owner's own uploads, which its quota bounds, are not charged: only the looks that refused are, to what
-      // all processes' looks may read together. A process's own look takes what is in hand as far as it goes, so
-      // that looks paid for come beside those of the processes' own only as uploads bring their reads.
+      // all processes' looks may read together, a process's own look as much as one paid for, so that looks paid for
+      // come beside the processes' own only as far as what is in hand goes beyond them.
       if (found && !isOwners) {
         refusedAt_ = std::chrono::steady_clock::now();
         refusedLastFor_ = process.process;
-        const auto spent = static_cast<std::int64_t>(found->places.held);
-        readsInHand_ = isPaid ? readsInHand_ - spent : std::max<std::int64_t>(0, readsInHand_ - spent);
+        readsInHand_ -= static_cast<std::int64_t>(found->places.held);
       }
       isAnyWaiting = std::ranges::any_of(waitingForLooks_, [&](const WaitingForALook& waiting) {
         return waiting.process == process.process && waiting.waitsFor <= look;
