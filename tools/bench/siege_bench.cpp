@@ -412,6 +412,7 @@ struct LogsOfALife {
   std::atomic<int> sent = 0;
   std::atomic<int> within = 0;
   std::atomic<int> endedWaiting = 0;
+  std::atomic<std::int64_t> firstWithinAt = 0;  // On the crowd's clock, which the measure's shares, in nanoseconds.
 };
 constexpr int kLives = 2;  // The server's, where it is killed once.
 
@@ -893,7 +894,9 @@ class Crowd {
     LogsOfALife& ofLife = logsOf(isClaim, life);
     ++ofLife.sent;
     member.waitsForFight = member.allowance->take(life, now);
-    if (member.waitsForFight) ++ofLife.within;
+    if (member.waitsForFight && ofLife.within++ == 0) {
+      ofLife.firstWithinAt = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    }
     if (isClaim) {
       ++counts_.claims;
       if (!std::exchange(member.hasClaimed, true)) ++counts_.claimingConnections;
@@ -1111,9 +1114,12 @@ constexpr bool kResidentTells = true;
 
 // What the server fought of the raiders' logs in one of its lives, by its own count and step times, beside the crowd's
 // time in it: what its bounds let through is the least of what the accounts' allowances let through and what the one
-// thread that their fights may take could fight in the time that the hashes left it.
+// thread that their fights may take could fight, from the first log within them to the life's end, in the time that
+// the hashes and the other fights left it.
 struct RaidersLife {
   double seconds = 0;
+  CrowdClock::time_point endedAt;
+  double fightable = 0;       // From the first of the raiders' logs within their allowances to the life's end.
   std::uint64_t reports = 0;  // The raiders' fights of interim reports, and of checks.
   std::uint64_t claims = 0;
   double reportSeconds = 0;  // What they took.
@@ -1126,6 +1132,7 @@ struct RaidersLife {
   // Of one life of the server told in two windows of its step times.
   RaidersLife& operator+=(const RaidersLife& later) {
     seconds += later.seconds;
+    endedAt = later.endedAt;
     reports += later.reports;
     claims += later.claims;
     reportSeconds += later.reportSeconds;
@@ -1138,7 +1145,7 @@ struct RaidersLife {
   }
 
   static RaidersLife of(const bench::StepWindow& steps, double seconds) {
-    RaidersLife life{.seconds = seconds};
+    RaidersLife life{.seconds = seconds, .endedAt = CrowdClock::now()};
     life.reports = steps.countOf(server::Step::kFoughtCarriedInterim);
     life.claims = steps.countOf(server::Step::kFoughtCarriedCheck);
     life.reportSeconds = steps.secondsOf(server::Step::kFoughtCarriedInterim);
@@ -1149,12 +1156,18 @@ struct RaidersLife {
     life.offCpu = steps.secondsOf(server::Step::kFightOffCpu);
     return life;
   }
+  void fightableFrom(CrowdClock::time_point first) {
+    fightable = std::max(std::chrono::duration<double>(endedAt - first).count(), 0.0);
+  }
   // What the thread could have fought of each kind: the reports first, as each claimer is charged a whole minute for
   // each claim refuted and so goes after every reporter, and the claims in what the reports left.
   double reportsItCould() const { return couldFight(free(), reportSeconds, reports); }
   double claimsItCould() const { return couldFight(free() - reportSeconds, claimSeconds, claims); }
-  // The thread's time that the hashes left to the fights.
-  double free() const { return std::max(seconds - sharedHash, 0.0); }
+  // The shared thread's time that the hashes and the fights of other logs, short or unread, left to the raiders'.
+  double free() const {
+    const double others = std::max(sharedFight - reportSeconds - claimSeconds, 0.0);
+    return std::max(fightable - sharedHash - others, 0.0);
+  }
 
  private:
   static double couldFight(double time, double took, std::uint64_t count) {
@@ -1172,7 +1185,11 @@ struct LogsSent {
   int sent = 0;
   int within = 0;
   int endedWaiting = 0;
-  static LogsSent of(const LogsOfALife& logs) { return {logs.sent, logs.within, logs.endedWaiting}; }
+  CrowdClock::time_point firstWithinAt;
+  static LogsSent of(const LogsOfALife& logs) {
+    return {logs.sent, logs.within, logs.endedWaiting,
+            CrowdClock::time_point(std::chrono::nanoseconds(logs.firstWithinAt.load()))};
+  }
 };
 std::uint64_t foughtFloor(const LogsSent& logs, double itCould) {
   const double allowed = std::max(logs.within - logs.endedWaiting, 0);
@@ -1769,10 +1786,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // Of each life, the reports and the claims, as the crowd counted them.
   std::vector<std::array<LogsSent, 2>> logsSent;
   for (std::size_t at = 0; at < lives.size(); ++at) {
-    const RaidersLife& life = lives[at];
+    RaidersLife& life = lives[at];
     const LogsSent reportsSent = LogsSent::of(counts.reportsOf[at]);
     const LogsSent claimsSent = LogsSent::of(counts.claimsOf[at]);
     logsSent.push_back({reportsSent, claimsSent});
+    const auto sentFirst = [](const LogsSent& logs) {
+      return logs.within > 0 ? logs.firstWithinAt : CrowdClock::time_point::max();
+    };
+    life.fightableFrom(std::min(sentFirst(reportsSent), sentFirst(claimsSent)));
+    state.counters[(isKilled ? fmt::format("life{}_", at) : "") + "raiders_fightable_s"] = life.fightable;
     reportsWithinAllowance += reportsSent.within;
     claimsWithinAllowance += claimsSent.within;
     const std::string of = isKilled ? fmt::format("life{}_", at) : "";
