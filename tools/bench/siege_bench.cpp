@@ -358,8 +358,8 @@ struct LogsAllowed {
 
 // One raider's account's allowance as the server keeps it: what was spent, by when, through one life of the server. A
 // spend is let go of once a whole minute and the second that it was spent in lie behind it, the server's slices being
-// a second long; the crowd's clock runs ahead of the server's reading of what it sent, so what it works out lets
-// through no more than the server does.
+// a second long. The crowd counts each spend from when it sent the log, which the server reads a little later, so
+// what it works out differs from the server's reckoning only by how late the server read each log.
 class RaidersAllowance {
  public:
   RaidersAllowance(std::size_t most, std::size_t cost, std::size_t wire) : most_(most), cost_(cost), wire_(wire) {}
