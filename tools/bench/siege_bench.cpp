@@ -1156,8 +1156,10 @@ struct RaidersLife {
     life.offCpu = steps.secondsOf(server::Step::kFightOffCpu);
     return life;
   }
+  // Within the window of the step times that tell what the thread did: the raiders rush back to a server started
+  // again before the measure reads its steps afresh.
   void fightableFrom(CrowdClock::time_point first) {
-    fightable = std::max(std::chrono::duration<double>(endedAt - first).count(), 0.0);
+    fightable = std::clamp(std::chrono::duration<double>(endedAt - first).count(), 0.0, seconds);
   }
   // What the thread could have fought of each kind: the reports first, as each claimer is charged a whole minute for
   // each claim refuted and so goes after every reporter, and the claims in what the reports left.
