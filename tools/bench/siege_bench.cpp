@@ -1178,11 +1178,15 @@ struct RaidersLife {
   }
 };
 
-// Of each kind, the server fights at least so much of what its bounds let through; a server that fights a tenth fewer
-// falls short of it. What was let through of the accounts' allowances leaves out the logs whose connections were ended
-// before their fight was done, by the bound or the kill: of a claim or report so ended, whose fight may have been
-// under way, the bound lets go only those kept aside.
+// Of each kind, the server fights at least so much of what its bounds let through: a server that fights a tenth fewer
+// than the allowances let through falls short of it, and one that fights a fifth fewer than the thread could. What was
+// let through of the accounts' allowances leaves out the logs whose connections were ended before their fight was
+// done, by the bound or the kill: of a claim or report so ended, whose fight may have been under way, the bound lets go
+// only those kept aside. The thread's time is told from the first log to the life's end, its moments between the
+// raiders' comings among it, when nothing of theirs waited: some tenth of what the claims had of it under the
+// sanitizers.
 constexpr double kLeastFoughtOfAllowed = 0.9;
+constexpr double kLeastFoughtOfWhatTheThreadCould = 0.8;
 struct LogsSent {
   int sent = 0;
   int within = 0;
@@ -1195,7 +1199,8 @@ struct LogsSent {
 };
 std::uint64_t foughtFloor(const LogsSent& logs, double itCould) {
   const double allowed = std::max(logs.within - logs.endedWaiting, 0);
-  return static_cast<std::uint64_t>(kLeastFoughtOfAllowed * std::min(allowed, itCould));
+  return static_cast<std::uint64_t>(
+      std::min(kLeastFoughtOfAllowed * allowed, kLeastFoughtOfWhatTheThreadCould * std::max(itCould, 0.0)));
 }
 
 // Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
@@ -1933,7 +1938,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
          fmt::format("the server fought {} of the raiders' reports and {} of their claims before the kill ({} fights "
                      "in all)",
                      raidersReportsFoughtBeforeKill, raidersClaimsFoughtBeforeKill, fightsBeforeKill));
-    // In each life of the server, of each kind, the server fought all but a tenth of what its bounds let through:
+    // In each life of the server, of each kind, the server fought all but a part of what its bounds let through:
     // what the accounts' allowances let through, those of them ended before their fight was done left out, or, where
     // less, what the thread that such fights take could fight in the time that the hashes left it, the reports first.
     // A server that fought every claim and no report, or the other way round, falls short of one; and the raiders
