@@ -65,9 +65,9 @@ void GameLoop::acceptClients() {
   tellMadeWay(false);
   if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
-  const auto until = std::chrono::steady_clock::now() + std::clamp<std::chrono::steady_clock::duration>(
-                                                             lastTurnTook_ / kTakingShareOfATurn, kLeastTakingEachTurn,
-                                                             kMostTakingEachTurn);
+  const auto until = std::chrono::steady_clock::now() +
+                     std::clamp<std::chrono::steady_clock::duration>(lastTurnTook_ / kTakingShareOfATurn,
+                                                                     kLeastTakingEachTurn, kMostTakingEachTurn);
   // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
   std::vector<Address> allHadNoChance;
   for (int taken = 0; taken < kLeastAcceptsPerTurn || std::chrono::steady_clock::now() < until; ++taken) {

@@ -189,8 +189,8 @@ void GameLoop::readAll() {
     const std::size_t unvouched =
         place == kVouchedFor ? std::numeric_limits<std::size_t>::max() - upheld_.spent(client->login.account, start)
                              : 0;
-    const bool isPastItsShare = place == kRefuted || (place != kVouchedFor &&
-                                                      !places_.isWithinItsShare(client->source, mostConnections_));
+    const bool isPastItsShare =
+        place == kRefuted || (place != kVouchedFor && !places_.isWithinItsShare(client->source, mostConnections_));
     byOrder.push_back({{isPastItsShare, place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);

@@ -47,7 +47,8 @@ class CrowdedTurns : public testing::Test {
   void TearDown() override { server->takeRefusals(); }
 
   RawClient entered(std::uint32_t host, const std::string& account) {
-    RawClient client(server->port(), [this] { server->poll(); }, host);
+    RawClient client(
+        server->port(), [this] { server->poll(); }, host);
     EXPECT_NE(client.enterExisting(account, "secret", RawClient::Clock::now() + RawClient::kLongestWait), 0) << account;
     return client;
   }
@@ -74,7 +75,8 @@ TEST_F(CrowdedTurns, APlayerWithinItsShareWaitsBehindNoneOfACrowdsBacklogsWhatev
   constexpr int kBacklog = 300;      // Beats that each sends at once: more than the turns below read.
   constexpr int kMostTurns = 300;
   std::vector<RawClient> crowd;
-  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(kCrowdHost, fmt::format("crowd{:02}", member)));
+  for (int member = 0; member < kCrowd; ++member)
+    crowd.push_back(entered(kCrowdHost, fmt::format("crowd{:02}", member)));
   RawClient honest = entered(kHonestHost, "annabel");
   server->takeRequests();
 
@@ -122,7 +124,8 @@ TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThat
   for (int flood = 0; flood < kFlood; ++flood) {
     RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
   }
-  RawClient newcomer(server->port(), [this] { server->poll(); }, kHonestHost);
+  RawClient newcomer(
+      server->port(), [this] { server->poll(); }, kHonestHost);
   newcomer.send(LoginRequest{"crowd00", "secret"});
   auto& queued = stepTimes().of(Step::kQueued);
   const auto takenBefore = queued.count.load();
@@ -134,7 +137,8 @@ TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThat
   std::vector<RawClient> crowd;
   int entered = 0;
   for (int member = 1; member < kCrowd; ++member) {
-    RawClient& client = crowd.emplace_back(server->port(), [this] { server->poll(); }, kCrowdHost + member % 4);
+    RawClient& client = crowd.emplace_back(
+        server->port(), [this] { server->poll(); }, kCrowdHost + member % 4);
     entered += client.enterExisting(fmt::format("crowd{:02}", member), "secret",
                                     RawClient::Clock::now() + RawClient::kLongestWait) != 0;
   }
