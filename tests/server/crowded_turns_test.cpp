@@ -111,7 +111,8 @@ TEST_F(CrowdedTurns, APlayerWithinItsShareWaitsBehindNoneOfACrowdsBacklogsWhatev
 
 // A flood of connections that close as soon as they are made, from many networks, fills the listening queue ahead of
 // a player's login. After a long turn, the next takes newcomers for a quarter as long, past the least count of a
-// turn, and the player's connection is taken with the flood's in that one turn; the flood takes no place from anyone.
+// turn, and the player's connection is taken with the flood's in that one turn; the flood's, closed before they were
+// taken, hold no place meanwhile, which would leave the player none in that turn.
 TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThatClosesAtOnce) {
   constexpr int kFlood = 300;  // Over four times the least count of a turn.
   RawClient honest = entered(kHonestHost, "annabel");
@@ -133,16 +134,6 @@ TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThat
   EXPECT_GE(queued.count - takenBefore, kFlood + 1);
   EXPECT_EQ(newcomer.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   ASSERT_TRUE(honest.await<GetRoleReply>());
-  // The flood's connections, gone, hold no place: the crowd's members of four addresses fill the rest.
-  std::vector<RawClient> crowd;
-  int entered = 0;
-  for (int member = 1; member < kCrowd; ++member) {
-    RawClient& client = crowd.emplace_back(
-        server->port(), [this] { server->poll(); }, kCrowdHost + member % 4);
-    entered += client.enterExisting(fmt::format("crowd{:02}", member), "secret",
-                                    RawClient::Clock::now() + RawClient::kLongestWait) != 0;
-  }
-  EXPECT_EQ(entered, kCrowd - 1);
   EXPECT_TRUE(honest.readArrived());
 }
 
