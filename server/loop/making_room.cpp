@@ -20,7 +20,10 @@ namespace {
 // has lasted less than a quarter of the turn before, within a floor and a ceiling of time: so the loop spends about a
 // quarter of its time at most on newcomers while the queue stays full, its players' reading and its fights keeping
 // the rest, and a newcomer waits in the queue for about as long as taking what came before it takes, four times over,
-// however long the turns. Each connection costs an accept, a look at its source and, for a flood's, a close.
+// however long the turns. Each connection costs an accept, a look at its source and, for a flood's, a close. Where a
+// flood comes faster than that share takes, the queue fills and the system drops newcomers' handshakes, each a
+// second's wait for its retry: a turn that finds the queue past a quarter of its bound as its time runs out takes on
+// until the ceiling, asking again as each floor's time more runs out.
 constexpr int kLeastAcceptsPerTurn = 64;
 constexpr int kTakingShareOfATurn = 4;  // A quarter of the turn before.
 constexpr std::chrono::milliseconds kLeastTakingEachTurn{2};
@@ -65,12 +68,17 @@ void GameLoop::acceptClients() {
   tellMadeWay(false);
   if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
-  const auto until = std::chrono::steady_clock::now() +
-                     std::clamp<std::chrono::steady_clock::duration>(lastTurnTook_ / kTakingShareOfATurn,
-                                                                     kLeastTakingEachTurn, kMostTakingEachTurn);
+  auto until = std::chrono::steady_clock::now() +
+               std::clamp<std::chrono::steady_clock::duration>(lastTurnTook_ / kTakingShareOfATurn,
+                                                               kLeastTakingEachTurn, kMostTakingEachTurn);
   // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
   std::vector<Address> allHadNoChance;
-  for (int taken = 0; taken < kLeastAcceptsPerTurn || std::chrono::steady_clock::now() < until; ++taken) {
+  const auto ceiling = std::chrono::steady_clock::now() + kMostTakingEachTurn;
+  for (int taken = 0;; ++taken) {
+    if (const auto now = std::chrono::steady_clock::now(); taken >= kLeastAcceptsPerTurn && now >= until) {
+      if (now >= ceiling || !listener_->isQueueFillingUp()) break;
+      until = std::min<std::chrono::steady_clock::time_point>(now + kLeastTakingEachTurn, ceiling);
+    }
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {

@@ -52,6 +52,10 @@ class CrowdedTurns : public testing::Test {
     EXPECT_NE(client.enterExisting(account, "secret", RawClient::Clock::now() + RawClient::kLongestWait), 0) << account;
     return client;
   }
+  static bool isServed(RawClient& client) {
+    client.send(GetRoleRequest{});
+    return client.await<GetRoleReply>().has_value();
+  }
   // Turns until a request of the kind is read, at most so many.
   int turnsUntilRead(PacketId kind, int most) {
     int turns = 0;
@@ -135,6 +139,24 @@ TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThat
   EXPECT_EQ(newcomer.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   ASSERT_TRUE(honest.await<GetRoleReply>());
   EXPECT_TRUE(honest.readArrived());
+}
+
+// A flood that has filled the listening queue past a quarter of its bound, faster than a turn's share of time takes,
+// would soon have the system drop newcomers' handshakes: the turn takes on past its share until the queue is below
+// that, so long at most.
+TEST_F(CrowdedTurns, ATurnTakesOnPastItsShareWhileAFloodFillsTheListeningQueue) {
+  constexpr int kFlood = 1'500;      // Of a bound of 4,096 at most, as the system holds.
+  constexpr int kFillingUp = 1'024;  // A quarter of that bound.
+  RawClient honest = entered(kHonestHost, "annabel");
+  server->poll();  // A short turn, whose share is the floor's.
+  for (int flood = 0; flood < kFlood; ++flood) {
+    RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
+  }
+  auto& queued = stepTimes().of(Step::kQueued);
+  const auto takenBefore = queued.count.load();
+  server->poll();
+  EXPECT_GE(queued.count - takenBefore, kFlood - kFillingUp);
+  EXPECT_TRUE(isServed(honest));
 }
 
 }  // namespace
