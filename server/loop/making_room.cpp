@@ -23,7 +23,10 @@ namespace {
 // however long the turns. Each connection costs an accept, a look at its source and, for a flood's, a close. Where a
 // flood comes faster than that share takes, the queue fills and the system drops newcomers' handshakes, each a
 // second's wait for its retry: a turn that finds the queue past a quarter of its bound as its time runs out takes on
-// until the ceiling, asking again as each floor's time more runs out.
+// until the ceiling, asking again as each floor's time more runs out. Of those, so many at most become connections of
+// the turn, as before: each holds a descriptor until the turn's reading, and where the system has few to give, more
+// would leave none for the work that their requests bring in the same turn. The time goes to the flood's, closed
+// before they were taken or turned away, which hold none.
 constexpr int kLeastAcceptsPerTurn = 64;
 constexpr int kTakingShareOfATurn = 4;  // A quarter of the turn before.
 constexpr std::chrono::milliseconds kLeastTakingEachTurn{2};
@@ -74,7 +77,8 @@ void GameLoop::acceptClients() {
   // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
   std::vector<Address> allHadNoChance;
   const auto ceiling = std::chrono::steady_clock::now() + kMostTakingEachTurn;
-  for (int taken = 0;; ++taken) {
+  int made = 0;  // Newcomers given a connection of their own this turn, each holding a descriptor until it is read.
+  for (int taken = 0; made < kLeastAcceptsPerTurn; ++taken) {
     if (const auto now = std::chrono::steady_clock::now(); taken >= kLeastAcceptsPerTurn && now >= until) {
       if (now >= ceiling || !listener_->isQueueFillingUp()) break;
       until = std::min<std::chrono::steady_clock::time_point>(now + kLeastTakingEachTurn, ceiling);
@@ -108,6 +112,7 @@ void GameLoop::acceptClients() {
       ++madeWay_.turnedAway;
       continue;
     }
+    ++made;
     Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
     byId_.emplace(client.id, std::prev(clients_.end()));
     client.connection.countIn(held_);
