@@ -131,6 +131,7 @@ void GameLoop::turn(int waitMilliseconds) {
   timed(Step::kTick, [&] { line_->tick(); });
   writeAndSweep();
   noteHeld();
+  lastTurnTook_ = std::chrono::steady_clock::now() - turnStart_;
   if (turnStart_ - lastAllocatedCount_ >= kCountAllocatedEvery) {
     lastAllocatedCount_ = turnStart_;
     noteAllocated();
