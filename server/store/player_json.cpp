@@ -131,7 +131,7 @@ class JsonText {
 #define WRITE_FIELD(name) \
   if (!(record.name == plain.name)) out.addField(#name, record.name, first);
 #define READ_FIELD(name) \
-  if (const auto found = json.find(#name); found != json.end()) found->get_to(record.name);
+  if (const auto found = json.find(std::string_view(#name)); found != json.end()) found->get_to(record.name);
 
 // Read from the tree of a record as the store's own records are, or as the start's rooms hold it.
 
