@@ -105,15 +105,22 @@ void Store::checkIntegrity(const std::filesystem::path& file) {
 void Store::findDamagedPlayers(unsigned startReaders) {
   // Parsing the records is most of what a start costs: a few threads parse a batch at once, each in a room of its own
   // that it reuses from record to record and batch to batch, and keep of a named one the summary alone; what they
-  // found is taken in the order of the ids, as one thread would.
+  // found is taken in the order of the ids, as one thread would. The records of both sides of the raids that a kill
+  // left in flight, which are settled before anybody is served, are kept whole for that.
   struct Record {
     int id = 0;
     bool isNamed = false;
+    bool isKeptWhole = false;
     std::string state;
     bool isSound = false;
     std::optional<Summary> summary;
+    std::optional<Player> whole;
     std::string flaw;
   };
+  std::set<int> raiding;
+  for (Rows rows = database_.query("SELECT attacker FROM raids UNION SELECT defender FROM raids"); rows.next();) {
+    raiding.insert(rows.integer(0));
+  }
   const unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1U, std::max(startReaders, 1U));
   std::vector<RecordRoom> rooms(readers);
   std::vector<Record> batch;
@@ -123,8 +130,9 @@ void Store::findDamagedPlayers(unsigned startReaders) {
       for (std::size_t index; (index = next++) < batch.size();) {
         Record& record = batch[index];
         try {
-          const Player player = checked(record.id, playerFromJson(record.state, room));
+          Player player = checked(record.id, playerFromJson(record.state, room));
           if (record.isNamed) record.summary = summaryOf(player);
+          if (record.isKeptWhole) record.whole = std::move(player);
           record.isSound = true;
         } catch (const std::exception& error) {
           record.flaw = error.what();
@@ -140,14 +148,17 @@ void Store::findDamagedPlayers(unsigned startReaders) {
     for (Record& record : batch) {
       if (!record.isSound) {
         noteDamaged(record.id, record.flaw);
-      } else if (record.summary) {
-        readAtStart_.emplace(record.id, std::move(*record.summary));
+      } else {
+        if (record.summary) readAtStart_.emplace(record.id, std::move(*record.summary));
+        if (record.whole) heldAtStart_.emplace(record.id, std::move(*record.whole));
       }
     }
     batch.clear();
   };
   for (Rows rows = database_.query("SELECT id, state, name != '' FROM players ORDER BY id"); rows.next();) {
-    batch.push_back({.id = rows.integer(0), .isNamed = rows.integer(2) != 0, .state = rows.text(1)});
+    const int id = rows.integer(0);
+    batch.push_back(
+        {.id = id, .isNamed = rows.integer(2) != 0, .isKeptWhole = raiding.contains(id), .state = rows.text(1)});
     if (batch.size() == kStartBatch) takeBatch();
   }
   takeBatch();
@@ -175,6 +186,7 @@ int Store::nextPlayerId() { return integers(database_.query("SELECT max(id) FROM
 
 std::optional<Player> Store::player(int id) {
   if (isDamaged(id)) return std::nullopt;
+  if (auto held = heldAtStart_.extract(id)) return std::move(held.mapped());
   Rows rows = database_.query("SELECT state FROM players WHERE id = ?", id);
   if (!rows.next()) return std::nullopt;
   try {
@@ -243,6 +255,7 @@ std::map<std::string, int> Store::photosShown() {
 
 void Store::save(const Player& player) {
   readAtStart_.erase(player.id);
+  heldAtStart_.erase(player.id);
   database_.run("REPLACE INTO players (id, name, state, name_key) VALUES (?, ?, ?, ?)", player.id, player.profile.name,
                 toJson(player), canonicalForm(player.profile.name));
 }

@@ -42,13 +42,17 @@ class Store {
   void save(const Account& account);
 
   int nextPlayerId();
-  // Absent for a damaged record too, which is then never written over.
+  // Absent for a damaged record too, which is then never written over. A record of a raid left in flight, as the
+  // check at the start read it, is handed over once, unless it has been written since.
   std::optional<Player> player(int id);
   // The summary of a named record as the check at the start read it, handed over once, unless the record has been
   // written since.
   std::optional<Summary> summaryReadAtStart(int id);
-  // Lets go of the summaries read at the start that nobody has asked for.
-  void forgetReadAtStart() { readAtStart_.clear(); }
+  // Lets go of the summaries and records read at the start that nobody has asked for.
+  void forgetReadAtStart() {
+    readAtStart_.clear();
+    heldAtStart_.clear();
+  }
   bool isDamaged(int playerId) const { return damaged_.contains(playerId); }
   // The player records that the start's check read, the damaged among them.
   std::size_t checkedAtStart() const { return checkedAtStart_; }
@@ -101,6 +105,9 @@ class Store {
   // Parsing a record is most of what a start costs, and the summary of every named one is asked for once before
   // anybody is served: the check parses each once, and keeps the summaries of the named for that, not their records.
   std::map<int, Summary> readAtStart_;
+  // And the raids that a kill left in flight are settled before anybody is served, from the records of both their
+  // sides, which the check keeps whole.
+  std::map<int, Player> heldAtStart_;
 };
 
 }  // namespace stockade::server
