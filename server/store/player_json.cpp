@@ -2,17 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <deque>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(at, size) ((void)(at), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(at, size) ((void)(at), (void)(size))
+#endif
 
 namespace stockade {
 namespace {
@@ -121,14 +131,17 @@ class JsonText {
 #define WRITE_FIELD(name) \
   if (!(record.name == plain.name)) out.addField(#name, record.name, first);
 #define READ_FIELD(name) \
-  if (const auto found = json.find(#name); found != json.end()) found->get_to(record.name);
+  if (const auto found = json.find(std::string_view(#name)); found != json.end()) found->get_to(record.name);
+
+// Read from the tree of a record as the store's own records are, or as the start's rooms hold it.
 
 #define KEPT_FIELDS(Record, ...)                                                             \
   [[maybe_unused]] static void addFields(JsonText& out, const Record& record, bool& first) { \
     static const Record plain;                                                               \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(WRITE_FIELD, __VA_ARGS__))                      \
   }                                                                                          \
-  static void from_json(const nlohmann::json& json, Record& record) {                        \
+  template <class Json>                                                                      \
+  static void from_json(const Json& json, Record& record) {                                  \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(READ_FIELD, __VA_ARGS__))                       \
   }
 
@@ -190,7 +203,8 @@ std::set<int> tradedGroups(std::set<int> groups) {
   WRITE_FIELD(claimedTargets)
 }
 
-static void from_json(const nlohmann::json& json, Progress& record) {
+template <class Json>
+static void from_json(const Json& json, Progress& record) {
   READ_FIELD(achievements)
   READ_FIELD(claimedAchievements)
   READ_FIELD(targets)
@@ -198,7 +212,7 @@ static void from_json(const nlohmann::json& json, Progress& record) {
   if (const auto found = json.find(kGroupsClaimed); found != json.end()) {
     found->get_to(record.claimedGroups);
   } else if (const auto before = json.find(kGroupsClaimedBeforeTheTrade); before != json.end()) {
-    record.claimedGroups = tradedGroups(before->get<std::set<int>>());
+    record.claimedGroups = tradedGroups(before->template get<std::set<int>>());
   }
 }
 
@@ -223,6 +237,96 @@ std::string toJson(const Player& player) {
 }
 
 Player playerFromJson(const std::string& text) { return nlohmann::json::parse(text).get<Player>(); }
+
+namespace {
+
+// The room in which this thread's records are being parsed, if any.
+thread_local RecordRoom* roomInUse = nullptr;
+
+// Takes from the room in use where there is one, and gives back only what it took from the heap: the room takes back
+// all of its own at once.
+template <class Value>
+struct RoomAllocator {
+  using value_type = Value;
+
+  RoomAllocator() noexcept = default;
+  template <class Other>
+  RoomAllocator(const RoomAllocator<Other>& other) noexcept : room(other.room) {}  // NOLINT: as allocators convert
+
+  Value* allocate(std::size_t count) {
+    if (!room) return std::allocator<Value>{}.allocate(count);
+    return static_cast<Value*>(room->take(count * sizeof(Value), alignof(Value)));
+  }
+  void deallocate(Value* values, std::size_t count) noexcept {
+    if (!room) std::allocator<Value>{}.deallocate(values, count);
+  }
+  template <class Other>
+  bool operator==(const RoomAllocator<Other>& other) const noexcept {
+    return room == other.room;
+  }
+
+  RecordRoom* room = roomInUse;
+};
+
+using RoomText = std::basic_string<char, std::char_traits<char>, RoomAllocator<char>>;
+using RoomJson =
+    nlohmann::basic_json<std::map, std::vector, RoomText, bool, std::int64_t, std::uint64_t, double, RoomAllocator>;
+
+// While a record is parsed in a room, and until its tree has gone.
+class InRoom {
+ public:
+  explicit InRoom(RecordRoom& room) : room_(room), before_(std::exchange(roomInUse, &room)) {}
+  InRoom(const InRoom&) = delete;
+  InRoom& operator=(const InRoom&) = delete;
+  ~InRoom() {
+    roomInUse = before_;
+    room_.clear();
+  }
+
+ private:
+  RecordRoom& room_;
+  RecordRoom* before_;
+};
+
+constexpr std::size_t kFirstBlock = 64 * 1024;
+
+}  // namespace
+
+RecordRoom::~RecordRoom() {
+  for (Block& block : blocks_) ASAN_UNPOISON_MEMORY_REGION(block.bytes.get(), block.size);
+}
+
+void* RecordRoom::take(std::size_t bytes, std::size_t alignment) {
+  for (;; ++current_) {
+    if (current_ == blocks_.size()) {
+      // Each block twice the last, and a piece larger than that in one of its own.
+      const std::size_t size = std::max(blocks_.empty() ? kFirstBlock : blocks_.back().size * 2, bytes + alignment);
+      blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size, 0});
+    }
+    Block& block = blocks_[current_];
+    const std::size_t at = (block.used + alignment - 1) / alignment * alignment;
+    if (at + bytes <= block.size) {
+      block.used = at + bytes;
+      std::byte* taken = block.bytes.get() + at;
+      ASAN_UNPOISON_MEMORY_REGION(taken, bytes);
+      return taken;
+    }
+  }
+}
+
+void RecordRoom::clear() {
+  for (Block& block : blocks_) {
+    // What the next record takes is read only where it was written for it, as a piece of the heap would be.
+    ASAN_POISON_MEMORY_REGION(block.bytes.get(), block.used);
+    block.used = 0;
+  }
+  current_ = 0;
+}
+
+Player playerFromJson(std::string_view text, RecordRoom& room) {
+  const InRoom parsing(room);
+  return RoomJson::parse(text).get<Player>();
+}
 
 }  // namespace server
 }  // namespace stockade

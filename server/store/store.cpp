@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "foundation/diagnostics/log.h"
@@ -21,10 +22,8 @@ namespace stockade::server {
 namespace {
 
 constexpr std::size_t kProblemsShown = 400;
-// The records that the start's check holds unparsed at once, and the threads that parse them: with the one that lays
-// out the robots' villages meanwhile, the start holds four cores at most, as serving does.
+// The records that the start's check holds unparsed at once.
 constexpr std::size_t kStartBatch = 512;
-constexpr unsigned kMostStartReaders = 3;
 
 constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS accounts (
@@ -63,8 +62,7 @@ int code(LogKind kind) { return static_cast<int>(kind); }
 
 // A record that parses may still lack what the rules take for granted of every player, and that would then fail in
 // the requests of others, such as a ranking that names it: it is refused as one that cannot be parsed is.
-Player readPlayer(int id, const std::string& state) {
-  Player player = playerFromJson(state);
+Player checked(int id, Player player) {
   if (player.id != id) fail("it is the record of player {}", player.id);
   if (const std::optional<std::string> flaw = flawOf(player)) fail("{}", *flaw);
   return player;
@@ -72,7 +70,8 @@ Player readPlayer(int id, const std::string& state) {
 
 }  // namespace
 
-Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(home / "server.db", waitsForDisk) {
+Store::Store(const std::filesystem::path& home, bool waitsForDisk, unsigned startReaders)
+    : database_(home / "server.db", waitsForDisk) {
   checkIntegrity(home / "server.db");
   database_.runScript(kSchema);
   if (!firstInteger(database_.query("SELECT 1 FROM pragma_table_info('battle_logs') WHERE name = 'replay_on'"))) {
@@ -88,7 +87,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   DonationStore::createTables(database_);
   ActivityStore::createTables(database_);
   ClanStore::forgetEndedClans(database_);
-  findDamagedPlayers();
+  findDamagedPlayers(startReaders);
 }
 
 void Store::checkIntegrity(const std::filesystem::path& file) {
@@ -103,25 +102,38 @@ void Store::checkIntegrity(const std::filesystem::path& file) {
   }
 }
 
-void Store::findDamagedPlayers() {
-  // Parsing the records is most of what a start costs: a few threads parse a batch at once, and what they found is
-  // taken in the order of the ids, as one thread would.
+void Store::findDamagedPlayers(unsigned startReaders) {
+  // Parsing the records is most of what a start costs: a few threads parse a batch at once, each in a room of its own
+  // that it reuses from record to record and batch to batch, and keep of a named one the summary alone; what they
+  // found is taken in the order of the ids, as one thread would. The records of both sides of the raids that a kill
+  // left in flight, which are settled before anybody is served, are kept whole for that.
   struct Record {
     int id = 0;
     bool isNamed = false;
+    bool isKeptWhole = false;
     std::string state;
-    std::optional<Player> player;
+    bool isSound = false;
+    std::optional<Summary> summary;
+    std::optional<Player> whole;
     std::string flaw;
   };
-  const unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostStartReaders);
+  std::set<int> raiding;
+  for (Rows rows = database_.query("SELECT attacker FROM raids UNION SELECT defender FROM raids"); rows.next();) {
+    raiding.insert(rows.integer(0));
+  }
+  const unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1U, std::max(startReaders, 1U));
+  std::vector<RecordRoom> rooms(readers);
   std::vector<Record> batch;
   const auto takeBatch = [&] {
     std::atomic<std::size_t> next = 0;
-    const auto parse = [&] {
+    const auto parse = [&](RecordRoom& room) {
       for (std::size_t index; (index = next++) < batch.size();) {
         Record& record = batch[index];
         try {
-          record.player = readPlayer(record.id, record.state);
+          Player player = checked(record.id, playerFromJson(record.state, room));
+          if (record.isNamed) record.summary = summaryOf(player);
+          if (record.isKeptWhole) record.whole = std::move(player);
+          record.isSound = true;
         } catch (const std::exception& error) {
           record.flaw = error.what();
         }
@@ -129,20 +141,24 @@ void Store::findDamagedPlayers() {
     };
     {
       std::vector<std::jthread> others;
-      for (unsigned other = 1; other < readers; ++other) others.emplace_back(parse);
-      parse();
+      for (unsigned other = 1; other < readers; ++other) others.emplace_back(parse, std::ref(rooms[other]));
+      parse(rooms[0]);
     }
+    checkedAtStart_ += batch.size();
     for (Record& record : batch) {
-      if (!record.player) {
+      if (!record.isSound) {
         noteDamaged(record.id, record.flaw);
-      } else if (record.isNamed) {
-        readAtStart_.emplace(record.id, summaryOf(*record.player));
+      } else {
+        if (record.summary) readAtStart_.emplace(record.id, std::move(*record.summary));
+        if (record.whole) heldAtStart_.emplace(record.id, std::move(*record.whole));
       }
     }
     batch.clear();
   };
   for (Rows rows = database_.query("SELECT id, state, name != '' FROM players ORDER BY id"); rows.next();) {
-    batch.push_back({.id = rows.integer(0), .isNamed = rows.integer(2) != 0, .state = rows.text(1)});
+    const int id = rows.integer(0);
+    batch.push_back(
+        {.id = id, .isNamed = rows.integer(2) != 0, .isKeptWhole = raiding.contains(id), .state = rows.text(1)});
     if (batch.size() == kStartBatch) takeBatch();
   }
   takeBatch();
@@ -170,10 +186,11 @@ int Store::nextPlayerId() { return integers(database_.query("SELECT max(id) FROM
 
 std::optional<Player> Store::player(int id) {
   if (isDamaged(id)) return std::nullopt;
+  if (auto held = heldAtStart_.extract(id)) return std::move(held.mapped());
   Rows rows = database_.query("SELECT state FROM players WHERE id = ?", id);
   if (!rows.next()) return std::nullopt;
   try {
-    return readPlayer(id, rows.text(0));
+    return checked(id, playerFromJson(rows.text(0)));
   } catch (const std::exception& error) {
     noteDamaged(id, error.what());
     return std::nullopt;
@@ -238,6 +255,7 @@ std::map<std::string, int> Store::photosShown() {
 
 void Store::save(const Player& player) {
   readAtStart_.erase(player.id);
+  heldAtStart_.erase(player.id);
   database_.run("REPLACE INTO players (id, name, state, name_key) VALUES (?, ?, ?, ?)", player.id, player.profile.name,
                 toJson(player), canonicalForm(player.profile.name));
 }

@@ -28,9 +28,13 @@ enum class LogKind { kDefence, kAttack };
 
 class Store {
  public:
+  // The threads that parse the player records at the start, where the machine has the cores for them: with the one
+  // that lays out the robots' villages meanwhile, the start holds four cores at most, as serving does.
+  static constexpr unsigned kMostStartReaders = 3;
+
   // A database that fails its integrity check is a ScriptError that says what is wrong. Player records that cannot be
   // read are told to the log, and then kept as they are, for their keeper to mend.
-  Store(const std::filesystem::path& home, bool waitsForDisk);
+  Store(const std::filesystem::path& home, bool waitsForDisk, unsigned startReaders = kMostStartReaders);
 
   Database& database() { return database_; }
 
@@ -38,14 +42,20 @@ class Store {
   void save(const Account& account);
 
   int nextPlayerId();
-  // Absent for a damaged record too, which is then never written over.
+  // Absent for a damaged record too, which is then never written over. A record of a raid left in flight, as the
+  // check at the start read it, is handed over once, unless it has been written since.
   std::optional<Player> player(int id);
   // The summary of a named record as the check at the start read it, handed over once, unless the record has been
   // written since.
   std::optional<Summary> summaryReadAtStart(int id);
-  // Lets go of the summaries read at the start that nobody has asked for.
-  void forgetReadAtStart() { readAtStart_.clear(); }
+  // Lets go of the summaries and records read at the start that nobody has asked for.
+  void forgetReadAtStart() {
+    readAtStart_.clear();
+    heldAtStart_.clear();
+  }
   bool isDamaged(int playerId) const { return damaged_.contains(playerId); }
+  // The player records that the start's check read, the damaged among them.
+  std::size_t checkedAtStart() const { return checkedAtStart_; }
   std::optional<int> playerNamed(const std::string& name);
   // Damaged records left out.
   std::vector<int> namedPlayers();
@@ -85,15 +95,19 @@ class Store {
 
  private:
   void checkIntegrity(const std::filesystem::path& file);
-  void findDamagedPlayers();
+  void findDamagedPlayers(unsigned readers);
   void keyNames();
   void noteDamaged(int playerId, const std::string& why);
 
   Database database_;
   std::set<int> damaged_;
+  std::size_t checkedAtStart_ = 0;
   // Parsing a record is most of what a start costs, and the summary of every named one is asked for once before
   // anybody is served: the check parses each once, and keeps the summaries of the named for that, not their records.
   std::map<int, Summary> readAtStart_;
+  // And the raids that a kill left in flight are settled before anybody is served, from the records of both their
+  // sides, which the check keeps whole.
+  std::map<int, Player> heldAtStart_;
 };
 
 }  // namespace stockade::server

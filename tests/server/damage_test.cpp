@@ -156,6 +156,25 @@ TEST_F(Damage, ARecordWrittenSinceTheStartsCheckIsHandedOverAsWritten) {
   EXPECT_EQ(store.player(annId), ann) << "asked again, it is read from the database as it stands";
 }
 
+// The records of both sides of a raid that a kill left in flight are kept whole by the start's check, for the raid's
+// settling: each is handed over once as it was stored, and one written since as written.
+TEST_F(Damage, TheRecordsOfARaidLeftInFlightAreHandedOverAsStoredOrAsWrittenSince) {
+  const auto [ann, bob] = [&] {
+    LocalServer server(options());
+    return std::pair{server.player("annabel"), server.player("bobby01")};
+  }();
+  Database(home / "server.db", false)
+      .run("INSERT INTO raids (attacker, defender, start_time, is_settled, state) VALUES (?, ?, 0, 0, x'')", ann.id,
+           bob.id);
+  Store store(home.path(), false);
+  EXPECT_EQ(store.player(ann.id), ann);
+  EXPECT_EQ(store.player(ann.id), ann) << "asked again, it is read from the database as it stands";
+  Player raided = bob;
+  raided.level += 2;
+  store.save(raided);
+  EXPECT_EQ(store.player(bob.id), raided);
+}
+
 TEST_F(Damage, ADatabaseThatFailsItsCheckStopsTheStartAndSaysWhy) {
   std::fstream file(home / "server.db", std::ios::in | std::ios::out | std::ios::binary);
   constexpr std::streamoff kSecondPage = 4096;

@@ -1,6 +1,10 @@
 // A player as the store keeps it: its text reads back as the player was, whatever the player holds.
 #include <gmock/gmock.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "server/store/player_json.h"
@@ -37,6 +41,45 @@ TEST(PlayerText, TypedTextThatIsNotUtf8IsKeptReplaced) {
   EXPECT_EQ(playerFromJson(toJson(player)).profile.name,
             "Bo\xef\xbf\xbd"
             "b");
+}
+
+// The start parses record after record in one room: each reads as it would alone, a small one after a large one
+// among them, and what the plain reading refuses is refused with the same words.
+TEST(PlayerText, ARoomReadsEveryRecordAsThePlainReadingDoes) {
+  const std::string veteran = toJson(presetPlayer(Preset::kVeteran));
+  const std::string starter = toJson(presetPlayer(Preset::kStarter));
+  const std::vector<std::string> texts{
+      veteran,
+      starter,
+      veteran,
+      R"({"id": 7, "level": 3, "level": 5, "unknown": [1, {"deep": null}], "cups": true})",
+      R"({"troops": [[4000, 2], [4000, 9]], "profile": 5, "purse": [[1, 2.75]]})",
+      R"({"level": "high"})",
+      R"({"level": 3)",
+      R"({"clock": null})",
+      R"({"troops": [[4000]]})",
+      R"({"buildings": {"id": 1}})",
+      "{\"profile\": {\"name\": \"Bo\xff\"}}",
+      "",
+  };
+  RecordRoom room;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    std::optional<Player> plain;
+    std::string plainRefusal;
+    try {
+      plain = playerFromJson(text);
+    } catch (const std::exception& error) {
+      plainRefusal = error.what();
+    }
+    try {
+      const Player inRoom = playerFromJson(text, room);
+      EXPECT_EQ(std::optional(inRoom), plain) << plainRefusal;
+    } catch (const std::exception& error) {
+      EXPECT_FALSE(plain);
+      EXPECT_EQ(error.what(), plainRefusal);
+    }
+  }
 }
 
 }  // namespace
