@@ -1,6 +1,6 @@
 // How long an honest chief's naming takes on stockade-server while a crowd, in a process of its own, sends names,
-// profile texts, parting messages and clan names and notices that no client's form or box lets through, again and again,
-// each naming answered before the next.
+// profile texts, parting messages and clan names and notices that no client's form or box lets through, again and
+// again, each naming answered before the next.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -32,8 +32,8 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/game.h"
-#include "server/local_server.h"
 #include "server/game/exchange.h"
+#include "server/local_server.h"
 #include "server/player/player.h"
 #include "server/store/clan_store.h"
 #include "server/store/store.h"
@@ -169,8 +169,8 @@ std::optional<int> raidTheVictim(RawClient& raider, const Settings& keys) {
     heard.raids += stamps[index].has_value();
   }
   for (int index = 0; index < crowd; index += 2) {
-    const auto founded = rogues[index].ask<CreateClanReply>(CreateClanRequest{denOf(index), kDenSettings},
-                                                            Clock::now() + kLongestWait);
+    const auto founded =
+        rogues[index].ask<CreateClanReply>(CreateClanRequest{denOf(index), kDenSettings}, Clock::now() + kLongestWait);
     if (!founded || founded->result != FLAG_CREATE_CLAN_SUCC) _exit(1);
   }
   const char said = 1;
