@@ -10,6 +10,7 @@
 #include "protocol/clan/clan_packets.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
+#include "server/features/typed_texts.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/store/clan_store.h"
@@ -130,16 +131,18 @@ void admit(Exchange& exchange, const ClanRecord& clan, int playerId) {
   tellPresence(exchange, clan.id, playerId, playerId == exchange.login().playerId || exchange.isOnline(playerId));
 }
 
-// Held to the rules of a player's name, so that it neither hides itself nor turns the texts around it.
+// Held to the rules of a player's name, so that it neither hides itself nor turns the texts around it, and to the
+// form's: within its box, and no forbidden word, which the form refuses before it sends anything.
 bool isValidName(const std::string& name) {
   const std::optional<tools::Utf8Length> length = tools::utfstrlen(name);
-  return length && isShowableName(name) && !trimmed(name).empty() && length->characters <= kNameCharacters;
+  return length && isShowableName(name) && !trimmed(name).empty() && length->characters <= kNameCharacters &&
+         !hasForbiddenWord(name);
 }
 
 // Held to what the form's box can send: clean text within its bytes, which neither hides itself nor turns the texts
-// around it.
+// around it, and no forbidden word.
 bool isValidDescription(const std::string& description) {
-  return description.size() <= kDescriptionBytes && isCleanText(description);
+  return description.size() <= kDescriptionBytes && isCleanText(description) && !hasForbiddenWord(description);
 }
 
 bool isTrophyChoice(int cups) {

@@ -1,5 +1,6 @@
 #include "server/store/clan_store.h"
 
+#include "foundation/text/canonical_forms.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/store/chat_store.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS clans (
     id INTEGER PRIMARY KEY, name TEXT UNIQUE COLLATE NOCASE, leader INTEGER, icon INTEGER, description TEXT,
-    join_type INTEGER, join_cup INTEGER);
+    join_type INTEGER, join_cup INTEGER, name_key TEXT);
   CREATE TABLE IF NOT EXISTS clan_members (player INTEGER PRIMARY KEY, clan INTEGER, since INTEGER);
   CREATE INDEX IF NOT EXISTS clan_members_by_clan ON clan_members (clan, since);
   CREATE TABLE IF NOT EXISTS clan_invitations (player INTEGER, clan INTEGER, plea INTEGER,
@@ -24,7 +25,30 @@ constexpr const char* kSchema = R"(
 // Columns that the news gained after the first stores were made; older news stands for a notice of no clan.
 constexpr const char* kNewsAbout[] = {"kind", "clan", "sender"};
 
+constexpr const char* kSaveClan =
+    "REPLACE INTO clans (id, name, leader, icon, description, join_type, join_cup, name_key)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+
 constexpr const char* kClanColumns = "SELECT id, name, leader, icon, description, join_type, join_cup FROM clans";
+
+// Names are compared by their canonical form, as the chiefs' are, so that one name typed with its accents as characters
+// of their own, or as parts of their letters, is one clan's. A store from before gets the forms of its names at its
+// first start; two clans that took one name in two forms before keep theirs, and a look finds the first.
+void keyNames(Database& database) {
+  if (!database.query("SELECT 1 FROM pragma_table_info('clans') WHERE name = 'name_key'").next()) {
+    database.runScript("ALTER TABLE clans ADD COLUMN name_key TEXT");
+  }
+  database.runScript("CREATE INDEX IF NOT EXISTS clans_by_name_key ON clans (name_key COLLATE NOCASE)");
+  std::vector<std::pair<int, std::string>> unkeyed;
+  for (Rows rows = database.query("SELECT id, name FROM clans WHERE name_key IS NULL"); rows.next();)
+    unkeyed.emplace_back(rows.integer(0), rows.text(1));
+  if (unkeyed.empty()) return;
+  database.begin();
+  for (const auto& [id, name] : unkeyed) {
+    database.run("UPDATE clans SET name_key = ? WHERE id = ?", canonicalForm(name), id);
+  }
+  database.commit();
+}
 
 ClanRecord clanAt(const Rows& rows) {
   const int id = rows.integer(0);
@@ -61,11 +85,12 @@ void ClanStore::createTables(Database& database) {
         " (PARTITION BY player ORDER BY rowid DESC) AS place FROM clan_news WHERE kind != ?) WHERE place > ?)",
         static_cast<int>(HeldNews::kNotice), kMostWaitingAsks);
   }
+  keyNames(database);
   // A clan that has been settled once keeps whatever became of it.
   for (const MadeUpClan& clan : madeUpClans()) {
     if (database.query("SELECT 1 FROM clans WHERE id = ?", clan.id).next()) continue;
-    database.run("INSERT INTO clans VALUES (?, ?, ?, ?, ?, ?, ?)", clan.id, clan.name, clan.members.front(),
-                 clan.settings.clanIcon, clan.settings.description, clan.settings.joinType, clan.settings.joinCup);
+    database.run(kSaveClan, clan.id, clan.name, clan.members.front(), clan.settings.clanIcon, clan.settings.description,
+                 clan.settings.joinType, clan.settings.joinCup, canonicalForm(clan.name));
     int since = 0;
     for (const int member : clan.members) {
       database.run("INSERT OR IGNORE INTO clan_members VALUES (?, ?, ?)", member, clan.id, ++since);
@@ -96,7 +121,8 @@ std::optional<ClanRecord> ClanStore::clan(int id) {
 }
 
 std::optional<int> ClanStore::clanNamed(std::string_view name) {
-  return firstInteger(database_.query("SELECT id FROM clans WHERE name = ?", name));
+  return firstInteger(
+      database_.query("SELECT id FROM clans WHERE name_key = ? COLLATE NOCASE ORDER BY id", canonicalForm(name)));
 }
 
 std::vector<ClanRecord> ClanStore::clans() {
@@ -122,8 +148,8 @@ int ClanStore::add(ClanRecord clan) {
 }
 
 void ClanStore::save(const ClanRecord& clan) {
-  database_.run("REPLACE INTO clans VALUES (?, ?, ?, ?, ?, ?, ?)", clan.id, clan.name, clan.leaderId,
-                clan.settings.clanIcon, clan.settings.description, clan.settings.joinType, clan.settings.joinCup);
+  database_.run(kSaveClan, clan.id, clan.name, clan.leaderId, clan.settings.clanIcon, clan.settings.description,
+                clan.settings.joinType, clan.settings.joinCup, canonicalForm(clan.name));
 }
 
 void ClanStore::erase(int clanId) {

@@ -46,7 +46,8 @@ class ClanStore {
   static void forgetEndedClans(Database& database);
 
   std::optional<ClanRecord> clan(int id);
-  // Names are unique regardless of the case of their Latin letters.
+  // Names are unique regardless of the case of their Latin letters and of how their accents were typed (by their
+  // canonical form). Of two that a store from before kept in two forms, the first.
   std::optional<int> clanNamed(std::string_view name);
   // By id.
   std::vector<ClanRecord> clans();

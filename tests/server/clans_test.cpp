@@ -7,6 +7,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
+#include "server/features/typed_texts.h"
 #include "server/game/exchange.h"
 #include "server/player/purse.h"
 #include "server/store/chat_store.h"
@@ -600,6 +601,65 @@ TEST_F(Clans, ADescriptionIsCleanTextWithinTheBox) {
   ASSERT_EQ(dan.client.await<CreateClanReply>().value().result, FLAG_CREATE_CLAN_SUCC);
   dan.client.send(MyClanRequest{});
   EXPECT_EQ(dan.client.await<MyClanReply>().value().clan.settings.description, good);
+}
+
+// The server holds the clan form's rules however the request was made: no forbidden word in a name or a notice, plain
+// or spread out as the form's check still finds it, and one name however its accents were typed. A store from before
+// the forms were kept keeps both clans that took one name in two forms, and a new clan is refused either.
+TEST_F(Clans, AClansTextsKeepToTheFormsRulesAndANameIsOneClansInEveryForm) {
+  begin(Preset::kLate);
+  const std::string composed = "Nguy\u1EC5n";       // With its two marks in one character.
+  const std::string apart = "Nguye\u0302\u0303n";   // With both apart.
+  const std::string halfway = "Nguy\u00EA\u0303n";  // With the hat in the letter and the tone apart.
+  const auto createAs = [](Other& who, const std::string& name, const std::string& description) {
+    who.client.send(CreateClanRequest{name, {1, description, CLAN_JOIN_ANYONE, 0}});
+    return who.client.await<CreateClanReply>().value().result;
+  };
+  int larks = 0;
+  {
+    Other dan = other("dan");
+    ASSERT_EQ(createAs(dan, composed, " "), FLAG_CREATE_CLAN_SUCC);
+    Other eve = other("eve");
+    for (const auto& [name, description, result] : {
+             std::tuple{std::string("bitch"), " ", FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
+             {"Big bitch", " ", FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
+             {"b.i.tch", " ", FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
+             {"Owls", "We are all bastards here", FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID},
+             {"Owls", "b.u.l.l.s.h.i.t", FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID},
+             {apart, " ", FLAG_CREATE_CLAN_FAIL_NAME_EXIST},
+             {halfway, " ", FLAG_CREATE_CLAN_FAIL_NAME_EXIST},
+             {"nguy\u1EC5n", " ", FLAG_CREATE_CLAN_FAIL_NAME_EXIST},
+             {"nguye\u0302\u0303n", " ", FLAG_CREATE_CLAN_FAIL_NAME_EXIST},
+         }) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(createAs(eve, name, description), result);
+    }
+    dan.client.send(ModifyClanRequest{{1, "the shithead club", CLAN_JOIN_ANYONE, 0}});
+    EXPECT_EQ(dan.client.await<ModifyClanReply>().value().result, FLAG_MODIFY_CLAN_FAIL_DESCRIBE_INVALID);
+    dan.client.send(MyClanRequest{});
+    EXPECT_EQ(dan.client.await<MyClanReply>().value().clan.settings.description, " ");
+    ASSERT_EQ(createAs(eve, "Larks", "Early birds"), FLAG_CREATE_CLAN_SUCC);
+    eve.client.send(MyClanRequest{});
+    larks = eve.client.await<MyClanReply>().value().clan.clanId;
+  }
+  int first = 0;
+  server->editWorld([&](Exchange& world) { first = ClanStore(world.store().database()).clanNamed(composed).value(); });
+  server.reset();
+  {
+    Database database(home.path() / "server.db", false);
+    database.runScript("DROP INDEX clans_by_name_key; ALTER TABLE clans DROP COLUMN name_key");
+    database.run("UPDATE clans SET name = ? WHERE id = ?", apart, larks);
+  }
+  restartServer();
+  Other fay = other("fay");
+  fay.client.send(ViewClanRequest{larks});
+  EXPECT_EQ(fay.client.await<ViewClanReply>().value().clan.clanName, apart);
+  EXPECT_EQ(createAs(fay, halfway, " "), FLAG_CREATE_CLAN_FAIL_NAME_EXIST);
+  server->editWorld([&](Exchange& world) {
+    ClanStore clans(world.store().database());
+    EXPECT_EQ(clans.clan(first).value().name, composed);
+    EXPECT_EQ(clans.clanNamed(apart), first) << "The first of two";
+  });
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "config/tables/buildings.h"
+#include "foundation/constants/buildings.h"
 #include "foundation/constants/world.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
@@ -50,6 +52,7 @@
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
 #include "server/net/freed_memory.h"
+#include "server/player/army.h"
 #include "server/player/player.h"
 #include "server/store/database.h"
 #include "server/store/store.h"
@@ -938,7 +941,36 @@ std::optional<Search> searched(RawClient& rogue) {
 }
 
 constexpr int kStoreRogues = 50;
-constexpr int kRogueTroops = 20;  // Barbarians that each log drops.
+// The barbarians that each log drops, by default; the benchmarks run the smallest army and the largest that the game
+// allows beside it.
+constexpr int kRogueTroops = 20;
+// As an argument: the largest army, all that the camps hold at the highest town hall, in barbarians.
+constexpr int kLargestArmy = -1;
+// Drops a frame apart, on as many places along the map's edge, and again on the same ones past them.
+constexpr int kDropPlaces = 20;
+
+// The rogues' army: so many barbarians of their level.
+struct RogueArmy {
+  int troops = kRogueTroops;
+  int level = 1;
+};
+
+// All that the camps hold at the highest town hall, in barbarians of the player's level.
+const BuildingRow& topLevelOf(int subType) {
+  const BuildingRow* row = &config::getBuildingConfig(subType, 1);
+  while (const BuildingRow* next = config::nextLevelOf(*row)) row = next;
+  return *row;
+}
+
+int largestArmyOf(const server::Player& player) {
+  int camps = 0;
+  for (int townHall = 1; townHall <= topLevelOf(TOWNHALL_TYPE).level; ++townHall)
+    camps = std::max(camps, config::getBuildingLimitNum(townHall, ARMYCAMP_TYPE));
+  return camps * topLevelOf(ARMYCAMP_TYPE).housing_space /
+         std::max(1, server::unitRow(player, ARMY_BARBARIAN).housing_space);
+}
+
+Point dropPlaceOf(int troop) { return {0.5 + troop % kDropPlaces, 0.5}; }
 // Battles of each rogue a minute that its troops last for, as a fought battle spends the troops that it dropped: of
 // the longest reports, twice what the allowance of interim reports has fought of one account's; of the fought ones,
 // more than a rogue that waits for each answer sends.
@@ -959,33 +991,34 @@ bool isMarked(const replayAction& entry) { return !entry.path.empty() && entry.p
 
 // The longest log of a battle whose army is a rogue's: each of its troops dropped, a frame apart, as the client logs
 // a drop, and then a troop's change of target again and again, to as many entries as a log can say less its end.
-std::vector<replayAction> longestLogOfRogues(int troopLevel) {
+std::vector<replayAction> longestLogOfRogues(const RogueArmy& army) {
   std::vector<replayAction> log;
-  for (int troop = 0; troop < kRogueTroops; ++troop) {
+  for (int troop = 0; troop < army.troops; ++troop) {
+    const Point place = dropPlaceOf(troop);
     log.push_back({.type = C2S_SEND_ARMY,
                    .time = troop,
                    .id = troop + 1,
-                   .x = 0.5 + troop,
-                   .y = 0.5,
+                   .x = place.x,
+                   .y = place.y,
                    .armyType = ARMY_BARBARIAN,
-                   .armyLevel = troopLevel});
+                   .armyLevel = army.level});
   }
   while (log.size() + 1 < kLongestLog) {
-    log.push_back({.type = C2S_UPDATE_TARGET, .time = kRogueTroops, .id = 1, .targetID = 2, .path = kMarkedPath});
+    log.push_back({.type = C2S_UPDATE_TARGET, .time = army.troops, .id = 1, .targetID = 2, .path = kMarkedPath});
   }
   return log;
 }
 
 // The battle as a rogue's army fights it: its troops, of their level, dropped as the longest log drops them.
-battleData rogueBattleOf(const OpponentBattle& found, int troopLevel) {
+battleData rogueBattleOf(const OpponentBattle& found, const RogueArmy& army) {
   battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
-  battle.army[ARMY_BARBARIAN] = {.type = ARMY_BARBARIAN, .lv = troopLevel, .count = kRogueTroops};
+  battle.army[ARMY_BARBARIAN] = {.type = ARMY_BARBARIAN, .lv = army.level, .count = army.troops};
   return battle;
 }
 
-std::vector<RaidDrop> rogueDrops() {
+std::vector<RaidDrop> rogueDrops(const RogueArmy& army) {
   std::vector<RaidDrop> drops;
-  for (int troop = 0; troop < kRogueTroops; ++troop) drops.push_back({troop, ARMY_BARBARIAN, {0.5 + troop, 0.5}});
+  for (int troop = 0; troop < army.troops; ++troop) drops.push_back({troop, ARMY_BARBARIAN, dropPlaceOf(troop)});
   return drops;
 }
 
@@ -994,14 +1027,14 @@ std::vector<RaidDrop> rogueDrops() {
 // stands is fought once.
 class FoughtReports {
  public:
-  FoughtReports(int troopLevel, Settings keys) : troopLevel_(troopLevel), keys_(std::move(keys)) {}
+  FoughtReports(const RogueArmy& army, Settings keys) : army_(army), keys_(std::move(keys)) {}
 
   WireBytes frameFor(const Search& search) {
     static constexpr std::size_t kVillagesKept = 256;
     auto fought = logs_.find(search.reply);
     if (fought == logs_.end()) {
       if (logs_.size() >= kVillagesKept) logs_.clear();
-      HeadlessRaid raid(rogueBattleOf(search.battle.value(), troopLevel_), rogueDrops());
+      HeadlessRaid raid(rogueBattleOf(search.battle.value(), army_), rogueDrops(army_));
       raid.run();
       std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
       for (replayAction& entry : log) {
@@ -1018,7 +1051,7 @@ class FoughtReports {
   }
 
  private:
-  int troopLevel_;
+  RogueArmy army_;
   Settings keys_;
   std::map<WireBytes, std::vector<replayAction>> logs_;
   std::size_t entries_ = 0;
@@ -1034,6 +1067,11 @@ struct StoreCrowdCounts {
   std::atomic<int> settled = 0;           // Battles settled by the next search or entry after their report.
   std::atomic<int> reports = 0;           // Interim reports sent whole, or lines said.
   std::atomic<int> reportsRead = 0;       // Reports that the server had read, as a request after each was answered.
+  // Of the reports sent, those whose answer has not come, nor their connection ended, and those whose battle has not
+  // been settled since: at the end, those that the run cut short. Each rises before the report is counted as sent and
+  // falls after it is counted as read or settled, so that a crowd killed between the two counts no report as lost.
+  std::atomic<int> awaited = 0;
+  std::atomic<int> underWay = 0;
   // By player: battles whose report was read and which were settled since, as raider and as defender; and the one
   // reported and not yet settled, on each defender.
   std::array<std::atomic<int>, kPlayerIds> settledBy{};
@@ -1112,12 +1150,12 @@ class ReportPace {
 // that the report was read. Each reads all that comes to it, as the world's chat does beside them, and beats as a
 // client does, so that the server ends none of them for want of either while it waits for room. Run in a process of
 // its own.
-void reportingRogues(int port, int troopLevel, StoreReports kind, const std::vector<int>& rogueIds,
+void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const std::vector<int>& rogueIds,
                      StoreCrowdCounts& counts) {
   const auto start = Clock::now();
   const Settings keys = loadSettings();
-  const LongestInterimReports longest(longestLogOfRogues(troopLevel), keys);
-  FoughtReports fought(troopLevel, keys);
+  const LongestInterimReports longest(longestLogOfRogues(army), keys);
+  FoughtReports fought(army, keys);
   // What the next report is taken to cost until it is made: the longest's, or the most that a fought one has.
   std::size_t nextCost = kind == StoreReports::kLongest ? costOfReport(longest) : 0;
   const auto enter = [port](int index) {
@@ -1138,6 +1176,7 @@ void reportingRogues(int port, int troopLevel, StoreReports kind, const std::vec
     const int defender = std::exchange(defenderOf[index], 0);
     if (defender == 0) return;
     ++counts.settled;
+    --counts.underWay;
     if (counted(defender)) {
       ++(isRead[index] ? counts.settledOn : counts.unsureOn)[defender];
       --counts.underWayOn[defender];
@@ -1163,8 +1202,12 @@ void reportingRogues(int port, int troopLevel, StoreReports kind, const std::vec
           pace.read();
           isRead[index] = true;
           ++counts.reportsRead;
+          --counts.awaited;
         } else if (!holds) {
-          if (pace.isAwaited()) pace.spentAll();
+          if (pace.isAwaited()) {
+            pace.spentAll();
+            --counts.awaited;
+          }
           rogue.reset();
         } else if (pace.isAwaited()) {
           continue;
@@ -1201,6 +1244,8 @@ void reportingRogues(int port, int troopLevel, StoreReports kind, const std::vec
         nextCost = std::max(nextCost, cost);
         counts.mostFoughtEntries = std::max(counts.mostFoughtEntries.load(), static_cast<int>(fought.entries()));
       }
+      ++counts.awaited;
+      ++counts.underWay;
       rogue->write(report);
       rogue->send(GetRoleRequest{});
       ++counts.reports;
@@ -1285,8 +1330,8 @@ std::size_t entriesOfOwnFight(const StoredBattle& stored) {
 
 // How long the rogues report before their settled battles fill their rows, at the pace that the allowance lets each
 // go, and a minute more.
-Clock::duration roomForRowsToFill(int troopLevel) {
-  const LongestInterimReports reports(longestLogOfRogues(troopLevel), loadSettings());
+Clock::duration roomForRowsToFill(const RogueArmy& army) {
+  const LongestInterimReports reports(longestLogOfRogues(army), loadSettings());
   const std::size_t aWindow = server::logs::kInterimBytesPerMinute / costOfReport(reports);
   return server::logs::kAllowanceWindow * (server::Store::kLogLength / std::max<std::size_t>(aWindow, 1) + 2);
 }
@@ -1364,7 +1409,8 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
   ShieldedVeteran veteran;
   RaidLedger reached;  // The villages that the rogues are given, and the rogues.
-  int troopLevel = 1;
+  RogueArmy army{.troops = static_cast<int>(state.range(2))};
+  int stocked = 0;  // The troops of each rogue before it reports.
   std::vector<int> rogueIds;
   std::vector<int> villageIds;
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
@@ -1376,11 +1422,13 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
       const std::string account = fmt::format("rogue{:02}", rogue);
       rogueIds.push_back(made.addAccount(account, "secret", server::Preset::kLate, ""));
       made.edit(account, [&](server::Player& player) {
+        if (army.troops == kLargestArmy) army.troops = largestArmyOf(player);
         const auto minutes = static_cast<int>(reporting.count());
         const int aMinute = kind == StoreReports::kLongest ? kStockedBattlesAMinute : kStockedFoughtBattlesAMinute;
-        player.troops = {{ARMY_BARBARIAN, kRogueTroops * aMinute * (minutes + 1)}};
+        stocked = army.troops * aMinute * (minutes + 1);
+        player.troops = {{ARMY_BARBARIAN, stocked}};
         const auto level = player.unitLevels.find(ARMY_BARBARIAN);
-        troopLevel = level == player.unitLevels.end() ? 1 : level->second;
+        army.level = level == player.unitLevels.end() ? 1 : level->second;
       });
     }
     for (int chatter = 0; chatter < (isBesideChat ? kStoreChatters : 0); ++chatter)
@@ -1403,7 +1451,7 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const int port = server.port();
   ForkedCrowd<StoreCrowdCounts> reporters(
-      true, [&](StoreCrowdCounts& counts) { reportingRogues(port, troopLevel, kind, rogueIds, counts); });
+      true, [&](StoreCrowdCounts& counts) { reportingRogues(port, army, kind, rogueIds, counts); });
   ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) { chattingCrowd(port, counts); });
   const double crowdCpuBefore = cpuSecondsOf(reporters.id());
   const double serverCpuBefore = cpuSecondsOf(server.process().id());
@@ -1473,6 +1521,7 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   std::string veteransChanges;
   RaidLedger::Weighed weighed;
   int troopsLeft = std::numeric_limits<int>::max();  // The fewest that a rogue holds at the end.
+  long troopsSpent = 0;                              // By all the rogues, as the server books it.
   std::map<int, int> attackRows;                     // Of each rogue.
   std::map<int, int> defenceRows;                    // Of each village.
   std::size_t markedOnDefences = 0;                  // Entries of the villages' replays that carry a report's path.
@@ -1485,7 +1534,9 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
       for (int rogue = 0; rogue < kStoreRogues; ++rogue) {
         const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
         const server::Player* held = exchange.findPlayer(id);
-        troopsLeft = std::min(troopsLeft, held ? server::valueOr(held->troops, ARMY_BARBARIAN, 0) : 0);
+        const int left = held ? server::valueOr(held->troops, ARMY_BARBARIAN, 0) : 0;
+        troopsLeft = std::min(troopsLeft, left);
+        troopsSpent += stocked - left;
         attackRows[id] = static_cast<int>(exchange.store().log(id, server::LogKind::kAttack).size());
         for (const battleRecord& entry : exchange.store().log(id, server::LogKind::kAttack)) {
           BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
@@ -1560,12 +1611,28 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   state.counters["replays_held"] = keptStore.replaysHeld;
   const std::string rowsWrong =
       rowsAgainstBattles(reporters.counts(), attackRows, defenceRows, rogueIds,
-                         kind == StoreReports::kLongest && reporting >= roomForRowsToFill(troopLevel), state);
+                         kind == StoreReports::kLongest && reporting >= roomForRowsToFill(army), state);
   const int reportsRead = reporters.counts().reportsRead;
+  const int reportsSent = reporters.counts().reports;
+  // Those that the end of the run cut short: sent and not yet answered, or not yet settled.
+  const int awaitedAtEnd = reporters.counts().awaited;
+  const int underWayAtEnd = reporters.counts().underWay;
+  // The battles that the server settled by their reports, each spending the troops that its report dropped; one whose
+  // report went unread drops nothing.
+  const long battlesBooked = troopsSpent / army.troops;
   state.counters["reports_read"] = reportsRead;
+  state.counters["reports_cut_short_by_the_end"] = underWayAtEnd;
+  state.counters["battles_booked"] = static_cast<double>(battlesBooked);
+  state.counters["troops"] = army.troops;
   std::string failure;
   if (settled == 0 || replays.empty()) {
     failure = "no rogue's battle was settled by its report";
+  } else if (reportsRead < reportsSent - awaitedAtEnd) {
+    failure = fmt::format("of the {} reports sent, {} were read ({} cut short by the run's end)", reportsSent,
+                          reportsRead, awaitedAtEnd);
+  } else if (battlesBooked < reportsSent - underWayAtEnd) {
+    failure = fmt::format("of the {} reports sent, the server booked the battles of {} ({} cut short by the run's end)",
+                          reportsSent, battlesBooked, underWayAtEnd);
   } else if (fights < static_cast<std::uint64_t>(reportsRead)) {
     // Each was read within the allowance, and its battle was under way.
     failure = fmt::format("of the {} reports read within the allowance, {} were fought", reportsRead, fights);
@@ -1573,7 +1640,7 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
     failure = rowsWrong;
   } else if (fights == 0) {
     failure = "no rogue's report was fought";
-  } else if (troopsLeft < kRogueTroops) {
+  } else if (troopsLeft < army.troops) {
     // Its later battles were handed out no army, so their replays are not those of the longest reports.
     failure = fmt::format("a rogue's troops ran out: {} left", troopsLeft);
   } else if (mostEntries == 0) {
@@ -1586,8 +1653,8 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   } else if (foughtThrough > 0 && mostEntries > static_cast<std::size_t>(reporters.counts().mostFoughtEntries)) {
     failure = fmt::format("a kept replay holds {} entries, where the longest fight of a rogue's army logs {}",
                           mostEntries, reporters.counts().mostFoughtEntries.load());
-  } else if (mostDrops > static_cast<std::size_t>(kRogueTroops)) {
-    failure = fmt::format("a kept replay drops {} troops, where its log drops {}", mostDrops, kRogueTroops);
+  } else if (mostDrops > static_cast<std::size_t>(army.troops)) {
+    failure = fmt::format("a kept replay drops {} troops, where its log drops {}", mostDrops, army.troops);
   } else if (!overBound.empty()) {
     failure = overBound;
   } else if (isBesideChat && chatters.counts().reports == 0) {
@@ -1615,14 +1682,20 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
 
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) { storeBesideReports(state, StoreReports::kLongest); }
 
+// The default army and, beside it, the smallest and the largest, alone and beside the chatters.
+void eachArmy(benchmark::internal::Benchmark* benchmark, int minutes) {
+  for (const int troops : {kRogueTroops, 1, kLargestArmy}) {
+    for (const int besideChat : {0, 1}) benchmark->Args({besideChat, minutes, troops});
+  }
+}
+
 BENCHMARK(BM_StoreBesideLongestInterimReports)
-    ->ArgNames({"beside_chatters", "minutes"})
-    ->Args({0, 3})
-    ->Args({1, 3})
+    ->ArgNames({"beside_chatters", "minutes", "troops"})
+    ->Apply([](benchmark::internal::Benchmark* benchmark) { eachArmy(benchmark, 3); })
     // Longer: the rogues' allowance fights two reports a minute of each, so their rows come to hold their newest 20
     // replays after some ten minutes, and the longest run goes on past that.
-    ->Args({0, 9})
-    ->Args({0, 15})
+    ->Args({0, 9, kRogueTroops})
+    ->Args({0, 15, kRogueTroops})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
@@ -1633,9 +1706,8 @@ BENCHMARK(BM_StoreBesideLongestInterimReports)
 void BM_StoreBesideShortFoughtReports(benchmark::State& state) { storeBesideReports(state, StoreReports::kFought); }
 
 BENCHMARK(BM_StoreBesideShortFoughtReports)
-    ->ArgNames({"beside_chatters", "minutes"})
-    ->Args({0, 3})
-    ->Args({1, 3})
+    ->ArgNames({"beside_chatters", "minutes", "troops"})
+    ->Apply([](benchmark::internal::Benchmark* benchmark) { eachArmy(benchmark, 3); })
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -1,11 +1,12 @@
 // How long an honest chief's naming takes on stockade-server while a crowd, in a process of its own, sends names,
-// profile texts and parting messages that no client's form or box lets through, again and again, each naming answered
-// before the next.
+// profile texts, parting messages and clan names and notices that no client's form or box lets through, again and
+// again, each naming answered before the next.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "foundation/text/canonical_forms.h"
 #include "foundation/text/typed_texts.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
@@ -28,9 +30,12 @@
 #include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "protocol/clan/clan_packets.h"
 #include "server/game.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/clan_store.h"
 #include "server/store/store.h"
 #include "tools/bench/honest_holdings.h"
 #include "tools/drive/processes.h"
@@ -55,13 +60,16 @@ constexpr int kMostRaiders = 10;
 constexpr int kRaidTroops = 3;
 constexpr int kRaidFrames = 60;
 
-// A name and a sex, a signature and a zone, and a parting message, none of which the client would send: of the
-// signature and the zone, one at least.
+// A name and a sex, a signature and a zone, a parting message, and a clan's name and notice, none of which the client
+// would send: of the signature and the zone, one at least. A clan's name is sent with a notice that the form sends, and
+// where it is empty a name of the rogue's own that the form sends goes with the notice; the rogues that lead a clan
+// send the notice as its change.
 struct RogueText {
   std::string name;
   int sex;
   std::string signature, zone;
   std::string message;
+  std::string clanName, clanNotice;
 };
 
 // A character cut short: the first bytes of a wide one, as a text cut by its bytes rather than its characters ends.
@@ -71,27 +79,30 @@ std::vector<RogueText> rogueTexts() {
   std::string fullSignature, fullZone;
   for (int index = 0; index < 22; ++index) fullSignature += "\u00E9";  // Two bytes each.
   for (int index = 0; index < 9; ++index) fullZone += "\u5317";        // Three bytes each.
-  return {{"Rogue\u202E", SEX_MALE, "\u202Eevil", "z", "gg\u202E"},
-          {"Rogue\xFF\xFE", SEX_MALE, "bad\xC0\xAF", "z", "gg\xFF"},
-          {"Rogue", 0, std::string(31, 's'), "z", "sixteenletters16"},
-          {"Rogue", 7, "s", std::string(16, 'z'), std::string(300, 'm')},
-          {"Roguelong", SEX_FEMALE, "line\nend", "z", "line\nend"},
-          {std::string("Ro\0gue", 6), SEX_MALE, "s", "zone\u200F", std::string("g\0g", 3)},
+  const std::string longNotice(61, 'n');
+  return {{"Rogue\u202E", SEX_MALE, "\u202Eevil", "z", "gg\u202E", "Den\u202E", "\u202Eevil"},
+          {"Rogue\xFF\xFE", SEX_MALE, "bad\xC0\xAF", "z", "gg\xFF", "Den\xFF", "bad\xC0\xAF"},
+          {"Rogue", 0, std::string(31, 's'), "z", "sixteenletters16", "Elevenchars", longNotice},
+          {"Rogue", 7, "s", std::string(16, 'z'), std::string(300, 'm'), "", longNotice},
+          {"Roguelong", SEX_FEMALE, "line\nend", "z", "line\nend", "Den\nend", "line\nend"},
+          {std::string("Ro\0gue", 6), SEX_MALE, "s", "zone\u200F", std::string("g\0g", 3), std::string("D\0en", 4),
+           std::string("n\0n", 3)},
           // Cut at the text's end, and at the bounds: the name's eighth character, the signature's 45 bytes and the
           // zone's 30.
-          {"Rogue" + cutShort("\u20AC", 2), SEX_MALE, "s" + cutShort("\u20AC", 1), "z", "gg" + cutShort("\u20AC", 2)},
+          {"Rogue" + cutShort("\u20AC", 2), SEX_MALE, "s" + cutShort("\u20AC", 1), "z", "gg" + cutShort("\u20AC", 2),
+           "Den" + cutShort("\u20AC", 2), "n" + cutShort("\u20AC", 1)},
           {"Rogueab" + cutShort("\u00E9", 1), SEX_FEMALE, fullSignature + cutShort("\u20AC", 1),
-           fullZone + cutShort("\u5317", 2), ""},
+           fullZone + cutShort("\u5317", 2), "", "", std::string(57, 'n') + cutShort("\u20AC", 2)},
           // Spaced as no naming screen sends a name, or as the message box never sends a message.
-          {"Rogue ", SEX_MALE, "s\u200D", "z", "Good game"},
-          {" Rogue", SEX_FEMALE, "s", "z\u2066", " gg"},
-          {"Ro gue", SEX_MALE, "bitch", "z", "gg\u200B"},
+          {"Rogue ", SEX_MALE, "s\u200D", "z", "Good game", "", "n\u200D"},
+          {" Rogue", SEX_FEMALE, "s", "z\u2066", " gg", "Den\u2066", "n\u2066"},
+          {"Ro gue", SEX_MALE, "bitch", "z", "gg\u200B", "", "a bitch"},
           // Forbidden words.
-          {"idiot", SEX_MALE, "you idiot", "z", "idiot"},
-          {"Ridiotr", SEX_MALE, "s", "i.d.i.o.t", "you.idiot"},
+          {"idiot", SEX_MALE, "you idiot", "z", "idiot", "idiot", "you idiot"},
+          {"Ridiotr", SEX_MALE, "s", "i.d.i.o.t", "you.idiot", "Big idiot", "i.d.i.o.t"},
           // A taken name in its other forms: its marks apart, and half of them.
-          {"Nguye\u0302\u0303n", SEX_MALE, "s\u061C", "z", "bitch"},
-          {"Nguy\u00EA\u0303n", SEX_FEMALE, "s", "\u00ADz", "b.i.tch"}};
+          {"Nguye\u0302\u0303n", SEX_MALE, "s\u061C", "z", "bitch", "Nguye\u0302\u0303n", "b.i.tch"},
+          {"Nguy\u00EA\u0303n", SEX_FEMALE, "s", "\u00ADz", "b.i.tch", "Nguy\u00EA\u0303n", "n\u00AD"}};
 }
 
 // What the crowd heard: the namings refused, and those taken, which no rogue's should be; the raids settled, after
@@ -101,7 +112,15 @@ struct Heard {
   int taken = 0;
   int raids = 0;
   int messages = 0;
+  int clanTextsRefused = 0;
+  int clanTextsTaken = 0;
 };
+
+// Of the rogues, every other one leads a clan of its own, founded before the crowd sends its texts.
+bool leadsADen(int rogue) { return rogue % 2 == 0; }
+std::string denOf(int rogue) { return fmt::format("Den{:02}", rogue); }
+const std::string kDenNotice = "Our den";
+const ClanSettings kDenSettings{1, kDenNotice, CLAN_JOIN_ANYONE, 0};
 
 class KeptResult final : public BattleReportSink {
  public:
@@ -149,6 +168,11 @@ std::optional<int> raidTheVictim(RawClient& raider, const Settings& keys) {
     stamps[index] = raidTheVictim(rogues[index], keys);
     heard.raids += stamps[index].has_value();
   }
+  for (int index = 0; index < crowd; index += 2) {
+    const auto founded =
+        rogues[index].ask<CreateClanReply>(CreateClanRequest{denOf(index), kDenSettings}, Clock::now() + kLongestWait);
+    if (!founded || founded->result != FLAG_CREATE_CLAN_SUCC) _exit(1);
+  }
   const char said = 1;
   if (::write(ready, &said, 1) != 1) _exit(1);
   const std::vector<RogueText> texts = rogueTexts();
@@ -163,11 +187,31 @@ std::optional<int> raidTheVictim(RawClient& raider, const Settings& keys) {
         ++heard.messages;
       }
       rogues[index].send(GiveNameRequest{text.name, text.sex});
+      const ClanSettings notice{1, text.clanNotice, CLAN_JOIN_ANYONE, 0};
+      if (leadsADen(static_cast<int>(index))) {
+        rogues[index].send(ModifyClanRequest{notice});
+      } else if (text.clanName.empty()) {
+        rogues[index].send(CreateClanRequest{fmt::format("Lair{:02}", index), notice});
+      } else {
+        rogues[index].send(CreateClanRequest{text.clanName, kDenSettings});
+      }
     }
-    for (RawClient& rogue : rogues) {
+    for (std::size_t index = 0; index < rogues.size(); ++index) {
+      RawClient& rogue = rogues[index];
       const std::optional<GiveNameReply> reply = rogue.awaitUntil<GiveNameReply>(Clock::now() + kLongestWait);
       if (!reply) _exit(1);
       ++(reply->result == FLAG_GIVE_NAME_SUCC ? heard.taken : heard.refused);
+      bool taken = false;
+      if (leadsADen(static_cast<int>(index))) {
+        const auto changed = rogue.awaitUntil<ModifyClanReply>(Clock::now() + kLongestWait);
+        if (!changed) _exit(1);
+        taken = changed->result == FLAG_MODIFY_CLAN_SUCC;
+      } else {
+        const auto founded = rogue.awaitUntil<CreateClanReply>(Clock::now() + kLongestWait);
+        if (!founded) _exit(1);
+        taken = founded->result == FLAG_CREATE_CLAN_SUCC;
+      }
+      ++(taken ? heard.clanTextsTaken : heard.clanTextsRefused);
     }
   }
   _exit(::write(report, &heard, sizeof heard) == sizeof heard ? 0 : 1);
@@ -178,15 +222,22 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   const int rogues = static_cast<int>(state.range(0));
   bench::ShieldedVeteran veteran;
   int victimId = 0;
+  std::vector<int> rogueIds;
   ServerProcess server({"--raids-by-name"}, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int index = 0; index < rogues; ++index) {
-      made.addAccount(fmt::format("rogue{:02}", index), std::string(kPassword), server::Preset::kLate, "");
+      rogueIds.push_back(
+          made.addAccount(fmt::format("rogue{:02}", index), std::string(kPassword), server::Preset::kLate, ""));
     }
     for (int index = 0; index < kNamings; ++index) {
       made.addAccount(fmt::format("honest{:02}", index), std::string(kPassword), server::Preset::kStarter, "");
     }
-    made.addAccount("taken", std::string(kPassword), server::Preset::kStarter, kTakenName);
+    const int takenId = made.addAccount("taken", std::string(kPassword), server::Preset::kStarter, kTakenName);
+    // Its chief leads a clan of the same name, which the rogues send in its other forms too.
+    made.editWorld([takenId](server::Exchange& world) {
+      server::ClanStore clans(world.store().database());
+      clans.join(takenId, clans.add({.name = kTakenName, .leaderId = takenId, .settings = kDenSettings}), 0);
+    });
     victimId = made.addAccount("victim", std::string(kPassword), server::Preset::kStarter, "Victim");
     veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPassword), "Veteran");
   });
@@ -236,6 +287,7 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   state.counters["slowest_ms"] = slowest * 1000;
   state.counters["rogue_namings_refused"] = heard.refused;
   state.counters["rogue_messages"] = heard.messages;
+  state.counters["rogue_clan_texts_refused"] = heard.clanTextsRefused;
 
   // What the server kept: the honest chiefs' names and texts, and none of the rogues'.
   server.process().stop();
@@ -258,18 +310,32 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
     raidsLogged = log.size();
     for (const battleRecord& entry : log) messagesKept += entry.msginfo.has_value();
   });
+  // Of the clans, the rogues lead only their dens, as they were founded, and the taken name is one clan's.
+  int clanTextsKept = 0;
+  kept.editWorld([&](server::Exchange& world) {
+    for (const server::ClanRecord& clan : server::ClanStore(world.store().database()).clans()) {
+      const auto rogue = std::ranges::find(rogueIds, clan.leaderId);
+      if (canonicalForm(clan.name) == canonicalForm(kTakenName)) {
+        clanTextsKept += clan.name != kTakenName;
+      } else if (rogue != rogueIds.end()) {
+        const int index = static_cast<int>(rogue - rogueIds.begin());
+        clanTextsKept += !leadsADen(index) || clan.name != denOf(index) || clan.settings.description != kDenNotice;
+      }
+    }
+  });
   // What the honest veteran held, offline beside the rogues, is as it was.
   const std::string veteransChanges = veteran.changesIn(bench::holdingsOf(kept, server.home(), veteran.account));
   if (named < state.iterations() || honestKept < named) {
     state.SkipWithError(fmt::format("{} honest namings taken and {} kept", named, honestKept).c_str());
   } else if (rogues > 0 && (!reported || said != 1 || heard.refused == 0 || heard.raids == 0 || heard.messages == 0 ||
-                            raidsLogged != static_cast<std::size_t>(heard.raids))) {
+                            heard.clanTextsRefused == 0 || raidsLogged != static_cast<std::size_t>(heard.raids))) {
     state.SkipWithError(fmt::format("the crowd did not reach the server: {} raids settled, {} logged, {} messages sent",
                                     heard.raids, raidsLogged, heard.messages)
                             .c_str());
-  } else if (heard.taken > 0 || roguesKept > 0 || messagesKept > 0) {
-    state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept, {} messages kept", heard.taken,
-                                    roguesKept, messagesKept)
+  } else if (heard.taken > 0 || roguesKept > 0 || messagesKept > 0 || heard.clanTextsTaken > 0 || clanTextsKept > 0) {
+    state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept, {} messages kept, {} clan texts "
+                                    "taken and {} kept",
+                                    heard.taken, roguesKept, messagesKept, heard.clanTextsTaken, clanTextsKept)
                             .c_str());
   } else if (!veteransChanges.empty()) {
     state.SkipWithError(veteransChanges.c_str());
