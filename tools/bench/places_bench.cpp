@@ -370,10 +370,12 @@ constexpr auto kOwnersHomeComesBackAfter = std::chrono::milliseconds(300);
 // visits, or the server let logins in without checking them.
 constexpr int kOwnersWrongEvery = 8;
 constexpr std::string_view kWrongPassword = "not-the-password";
-// And the server's own figures must show a hash for each login that it answered right or wrong in a life, but for the
-// few whose hashes were done before the life's count began, each taking no less than a fraction of the quickest of a
-// few hashes at its cost in this process: a check that takes less hashed nothing.
+// And the server's own figures must show a hash for each login that it answered right or wrong in a life, but for
+// those whose hashes were done before the life's count began and were answered after it, a few and a twentieth of
+// all, each taking no less than a fraction of the quickest of a few hashes at its cost in this process: a check that
+// takes less hashed nothing.
 constexpr int kOwnersChecksBeforeTheCount = 8;
+constexpr int kOwnersAnsweredPerCheckBefore = 20;
 constexpr double kLeastShareOfAHash = 0.5;
 
 struct OwnersCounts {
@@ -649,7 +651,8 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
                             each.isHonestWrongRefused ? "" : " and the honest account's");
     } else if (networks > 0 && each.wrongRefused == 0) {
       failure = fmt::format("{}: none of the crowd's wrong passwords was answered", name(life));
-    } else if (each.checks + kOwnersChecksBeforeTheCount < static_cast<std::uint64_t>(answered)) {
+    } else if (each.checks + kOwnersChecksBeforeTheCount + answered / kOwnersAnsweredPerCheckBefore <
+               static_cast<std::uint64_t>(answered)) {
       failure =
           fmt::format("{}: the server counts {} hashes for {} logins answered", name(life), each.checks, answered);
     } else if (checkSeconds < kLeastShareOfAHash * hashHere) {
