@@ -429,6 +429,8 @@ struct CrowdCounts {
   // Of the reports and claims, by the server's life, whose lives the measure counts here.
   std::array<LogsOfALife, kLives> reportsOf{};
   std::array<LogsOfALife, kLives> claimsOf{};
+  // Of the reports and of the claims within the allowances, those whose fight is not known to be done yet.
+  std::array<std::atomic<int>, 2> waitingForFight{};
   std::atomic<int> life = 0;
   std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
   std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
@@ -736,6 +738,12 @@ class Crowd {
     return true;
   }
 
+  void setWaitsForFight(Member& member, bool waits) {
+    if (std::exchange(member.waitsForFight, waits) != waits) {
+      counts_.waitingForFight[member.kind == Kind::kClaimer ? 1 : 0] += waits ? 1 : -1;
+    }
+  }
+
   LogsOfALife& logsOf(bool isClaim, int life) {
     return (isClaim ? counts_.claimsOf : counts_.reportsOf)[static_cast<std::size_t>(std::clamp(life, 0, kLives - 1))];
   }
@@ -757,7 +765,7 @@ class Crowd {
 
   void connect(Member& member) {
     setInFlight(member, false);
-    member.waitsForFight = false;
+    setWaitsForFight(member, false);
     member.connectedInLife = counts_.life;
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, addressOf(member.kind));
@@ -872,14 +880,14 @@ class Crowd {
     }
     if (member.awaitsVerdict && (packet.id == BattleResultReply::kId || packet.id == BattleCheckReply::kId)) {
       ++counts_.claimsAnswered;
-      member.waitsForFight = false;
+      setWaitsForFight(member, false);
       member.awaitsVerdict = false;
       member.leaves = true;
       member.comesBackAt = std::max(now, member.searchedAt + kRaidEvery);
       return false;
     }
     if (packet.id != MultiBattleReply::kId) return true;
-    member.waitsForFight = false;  // The search is read once the fight of the report before it is done.
+    setWaitsForFight(member, false);  // The search is read once the fight of the report before it is done.
     member.nextAt = member.searchedAt + kRaidEvery;
     const auto found = decode<MultiBattleReply>(packet.body);
     if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
@@ -893,8 +901,9 @@ class Crowd {
     const int life = counts_.life;
     LogsOfALife& ofLife = logsOf(isClaim, life);
     ++ofLife.sent;
-    member.waitsForFight = member.allowance->take(life, now);
-    if (member.waitsForFight && ofLife.within++ == 0) {
+    const bool isWithin = member.allowance->take(life, now);
+    setWaitsForFight(member, isWithin);
+    if (isWithin && ofLife.within++ == 0) {
       ofLife.firstWithinAt = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
     }
     if (isClaim) {
@@ -992,7 +1001,9 @@ class Crowd {
           if (!member.isAnswered) ++counts_.unansweredOf[kind];
           if (member.isInGame) ++counts_.inGameOf[kind];
         }
-        if (std::exchange(member.waitsForFight, false) && member.isInGame) {
+        const bool waited = member.waitsForFight;
+        setWaitsForFight(member, false);
+        if (waited && member.isInGame) {
           ++logsOf(member.kind == Kind::kClaimer, member.connectedInLife).endedWaiting;
           // By the server whose life it is, not by the kill: at the bound, which spends what the account's logs may.
           if (member.connectedInLife == counts_.life) member.allowance->spendAll(member.connectedInLife, now);
@@ -1191,14 +1202,15 @@ struct LogsSent {
   int sent = 0;
   int within = 0;
   int endedWaiting = 0;
+  int waitingAtEnd = 0;  // Of the last life, whose fight was still to be done as the measure read them.
   CrowdClock::time_point firstWithinAt;
   static LogsSent of(const LogsOfALife& logs) {
-    return {logs.sent, logs.within, logs.endedWaiting,
+    return {logs.sent, logs.within, logs.endedWaiting, 0,
             CrowdClock::time_point(std::chrono::nanoseconds(logs.firstWithinAt.load()))};
   }
 };
 std::uint64_t foughtFloor(const LogsSent& logs, double itCould) {
-  const double allowed = std::max(logs.within - logs.endedWaiting, 0);
+  const double allowed = std::max(logs.within - logs.endedWaiting - logs.waitingAtEnd, 0);
   return static_cast<std::uint64_t>(
       std::min(kLeastFoughtOfAllowed * allowed, kLeastFoughtOfWhatTheThreadCould * std::max(itCould, 0.0)));
 }
@@ -1794,8 +1806,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<std::array<LogsSent, 2>> logsSent;
   for (std::size_t at = 0; at < lives.size(); ++at) {
     RaidersLife& life = lives[at];
-    const LogsSent reportsSent = LogsSent::of(counts.reportsOf[at]);
-    const LogsSent claimsSent = LogsSent::of(counts.claimsOf[at]);
+    LogsSent reportsSent = LogsSent::of(counts.reportsOf[at]);
+    LogsSent claimsSent = LogsSent::of(counts.claimsOf[at]);
+    if (at + 1 == lives.size()) {
+      reportsSent.waitingAtEnd = counts.waitingForFight[0];
+      claimsSent.waitingAtEnd = counts.waitingForFight[1];
+    }
     logsSent.push_back({reportsSent, claimsSent});
     const auto sentFirst = [](const LogsSent& logs) {
       return logs.within > 0 ? logs.firstWithinAt : CrowdClock::time_point::max();
@@ -1813,6 +1829,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.counters[of + "claims_sent"] = claimsSent.sent;
     state.counters[of + "claims_within_allowance"] = claimsSent.within;
     state.counters[of + "claims_ended_waiting"] = claimsSent.endedWaiting;
+    state.counters[of + "claims_waiting_at_end"] = claimsSent.waitingAtEnd;
+    state.counters[of + "reports_waiting_at_end"] = reportsSent.waitingAtEnd;
     state.counters[of + "claims_fought"] = static_cast<double>(life.claims);
     state.counters[of + "claims_floor"] = static_cast<double>(foughtFloor(claimsSent, life.claimsItCould()));
     state.counters[of + "raiders_s"] = life.seconds;
@@ -1956,10 +1974,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
              fmt::format("none of the raiders' {} within their allowances{} ({} sent)", kind, which, sent.sent));
         note(fought >= floor,
              fmt::format("the server fought {} of the raiders' {}{}, under the {} of its bounds: {} within their "
-                         "allowances, {} of them ended before their fight was done, and the thread that such fights "
+                         "allowances, {} of them ended before their fight was done and {} still waiting for it, and "
+                         "the thread that such fights "
                          "take could fight {:.0f} in the {:.1f} s that the hashes left it of {:.1f} s",
-                         fought, kind, which, floor, sent.within, sent.endedWaiting, itCould, life.free(),
-                         life.seconds));
+                         fought, kind, which, floor, sent.within, sent.endedWaiting, sent.waitingAtEnd, itCould,
+                         life.free(), life.seconds));
       }
     }
     note(claimsAnswered > 0, fmt::format("none of the {} claims answered", claims));
