@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "config/stage_files.h"
@@ -24,6 +25,17 @@ enum class Preset {
 };
 
 std::optional<Preset> presetNamed(std::string_view name);
+
+// A job as a work thread takes it: its pool, whose it is (the account whose secret a check checks, else the first
+// password that it hashes; the account that claims a fight), and where it stands among the pool's posts, counted
+// from one: a job taken after another was posted has `postsBefore` at least the other's `posted`.
+struct TakenWork {
+  enum class Pool { kChecks, kFights };
+  Pool pool = Pool::kChecks;
+  std::string whose;
+  std::uint64_t posted = 0;
+  std::uint64_t postsBefore = 0;
+};
 
 struct ServerOptions {
   std::filesystem::path home;  // The database, uploads and updates. It is made if missing.
@@ -64,6 +76,10 @@ struct ServerOptions {
   // For tests: told of each check of passwords, on the hashing thread that has taken it, before its hashes are worked
   // out there, so that a test can learn the order in which the threads take them, or hold a thread at one.
   std::function<void(const SecretWork&)> onCheckTaken;
+  // For tests: told of each check of passwords and each fight as a work thread takes it, in the order of taking, so
+  // that a test can learn which were taken after another had come (see `TakenWork`). On the work threads, under their
+  // pool's lock: it must be quick.
+  std::function<void(const TakenWork&)> onWorkTaken;
 
   // For tests and the driver: cheap hashes, no waiting for the disk, the same luck every time, and raids by name.
   static ServerOptions quick(std::filesystem::path home, Preset preset = Preset::kStarter);

@@ -224,11 +224,26 @@ class WorkThreads {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)
-          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank}, goesAhead, weighs);
+          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank, ++posted_}, goesAhead,
+                weighs);
       sources_.waits(source);
     }
     ++pending_;
     busy_.changed().notify_all();
+  }
+  // For tests: where a job stands in the pool's order as a thread takes it. Jobs are counted as they are posted, from
+  // one; `postsBefore` is how many had been posted when it was taken, so a job taken after another was posted, and
+  // thus chosen with it in view, has `postsBefore` at least the other's `posted`.
+  struct TakenAt {
+    std::uint64_t posted = 0;
+    std::uint64_t postsBefore = 0;
+  };
+  using Observer = std::function<void(const Work&, const std::string& whose, TakenAt)>;
+  // Told of each job as a thread takes it, under the pool's lock, so in the order of taking: it must be quick, and
+  // must neither post nor wait for the pool. Set before anything is posted.
+  void observeTaking(Observer observer) {
+    const std::scoped_lock lock(busy_.mutex());
+    observer_ = std::move(observer);
   }
   // Charges whose it is beside what its work took the threads, in the same unit, microseconds of a thread.
   void charge(const std::string& whose, std::uint64_t cost) {
@@ -282,6 +297,7 @@ class WorkThreads {
     std::chrono::steady_clock::time_point postedAt;
     Source source;
     std::uint32_t keptRank = 0;
+    std::uint64_t posted = 0;  // Its count among the pool's posts.
   };
   // A job that a thread has taken, and what it holds.
   struct Taken {
@@ -357,6 +373,7 @@ class WorkThreads {
     if (taken->isShared) isSharedRanked_ = !isSharedRanked_;
     busy_.take(pool_, taken->isShared);
     restHeld_ += taken->isOfTheRest ? 1 : 0;
+    if (observer_) observer_(taken->job.work, taken->whose, {taken->job.posted, posted_});
     return taken;
   }
 
@@ -401,6 +418,8 @@ class WorkThreads {
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
   int restHeld_ = 0;             // Threads that hold work not in good standing.
+  std::uint64_t posted_ = 0;     // Jobs posted so far.
+  Observer observer_;
   bool isSharedRanked_ = false;  // Whether the next job on a shared thread goes by its rank.
   int pending_ = 0;              // Only on the loop's thread.
   std::vector<std::jthread> threads_;

@@ -114,9 +114,10 @@ TEST_F(CrowdedTurns, APlayerWithinItsShareWaitsBehindNoneOfACrowdsBacklogsWhatev
 }
 
 // A flood of connections that close as soon as they are made, from many networks, fills the listening queue ahead of
-// a player's login. After a long turn, the next takes newcomers for a quarter as long, past the least count of a
-// turn, and the player's connection is taken with the flood's in that one turn; the flood's, closed before they were
-// taken, hold no place meanwhile, which would leave the player none in that turn.
+// a player's login. After a long turn, the next takes newcomers for a quarter as long, up to its ceiling of 50 ms,
+// past the least count of a turn: on a machine fast enough for it, the player's connection is taken with the flood's
+// in that one turn, and on a slower one the turn stops short of it only once its share of time has run out. The
+// flood's, closed before they were taken, hold no place meanwhile, which would leave the player none.
 TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThatClosesAtOnce) {
   constexpr int kFlood = 300;  // Over four times the least count of a turn.
   RawClient honest = entered(kHonestHost, "annabel");
@@ -134,8 +135,14 @@ TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThat
   newcomer.send(LoginRequest{"crowd00", "secret"});
   auto& queued = stepTimes().of(Step::kQueued);
   const auto takenBefore = queued.count.load();
+  const auto turnBegan = std::chrono::steady_clock::now();
   server->poll();
-  EXPECT_GE(queued.count - takenBefore, kFlood + 1);
+  const auto turnTook = std::chrono::steady_clock::now() - turnBegan;
+  const auto taken = static_cast<int>(queued.count - takenBefore);
+  // Past the least count of a turn, for as long as its share lets.
+  if (taken < kFlood + 1) {
+    EXPECT_GE(turnTook, 50ms) << "the turn stopped taking after " << taken;
+  }
   EXPECT_EQ(newcomer.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   ASSERT_TRUE(honest.await<GetRoleReply>());
   EXPECT_TRUE(honest.readArrived());

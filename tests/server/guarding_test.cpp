@@ -23,6 +23,7 @@
 #include "server/net/secret_workers.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tests/support/server/taken_work.h"
 #include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
 
@@ -112,14 +113,14 @@ class Guarding : public testing::Test {
     }
   }
   // The checks of passwords in the order in which the hashing threads take them, each named by the account whose secret
-  // it checks or else by the first password that it hashes. While shut, each thread waits at the check that it has
-  // taken, so that the checks under way stay so until it opens.
+  // it checks or else by the first password that it hashes (`order`). While shut, each thread waits at the check that
+  // it has taken, so that the checks under way stay so until it opens.
   class TakenChecks {
    public:
     void noteIn(ServerOptions& options) {
-      options.onCheckTaken = [this](const SecretWork& work) {
+      order.noteIn(options);
+      options.onCheckTaken = [this](const SecretWork&) {
         std::unique_lock lock(mutex_);
-        names_.push_back(work.account.empty() ? work.hashes.front() : work.account);
         opened_.wait(lock, [this] { return !isShut_; });
       };
     }
@@ -134,36 +135,29 @@ class Guarding : public testing::Test {
       }
       opened_.notify_all();
     }
-    std::vector<std::string> names() {
-      const std::scoped_lock lock(mutex_);
-      return names_;
-    }
+    TakenWorks order;  // As the threads chose them, beside what each was chosen with in view.
 
    private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool isShut_ = false;
-    std::vector<std::string> names_;
   };
   // With the checks under way held, once the server has read the crowd's requests, `one` is sent on a connection of its
-  // own and read: how many of the crowd's checks the threads took after it came and before its own, once they go on.
-  // A check taken only once it came chose by the server's order, whichever thread took it.
+  // own: how many of the crowd's checks the threads chose while it waited, once they go on. A check that a thread had
+  // chosen before it was posted counts for nothing, however late the thread tells of it.
   template <typename Reply>
   int takenBeforeOnesOwn(std::vector<RawClient>& crowd, const Packet& one, const std::string& ones, PacketId kind) {
     taken.shut();
     pollUntilRead(kind, static_cast<long>(crowd.size()));
-    const auto sent = static_cast<std::ptrdiff_t>(taken.names().size());
     RawClient client = connect();
     client.send(one);
     pollUntilRead(kind, 1);
-    const auto whenItCame = static_cast<std::ptrdiff_t>(taken.names().size());
     taken.open();
     const auto [answer, crowdAnswered] = answeredBefore<Reply>(client, crowd);
     EXPECT_TRUE(answer.has_value()) << ones;
-    const std::vector<std::string> names = taken.names();
-    const auto own = std::find(names.begin() + sent, names.end(), ones);
-    EXPECT_NE(own, names.end()) << ones << "'s check was never taken";
-    return static_cast<int>(std::max<std::ptrdiff_t>(own - names.begin() - whenItCame, 0));
+    const int before = taken.order.takenBeforeOnesOwn(TakenWork::Pool::kChecks, ones);
+    EXPECT_GE(before, 0) << ones << "'s check was never taken";
+    return before;
   }
   // A newcomer's registration beside the crowd's.
   int takenBeforeANewcomersRegistration(std::vector<RawClient>& crowd) {

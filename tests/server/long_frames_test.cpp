@@ -32,6 +32,7 @@
 #include "server/store/store.h"
 #include "server/world/presets.h"
 #include "tests/server/served_game.h"
+#include "tests/support/server/taken_work.h"
 #include "tools/harness/longest_log.h"
 #include "tools/harness/raw_client.h"
 
@@ -88,7 +89,14 @@ class LongFrames : public ServedGame {
   LongFrames() {
     ServerOptions options = ServerOptions::quick(home.path());
     options.netClock = [this] { return netNow; };
+    taken.noteIn(options);
     server.emplace(options);
+  }
+  // How many fights the threads chose over the raider's last claim while it waited for a thread.
+  int takenBeforeTheRaiders() const {
+    const int before = taken.takenBeforeOnesOwn(TakenWork::Pool::kFights, "raider");
+    EXPECT_GE(before, 0) << "the raider's fight was never taken";
+    return before;
   }
 
   std::unique_ptr<RawClient> connect() {
@@ -212,6 +220,7 @@ class LongFrames : public ServedGame {
   }
 
   std::chrono::steady_clock::time_point netNow = std::chrono::steady_clock::now();
+  TakenWorks taken;
 };
 
 // Of a player in no battle, the longest log is refused as it stands, unpacked and unread: a log that does not even
@@ -438,8 +447,8 @@ TEST_F(LongFrames, AnHonestCheckGoesBeforeTheLogsOfACrowdOfRoguesThatCostMore) {
   }
   ASSERT_TRUE(verdict);
   EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_SUCC);
-  // At most the logs that the workers took before the raider's came go before it.
-  EXPECT_LT(answeredFirst, kRogues / 3);
+  // Only the logs that the workers took before the raider's came go before it.
+  EXPECT_LE(takenBeforeTheRaiders(), 0) << answeredFirst << " answered first";
   EXPECT_THAT(refusalsWith("it drops a unit that was not handed out"), Not(IsEmpty()));
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
@@ -474,8 +483,8 @@ TEST_F(LongFrames, ARaiderWhoseClaimsHeldGoesBeforeACrowdOfNewAccountsThatClaimF
   const Verdicts verdicts = awaitVerdicts(*raider, rogues, 20'000);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  // At most the logs that the workers took before the raider's came go before it.
-  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  // Only the logs that the workers took before the raider's came go before it.
+  EXPECT_LE(takenBeforeTheRaiders(), 0) << verdicts.answeredBefore << " answered first";
   ASSERT_EQ(verdicts.answered(), kRogues);
 
   // The raider's connection is free again once an answer of its own has come after the verdict: a checked build may
@@ -523,9 +532,9 @@ TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSize
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  // At most the logs that the threads took before the raider's came go before it; where a vouching stood for any
-  // fight, every rogue, having cost the threads less than the raider, would.
-  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  // Only the logs that the threads took before the raider's came go before it; where a vouching stood for any fight,
+  // every rogue, having cost the threads less than the raider, would.
+  EXPECT_LE(takenBeforeTheRaiders(), 0) << verdicts.answeredBefore << " answered first";
   ASSERT_EQ(verdicts.answered(), kRogues);
   for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
   EXPECT_THAT(refusalsWith("the log does not give the result"), SizeIs(kRogues));
@@ -556,7 +565,7 @@ TEST_F(LongFrames, AVouchingWeighsWhatItsFightWentThroughAndNotThePaddingOfItsLo
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  EXPECT_LE(takenBeforeTheRaiders(), 0) << verdicts.answeredBefore << " answered first";
   ASSERT_EQ(verdicts.answered(), kRogues);
   for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
   server->takeRefusals();
@@ -595,8 +604,8 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  // At most the fights that the threads took before the raider's came go before it.
-  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  // Only the fights that the threads took before the raider's came go before it.
+  EXPECT_LE(takenBeforeTheRaiders(), 0) << verdicts.answeredBefore << " answered first";
   ASSERT_EQ(verdicts.answered(), kRogues);
   for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
   server->takeRefusals();
