@@ -95,8 +95,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
   if (options.onWorkTaken) {
     workers_.observeTaking([told = options.onWorkTaken](const SecretWork& work, const std::string&, auto at) {
       const std::string whose = !work.account.empty() ? work.account : work.hashes.empty() ? "" : work.hashes.front();
-      told({TakenWork::Pool::kChecks, whose, at.posted,
-            at.postsBefore});
+      told({TakenWork::Pool::kChecks, whose, at.posted, at.postsBefore});
     });
     refights_.observeTaking([told = options.onWorkTaken](const RefightWork&, const std::string& account, auto at) {
       told({TakenWork::Pool::kFights, account, at.posted, at.postsBefore});

@@ -417,8 +417,8 @@ class WorkThreads {
   SourceTurns sources_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
-  int restHeld_ = 0;             // Threads that hold work not in good standing.
-  std::uint64_t posted_ = 0;     // Jobs posted so far.
+  int restHeld_ = 0;          // Threads that hold work not in good standing.
+  std::uint64_t posted_ = 0;  // Jobs posted so far.
   Observer observer_;
   bool isSharedRanked_ = false;  // Whether the next job on a shared thread goes by its rank.
   int pending_ = 0;              // Only on the loop's thread.
