@@ -163,8 +163,8 @@ class NewAccountsBySource {
   AttemptLimit ownByAddress_{kOwnPerAddress, kWindow};
   AttemptLimit byNetwork_{kPerNetwork, kWindow};
   AttemptLimit ownByNetwork_{kOwnPerNetwork, kWindow};
-  AttemptLimit shared_{kShared, kWindow};             // Under one key.
-  AttemptLimit keptForFew_{kKeptForFew, kWindow};     // Likewise.
+  AttemptLimit shared_{kShared, kWindow};          // Under one key.
+  AttemptLimit keptForFew_{kKeptForFew, kWindow};  // Likewise.
 };
 
 // What all connections together may try.

@@ -447,7 +447,8 @@ TEST(NewAccounts, NetworksThatSpendTheSharedRoomLeaveEachOtherNetworkAFew) {
     }
   }
   EXPECT_EQ(made, Accounts::kShared + 15 * Accounts::kFewPerNetwork);
-  EXPECT_EQ(make(accounts, at(0, 3), 1), 0);  // A spent network's other address, whose own few the hour has no room for.
+  EXPECT_EQ(make(accounts, at(0, 3), 1),
+            0);  // A spent network's other address, whose own few the hour has no room for.
   EXPECT_EQ(make(accounts, at(40, 1), Accounts::kPerAddress), Accounts::kFewPerNetwork);
   EXPECT_EQ(make(accounts, at(40, 2), 1), 0);  // Its few are its network's, not each address's.
   // Networks without end, each making its few, spend what is kept and no more.
@@ -465,7 +466,10 @@ TEST(NewAccounts, NetworksThatSpendTheSharedRoomLeaveEachOtherNetworkAFew) {
 TEST(NewAccountsOfTheHour, ACrowdOfManyNetworksThatSpendsTheHourLeavesANewcomerItsFew) {
   TempFolder home;
   LocalServer server(ServerOptions::quick(home.path()));
-  const auto from = [&](std::uint32_t host) { return RawClient(server.port(), [&] { server.poll(); }, host); };
+  const auto from = [&](std::uint32_t host) {
+    return RawClient(
+        server.port(), [&] { server.poll(); }, host);
+  };
   constexpr int kNetworks = 26;
   constexpr int kPerConnection = Limits::kRegistrationsPerConnection;
   // 127.1.N.1 and 127.1.N.2.

@@ -344,7 +344,7 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
 // has made all that the shared room holds, a newcomer of a network of its own registers, ten times, each from another
 // such network: each must be made within kHonestMostSeconds. The server hashes at the quick cost or at its own
 // (`password_cost:15`), where the crowd's 10,000 hashes take its hashing threads minutes.
-constexpr std::uint32_t kSpendersFirstNetwork = 0x7F040000;  // 127.4.0.0/24, then 127.4.1.0/24 and on.
+constexpr std::uint32_t kSpendersFirstNetwork = 0x7F040000;   // 127.4.0.0/24, then 127.4.1.0/24 and on.
 constexpr std::uint32_t kNewcomersFirstNetwork = 0x7F050001;  // 127.5.0.1, then 127.5.1.1 and on.
 constexpr auto kSpentWithin = std::chrono::seconds(900);
 constexpr auto kSpentAsksEvery = std::chrono::milliseconds(50);
@@ -352,7 +352,7 @@ constexpr auto kSpentAsksEvery = std::chrono::milliseconds(50);
 struct SpendersCounts {
   std::atomic<int> made = 0;
   std::atomic<int> refused = 0;
-  std::atomic<int> failed = 0;  // Unanswered, or ended before an answer.
+  std::atomic<int> failed = 0;          // Unanswered, or ended before an answer.
   std::atomic<int> spentAddresses = 0;  // Addresses that the server has refused once.
 };
 
@@ -360,8 +360,8 @@ void spendersCrowd(int port, int networks, SpendersCounts& counts) {
   std::vector<std::jthread> members;
   for (int address = 0; address < 2 * networks; ++address) {
     members.emplace_back([port, address, &counts] {
-      const std::uint32_t from =
-          kSpendersFirstNetwork | static_cast<std::uint32_t>(address / 2) << 8 | static_cast<std::uint32_t>(address % 2 + 1);
+      const std::uint32_t from = kSpendersFirstNetwork | static_cast<std::uint32_t>(address / 2) << 8 |
+                                 static_cast<std::uint32_t>(address % 2 + 1);
       bool isSpent = false;
       for (int named = 0;;) {
         try {
@@ -414,8 +414,7 @@ void BM_HonestNewcomerAfterACrowdSpendsTheHour(benchmark::State& state) {
   const double spentSeconds = secondsSince(begun);
   if (counts.spentAddresses < 2 * networks || counts.made < NewAccounts::kShared) {
     return state.SkipWithError(fmt::format("the crowd made {} accounts in {:.0f} s, {} of its {} addresses refused",
-                                           counts.made.load(), spentSeconds, counts.spentAddresses.load(),
-                                           2 * networks)
+                                           counts.made.load(), spentSeconds, counts.spentAddresses.load(), 2 * networks)
                                    .c_str());
   }
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
@@ -447,14 +446,14 @@ void BM_HonestNewcomerAfterACrowdSpendsTheHour(benchmark::State& state) {
   crowd.stop();
   const auto slow = std::ranges::count_if(took, [](double each) { return each > kHonestMostSeconds; });
   if (failure.empty() && slow > 0) {
-    failure = fmt::format("{} of {} newcomers' registrations took over {:g} s, the slowest {:.2f} s", slow,
-                          took.size(), kHonestMostSeconds, worstOf(took));
+    failure = fmt::format("{} of {} newcomers' registrations took over {:g} s, the slowest {:.2f} s", slow, took.size(),
+                          kHonestMostSeconds, worstOf(took));
   }
   // A crowd that spent what is kept for the few, or whose asking the server never refused while the newcomers came,
   // measured nothing of the hour's room.
   if (failure.empty() && counts.made > NewAccounts::kShared) {
-    failure = fmt::format("the crowd of {} networks made {} accounts, past the shared {}", networks,
-                          counts.made.load(), NewAccounts::kShared);
+    failure = fmt::format("the crowd of {} networks made {} accounts, past the shared {}", networks, counts.made.load(),
+                          NewAccounts::kShared);
   }
   if (failure.empty() && refusedWhileTimed == 0) failure = "the crowd was never refused while the newcomers came";
   state.counters["spent_s"] = spentSeconds;
