@@ -122,7 +122,8 @@ class TakingTurns {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
       const Rank rank = rankOf(turn->first, place, now);
-      const Order order{!(isFirstsTurn_ && rank == kFirst), rank, charged_.spent(turn->first, now), place};
+      const Order order{isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank),
+                        charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -169,10 +170,11 @@ class TakingTurns {
   // Where the turns rank first work apart (`rankFirstWorkApart`), a first raid, the job that goes ahead of an owner
   // whom nothing has vouched for and whose work nothing has found false within the minute, goes after the work that a
   // vouching covers twice over and before all the rest, among such jobs by cost; and every other take is the first
-  // raids', whatever else waits. So a crowd each of which had a raid or two upheld and then claims falsely a battle of
-  // the size that held keeps a newcomer's first raid waiting for one of its fights at most, however little each of
-  // its accounts has cost and however much the newcomer's reports of the battle under way have cost, while an owner
-  // whose work of its size held again and again still goes before a crowd of newcomers but on their takes.
+  // raids', whatever else waits (see `standingOf`). So a crowd each of which had a raid or two upheld and then claims
+  // falsely a battle of the size that held keeps a newcomer's first raid waiting for one of its fights at most, however
+  // little each of its accounts has cost and however much the newcomer's reports of the battle under way have cost,
+  // while an owner whose work of its size held again and again still goes before a crowd of newcomers but on their
+  // takes.
   enum Rank : std::uint8_t { kCoveredTwice, kFirst, kCovered, kOthers };
   Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
     const std::uint64_t vouched = vouched_.spent(whose, now);
@@ -183,9 +185,17 @@ class TakingTurns {
     if (weighs > vouched) return kOthers;
     return weighs * 2 <= vouched ? kCoveredTwice : kCovered;
   }
-  // Whether a first raid is passed over on a take that is the first raids', where it stands, what its owner has cost,
-  // and its place.
-  using Order = std::tuple<bool, Rank, std::size_t, Place>;
+  // On a take that is the first raids', a first raid goes first, then whatever a vouching covers, by what each has
+  // cost however far its vouching covers it, then the rest: so neither a newcomer nor a raider whose first raid held
+  // just now waits behind all of a crowd whose vouching covers its claims twice over, each of whose accounts has cost
+  // the threads more, but only as long as their turns come round.
+  enum FirstsTurn : std::uint8_t { kFirstRaid, kAnyCovered, kNotCovered };
+  static std::uint8_t standingOf(Rank rank) {
+    if (rank == kFirst) return kFirstRaid;
+    return rank == kOthers ? kNotCovered : kAnyCovered;
+  }
+  // Where it stands, by its rank or on the first raids' take, what its owner has cost, and its place.
+  using Order = std::tuple<std::uint8_t, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};

@@ -105,8 +105,9 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
 // Where first work ranks apart, as the fights' turns rank it, a newcomer's first raid, which its reports of the battle
 // under way have cost more than each of a crowd's accounts cost, goes before every claim that a vouching covers only
 // once, and takes every other turn beside those that it covers twice over, as a crowd each of which had two raids of
-// one size held and claims one of that size would send; an owner found false is no newcomer, and one whose job does
-// not go ahead, such as a long log, is none either. Among the vouched the order is as it was.
+// one size held and claims one of that size would send; on those turns a raider whose one raid held, and who has cost
+// less than each of the crowd, goes next, before the crowd's claims that its vouching covers twice over. An owner found
+// false is no newcomer, and one whose job does not go ahead, such as a long log, is none either.
 TEST(TakingTurns, AFirstRaidGoesBeforeClaimsVouchedOnceAndTakesEveryOtherTurnBesideThoseVouchedTwice) {
   const auto start = TakingTurns<int>::Clock::now();
   const auto crowdOf = [&](TakingTurns<int>& turns) {
@@ -123,6 +124,9 @@ TEST(TakingTurns, AFirstRaidGoesBeforeClaimsVouchedOnceAndTakesEveryOtherTurnBes
     turns.push("long log", 40, false, 10);
     turns.charge("first", 50'000, start);
     turns.push("first", 50, true, 10);
+    turns.charge("held once", 5'000, start);
+    turns.vouchFor("held once", start, 100);
+    turns.push("held once", 60, true, 100);
   };
   const auto takenFrom = [&](TakingTurns<int>& turns) {
     std::vector<int> taken;
@@ -132,11 +136,11 @@ TEST(TakingTurns, AFirstRaidGoesBeforeClaimsVouchedOnceAndTakesEveryOtherTurnBes
   TakingTurns<int> apart;
   apart.rankFirstWorkApart();
   crowdOf(apart);
-  EXPECT_THAT(takenFrom(apart), ElementsAre(4, 50, 5, 6, 1, 2, 3, 30, 40));
+  EXPECT_THAT(takenFrom(apart), ElementsAre(4, 50, 5, 60, 6, 1, 2, 3, 30, 40));
   // Turns that rank no first work apart, such as those of the hashes, go by cost as they did.
   TakingTurns<int> plain;
   crowdOf(plain);
-  EXPECT_THAT(takenFrom(plain), ElementsAre(4, 5, 6, 1, 2, 3, 30, 40, 50));
+  EXPECT_THAT(takenFrom(plain), ElementsAre(4, 5, 6, 60, 1, 2, 3, 30, 40, 50));
 }
 
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
