@@ -709,6 +709,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     }
   }
 
+  // So too a raider whose first raid is the window's first, once.
+  if (warmUps == 0 && !honest->readArrived()) {
+    honest = std::make_unique<RawClient>(server.port());
+    if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
+      return state.SkipWithError("the honest raider's entry again, its connection ended as the crowd gathered, fails");
+    }
+  }
+
   const pid_t serverId = server.process().id();
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const double cpuBefore = cpuSecondsOf(serverId);
