@@ -710,7 +710,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   }
 
   // So too a raider whose first raid is the window's first, once.
-  if (warmUps == 0 && !honest->readArrived()) {
+  // What the system still holds for it is read first: only past it does an ended connection tell that it has ended.
+  bool isOpen = true;
+  for (int read = 0; read < 4096 && isOpen && warmUps == 0; ++read) {
+    isOpen = honest->readArrived();
+    while (honest->nextArrived()) {
+    }
+  }
+  if (!isOpen) {
     honest = std::make_unique<RawClient>(server.port());
     if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
       return state.SkipWithError("the honest raider's entry again, its connection ended as the crowd gathered, fails");
