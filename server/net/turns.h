@@ -169,13 +169,13 @@ class TakingTurns {
   // such as a raider's first raid; to go first at all, the crowd must have had held what it asks for.
   // Where the turns rank first work apart (`rankFirstWorkApart`), a first raid, the job that goes ahead of an owner
   // whom nothing has vouched for and whose work nothing has found false within the minute, goes after the work that a
-  // vouching covers twice over and before all the rest, among such jobs by cost; and every other take is the first
-  // raids', whatever else waits (see `standingOf`). So a crowd each of which had a raid or two upheld and then claims
-  // falsely a battle of the size that held keeps a newcomer's first raid waiting for one of its fights at most, however
-  // little each of its accounts has cost and however much the newcomer's reports of the battle under way have cost,
-  // while an owner whose work of its size held again and again still goes before a crowd of newcomers but on their
+  // vouching covers and before all the rest, among such jobs by cost; and every other take is the first raids',
+  // whatever else waits (see `standingOf`). So a crowd each of which had a raid or two upheld and then claims falsely
+  // a battle of the size that held keeps a newcomer's first raid waiting for one of its fights at most, however little
+  // each of its accounts has cost and however much the newcomer's reports of the battle under way have cost, while an
+  // owner whose work of its size held, once or again and again, still goes before a crowd of newcomers but on their
   // takes.
-  enum Rank : std::uint8_t { kCoveredTwice, kFirst, kCovered, kOthers };
+  enum Rank : std::uint8_t { kCoveredTwice, kCovered, kFirst, kOthers };
   Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
     const std::uint64_t vouched = vouched_.spent(whose, now);
     const std::uint64_t weighs = std::get<2>(place);

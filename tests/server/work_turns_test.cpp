@@ -103,12 +103,12 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
 }
 
 // Where first work ranks apart, as the fights' turns rank it, a newcomer's first raid, which its reports of the battle
-// under way have cost more than each of a crowd's accounts cost, goes before every claim that a vouching covers only
-// once, and takes every other turn beside those that it covers twice over, as a crowd each of which had two raids of
-// one size held and claims one of that size would send; on those turns a raider whose one raid held, and who has cost
-// less than each of the crowd, goes next, before the crowd's claims that its vouching covers twice over. An owner found
-// false is no newcomer, and one whose job does not go ahead, such as a long log, is none either.
-TEST(TakingTurns, AFirstRaidGoesBeforeClaimsVouchedOnceAndTakesEveryOtherTurnBesideThoseVouchedTwice) {
+// under way have cost more than each of a crowd's accounts cost, goes before all that no vouching covers, and takes
+// every other turn beside the claims that a vouching covers, once or twice over, as a crowd each of which had two
+// raids of one size held and claims one of that size would send; on those turns a raider whose one raid held, and who
+// has cost less than each of the crowd, goes next, before the crowd's claims that its vouching covers twice over. An
+// owner found false is no newcomer, and one whose job does not go ahead, such as a long log, is none either.
+TEST(TakingTurns, AFirstRaidTakesEveryOtherTurnBesideClaimsThatAVouchingCovers) {
   const auto start = TakingTurns<int>::Clock::now();
   const auto crowdOf = [&](TakingTurns<int>& turns) {
     for (int rogue = 1; rogue <= 6; ++rogue) {
@@ -137,6 +137,14 @@ TEST(TakingTurns, AFirstRaidGoesBeforeClaimsVouchedOnceAndTakesEveryOtherTurnBes
   apart.rankFirstWorkApart();
   crowdOf(apart);
   EXPECT_THAT(takenFrom(apart), ElementsAre(4, 50, 5, 60, 6, 1, 2, 3, 30, 40));
+  // A raider whose raid held goes before a crowd of newcomers on the turns that are not theirs.
+  TakingTurns<int> newcomers;
+  newcomers.rankFirstWorkApart();
+  newcomers.charge("held once", 5'000, start);
+  newcomers.vouchFor("held once", start, 100);
+  for (const int fresh : {1, 2}) newcomers.push(fmt::format("fresh{}", fresh), fresh, true, 100);
+  newcomers.push("held once", 60, true, 100);
+  EXPECT_THAT(takenFrom(newcomers), ElementsAre(60, 1, 2));
   // Turns that rank no first work apart, such as those of the hashes, go by cost as they did.
   TakingTurns<int> plain;
   crowdOf(plain);
