@@ -14,6 +14,8 @@
 
 namespace stockade::server {
 
+struct SecretWork;
+
 // What a new account starts with.
 enum class Preset {
   kStarter,  // A small first village, and no name yet.
@@ -58,6 +60,10 @@ struct ServerOptions {
   std::map<int, std::vector<stage_files::StageEntry>> stageVillages;
 
   Settings shared = loadSettings();  // The keys and the data version that it shares with its clients.
+
+  // For tests: told of each check of passwords, on the hashing thread that has taken it, before its hashes are worked
+  // out there, so that a test can learn the order in which the threads take them, or hold a thread at one.
+  std::function<void(const SecretWork&)> onCheckTaken;
 
   // For tests and the driver: cheap hashes, no waiting for the disk, the same luck every time, and raids by name.
   static ServerOptions quick(std::filesystem::path home, Preset preset = Preset::kStarter);

@@ -6,7 +6,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <memory>
 
 #include "foundation/diagnostics/script_error.h"
+#include "server/http/file_answers.h"
 #include "server/net/sockets.h"
 
 namespace stockade::server {
@@ -46,7 +46,6 @@ constexpr auto kLingering = std::chrono::seconds(2);
 // Those whose clients are still to close are looked at together, so often: each client's close would otherwise wake
 // the room on its own, once a request, as would each answer that a worker hands back for it.
 constexpr auto kLingeringLooks = std::chrono::milliseconds(10);
-constexpr int kPartialContent = 206, kRangeNotSatisfiable = 416;
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -94,40 +93,6 @@ End endOf(const sockaddr_storage& address) {
   return end;
 }
 
-// A file that an answer is read from, open until its last piece is in hand.
-class OpenFile {
- public:
-  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() { ::close(descriptor_); }
-  int descriptor() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
-// What an answer writes after what it has in hand, in order: bytes of its own, or a stretch of its file, read as it
-// comes to be written.
-struct Later {
-  std::string bytes;
-  std::shared_ptr<const OpenFile> file;  // Absent for bytes of its own.
-  std::size_t offset = 0;
-  std::size_t length = 0;
-
-  std::size_t size() const { return file ? length : bytes.size(); }
-};
-
-// Of the file whose bytes the library writes on this thread now: where in it. The library is given stand-ins to
-// write in their place, which the stream takes for the stretch of the file that they stand for.
-struct FileWrittenHere {
-  std::shared_ptr<const OpenFile> file;
-  std::size_t offset = 0;
-};
-thread_local std::optional<FileWrittenHere> fileWrittenHere;
-constexpr std::size_t kStandInsAtOnce = 64 << 10;
-constexpr char kStandIns[kStandInsAtOnce] = {};
-
 // Hands the library a request that has come whole, and keeps the answer that it writes, for the room to write. The
 // request ends where the room found its end: a worker never waits for a client, to send or to take, so a heading that
 // the library reads otherwise than the room did makes a short request, not a slow one.
@@ -153,8 +118,8 @@ class AnsweringStream final : public httplib::Stream {
   }
 
   ssize_t write(const char* bytes, size_t size) override {
-    if (fileWrittenHere) {
-      FileWrittenHere& file = *fileWrittenHere;
+    if (std::optional<FileWrittenHere>& written = fileWrittenHere()) {
+      FileWrittenHere& file = *written;
       if (!later_.empty() && later_.back().file == file.file &&
           later_.back().offset + later_.back().length == file.offset) {
         later_.back().length += size;
@@ -548,15 +513,9 @@ bool GuardedServer::takeMoreInHand(Answer& answer) {
     answer.bytes = std::move(next.bytes);
   } else {
     answer.bytes.resize(std::min(next.length, kFilePiece));
-    for (std::size_t read = 0; read < answer.bytes.size();) {
-      const ssize_t count = ::pread(next.file->descriptor(), answer.bytes.data() + read, answer.bytes.size() - read,
-                                    static_cast<off_t>(next.offset + read));
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) {
-        answer.bytes = {};
-        return false;
-      }
-      read += static_cast<std::size_t>(count);
+    if (!readPiece(*next.file, next.offset, answer.bytes)) {
+      answer.bytes = {};
+      return false;
     }
     next.offset += answer.bytes.size();
     next.length -= answer.bytes.size();
@@ -885,81 +844,6 @@ void GuardedServer::PostHoldingBodyOnce(const std::string& pattern, HandlerWithB
   Post(pattern,
        [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
                                       const httplib::ContentReader&) { handler(request, response, bodyServedHere); });
-}
-
-namespace {
-
-// The bytes of a file that an answer gives, from its first to its last, of so many in all.
-struct BytesAnswered {
-  std::size_t first = 0;
-  std::size_t last = 0;
-  std::size_t of = 0;
-  std::size_t length() const { return last + 1 - first; }
-};
-
-// What a request's ranges ask of a file of that length, as the library has read them (an end that it does not give is
-// -1): absent where they ask for the whole, as no range, several or one only if it is unchanged do; an empty answer
-// where no byte of it is asked for, as a range that begins at or past its end or the last none of it do.
-std::optional<std::optional<BytesAnswered>> rangeAskedOf(const httplib::Request& request, std::size_t length) {
-  if (request.ranges.size() != 1 || request.has_header("If-Range")) return std::nullopt;
-  const auto [first, last] = request.ranges.front();
-  if (first < 0) {  // The last so many bytes.
-    if (last <= 0 || length == 0) return std::optional<BytesAnswered>();
-    const auto count = std::min(static_cast<std::size_t>(last), length);
-    return BytesAnswered{length - count, length - 1, length};
-  }
-  if (static_cast<std::size_t>(first) >= length) return std::optional<BytesAnswered>();
-  const std::size_t end = last < 0 ? length - 1 : std::min(static_cast<std::size_t>(last), length - 1);
-  if (end < static_cast<std::size_t>(first)) return std::nullopt;  // Not a range at all, which the rules ignore.
-  return BytesAnswered{static_cast<std::size_t>(first), end, length};
-}
-
-}  // namespace
-
-bool GuardedServer::answerWithFile(const httplib::Request& request, httplib::Response& response,
-                                   const std::string& path, std::size_t largest) {
-  // Not held up by a path that names a pipe, which is refused as no plain file.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return false;
-  auto file = std::make_shared<const OpenFile>(descriptor);
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::size_t>(status.st_size) > largest) {
-    return false;
-  }
-  const auto length = static_cast<std::size_t>(status.st_size);
-  // The ranges are settled here, against the file, and the library, which would apply them again to whatever is
-  // answered, is left none: it gives the parts of several no total length, and a range past the end the length asked
-  // for. The request is the library's own, made for this request alone.
-  const auto asked = rangeAskedOf(request, length);
-  const_cast<httplib::Request&>(request).ranges.clear();
-  BytesAnswered answered{0, length == 0 ? 0 : length - 1, length};
-  if (asked && !*asked) {
-    response.status = kRangeNotSatisfiable;
-    response.set_header("Content-Range", fmt::format("bytes */{}", length));
-    return true;
-  }
-  if (asked) {
-    answered = **asked;
-    response.status = kPartialContent;
-    response.set_header("Content-Range", fmt::format("bytes {}-{}/{}", answered.first, answered.last, length));
-  }
-  // The library gives an empty provided answer no length.
-  if (length == 0) {
-    response.set_content(std::string(), "application/octet-stream");
-    return true;
-  }
-  // An octet stream, which the library does not compress: what it writes of the provided bytes reaches the stream as
-  // the provider wrote it, stand-ins and all.
-  response.set_content_provider(
-      answered.length(), "application/octet-stream",
-      [file = std::move(file), from = answered.first](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
-        fileWrittenHere = FileWrittenHere{file, from + offset};
-        const bool isWritten = sink.write(kStandIns, std::min(wanted, kStandInsAtOnce));
-        fileWrittenHere.reset();
-        return isWritten;
-      });
-  return true;
 }
 
 std::optional<GuardedServer::Answer> GuardedServer::writeAtOnce(int socket, Made made, std::size_t requestSize) {

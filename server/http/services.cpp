@@ -2,16 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
-#include <set>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "config/tables/activities.h"
@@ -25,6 +20,7 @@
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "server/http/guarded_server.h"
+#include "server/http/upload_owners.h"
 #include "server/http/uploads.h"
 #include "server/net/loopback_peers.h"
 
@@ -175,30 +171,11 @@ class HttpServices::Site {
     rigged_[path] = {status, std::move(body)};
   }
 
-  // An entry has its client's process looked for at once, on the looker's thread; a player waits there once however
-  // often it enters meanwhile.
   void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
-    {
-      const std::scoped_lock lock(mutex_);
-      if (isOnline) {
-        presences_[playerId] = {ends};
-        if (std::ranges::find(toLookFor_, playerId) == toLookFor_.end()) toLookFor_.push_back(playerId);
-      } else if (const auto found = presences_.find(playerId);
-                 found != presences_.end() && found->second.ends == ends) {
-        presences_.erase(found);
-      }
-    }
-    if (isOnline) {
-      toLook_.notify_one();
-    } else {
-      looked_.notify_all();
-    }
+    owners_.notePresence(playerId, ends, isOnline);
   }
 
  private:
-  struct Places;
-  struct WaitingForALook;
-
   void start(int port) {
     port_ = http_.start(kLoopback, port);
     require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
@@ -307,423 +284,6 @@ class HttpServices::Site {
     return seconds && std::abs(*seconds - gameClock().wallSeconds()) <= kKeyLasts && isKeyFor(key, time);
   }
 
-  // Whether the request comes from the process that holds the owner's game connection, where the owner entered. That
-  // process was looked for at the entry, and only it is looked into here, so that an upload costs the same whoever
-  // sends it; an upload that comes before the look is done waits for it. It is looked into at its places, and its
-  // sockets as its last whole look found them are remembered; one that holds no more than a client does is read whole
-  // where neither holds the upload, as a connection that it made since may lie where it let go of a file. Those looks
-  // are paid for by the uploads that ask for them (`kWholeLooksApart`), from one budget for all processes, one at a
-  // time for each, so that foreign uploads that name the players of one process or of many, however many and however
-  // they churn their descriptors, cost the reads of its places each and a few more on the mean; an upload that finds
-  // too little in hand waits for the next look of its process, which settles it, so that no flood of foreign uploads
-  // naming its players can have the owner's own refused. Where other processes' looks take what is in hand, it is
-  // judged at its places alone, where a client's own connection lies, as each process is read whole once a second
-  // besides (`isQuiet`).
-  //
-  // Where the upload is served where it was read, what waits for nothing is settled there, a look of the process whole
-  // too (at most `kMostReadWhole` reads, as what is in hand allows): one that would wait for the look at the entry, ask
-  // the system's tables or take the upload for the owner's is passed on to a worker, which checks it again from the
-  // start, and one that waits for a look whole is put off there, and settled at once when that look has been made.
-  bool isFromOwner(const std::optional<LoopbackEnds>& ends, int owner, int putOff) {
-    const bool mayWait = !GuardedServer::isServedWhereRead();
-    const auto passOn = [] {
-      GuardedServer::passOn();
-      return false;
-    };
-    std::optional<ClientProcess> process;
-    {
-      std::unique_lock lock(mutex_);
-      const auto isSettled = [&] {
-        const auto found = presences_.find(owner);
-        return found == presences_.end() || found->second.isLookedFor;
-      };
-      if (!mayWait && !isSettled()) return passOn();
-      looked_.wait_for(lock, kLongestLook, isSettled);
-      const auto found = presences_.find(owner);
-      if (found == presences_.end()) return false;
-      process = found->second.client;
-      if (const auto read = process ? places_.find(process->process) : places_.end(); read != places_.end()) {
-        process->places = read->second.places;
-      }
-      // One put off for a look of its owner's process whole is settled by that look, which it waits for here.
-      if (putOff > 0 && process && ends) {
-        if (const auto waiting = std::ranges::find(waitingForLooks_, *ends, &WaitingForALook::ends);
-            waiting != waitingForLooks_.end() && waiting->process == process->process) {
-          const unsigned long upload = waiting->upload;
-          switch (waitForALookWhereRead(*process, *waiting)) {
-            case Settled::kRefused:
-              return false;
-            case Settled::kPassedOn:
-              return passOn();
-            case Settled::kPutOff:
-              return false;
-            case Settled::kAtPlacesAlone:
-              lock.unlock();
-              return lookAtPlaces(*process, upload) == AtPlaces::kHeld ? passOn() : false;
-            case Settled::kLookHere:
-              break;
-          }
-          lock.unlock();
-          return lookWhollyWhereRead(*process, upload);
-        }
-      }
-    }
-    if (!process || !ends) return false;
-    std::optional<unsigned long> upload;
-    if (mayWait) {
-      upload = clientSocketOf(*ends);
-    } else if (const SocketAnswer answer = clientSocketAtOnce(*ends); answer.isAnswered) {
-      upload = answer.socket;
-    } else {
-      return passOn();
-    }
-    if (!upload) return false;
-    // Only a process that may be read whole is asked how much it holds: a larger one is judged at its places alone.
-    const std::optional<std::size_t> heldNow =
-        process->places.held <= kMostReadWhole ? descriptorsHeldNow(process->process) : std::nullopt;
-    // Where a look whole may be made now, it is made at once, as it reads the places too. Where it would wait for one
-    // in any case, as neither the places nor the sockets that the last look kept may take it now and only its own
-    // process's looks stand before it, it is put off at once: a look begun since settles it whether or not it lies at
-    // a place, and the places' reads would only add to what a flood of foreign uploads costs.
-    if (!mayWait) {
-      switch (settleUnread(*process, *ends, *upload, heldNow)) {
-        case Unread::kLookNow:
-          return lookWhollyWhereRead(*process, *upload);
-        case Unread::kPutOff:
-          return false;
-        case Unread::kReadPlaces:
-          break;
-      }
-    }
-    const AtPlaces atPlaces = lookAtPlaces(*process, *upload);
-    if (atPlaces == AtPlaces::kHeld && !mayWait) return passOn();
-    if (atPlaces != AtPlaces::kElsewhere) return atPlaces == AtPlaces::kHeld;
-    std::unique_lock lock(mutex_);
-    auto kept = places_.find(process->process);
-    if (kept != places_.end() && kept->second.sockets.contains(*upload)) {
-      lock.unlock();
-      return mayWait ? stillHolds(*process) : passOn();
-    }
-    // A process that holds more than a client does is looked into at its places alone.
-    if (process->places.held > kMostReadWhole) return false;
-    const auto now = std::chrono::steady_clock::now();
-    if (kept == places_.end()) {
-      if (!mayWait) return passOn();
-      lock.unlock();
-      return lookWhollyFor(*process, *upload);
-    }
-    // A process that keeps opening and letting go of descriptors never holds as many twice, so its looks whole that
-    // refuse are paid for: each upload that asks for one brings a few reads towards it, and a look's worth is in hand
-    // again once `kWholeLooksApart` has passed since the last that refused. One that finds too little in hand, or a
-    // look already under way, waits for the next look, which settles every upload that waits for it.
-    Places& paying = kept->second;
-    const std::uint64_t waitsFor = paying.looksBegun + 1;
-    const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
-    if (!mayWait) {
-      if (mayLookNow(process->process, paying, inHand, process->places.held, heldNow, now)) {
-        readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
-        lock.unlock();
-        return lookWhollyWhereRead(*process, *upload);
-      }
-      // Where other processes' looks take what is in hand, it is judged at its places alone, having brought its reads,
-      // unless its process has grown past its places since its last look, whose own look then comes for it within its
-      // while (`isOwnTime`).
-      if (isOthersTurn(process->process, now) && !hasGrown(paying, heldNow)) {
-        readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
-        return false;
-      }
-      // Put off where it was read, holding no thread; it brings its reads once.
-      putOffForALook(paying, inHand, *process, *ends, *upload, heldNow, now);
-      return false;
-    }
-    readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
-    // A worker waits for the look that it may make or that settles it: for a tenth of a second, unless the machine is
-    // too busy to make the look that was under way.
-    const auto until = now + kLongestPutOff;
-    for (;;) {
-      kept = places_.find(process->process);
-      if (kept == places_.end()) {
-        lock.unlock();
-        return lookWhollyFor(*process, *upload);
-      }
-      Places& waiting = kept->second;
-      const auto at = std::chrono::steady_clock::now();
-      if (waiting.lookKept >= waitsFor) {
-        if (!waiting.sockets.contains(*upload)) return false;
-        lock.unlock();
-        return stillHolds(*process);
-      }
-      if (const std::int64_t inHand = readsInHandOf(at);
-          !waiting.isLooking &&
-          ((inHand >= static_cast<std::int64_t>(process->places.held) && isTurnOf(process->process, inHand, at)) ||
-           isOwnTime(waiting, heldNow, at))) {
-        break;
-      }
-      if (at >= until) return false;
-      auto next = refusedAt_ + kWholeLooksApart;
-      if (hasGrown(waiting, heldNow)) next = std::min(next, waiting.lookBegunAt + kGrownLooksApart);
-      looked_.wait_until(lock, std::min(until, waiting.isLooking ? until : next));
-    }
-    lock.unlock();
-    return lookWhollyFor(*process, *upload);
-  }
-
-  // Takes the lock: what becomes of an upload that no socket of the last look holds, in a process that holds no more
-  // than a client, before its places are read. A look whole is made at once where one may be made now, taking what
-  // is in hand; it is put off for the next look of its process, as `putOffForALook`, where it would wait for one after
-  // its places were read and only that process's own looks stand before it; else its places are read.
-  enum class Unread { kReadPlaces, kPutOff, kLookNow };
-  Unread settleUnread(const ClientProcess& process, const LoopbackEnds& ends, unsigned long upload,
-                      std::optional<std::size_t> heldNow) {
-    const std::scoped_lock lock(mutex_);
-    const auto kept = places_.find(process.process);
-    if (kept == places_.end() || process.places.held > kMostReadWhole || kept->second.sockets.contains(upload)) {
-      return Unread::kReadPlaces;
-    }
-    Places& paying = kept->second;
-    const auto now = std::chrono::steady_clock::now();
-    const std::int64_t inHand = readsInHandOf(now) + kReadsBroughtByAnUpload;
-    if (mayLookNow(process.process, paying, inHand, process.places.held, heldNow, now)) {
-      readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
-      return Unread::kLookNow;
-    }
-    // Where other processes' looks take what is in hand, its own next look may not come for it: an owner's upload at
-    // its places is taken there.
-    if (isOthersTurn(process.process, now)) return Unread::kReadPlaces;
-    putOffForALook(paying, inHand, process, ends, upload, heldNow, now);
-    return Unread::kPutOff;
-  }
-
-  // Under the lock: the upload waits in the room, holding no thread, for the next look of its owner's process whole,
-  // having brought its reads once.
-  void putOffForALook(Places& paying, std::int64_t inHand, const ClientProcess& process, const LoopbackEnds& ends,
-                      unsigned long upload, std::optional<std::size_t> heldNow,
-                      std::chrono::steady_clock::time_point now) {
-    readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
-    std::erase_if(waitingForLooks_, [&](const WaitingForALook& waiting) {
-      return waiting.ends == ends || now - waiting.since > kLongestPutOff;
-    });
-    waitingForLooks_.push_back({ends, process.process, upload, paying.looksBegun + 1, now});
-    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, heldNow, now));
-  }
-
-  // The look made where the upload was read, on the room's own thread: a refusal is answered there, and the upload
-  // that it finds beside the game connection goes to a worker, which takes it among the sockets that the look kept.
-  bool lookWhollyWhereRead(const ClientProcess& process, unsigned long upload) {
-    if (lookWhollyFor(process, upload)) GuardedServer::passOn();
-    return false;
-  }
-
-  // Under the lock: what uploads may still read of processes whole, all of them together: a look's worth once
-  // `kWholeLooksApart` has passed since the last look that refused, whichever process it read.
-  std::int64_t readsInHandOf(std::chrono::steady_clock::time_point now) const {
-    if (now - refusedAt_ >= kWholeLooksApart) return std::max(readsInHand_, kReadsOfAWholeLook);
-    return readsInHand_;
-  }
-
-  // One look of a process whole at a time, and looks of one process far enough apart; a look that an upload put off
-  // has been handed over for is waited for, for a tenth of a second at most, as the worker may find it without one.
-  static bool isFreeToLook(const Places& places, std::chrono::steady_clock::time_point now) {
-    const bool isHandedOver = places.handedOverAt && now - *places.handedOverAt < kWholeLooksApart;
-    return !places.isLooking && !isHandedOver && now - places.lookBegunAt >= kLooksApartAtLeast;
-  }
-
-  // Under the lock: whether a look of this process whole may take what is in hand before the processes whose uploads
-  // wait for theirs. The upload that has waited longest goes first, of those whose processes could be looked at now,
-  // so that a flood naming the players of many processes keeps none of them waiting for long behind the rest.
-  bool isTurnOf(pid_t process, std::int64_t inHand, std::chrono::steady_clock::time_point now) const {
-    for (const WaitingForALook& waiting : waitingForLooks_) {
-      if (now - waiting.since > kLongestPutOff) continue;
-      if (waiting.process == process) return true;
-      const auto kept = places_.find(waiting.process);
-      if (kept == places_.end() || kept->second.lookKept >= waiting.waitsFor) continue;  // Settled already.
-      if (isFreeToLook(kept->second, now) &&
-          std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(kept->second.places.held)) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  // Under the lock: a look of the process whole may begin now, as it is free to be looked at, and either it is the
-  // process's own (`isOwnTime`), or what is in hand pays for it and no upload of another that waits longer may take it
-  // first.
-  bool mayLookNow(pid_t process, const Places& places, std::int64_t inHand, std::size_t held,
-                  std::optional<std::size_t> heldNow, std::chrono::steady_clock::time_point now) const {
-    return isFreeToLook(places, now) && (isOwnTime(places, heldNow, now) ||
-                                         (std::min(inHand, kReadsOfAWholeLook) >= static_cast<std::int64_t>(held) &&
-                                          isTurnOf(process, inHand, now)));
-  }
-
-  // A process not read whole for so long has a look of its own, paid by nobody's reads, so that an owner's upload
-  // that lies at none of its places beside a flood that names many processes is looked for once so long at least.
-  static bool isQuiet(const Places& places, std::chrono::steady_clock::time_point now) {
-    return places.looksBegun == 0 || now - places.lookBegunAt >= kQuietWhile;
-  }
-
-  // Whether the process holds more descriptors now than its free places could take since its last look whole: a
-  // client that has opened as many since, keeping them, and then made a connection holds that connection past its
-  // places. One that grows less holds a new connection at a free place, unless it has let go of others meanwhile.
-  static bool hasGrown(const Places& places, std::optional<std::size_t> heldNow) {
-    return heldNow && *heldNow > places.places.held + DescriptorPlaces::kMostFree;
-  }
-
-  // A process has a look of its own, paid by nobody's reads, where it is quiet, and where it has grown past its places
-  // since its last look and that look began a tenth of a second ago: so an owner's upload made since, past its places,
-  // waits that long at most for its look however many other processes' looks take what is in hand. A process is read
-  // so for its uploads ten times a second at most, and only while it holds more than its last look's places took.
-  static bool isOwnTime(const Places& places, std::optional<std::size_t> heldNow,
-                        std::chrono::steady_clock::time_point now) {
-    return isQuiet(places, now) || (hasGrown(places, heldNow) && now - places.lookBegunAt >= kGrownLooksApart);
-  }
-
-  // Under the lock: whether what is in hand goes to other processes' looks, as a look of another refused lately or
-  // uploads of another wait for one.
-  bool isOthersTurn(pid_t process, std::chrono::steady_clock::time_point now) const {
-    const bool isAnothersLately = refusedLastFor_ != 0 && refusedLastFor_ != process && now - refusedAt_ < kLongestTurn;
-    return isAnothersLately || std::ranges::any_of(waitingForLooks_, [&](const WaitingForALook& waiting) {
-             return waiting.process != process;
-           });
-  }
-
-  // Under the lock, for an upload put off where it was read: refused where a look of its owner's process whole, begun
-  // since it was put off, did not find it; handed over where that look found it; to make the look there where it may
-  // now; else put off again; handed over, to wait on a worker, past `kLongestPutOff`.
-  enum class Settled { kRefused, kPassedOn, kLookHere, kPutOff, kAtPlacesAlone };
-  Settled waitForALookWhereRead(const ClientProcess& process, const WaitingForALook& waiting) {
-    const auto now = std::chrono::steady_clock::now();
-    const auto settle = [&, ends = waiting.ends](Settled settled) {
-      std::erase_if(waitingForLooks_, [&](const WaitingForALook& other) { return other.ends == ends; });
-      return settled;
-    };
-    const auto kept = places_.find(process.process);
-    if (kept == places_.end()) return settle(Settled::kPassedOn);
-    Places& places = kept->second;
-    if (places.lookKept >= waiting.waitsFor) {
-      return settle(places.sockets.contains(waiting.upload) ? Settled::kPassedOn : Settled::kRefused);
-    }
-    if (now - waiting.since > kLongestPutOff) return settle(Settled::kPassedOn);
-    const std::optional<std::size_t> heldNow = descriptorsHeldNow(process.process);
-    if (const std::int64_t inHand = readsInHandOf(now);
-        mayLookNow(process.process, places, inHand, process.places.held, heldNow, now)) {
-      // What the time has brought is taken into what the look spends.
-      readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
-      return settle(Settled::kLookHere);
-    }
-    // One that other processes' looks have gone before for its while is judged at its places alone, as what is in
-    // hand went to theirs, unless its process has grown past its places since its last look, whose own look comes.
-    if (waiting.isPassedOver && now - waiting.since >= kLongestTurn && !places.isLooking &&
-        !hasGrown(places, heldNow)) {
-      return settle(Settled::kAtPlacesAlone);
-    }
-    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, heldNow, now));
-    return Settled::kPutOff;
-  }
-
-  // How long an upload put off where it was read waits before it is settled again: until a look may begin, where what
-  // is in hand pays for one, and else until it does, unless uploads bring it sooner; past its turn's while once other
-  // processes' looks have gone before it.
-  std::chrono::milliseconds untilALookMayCome(pid_t process, const Places& places, std::size_t held,
-                                              std::optional<std::size_t> heldNow,
-                                              std::chrono::steady_clock::time_point now) const {
-    const std::int64_t inHand = readsInHandOf(now);
-    const bool isPaidFor = inHand >= static_cast<std::int64_t>(held) && isTurnOf(process, inHand, now);
-    auto until = isPaidFor ? places.lookBegunAt + kLooksApartAtLeast : refusedAt_ + kWholeLooksApart;
-    const bool isOwnSoon = hasGrown(places, heldNow);
-    if (isOwnSoon) until = std::min(until, places.lookBegunAt + kGrownLooksApart);
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
-    return std::clamp(wait, isPaidFor || isOwnSoon ? kPutOffAtLeastForALook : kPutOffAtLeast, kWholeLooksApart);
-  }
-
-  // Reads the process whole for an upload, where it was read or on a worker, and keeps what it found: the upload is the
-  // owner's where the process holds it beside the game connection. Every upload that waits for this look is settled by
-  // it.
-  bool lookWhollyFor(const ClientProcess& process, unsigned long upload) {
-    std::uint64_t look = 0;
-    bool isAnyWaiting = false;
-    bool isPaid = true;  // By what is in hand, unless it is the process's own.
-    const std::optional<std::size_t> heldNow = descriptorsHeldNow(process.process);
-    {
-      const std::scoped_lock lock(mutex_);
-      Places& places = places_[process.process];
-      places.isLooking = true;
-      places.handedOverAt.reset();
-      const auto now = std::chrono::steady_clock::now();
-      isPaid = !isOwnTime(places, heldNow, now);
-      places.lookBegunAt = now;
-      look = ++places.looksBegun;
-      // The uploads of other processes that wait meanwhile have been gone before.
-      for (WaitingForALook& waiting : waitingForLooks_) {
-        if (waiting.process != process.process) waiting.isPassedOver = true;
-      }
-    }
-    const std::optional<WholeLook> found = lookWholly(process.process);
-    const bool isOwners = found && found->sockets.contains(process.socket) && found->sockets.contains(upload);
-    {
-      const std::scoped_lock lock(mutex_);
-      if (found) keepPlaces(process.process, found->places, found->sockets);
-      Places& read = places_[process.process];
-      read.isLooking = false;
-      if (found) read.lookKept = std::max(read.lookKept, look);
-      // The owner's own uploads, which its quota bounds, are not charged: only the looks that refused are, to what
-      // all processes' looks may read together.
-      if (found && !isOwners && isPaid) {
-        refusedAt_ = std::chrono::steady_clock::now();
-        refusedLastFor_ = process.process;
-        readsInHand_ -= static_cast<std::int64_t>(found->places.held);
-      }
-      isAnyWaiting = std::ranges::any_of(waitingForLooks_, [&](const WaitingForALook& waiting) {
-        return waiting.process == process.process && waiting.waitsFor <= look;
-      });
-    }
-    looked_.notify_all();
-    // Those put off where they were read are settled by it at once, rather than at their own time.
-    if (isAnyWaiting) http_.settlePutOffSoon();
-    return isOwners;
-  }
-
-  // The newest places and sockets of each process found, from its last whole look. Those of processes looked at long
-  // ago, whose players have likely gone, are let go.
-  void keepPlaces(pid_t process, const DescriptorPlaces& places, const std::set<unsigned long>& sockets) {
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(places_, [&](const auto& entry) { return now - entry.second.readAt > kPlacesForgotten; });
-    Places& kept = places_[process];
-    kept.places = places;
-    kept.sockets = sockets;
-    kept.readAt = now;
-  }
-
-  // One entry after another, each looked for first among the processes that the last entries came from, as a player
-  // comes back from the same one, and a client that holds many accounts' connections makes one walk of every process.
-  // The places of the process found are read in the same look, as the entry is the one step of a login that costs
-  // what the process's descriptors cost to read.
-  void lookForClients(const std::stop_token& stop) {
-    std::unique_lock lock(mutex_);
-    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
-      const int player = toLookFor_.front();
-      toLookFor_.pop_front();
-      const auto found = presences_.find(player);
-      if (found == presences_.end() || found->second.isLookedFor) continue;
-      const LoopbackEnds ends = found->second.ends;
-      const std::vector<pid_t> likely(lastClients_.begin(), lastClients_.end());
-      lock.unlock();
-      std::optional<ClientProcess> client = clientProcessOf(ends, likely);
-      lock.lock();
-      if (client) {
-        std::erase(lastClients_, client->process);
-        lastClients_.push_front(client->process);
-        if (lastClients_.size() > kLastClients) lastClients_.pop_back();
-        keepPlaces(client->process, client->places, client->sockets);
-        client->sockets.clear();  // Kept with the places, and not copied for each upload.
-      }
-      if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
-        again->second.client = client;
-        again->second.isLookedFor = true;
-      }
-      looked_.notify_all();
-    }
-  }
-
   // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas: the
   // status of its answer. The key is weighed first, and the name only once it holds, as most uploads that are refused
   // are refused by their key.
@@ -734,7 +294,7 @@ class HttpServices::Site {
     if (!owner) return kForbidden;
     if (upload.body.size() > kind.largest) return kTooLarge;
     if (!hasQuota(*owner, upload.body.size())) return kTooMany;
-    if (!isFromOwner(upload.ends, *owner, upload.putOff)) return kForbidden;
+    if (!owners_.isFromOwner(upload.ends, *owner, upload.putOff)) return kForbidden;
     if (!takeQuota(*owner, upload.body.size())) return kTooMany;
     if (!writeWholeFile(home_ / kind.folder / std::string(upload.name), upload.body)) return kServerError;
     return kOk;
@@ -829,71 +389,6 @@ class HttpServices::Site {
     });
   }
 
-  // An online player's game connection, and the process that holds its client's end once it has been looked for.
-  struct Presence {
-    LoopbackEnds ends;
-    bool isLookedFor = false;
-    std::optional<ClientProcess> client;
-  };
-
-  // Where a client process would hold a connection made since, as read at that time, and when an upload last had all
-  // of its descriptors read.
-  struct Places {
-    DescriptorPlaces places;
-    std::set<unsigned long> sockets;
-    std::chrono::steady_clock::time_point readAt;
-    std::uint64_t looksBegun = 0;                       // Its looks whole for uploads, counted as they begin,
-    std::uint64_t lookKept = 0;                         // the count of the one whose places and sockets are kept,
-    std::chrono::steady_clock::time_point lookBegunAt;  // when the last began,
-    bool isLooking = false;                             // whether one is under way,
-    std::optional<std::chrono::steady_clock::time_point> handedOverAt;  // and when an upload went to a worker for one.
-  };
-
-  // An upload put off where it was read until a look of its owner's process whole, begun since, settles it.
-  struct WaitingForALook {
-    LoopbackEnds ends;
-    pid_t process;
-    unsigned long upload;    // Its socket,
-    std::uint64_t waitsFor;  // the look that settles it, as `Places::looksBegun` counts them,
-    std::chrono::steady_clock::time_point since;
-    bool isPassedOver = false;  // and whether another process's look has begun since.
-  };
-
-  // What a client's process holds, with room: one that holds more is looked into at its places alone
-  // (`DescriptorPlaces`), so that no upload costs more than so many descriptors' reads however many the owner holds.
-  static constexpr std::size_t kMostReadWhole = kMostHeldByAClient;
-  // What uploads may have their owners' processes read whole, all of them together (`readsInHand_`): a look's worth
-  // once in so long, and so many reads for each upload that asks for one. So a foreign upload costs the reads of its
-  // places and so many more on the mean, and the processes are read whole for their uploads a look's worth once in so
-  // long beyond that, however many processes the uploads name, however many players each holds and however it churns
-  // its descriptors.
-  static constexpr std::chrono::milliseconds kWholeLooksApart{100};
-  static constexpr auto kReadsOfAWholeLook = static_cast<std::int64_t>(kMostReadWhole);
-  static constexpr std::int64_t kReadsBroughtByAnUpload = 4;
-  // Looks whole of one process begin so far apart at least, so that the uploads that a look would settle, which come
-  // one after another from each of their senders, gather for it rather than each paying for one of their own.
-  static constexpr std::chrono::milliseconds kLooksApartAtLeast{10};
-  static constexpr std::chrono::minutes kPlacesForgotten{10};
-  // An upload put off for a look is settled again no sooner than this, as uploads may have brought its reads meanwhile.
-  static constexpr std::chrono::milliseconds kPutOffAtLeast{20};
-  // Where what is in hand pays for a look already, it waits only for the looks to be far enough apart.
-  static constexpr std::chrono::milliseconds kPutOffAtLeastForALook{1};
-  // An upload waits so long at most for a look of its owner's process whole, which a busy machine may slow; a request
-  // is given ten seconds to come whole.
-  static constexpr std::chrono::seconds kLongestPutOff{4};
-  // An upload put off that other processes' looks have gone before waits so long for its own, and is then judged at its
-  // places alone: twice the while in which what is in hand comes again. Uploads that name the players of one process
-  // alone are never gone before.
-  static constexpr std::chrono::milliseconds kLongestTurn = 2 * kWholeLooksApart;
-  // A process is read whole once so long for its uploads whatever is in hand (`isQuiet`).
-  static constexpr std::chrono::seconds kQuietWhile{1};
-  // A process that has grown past its places is read whole once so long for its uploads whatever is in hand
-  // (`isOwnTime`): the most that an owner's own upload waits for its look.
-  static constexpr std::chrono::milliseconds kGrownLooksApart = kWholeLooksApart;
-  // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
-  static constexpr std::chrono::seconds kLongestLook{2};
-  static constexpr std::size_t kLastClients = 8;
-
   const fs::path home_;
   const Settings shared_;
   const int gamePort_;
@@ -903,20 +398,10 @@ class HttpServices::Site {
   std::optional<std::pair<FileState, FileDigest>> updateDigest_;  // Of the newest update, as it was when read.
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>, std::less<>> rigged_;  // Status and body, by path.
-  std::map<int, Presence> presences_;                                       // Of each online player.
-  std::deque<int> toLookFor_;                        // Players whose entries' processes are to be found.
-  std::deque<pid_t> lastClients_;                    // The processes found last, the latest first.
-  std::map<pid_t, Places> places_;                   // Of the client processes found.
-  std::vector<WaitingForALook> waitingForLooks_;     // The oldest first.
-  std::chrono::steady_clock::time_point refusedAt_;  // When a look of a process whole last refused an upload,
-  std::int64_t readsInHand_ = kReadsOfAWholeLook;    // and what uploads may still have read of processes whole since,
-  pid_t refusedLastFor_ = 0;                         // and of which process that look was.
-  std::condition_variable_any toLook_;
-  std::condition_variable looked_;
   UploadQuota quota_;
 
   GuardedServer http_;
-  std::jthread looker_{[this](const std::stop_token& stop) { lookForClients(stop); }};
+  UploadOwners owners_{http_};
 };
 
 HttpServices::HttpServices(const ServerOptions& options, int gamePort)

@@ -57,6 +57,15 @@ int hashingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
 }
 
+// The server's own hashes, told first to what the options name, if anything.
+SecretWorkers::Hashing hashingOf(const ServerOptions& options, HashScratch* scratch) {
+  if (!options.onCheckTaken) return {};
+  return [taken = options.onCheckTaken, scratch](SecretWork& work) {
+    taken(work);
+    return SecretWorkers::prepareOrLog(work, scratch);
+  };
+}
+
 }  // namespace
 
 GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size_t mostWaitingForFights,
@@ -73,7 +82,8 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       game_(options),
       heldForOthers_(mostForOthers, mostHeld),
       busyWorkers_(kMostBusyWorkers),
-      workers_(hashingThreads(), {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
+      workers_(hashingThreads(), {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_,
+               hashingOf(options, &heldForOthers_)),
       loopCost_(0, kLoopCostWindow),
       upheld_(0, kLoopCostWindow),
       refights_(kFightingThreads, {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
@@ -131,6 +141,7 @@ void GameLoop::turn(int waitMilliseconds) {
   timed(Step::kTick, [&] { line_->tick(); });
   writeAndSweep();
   noteHeld();
+  lastTurnTook_ = std::chrono::steady_clock::now() - turnStart_;
   if (turnStart_ - lastAllocatedCount_ >= kCountAllocatedEvery) {
     lastAllocatedCount_ = turnStart_;
     noteAllocated();

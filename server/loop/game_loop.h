@@ -289,6 +289,8 @@ class GameLoop final : private Line {
 
   // When the turn under way stopped waiting for the system, from which its requests' wait is counted.
   std::chrono::steady_clock::time_point turnStart_;
+  // How long the last turn's work took, its wait for the system left out: newcomers have a share of it.
+  std::chrono::steady_clock::duration lastTurnTook_{};
   bool hasBacklog_ = false;
   bool isListenerReady_ = false;
   std::optional<std::chrono::steady_clock::time_point> listenerRestsUntil_;

@@ -1,5 +1,6 @@
 // The loop's taking of new connections, and the making of room for them by where they come from.
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <limits>
@@ -13,7 +14,23 @@
 namespace stockade::server {
 namespace {
 
-constexpr int kAcceptsPerTurn = 64;
+// The listening queue is one for every source, so a connection of a player within its share waits there behind
+// whatever a flood has brought before it, and a count a turn would keep it there for as many turns as the flood is
+// counts deep, each as long as the crowd's reading makes it. A turn takes so many at least, and more while its taking
+// has lasted less than a quarter of the turn before, within a floor and a ceiling of time: so the loop spends about a
+// quarter of its time at most on newcomers while the queue stays full, its players' reading and its fights keeping
+// the rest, and a newcomer waits in the queue for about as long as taking what came before it takes, four times over,
+// however long the turns. Each connection costs an accept, a look at its source and, for a flood's, a close. Where a
+// flood comes faster than that share takes, the queue fills and the system drops newcomers' handshakes, each a
+// second's wait for its retry: a turn that finds the queue past a quarter of its bound as its time runs out takes on
+// until the ceiling, asking again as each floor's time more runs out. Of those, so many at most become connections of
+// the turn, as before: each holds a descriptor until the turn's reading, and where the system has few to give, more
+// would leave none for the work that their requests bring in the same turn. The time goes to the flood's, closed
+// before they were taken or turned away, which hold none.
+constexpr int kLeastAcceptsPerTurn = 64;
+constexpr int kTakingShareOfATurn = 4;  // A quarter of the turn before.
+constexpr std::chrono::milliseconds kLeastTakingEachTurn{2};
+constexpr std::chrono::milliseconds kMostTakingEachTurn{50};
 
 // Newcomers whose places would come from players in the game, where no empty connection could make way, are taken past
 // the places, so many at most: a player is ended only for one that has asked for something, and one that closes or
@@ -24,6 +41,12 @@ std::size_t mostOnCredit(std::size_t places) { return std::max<std::size_t>(1, s
 bool hasClosed(int descriptor) {
   pollfd peer{.fd = descriptor, .events = POLLRDHUP};
   return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Whether the peer of the descriptor has closed its end having sent nothing.
+bool hasClosedSilent(int descriptor) {
+  char first = 0;
+  return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
@@ -41,15 +64,25 @@ constexpr std::chrono::seconds kTellMadeWayEvery{10};
 
 }  // namespace
 
-// So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
-// that comes back as soon as it is ended cannot end a newcomer before it has said a word.
+// As many as the turn's time for them lets (see `kTakingShareOfATurn`), each of which is read before the next turn's
+// are taken, and none of which makes way for another: a crowd that comes back as soon as it is ended cannot end a
+// newcomer before it has said a word.
 void GameLoop::acceptClients() {
   tellMadeWay(false);
   if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
+  auto until = std::chrono::steady_clock::now() +
+               std::clamp<std::chrono::steady_clock::duration>(lastTurnTook_ / kTakingShareOfATurn,
+                                                               kLeastTakingEachTurn, kMostTakingEachTurn);
   // Addresses of which no connection may make way for a newcomer of its own this turn, which are not looked over again.
   std::vector<Address> allHadNoChance;
-  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+  const auto ceiling = std::chrono::steady_clock::now() + kMostTakingEachTurn;
+  int made = 0;  // Newcomers given a connection of their own this turn, each holding a descriptor until it is read.
+  for (int taken = 0; made < kLeastAcceptsPerTurn; ++taken) {
+    if (const auto now = std::chrono::steady_clock::now(); taken >= kLeastAcceptsPerTurn && now >= until) {
+      if (now >= ceiling || !listener_->isQueueFillingUp()) break;
+      until = std::min<std::chrono::steady_clock::time_point>(now + kLeastTakingEachTurn, ceiling);
+    }
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {
@@ -65,8 +98,11 @@ void GameLoop::acceptClients() {
     addStep(Step::kQueued, queued);
     if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
     // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
-    // gone: it takes no place of anyone's.
+    // gone: it takes no place of anyone's. Where the server has room, only one that closed having sent nothing, which
+    // nothing could answer: taken, it would hold a place until the next turn's reading, and the newcomers behind it
+    // in the queue would find none this turn.
     Room room = Room::kMade;
+    if (live_ < mostConnections_ && hasClosedSilent(connection->descriptor())) continue;
     if (live_ >= mostConnections_) {
       room = hasClosed(connection->descriptor())
                  ? Room::kNone
@@ -76,6 +112,7 @@ void GameLoop::acceptClients() {
       ++madeWay_.turnedAway;
       continue;
     }
+    ++made;
     Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
     byId_.emplace(client.id, std::prev(clients_.end()));
     client.connection.countIn(held_);

@@ -138,8 +138,14 @@ void GameLoop::readAll() {
   // whatever the account has cost: a veteran's entry costs the loop more than a crowd's requests each, and its next
   // login's few requests would wait behind all of theirs, while the connection may have to make way for a newcomer
   // meanwhile. Those few go ahead of the backlogs even past the share of those that keep up.
+  // Past those vouched for, the connections of sources within their share of the places go before all of those past
+  // it, in the same order among themselves: a crowd holds more than its share of the places, and however it spends
+  // the reading, the share turning from its keeping up to its backlogs or its connections left unread for a second
+  // queueing before a player's, a player who keeps up waits behind no request of a crowd's, only those of sources
+  // within their share, which together hold fewer connections than the places. Where every source is within its
+  // share, or every one past it, the order is as above.
   enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare, kRefuted };
-  using Order = std::tuple<Place, std::size_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
+  using Order = std::tuple<bool, Place, std::size_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
     Client* client;
     std::size_t cost;
@@ -186,7 +192,9 @@ void GameLoop::readAll() {
     const std::size_t unvouched =
         place == kVouchedFor ? std::numeric_limits<std::size_t>::max() - upheld_.spent(client->login.account, start)
                              : 0;
-    byOrder.push_back({{place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
+    const bool isPastItsShare =
+        place == kRefuted || (place != kVouchedFor && !places_.isWithinItsShare(client->source, mostConnections_));
+    byOrder.push_back({{isPastItsShare, place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   std::vector<Client*> speaking;
@@ -197,7 +205,7 @@ void GameLoop::readAll() {
   // its claims at once keeps waiting for a turn at most a raider whose first raid no fight has upheld yet, and a
   // raider whose claims held again and again still goes first among them.
   const bool othersReady = std::ranges::any_of(byOrder, [](const auto& ordered) {
-    return std::get<0>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
+    return std::get<Place>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
   std::chrono::steady_clock::duration vouchedReading{};
   int taken = 0;

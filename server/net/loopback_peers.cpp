@@ -464,13 +464,6 @@ std::optional<std::size_t> descriptorsHeld(pid_t process) {
   return static_cast<std::size_t>(folder.st_size);
 }
 
-std::optional<std::size_t> descriptorsHeldNow(pid_t process) {
-  const Descriptor& folder = folderOfDescriptors(process);
-  struct stat status {};
-  if (!folder || ::fstat(folder.number(), &status) != 0 || status.st_size <= 0) return std::nullopt;
-  return static_cast<std::size_t>(status.st_size);
-}
-
 bool stillHolds(const ClientProcess& client) {
   DescriptorFolder folder(client.process);
   checked += 1;

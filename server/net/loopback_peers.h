@@ -120,9 +120,6 @@ bool stillHolds(const ClientProcess& client);
 // How many descriptors the process holds now, as the system counts them without reading any; absent where it does not
 // tell.
 std::optional<std::size_t> descriptorsHeld(pid_t process);
-// The same from the folder of its descriptors that this thread keeps open for the checks of uploads, with no walk of
-// its path: some microsecond, so that an upload's check may ask it where its places do not hold the upload.
-std::optional<std::size_t> descriptorsHeldNow(pid_t process);
 
 // Whether that process still holds the end by which it was found and the client's end of the other connection at one
 // of its places. False where the system does not tell.

@@ -47,12 +47,14 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             [room](RefightWork& work) {
               const std::size_t held = heldWhileFought(work);
               const RoomTaken taken(room, held);
+              const bool isCarried = !work.carried.empty();
               const auto start = std::chrono::steady_clock::now();
               Refought fought = refight(work);
               if (!fought.isUnreadable) {
                 const auto took = std::chrono::steady_clock::now() - start;
                 addStep(Step::kFought, took);
                 if (fought.interim) addStep(Step::kFoughtInterim, took);
+                if (isCarried) addStep(fought.interim ? Step::kFoughtCarriedInterim : Step::kFoughtCarriedCheck, took);
               }
               if (held >= kLeastHandedBack) {
                 work = RefightWork{};
@@ -61,7 +63,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
               return fought;
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
-                  Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu},
+                  Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight},
             1, sharing) {
     rankFirstWorkApart();
   }

@@ -7,7 +7,8 @@ namespace stockade::server {
 SecretWorkers::SecretWorkers(int threads, Sharing sharing, HashScratch* scratch, Hashing hash)
     : WorkThreads(
           threads, hash ? std::move(hash) : [scratch](SecretWork& work) { return prepareOrLog(work, scratch); },
-          Timed{Step::kHashWait, Step::kHash}, threads - 1, sharing) {}
+          Timed{.waiting = Step::kHashWait, .working = Step::kHash, .sharedWorking = Step::kSharedHash}, threads - 1,
+          sharing) {}
 
 PreparedSecrets SecretWorkers::prepareOrLog(SecretWork& work, HashScratch* scratch) {
   try {

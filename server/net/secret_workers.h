@@ -128,10 +128,11 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     return kLoggedInNow - static_cast<std::uint32_t>(std::min(steps, double{kLoggedInNow}));
   }
 
+  // The hashes of the work, in memory taken from `scratch`; tells what goes wrong in the answer.
+  static PreparedSecrets prepareOrLog(SecretWork& work, HashScratch* scratch);
+
  private:
   using Clock = ChecksByAccount::Clock;
-  // Tells what goes wrong in the answer.
-  static PreparedSecrets prepareOrLog(SecretWork& work, HashScratch* scratch);
   ChecksByAccount checks_;
 };
 

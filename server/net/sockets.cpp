@@ -208,6 +208,15 @@ std::optional<Connection> ListeningSocket::accept() {
   return Connection(std::move(peer));
 }
 
+bool ListeningSocket::isQueueFillingUp() const {
+  // Of a listening socket the system gives the length of its queue and its bound where it gives a connection's
+  // unacknowledged and selectively acknowledged segments.
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(socket_.number(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+  return info.tcpi_unacked > info.tcpi_sacked / 4;
+}
+
 std::chrono::milliseconds Connection::sinceLastCame() const {
   tcp_info info{};
   socklen_t size = sizeof info;

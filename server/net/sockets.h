@@ -126,6 +126,10 @@ class ListeningSocket {
   // Absent where nobody waits, and while the listener rests. Where the system has no descriptor left, it says so in
   // the log.
   std::optional<Connection> accept();
+  // Whether the system holds more connections made and not yet taken than a quarter of what it holds at most, past
+  // which a flood soon fills it and the system drops the handshakes of newcomers, each a second's wait for its retry.
+  // False where the system does not tell.
+  bool isQueueFillingUp() const;
 
   int port() const { return port_; }
   int descriptor() const { return socket_.number(); }

@@ -59,6 +59,15 @@ enum class Step : std::uint8_t {
   kFought,
   // Of those, the fights of interim reports; the rest were of checks.
   kFoughtInterim,
+  // Of the fights, those of long logs, which came packed and were read on the fights' thread, of interim reports and
+  // of checks: as a crowd's longest logs are, and no short log.
+  kFoughtCarriedInterim,
+  kFoughtCarriedCheck,
+  // The work of each pool that held a thread that the pools share, rather than one that its pool keeps: what the
+  // hashes took of the one thread that the fights of accounts not in good standing may have, and what those fights
+  // had of it.
+  kSharedHash,
+  kSharedFight,
   kCount
 };
 
@@ -91,7 +100,11 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "check_within_share",
                                                   "fight_aside",
                                                   "fought",
-                                                  "fought_interim"};
+                                                  "fought_interim",
+                                                  "fought_carried_interim",
+                                                  "fought_carried_check",
+                                                  "shared_hash",
+                                                  "shared_fight"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

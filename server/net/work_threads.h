@@ -177,6 +177,7 @@ class WorkThreads {
     // waited for the machine's cores, which the rest of the machine shares, and not for anything of the work's own.
     std::optional<Step> offCpu;
     std::optional<Step> goodStandingOffCpu;
+    std::optional<Step> sharedWorking;  // The work that held a thread shared with other pools, again.
   };
   // Threads that the pool shares with others, and how many of them it keeps for its urgent work and work in good
   // standing.
@@ -326,6 +327,7 @@ class WorkThreads {
         if (job.isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, waited);
         if (isInGoodStanding && timed_->goodStandingWaiting) addStep(*timed_->goodStandingWaiting, waited);
         if (isInGoodStanding && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
+        if (job.isShared && timed_->sharedWorking) addStep(*timed_->sharedWorking, took);
       }
       {
         const std::scoped_lock lock(busy_.mutex());

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -31,6 +33,7 @@ using namespace std::chrono_literals;
 
 class Guarding : public testing::Test {
  protected:
+  void TearDown() override { taken.open(); }
   void start(const std::function<void(ServerOptions&)>& change = [](ServerOptions&) {}) {
     ServerOptions options = ServerOptions::quick(home.path());
     change(options);
@@ -108,17 +111,66 @@ class Guarding : public testing::Test {
       if (const std::optional<Packet> answer = one.nextArrived()) return {decode<Reply>(answer->body), crowdAnswered};
     }
   }
-  // Once the server has read the crowd's registrations, a newcomer registers: how many of the crowd's were answered
-  // before its account was made.
-  int answeredBeforeANewcomersRegistration(std::vector<RawClient>& crowd) {
-    pollUntilRead(C2S_REGISTER, static_cast<long>(crowd.size()));
-    RawClient newcomer = connect();
-    newcomer.send(RegisterRequest{"newcomer", "secret12"});
-    pollUntilRead(C2S_REGISTER, 1);
-    const auto [made, crowdAnswered] = answeredBefore<RegisterReply>(newcomer, crowd);
-    EXPECT_EQ(made.value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
-    return crowdAnswered;
+  // The checks of passwords in the order in which the hashing threads take them, each named by the account whose secret
+  // it checks or else by the first password that it hashes. While shut, each thread waits at the check that it has
+  // taken, so that the checks under way stay so until it opens.
+  class TakenChecks {
+   public:
+    void noteIn(ServerOptions& options) {
+      options.onCheckTaken = [this](const SecretWork& work) {
+        std::unique_lock lock(mutex_);
+        names_.push_back(work.account.empty() ? work.hashes.front() : work.account);
+        opened_.wait(lock, [this] { return !isShut_; });
+      };
+    }
+    void shut() {
+      const std::scoped_lock lock(mutex_);
+      isShut_ = true;
+    }
+    void open() {
+      {
+        const std::scoped_lock lock(mutex_);
+        isShut_ = false;
+      }
+      opened_.notify_all();
+    }
+    std::vector<std::string> names() {
+      const std::scoped_lock lock(mutex_);
+      return names_;
+    }
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool isShut_ = false;
+    std::vector<std::string> names_;
+  };
+  // With the checks under way held, once the server has read the crowd's requests, `one` is sent on a connection of its
+  // own and read: how many of the crowd's checks the threads took after it came and before its own, once they go on.
+  // A check taken only once it came chose by the server's order, whichever thread took it.
+  template <typename Reply>
+  int takenBeforeOnesOwn(std::vector<RawClient>& crowd, const Packet& one, const std::string& ones, PacketId kind) {
+    taken.shut();
+    pollUntilRead(kind, static_cast<long>(crowd.size()));
+    const auto sent = static_cast<std::ptrdiff_t>(taken.names().size());
+    RawClient client = connect();
+    client.send(one);
+    pollUntilRead(kind, 1);
+    const auto whenItCame = static_cast<std::ptrdiff_t>(taken.names().size());
+    taken.open();
+    const auto [answer, crowdAnswered] = answeredBefore<Reply>(client, crowd);
+    EXPECT_TRUE(answer.has_value()) << ones;
+    const std::vector<std::string> names = taken.names();
+    const auto own = std::find(names.begin() + sent, names.end(), ones);
+    EXPECT_NE(own, names.end()) << ones << "'s check was never taken";
+    return static_cast<int>(std::max<std::ptrdiff_t>(own - names.begin() - whenItCame, 0));
   }
+  // A newcomer's registration beside the crowd's.
+  int takenBeforeANewcomersRegistration(std::vector<RawClient>& crowd) {
+    return takenBeforeOnesOwn<RegisterReply>(crowd, encode(RegisterRequest{"newcomer", kNewcomersPassword}),
+                                             kNewcomersPassword, C2S_REGISTER);
+  }
+  static constexpr const char* kNewcomersPassword = "newcomer12";
   // Each of so many networks of one place logs in to its own account, crowdNN, from a device of its own.
   static LoginRequest crowdsLogin(int network, std::string password) {
     return LoginRequest{.account = fmt::format("crowd{:02}", network),
@@ -135,15 +187,9 @@ class Guarding : public testing::Test {
     }
     return crowd;
   }
-  // Once the server has read the crowd's logins, the owner logs in: how many of the crowd's were answered before it.
-  int answeredBeforeTheOwner(std::vector<RawClient>& crowd, const LoginRequest& owners) {
-    pollUntilRead(C2S_LOGIN, static_cast<long>(crowd.size()));
-    RawClient owner = connect();
-    owner.send(owners);
-    pollUntilRead(C2S_LOGIN, 1);
-    const auto [answer, crowdAnswered] = answeredBefore(owner, crowd);
-    EXPECT_EQ(answer.value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-    return crowdAnswered;
+  // The owner's login beside the crowd's.
+  int takenBeforeTheOwner(std::vector<RawClient>& crowd, const LoginRequest& owners) {
+    return takenBeforeOnesOwn<LoginReply>(crowd, encode(owners), owners.account, C2S_LOGIN);
   }
   int linesWith(std::string_view words) const {
     return static_cast<int>(std::ranges::count_if(
@@ -154,6 +200,7 @@ class Guarding : public testing::Test {
   CapturedLog log;
   VirtualClock clock;
   TempFolder home;
+  TakenChecks taken;  // Before the server, whose threads it may hold.
   std::optional<LocalServer> server;
 };
 
@@ -636,11 +683,15 @@ TEST_F(Guarding, AStrangersGuessFromACrowdKeepsTheOwnerWaitingBehindNoneOfTheCro
 
 // A crowd spread over many networks, none of which has anybody in the game, registers from all of them at once: a
 // player in the game who registers beside it waits for the checks under way and one of the crowd's at most, not for one
-// of each of its networks, as the sources' turns alone would have it.
+// of each of its networks, as the sources' turns alone would have it. Counted in the order in which the threads take
+// the checks, which the time that each thread takes to work one out on a busy machine leaves as it is.
 TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
   constexpr int kNetworks = 32;
   constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
-  start([](ServerOptions& options) { options.passwordCost = 15; });
+  start([this](ServerOptions& options) {
+    options.passwordCost = 15;
+    taken.noteIn(options);
+  });
   RawClient player = entered("annabel");
   server->takeRequests();
   std::vector<RawClient> crowd;
@@ -649,9 +700,8 @@ TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
         server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
     client.send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
   }
-  const int crowdAnswered = answeredBeforeANewcomersRegistration(crowd);
-  // Those under way when it came, and one that the shared thread took while its own was worked out.
-  EXPECT_LT(crowdAnswered, kNetworks / 8);
+  // One that the shared thread took while the other worked out the check under way.
+  EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
 }
 
 // A crowd on one address that fills the player's own network is told from the player beside it: the player's
@@ -662,7 +712,10 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
   constexpr int kBesideItsOwn = 40;
   constexpr std::uint32_t kCrowdBeside = 0x7F000002;   // 127.0.0.2, of the player's network.
   constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
-  start([](ServerOptions& options) { options.passwordCost = 15; });
+  start([this](ServerOptions& options) {
+    options.passwordCost = 15;
+    taken.noteIn(options);
+  });
   RawClient player = entered("annabel");
   const auto from = [this](std::uint32_t address) {
     return RawClient(
@@ -689,9 +742,8 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
   server->takeRequests();
   for (int network = 0; network < kNetworks; ++network)
     crowd[network].send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
-  const int crowdAnswered = answeredBeforeANewcomersRegistration(crowd);
-  // Those under way when it came, and one that the shared thread took while its own was worked out.
-  EXPECT_LE(crowdAnswered, 3);
+  // One that the shared thread took while the other worked out the check under way.
+  EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
 }
 
 // A crowd of networks of one place each, as homes are, each logging in to its own account from a device that the
@@ -702,6 +754,7 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAg
   constexpr int kNetworks = 16;
   ServerOptions options = ServerOptions::quick(home.path());
   options.passwordCost = 15;
+  taken.noteIn(options);
   server.emplace(options);
   server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
   server->addAccount("bella", "secret", Preset::kStarter, "Bel");
@@ -719,8 +772,8 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatLogsInAgainAndAg
   // Another of the owner's home logs in first, so that the home's turn among the sources has just been served.
   EXPECT_EQ(logIn(LoginRequest{.account = "bella", .password = "secret", .deviceId = "bel's tablet"}), FLAG_LOGIN_SUCC);
   std::vector<RawClient> crowd = crowdLogsIn(kNetworks, "secret12");
-  // Those under way when it came, and one that the shared thread took while its own was worked out.
-  EXPECT_LE(answeredBeforeTheOwner(crowd, owners), 3);
+  // One that the shared thread took while the other worked out the check under way.
+  EXPECT_LE(takenBeforeTheOwner(crowd, owners), 1);
 }
 
 // The same crowd, its devices known from days ago, sending wrong passwords from them again and again: each is checked
@@ -730,6 +783,7 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatGuessesFromTheDe
   constexpr int kNetworks = 16;
   ServerOptions options = ServerOptions::quick(home.path());
   options.passwordCost = 15;
+  taken.noteIn(options);
   server.emplace(options);
   server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
   server->addAccount("bella", "secret", Preset::kStarter, "Bel");
@@ -745,8 +799,8 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatGuessesFromTheDe
   // Another of the owner's home logs in first, so that the home's turn among the sources has just been served.
   EXPECT_EQ(logIn(LoginRequest{.account = "bella", .password = "secret", .deviceId = "bel's tablet"}), FLAG_LOGIN_SUCC);
   std::vector<RawClient> crowd = crowdLogsIn(kNetworks, "guessed2");
-  // Those under way when it came, and one that the shared thread took while its own was worked out.
-  EXPECT_LE(answeredBeforeTheOwner(crowd, owners), 3);
+  // One that the shared thread took while the other worked out the check under way.
+  EXPECT_LE(takenBeforeTheOwner(crowd, owners), 1);
 }
 
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no

@@ -289,8 +289,13 @@ class ResidentAtRoom final : public HashScratch {
 // The fights of the longest logs, on two threads, one after another, in a process whose allocator serves it as it
 // serves the server: each has let go of the log that it read, and the free pages of it gone back to the system,
 // before it gives its room back, so that what the allocator keeps of the fights counts under the bound with the rest
-// of their room. The first fights, two at once, make what lives on, each thread's stack and the battle's tables; what
-// the process then holds, its free pages given back, is what each later fight leaves it at its end.
+// of their room. The first fights make what lives on, the battle's tables and the stack and caches of the thread that
+// fought them; what the process then holds, its free pages given back, is what each later fight leaves it at its end,
+// a thread whose first fight comes later adding its own stack and caches within what is kept beside.
+// The fights run in a process that starts afresh for them, as the server does. A child forked from the tests' own
+// process would carry the heap that the tests before it left, in which the check itself lies among their free pieces
+// and the fights' pieces fall where those leave room: the heap then grew by some 4 MiB at a later fight now and then,
+// and the process held that much more at its end, whatever the fights let go of.
 TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
   const auto handedBack = [] {
     shapeTheAllocator();
@@ -312,7 +317,8 @@ TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
         std::size_t done = 0;
         return eventually([&] { return (done += fights.takeDone().size()) >= static_cast<std::size_t>(count); });
       };
-      // Two at once, so that each thread has fought.
+      // Two at a time: the second waits while the first is fought, as the fights of accounts that nobody has vouched
+      // for hold one thread at most.
       for (int first = 0; first < kFirst; first += 2) {
         if (!fight(first, 2)) return std::string("unfought");
       }
@@ -333,6 +339,8 @@ TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
     }
     return kept;
   };
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         const std::string kept = handedBack();
@@ -340,6 +348,7 @@ TEST(HeldForOthers, AFightHandsBackWhatItReadBeforeItGivesBackItsRoom) {
         std::_Exit(kept.empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 #endif

@@ -1107,12 +1107,12 @@ TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
 }
 
 // Foreign uploads that name the players of many processes, one player each, read those processes whole no more often
-// than all of them together pay for, besides a look of each once a second: however many processes they name, each
-// upload costs the reads of its places and a few more. Without the shared bound every upload here reads its
-// owner's process whole.
+// than all of them together pay for, besides a look of each of its own a tenth of a second at most, however many come
+// at once. Without those bounds every upload here reads its owner's process whole at once.
 TEST_F(Hostile, ForeignUploadsNamingManyProcessesPayTogetherForTheirLooksWhole) {
   constexpr int kOwners = 24;
-  constexpr int kUploadsEach = 8;
+  constexpr int kUploadsEach = 1;
+  constexpr int kSenders = 12;  // Processes of their own, each sending all the uploads one after another, all at once.
   constexpr std::size_t kOwnersDescriptors = 20;  // As our client holds.
   const TempFolder home;
   const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -1157,24 +1157,33 @@ TEST_F(Hostile, ForeignUploadsNamingManyProcessesPayTogetherForTheirLooksWhole) 
   const std::vector<std::string> forged = forgedUploads(path, ids, kOwners * kUploadsEach);
   const std::uint64_t wholeBefore = processesReadWhole();
   const auto from = std::chrono::steady_clock::now();
-  const std::vector<int> statuses = statusesFromAnotherProcess(portOf(services.url()), forged);
+  std::array<std::vector<int>, kSenders> statuses;
+  {
+    std::vector<std::jthread> senders;
+    for (std::vector<int>& sent : statuses) {
+      senders.emplace_back([&] { sent = statusesFromAnotherProcess(portOf(services.url()), forged); });
+    }
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
   for (const pid_t owner : owners) {
     ::kill(owner, SIGKILL);
     ::waitpid(owner, nullptr, 0);
   }
-  EXPECT_EQ(std::ranges::count(statuses, 403), kOwners * kUploadsEach);
-  const auto quietLooks = static_cast<std::uint64_t>(kOwners * (1 + seconds));
-  EXPECT_LE(processesReadWhole() - wholeBefore,
-            wholeLooksPaidFor(seconds, forged.size(), kOwnersDescriptors) + quietLooks)
+  for (const std::vector<int>& sent : statuses) EXPECT_EQ(std::ranges::count(sent, 403), kOwners * kUploadsEach);
+  const auto ownLooks = static_cast<std::uint64_t>(kOwners * (1 + seconds / 0.1));
+  const std::uint64_t looks = processesReadWhole() - wholeBefore;
+  EXPECT_LE(looks, wholeLooksPaidFor(seconds, forged.size() * kSenders, kOwnersDescriptors) + ownLooks)
       << "over " << seconds << " s";
 }
 
-// An owner in a process of its own, as a client is, among many whose players a flood of foreign uploads names: before
-// each of its own uploads it opens more files than its places hold, so that the upload's connection lies past them, and
-// each is taken all the same, as its process's own look comes for it however many other processes' looks take what is
-// in hand. Without that look of its own, such an upload was judged at its places alone beside the flood, and refused.
-TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesses) {
+// How an owner's client makes room for its upload's connection so that it lies at none of the places that its process's
+// last look noted: by opening more files than the free places hold first, or by letting go of an older file, whose
+// number the connection takes, and opening one again after, so that the process never grows.
+enum class MakesRoom { kOpensPastItsPlaces, kClosesAnOlderFile };
+
+// The statuses of an owner's own uploads, each made as `way` says, from a process of its own, as a client is, among
+// many whose players a flood of foreign uploads names; every foreign upload must be refused.
+void uploadOwnBesideAFloodNamingManyProcesses(MakesRoom way, std::map<int, int>& ownStatuses) {
   constexpr int kOwners = 32;
   constexpr int kOwnUploads = 4;
   constexpr std::size_t kOwnersDescriptors = 20;  // As our client holds.
@@ -1215,9 +1224,16 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
       }
       const int game = ::socket(AF_INET, SOCK_STREAM, 0);
       if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
-      for (char order = 0; owner == 0 && ::read(3, &order, 1) == 1;) {
-        for (int file = 0; file < kOpenedBeforeEach; ++file) ::open("/dev/null", O_RDONLY);
+      // Its files lie from 5 on, below the game connection; the older ones are neither free nor among its latest.
+      char order = 0;
+      for (int older = 5; owner == 0 && ::read(3, &order, 1) == 1; ++older) {
+        if (way == MakesRoom::kClosesAnOlderFile) {
+          ::close(older);
+        } else {
+          for (int file = 0; file < kOpenedBeforeEach; ++file) ::open("/dev/null", O_RDONLY);
+        }
         const int status = statusOnAConnectionOfItsOwn(port, own);
+        if (way == MakesRoom::kClosesAnOlderFile && ::open("/dev/null", O_RDONLY) != older) _exit(1);
         if (::write(4, &status, sizeof status) != sizeof status) _exit(1);
       }
       for (;;) ::pause();
@@ -1248,7 +1264,6 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
     });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // Until the flood's looks take what is in hand.
-  std::map<int, int> ownStatuses;                               // How many of the owner's uploads had each status.
   for (int upload = 0; upload < kOwnUploads; ++upload) {
     const char order = 1;
     int status = 0;
@@ -1265,10 +1280,21 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
     ::kill(owner, SIGKILL);
     ::waitpid(owner, nullptr, 0);
   }
-  EXPECT_EQ(ownStatuses, (std::map<int, int>{{200, kOwnUploads}}));
   for (const std::vector<int>& statuses : foreign) {
     EXPECT_FALSE(statuses.empty());
     EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
+  }
+}
+
+// Each of the owner's uploads is taken however many other processes the flood names, as its process's own look comes
+// for it wherever its connection lies. Without that look, such an upload was judged at its places alone beside the
+// flood, and refused: past them where its process had grown, and where it took an older file's number however it grew.
+TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesses) {
+  for (const MakesRoom way : {MakesRoom::kOpensPastItsPlaces, MakesRoom::kClosesAnOlderFile}) {
+    SCOPED_TRACE(way == MakesRoom::kOpensPastItsPlaces ? "opening files past its places" : "closing an older file");
+    std::map<int, int> ownStatuses;  // How many of the owner's uploads had each status.
+    uploadOwnBesideAFloodNamingManyProcesses(way, ownStatuses);
+    EXPECT_EQ(ownStatuses, (std::map<int, int>{{200, 4}}));
   }
 }
 

@@ -10,9 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "protocol/battle/battle_result_packets.h"
 #include "server/net/loopback_peers.h"
+#include "server/net/refight_workers.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sources.h"
+#include "server/net/step_times.h"
 #include "server/net/turns.h"
 #include "server/net/work_threads.h"
 
@@ -737,6 +740,49 @@ TEST(SecretWorkers, AnOwnersSeventhLoginWaitsBehindOneOfACrowdsManyNetworksOnThe
   const auto seventh = std::find(hashed.begin() + ChecksByAccount::kAMinute, hashed.end(), "owner");
   // After the six and the holder, at most one of the crowd's.
   EXPECT_LE(seventh - hashed.begin(), static_cast<long>(ChecksByAccount::kAMinute) + 2);
+}
+
+// What held a thread that the pools share is timed apart from what took one that its pool keeps, as a measure tells
+// by it what the hashes left the fights of the shared thread; and the fights of long logs, which come packed, apart
+// from those of logs read already.
+TEST(BusyThreads, WorkOnTheSharedThreadAndFightsOfPackedLogsAreCountedApart) {
+  const auto countOf = [](Step step) { return stepTimes().of(step).count.load(); };
+  {
+    BusyThreads busy(2);
+    WorkThreads<int, int> pool(
+        2, [](int& job) { return job; },
+        WorkThreads<int, int>::Timed{
+            .waiting = Step::kHashWait, .working = Step::kHash, .sharedWorking = Step::kSharedHash},
+        1, {&busy, 1});
+    const std::uint64_t before = countOf(Step::kSharedHash);
+    const std::uint64_t worked = countOf(Step::kHash);
+    pool.post(1, 1, true, "kept");  // In good standing: the kept thread, free.
+    std::size_t done = 0;
+    while ((done += pool.takeDone().size()) < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pool.findFalse("rogue");
+    pool.post(2, 2, false, "rogue");  // The rest: the shared thread only.
+    while ((done += pool.takeDone().size()) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(countOf(Step::kHash) - worked, 2U);
+    EXPECT_EQ(countOf(Step::kSharedHash) - before, 1U);
+  }
+  BattleCheckRequest check;
+  check.actions.push_back({.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = 1});
+  check.actions.push_back({.type = C2S_BATTLE_END});
+  RefightWork packed;
+  packed.carried = toPayload(encode(check));
+  RefightWork read;
+  read.log = check.actions;
+  const std::uint64_t fought = countOf(Step::kFought);
+  const std::uint64_t carried = countOf(Step::kFoughtCarriedCheck);
+  const std::uint64_t interims = countOf(Step::kFoughtCarriedInterim);
+  RefightWorkers fights(1);
+  fights.post(1, std::move(packed), "packed");
+  fights.post(2, std::move(read), "read");
+  std::size_t done = 0;
+  while ((done += fights.takeDone().size()) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(countOf(Step::kFought) - fought, 2U);
+  EXPECT_EQ(countOf(Step::kFoughtCarriedCheck) - carried, 1U);
+  EXPECT_EQ(countOf(Step::kFoughtCarriedInterim), interims);
 }
 
 }  // namespace

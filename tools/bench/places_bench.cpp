@@ -12,7 +12,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +31,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
+#include "server/store/secrets.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
 #include "tools/bench/password_cost.h"
@@ -362,10 +365,22 @@ constexpr auto kOwnersGather = std::chrono::seconds(90);
 // many a second at least, or its logins were answered unhashed, or not at all.
 constexpr double kOwnersLeastHashedASecond = 3;
 constexpr auto kOwnersHomeComesBackAfter = std::chrono::milliseconds(300);
+// Every so many of a member's logins carry a wrong password, from its known device, with right ones between them so
+// that the device stays known: each must be refused, as must a wrong password of an honest account after each life's
+// visits, or the server let logins in without checking them.
+constexpr int kOwnersWrongEvery = 8;
+constexpr std::string_view kWrongPassword = "not-the-password";
+// And the server's own figures must show a hash for each login that it answered right or wrong in a life, but for the
+// few whose hashes were done before the life's count began, each taking no less than a fraction of the quickest of a
+// few hashes at its cost in this process: a check that takes less hashed nothing.
+constexpr int kOwnersChecksBeforeTheCount = 8;
+constexpr double kLeastShareOfAHash = 0.5;
 
 struct OwnersCounts {
   std::atomic<int> loggedIn = 0;      // Answered as right: each one checked.
   std::atomic<int> refused = 0;       // Answered as wrong or turned down.
+  std::atomic<int> wrongRefused = 0;  // Of the wrong passwords, those refused: each one checked.
+  std::atomic<int> wrongLetIn = 0;    // And those let in.
   std::atomic<int> cut = 0;           // Ended before an answer.
   std::atomic<int> notListening = 0;  // Connections refused, while the server was killed and not yet started again.
   std::atomic<int> membersIn = 0;     // Members that have logged in once.
@@ -378,17 +393,19 @@ void ownersCrowd(int port, int networks, OwnersCounts& counts) {
   for (int network = 0; network < networks; ++network) {
     members.emplace_back([port, network, &counts] {
       const std::uint32_t from = kOwnersFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
-      const LoginRequest login{.account = ownersName(network),
-                               .password = std::string(kPassword),
-                               .deviceId = fmt::format("owner-device-{}", network)};
+      LoginRequest login{.account = ownersName(network), .deviceId = fmt::format("owner-device-{}", network)};
       bool isIn = false;
-      for (;;) {
+      for (int tries = 1;; ++tries) {
+        const bool isWrong = tries % kOwnersWrongEvery == 0;
+        login.password = std::string(isWrong ? kWrongPassword : kPassword);
         try {
           RawClient client(port, {}, from);
           if (!client.isConnected()) throw std::runtime_error("not listening");
           const auto answer = client.ask<LoginReply>(login, Clock::now() + kLongestWait);
           if (!answer) {
             ++counts.cut;
+          } else if (isWrong) {
+            ++(answer->result == FLAG_LOGIN_SUCC ? counts.wrongLetIn : counts.wrongRefused);
           } else if (answer->result == FLAG_LOGIN_SUCC) {
             ++counts.loggedIn;
             if (!std::exchange(isIn, true)) ++counts.membersIn;
@@ -473,6 +490,13 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
   });
   const int port = server.port();
   std::string failure;
+  // What a hash at the server's cost takes here at the quickest, before the crowd comes.
+  double hashHere = std::numeric_limits<double>::max();
+  for (int hash = 0; hash < 3; ++hash) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(server::hashSecret(kPassword, server::ServerOptions{}.passwordCost));
+    hashHere = std::min(hashHere, secondsSince(start));
+  }
   // The residents come in before the crowd does, and play on.
   std::vector<RawClient> residents(kOwnersResidents);
   for (int index = 0; index < kOwnersResidents && failure.empty(); ++index) {
@@ -535,6 +559,12 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
   // Both lives: the crowd's right logins and the hashes' waits of each, while the visits are timed.
   struct Life {
     int hashed = 0;
+    int wrongRefused = 0;
+    int wrongLetIn = 0;
+    int visits = 0;
+    bool isHonestWrongRefused = false;
+    std::uint64_t checks = 0;  // By the server's count of the hashes' work, and the seconds that it took.
+    double checkSeconds = 0;
     double seconds = 0;
     double worst = 0;
     bench::StepWindow::Mosts steps{};
@@ -558,17 +588,34 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
       } else if (!steps.begin()) {
         failure = "the server keeps no step times";
       }
+      Life& each = lives[life];
       const int hashedBefore = counts.loggedIn;
+      const int wrongRefusedBefore = counts.wrongRefused;
+      const int wrongLetInBefore = counts.wrongLetIn;
       const auto begun = Clock::now();
       for (int number = 0; number < kOwnersVisits && failure.empty(); ++number) {
         const std::optional<double> seconds = visit(number);
         if (!seconds) break;
-        lives[life].worst = std::max(lives[life].worst, *seconds);
+        ++each.visits;
+        each.worst = std::max(each.worst, *seconds);
         if (life == 1 && number == 0) firstAfterKill = *seconds;
       }
-      lives[life].seconds = secondsSince(begun);
-      lives[life].hashed = counts.loggedIn - hashedBefore;
-      lives[life].steps = steps.mostsSinceLast();
+      each.seconds = secondsSince(begun);
+      if (failure.empty()) {
+        // The last honest account of the life, from its own phone, with a wrong password.
+        const std::string name = honestName(nextHonest - 1);
+        RawClient wrong(port);
+        const auto answer = wrong.ask<LoginReply>(
+            LoginRequest{.account = name, .password = std::string(kWrongPassword), .deviceId = phoneOf(name)},
+            Clock::now() + kLongestWait);
+        each.isHonestWrongRefused = answer && answer->result != FLAG_LOGIN_SUCC;
+      }
+      each.hashed = counts.loggedIn - hashedBefore;
+      each.wrongRefused = counts.wrongRefused - wrongRefusedBefore;
+      each.wrongLetIn = counts.wrongLetIn - wrongLetInBefore;
+      each.checks = steps.countOf(server::Step::kHash);
+      each.checkSeconds = steps.secondsOf(server::Step::kHash);
+      each.steps = steps.mostsSinceLast();
     }
     state.SetIterationTime(std::max(lives[0].worst, lives[1].worst));
   }
@@ -577,6 +624,10 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
     const Life& each = lives[life];
     state.counters[name(life) + "_worst_login_ms"] = each.worst * 1000;
     state.counters[name(life) + "_crowd_hashed"] = each.hashed;
+    state.counters[name(life) + "_crowd_wrong_refused"] = each.wrongRefused;
+    state.counters[name(life) + "_checks"] = static_cast<double>(each.checks);
+    const double checkSeconds = each.checks == 0 ? 0 : each.checkSeconds / static_cast<double>(each.checks);
+    state.counters[name(life) + "_check_ms"] = checkSeconds * 1000;
     // Any hash's wait for a thread, the crowd's among them; those of a source within its share until the loop has its
     // checks back; and the waits in the listening queue and until the first read.
     for (const server::Step step : {server::Step::kHashWait, server::Step::kCheckWithinShare, server::Step::kQueued,
@@ -585,12 +636,25 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
       state.counters[fmt::format("{}_{}_most_ms", name(life), server::kStepNames[at])] = each.steps[at];
     }
     if (!failure.empty() || each.seconds == 0) continue;
+    // The right and the wrong logins answered, the honest wrong password among them.
+    const int answered = each.hashed + each.wrongRefused + each.wrongLetIn + each.visits + 1;
     if (each.worst > kOwnersMostSeconds) {
       failure = fmt::format("{}: the slowest honest login took {:.2f} s, past {:g} s", name(life), each.worst,
                             kOwnersMostSeconds);
     } else if (networks > 0 && each.hashed < kOwnersLeastHashedASecond * each.seconds) {
       failure = fmt::format("{}: the server checked {} of the crowd's logins in {:.1f} s, fewer than {:g} a second",
                             name(life), each.hashed, each.seconds, kOwnersLeastHashedASecond);
+    } else if (each.wrongLetIn > 0 || !each.isHonestWrongRefused) {
+      failure = fmt::format("{}: wrong passwords were let in, {} of the crowd's{}", name(life), each.wrongLetIn,
+                            each.isHonestWrongRefused ? "" : " and the honest account's");
+    } else if (networks > 0 && each.wrongRefused == 0) {
+      failure = fmt::format("{}: none of the crowd's wrong passwords was answered", name(life));
+    } else if (each.checks + kOwnersChecksBeforeTheCount < static_cast<std::uint64_t>(answered)) {
+      failure =
+          fmt::format("{}: the server counts {} hashes for {} logins answered", name(life), each.checks, answered);
+    } else if (checkSeconds < kLeastShareOfAHash * hashHere) {
+      failure = fmt::format("{}: a check took the server {:.2f} ms, where a hash at its cost takes {:.2f} ms here",
+                            name(life), checkSeconds * 1000, hashHere * 1000);
     }
   }
   for (const OwnersVisit kind : {OwnersVisit::kBackAfterADrop, OwnersVisit::kFirstInADay, OwnersVisit::kSecondDevice}) {
@@ -598,6 +662,7 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
     for (const auto& [its, seconds] : visits) worst = its == kind ? std::max(worst, seconds) : worst;
     state.counters[fmt::format("worst_{}_ms", nameOf(kind))] = worst * 1000;
   }
+  state.counters["hash_here_ms"] = hashHere * 1000;
   state.counters["restart_s"] = restart;
   state.counters["first_login_after_kill_ms"] = firstAfterKill * 1000;
   state.counters["crowd_refused"] = counts.refused.load();

@@ -760,6 +760,9 @@ constexpr auto kOwnUploadsApart = std::chrono::milliseconds(40);
 // opens what it shows: more than the free places that the server noted at its process's last look, so that the
 // upload's connection lies past them, where the process has room for them within what a client holds.
 constexpr int kOpenedBeforeEachUpload = 8;
+// Or it lets go of one of its older files instead, neither of its two latest, whose number its upload's connection
+// takes, and opens it again after: its process never grows, and the connection lies at none of its places.
+constexpr std::int64_t kClosesAnOlderFile = 1;
 
 struct ManyOwners {
   std::atomic<int> entered = 0;
@@ -773,6 +776,7 @@ struct ManyOwners {
   std::atomic<std::int64_t> ownSlowestMicroseconds = 0;
   std::atomic<int> leastHeld = std::numeric_limits<int>::max();  // Descriptors of an owner's process, once entered,
   std::atomic<int> mostHeld = 0;                                 // and the most at one of its own uploads.
+  std::atomic<int> olderNumbersLost = 0;  // Older files let go of whose numbers another took meanwhile.
 };
 
 void noteAtMost(std::atomic<int>& least, int value) {
@@ -787,7 +791,7 @@ void noteAtLeast(std::atomic<Number>& most, Number value) {
 
 // One owner's process: it ends with the crowd's, holds only what it opens itself, and beats as the client does.
 [[noreturn]] void runOwner(int index, const OnlinePlayer& player, int gamePort, int servicesPort, int descriptors,
-                           const Settings& shared, ManyOwners& counts) {
+                           bool closesAnOlderFile, const Settings& shared, ManyOwners& counts) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::syscall(SYS_close_range, 3U, ~0U, 0U);
   // Its files are open before it enters, as a client's are once it has loaded.
@@ -815,16 +819,27 @@ void noteAtLeast(std::atomic<Number>& most, Number value) {
     std::this_thread::sleep_for(index * kOwnUploadsApart);
     std::vector<Descriptor> opened;
     const int room = static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors;
-    for (int file = 0; file < std::min(kOpenedBeforeEachUpload, room); ++file) {
-      opened.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    Descriptor* older = closesAnOlderFile && files.size() > 2 ? &files[uploadedIn % (files.size() - 2)] : nullptr;
+    const int olderNumber = older != nullptr ? older->number() : -1;
+    if (older != nullptr) {
+      *older = Descriptor();
+    } else {
+      for (int file = 0; file < std::min(kOpenedBeforeEachUpload, room); ++file) {
+        opened.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+      }
     }
-    RawHttp upload(servicesPort);
+    std::optional<RawHttp> upload(std::in_place, servicesPort);
     noteAtLeast(counts.mostHeld, static_cast<int>(server::descriptorsHeld(::getpid()).value_or(0)));
     const auto from = Clock::now();
     const bool isTaken =
-        upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
-        upload.status(kLongestWait) == 200;
+        upload->write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "own")) &&
+        upload->status(kLongestWait) == 200;
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
+    upload.reset();
+    // The older file is opened again at its number, which the connection has let go of.
+    if (older != nullptr && (*older = Descriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC))).number() != olderNumber) {
+      counts.olderNumbersLost += 1;
+    }
     counts.ownMicroseconds += took;
     noteAtLeast(counts.ownSlowestMicroseconds, static_cast<std::int64_t>(took));
     counts.ownTaken += isTaken;
@@ -839,6 +854,7 @@ void noteAtLeast(std::atomic<Number>& most, Number value) {
 void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   const auto owners = static_cast<int>(state.range(0));
   const auto descriptors = static_cast<int>(state.range(1));
+  const bool closesAnOlderFile = state.range(2) == kClosesAnOlderFile;
   std::vector<OnlinePlayer> players;
   ServerProcess server({"--most-connections", std::to_string(owners + owners / 2 + 64)}, [&](const std::filesystem::
                                                                                                  path& home) {
@@ -855,7 +871,8 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   ForkedCrowd<ManyOwners> crowd(true, [&](ManyOwners& counts) {
     for (int index = 0; index < owners; ++index) {
       if (::fork() == 0)
-        runOwner(index, players[static_cast<std::size_t>(index)], gamePort, port, descriptors, shared, counts);
+        runOwner(index, players[static_cast<std::size_t>(index)], gamePort, port, descriptors, closesAnOlderFile,
+                 shared, counts);
     }
   });
   ManyOwners& counts = crowd.counts();
@@ -882,7 +899,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   for (const std::string& upload : forged)
     unkeyed.push_back(std::regex_replace(upload, std::regex("key=[0-9a-f]+"), "key=0"));
   int refused = 0, turnedDown = 0, rounds = 0;
-  double checks = 0, unchecked = 0, slowest = 0, uploadingSeconds = 0;
+  double checks = 0, unchecked = 0, slowest = 0, uploadingSeconds = 0, spentUploading = 0;
   for (auto _ : state) {
     const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
     counts.round = ++rounds;
@@ -894,6 +911,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     const double spent = processorSeconds(serverProcess) - before;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     uploadingSeconds += uploading;
+    spentUploading += std::max(0.0, spent - idlePerSecond * uploading);
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
     state.counters[fmt::format("round{}_s", rounds)] = uploading;
     // As many that the key turns down before anybody is looked for: what serving an upload costs without the check.
@@ -923,8 +941,12 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   state.counters["own_upload_mean_ms"] = ownMade > 0 ? static_cast<double>(counts.ownMicroseconds) / 1000 / ownMade : 0;
   state.counters["own_upload_slowest_ms"] = static_cast<double>(counts.ownSlowestMicroseconds) / 1000;
   state.counters["rounds_mean_s"] = uploadingSeconds / rounds;
+  // What the flood costs the server a second beyond what it spends idle: the cores that it keeps busy while it comes.
+  state.counters["server_cores_while_flooded"] = spentUploading / uploadingSeconds;
   state.counters["files_opened_before_each_own_upload"] =
-      std::min(kOpenedBeforeEachUpload, static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors);
+      closesAnOlderFile
+          ? 0
+          : std::min(kOpenedBeforeEachUpload, static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors);
   if (refused < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
@@ -936,24 +958,32 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
                                     static_cast<double>(counts.ownSlowestMicroseconds) / 1000,
                                     static_cast<double>(counts.ownMicroseconds) / 1000 / ownMade)
                             .c_str());
-  } else if (counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient) || counts.leastHeld < descriptors) {
+  } else if (counts.olderNumbersLost > 0) {
+    state.SkipWithError(fmt::format("{} of the older files let go of were not opened again at their numbers",
+                                    counts.olderNumbersLost.load())
+                            .c_str());
+  } else if (counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient) || counts.leastHeld < descriptors ||
+             (closesAnOlderFile && counts.mostHeld > descriptors)) {
     state.SkipWithError(fmt::format("the owners' processes held {} to {} descriptors, not {}", counts.leastHeld.load(),
                                     counts.mostHeld.load(), descriptors)
                             .c_str());
   } else if ((kIsBoundOfTheCheck ? checkMs : meanMs) > kMostMsPerForeignUpload) {
     state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} "
                                     "ms in the slowest round, naming the players of {} processes of {} descriptors "
-                                    "each, the rounds lasting {:.2f} s on the mean",
-                                    meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds)
+                                    "each, the rounds lasting {:.2f} s on the mean and keeping {:.2f} of the server's "
+                                    "cores busy",
+                                    meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds,
+                                    spentUploading / uploadingSeconds)
                             .c_str());
   }
 }
 
 BENCHMARK(BM_ForeignUploadsNamingManyOwners)
-    ->ArgNames({"owners", "descriptors"})
-    ->Args({100, kClientsDescriptors})
-    ->Args({250, kClientsDescriptors})
-    ->Args({100, kJustUnderTheMostReadWhole})
+    ->ArgNames({"owners", "descriptors", "closes_an_older_file"})
+    ->Args({100, kClientsDescriptors, 0})
+    ->Args({250, kClientsDescriptors, 0})
+    ->Args({100, kJustUnderTheMostReadWhole, 0})
+    ->Args({100, kClientsDescriptors, kClosesAnOlderFile})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -16,9 +16,11 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -323,14 +325,19 @@ enum class MemberKind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp, kRaid
 constexpr std::array<std::string_view, 8> kMemberKindNames{"silent",    "chatters", "guessers", "loiterers",
                                                            "slow_http", "raiders",  "claimers", "hoarders"};
 
-// What the server's own bounds let it fight of each raider's logs in a server's life, by its constants: each
-// account's logs may cost so many bytes a minute, each longest log costs what it unpacks to, and one that is not read
-// costs what it carried, which a raider that reports a battle a second spends faster than the minute gives back; so
-// each reporter has its first interim reports fought and each claimer its first checks, one a connection, and no more.
-// A life of the server gives every account its allowance afresh.
+// What the server's own bounds let it fight of each raider's logs, by its constants: each account's logs may cost so
+// many bytes within any minute, each longest log costs what it unpacks to, and one past what is left is refused at its
+// frame's head, the longest being longer than what the loop reads unasked, costing nothing. So each reporter has two
+// interim reports fought a minute and each claimer four checks, which a raider that sends one a second spends at once,
+// and a life of the server gives every account its allowance afresh. Each raider works out, as it sends, whether what
+// it sends is within what its account has left, as the server does.
 struct LogsAllowed {
-  std::uint64_t reports = 0;  // Of each reporter.
+  std::uint64_t reports = 0;  // Of each reporter, within a minute.
   std::uint64_t checks = 0;   // Of each claimer.
+  std::size_t reportCost = 0;
+  std::size_t checkCost = 0;
+  std::size_t reportWire = 0;  // What each comes to on the wire, the frame's head left out.
+  std::size_t checkWire = 0;
 
   static LogsAllowed ofTheLongest() {
     const WireBytes interim = bench::longestInterimFrame("", loadSettings());
@@ -338,10 +345,76 @@ struct LogsAllowed {
     const auto costOf = [](const WireBytes& frame, bool isCheck) {
       return server::logs::costOf(isCheck, frame.size(), fromPayload(WireView(frame).subspan(4)).value().body.size());
     };
-    return {server::logs::kInterimBytesPerMinute / costOf(interim, false),
-            server::logs::kCheckBytesPerMinute / costOf(check, true)};
+    const std::size_t reportCost = costOf(interim, false);
+    const std::size_t checkCost = costOf(check, true);
+    return {server::logs::kInterimBytesPerMinute / reportCost,
+            server::logs::kCheckBytesPerMinute / checkCost,
+            reportCost,
+            checkCost,
+            interim.size() - 4,
+            check.size() - 4};
   }
 };
+
+// One raider's account's allowance as the server keeps it: what was spent, by when, through one life of the server. A
+// spend is let go of once a whole minute and the second that it was spent in lie behind it, the server's slices being
+// a second long. The crowd counts each spend from when it sent the log, which the server reads a little later, so
+// what it works out differs from the server's reckoning only by how late the server read each log.
+class RaidersAllowance {
+ public:
+  RaidersAllowance(std::size_t most, std::size_t cost, std::size_t wire) : most_(most), cost_(cost), wire_(wire) {}
+
+  // Whether the next log fits; one that does not, whose frame is longer than what is left and than what the loop reads
+  // unasked, costs nothing, as its connection is ended at its head, and one within them is refused read, costing its
+  // bytes on the wire.
+  bool take(int life, CrowdClock::time_point now) {
+    const std::size_t spent = spentBy(life, now);
+    if (spent + cost_ <= most_) {
+      spent_.push_back({now, cost_});
+      return true;
+    }
+    const std::size_t room = most_ > spent ? most_ - spent : 0;
+    if (wire_ <= std::max(server::logs::kMostPlainFrame, room)) spent_.push_back({now, wire_});
+    return false;
+  }
+  // The connection that holds most as all reach the bound spends all that its account's logs may.
+  void spendAll(int life, CrowdClock::time_point now) {
+    spentBy(life, now);
+    spent_.push_back({now, most_});
+  }
+
+ private:
+  static constexpr auto kKept = server::logs::kAllowanceWindow + std::chrono::seconds(1);
+
+  std::size_t spentBy(int life, CrowdClock::time_point now) {
+    if (life != life_) {
+      life_ = life;
+      spent_.clear();
+    }
+    while (!spent_.empty() && now - spent_.front().first >= kKept) spent_.pop_front();
+    std::size_t spent = 0;
+    for (const auto& [at, amount] : spent_) spent += amount;
+    return spent;
+  }
+
+  std::size_t most_;
+  std::size_t cost_;
+  std::size_t wire_;
+  int life_ = -1;
+  std::deque<std::pair<CrowdClock::time_point, std::size_t>> spent_;
+};
+
+// Of one kind of the raiders' logs in one life of the server: all sent, those within what their accounts' allowances
+// let through, and of these those whose connection the server ended before their fight was known to be done (a claim
+// unanswered, a report whose next search went unanswered), as the bound of what all connections hold ends one that
+// keeps a fight aside and lets go of the fight.
+struct LogsOfALife {
+  std::atomic<int> sent = 0;
+  std::atomic<int> within = 0;
+  std::atomic<int> endedWaiting = 0;
+  std::atomic<std::int64_t> firstWithinAt = 0;  // On the crowd's clock, which the measure's shares, in nanoseconds.
+};
+constexpr int kLives = 2;  // The server's, where it is killed once.
 
 // What the crowd has done, in memory that it shares with the measure.
 struct CrowdCounts {
@@ -353,10 +426,9 @@ struct CrowdCounts {
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
   std::atomic<int> claimsAnswered = 0;
   std::atomic<int> claimingConnections = 0;  // Of the claimers, those that claimed at least once.
-  // Of the reports and claims, those that each account sent within what its allowance lets through in a life of the
-  // server, whose lives the measure counts here: past them it sends more, which the bounds refuse.
-  std::atomic<int> reportsWithinAllowance = 0;
-  std::atomic<int> claimsWithinAllowance = 0;
+  // Of the reports and claims, by the server's life, whose lives the measure counts here.
+  std::array<LogsOfALife, kLives> reportsOf{};
+  std::array<LogsOfALife, kLives> claimsOf{};
   std::atomic<int> life = 0;
   std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
   std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
@@ -604,9 +676,9 @@ class Crowd {
     CrowdClock::time_point searchedAt;
     bool awaitsVerdict = false;  // A claimer, whose claim is sent.
     bool hasClaimed = false;     // A claimer, on this connection.
-    // Of its account, reports or claims sent in the server's life that it last sent one in.
-    int sentInLife = 0;
-    int sentLife = -1;
+    // Of its account, what its logs have spent, and whether the last one within it waits for its fight.
+    std::optional<RaidersAllowance> allowance;
+    bool waitsForFight = false;
     bool leaves = false;  // A claimer, whose claim was answered, of its own accord.
     bool isAway = false;  // Until it comes back.
     CrowdClock::time_point comesBackAt;
@@ -664,6 +736,10 @@ class Crowd {
     return true;
   }
 
+  LogsOfALife& logsOf(bool isClaim, int life) {
+    return (isClaim ? counts_.claimsOf : counts_.reportsOf)[static_cast<std::size_t>(std::clamp(life, 0, kLives - 1))];
+  }
+
   static std::uint32_t addressOf(Kind kind) { return kCrowdsOwnAddress + static_cast<std::uint32_t>(kind); }
 
   // A reporter's battle reported goes out of flight once a search of its own settles it, or the server settles it as
@@ -681,6 +757,7 @@ class Crowd {
 
   void connect(Member& member) {
     setInFlight(member, false);
+    member.waitsForFight = false;
     member.connectedInLife = counts_.life;
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, addressOf(member.kind));
@@ -795,23 +872,30 @@ class Crowd {
     }
     if (member.awaitsVerdict && (packet.id == BattleResultReply::kId || packet.id == BattleCheckReply::kId)) {
       ++counts_.claimsAnswered;
+      member.waitsForFight = false;
       member.awaitsVerdict = false;
       member.leaves = true;
       member.comesBackAt = std::max(now, member.searchedAt + kRaidEvery);
       return false;
     }
     if (packet.id != MultiBattleReply::kId) return true;
+    member.waitsForFight = false;  // The search is read once the fight of the report before it is done.
     member.nextAt = member.searchedAt + kRaidEvery;
     const auto found = decode<MultiBattleReply>(packet.body);
     if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
     ++member.battle;
-    if (const int life = counts_.life.load(); member.sentLife != life) {
-      member.sentLife = life;
-      member.sentInLife = 0;
-    }
     const bool isClaim = member.kind == Kind::kClaimer;
-    if (static_cast<std::uint64_t>(member.sentInLife++) < (isClaim ? allowed_.checks : allowed_.reports)) {
-      ++(isClaim ? counts_.claimsWithinAllowance : counts_.reportsWithinAllowance);
+    if (!member.allowance) {
+      member.allowance.emplace(isClaim ? server::logs::kCheckBytesPerMinute : server::logs::kInterimBytesPerMinute,
+                               isClaim ? allowed_.checkCost : allowed_.reportCost,
+                               isClaim ? allowed_.checkWire : allowed_.reportWire);
+    }
+    const int life = counts_.life;
+    LogsOfALife& ofLife = logsOf(isClaim, life);
+    ++ofLife.sent;
+    member.waitsForFight = member.allowance->take(life, now);
+    if (member.waitsForFight && ofLife.within++ == 0) {
+      ofLife.firstWithinAt = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
     }
     if (isClaim) {
       ++counts_.claims;
@@ -907,6 +991,11 @@ class Crowd {
           ++counts_.endedOf[kind];
           if (!member.isAnswered) ++counts_.unansweredOf[kind];
           if (member.isInGame) ++counts_.inGameOf[kind];
+        }
+        if (std::exchange(member.waitsForFight, false) && member.isInGame) {
+          ++logsOf(member.kind == Kind::kClaimer, member.connectedInLife).endedWaiting;
+          // By the server whose life it is, not by the kill: at the bound, which spends what the account's logs may.
+          if (member.connectedInLife == counts_.life) member.allowance->spendAll(member.connectedInLife, now);
         }
         if (member.kind == Kind::kHoarder && member.isInGame) {
           ++counts_.hoardersEnded;
@@ -1023,11 +1112,95 @@ constexpr bool kResidentTells = false;
 constexpr bool kResidentTells = true;
 #endif
 
-// The tampered account asks for two fights at most of each battle that it reports, one of its interim report and one
-// of its check; of so many fights, of both kinds or of one, the rest were the raiders'.
-std::uint64_t raidersFights(std::uint64_t fights, int tamperedBattles, std::uint64_t kinds = 2) {
-  const std::uint64_t tamperers = kinds * static_cast<std::uint64_t>(tamperedBattles);
-  return fights > tamperers ? fights - tamperers : 0;
+// What the server fought of the raiders' logs in one of its lives, by its own count and step times, beside the crowd's
+// time in it: what its bounds let through is the least of what the accounts' allowances let through and what the one
+// thread that their fights may take could fight, from the first log within them to the life's end, in the time that
+// the hashes and the other fights left it.
+struct RaidersLife {
+  double seconds = 0;
+  CrowdClock::time_point endedAt;
+  double fightable = 0;       // From the first of the raiders' logs within their allowances to the life's end.
+  std::uint64_t reports = 0;  // The raiders' fights of interim reports, and of checks.
+  std::uint64_t claims = 0;
+  double reportSeconds = 0;  // What they took.
+  double claimSeconds = 0;
+  double sharedHash = 0;  // What the hashes and the fights each held of the threads that the pools share.
+  double sharedFight = 0;
+  double fought = 0;  // What all the fights took, the tampered account's among them,
+  double offCpu = 0;  // and of it the time in which their threads did not run.
+
+  // Of one life of the server told in two windows of its step times.
+  RaidersLife& operator+=(const RaidersLife& later) {
+    seconds += later.seconds;
+    endedAt = later.endedAt;
+    reports += later.reports;
+    claims += later.claims;
+    reportSeconds += later.reportSeconds;
+    claimSeconds += later.claimSeconds;
+    sharedHash += later.sharedHash;
+    sharedFight += later.sharedFight;
+    fought += later.fought;
+    offCpu += later.offCpu;
+    return *this;
+  }
+
+  static RaidersLife of(const bench::StepWindow& steps, double seconds) {
+    RaidersLife life{.seconds = seconds, .endedAt = CrowdClock::now()};
+    life.reports = steps.countOf(server::Step::kFoughtCarriedInterim);
+    life.claims = steps.countOf(server::Step::kFoughtCarriedCheck);
+    life.reportSeconds = steps.secondsOf(server::Step::kFoughtCarriedInterim);
+    life.claimSeconds = steps.secondsOf(server::Step::kFoughtCarriedCheck);
+    life.sharedHash = steps.secondsOf(server::Step::kSharedHash);
+    life.sharedFight = steps.secondsOf(server::Step::kSharedFight);
+    life.fought = steps.secondsOf(server::Step::kFought);
+    life.offCpu = steps.secondsOf(server::Step::kFightOffCpu);
+    return life;
+  }
+  // Within the window of the step times that tell what the thread did: the raiders rush back to a server started
+  // again before the measure reads its steps afresh.
+  void fightableFrom(CrowdClock::time_point first) {
+    fightable = std::clamp(std::chrono::duration<double>(endedAt - first).count(), 0.0, seconds);
+  }
+  // What the thread could have fought of each kind: the reports first, as each claimer is charged a whole minute for
+  // each claim refuted and so goes after every reporter, and the claims in what the reports left.
+  double reportsItCould() const { return couldFight(free(), reportSeconds, reports); }
+  double claimsItCould() const { return couldFight(free() - reportSeconds, claimSeconds, claims); }
+  // The shared thread's time that the hashes and the fights of other logs, short or unread, left to the raiders'.
+  double free() const {
+    const double others = std::max(sharedFight - reportSeconds - claimSeconds, 0.0);
+    return std::max(fightable - sharedHash - others, 0.0);
+  }
+
+ private:
+  static double couldFight(double time, double took, std::uint64_t count) {
+    const double each = count ? took / static_cast<double>(count) : 0;
+    return each > 0 ? std::max(time, 0.0) / each : std::numeric_limits<double>::infinity();
+  }
+};
+
+// Of each kind, the server fights at least so much of what its bounds let through: a server that fights a tenth fewer
+// than the allowances let through falls short of it, and one that fights a fifth fewer than the thread could. What was
+// let through of the accounts' allowances leaves out the logs whose connections were ended before their fight was
+// done, by the bound or the kill: of a claim or report so ended, whose fight may have been under way, the bound lets go
+// only those kept aside. The thread's time is told from the first log to the life's end, its moments between the
+// raiders' comings among it, when nothing of theirs waited: some tenth of what the claims had of it under the
+// sanitizers.
+constexpr double kLeastFoughtOfAllowed = 0.9;
+constexpr double kLeastFoughtOfWhatTheThreadCould = 0.8;
+struct LogsSent {
+  int sent = 0;
+  int within = 0;
+  int endedWaiting = 0;
+  CrowdClock::time_point firstWithinAt;
+  static LogsSent of(const LogsOfALife& logs) {
+    return {logs.sent, logs.within, logs.endedWaiting,
+            CrowdClock::time_point(std::chrono::nanoseconds(logs.firstWithinAt.load()))};
+  }
+};
+std::uint64_t foughtFloor(const LogsSent& logs, double itCould) {
+  const double allowed = std::max(logs.within - logs.endedWaiting, 0);
+  return static_cast<std::uint64_t>(
+      std::min(kLeastFoughtOfAllowed * allowed, kLeastFoughtOfWhatTheThreadCould * std::max(itCould, 0.0)));
 }
 
 // Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
@@ -1426,18 +1599,17 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int reportsBeforeKill = crowd->counts().reports;
   // What the server had read of the hoarders before the kill.
   const int hoardsReadBeforeKill = crowd->counts().hoardsRead + crowd->counts().hoardersEnded;
-  // The fights that the server fought while the crowd gathered, by its own count, less what the tampered account's
-  // battles, counted after them, may have asked for: the raiders' are the rest. A job of the fights' threads whose log
+  // The fights that the server fought while the crowd gathered, by its own count: the raiders' are those of the long
+  // logs, which came packed, as the tampered account's forged logs are short. A job of the fights' threads whose log
   // did not read is no fight. The count starts afresh with the server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
-  const std::uint64_t reportFightsBeforeKill = steps.countOf(server::Step::kFoughtInterim);
   const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
   const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
-  const int tamperedBeforeKill = crowd->counts().tamperedBattles;
-  const std::uint64_t raidersFightsBeforeKill = raidersFights(fightsBeforeKill, tamperedBeforeKill);
-  const std::uint64_t raidersReportsFoughtBeforeKill = raidersFights(reportFightsBeforeKill, tamperedBeforeKill, 1);
-  const std::uint64_t raidersClaimsFoughtBeforeKill =
-      raidersFights(fightsBeforeKill - reportFightsBeforeKill, tamperedBeforeKill, 1);
+  const RaidersLife firstLife =
+      RaidersLife::of(steps, std::chrono::duration<double>(CrowdClock::now() - gathered).count());
+  const std::uint64_t raidersReportsFoughtBeforeKill = firstLife.reports;
+  const std::uint64_t raidersClaimsFoughtBeforeKill = firstLife.claims;
+  const std::uint64_t raidersFightsBeforeKill = firstLife.reports + firstLife.claims;
   double restart = 0;  // From the kill until the server says that it is ready again.
   const TemporaryFolder leftByKill;
   double peakBeforeKill = 0;       // The first server's high-water mark, as the restarted one keeps its own.
@@ -1589,33 +1761,66 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["raiders_frames_waited"] = counts.framesWaited.load();
   state.counters["reports_allowed_each"] = static_cast<double>(logsAllowed.reports);
   state.counters["checks_allowed_each"] = static_cast<double>(logsAllowed.checks);
-  // By the server's count, of both servers where it was killed; of the gathering, the raiders' at the least.
+  // By the server's count, of both servers where it was killed.
   const std::uint64_t fights = fightsBeforeKill + steps.countOf(server::Step::kFought);
   const std::uint64_t fightJobs = fightJobsBeforeKill + steps.countOf(server::Step::kFight);
-  const std::uint64_t raidersFightsAll = raidersFights(fights, counts.tamperedBattles);
   const int claims = counts.claims;
   const int claimsAnswered = counts.claimsAnswered;
   const int claimingConnections = counts.claimingConnections;
-  // Each server's life gives the raiders' accounts their allowances afresh: what each account sent within its own,
-  // as one claimer's connections ended past its allowance stand for no other's that never came.
-  const std::uint64_t raidersFightsMeant =
-      static_cast<std::uint64_t>(counts.reportsWithinAllowance.load() + counts.claimsWithinAllowance.load());
-  // The fights of accounts not in good standing take one thread: where it was busy for most of the crowd's time, the
-  // server fought all that its threads let it, whatever the bounds on bytes let through.
+  // What the fights held their threads for, of the crowd's time.
   const double fighting = fightingBeforeKill + steps.secondsOf(server::Step::kFought);
   const double crowdSeconds = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
-  const bool isFightingAllItMay = 2 * fighting >= crowdSeconds;
   state.counters["fighting_share"] = fighting / crowdSeconds;
   state.counters["server_fights"] = static_cast<double>(fights);
   state.counters["fight_jobs"] = static_cast<double>(fightJobs);
-  state.counters["raiders_fights"] = static_cast<double>(raidersFightsAll);
-  state.counters["raiders_fights_allowed"] = static_cast<double>(raidersFightsMeant);
+  // Each life of the server, where it was killed, and else the whole run as one.
+  std::vector<RaidersLife> lives{firstLife};
+  {
+    const RaidersLife since =
+        RaidersLife::of(steps, std::chrono::duration<double>(CrowdClock::now() - measured).count());
+    isKilled ? lives.push_back(since) : void(lives.back() += since);
+  }
   // By kind: the interim reports fought, and the checks.
-  const std::uint64_t reportFights = reportFightsBeforeKill + steps.countOf(server::Step::kFoughtInterim);
-  const std::uint64_t raidersReportsFought = raidersFights(reportFights, counts.tamperedBattles, 1);
-  const std::uint64_t raidersClaimsFought = raidersFights(fights - reportFights, counts.tamperedBattles, 1);
-  const int reportsWithinAllowance = counts.reportsWithinAllowance;
-  const int claimsWithinAllowance = counts.claimsWithinAllowance;
+  std::uint64_t raidersReportsFought = 0;
+  std::uint64_t raidersClaimsFought = 0;
+  for (const RaidersLife& life : lives) {
+    raidersReportsFought += life.reports;
+    raidersClaimsFought += life.claims;
+  }
+  state.counters["raiders_fights"] = static_cast<double>(raidersReportsFought + raidersClaimsFought);
+  int reportsWithinAllowance = 0;
+  int claimsWithinAllowance = 0;
+  // Of each life, the reports and the claims, as the crowd counted them.
+  std::vector<std::array<LogsSent, 2>> logsSent;
+  for (std::size_t at = 0; at < lives.size(); ++at) {
+    RaidersLife& life = lives[at];
+    const LogsSent reportsSent = LogsSent::of(counts.reportsOf[at]);
+    const LogsSent claimsSent = LogsSent::of(counts.claimsOf[at]);
+    logsSent.push_back({reportsSent, claimsSent});
+    const auto sentFirst = [](const LogsSent& logs) {
+      return logs.within > 0 ? logs.firstWithinAt : CrowdClock::time_point::max();
+    };
+    life.fightableFrom(std::min(sentFirst(reportsSent), sentFirst(claimsSent)));
+    state.counters[(isKilled ? fmt::format("life{}_", at) : "") + "raiders_fightable_s"] = life.fightable;
+    reportsWithinAllowance += reportsSent.within;
+    claimsWithinAllowance += claimsSent.within;
+    const std::string of = isKilled ? fmt::format("life{}_", at) : "";
+    state.counters[of + "reports_sent"] = reportsSent.sent;
+    state.counters[of + "reports_within_allowance"] = reportsSent.within;
+    state.counters[of + "reports_ended_waiting"] = reportsSent.endedWaiting;
+    state.counters[of + "reports_fought"] = static_cast<double>(life.reports);
+    state.counters[of + "reports_floor"] = static_cast<double>(foughtFloor(reportsSent, life.reportsItCould()));
+    state.counters[of + "claims_sent"] = claimsSent.sent;
+    state.counters[of + "claims_within_allowance"] = claimsSent.within;
+    state.counters[of + "claims_ended_waiting"] = claimsSent.endedWaiting;
+    state.counters[of + "claims_fought"] = static_cast<double>(life.claims);
+    state.counters[of + "claims_floor"] = static_cast<double>(foughtFloor(claimsSent, life.claimsItCould()));
+    state.counters[of + "raiders_s"] = life.seconds;
+    state.counters[of + "shared_thread_hashing_share"] = life.seconds > 0 ? life.sharedHash / life.seconds : 0;
+    state.counters[of + "shared_thread_fighting_share"] = life.seconds > 0 ? life.sharedFight / life.seconds : 0;
+    state.counters[of + "fights_off_cpu_share"] = life.fought > 0 ? life.offCpu / life.fought : 0;
+  }
+  state.counters["raiders_fights_allowed"] = reportsWithinAllowance + claimsWithinAllowance;
   state.counters["raiders_reports_fought"] = static_cast<double>(raidersReportsFought);
   state.counters["raiders_claims_fought"] = static_cast<double>(raidersClaimsFought);
   state.counters["raiders_reports_fought_before_kill"] = static_cast<double>(raidersReportsFoughtBeforeKill);
@@ -1624,8 +1829,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int floodMadeSinceKill = floodMade - floodMadeAtKill;
   state.counters["empty_flood_made"] = floodMade;
   state.counters["empty_flood_made_since_kill"] = floodMadeSinceKill;
-  state.counters["reports_within_allowance"] = counts.reportsWithinAllowance.load();
-  state.counters["claims_within_allowance"] = counts.claimsWithinAllowance.load();
+  state.counters["reports_within_allowance"] = reportsWithinAllowance;
+  state.counters["claims_within_allowance"] = claimsWithinAllowance;
   state.counters["claims"] = claims;
   state.counters["claims_answered"] = claimsAnswered;
   state.counters["claiming_connections"] = claimingConnections;
@@ -1730,29 +1935,34 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(guesses > 0, "no guess answered");
     note(reportsBeforeKill > 0, "no raid reported before the kill");
     note(raidersReportsFoughtBeforeKill > 0 && raidersClaimsFoughtBeforeKill > 0,
-         fmt::format("the server fought {} of the raiders' reports and {} of their claims before the kill ({} fights, "
-                     "{} battles of the tampered account)",
-                     raidersReportsFoughtBeforeKill, raidersClaimsFoughtBeforeKill, fightsBeforeKill,
-                     tamperedBeforeKill));
-    // The server fought at least half of what the raiders sent within its bounds, of each kind, and they sent at least
-    // what the bounds let each of them have fought in a life of the server: after a kill the crowd's own newcomers end
-    // one another's connections on their way in, which a raider's may be, till the crowd is back. A server that
-    // fought every claim and no report, or the other way round, falls short of one.
-    note(2 * raidersReportsFought >= static_cast<std::uint64_t>(reportsWithinAllowance),
-         fmt::format("the server fought {} of the raiders' interim reports, of the {} that its bounds let through",
-                     raidersReportsFought, reportsWithinAllowance));
-    note(2 * raidersClaimsFought >= static_cast<std::uint64_t>(claimsWithinAllowance),
-         fmt::format("the server fought {} of the raiders' claims, of the {} that its bounds let through",
-                     raidersClaimsFought, claimsWithinAllowance));
-    // Or, where the raiders' fights held the thread that such fights take for half of the time, as many as it let.
-    note(isFightingAllItMay || static_cast<std::uint64_t>(reports) >= logsAllowed.reports * shape.reporters,
-         fmt::format("{} reports, fewer than the {} that the bounds let the reporters have fought, and the fights held "
-                     "their thread {:.0f} % of the time",
-                     reports, logsAllowed.reports * shape.reporters, 100 * fighting / crowdSeconds));
-    note(claimsAnswered > 0 && (isFightingAllItMay || claimingConnections >= shape.claimers),
-         fmt::format("{} claims, {} answered, from {} connections, fewer than one a claimer, and the fights held their "
-                     "thread {:.0f} % of the time",
-                     claims, claimsAnswered, claimingConnections, 100 * fighting / crowdSeconds));
+         fmt::format("the server fought {} of the raiders' reports and {} of their claims before the kill ({} fights "
+                     "in all)",
+                     raidersReportsFoughtBeforeKill, raidersClaimsFoughtBeforeKill, fightsBeforeKill));
+    // In each life of the server, of each kind, the server fought all but a part of what its bounds let through:
+    // what the accounts' allowances let through, those of them ended before their fight was done left out, or, where
+    // less, what the thread that such fights take could fight in the time that the hashes left it, the reports first.
+    // A server that fought every claim and no report, or the other way round, falls short of one; and the raiders
+    // reached the server with logs of each kind within their allowances in each life.
+    for (std::size_t at = 0; at < lives.size(); ++at) {
+      const RaidersLife& life = lives[at];
+      const std::string which = isKilled ? (at == 0 ? " before the kill" : " after the kill") : "";
+      for (const bool isClaim : {false, true}) {
+        const LogsSent& sent = logsSent[at][isClaim ? 1 : 0];
+        const std::string_view kind = isClaim ? "claims" : "interim reports";
+        const std::uint64_t fought = isClaim ? life.claims : life.reports;
+        const double itCould = isClaim ? life.claimsItCould() : life.reportsItCould();
+        const std::uint64_t floor = foughtFloor(sent, itCould);
+        note(sent.within > 0,
+             fmt::format("none of the raiders' {} within their allowances{} ({} sent)", kind, which, sent.sent));
+        note(fought >= floor,
+             fmt::format("the server fought {} of the raiders' {}{}, under the {} of its bounds: {} within their "
+                         "allowances, {} of them ended before their fight was done, and the thread that such fights "
+                         "take could fight {:.0f} in the {:.1f} s that the hashes left it of {:.1f} s",
+                         fought, kind, which, floor, sent.within, sent.endedWaiting, itCould, life.free(),
+                         life.seconds));
+      }
+    }
+    note(claimsAnswered > 0, fmt::format("none of the {} claims answered", claims));
     note(tamperings > 0 && uploadsRefused > 0, "no tampering round or foreign upload refused");
     // The held bodies fill the services' room in each life of the server.
     note(shape.heldBodies == 0 || bodiesHeld > 0, "no held body got all but its last byte to the services");

@@ -1,0 +1,163 @@
+// A player of a source within its share of the places, beside a crowd of a source past it: its requests wait behind
+// none of the crowd's in the reading, and its connection behind no more of a flood's in the listening queue than a
+// turn's share of time for newcomers takes.
+#include <gmock/gmock.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "protocol/account/account_packets.h"
+#include "protocol/account/login_packets.h"
+#include "server/local_server.h"
+#include "server/net/step_times.h"
+#include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kHonestHost = kLoopbackHost;  // 127.0.0.1
+constexpr std::uint32_t kCrowdHost = 0x7F000101;      // 127.0.1.1, of a network of its own.
+constexpr std::uint32_t kFloodNetworks = 0x7F020000;  // 127.2.0.0/16, whose networks count from 0.
+
+class CrowdedTurns : public testing::Test {
+ protected:
+  static constexpr int kPlaces = 24;
+  // From one address of their own network: 16 of 24 places, where two networks' share of an address is 12.
+  static constexpr int kCrowd = 16;
+
+  void SetUp() override {
+    rlimit descriptors{};
+    getrlimit(RLIMIT_NOFILE, &descriptors);
+    descriptors.rlim_cur = descriptors.rlim_max;  // Both ends of each connection are in this process.
+    setrlimit(RLIMIT_NOFILE, &descriptors);
+    ServerOptions options = ServerOptions::quick(home.path());
+    options.mostConnections = std::size_t{kPlaces};
+    server.emplace(options);
+    server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
+    for (int member = 0; member < kCrowd; ++member) {
+      server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+    }
+  }
+  void TearDown() override { server->takeRefusals(); }
+
+  RawClient entered(std::uint32_t host, const std::string& account) {
+    RawClient client(
+        server->port(), [this] { server->poll(); }, host);
+    EXPECT_NE(client.enterExisting(account, "secret", RawClient::Clock::now() + RawClient::kLongestWait), 0) << account;
+    return client;
+  }
+  static bool isServed(RawClient& client) {
+    client.send(GetRoleRequest{});
+    return client.await<GetRoleReply>().has_value();
+  }
+  // Turns until a request of the kind is read, at most so many.
+  int turnsUntilRead(PacketId kind, int most) {
+    int turns = 0;
+    for (bool isRead = false; !isRead && turns < most; ++turns) {
+      server->poll();
+      isRead = std::ranges::count(server->takeRequests(), kind) > 0;
+    }
+    return turns;
+  }
+
+  TempFolder home;
+  std::optional<LocalServer> server;
+};
+
+// The crowd first keeps up, a request at a time, until that kind has had most of the reading's last second, and then
+// sends backlogs that fill every turn: the share turns to the backlogs, and a player who keeps up would wait behind
+// them for it to turn back, and then behind every one of the crowd's connections left unread longer than its own. Of a
+// source within its share, it is read in the first turn that finds its request.
+TEST_F(CrowdedTurns, APlayerWithinItsShareWaitsBehindNoneOfACrowdsBacklogsWhateverTheShare) {
+  constexpr int kKeptUpBeats = 400;  // Read one at a time, a millisecond each: most of the reading's last second.
+  constexpr int kBacklog = 300;      // Beats that each sends at once: more than the turns below read.
+  constexpr int kMostTurns = 300;
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kCrowd; ++member)
+    crowd.push_back(entered(kCrowdHost, fmt::format("crowd{:02}", member)));
+  RawClient honest = entered(kHonestHost, "annabel");
+  server->takeRequests();
+
+  server->slowRequests(1ms);
+  for (int beat = 0; beat < kKeptUpBeats; ++beat) {
+    crowd[beat % kCrowd].send(HeartRequest{});
+    while (std::ranges::count(server->takeRequests(), C2S_HEART) == 0) server->poll(1);
+  }
+  for (RawClient& member : crowd) {
+    for (int beat = 0; beat < kBacklog; ++beat) member.send(HeartRequest{});
+  }
+  long lastTurnRead = 0;
+  for (long read = 0; read < 2 * kCrowd;) {
+    server->poll();
+    lastTurnRead = std::ranges::count(server->takeRequests(), C2S_HEART);
+    read += lastTurnRead;
+  }
+  ASSERT_LT(lastTurnRead, kCrowd);  // Each turn leaves members unread.
+
+  // Each time, as the crowd's connections are left unread longer and its backlogs have more of the share.
+  for (int request = 0; request < 3; ++request) {
+    honest.send(GetRoleRequest{});
+    EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, kMostTurns), 1) << "request " << request;
+    server->poll();  // Its answer, and a turn more of the crowd's.
+    ASSERT_TRUE(honest.await<GetRoleReply>());
+  }
+  // The crowd is still read meanwhile, its backlogs not yet through.
+  server->poll();
+  EXPECT_GT(std::ranges::count(server->takeRequests(), C2S_HEART), 0);
+  server->slowRequests(0ms);
+}
+
+// A flood of connections that close as soon as they are made, from many networks, fills the listening queue ahead of
+// a player's login. After a long turn, the next takes newcomers for a quarter as long, past the least count of a
+// turn, and the player's connection is taken with the flood's in that one turn; the flood's, closed before they were
+// taken, hold no place meanwhile, which would leave the player none in that turn.
+TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThatClosesAtOnce) {
+  constexpr int kFlood = 300;  // Over four times the least count of a turn.
+  RawClient honest = entered(kHonestHost, "annabel");
+  server->takeRequests();
+  server->slowRequests(400ms);
+  honest.send(GetRoleRequest{});
+  ASSERT_EQ(turnsUntilRead(C2S_GET_ROLE, 100), 1);  // A turn of 400 ms at least, the one before the flood's.
+  server->slowRequests(0ms);
+
+  for (int flood = 0; flood < kFlood; ++flood) {
+    RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
+  }
+  RawClient newcomer(
+      server->port(), [this] { server->poll(); }, kHonestHost);
+  newcomer.send(LoginRequest{"crowd00", "secret"});
+  auto& queued = stepTimes().of(Step::kQueued);
+  const auto takenBefore = queued.count.load();
+  server->poll();
+  EXPECT_GE(queued.count - takenBefore, kFlood + 1);
+  EXPECT_EQ(newcomer.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  ASSERT_TRUE(honest.await<GetRoleReply>());
+  EXPECT_TRUE(honest.readArrived());
+}
+
+// A flood that has filled the listening queue past a quarter of its bound, faster than a turn's share of time takes,
+// would soon have the system drop newcomers' handshakes: the turn takes on past its share until the queue is below
+// that, so long at most.
+TEST_F(CrowdedTurns, ATurnTakesOnPastItsShareWhileAFloodFillsTheListeningQueue) {
+  constexpr int kFlood = 1'500;      // Of a bound of 4,096 at most, as the system holds.
+  constexpr int kFillingUp = 1'024;  // A quarter of that bound.
+  RawClient honest = entered(kHonestHost, "annabel");
+  server->poll();  // A short turn, whose share is the floor's.
+  for (int flood = 0; flood < kFlood; ++flood) {
+    RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
+  }
+  auto& queued = stepTimes().of(Step::kQueued);
+  const auto takenBefore = queued.count.load();
+  server->poll();
+  EXPECT_GE(queued.count - takenBefore, kFlood - kFillingUp);
+  EXPECT_TRUE(isServed(honest));
+}
+
+}  // namespace
+}  // namespace stockade::server
