@@ -640,8 +640,9 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsOfTheSizeThatHeld) {
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   ASSERT_TRUE(verdicts.raider);
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  // At most the fights that the threads took before the raider's came go before it.
-  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  // Of the fights that the threads chose while the raider's waited, one of theirs at most: every other take is the
+  // first raids'.
+  EXPECT_LE(takenBeforeTheRaiders(), 1) << verdicts.answeredBefore << " answered first";
   ASSERT_EQ(verdicts.answered(), kRogues);
   for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
   server->takeRefusals();
