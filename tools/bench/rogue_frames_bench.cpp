@@ -920,10 +920,12 @@ struct Search {
   WireBytes reply;  // The answer as it came, which tells one village as it stands from another.
 };
 
-std::optional<Search> searched(RawClient& rogue) {
+// `meanwhile` is done at each look, as the rest of a crowd in one process reads what it is sent while one waits.
+std::optional<Search> searched(RawClient& rogue, const std::function<void()>& meanwhile = {}) {
   constexpr int kLookMs = 100;
   Search search;
   for (const auto deadline = Clock::now() + kLongestWait; Clock::now() < deadline;) {
+    if (meanwhile) meanwhile();
     while (const std::optional<Packet> packet = rogue.nextArrived()) {
       if (packet->id == BattleSignPush::kId) search.sign = decode<BattleSignPush>(packet->body).value().sign;
       if (packet->id != MultiBattleReply::kId) continue;
@@ -1072,6 +1074,9 @@ struct StoreCrowdCounts {
   // falls after it is counted as read or settled, so that a crowd killed between the two counts no report as lost.
   std::atomic<int> awaited = 0;
   std::atomic<int> underWay = 0;
+  // Reports whose connection the server ended before the answer after them came: the server may or may not have read
+  // them, and the rogue comes back and reports its next battle.
+  std::atomic<int> endedBeforeTheirAnswer = 0;
   // By player: battles whose report was read and which were settled since, as raider and as defender; and the one
   // reported and not yet settled, on each defender.
   std::array<std::atomic<int>, kPlayerIds> settledBy{};
@@ -1205,9 +1210,10 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
           --counts.awaited;
         } else if (!holds) {
           if (pace.isAwaited()) {
-            pace.spentAll();
+            ++counts.endedBeforeTheirAnswer;
             --counts.awaited;
           }
+          pace.spentAll();
           rogue.reset();
         } else if (pace.isAwaited()) {
           continue;
@@ -1230,8 +1236,15 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
         settle(index);
       }
       rogue->send(MultiBattleRequest{});
-      const std::optional<Search> search = searched(*rogue);
+      // While its search waits, as for the fight of its last report, the others read what they are sent, as clients
+      // of their own would: else the world's chat beside them piles up on the server for each of them, unsent.
+      const std::optional<Search> search = searched(*rogue, [&] {
+        for (std::size_t other = 0; other < clients.size(); ++other) {
+          if (other != index && clients[other]) readAllArrived(*clients[other]);
+        }
+      });
       if (!search) {
+        pace.spentAll();
         rogue.reset();
         continue;
       }
@@ -1479,6 +1492,9 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   state.counters["server_cores"] = (cpuSecondsOf(server.process().id()) - serverCpuBefore) / seconds;
   reporters.stop();
   chatters.stop();
+  // The connections that the server ended at its bound on what all connections hold, the rogues' and the chatters'.
+  const std::uint64_t endedAtBound = steps.endings().count;
+  state.counters["ended_at_bound"] = static_cast<double>(endedAtBound);
   const int settled = reporters.counts().settled;
   const std::uintmax_t atEnd = storeSize(server.home());
   const double grownMiB = static_cast<double>(atEnd - before) / (1024 * 1024);
@@ -1617,22 +1633,32 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   // Those that the end of the run cut short: sent and not yet answered, or not yet settled.
   const int awaitedAtEnd = reporters.counts().awaited;
   const int underWayAtEnd = reporters.counts().underWay;
+  // Those whose connection the server ended before their answer, read or not: the rogue came back for its next.
+  const int endedBeforeAnswer = reporters.counts().endedBeforeTheirAnswer;
   // The battles that the server settled by their reports, each spending the troops that its report dropped; one whose
   // report went unread drops nothing.
   const long battlesBooked = troopsSpent / army.troops;
   state.counters["reports_read"] = reportsRead;
   state.counters["reports_cut_short_by_the_end"] = underWayAtEnd;
+  state.counters["reports_ended_before_their_answer"] = endedBeforeAnswer;
   state.counters["battles_booked"] = static_cast<double>(battlesBooked);
   state.counters["troops"] = army.troops;
   std::string failure;
   if (settled == 0 || replays.empty()) {
     failure = "no rogue's battle was settled by its report";
-  } else if (reportsRead < reportsSent - awaitedAtEnd) {
-    failure = fmt::format("of the {} reports sent, {} were read ({} cut short by the run's end)", reportsSent,
-                          reportsRead, awaitedAtEnd);
-  } else if (battlesBooked < reportsSent - underWayAtEnd) {
-    failure = fmt::format("of the {} reports sent, the server booked the battles of {} ({} cut short by the run's end)",
-                          reportsSent, battlesBooked, underWayAtEnd);
+  } else if (reportsRead < reportsSent - awaitedAtEnd - endedBeforeAnswer) {
+    failure = fmt::format("of the {} reports sent, {} were read ({} cut short by the run's end, {} ended before their "
+                          "answer)",
+                          reportsSent, reportsRead, awaitedAtEnd, endedBeforeAnswer);
+  } else if (static_cast<std::uint64_t>(endedBeforeAnswer) > endedAtBound) {
+    // A connection ended otherwise, as silent or taken over, lost its report with no bound to justify it.
+    failure = fmt::format("{} reports went with connections that the server ended before their answer, where it ended "
+                          "{} connections at its bound on what they hold",
+                          endedBeforeAnswer, endedAtBound);
+  } else if (battlesBooked < reportsSent - underWayAtEnd - endedBeforeAnswer) {
+    failure = fmt::format("of the {} reports sent, the server booked the battles of {} ({} cut short by the run's end, "
+                          "{} ended before their answer)",
+                          reportsSent, battlesBooked, underWayAtEnd, endedBeforeAnswer);
   } else if (fights < static_cast<std::uint64_t>(reportsRead)) {
     // Each was read within the allowance, and its battle was under way.
     failure = fmt::format("of the {} reports read within the allowance, {} were fought", reportsRead, fights);
