@@ -20,18 +20,18 @@ int UnderWay::underWay(const std::string& key) const {
   return found == counts_.end() ? 0 : found->second;
 }
 
-bool AttemptLimit::allows(const std::string& key, double now) {
-  std::size_t count = static_cast<std::size_t>(underWay(key));
+int AttemptLimit::counted(const std::string& key, double now) {
+  int count = underWay(key);
   if (const auto found = times_.find(key); found != times_.end()) {
     std::deque<double>& times = found->second;
     while (!times.empty() && times.front() <= now - window_) times.pop_front();
     if (times.empty()) {
       times_.erase(found);
     } else {
-      count += times.size();
+      count += static_cast<int>(times.size());
     }
   }
-  return count < static_cast<std::size_t>(most_);
+  return count;
 }
 
 void AttemptLimit::count(const std::string& key, double now) {
@@ -49,16 +49,23 @@ bool NewAccountsBySource::isOwn(const std::string& address, const std::string& n
   return ownByAddress_.allows(address, now) && ownByNetwork_.allows(network, now);
 }
 
+bool NewAccountsBySource::hasRoomFor(const std::string& network, double now) {
+  if (shared_.allows({}, now)) return true;
+  const int made = byNetwork_.counted(network, now) + ownByNetwork_.counted(network, now);
+  return made < kFewPerNetwork && keptForFew_.allows({}, now);
+}
+
 bool NewAccountsBySource::allows(const Source& source, double now) {
   const std::string address = source.addressName();
   const std::string network = source.networkName();
-  return fromAll_.allows({}, now) && byAddress_.allows(address, now) &&
-         (byNetwork_.allows(network, now) || isOwn(address, network, now));
+  return byAddress_.allows(address, now) && (byNetwork_.allows(network, now) || isOwn(address, network, now)) &&
+         hasRoomFor(network, now);
 }
 
 void NewAccountsBySource::count(const Source& source, double now) {
   const std::string address = source.addressName();
   const std::string network = source.networkName();
+  (shared_.allows({}, now) ? shared_ : keptForFew_).count({}, now);
   if (byNetwork_.allows(network, now)) {
     byNetwork_.count(network, now);
   } else {
@@ -66,7 +73,6 @@ void NewAccountsBySource::count(const Source& source, double now) {
     ownByNetwork_.count(network, now);
   }
   byAddress_.count(address, now);
-  fromAll_.count({}, now);
 }
 
 const PasswordGuard::Device* PasswordGuard::deviceOf(const std::string& account, const std::string& device) const {

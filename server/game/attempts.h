@@ -30,7 +30,9 @@ class AttemptLimit : public UnderWay {
   AttemptLimit(int most, double windowSeconds) : most_(most), window_(windowSeconds) {}
 
   // Attempts under way count, so that many at once cannot all slip under the limit.
-  bool allows(const std::string& key, double now);
+  bool allows(const std::string& key, double now) { return counted(key, now) < most_; }
+  // Those within the window and those under way.
+  int counted(const std::string& key, double now);
   void count(const std::string& key, double now);
   // Nothing counted and nothing under way: the key is not being guessed at.
   bool isClear(const std::string& key, double now) {
@@ -128,16 +130,24 @@ struct PendingReset {
 // network shuts out that network alone. Past what its network may, each address may still make a few of its own an
 // hour, which the network's other addresses cannot spend: a crowd of many addresses of a network that has made all
 // that the network may leaves each home beside it a player's few new accounts, and makes so many more itself only, a
-// few of each of its addresses; of a network of more addresses than an IPv4 network's, no more than those make. All
-// sources together make no more than so many an hour, as many as 25 networks' all, so that a crowd spread over
-// networks without end makes no more accounts for the server to keep than a crowd of 25 does.
+// few of each of its addresses; of a network of more addresses than an IPv4 network's, no more than those make.
+// All sources together share as many an hour as 25 networks' all, so that a crowd spread over networks without end
+// makes no more accounts for the server to keep than a crowd of 25 does; past that, the hour keeps a player's few for
+// each of as many networks as a full server has places, which only a network that has made no more than a few this
+// hour may spend. So networks that spend the shared room shut out none of the rest: a crowd must come from more
+// networks than it takes to hold every place before a newcomer of another finds no room. The limits keep the times of
+// the accounts made within the hour, by the sources that made them: no more than the hour's bound, however many
+// sources ask.
 class NewAccountsBySource {
  public:
   static constexpr int kPerAddress = 200;
   static constexpr int kPerNetwork = 2 * kPerAddress;
   static constexpr int kOwnPerAddress = 4;
   static constexpr int kOwnPerNetwork = 256 * kOwnPerAddress;
-  static constexpr int kFromAll = 25 * kPerNetwork;
+  static constexpr int kShared = 25 * kPerNetwork;
+  static constexpr int kFewPerNetwork = kOwnPerAddress;
+  static constexpr int kKeptForFew = 512 * kFewPerNetwork;  // A full server's places at its default settings.
+  static constexpr int kFromAll = kShared + kKeptForFew;
   static constexpr double kWindow = 60 * 60;  // Seconds.
 
   bool allows(const Source& source, double now);
@@ -146,12 +156,15 @@ class NewAccountsBySource {
  private:
   // Whether the address may make another of its own few.
   bool isOwn(const std::string& address, const std::string& network, double now);
+  // Whether the hour has room for another of the network's: in the shared room, or in what is kept for the few.
+  bool hasRoomFor(const std::string& network, double now);
 
   AttemptLimit byAddress_{kPerAddress, kWindow};
   AttemptLimit ownByAddress_{kOwnPerAddress, kWindow};
   AttemptLimit byNetwork_{kPerNetwork, kWindow};
   AttemptLimit ownByNetwork_{kOwnPerNetwork, kWindow};
-  AttemptLimit fromAll_{kFromAll, kWindow};  // Under one key.
+  AttemptLimit shared_{kShared, kWindow};          // Under one key.
+  AttemptLimit keptForFew_{kKeptForFew, kWindow};  // Likewise.
 };
 
 // What all connections together may try.

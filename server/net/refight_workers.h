@@ -64,7 +64,9 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight},
-            1, sharing) {}
+            1, sharing) {
+    rankFirstWorkApart();
+  }
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
   // who have cost as much, a log that was read on the loop, which is short, goes ahead of a long one that it carries.

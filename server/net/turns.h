@@ -75,6 +75,8 @@ class TakingTurns {
       return !turn.second.empty() && isInGoodStanding(turn.first, turn.second.front().first, now);
     });
   }
+  // For work whose owners are vouched for: a first raid then ranks apart (see `rankOf`).
+  void rankFirstWorkApart() { ranksFirstWorkApart_ = true; }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
@@ -119,7 +121,9 @@ class TakingTurns {
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
-      const Order order{rankOf(turn->first, place, now), charged_.spent(turn->first, now), place};
+      const Rank rank = rankOf(turn->first, place, now);
+      const Order order{isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank),
+                        charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -130,6 +134,7 @@ class TakingTurns {
                 isInGoodStanding(next->first, next->second.front().first, now)};
     next->second.pop_front();
     charged_.spend(next->first, kLeastCost, now);
+    if (ranksFirstWorkApart_) isFirstsTurn_ = !isFirstsTurn_;
     --waiting_;
     if (next->second.empty() && turns_.size() > kRemembered) turns_.erase(next);
     return taken;
@@ -162,21 +167,43 @@ class TakingTurns {
   // within its twice among them. So a crowd each of which had one job held and then sends one that weighs more keeps
   // waiting neither an owner whose jobs of that size held again and again, nor one new to the turns who has cost less,
   // such as a raider's first raid; to go first at all, the crowd must have had held what it asks for.
-  enum Rank : std::uint8_t { kCoveredTwice, kCovered, kOthers };
+  // Where the turns rank first work apart (`rankFirstWorkApart`), a first raid, the job that goes ahead of an owner
+  // whom nothing has vouched for and whose work nothing has found false within the minute, goes after the work that a
+  // vouching covers and before all the rest, among such jobs by cost; and every other take is the first raids',
+  // whatever else waits (see `standingOf`). So a crowd each of which had a raid or two upheld and then claims falsely
+  // a battle of the size that held keeps a newcomer's first raid waiting for one of its fights at most, however little
+  // each of its accounts has cost and however much the newcomer's reports of the battle under way have cost, while an
+  // owner whose work of its size held, once or again and again, still goes before a crowd of newcomers but on their
+  // takes.
+  enum Rank : std::uint8_t { kCoveredTwice, kCovered, kFirst, kOthers };
   Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
     const std::uint64_t vouched = vouched_.spent(whose, now);
     const std::uint64_t weighs = std::get<2>(place);
-    if (vouched == 0 || weighs > vouched) return kOthers;
+    if (vouched == 0) {
+      return ranksFirstWorkApart_ && !std::get<0>(place) && falsified_.spent(whose, now) == 0 ? kFirst : kOthers;
+    }
+    if (weighs > vouched) return kOthers;
     return weighs * 2 <= vouched ? kCoveredTwice : kCovered;
   }
-  // Where it stands, what its owner has cost, and its place.
-  using Order = std::tuple<Rank, std::size_t, Place>;
+  // On a take that is the first raids', a first raid goes first, then whatever a vouching covers, by what each has
+  // cost however far its vouching covers it, then the rest: so neither a newcomer nor a raider whose first raid held
+  // just now waits behind all of a crowd whose vouching covers its claims twice over, each of whose accounts has cost
+  // the threads more, but only as long as their turns come round.
+  enum FirstsTurn : std::uint8_t { kFirstRaid, kAnyCovered, kNotCovered };
+  static std::uint8_t standingOf(Rank rank) {
+    if (rank == kFirst) return kFirstRaid;
+    return rank == kOthers ? kNotCovered : kAnyCovered;
+  }
+  // Where it stands, by its rank or on the first raids' take, what its owner has cost, and its place.
+  using Order = std::tuple<std::uint8_t, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};
   Allowance falsified_{0, kMemory};
   std::uint64_t arrivals_ = 0;
   std::size_t waiting_ = 0;
+  bool ranksFirstWorkApart_ = false;
+  bool isFirstsTurn_ = false;  // Whether the next take is the first raids'.
 };
 
 }  // namespace stockade::server

@@ -275,6 +275,13 @@ class WorkThreads {
   // Readable while something is done and not taken.
   int wakeDescriptor() const { return wake_.descriptor(); }
 
+ protected:
+  // For work whose owners are vouched for: a first raid ranks apart from the rest (`TakingTurns::rankFirstWorkApart`).
+  void rankFirstWorkApart() {
+    const std::scoped_lock lock(busy_.mutex());
+    rest_.rankFirstWorkApart();
+  }
+
  private:
   struct Posted {
     std::uint64_t key;

@@ -602,6 +602,42 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
   server->takeRefusals();
 }
 
+// A crowd each of which had two raids of a few troops upheld, as a raider who raids often has, and then claims falsely
+// a raid of just that size, or of one troop fewer, each claim covered by what held and in good standing, is fought
+// after a raider's first claim: the newcomer has been vouched for by nothing, but its account has neither been found
+// false nor had a fight of its own, and only work vouched for again and again goes before it.
+TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsOfTheSizeThatHeld) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 4;
+  constexpr int kUpheldRaids = 2;
+  auto raider = enteredRaider(10 * kTroops);
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 100}}; });
+    rogues.push_back(reentered(name));
+    std::uint64_t vouched = 0;
+    for (int raid = 0; raid < kUpheldRaids; ++raid) {
+      const auto upheld = raidAsItsClientWould(*rogues.back(), kTroops);
+      ASSERT_EQ(settled(*rogues.back(), upheld), FLAG_CHECK_BATTLE_SUCC) << name;
+      vouched += workOf(BATTLE_MODE_PVP, upheld.second.actions);
+    }
+    claims.push_back(raidAsItsClientWould(*rogues.back(), kTroops - rogue % 2, true));
+    ASSERT_LE(workOf(BATTLE_MODE_PVP, claims.back().second.actions), vouched) << name;
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+  // At most the fights that the threads took before the raider's came go before it.
+  EXPECT_LT(verdicts.answeredBefore, kRogues / 3);
+  ASSERT_EQ(verdicts.answered(), kRogues);
+  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  server->takeRefusals();
+}
+
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
 // holds one of the two fight threads at most: a raider's first claim, of a short log and no more vouched for than
 // theirs, is fought on the other as it comes, and its verdict comes before the second of theirs, which waits for the
@@ -833,6 +869,54 @@ TEST_F(LongFrames, AConnectionEndedAtTheBoundWinsNoLongFrameAgainAtOnce) {
   auto again = reentered(ended.front());
   write(*again, headOfLongest(C2S_BATTLE_CHECK));
   EXPECT_TRUE(isEnded(*again));
+}
+
+// A raider that has not read the chat that the server had to send it is ended at the bound of what all connections
+// hold, as the one that holds most, beside others that hold as much but the chat; holding nothing that it sent, it
+// has spent nothing of its account's logs, and on its next login its honest check is fought and upheld, not refused
+// as past the minute's allowance.
+TEST_F(LongFrames, ARaiderEndedAtTheBoundForChatItWasStillToBeSentHasItsNextCheckFought) {
+  constexpr int kTroops = 2;
+  constexpr int kDeaf = 12;
+  constexpr std::size_t kChatBytes = 1024 * 1024;
+  auto raider = enteredRaider(10 * kTroops);
+  auto talker = entered("talker");
+  std::vector<std::unique_ptr<RawClient>> deaf;
+  for (int count = 0; count < kDeaf; ++count) deaf.push_back(connect());
+  const auto readByTalker = [&] {
+    for (int turn = 0; turn < 200; ++turn) {
+      server->poll(1);
+      talker->readArrived();
+      while (talker->nextArrived()) {
+      }
+    }
+  };
+  const Packet large{S2C_HEART, WireBytes(kMaxFramePayload - sizeof(PacketId))};
+  server->push(large);
+  readByTalker();
+  for (std::size_t said = 0; said < kChatBytes; said += 400) {
+    talker->send(ChatRequest{GLOBAL_CHAT, std::string(400, 'a')});
+    server->poll(1);
+    talker->readArrived();
+    while (talker->nextArrived()) {
+    }
+  }
+  readByTalker();
+  ASSERT_LT(server->bytesHeld(), LocalServer::kMostHeldByAll);
+  server->push(large);
+  // Ended, once it has read what the system had taken for it before.
+  bool isOpen = true;
+  for (int turn = 0; turn < 5'000 && isOpen; ++turn) {
+    server->poll(1);
+    isOpen = raider->readArrived();
+    while (raider->nextArrived()) {
+    }
+  }
+  ASSERT_FALSE(isOpen);
+  raider = reentered("raider");
+  EXPECT_EQ(settled(*raider, raidAsItsClientWould(*raider, kTroops)), FLAG_CHECK_BATTLE_SUCC);
+  EXPECT_THAT(refusalsWith("all that they may this minute"), IsEmpty());
+  server->takeRefusals();
 }
 
 // What the allocator may keep of a round's small buffers and logins. A checked build's allocator keeps what is freed

@@ -421,25 +421,101 @@ TEST(NewAccounts, ACrowdOfTheNetworkLeavesEachAddressItsOwnFew) {
   EXPECT_EQ(wideMade, NewAccountsBySource::kPerNetwork + NewAccountsBySource::kOwnPerNetwork);
 }
 
-// Networks without end, each making all that it may, make no more in all than the hour's bound for every source
-// together; the hour passing gives it back.
-TEST(NewAccounts, AllSourcesTogetherMakeNoMoreThanTheHoursBound) {
-  NewAccountsBySource accounts;
+// Networks that each make all that they may spend the hour's shared room; past it, each other network makes a player's
+// few of what is kept for them, and networks without end make no more than what is kept; the hour passing gives it
+// back.
+TEST(NewAccounts, NetworksThatSpendTheSharedRoomLeaveEachOtherNetworkAFew) {
+  using Accounts = NewAccountsBySource;
+  const auto at = [](int network, int host) {
+    return sourceOf(*socketEnd(fmt::format("10.{}.{}.{}", network / 256, network % 256, host), 1));
+  };
+  const auto make = [](Accounts& accounts, const Source& source, int asked, double now = 0) {
+    int made = 0;
+    while (made < asked && accounts.allows(source, now)) {
+      accounts.count(source, now);
+      ++made;
+    }
+    return made;
+  };
+  Accounts accounts;
   int made = 0;
   for (int network = 0; network < 40; ++network) {
-    for (int host = 1; host <= 2; ++host) {
-      const Source source = sourceOf(*socketEnd(fmt::format("10.0.{}.{}", network, host), 1));
-      for (int attempt = 0; attempt < NewAccountsBySource::kPerAddress; ++attempt) {
-        if (!accounts.allows(source, 0)) break;
-        accounts.count(source, 0);
-        ++made;
-      }
+    for (int host = 1; host <= 2; ++host) made += make(accounts, at(network, host), Accounts::kPerAddress);
+    // The shared room is spent by the first 25; each one after makes only a few, and one that spent its own none.
+    if (network == 24) {
+      EXPECT_EQ(made, Accounts::kShared);
     }
   }
-  EXPECT_EQ(made, NewAccountsBySource::kFromAll);
-  const Source fresh = sourceOf(*socketEnd("10.1.0.1", 1));
-  EXPECT_FALSE(accounts.allows(fresh, NewAccountsBySource::kWindow / 2));
-  EXPECT_TRUE(accounts.allows(fresh, NewAccountsBySource::kWindow + 1));
+  EXPECT_EQ(made, Accounts::kShared + 15 * Accounts::kFewPerNetwork);
+  EXPECT_EQ(make(accounts, at(0, 3), 1),
+            0);  // A spent network's other address, whose own few the hour has no room for.
+  EXPECT_EQ(make(accounts, at(40, 1), Accounts::kPerAddress), Accounts::kFewPerNetwork);
+  EXPECT_EQ(make(accounts, at(40, 2), 1), 0);  // Its few are its network's, not each address's.
+  // Networks without end, each making its few, spend what is kept and no more.
+  int fromMany = 0;
+  for (int network = 41; network < 41 + 1000; ++network) fromMany += make(accounts, at(network, 1), 10);
+  EXPECT_EQ(fromMany, Accounts::kKeptForFew - 16 * Accounts::kFewPerNetwork);
+  EXPECT_EQ(make(accounts, at(5000, 1), 1), 0);
+  EXPECT_EQ(make(accounts, at(5000, 1), 1, Accounts::kWindow / 2), 0);
+  EXPECT_EQ(make(accounts, at(5000, 1), 1, Accounts::kWindow + 1), 1);
+  EXPECT_EQ(make(accounts, at(0, 1), 1, Accounts::kWindow + 1), 1);
+}
+
+// Over the wire: a crowd of more networks than the shared room's, registering from two addresses of each until each is
+// refused, leaves a newcomer of another network, and of the honest player's, its few.
+TEST(NewAccountsOfTheHour, ACrowdOfManyNetworksThatSpendsTheHourLeavesANewcomerItsFew) {
+  TempFolder home;
+  LocalServer server(ServerOptions::quick(home.path()));
+  const auto from = [&](std::uint32_t host) {
+    return RawClient(
+        server.port(), [&] { server.poll(); }, host);
+  };
+  constexpr int kNetworks = 26;
+  constexpr int kPerConnection = Limits::kRegistrationsPerConnection;
+  // 127.1.N.1 and 127.1.N.2.
+  const auto hostOf = [](int address) {
+    return 0x7F010000U | static_cast<std::uint32_t>(address / 2) << 8 | static_cast<std::uint32_t>(address % 2 + 1);
+  };
+  int named = 0;
+  int made = 0;
+  std::vector<bool> refused(2 * kNetworks, false);
+  // In rounds, each address on a new connection asking for as many as a connection may at once, as a crowd does.
+  for (bool asking = true; asking;) {
+    asking = false;
+    std::vector<std::pair<int, RawClient>> round;
+    for (int address = 0; address < 2 * kNetworks; ++address) {
+      if (refused[address]) continue;
+      RawClient& client = round.emplace_back(address, from(hostOf(address))).second;
+      for (int each = 0; each < kPerConnection; ++each) {
+        client.send(RegisterRequest{fmt::format("crowd{:05}", named++), "secret"});
+      }
+    }
+    for (auto& [address, client] : round) {
+      for (int each = 0; each < kPerConnection; ++each) {
+        const auto answer = client.await<RegisterReply>();
+        ASSERT_TRUE(answer.has_value());
+        if (answer->result == FLAG_ACC_CREATE_SUCC) {
+          ++made;
+        } else {
+          refused[address] = true;
+        }
+      }
+      asking = asking || !refused[address];
+    }
+  }
+  EXPECT_EQ(made, NewAccountsBySource::kShared);
+  const auto registers = [&](std::uint32_t host, const std::string& name) {
+    RawClient client = from(host);
+    client.send(RegisterRequest{name, "secret"});
+    return client.await<RegisterReply>().value_or(RegisterReply{-1}).result == FLAG_ACC_CREATE_SUCC;
+  };
+  for (int each = 0; each < NewAccountsBySource::kFewPerNetwork; ++each) {
+    EXPECT_TRUE(registers(kHonestHost, fmt::format("honest{}", each))) << each;
+  }
+  EXPECT_FALSE(registers(kNeighbour, "neighbour"));
+  EXPECT_TRUE(registers(0x7F020001, "stranger"));  // 127.2.0.1, of a network of its own.
+  EXPECT_FALSE(registers(hostOf(0), "crowdmore"));
+  server.takeRefusals();
 }
 
 }  // namespace

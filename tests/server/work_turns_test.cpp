@@ -105,6 +105,55 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
   EXPECT_EQ(turns.pop(start), 1);
 }
 
+// Where first work ranks apart, as the fights' turns rank it, a newcomer's first raid, which its reports of the battle
+// under way have cost more than each of a crowd's accounts cost, goes before all that no vouching covers, and takes
+// every other turn beside the claims that a vouching covers, once or twice over, as a crowd each of which had two
+// raids of one size held and claims one of that size would send; on those turns a raider whose one raid held, and who
+// has cost less than each of the crowd, goes next, before the crowd's claims that its vouching covers twice over. An
+// owner found false is no newcomer, and one whose job does not go ahead, such as a long log, is none either.
+TEST(TakingTurns, AFirstRaidTakesEveryOtherTurnBesideClaimsThatAVouchingCovers) {
+  const auto start = TakingTurns<int>::Clock::now();
+  const auto crowdOf = [&](TakingTurns<int>& turns) {
+    for (int rogue = 1; rogue <= 6; ++rogue) {
+      const std::string name = fmt::format("rogue{}", rogue);
+      turns.charge(name, 10'000, start);
+      turns.vouchFor(name, start, 100);
+      if (rogue > 3) turns.vouchFor(name, start, 100);  // Twice over.
+    }
+    for (int rogue = 1; rogue <= 6; ++rogue) turns.push(fmt::format("rogue{}", rogue), rogue, true, 100);
+    turns.charge("found false", 0, start);
+    turns.findFalse("found false", start);
+    turns.push("found false", 30, true, 10);
+    turns.push("long log", 40, false, 10);
+    turns.charge("first", 50'000, start);
+    turns.push("first", 50, true, 10);
+    turns.charge("held once", 5'000, start);
+    turns.vouchFor("held once", start, 100);
+    turns.push("held once", 60, true, 100);
+  };
+  const auto takenFrom = [&](TakingTurns<int>& turns) {
+    std::vector<int> taken;
+    while (!turns.empty()) taken.push_back(turns.pop(start));
+    return taken;
+  };
+  TakingTurns<int> apart;
+  apart.rankFirstWorkApart();
+  crowdOf(apart);
+  EXPECT_THAT(takenFrom(apart), ElementsAre(4, 50, 5, 60, 6, 1, 2, 3, 30, 40));
+  // A raider whose raid held goes before a crowd of newcomers on the turns that are not theirs.
+  TakingTurns<int> newcomers;
+  newcomers.rankFirstWorkApart();
+  newcomers.charge("held once", 5'000, start);
+  newcomers.vouchFor("held once", start, 100);
+  for (const int fresh : {1, 2}) newcomers.push(fmt::format("fresh{}", fresh), fresh, true, 100);
+  newcomers.push("held once", 60, true, 100);
+  EXPECT_THAT(takenFrom(newcomers), ElementsAre(60, 1, 2));
+  // Turns that rank no first work apart, such as those of the hashes, go by cost as they did.
+  TakingTurns<int> plain;
+  crowdOf(plain);
+  EXPECT_THAT(takenFrom(plain), ElementsAre(4, 5, 6, 60, 1, 2, 3, 30, 40, 50));
+}
+
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
 // places in the turns once so many are remembered, as those whose work is done do: a crowd of them neither fills the
 // memory nor slows the taking of the next job.

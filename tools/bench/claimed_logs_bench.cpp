@@ -91,6 +91,8 @@ constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kChatBytes = 400;
 constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
 constexpr int kWarmUpRaids = 2;          // Settled before the window beside a vouched crowd.
+// Where the vouched rogues claim at their vouching's size, each has so many honest raids upheld before each claim.
+constexpr int kRaidsBeforeClaimAtVouching = 2;
 // What the padded rogues' honest raids unpack to, each its own within the range.
 constexpr std::size_t kLeastPadded = 400'000;
 constexpr std::size_t kMostPadded = 600'000;
@@ -194,6 +196,27 @@ std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& ke
   return std::nullopt;
 }
 
+// A search, and a raid dropping so many of the honest raider's troops as it drops them, claimed with a result that
+// its log does not give: no claim where the search or the raid did not go through.
+std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> falseClaimOfTheRaidersKind(RawClient& member,
+                                                                                             const Settings& keys,
+                                                                                             int troops) {
+  member.send(MultiBattleRequest{});
+  const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+  const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+  if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return std::nullopt;
+  std::vector<RaidDrop> drops;
+  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+  KeptResult kept;
+  HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+  raid.run();
+  if (!kept.result) return std::nullopt;
+  BattleSummary claimed = *kept.result;
+  claimed.percent = claimed.percent == 100 ? 99 : claimed.percent + 1;
+  return std::pair(signerOf(sign->sign, keys).result(claimed),
+                   BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+}
+
 std::int64_t nanosNow() { return Clock::now().time_since_epoch().count(); }
 Clock::time_point fromNanos(std::int64_t nanos) { return Clock::time_point(Clock::duration(nanos)); }
 
@@ -275,7 +298,8 @@ class IdleRogues {
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
 class Crowd {
  public:
-  Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, CrowdCounts& counts)
+  Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
+        CrowdCounts& counts)
       : port_(port), counts_(counts), longestCheck_(longestLogFrame()) {
     // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
     for (int rogue = 0; rogue < rogues; ++rogue) {
@@ -303,7 +327,11 @@ class Crowd {
                                      ? kLeastPadded + (kMostPadded - kLeastPadded) * static_cast<std::size_t>(rogue) /
                                                           static_cast<std::size_t>(std::max(1, vouched - 1))
                                      : 0;
-      threads_.emplace_back([this, rogue, padded] { claimVouched(fmt::format("vouched{:03}", rogue), padded); });
+      // At its vouching's size: half of them claim as many troops as their honest raids drop, half one fewer.
+      const int claimsTroops = isAtVouching ? kHonestTroops - rogue % 2 : 0;
+      threads_.emplace_back([this, rogue, padded, claimsTroops] {
+        claimVouched(fmt::format("vouched{:03}", rogue), padded, claimsTroops);
+      });
     }
   }
 
@@ -448,7 +476,9 @@ class Crowd {
   // Once a minute an honest raid of the raider's size, whose upheld claim vouches for the account, and then a false
   // claim of a short but costly log, the fresh accounts' kind: the first round's raid as the crowd gathers, and its
   // claim, searched and fought by the crowd beforehand, sent by every vouched rogue at once as the window opens.
-  void claimVouched(const std::string& account, std::size_t paddedTo) {
+  // Where `claimsTroops` says, two honest raids a round, and a false claim of a raid of that many of the raider's
+  // troops, which the raids' vouching covers.
+  void claimVouched(const std::string& account, std::size_t paddedTo, int claimsTroops) {
     const Settings keys = loadSettings();
     std::atomic<int> troops = kFreshTroops;  // Its own, as each finds what fits the loop on the villages it is given.
     for (bool hasGathered = false;;) {
@@ -456,9 +486,18 @@ class Crowd {
       std::optional<CostlyClaim> claim;
       try {
         RawClient rogue(port_);
-        if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0 &&
-            raidHonestly(rogue, keys, paddedTo)) {
-          while (!(claim = costlyClaim(rogue, keys, troops))) {
+        const int raids = claimsTroops > 0 ? kRaidsBeforeClaimAtVouching : 1;
+        bool vouchedFor = rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0;
+        for (int raid = 0; raid < raids && vouchedFor; ++raid) vouchedFor = raidHonestly(rogue, keys, paddedTo);
+        if (vouchedFor) {
+          if (claimsTroops > 0) {
+            claim = CostlyClaim{falseClaimOfTheRaidersKind(rogue, keys, claimsTroops)};
+            counts_.vouchedTroops = claimsTroops;
+            if (claim->result)
+              counts_.vouchedLogBytes = static_cast<std::int64_t>(encode(claim->result->second).body.size());
+          } else {
+            while (!(claim = costlyClaim(rogue, keys, troops))) {
+            }
           }
           if (!std::exchange(hasGathered, true)) {
             ++counts_.entered;
@@ -523,9 +562,9 @@ class Crowd {
 // The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
-  CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded)
+  CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
-          Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, counts);
+          Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, counts);
           for (;;) pause();
         }) {}
 };
@@ -577,6 +616,9 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   const bool isPadded = state.range(5) != 0;
   // Where the raider's first raid is the window's first beside the vouched crowd, vouched for by nothing yet.
   const bool isFirstRaid = state.range(6) != 0;
+  // Whose rogues each have two honest raids of the raider's size upheld before each claim, and then claim falsely a
+  // raid of that size, or of one troop fewer, which their vouching covers: their claims are in good standing.
+  const bool isAtVouching = state.range(7) != 0;
   if (rogues > kMostRogues) return state.SkipWithError("more rogues than the crowd keeps the checks of");
   if (fresh > kMostFresh) return state.SkipWithError("more fresh accounts than the crowd names");
   int honestId = 0;
@@ -636,7 +678,7 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
     return state.SkipWithError("the honest entry fails");
   }
-  CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded);
+  CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -664,6 +706,21 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
     }
     if (wrong) {
       return state.SkipWithError(fmt::format("the honest raider's raid before the window fails: {}", *wrong).c_str());
+    }
+  }
+
+  // So too a raider whose first raid is the window's first, once.
+  // What the system still holds for it is read first: only past it does an ended connection tell that it has ended.
+  bool isOpen = true;
+  for (int read = 0; read < 4096 && isOpen && warmUps == 0; ++read) {
+    isOpen = honest->readArrived();
+    while (honest->nextArrived()) {
+    }
+  }
+  if (!isOpen) {
+    honest = std::make_unique<RawClient>(server.port());
+    if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
+      return state.SkipWithError("the honest raider's entry again, its connection ended as the crowd gathered, fails");
     }
   }
 
@@ -860,7 +917,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   // Every fresh account's claim is false, and its short log is fought in good standing, as the honest raider's are.
   const auto freshAnswered = static_cast<std::int64_t>(state.counters["fresh_answered"]);
   state.counters["fresh_checks_fought"] = fresh > 0 ? static_cast<double>(standingFought) : 0;
-  state.counters["vouched_checks_fought"] = vouched > 0 ? static_cast<double>(restFought) : 0;
+  // Of the vouched rogues' claims, those fought where their vouching put them: in good standing where it covers them,
+  // and else out of it.
+  state.counters["vouched_checks_fought"] =
+      vouched > 0 ? static_cast<double>(isAtVouching ? standingFought : restFought) : 0;
   if (failure.empty() && fresh > 0 && freshAnswered == 0) failure = "no fresh account's claim was answered meanwhile";
   if (failure.empty() && state.counters["fresh_upheld"] > 0) {
     failure = fmt::format("{} of the fresh accounts' {} false claims answered were upheld",
@@ -868,9 +928,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   }
   // Every vouched rogue had its raid upheld before the window, and each of its false claims within it is fought and
   // refused.
-  if (failure.empty() && vouchingUpheld < vouched) {
-    failure =
-        fmt::format("{} of the {} vouched rogues' honest raids were upheld before the window", vouchingUpheld, vouched);
+  const int vouchingRaids = vouched * (isAtVouching ? kRaidsBeforeClaimAtVouching : 1);
+  if (failure.empty() && vouchingUpheld < vouchingRaids) {
+    failure = fmt::format("{} of the vouched rogues' {} honest raids were upheld before the window", vouchingUpheld,
+                          vouchingRaids);
   }
   if (failure.empty() && vouched > 0 && vouchedAnswered == 0) {
     failure = "no vouched rogue's claim was answered meanwhile";
@@ -887,13 +948,21 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   }
   // Nothing but the raider's fights is in good standing beside a vouched crowd alone: a false claim that took the
   // thread kept for it was one that the crowd's vouching stood for.
-  if (failure.empty() && vouched > 0 && fresh == 0 && standingFought > 0) {
+  if (failure.empty() && vouched > 0 && !isAtVouching && fresh == 0 && standingFought > 0) {
     failure = fmt::format(
         "{} of the vouched rogues' fights were in good standing, where {} of their false claims were "
         "answered",
         standingFought, vouchedAnswered);
   }
-  if (failure.empty() && vouched > 0 && restFought < vouchedAnswered) {
+  // Claims at their vouching's size are covered by it, and fought in good standing, on the threads that the raider's
+  // fights share with them.
+  if (failure.empty() && isAtVouching && fresh == 0 && standingFought < vouchedAnswered) {
+    failure = fmt::format(
+        "the server fought {} checks in good standing besides the honest raider's, where {} of the vouched rogues' "
+        "claims at their vouching's size were answered",
+        standingFought, vouchedAnswered);
+  }
+  if (failure.empty() && vouched > 0 && !isAtVouching && restFought < vouchedAnswered) {
     failure = fmt::format(
         "the server fought {} checks out of good standing, where {} of the vouched rogues' were "
         "answered",
@@ -954,13 +1023,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["chats_sent"] = chats;
 }
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
-    ->Args({0, 0, 2, 0, 0, 0, 0})
-    ->Args({100, 0, 2, 0, 0, 0, 0})
-    ->Args({0, 100, 2, 0, 0, 0, 0})
-    ->Args({100, 100, 2, 0, 0, 0, 0})
-    ->Args({100, 100, 15, 0, 0, 0, 0})
-    ->Args({400, 100, 15, 0, 0, 0, 0})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching"})
+    ->Args({0, 0, 2, 0, 0, 0, 0, 0})
+    ->Args({100, 0, 2, 0, 0, 0, 0, 0})
+    ->Args({0, 100, 2, 0, 0, 0, 0, 0})
+    ->Args({100, 100, 2, 0, 0, 0, 0, 0})
+    ->Args({100, 100, 15, 0, 0, 0, 0, 0})
+    ->Args({400, 100, 15, 0, 0, 0, 0, 0})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -969,23 +1039,36 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
 // again, alone and beside the chatters; the same with each rogue's honest raid padded to 0.4 to 0.6 MB; and beside a
 // raider whose first raid is the window's first, its claims all sent as the rogues' are.
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
-    ->Args({0, 0, 2, 0, 100, 0, 0})
-    ->Args({0, 100, 2, 0, 100, 0, 0})
-    ->Args({0, 0, 2, 0, 100, 1, 0})
-    ->Args({0, 100, 2, 0, 100, 1, 0})
-    ->Args({0, 0, 2, 0, 100, 0, 1})
-    ->Args({0, 100, 2, 0, 100, 0, 1})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching"})
+    ->Args({0, 0, 2, 0, 100, 0, 0, 0})
+    ->Args({0, 100, 2, 0, 100, 0, 0, 0})
+    ->Args({0, 0, 2, 0, 100, 1, 0, 0})
+    ->Args({0, 100, 2, 0, 100, 1, 0, 0})
+    ->Args({0, 0, 2, 0, 100, 0, 1, 0})
+    ->Args({0, 100, 2, 0, 100, 0, 1, 0})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Rogues that each have two honest raids of the raider's size upheld as the crowd gathers, and then all at once claim
+// falsely a raid of that size, half of them of one troop fewer, which their vouching covers, beside a raider whose
+// first raid is the window's first, alone and beside the chatters.
+BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching"})
+    ->Args({0, 0, 2, 0, 100, 0, 1, 1})
+    ->Args({0, 100, 2, 0, 100, 0, 1, 1})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Fresh accounts each claiming once a minute, two claims a second in all: a window of half a minute stands beside
 // some sixty of their fights.
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
-    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid"})
-    ->Args({0, 0, 2, 120, 0, 0, 0})
-    ->Args({0, 100, 2, 120, 0, 0, 0})
-    ->Args({100, 100, 2, 120, 0, 0, 0})
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching"})
+    ->Args({0, 0, 2, 120, 0, 0, 0, 0})
+    ->Args({0, 100, 2, 120, 0, 0, 0, 0})
+    ->Args({100, 100, 2, 120, 0, 0, 0, 0})
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

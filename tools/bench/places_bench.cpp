@@ -341,6 +341,150 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The hour's new accounts spent by a crowd of more networks than the room that all sources share, in a process of its
+// own: two addresses of each network, a thread of each, registering as many as a connection may on connection after
+// connection until the server refuses, and then asking again every kSpentAsksEvery as long as it runs. Once the crowd
+// has made all that the shared room holds, a newcomer of a network of its own registers, ten times, each from another
+// such network: each must be made within kHonestMostSeconds. The server hashes at the quick cost or at its own
+// (`password_cost:15`), where the crowd's 10,000 hashes take its hashing threads minutes.
+constexpr std::uint32_t kSpendersFirstNetwork = 0x7F040000;   // 127.4.0.0/24, then 127.4.1.0/24 and on.
+constexpr std::uint32_t kNewcomersFirstNetwork = 0x7F050001;  // 127.5.0.1, then 127.5.1.1 and on.
+constexpr auto kSpentWithin = std::chrono::seconds(900);
+constexpr auto kSpentAsksEvery = std::chrono::milliseconds(50);
+
+struct SpendersCounts {
+  std::atomic<int> made = 0;
+  std::atomic<int> refused = 0;
+  std::atomic<int> failed = 0;          // Unanswered, or ended before an answer.
+  std::atomic<int> spentAddresses = 0;  // Addresses that the server has refused once.
+};
+
+void spendersCrowd(int port, int networks, SpendersCounts& counts) {
+  std::vector<std::jthread> members;
+  for (int address = 0; address < 2 * networks; ++address) {
+    members.emplace_back([port, address, &counts] {
+      const std::uint32_t from = kSpendersFirstNetwork | static_cast<std::uint32_t>(address / 2) << 8 |
+                                 static_cast<std::uint32_t>(address % 2 + 1);
+      bool isSpent = false;
+      for (int named = 0;;) {
+        try {
+          RawClient client(port, {}, from);
+          for (int each = 0; each < server::Limits::kRegistrationsPerConnection; ++each) {
+            client.send(RegisterRequest{fmt::format("s{:03}x{:06}", address, named++), std::string(kPassword)});
+          }
+          for (int each = 0; each < server::Limits::kRegistrationsPerConnection; ++each) {
+            const auto answer = client.awaitUntil<RegisterReply>(Clock::now() + kLongestWait);
+            if (!answer) {
+              ++counts.failed;
+              break;
+            }
+            if (answer->result == FLAG_ACC_CREATE_SUCC) {
+              ++counts.made;
+            } else {
+              ++counts.refused;
+              if (!std::exchange(isSpent, true)) ++counts.spentAddresses;
+            }
+          }
+        } catch (const std::exception&) {
+          ++counts.failed;
+        }
+        if (isSpent) std::this_thread::sleep_for(kSpentAsksEvery);
+      }
+    });
+  }
+}
+
+void BM_HonestNewcomerAfterACrowdSpendsTheHour(benchmark::State& state) {
+  const int networks = static_cast<int>(state.range(0));
+  const int passwordCost = static_cast<int>(state.range(1));
+  bench::StepWindow steps;
+  std::vector<std::string> flags = steps.flags();
+  flags.insert(flags.end(), {"--password-cost", std::to_string(passwordCost)});
+  bench::ShieldedVeteran veteran;
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPassword), "Veteran");
+  });
+  const int port = server.port();
+  const auto begun = Clock::now();
+  ForkedCrowd<SpendersCounts> crowd(true, [&](SpendersCounts& counts) { spendersCrowd(port, networks, counts); });
+  const SpendersCounts& counts = crowd.counts();
+  using NewAccounts = server::NewAccountsBySource;
+  // Every address has been refused: the shared room is spent, and nothing of the crowd is still on its way.
+  while (counts.spentAddresses < 2 * networks && Clock::now() < begun + kSpentWithin) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const double spentSeconds = secondsSince(begun);
+  if (counts.spentAddresses < 2 * networks || counts.made < NewAccounts::kShared) {
+    return state.SkipWithError(fmt::format("the crowd made {} accounts in {:.0f} s, {} of its {} addresses refused",
+                                           counts.made.load(), spentSeconds, counts.spentAddresses.load(), 2 * networks)
+                                   .c_str());
+  }
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const int madeBefore = counts.made;
+  const int refusedBefore = counts.refused;
+  const auto measured = Clock::now();
+  const double cpuBefore = bench::cpuSecondsOf(server.process().id());
+  std::vector<double> took;
+  std::string failure;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const std::uint32_t from = kNewcomersFirstNetwork | static_cast<std::uint32_t>(took.size()) << 8;
+    RawClient newcomer(port, {}, from);
+    const auto made = newcomer.ask<RegisterReply>(
+        RegisterRequest{fmt::format("newcomer{:02}", took.size()), std::string(kPassword)}, start + kLongestWait);
+    if (!made || made->result != FLAG_ACC_CREATE_SUCC) {
+      failure = made ? fmt::format("the newcomer's registration is refused with {}", made->result)
+                     : std::string("the newcomer's registration has no answer");
+      break;
+    }
+    took.push_back(secondsSince(start));
+    state.SetIterationTime(took.back());
+    std::this_thread::sleep_until(start + kVisitEvery);
+  }
+  const double seconds = secondsSince(measured);
+  state.counters["server_cores"] = (bench::cpuSecondsOf(server.process().id()) - cpuBefore) / seconds;
+  const int refusedWhileTimed = counts.refused - refusedBefore;
+  const int madeWhileTimed = counts.made - madeBefore;
+  crowd.stop();
+  const auto slow = std::ranges::count_if(took, [](double each) { return each > kHonestMostSeconds; });
+  if (failure.empty() && slow > 0) {
+    failure = fmt::format("{} of {} newcomers' registrations took over {:g} s, the slowest {:.2f} s", slow, took.size(),
+                          kHonestMostSeconds, worstOf(took));
+  }
+  // A crowd that spent what is kept for the few, or whose asking the server never refused while the newcomers came,
+  // measured nothing of the hour's room.
+  if (failure.empty() && counts.made > NewAccounts::kShared) {
+    failure = fmt::format("the crowd of {} networks made {} accounts, past the shared {}", networks, counts.made.load(),
+                          NewAccounts::kShared);
+  }
+  if (failure.empty() && refusedWhileTimed == 0) failure = "the crowd was never refused while the newcomers came";
+  state.counters["spent_s"] = spentSeconds;
+  state.counters["crowd_made"] = counts.made.load();
+  state.counters["crowd_made_while_timed"] = madeWhileTimed;
+  state.counters["crowd_refused_while_timed"] = refusedWhileTimed;
+  state.counters["crowd_failed"] = counts.failed.load();
+  state.counters["median_registration_ms"] = medianOf(took) * 1000;
+  state.counters["worst_registration_ms"] = worstOf(took) * 1000;
+  if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
+  server.process().stop();
+  if (failure.empty()) failure = veteran.changesIn(server.home());
+  if (failure.empty()) return;
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
+  state.SkipWithError(failure.c_str());
+}
+
+BENCHMARK(BM_HonestNewcomerAfterACrowdSpendsTheHour)
+    // The crowd's networks, two addresses of each: one more than the shared room's 25, and many; the server's cost of
+    // a password's hash, the quick one and its own (where the crowd takes some five minutes to spend the hour).
+    ->ArgNames({"crowd_networks", "password_cost"})
+    ->Args({26, 2})
+    ->Args({64, 2})
+    ->Args({26, 15})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Owners' logins over many networks: each network of the crowd, one address of its own, logs in to an account of its
 // own from a device that the account knows, on a new connection, again as soon as it is answered, and comes back at
 // once when the server is killed and started again, as a home's own device would. Beside it, an honest player logs in
