@@ -1193,15 +1193,28 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
     }
   };
   const auto beat = std::chrono::seconds(GS_HEART_INTER);
+  // Each beats on its own time, whatever it waits for, as a client does; one that the system has no room for is tried
+  // again at the next look, and one that went in part has broken its stream, which ends its connection.
+  std::vector<bool> isBroken(clients.size());
+  const auto beatIfDue = [&](std::size_t index) {
+    std::optional<RawClient>& rogue = clients[index];
+    if (!rogue || isBroken[index] || Clock::now() < beatAt[index]) return;
+    if (rogue->sendAtOnce(HeartRequest{})) {
+      beatAt[index] = Clock::now() + beat;
+    } else if (!rogue->tookNone()) {
+      isBroken[index] = true;
+    }
+  };
   for (;;) {
     auto soonest = Clock::now() + std::chrono::milliseconds(100);
     for (std::size_t index = 0; index < clients.size(); ++index) {
       std::optional<RawClient>& rogue = clients[index];
       ReportPace& pace = paces[index];
       // A report awaits the answer of the request after it, which comes once the server has read it, and fought it.
+      beatIfDue(index);
       if (rogue) {
         bool answered = false;
-        const bool holds = readAllArrived(*rogue);
+        const bool holds = readAllArrived(*rogue) && !isBroken[index];
         while (const std::optional<Packet> packet = rogue->nextArrived()) answered |= packet->id == GetRoleReply::kId;
         if (answered && pace.isAwaited()) {
           pace.read();
@@ -1213,15 +1226,12 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
             ++counts.endedBeforeTheirAnswer;
             --counts.awaited;
           }
-          pace.spentAll();
+          if (!isBroken[index]) pace.spentAll();
+          isBroken[index] = false;
           rogue.reset();
         } else if (pace.isAwaited()) {
           continue;
         }
-      }
-      if (rogue && Clock::now() >= beatAt[index]) {
-        beatAt[index] = Clock::now() + beat;
-        if (!rogue->sendAtOnce(HeartRequest{})) rogue.reset();
       }
       const auto roomAt = pace.roomAt(nextCost);
       if (roomAt > Clock::now()) {
@@ -1240,7 +1250,9 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
       // of their own would: else the world's chat beside them piles up on the server for each of them, unsent.
       const std::optional<Search> search = searched(*rogue, [&] {
         for (std::size_t other = 0; other < clients.size(); ++other) {
-          if (other != index && clients[other]) readAllArrived(*clients[other]);
+          if (other == index) continue;
+          beatIfDue(other);
+          if (clients[other]) readAllArrived(*clients[other]);
         }
       });
       if (!search) {
@@ -1494,7 +1506,9 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   chatters.stop();
   // The connections that the server ended at its bound on what all connections hold, the rogues' and the chatters'.
   const std::uint64_t endedAtBound = steps.endings().count;
-  state.counters["ended_at_bound"] = static_cast<double>(endedAtBound);
+  // The server's own times of each step, such as the fights' and the reports' waits for them, tell why an answer
+  // came late or a connection ended.
+  steps.report(state, seconds);
   const int settled = reporters.counts().settled;
   const std::uintmax_t atEnd = storeSize(server.home());
   const double grownMiB = static_cast<double>(atEnd - before) / (1024 * 1024);
