@@ -1661,18 +1661,18 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   if (settled == 0 || replays.empty()) {
     failure = "no rogue's battle was settled by its report";
   } else if (reportsRead < reportsSent - awaitedAtEnd - endedBeforeAnswer) {
-    failure = fmt::format("of the {} reports sent, {} were read ({} cut short by the run's end, {} ended before their "
-                          "answer)",
-                          reportsSent, reportsRead, awaitedAtEnd, endedBeforeAnswer);
+    failure = fmt::format(
+        "of the {} reports sent, {} were read ({} cut short by the run's end, {} ended before their answer)",
+        reportsSent, reportsRead, awaitedAtEnd, endedBeforeAnswer);
   } else if (static_cast<std::uint64_t>(endedBeforeAnswer) > endedAtBound) {
     // A connection ended otherwise, as silent or taken over, lost its report with no bound to justify it.
-    failure = fmt::format("{} reports went with connections that the server ended before their answer, where it ended "
-                          "{} connections at its bound on what they hold",
-                          endedBeforeAnswer, endedAtBound);
+    failure = fmt::format(
+        "{} reports went with connections ended before their answer, where the server ended {} at its bound",
+        endedBeforeAnswer, endedAtBound);
   } else if (battlesBooked < reportsSent - underWayAtEnd - endedBeforeAnswer) {
-    failure = fmt::format("of the {} reports sent, the server booked the battles of {} ({} cut short by the run's end, "
-                          "{} ended before their answer)",
-                          reportsSent, battlesBooked, underWayAtEnd, endedBeforeAnswer);
+    failure = fmt::format(
+        "of the {} reports sent, the server booked {} ({} cut short by the run's end, {} ended before their answer)",
+        reportsSent, battlesBooked, underWayAtEnd, endedBeforeAnswer);
   } else if (fights < static_cast<std::uint64_t>(reportsRead)) {
     // Each was read within the allowance, and its battle was under way.
     failure = fmt::format("of the {} reports read within the allowance, {} were fought", reportsRead, fights);
