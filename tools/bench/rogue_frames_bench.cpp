@@ -920,7 +920,7 @@ struct Search {
   WireBytes reply;  // The answer as it came, which tells one village as it stands from another.
 };
 
-// `meanwhile` is done at each look, as the rest of a crowd in one process reads what it is sent while one waits.
+// `meanwhile` is done at each look, as the rest of a crowd in one process goes on while one waits.
 std::optional<Search> searched(RawClient& rogue, const std::function<void()>& meanwhile = {}) {
   constexpr int kLookMs = 100;
   Search search;
@@ -1246,13 +1246,12 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
         settle(index);
       }
       rogue->send(MultiBattleRequest{});
-      // While its search waits, as for the fight of its last report, the others read what they are sent, as clients
-      // of their own would: else the world's chat beside them piles up on the server for each of them, unsent.
+      // While its search waits, as for the fight of its last report, the others beat on their own time. They read
+      // what they are sent only in their own turns: one process reading the world's chat for all of them, packet by
+      // packet, takes a core under the sanitizers and falls behind, so the server would end them at its bound anyway.
       const std::optional<Search> search = searched(*rogue, [&] {
         for (std::size_t other = 0; other < clients.size(); ++other) {
-          if (other == index) continue;
-          beatIfDue(other);
-          if (clients[other]) readAllArrived(*clients[other]);
+          if (other != index) beatIfDue(other);
         }
       });
       if (!search) {
