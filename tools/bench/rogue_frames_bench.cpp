@@ -920,10 +920,12 @@ struct Search {
   WireBytes reply;  // The answer as it came, which tells one village as it stands from another.
 };
 
-std::optional<Search> searched(RawClient& rogue) {
+// `meanwhile` is done at each look, as the rest of a crowd in one process goes on while one waits.
+std::optional<Search> searched(RawClient& rogue, const std::function<void()>& meanwhile = {}) {
   constexpr int kLookMs = 100;
   Search search;
   for (const auto deadline = Clock::now() + kLongestWait; Clock::now() < deadline;) {
+    if (meanwhile) meanwhile();
     while (const std::optional<Packet> packet = rogue.nextArrived()) {
       if (packet->id == BattleSignPush::kId) search.sign = decode<BattleSignPush>(packet->body).value().sign;
       if (packet->id != MultiBattleReply::kId) continue;
@@ -1072,6 +1074,9 @@ struct StoreCrowdCounts {
   // falls after it is counted as read or settled, so that a crowd killed between the two counts no report as lost.
   std::atomic<int> awaited = 0;
   std::atomic<int> underWay = 0;
+  // Reports whose connection the server ended before the answer after them came: the server may or may not have read
+  // them, and the rogue comes back and reports its next battle.
+  std::atomic<int> endedBeforeTheirAnswer = 0;
   // By player: battles whose report was read and which were settled since, as raider and as defender; and the one
   // reported and not yet settled, on each defender.
   std::array<std::atomic<int>, kPlayerIds> settledBy{};
@@ -1188,15 +1193,28 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
     }
   };
   const auto beat = std::chrono::seconds(GS_HEART_INTER);
+  // Each beats on its own time, whatever it waits for, as a client does; one that the system has no room for is tried
+  // again at the next look, and one that went in part has broken its stream, which ends its connection.
+  std::vector<bool> isBroken(clients.size());
+  const auto beatIfDue = [&](std::size_t index) {
+    std::optional<RawClient>& rogue = clients[index];
+    if (!rogue || isBroken[index] || Clock::now() < beatAt[index]) return;
+    if (rogue->sendAtOnce(HeartRequest{})) {
+      beatAt[index] = Clock::now() + beat;
+    } else if (!rogue->tookNone()) {
+      isBroken[index] = true;
+    }
+  };
   for (;;) {
     auto soonest = Clock::now() + std::chrono::milliseconds(100);
     for (std::size_t index = 0; index < clients.size(); ++index) {
       std::optional<RawClient>& rogue = clients[index];
       ReportPace& pace = paces[index];
       // A report awaits the answer of the request after it, which comes once the server has read it, and fought it.
+      beatIfDue(index);
       if (rogue) {
         bool answered = false;
-        const bool holds = readAllArrived(*rogue);
+        const bool holds = readAllArrived(*rogue) && !isBroken[index];
         while (const std::optional<Packet> packet = rogue->nextArrived()) answered |= packet->id == GetRoleReply::kId;
         if (answered && pace.isAwaited()) {
           pace.read();
@@ -1205,17 +1223,15 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
           --counts.awaited;
         } else if (!holds) {
           if (pace.isAwaited()) {
-            pace.spentAll();
+            ++counts.endedBeforeTheirAnswer;
             --counts.awaited;
           }
+          if (!isBroken[index]) pace.spentAll();
+          isBroken[index] = false;
           rogue.reset();
         } else if (pace.isAwaited()) {
           continue;
         }
-      }
-      if (rogue && Clock::now() >= beatAt[index]) {
-        beatAt[index] = Clock::now() + beat;
-        if (!rogue->sendAtOnce(HeartRequest{})) rogue.reset();
       }
       const auto roomAt = pace.roomAt(nextCost);
       if (roomAt > Clock::now()) {
@@ -1230,8 +1246,16 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
         settle(index);
       }
       rogue->send(MultiBattleRequest{});
-      const std::optional<Search> search = searched(*rogue);
+      // While its search waits, as for the fight of its last report, the others beat on their own time. They read
+      // what they are sent only in their own turns: one process reading the world's chat for all of them, packet by
+      // packet, takes a core under the sanitizers and falls behind, so the server would end them at its bound anyway.
+      const std::optional<Search> search = searched(*rogue, [&] {
+        for (std::size_t other = 0; other < clients.size(); ++other) {
+          if (other != index) beatIfDue(other);
+        }
+      });
       if (!search) {
+        pace.spentAll();
         rogue.reset();
         continue;
       }
@@ -1479,6 +1503,11 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   state.counters["server_cores"] = (cpuSecondsOf(server.process().id()) - serverCpuBefore) / seconds;
   reporters.stop();
   chatters.stop();
+  // The connections that the server ended at its bound on what all connections hold, the rogues' and the chatters'.
+  const std::uint64_t endedAtBound = steps.endings().count;
+  // The server's own times of each step, such as the fights' and the reports' waits for them, tell why an answer
+  // came late or a connection ended.
+  steps.report(state, seconds);
   const int settled = reporters.counts().settled;
   const std::uintmax_t atEnd = storeSize(server.home());
   const double grownMiB = static_cast<double>(atEnd - before) / (1024 * 1024);
@@ -1617,22 +1646,32 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   // Those that the end of the run cut short: sent and not yet answered, or not yet settled.
   const int awaitedAtEnd = reporters.counts().awaited;
   const int underWayAtEnd = reporters.counts().underWay;
+  // Those whose connection the server ended before their answer, read or not: the rogue came back for its next.
+  const int endedBeforeAnswer = reporters.counts().endedBeforeTheirAnswer;
   // The battles that the server settled by their reports, each spending the troops that its report dropped; one whose
   // report went unread drops nothing.
   const long battlesBooked = troopsSpent / army.troops;
   state.counters["reports_read"] = reportsRead;
   state.counters["reports_cut_short_by_the_end"] = underWayAtEnd;
+  state.counters["reports_ended_before_their_answer"] = endedBeforeAnswer;
   state.counters["battles_booked"] = static_cast<double>(battlesBooked);
   state.counters["troops"] = army.troops;
   std::string failure;
   if (settled == 0 || replays.empty()) {
     failure = "no rogue's battle was settled by its report";
-  } else if (reportsRead < reportsSent - awaitedAtEnd) {
-    failure = fmt::format("of the {} reports sent, {} were read ({} cut short by the run's end)", reportsSent,
-                          reportsRead, awaitedAtEnd);
-  } else if (battlesBooked < reportsSent - underWayAtEnd) {
-    failure = fmt::format("of the {} reports sent, the server booked the battles of {} ({} cut short by the run's end)",
-                          reportsSent, battlesBooked, underWayAtEnd);
+  } else if (reportsRead < reportsSent - awaitedAtEnd - endedBeforeAnswer) {
+    failure = fmt::format(
+        "of the {} reports sent, {} were read ({} cut short by the run's end, {} ended before their answer)",
+        reportsSent, reportsRead, awaitedAtEnd, endedBeforeAnswer);
+  } else if (static_cast<std::uint64_t>(endedBeforeAnswer) > endedAtBound) {
+    // A connection ended otherwise, as silent or taken over, lost its report with no bound to justify it.
+    failure = fmt::format(
+        "{} reports went with connections ended before their answer, where the server ended {} at its bound",
+        endedBeforeAnswer, endedAtBound);
+  } else if (battlesBooked < reportsSent - underWayAtEnd - endedBeforeAnswer) {
+    failure = fmt::format(
+        "of the {} reports sent, the server booked {} ({} cut short by the run's end, {} ended before their answer)",
+        reportsSent, battlesBooked, underWayAtEnd, endedBeforeAnswer);
   } else if (fights < static_cast<std::uint64_t>(reportsRead)) {
     // Each was read within the allowance, and its battle was under way.
     failure = fmt::format("of the {} reports read within the allowance, {} were fought", reportsRead, fights);
