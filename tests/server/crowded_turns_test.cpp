@@ -3,8 +3,6 @@
 // turn's share of time for newcomers takes.
 #include <gmock/gmock.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 
 #include <fmt/format.h>
@@ -13,7 +11,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "server/net/step_times.h"
-#include "tests/support/foundation/temp_folder.h"
+#include "tests/support/server/small_server.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade::server {
@@ -25,36 +23,19 @@ constexpr std::uint32_t kHonestHost = kLoopbackHost;  // 127.0.0.1
 constexpr std::uint32_t kCrowdHost = 0x7F000101;      // 127.0.1.1, of a network of its own.
 constexpr std::uint32_t kFloodNetworks = 0x7F020000;  // 127.2.0.0/16, whose networks count from 0.
 
-class CrowdedTurns : public testing::Test {
+class CrowdedTurns : public SmallServerTest {
  protected:
   static constexpr int kPlaces = 24;
   // From one address of their own network: 16 of 24 places, where two networks' share of an address is 12.
   static constexpr int kCrowd = 16;
 
-  void SetUp() override {
-    rlimit descriptors{};
-    getrlimit(RLIMIT_NOFILE, &descriptors);
-    descriptors.rlim_cur = descriptors.rlim_max;  // Both ends of each connection are in this process.
-    setrlimit(RLIMIT_NOFILE, &descriptors);
-    ServerOptions options = ServerOptions::quick(home.path());
-    options.mostConnections = std::size_t{kPlaces};
-    server.emplace(options);
-    server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
-    for (int member = 0; member < kCrowd; ++member) {
-      server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
-    }
-  }
+  void SetUp() override { start(kPlaces, kCrowd); }
   void TearDown() override { server->takeRefusals(); }
 
   RawClient entered(std::uint32_t host, const std::string& account) {
-    RawClient client(
-        server->port(), [this] { server->poll(); }, host);
-    EXPECT_NE(client.enterExisting(account, "secret", RawClient::Clock::now() + RawClient::kLongestWait), 0) << account;
+    RawClient client = from(host);
+    EXPECT_TRUE(enters(client, account)) << account;
     return client;
-  }
-  static bool isServed(RawClient& client) {
-    client.send(GetRoleRequest{});
-    return client.await<GetRoleReply>().has_value();
   }
   // Turns until a request of the kind is read, at most so many.
   int turnsUntilRead(PacketId kind, int most) {
@@ -65,9 +46,6 @@ class CrowdedTurns : public testing::Test {
     }
     return turns;
   }
-
-  TempFolder home;
-  std::optional<LocalServer> server;
 };
 
 // The crowd first keeps up, a request at a time, until that kind has had most of the reading's last second, and then

@@ -176,6 +176,12 @@ class LongFrames : public ServedGame {
     }
     return raider;
   }
+  // A rogue of the late game's village with a hundred barbarians, entered.
+  std::unique_ptr<RawClient> armedRogue(const std::string& name) {
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 100}}; });
+    return reentered(name);
+  }
   // A rogue of a few troops and more, entered, whose raid of the few was upheld, its log padded to so many bytes
   // where that is asked.
   std::unique_ptr<RawClient> upheldRogue(const std::string& name, int troops, int more, std::size_t padded = 0) {
@@ -197,6 +203,15 @@ class LongFrames : public ServedGame {
     return client.await<BattleResultReply>().value_or(BattleResultReply{-1}).result;
   }
   // Each rogue sends its claim, and once the server has taken them all in hand the raider sends its report.
+  // The raider's claim upheld before the crowd's, of whose fights the threads took no more than so many while the
+  // raider's waited, and every rogue's refuted.
+  void expectTheRaiderFirst(const Verdicts& verdicts, int mostTakenBefore, int rogues) {
+    ASSERT_TRUE(verdicts.raider);
+    EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+    EXPECT_LE(takenBeforeTheRaiders(), mostTakenBefore) << verdicts.answeredBefore << " answered first";
+    ASSERT_EQ(verdicts.answered(), rogues);
+    for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  }
   Verdicts claimedBefore(RawClient& raider, const Reported& reported, std::vector<std::unique_ptr<RawClient>>& rogues,
                          const std::vector<Reported>& claims) {
     const int fightsBefore = server->fightsFought();
@@ -530,13 +545,9 @@ TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSize
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
-  ASSERT_TRUE(verdicts.raider);
-  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   // Only the logs that the threads took before the raider's came go before it; where a vouching stood for any fight,
   // every rogue, having cost the threads less than the raider, would.
-  EXPECT_LE(takenBeforeTheRaiders(), 0) << verdicts.answeredBefore << " answered first";
-  ASSERT_EQ(verdicts.answered(), kRogues);
-  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  expectTheRaiderFirst(verdicts, 0, kRogues);
   EXPECT_THAT(refusalsWith("the log does not give the result"), SizeIs(kRogues));
   server->takeRefusals();
 }
@@ -563,11 +574,7 @@ TEST_F(LongFrames, AVouchingWeighsWhatItsFightWentThroughAndNotThePaddingOfItsLo
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
-  ASSERT_TRUE(verdicts.raider);
-  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  EXPECT_LE(takenBeforeTheRaiders(), 0) << verdicts.answeredBefore << " answered first";
-  ASSERT_EQ(verdicts.answered(), kRogues);
-  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  expectTheRaiderFirst(verdicts, 0, kRogues);
   server->takeRefusals();
 }
 
@@ -584,9 +591,7 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
     const std::string name = fmt::format("rogue{:02}", rogue);
-    server->addAccount(name, "secret", Preset::kLate, "");
-    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 100}}; });
-    rogues.push_back(reentered(name));
+    rogues.push_back(armedRogue(name));
     const auto upheld = raidAsItsClientWould(*rogues.back(), kTroops);
     ASSERT_EQ(settled(*rogues.back(), upheld), FLAG_CHECK_BATTLE_SUCC);
     // The few more troops whose fight weighs more than the upheld one's, and no more than twice it.
@@ -602,12 +607,8 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
-  ASSERT_TRUE(verdicts.raider);
-  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   // Only the fights that the threads took before the raider's came go before it.
-  EXPECT_LE(takenBeforeTheRaiders(), 0) << verdicts.answeredBefore << " answered first";
-  ASSERT_EQ(verdicts.answered(), kRogues);
-  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  expectTheRaiderFirst(verdicts, 0, kRogues);
   server->takeRefusals();
 }
 
@@ -624,9 +625,7 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsOfTheSizeThatHeld) {
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
     const std::string name = fmt::format("rogue{:02}", rogue);
-    server->addAccount(name, "secret", Preset::kLate, "");
-    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 100}}; });
-    rogues.push_back(reentered(name));
+    rogues.push_back(armedRogue(name));
     std::uint64_t vouched = 0;
     for (int raid = 0; raid < kUpheldRaids; ++raid) {
       const auto upheld = raidAsItsClientWould(*rogues.back(), kTroops);
@@ -638,13 +637,9 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsOfTheSizeThatHeld) {
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
   const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
-  ASSERT_TRUE(verdicts.raider);
-  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   // Of the fights that the threads chose while the raider's waited, one of theirs at most: every other take is the
   // first raids'.
-  EXPECT_LE(takenBeforeTheRaiders(), 1) << verdicts.answeredBefore << " answered first";
-  ASSERT_EQ(verdicts.answered(), kRogues);
-  for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  expectTheRaiderFirst(verdicts, 1, kRogues);
   server->takeRefusals();
 }
 

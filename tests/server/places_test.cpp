@@ -2,8 +2,6 @@
 // a crowd of one address, or of a whole network, keeps nobody of another out.
 #include <gmock/gmock.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <thread>
 
@@ -16,6 +14,7 @@
 #include "server/net/sources.h"
 #include "server/net/step_times.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tests/support/server/small_server.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade::server {
@@ -113,43 +112,16 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   EXPECT_FALSE(shared.isWithinItsShare(at("127.0.0.2"), 24));
 }
 
-class FullServer : public testing::Test {
+class FullServer : public SmallServerTest {
  protected:
   static constexpr int kPlaces = 24;
   static constexpr int kCrowd = 30;
 
-  void SetUp() override {
-    rlimit descriptors{};
-    getrlimit(RLIMIT_NOFILE, &descriptors);
-    descriptors.rlim_cur = descriptors.rlim_max;  // Both ends of each connection are in this process.
-    setrlimit(RLIMIT_NOFILE, &descriptors);
-    ServerOptions options = ServerOptions::quick(home.path());
-    options.mostConnections = std::size_t{kPlaces};
-    server.emplace(options);
-    server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
-    for (int member = 0; member < kCrowd; ++member) {
-      server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
-    }
-  }
-  RawClient from(std::uint32_t host) {
-    return RawClient(
-        server->port(), [this] { server->poll(); }, host);
-  }
-  // Logs in and enters an account that exists; false where the server ends the connection first.
-  bool enters(RawClient& client, const std::string& account) {
-    return client.enterExisting(account, "secret", RawClient::Clock::now() + RawClient::kLongestWait) != 0;
-  }
+  void SetUp() override { start(kPlaces, kCrowd); }
   // Until the server has seen the connections that have closed go.
   void settle() {
     for (int turn = 0; turn < 20; ++turn) server->poll(1);
   }
-  static bool isServed(RawClient& client) {
-    client.send(GetRoleRequest{});
-    return client.await<GetRoleReply>().has_value();
-  }
-
-  TempFolder home;
-  std::optional<LocalServer> server;
 };
 
 // Each crowd fills the server with players in the game and comes back as soon as it is ended: from one address of the
