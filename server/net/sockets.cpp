@@ -100,7 +100,7 @@ std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room, cons
       break;
     }
     // What the splitter grows by to take the piece counts, not only the piece.
-    const std::size_t piece = std::min(kReadPiece, splitter_.spare() + room);
+    const std::size_t piece = std::min(kReadPiece, splitter_.takes(room));
     if (piece == 0) {
       isShortOfRoom_ = true;
       break;

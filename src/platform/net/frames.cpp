@@ -34,6 +34,13 @@ std::size_t capacityFor(std::size_t size) {
   return isTheSystems(size) ? (size + pageSize() - 1) / pageSize() * pageSize() : size;
 }
 
+// The most capacity that a buffer of `capacity` may take by growing at most `growth`.
+std::size_t mostCapacityWithin(std::size_t capacity, std::size_t growth) {
+  const std::size_t limit = growth > SIZE_MAX - capacity ? SIZE_MAX : capacity + growth;
+  if (!isTheSystems(limit)) return limit;
+  return std::max(capacity, limit / pageSize() * pageSize());
+}
+
 std::uint8_t* takeBlock(std::size_t capacity) {
   if (!isTheSystems(capacity)) return static_cast<std::uint8_t*>(::operator new(capacity));
   void* block = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -95,6 +102,10 @@ void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t
   stream.insert(stream.end(), payload.begin(), payload.end());
 }
 
+std::size_t FrameSplitter::takes(std::size_t growth) const {
+  return std::max(spare(), mostCapacityWithin(buffer_.capacity(), growth) - pending());
+}
+
 void appendFrame(PageBuffer& stream, std::span<const std::uint8_t> payload) {
   require(withinLimits(payload.size()), "a packet of {} bytes does not fit a frame", payload.size());
   std::array<std::uint8_t, kLengthBytes> length{};
@@ -116,7 +127,9 @@ void FrameSplitter::feed(std::span<const std::uint8_t> bytes, std::size_t growth
     // claimed length reserves nothing by itself.
     if (const std::optional<Head> reading = head())
       wanted = std::min(wanted, std::max(needed, kLengthBytes + reading->length));
-    buffer_.reserve(capacity + std::min(wanted - capacity, growth));
+    // Whole pages within what it may grow to, and never less than it needs.
+    const std::size_t most = mostCapacityWithin(capacity, growth);
+    buffer_.reserve(capacityFor(std::min(wanted, most)) <= most ? std::min(wanted, most) : std::max(needed, most));
   }
   buffer_.append(bytes);
 }

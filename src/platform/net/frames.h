@@ -69,7 +69,7 @@ void appendFrame(PageBuffer& stream, std::span<const std::uint8_t> payload);
 // Cuts a stream, fed in pieces of any size, into payloads.
 class FrameSplitter {
  public:
-  // Lets what it holds grow by at most `growth` for them, which must leave room for them all (see `spare`).
+  // Lets what it holds grow by at most `growth` for them, which must leave room for them all (see `takes`).
   void feed(std::span<const std::uint8_t> bytes, std::size_t growth = SIZE_MAX);
 
   // The next whole payload, if there is one.
@@ -93,6 +93,8 @@ class FrameSplitter {
   std::size_t pending() const { return buffer_.size() - consumed_; }
   // What may be fed without its growing.
   std::size_t spare() const { return buffer_.capacity() - (buffer_.size() - consumed_); }
+  // What may be fed while it grows by no more than `growth`, its blocks being whole pages from a page on.
+  std::size_t takes(std::size_t growth) const;
 
  private:
   PageBuffer buffer_;
