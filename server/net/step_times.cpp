@@ -53,11 +53,10 @@ std::atomic<std::int64_t> inUse = 0;
 
 // Neither allocates, nor takes a lock: they run within the allocator.
 void handedOut(const volatile void*, std::size_t size) {
-  const std::int64_t now = inUse.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed) +
-                           static_cast<std::int64_t>(size);
-  raise(table->held.mostAllocated,
-        static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)) + PageBuffer::fromTheSystem() +
-            RequestBytes::fromTheSystem());
+  const std::int64_t now =
+      inUse.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed) + static_cast<std::int64_t>(size);
+  raise(table->held.mostAllocated, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)) +
+                                       PageBuffer::fromTheSystem() + RequestBytes::fromTheSystem());
 }
 
 void takenBack(const volatile void* block) {

@@ -1,8 +1,8 @@
+#include <malloc.h>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
-#include <malloc.h>
 
 #include <future>
 

@@ -109,7 +109,8 @@ std::size_t FrameSplitter::takes(std::size_t growth) const {
 void appendFrame(PageBuffer& stream, std::span<const std::uint8_t> payload) {
   require(withinLimits(payload.size()), "a packet of {} bytes does not fit a frame", payload.size());
   std::array<std::uint8_t, kLengthBytes> length{};
-  for (std::size_t at = 0; at < kLengthBytes; ++at) length[at] = static_cast<std::uint8_t>(payload.size() >> (24 - 8 * at));
+  for (std::size_t at = 0; at < kLengthBytes; ++at)
+    length[at] = static_cast<std::uint8_t>(payload.size() >> (24 - 8 * at));
   stream.append(length);
   stream.append(payload);
 }
