@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -89,7 +90,7 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     const std::string whose = work.account.empty() ? "address " + source.addressName()
                               : work.isOwners      ? "owner of " + work.account
                                                    : "account " + work.account;
-    const std::uint64_t rank = keptRankOf(work, standing, std::chrono::steady_clock::now());
+    const std::uint64_t rank = keptRankOf(work, standing, arrivals_++);
     WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source, rank);
   }
 
@@ -100,36 +101,39 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
   // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
-  // then by when the check came, less the time that its account has been away, up to a minute. So a player of one
-  // address in a network that a crowd of another fills goes before the crowd's and ranks as the home it is, a crowd of
-  // one-place addresses ranks by its network's places as a whole, never as so many homes, and among homes alike, a
-  // crowd of accounts that log in again and again, each from a network of its own, waits behind a player who comes
-  // back after a while or logs in on another device, however many networks it spans and after a start too, as the
-  // store keeps when each device last logged in. Being away counts for a minute at most, so that a crowd of dormant
-  // accounts goes before such a player only where it came first, as anybody's would, and never by the days that its
-  // accounts slept: else each of its checks that came after the player's would go before it, as long as such accounts
-  // lasted. A check that names no login of its account, a newcomer's registration among them, ranks as one whose
-  // account logged in a minute ago or longer.
-  static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing,
-                                  std::chrono::steady_clock::time_point postedAt) {
+  // then by how long ago the account last logged in, the longest ago first, up to a minute, and of those away a minute
+  // or longer, the one that came first. So a player of one address in a network that a crowd of another fills goes
+  // before the crowd's and ranks as the home it is, a crowd of one-place addresses ranks by its network's places as a
+  // whole, never as so many homes, and among homes alike, a crowd of accounts that log in again and again, each from a
+  // network of its own, waits behind a player who comes back after a while or logs in on another device, however many
+  // networks it spans and after a start too, as the store keeps when each device last logged in. Past a minute, being
+  // away longer counts for nothing, so that a crowd of dormant accounts goes before a player who logged in an hour ago
+  // only where it came first, as anybody's would: else each of its checks that came while the player's waited would go
+  // before it, as long as such accounts lasted. A check that names no login of its account, a newcomer's registration
+  // among them, ranks as one whose account logged in a minute ago. `arrival` counts up as checks come.
+  static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
+    constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
     const auto ofAddress = static_cast<std::uint64_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
     const auto ofNetwork = static_cast<std::uint64_t>(std::clamp(standing.networkHolds, kAHomesFew, kMostPlaces));
+    const std::uint32_t recency = recencyOf(work.sinceLogin);
+    const std::uint64_t cameAt = recency == recencyOf(kLongestAway) ? arrival % kArrivals : 0;
     return (isKnown ? 0 : std::uint64_t{1} << 63) | (ofAddress << 53) | (ofNetwork << 43) |
-           turnOf(work.sinceLogin, postedAt);
+           (std::uint64_t{recency} << 35) | cameAt;
   }
 
-  // The longest time away that a check counts, and the time away of an account whose last login is not known.
+  // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling and for
+  // a minute or longer: kLoggedInNow for a login under a tenth of a second ago.
+  static constexpr int kStepsADoubling = 8;
+  static constexpr int kDoublings = 20;
+  static constexpr std::uint32_t kLoggedInNow = kStepsADoubling * kDoublings;
   static constexpr double kLongestAway = 60;
   static constexpr double kUnknownLoginAgo = kLongestAway;
-  // When the check came, in milliseconds of the steady clock, less the time that its account has been away.
-  static std::uint64_t turnOf(std::optional<double> sinceLogin, std::chrono::steady_clock::time_point postedAt) {
-    constexpr std::uint64_t kTurns = std::uint64_t{1} << 43;
-    const double away = std::clamp(sinceLogin.value_or(kUnknownLoginAgo), 0.0, kLongestAway);
-    const auto posted = std::chrono::duration_cast<std::chrono::milliseconds>(postedAt.time_since_epoch()).count();
-    const auto awayMs = static_cast<std::int64_t>(away * 1000);
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(posted - awayMs, 0)) % kTurns;
+  static std::uint32_t recencyOf(std::optional<double> sinceLogin) {
+    const double seconds = std::clamp(sinceLogin.value_or(kUnknownLoginAgo), 0.0, kLongestAway);
+    const double steps = std::floor(kStepsADoubling * std::log2(1 + seconds));
+    return kLoggedInNow - static_cast<std::uint32_t>(std::min(steps, double{kLoggedInNow}));
   }
 
   // The hashes of the work, in memory taken from `scratch`; tells what goes wrong in the answer.
@@ -138,6 +142,7 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  private:
   using Clock = ChecksByAccount::Clock;
   ChecksByAccount checks_;
+  std::uint64_t arrivals_ = 0;  // Checks posted so far.
 };
 
 }  // namespace stockade::server

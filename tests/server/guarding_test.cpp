@@ -838,7 +838,6 @@ TEST_F(Guarding, AnOwnerWaitsForNoneOfADormantCrowdThatComesAfterIt) {
   RawClient owner = connect();
   owner.send(owners);
   pollUntilRead(C2S_LOGIN, 1);
-  std::this_thread::sleep_for(20ms);  // The crowd's later checks come later by the clock too.
   logInFrom(kNetworks, 2 * kNetworks);
   pollUntilRead(C2S_LOGIN, kNetworks);
   taken.open();
