@@ -816,8 +816,9 @@ TEST_F(Guarding, AnOwnerWaitsForNoneOfADormantCrowdThatComesAfterIt) {
   std::vector<RawClient> crowd;
   const auto logInFrom = [&](int first, int last) {
     for (int member = first; member < last; ++member) {
-      crowd.emplace_back(
-               server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(member) << 8))
+      crowd
+          .emplace_back(
+              server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(member) << 8))
           .send(dormant(member));
     }
   };

@@ -17,8 +17,7 @@ constexpr std::array kHidden{
     Range{0x17B4, 0x17B5}, Range{0x180B, 0x180F},   Range{0x200B, 0x200F},  // Zero-width spaces and joiners, marks.
     Range{0x2028, 0x202E}, Range{0x2060, 0x206F},   Range{0x3164, 0x3164},  // Embeddings, overrides, isolates.
     Range{0xFE00, 0xFE0F}, Range{0xFEFF, 0xFEFF},   Range{0xFFA0, 0xFFA0},  // Variation selectors, the byte order mark.
-    Range{0xFFF9, 0xFFFB}, Range{0x1BCA0, 0x1BCA3}, Range{0x1D173, 0x1D17A},  // Annotations, shorthand formats.
-    Range{0xE0000, 0xE0FFF},                                                    // Musical formats, tags.
+    Range{0xFFF9, 0xFFFB}, Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},  // Annotations, musical formats, tags.
 };
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -27,9 +26,8 @@ constexpr int kMostMarksOnALetter = 2;
 constexpr char32_t kSpace = 0x20;
 // Blanks that a name may not hold: they show as a space or as nothing, so "\u00A0Kestrel" would stand beside
 // "Kestrel" as another name. The naming screen spaces a name's words with the plain space alone.
-constexpr std::array kBlanks{Range{0x00A0, 0x00A0}, Range{0x1680, 0x1680}, Range{0x2000, 0x200A},
-                             Range{0x202F, 0x202F}, Range{0x205F, 0x205F}, Range{0x2800, 0x2800},
-                             Range{0x3000, 0x3000}};
+constexpr std::array kBlanks{Range{0x00A0, 0x00A0}, Range{0x1680, 0x1680}, Range{0x2000, 0x200A}, Range{0x202F, 0x202F},
+                             Range{0x205F, 0x205F}, Range{0x2800, 0x2800}, Range{0x3000, 0x3000}};
 
 bool isIn(const auto& ranges, char32_t character) {
   return std::ranges::any_of(
@@ -68,7 +66,7 @@ bool isCleanText(std::string_view text) {
 
 bool isShowableName(std::string_view name) {
   bool showsSomething = false;
-  int marks = 0;          // On the letter before.
+  int marks = 0;           // On the letter before.
   bool onALetter = false;  // A mark sits on a letter: not first, and not after a space.
   while (!name.empty()) {
     const std::optional<char32_t> character = takeCharacter(name);
