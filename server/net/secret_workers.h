@@ -101,16 +101,17 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
   // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
-  // then by how long ago the account last logged in, the longest ago first, up to a minute, and of those away a minute
-  // or longer, the one that came first. So a player of one address in a network that a crowd of another fills goes
-  // before the crowd's and ranks as the home it is, a crowd of one-place addresses ranks by its network's places as a
-  // whole, never as so many homes, and among homes alike, a crowd of accounts that log in again and again, each from a
-  // network of its own, waits behind a player who comes back after a while or logs in on another device, however many
-  // networks it spans and after a start too, as the store keeps when each device last logged in. Past a minute, being
-  // away longer counts for nothing, so that a crowd of dormant accounts goes before a player who logged in an hour ago
-  // only where it came first, as anybody's would: else each of its checks that came while the player's waited would go
-  // before it, as long as such accounts lasted. A check that names no login of its account, a newcomer's registration
-  // among them, ranks as one whose account logged in a minute ago. `arrival` counts up as checks come.
+  // then by how long ago the account last logged in, the longest ago first, up to two minutes, and of those away two
+  // minutes or longer, the one that came first. So a player of one address in a network that a crowd of another fills
+  // goes before the crowd's and ranks as the home it is, a crowd of one-place addresses ranks by its network's places
+  // as a whole, never as so many homes, and among homes alike, a crowd of accounts that log in again and again, each
+  // from a network of its own, waits behind a player who comes back after a while or logs in on another device,
+  // however many networks it spans and after a start too, as the store keeps when each device last logged in. Past two
+  // minutes, being away longer counts for nothing, so that a crowd of dormant accounts goes before a player who logged
+  // in an hour ago only where it came first, as anybody's would: else each of its checks that came while the player's
+  // waited would go before it, as long as such accounts lasted. A check that names no login of its account, a
+  // newcomer's registration among them, ranks as one whose account logged in a minute ago. `arrival` counts up as
+  // checks come.
   static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
     constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
@@ -124,12 +125,12 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   }
 
   // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling and for
-  // a minute or longer: kLoggedInNow for a login under a tenth of a second ago.
+  // two minutes or longer: kLoggedInNow for a login under a tenth of a second ago.
   static constexpr int kStepsADoubling = 8;
   static constexpr int kDoublings = 20;
   static constexpr std::uint32_t kLoggedInNow = kStepsADoubling * kDoublings;
-  static constexpr double kLongestAway = 60;
-  static constexpr double kUnknownLoginAgo = kLongestAway;
+  static constexpr double kLongestAway = 120;
+  static constexpr double kUnknownLoginAgo = 60;
   static std::uint32_t recencyOf(std::optional<double> sinceLogin) {
     const double seconds = std::clamp(sinceLogin.value_or(kUnknownLoginAgo), 0.0, kLongestAway);
     const double steps = std::floor(kStepsADoubling * std::log2(1 + seconds));
