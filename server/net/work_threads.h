@@ -221,7 +221,7 @@ class WorkThreads {
   // equals; a shared one takes every other job so, and the others in the sources' turns alone, so that no rank waits
   // on another for ever. What the work weighs tells what vouching it stands on (`TakingTurns::push`).
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
-            const Source& source = {}, std::uint32_t keptRank = 0, std::uint64_t weighs = 0) {
+            const Source& source = {}, std::uint64_t keptRank = 0, std::uint64_t weighs = 0) {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)
@@ -313,7 +313,7 @@ class WorkThreads {
     Work work;
     std::chrono::steady_clock::time_point postedAt;
     Source source;
-    std::uint32_t keptRank = 0;
+    std::uint64_t keptRank = 0;
     std::uint64_t posted = 0;  // Its count among the pool's posts.
   };
   // A job that a thread has taken, and what it holds.
@@ -399,9 +399,9 @@ class WorkThreads {
   std::optional<Taken> next(std::chrono::steady_clock::time_point now, bool takesTheRest, bool isKept) {
     if (ranksBeforeSources_ && urgent_.empty()) return nextByRank(now, takesTheRest);
     std::optional<Source> turn;
-    std::uint32_t rank = 0;
+    std::uint64_t rank = 0;
     const auto consider = [&](const Posted& job) {
-      const std::uint32_t its = isKept ? job.keptRank : 0;
+      const std::uint64_t its = isKept ? job.keptRank : 0;
       if (!turn || its < rank || (its == rank && sources_.isBefore(job.source, *turn))) {
         turn = job.source;
         rank = its;
