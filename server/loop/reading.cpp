@@ -58,21 +58,27 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
   noteHeld();
 }
 
-// Each lets go once, and holds nothing after it. Those that hold most of what their peers sent go first, a fight kept
-// aside among it, and then those that hold most of anything: a crowd's long frames and claims kept aside fill the
-// frames' bound, and would else end a player who holds more of what is still to be sent to it, such as a chat that it
-// has not read yet. Every connection that has read keeps the room of a read or more, which is what the frames' bound
-// holds once the long frames are gone: of those that hold nothing of their peers' beside it, the connections of a
-// source past its share of the places go first, as a crowd's would, so that a hash or a fight taking its room does
-// not end a player's connection, idle between its login and its next request, for a crowd's that holds as much.
+// Each lets go once, and holds nothing after it. What each holds counts whole, what its peer sent and what is still to
+// be sent to it alike, less only the room that an idle connection keeps for its next read. The connections of a
+// source past its share of the places that hold anything beyond that room go first, the most first, as a crowd's
+// would: a crowd whose members are ended and come back each holds little, and would else leave a player's claim kept
+// aside the most of all. Then those with more of their own under way than a read takes, a long frame or a request
+// kept aside, the most first: a crowd's long frames and claims would else end a player who holds more of what is still
+// to be sent to it, such as the world chat that it has not read yet. Then the rest, the most first: a frame that a read
+// takes whole is caught under way only as it comes, and a raider in the middle of its short check is not ended for a
+// crowd that does not read and holds far more of others' lines. Of those that hold only the room, those of a source
+// past its share go first too, so that a hash or a fight taking its room does not end a player's connection, idle
+// between its login and its next request, for a crowd's that holds as much.
 bool GameLoop::endHoldingMost() {
   const auto order = [this](const Client& client) {
     const Connection& connection = client.connection;
-    return std::tuple(connection.holdsOfPeers() ? connection.heldOfPeers() : 0,
-                      !places_.isWithinItsShare(client.source, mostConnections_), connection.held());
+    const std::size_t holds = connection.holdsOfPeers() ? connection.held() : connection.heldForPeer();
+    const bool isPastItsShare = !places_.isWithinItsShare(client.source, mostConnections_);
+    return std::tuple(isPastItsShare && holds > 0, connection.underWay() > Connection::kReadPiece, holds,
+                      isPastItsShare, connection.held());
   };
   Client* most = nullptr;
-  std::tuple<std::size_t, bool, std::size_t> mostOrder{};
+  std::tuple<bool, bool, std::size_t, bool, std::size_t> mostOrder{};
   for (Client& client : clients_) {
     if (client.connection.held() == 0) continue;
     if (const auto ordered = order(client); !most || ordered > mostOrder) {
@@ -84,11 +90,11 @@ bool GameLoop::endHoldingMost() {
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
         most->connection.held(), held_.now);
   noteEndedAtBound(most->connection.held(), held_.now);
-  // Where it held a frame of its own under way or a request kept aside, its account wins no long frame again for a
-  // while: none but a log is long, and it has spent what its logs may. One ended for what was still to be sent to it,
-  // such as others' chat that it had not read yet, spent nothing of its own, and its next login's logs are read as
-  // they would have been.
-  if (most->isLoggedIn() && most->connection.holdsOfPeers()) {
+  // Where it held more of its own under way than a read takes, a long frame or a request kept aside, its account wins
+  // no long frame again for a while: none but a log is long, and it has spent what its logs may. One ended for what
+  // was still to be sent to it, such as others' chat that it had not read yet, or with a short frame of its own caught
+  // as it came, spent nothing of what its logs may, and its next login's logs are read as they would have been.
+  if (most->isLoggedIn() && most->connection.underWay() > Connection::kReadPiece) {
     checkBytes_.spendAll(most->login.account, netClock_());
     interimBytes_.spendAll(most->login.account, netClock_());
   }
@@ -239,7 +245,11 @@ void GameLoop::readAll() {
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
       if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
-      if (wasLoggedIn) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
+      // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
+      // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
+      // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
+      // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
+      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
         if (places_.isWithinItsShare(client.source, mostConnections_)) {
