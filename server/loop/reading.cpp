@@ -219,7 +219,8 @@ void GameLoop::readAll() {
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
        ++round) {
     std::vector<Client*> more;
-    for (std::size_t index = 0; index < speaking.size(); ++index) {
+    for (std::size_t index = 0, next = 0; index < speaking.size(); index = next) {
+      next = index + 1;
       Client& client = *speaking[index];
       // One that its last request set waiting for its hashes or its fight is read again once they are back, and has
       // not been passed over meanwhile.
@@ -258,6 +259,14 @@ void GameLoop::readAll() {
       }
       if (hasRead) {
         ++taken;
+        // What its client sent straight behind it, such as a battle's log behind its result, is read with it while the
+        // connection keeps up, within the turn's share as any request: else a round of everyone else's would come
+        // between them, and where that round filled the turn's reading, the rest of a player's few requests would wait
+        // a whole turn more, however early its place.
+        if (keeps && client.readSinceCaughtUp < kKeptUpBurst && client.connection.waiting(1) > 0) {
+          next = index;
+          continue;
+        }
         more.push_back(&client);
       } else if (isShortOfRoom_) {
         for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);

@@ -121,6 +121,39 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
   for (auto& rogue : vouched) drained(*rogue);
 }
 
+// A player who keeps up sends a request and one straight behind it, as a raid's result and its log, beside a crowd of
+// backlogs that fills every turn's reading: both are read in the first turn that finds them, not the second a turn
+// later for a round of the crowd's that came between them.
+TEST_F(ReadingOrder, APlayersRequestAndTheOneBehindItAreReadInOneTurnBesideBacklogsThatFillIt) {
+  constexpr int kTalkers = 8;
+  constexpr int kBacklog = 300;
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  server->takeRequests();
+  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+
+  server->slowRequests(1ms);
+  for (auto& talker : talkers) {
+    for (int beat = 0; beat < kBacklog; ++beat) talker->send(HeartRequest{});
+  }
+  long beats = 0;
+  while (beats < 4 * kTalkers) {
+    server->poll();
+    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
+  }
+  for (int pair = 0; pair < 3; ++pair) {
+    player->send(GetRoleRequest{});
+    player->send(GetRoleRequest{});
+    server->poll();
+    const std::vector<PacketId> read = server->takeRequests();
+    EXPECT_EQ(std::ranges::count(read, C2S_GET_ROLE), 2) << "pair " << pair;
+    EXPECT_GT(std::ranges::count(read, C2S_HEART), 0) << "the crowd was not read beside it";
+    for (int answers = 0; answers < 2; ++answers) ASSERT_TRUE(player->await<GetRoleReply>());
+  }
+  server->slowRequests(0ms);
+}
+
 // A raider caught in the middle of its check, of which a part has come, beside players that read nothing of what the
 // server sends them: once the lines they hold unread fill the bound of what all connections hold, those that hold most
 // of them are ended, not the raider for the little of its own that it holds; the rest of its check comes, and it is
