@@ -170,9 +170,21 @@ void GameLoop::readAll() {
     ready.push_back({client, cost, keeps});
   }
   const bool keepingUpFirst = !othersWait || readingShare_.keepingUpGoesFirst(start);
+  // Past the share, one that keeps up still goes before the backlogs where its account was read longer ago than that
+  // of each of them: the share keeps a crowd that keeps up from taking the backlogs' half, and a crowd that kept up and
+  // then sent backlogs would else keep a player who keeps up, and asks seldom, behind backlogs each read since, for as
+  // long as the share takes to turn back. A crowd that keeps up gains no more so than a round of the reading in turn.
+  std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
+  for (const auto& [client, cost, keeps] : ready) {
+    if (!client->isLoggedIn() || keeps || hasCostTheWholeWindow(cost)) continue;
+    const auto readAt = lastReads_.of(client->login.account);
+    backlogsReadSince = backlogsReadSince ? std::min(*backlogsReadSince, readAt) : readAt;
+  }
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
+    const bool isReadBeforeTheBacklogs =
+        keeps && backlogsReadSince && lastReads_.of(client->login.account) < *backlogsReadSince;
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
@@ -181,7 +193,7 @@ void GameLoop::readAll() {
     const bool isLoginsFirst = isEntering && std::get<LoggedIn>(client->phase).requestsRead < kKeptUpBurst;
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
     const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
-                        : keeps && (keepingUpFirst || isLoginsFirst)             ? kKeepingUp
+                        : keeps && (keepingUpFirst || isLoginsFirst || isReadBeforeTheBacklogs) ? kKeepingUp
                         : isLongPassedOver                                       ? kLongPassedOver
                         : keeps                                                  ? kKeepingUpPastItsShare
                         : hasCostTheWholeWindow(cost)                            ? kRefuted

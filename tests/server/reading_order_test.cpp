@@ -121,6 +121,45 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
   for (auto& rogue : vouched) drained(*rogue);
 }
 
+// A crowd of the player's own source first keeps up, a request at a time, until that kind has had most of the reading's
+// last second, and then sends backlogs that fill every turn: the share turns to the backlogs, each of which is read
+// turn after turn, and a player who keeps up, read longer ago than any of them, is read in the first turn that finds
+// its request, not once the share has turned back.
+TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsReadSinceWhateverTheShare) {
+  constexpr int kCrowd = 8;
+  constexpr int kRounds = 40;
+  constexpr int kBacklog = 300;
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
+  server->takeRequests();
+  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+
+  server->slowRequests(1ms);
+  for (int round = 0; round < kRounds; ++round) {
+    for (auto& member : crowd) member->send(GetRoleRequest{});
+    for (long read = 0; read < kCrowd;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
+    }
+  }
+  for (auto& member : crowd) {
+    for (int beat = 0; beat < kBacklog; ++beat) member->send(HeartRequest{});
+  }
+  long beats = 0;
+  while (beats < 4 * kCrowd) {
+    server->poll();
+    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
+  }
+  for (int request = 0; request < 3; ++request) {
+    player->send(GetRoleRequest{});
+    EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), 1) << "request " << request;
+    ASSERT_TRUE(player->await<GetRoleReply>());
+  }
+  server->slowRequests(0ms);
+  for (auto& member : crowd) drained(*member);
+}
+
 // A player who keeps up sends a request and one straight behind it, as a raid's result and its log, beside a crowd of
 // backlogs that fills every turn's reading: both are read in the first turn that finds them, not the second a turn
 // later for a round of the crowd's that came between them.
