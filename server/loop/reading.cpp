@@ -2,6 +2,8 @@
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -215,8 +217,22 @@ void GameLoop::readAll() {
     byOrder.push_back({{isPastItsShare, place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
+  // Among those that keep up, the networks take turns: each one's first in the order above, then each one's second,
+  // and so on, the order above holding among those of one turn. So a crowd of one network whose short claims, each read
+  // on the loop, come all at once keeps a player of another network waiting for one of them at most, not for all of
+  // them, however long ago each of the crowd's accounts was read; within one network the order is as it was.
+  std::map<std::pair<Place, Address>, std::size_t> ofNetwork;
+  std::vector<std::tuple<bool, Place, std::size_t>> turns;
+  for (const auto& [order, client] : byOrder) {
+    const Place place = std::get<Place>(order);
+    const bool takesTurns = place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
+    turns.emplace_back(std::get<0>(order), place, takesTurns ? ofNetwork[{place, client->source.network}]++ : 0);
+  }
+  std::vector<std::size_t> inTurns(byOrder.size());
+  std::iota(inTurns.begin(), inTurns.end(), std::size_t{0});
+  std::ranges::stable_sort(inTurns, {}, [&](std::size_t index) { return turns[index]; });
   std::vector<Client*> speaking;
-  for (const auto& [order, client] : byOrder) speaking.push_back(client);
+  for (const std::size_t index : inTurns) speaking.push_back(byOrder[index].second);
   // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
   // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
   // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
