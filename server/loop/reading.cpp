@@ -185,8 +185,8 @@ void GameLoop::readAll() {
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
-    const bool isReadBeforeTheBacklogs =
-        keeps && backlogsReadSince && lastReads_.of(client->login.account) < *backlogsReadSince;
+    // Read longer ago than each backlog.
+    const bool isBefore = keeps && backlogsReadSince && lastReads_.of(client->login.account) < *backlogsReadSince;
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
@@ -195,7 +195,7 @@ void GameLoop::readAll() {
     const bool isLoginsFirst = isEntering && std::get<LoggedIn>(client->phase).requestsRead < kKeptUpBurst;
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
     const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
-                        : keeps && (keepingUpFirst || isLoginsFirst || isReadBeforeTheBacklogs) ? kKeepingUp
+                        : keeps && (keepingUpFirst || isLoginsFirst || isBefore) ? kKeepingUp
                         : isLongPassedOver                                       ? kLongPassedOver
                         : keeps                                                  ? kKeepingUpPastItsShare
                         : hasCostTheWholeWindow(cost)                            ? kRefuted
