@@ -297,7 +297,7 @@ void GameLoop::readAll() {
         }
         more.push_back(&client);
       } else if (isShortOfRoom_) {
-        for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
+        for (std::size_t rest = index; rest < speaking.size(); ++rest) markReady(*speaking[rest]);
         for (Client* spoke : more) markReady(*spoke);
         for (Client* waiting : later) markReady(*waiting);
         hasBacklog_ = true;
