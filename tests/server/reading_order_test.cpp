@@ -151,9 +151,11 @@ TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsReadSinceWhateverTheShar
     server->poll();
     beats += std::ranges::count(server->takeRequests(), C2S_HEART);
   }
+  // The next ones once each backlog read before the player's last request has had its turn again: a round of eight
+  // at a millisecond each, within a turn's reading and the one under way.
   for (int request = 0; request < 3; ++request) {
     player->send(GetRoleRequest{});
-    EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), 1) << "request " << request;
+    EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), request == 0 ? 1 : 3) << "request " << request;
     ASSERT_TRUE(player->await<GetRoleReply>());
   }
   server->slowRequests(0ms);
