@@ -242,6 +242,8 @@ void GameLoop::readAll() {
     return std::get<Place>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
   std::chrono::steady_clock::duration vouchedReading{};
+  // Whether a request of a logged-in connection not vouched for has been read in this turn.
+  bool hasReadOthers = false;
   int taken = 0;
   std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
@@ -258,27 +260,37 @@ void GameLoop::readAll() {
       const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
       const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
       // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
+      // Their share is counted on the clock, so a turn in which the machine held the loop off its cores spends it on
+      // nothing; the first of them in the order is read in every turn all the same, as it would be on an idle
+      // machine, where their reading has taken nothing of their share before it: else a loop held off its cores
+      // would pass over, turn after turn, a player whose place is first, however little any other reads.
       const auto othersReading = before - start - vouchedReading;
       const auto othersShare =
           kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
       const bool isPastShare = isVouched ? before - start >= kMostReadingPerTurn ||
                                                (othersReady && vouchedReading >= kMostReadingPerTurn / 2)
-                                         : othersReading >= othersShare;
+                                         : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
       }
-      if (client.passedOverSince) addStep(Step::kPassedOver, before - *client.passedOverSince);
+      const bool isMarkedAccount = wasLoggedIn && isMarked(client.login.account);
+      if (client.passedOverSince) {
+        addStep(Step::kPassedOver, before - *client.passedOverSince);
+        if (isMarkedAccount) addStep(Step::kMarkedPassedOver, before - *client.passedOverSince);
+      }
       client.passedOverSince.reset();
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
       if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
+      hasReadOthers |= hasRead && wasLoggedIn && !isVouched;
       // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
       // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
       // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
       // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
       if (wasLoggedIn && !isVouched) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
+      if (hasRead && isMarkedAccount && readySince) addStep(Step::kMarkedReadWait, before - *readySince);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
         if (places_.isWithinItsShare(client.source, mostConnections_)) {

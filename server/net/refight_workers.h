@@ -63,7 +63,8 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
               return fought;
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
-                  Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight},
+                  Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight,
+                  Step::kMarkedFightWait, Step::kMarkedFight},
             1, sharing) {
     rankFirstWorkApart();
     rankBeforeSources();

@@ -110,6 +110,24 @@ std::chrono::nanoseconds threadCpuTime() {
 
 void addStep(Step step, std::chrono::steady_clock::duration took) { table->of(step).add(microsOf(took)); }
 
+bool isMarked(std::string_view account) {
+  const MarkedAccount& marked = table->marked;
+  const std::uint32_t length = marked.length.load(std::memory_order_acquire);
+  if (length == 0 || length != account.size()) return false;
+  for (std::size_t at = 0; at < length; ++at) {
+    if (marked.name[at].load(std::memory_order_relaxed) != account[at]) return false;
+  }
+  return true;
+}
+
+void markAccount(StepTable& table, std::string_view account) {
+  MarkedAccount& marked = table.marked;
+  marked.length.store(0, std::memory_order_release);
+  if (account.size() > MarkedAccount::kLongest) return;
+  for (std::size_t at = 0; at < account.size(); ++at) marked.name[at].store(account[at], std::memory_order_relaxed);
+  marked.length.store(static_cast<std::uint32_t>(account.size()), std::memory_order_release);
+}
+
 void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took) {
   for (RequestTally& kind : table->requests) {
     const std::uint32_t taken = kind.id.load(std::memory_order_relaxed);

@@ -68,6 +68,13 @@ enum class Step : std::uint8_t {
   // had of it.
   kSharedHash,
   kSharedFight,
+  // Of the account that a measure marks (see `MarkedAccount`), again: its requests' waits to be read, from the turn
+  // that found each ready, whatever their place; its waits for a turn to read it; and its fights' waits for a thread
+  // and their work. So one player's own waits are told from the crowd's beside it.
+  kMarkedReadWait,
+  kMarkedPassedOver,
+  kMarkedFightWait,
+  kMarkedFight,
   kCount
 };
 
@@ -104,7 +111,11 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "fought_carried_interim",
                                                   "fought_carried_check",
                                                   "shared_hash",
-                                                  "shared_fight"};
+                                                  "shared_fight",
+                                                  "marked_read_wait",
+                                                  "marked_passed_over",
+                                                  "marked_fight_wait",
+                                                  "marked_fight"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
@@ -145,17 +156,27 @@ struct HeldTally {
   std::atomic<std::uint64_t> mostWaitingFights = 0;
 };
 
+// The account whose waits the marked steps count again, as a measure in another process names it: nothing while its
+// length is 0. The measure writes the name and then its length, and may name another at any time.
+struct MarkedAccount {
+  static constexpr std::size_t kLongest = 48;
+  std::atomic<std::uint32_t> length = 0;
+  std::atomic<char> name[kLongest] = {};
+};
+
 // Laid out the same in every process that maps it; atomics of these widths take no lock, so they may be shared.
 struct StepTable {
   static constexpr std::size_t kRequestKinds = 96;  // Past so many kinds, the rest are not counted by kind.
   StepTally steps[static_cast<std::size_t>(Step::kCount)];
   RequestTally requests[kRequestKinds];
   HeldTally held;
+  MarkedAccount marked;
 
   StepTally& of(Step step) { return steps[static_cast<std::size_t>(step)]; }
   const StepTally& of(Step step) const { return steps[static_cast<std::size_t>(step)]; }
 };
-static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
+              std::atomic<char>::is_always_lock_free);
 
 StepTable& stepTimes();
 
@@ -170,6 +191,10 @@ std::chrono::nanoseconds threadCpuTime();
 void addStep(Step step, std::chrono::steady_clock::duration took);
 // Only on the loop's thread, which alone gives the slots their kinds.
 void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took);
+// Whether the measure marks that account (see `MarkedAccount`), and names one: a name longer than the mark holds
+// marks none.
+bool isMarked(std::string_view account);
+void markAccount(StepTable& table, std::string_view account);
 // What the frames and the hashes hold now.
 void noteHeld(std::size_t frames, std::size_t scratch);
 // What the fights that wait hold now.

@@ -179,6 +179,9 @@ class WorkThreads {
     std::optional<Step> offCpu;
     std::optional<Step> goodStandingOffCpu;
     std::optional<Step> sharedWorking;  // The work that held a thread shared with other pools, again.
+    // The wait and the work of the account that a measure marks, again (see `isMarked`).
+    std::optional<Step> markedWaiting;
+    std::optional<Step> markedWorking;
   };
   // Threads that the pool shares with others, and how many of them it keeps for its urgent work and work in good
   // standing.
@@ -354,6 +357,10 @@ class WorkThreads {
         if (isInGoodStanding && timed_->goodStandingWaiting) addStep(*timed_->goodStandingWaiting, waited);
         if (isInGoodStanding && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
         if (job.isShared && timed_->sharedWorking) addStep(*timed_->sharedWorking, took);
+        if (timed_->markedWaiting && isMarked(job.whose)) {
+          addStep(*timed_->markedWaiting, waited);
+          if (timed_->markedWorking) addStep(*timed_->markedWorking, took);
+        }
       }
       {
         const std::scoped_lock lock(busy_.mutex());

@@ -99,10 +99,12 @@ constexpr std::size_t kMostPadded = 600'000;
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
 constexpr std::array kStepsTold{
-    server::Step::kTurn,          server::Step::kReadiness,        server::Step::kPassedOver,
-    server::Step::kKeptUpWait,    server::Step::kVouchedWait,      server::Step::kFightWait,
-    server::Step::kFight,         server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
-    server::Step::kStandingFight, server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu};
+    server::Step::kTurn,           server::Step::kReadiness,        server::Step::kPassedOver,
+    server::Step::kKeptUpWait,     server::Step::kVouchedWait,      server::Step::kFightWait,
+    server::Step::kFight,          server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
+    server::Step::kStandingFight,  server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu,
+    server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver, server::Step::kMarkedFightWait,
+    server::Step::kMarkedFight};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -116,9 +118,6 @@ struct Verdict {
   double settlement = 0;
   double fightHere = 0;  // The same fight on a thread of the measure, once the verdict has come.
   StepWindow::Mosts mosts{};
-  // Whether a raid of the raider's was settled before it, within the minute: its account is vouched for, and its
-  // waits are counted apart from every other connection's, none of which is but the vouched rogues'.
-  bool isVouched = false;
 };
 
 class KeptResult final : public BattleReportSink {
@@ -596,18 +595,15 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 };
 
 // A verdict past the goal, with what it waited for by the server's own timing of each step within it, whichever took
-// most: the server's order (a wait to be read, a turn that passed the connection over, a wait for a fight thread),
-// the machine's cores (its fight's time off a core, beside the server's threads' wait for one), or the server's own
-// work (its fight on a core, a turn of the loop). Of a vouched raider, the waits to be read and for a fight thread are
-// its own kinds, as nobody of the crowd is vouched for but the vouched rogues, whose waits they take in too, so that
-// beside those they tell at most; the crowd's waits, of the chatters that keep up and of the rogues passed over for
-// their cost, are the server's order for others, not for it.
+// most: the server's order (the raider's own waits to be read, for a turn that passed it over, and for a fight
+// thread, which the server counts apart for the account that the measure marks), the machine's cores (its fight's
+// time off a core, beside the server's threads' wait for one), or the server's own work (its fight on a core, a turn
+// of the loop). The server's most of each wait, whoever waited, is told beside: the crowd's waits, of the chatters
+// that keep up and of the rogues passed over for their cost, are the server's order for others, not for the raider.
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
-  const double order = verdict.isVouched
-                           ? std::max({most(server::Step::kVouchedWait), most(server::Step::kVouchedFightWait)})
-                           : std::max({most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait),
-                                       most(server::Step::kPassedOver), most(server::Step::kStandingFightWait)});
+  const double order = std::max({most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
+                                 most(server::Step::kMarkedFightWait)});
   const double offCore = most(server::Step::kStandingFightOffCpu);
   const double work = std::max(most(server::Step::kStandingFight) - offCore, most(server::Step::kTurn));
   const char* waitedFor = offCore >= std::max(order, work) ? "the machine's cores, not the server's order"
@@ -615,11 +611,14 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
                                                            : "the server's own work, its fight and the loop's turns";
   return fmt::format(
       "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
-      "ms, its fight here {:.1f} ms); of the server's steps within it, at most: a turn of the loop {:.1f} ms, a wait "
-      "to be read {:.1f} ms, passed over {:.1f} ms, a wait for a fight thread {:.1f} ms, a fight {:.1f} ms of which "
-      "{:.1f} ms off a core; the server's threads waited {:.0f} ms a second for a core: it waited for {}",
+      "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
+      "for a fight thread {:.1f} ms, its fight {:.1f} ms; of the server's steps within it, whoever waited, at most: a "
+      "turn of the loop {:.1f} ms, a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait for a fight thread "
+      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core; the server's threads waited {:.0f} ms a second for "
+      "a core: it waited for {}",
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
-      verdict.fightHere * 1000, most(server::Step::kTurn),
+      verdict.fightHere * 1000, most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
+      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), most(server::Step::kTurn),
       std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
       most(server::Step::kStandingFightWait), most(server::Step::kStandingFight), offCore, runQueueMsAS, waitedFor);
 }
@@ -756,6 +755,8 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
 
   const pid_t serverId = server.process().id();
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  // The raider's own waits, counted apart from the crowd's.
+  steps.mark("honest");
   const double cpuBefore = cpuSecondsOf(serverId);
   const double waitedForCoresBefore = runQueueSecondsOf(serverId);
   const double crowdCpuBefore = crowd.id() > 0 ? cpuSecondsOf(crowd.id()) : 0;
@@ -814,8 +815,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
         honest->awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
     took.push_back(searches.back() + settlements.back());
-    verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast(),
-                        warmUps > 0 || !verdicts.empty()});
+    verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast()});
     state.SetIterationTime(took.back());
     {
       const auto from = Clock::now();
@@ -924,6 +924,11 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
       (runQueueSecondsOf(serverId) - waitedForCoresBefore) / secondsSince(measured) * 1000;
   const bool counted = steps.report(state, secondsSince(measured));
   if (failure.empty() && !counted) failure = "the server counted no turn of its loop";
+  // Each honest raid is fought, so the raider's own figures tell nothing where its fights were not counted as its.
+  if (failure.empty() && steps.countOf(server::Step::kMarkedFight) < took.size()) {
+    failure = fmt::format("the server counted {} of the honest raider's {} fights as its own",
+                          steps.countOf(server::Step::kMarkedFight), took.size());
+  }
   if (failure.empty() && rogues > 0 && logs == 0) failure = "no rogue's log was answered meanwhile";
   if (failure.empty() && rogues > 0 && checksSent < kLeastPace * checksPaced) {
     failure = fmt::format(

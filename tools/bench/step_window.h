@@ -52,6 +52,11 @@ class StepWindow {
     return true;
   }
 
+  // Has the server count that account's own waits again, under the marked steps; after `begin`.
+  void mark(std::string_view account) {
+    if (mapped_ && *mapped_) server::markAccount(mapped_->table(), account);
+  }
+
   // What the server holds for others, and the allocator's bytes in use, as it counts them; absent where it keeps no
   // times here.
   server::HeldTally* held() { return mapped_ && *mapped_ ? &mapped_->table().held : nullptr; }
