@@ -300,6 +300,9 @@ BENCHMARK(BM_ServerListBesideDeafDownloads)->UseManualTime()->Iterations(5)->Uni
 
 constexpr int kOnlinePlayers = 1000;
 constexpr int kForeignProcesses = 10;  // Each uploads in the names of its share of the online players, all at once.
+// As many senders, each with an upload or two of a round, as fill the room of the services with uploads put off for
+// their owners' looks, beside which an owner's own upload still waits for its look alone.
+constexpr int kCrowdOfSenders = 600;
 constexpr auto kSettling = std::chrono::seconds(1);
 constexpr std::string_view kPlayersPassword = "secret";
 
@@ -503,10 +506,11 @@ void reportOwnerChecks(benchmark::State& state, const OwnerChecks& counted, int 
 // The same, as a failure tells it.
 std::string ownerChecksText(const OwnerChecks& counted, int refused) {
   const double each = refused > 0 ? static_cast<double>(refused) : 1;
-  return fmt::format("by the server's count its check took {:.1f} us a foreign upload and it read the owners' "
-                     "processes whole {:.2f} times an upload, {:.1f} us a look",
-                     counted.checkSeconds * 1e6 / each, static_cast<double>(counted.looks) / each,
-                     counted.looks > 0 ? counted.lookSeconds * 1e6 / static_cast<double>(counted.looks) : 0.0);
+  return fmt::format(
+      "by the server's count its check took {:.1f} us a foreign upload and it read the owners' "
+      "processes whole {:.2f} times an upload, {:.1f} us a look",
+      counted.checkSeconds * 1e6 / each, static_cast<double>(counted.looks) / each,
+      counted.looks > 0 ? counted.lookSeconds * 1e6 / static_cast<double>(counted.looks) : 0.0);
 }
 
 // What fails a measure of foreign uploads by the server's own count: a foreign upload refused for any reason but its
@@ -515,15 +519,16 @@ std::string ownerChecksText(const OwnerChecks& counted, int refused) {
 // that process whole where it holds no more than a client does, which the uploads in flight at once may share at
 // most, and a process of more is never read whole.
 std::optional<std::string> ownerCheckFault(const OwnerChecks& counted, int refused, bool isReadWhole,
-                                           std::size_t ownersDescriptors) {
+                                           std::size_t ownersDescriptors, int inFlight = kForeignProcesses) {
   if (counted.refused < static_cast<std::uint64_t>(refused)) {
     return fmt::format("only {} of the {} foreign uploads refused were refused by the check of their owners",
                        counted.refused, refused);
   }
-  if (isReadWhole && counted.looks * kForeignProcesses < static_cast<std::uint64_t>(refused)) {
-    return fmt::format("the server read the owners' processes whole {} times for {} foreign uploads, fewer than one "
-                       "for each {} in flight at once",
-                       counted.looks, refused, kForeignProcesses);
+  if (isReadWhole && counted.looks * static_cast<std::uint64_t>(inFlight) < static_cast<std::uint64_t>(refused)) {
+    return fmt::format(
+        "the server read the owners' processes whole {} times for {} foreign uploads, fewer than one "
+        "for each {} in flight at once",
+        counted.looks, refused, inFlight);
   }
   if (!isReadWhole && counted.looks > 0) {
     return fmt::format("the server read an owner's process of {} descriptors whole {} times, past a client's most",
@@ -642,17 +647,14 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   bench::StepWindow steps;
   std::vector<std::string> flags{"--most-connections", std::to_string(kOnlinePlayers + kOnlinePlayers / 10)};
   std::ranges::copy(steps.flags(), std::back_inserter(flags));
-  ServerProcess server(
-      flags,
-      [&](const std::filesystem::path& home) {
-        server::LocalServer made(server::ServerOptions::quick(home));
-        for (int index = 0; index < kOnlinePlayers; ++index) {
-          const std::string name = fmt::format("online{:04}", index);
-          players.push_back(
-              {name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
-        }
-        veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPlayersPassword), "Veteran");
-      });
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < kOnlinePlayers; ++index) {
+      const std::string name = fmt::format("online{:04}", index);
+      players.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+    }
+    veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPlayersPassword), "Veteran");
+  });
   const int gamePort = server.port();
   const int port = server::portOf(server.servicesUrl());
   const Settings shared = loadSettings();
@@ -928,14 +930,15 @@ void noteAtLeast(std::atomic<Number>& most, Number value) {
   }
 }
 
-// Ten processes of their own upload a photo in the names of the players of many owners' processes, a thousand uploads
-// a round, each owner holding one player in a process of a client's size: what the server spends on each, all its
-// threads together, to find that it is not its owner's, however many processes the uploads name. The first owners'
-// own uploads are made while they come, and timed.
+// Ten processes of their own, or a crowd of them, upload a photo in the names of the players of many owners' processes,
+// a thousand uploads a round, each owner holding one player in a process of a client's size: what the server spends on
+// each, all its threads together, to find that it is not its owner's, however many processes the uploads name. The
+// first owners' own uploads are made while they come, and timed.
 void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   const auto owners = static_cast<int>(state.range(0));
   const auto descriptors = static_cast<int>(state.range(1));
   const bool closesAnOlderFile = state.range(2) == kClosesAnOlderFile;
+  const auto senders = static_cast<int>(state.range(3));
   std::vector<OnlinePlayer> players;
   bench::StepWindow steps;
   std::vector<std::string> flags{"--most-connections", std::to_string(owners + owners / 2 + 64)};
@@ -992,7 +995,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     const OwnerChecks checkedBefore = ownerChecksOf(steps);
     const double before = processorSeconds(serverProcess);
     counts.isFlooding = true;
-    refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
+    refused += refusedFromOtherProcesses(port, forged, senders);
     counts.isFlooding = false;
     const double spent = processorSeconds(serverProcess) - before;
     checked += ownerChecksOf(steps) - checkedBefore;
@@ -1036,7 +1039,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
           : std::min(kOpenedBeforeEachUpload, static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors);
   reportOwnerChecks(state, checked, refused);
   const std::optional<std::string> checkFault =
-      ownerCheckFault(checked, refused, true, static_cast<std::size_t>(descriptors));
+      ownerCheckFault(checked, refused, true, static_cast<std::size_t>(descriptors), senders);
   if (refused < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
   } else if (checkFault) {
@@ -1071,11 +1074,14 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ForeignUploadsNamingManyOwners)
-    ->ArgNames({"owners", "descriptors", "closes_an_older_file"})
-    ->Args({100, kClientsDescriptors, 0})
-    ->Args({250, kClientsDescriptors, 0})
-    ->Args({100, kJustUnderTheMostReadWhole, 0})
-    ->Args({100, kClientsDescriptors, kClosesAnOlderFile})
+    ->ArgNames({"owners", "descriptors", "closes_an_older_file", "senders"})
+    ->Args({100, kClientsDescriptors, 0, kForeignProcesses})
+    ->Args({250, kClientsDescriptors, 0, kForeignProcesses})
+    ->Args({100, kJustUnderTheMostReadWhole, 0, kForeignProcesses})
+    ->Args({100, kClientsDescriptors, kClosesAnOlderFile, kForeignProcesses})
+    ->Args({100, kClientsDescriptors, 0, kCrowdOfSenders})
+    ->Args({100, kJustUnderTheMostReadWhole, 0, kCrowdOfSenders})
+    ->Args({100, kClientsDescriptors, kClosesAnOlderFile, kCrowdOfSenders})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
