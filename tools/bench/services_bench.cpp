@@ -357,7 +357,10 @@ void settle(pid_t server) {
 // its share one after the other, were refused as not the uploader's own. Only calls that are safe in the child of a
 // process with threads are made there.
 constexpr int kUploadersPipesFrom = 16384;
-int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests, int processes) {
+// Those that the server ended without an answer, as its room makes way for newcomers where a crowd fills it, are
+// counted apart where asked for.
+int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests, int processes,
+                              int* endedUnanswered = nullptr) {
   struct Uploader {
     pid_t id = -1;
     int answer = -1;  // The pipe's end from which its count is read.
@@ -368,7 +371,8 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
     if (::pipe(pipe.data()) != 0) break;
     const pid_t child = ::fork();
     if (child == 0) {
-      int refused = 0;
+      std::array<int, 2> counted{};  // Refused, and ended unanswered.
+      int& refused = counted[0];
       for (std::size_t index = static_cast<std::size_t>(process); index < requests.size();
            index += static_cast<std::size_t>(processes)) {
         const std::string& request = requests[index];
@@ -387,9 +391,10 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
           count = ::recv(socket, answer + got, sizeof answer - got, 0);
         }
         refused += got == sizeof answer && std::string_view(answer, sizeof answer) == "HTTP/1.1 403";
+        counted[1] += got == 0;
         ::close(socket);
       }
-      _exit(::write(pipe[1], &refused, sizeof refused) == sizeof refused ? 0 : 1);
+      _exit(::write(pipe[1], counted.data(), sizeof counted) == sizeof counted ? 0 : 1);
     }
     ::close(pipe[1]);
     // The uploaders are children of this process only to be started from here: their pipes are kept far above the
@@ -402,8 +407,11 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
   }
   int refused = 0;
   for (const Uploader& uploader : uploaders) {
-    int counted = 0;
-    if (uploader.id > 0 && ::read(uploader.answer, &counted, sizeof counted) == sizeof counted) refused += counted;
+    std::array<int, 2> counted{};
+    if (uploader.id > 0 && ::read(uploader.answer, counted.data(), sizeof counted) == sizeof counted) {
+      refused += counted[0];
+      if (endedUnanswered != nullptr) *endedUnanswered += counted[1];
+    }
     ::close(uploader.answer);
     if (uploader.id > 0) ::waitpid(uploader.id, nullptr, 0);
   }
@@ -984,7 +992,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   std::vector<std::string> unkeyed;
   for (const std::string& upload : forged)
     unkeyed.push_back(std::regex_replace(upload, std::regex("key=[0-9a-f]+"), "key=0"));
-  int refused = 0, turnedDown = 0, rounds = 0;
+  int refused = 0, ended = 0, turnedDown = 0, rounds = 0;
   double checks = 0, unchecked = 0, slowest = 0, uploadingSeconds = 0, spentUploading = 0;
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   OwnerChecks checked;
@@ -995,7 +1003,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     const OwnerChecks checkedBefore = ownerChecksOf(steps);
     const double before = processorSeconds(serverProcess);
     counts.isFlooding = true;
-    refused += refusedFromOtherProcesses(port, forged, senders);
+    refused += refusedFromOtherProcesses(port, forged, senders, &ended);
     counts.isFlooding = false;
     const double spent = processorSeconds(serverProcess) - before;
     checked += ownerChecksOf(steps) - checkedBefore;
@@ -1040,8 +1048,13 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   reportOwnerChecks(state, checked, refused);
   const std::optional<std::string> checkFault =
       ownerCheckFault(checked, refused, true, static_cast<std::size_t>(descriptors), senders);
-  if (refused < rounds * kUploadsPerRound) {
-    state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
+  state.counters["ended_unanswered"] = ended;
+  // Beside a crowd that fills the room, a foreign upload put off for its look may be ended unanswered to make way for
+  // a newcomer: it is not taken either. None is ended so beside the ten.
+  const int mayEnd = senders > kForeignProcesses ? ended : 0;
+  if (refused + mayEnd < rounds * kUploadsPerRound) {
+    state.SkipWithError(
+        fmt::format("only {} of the foreign uploads were refused, {} ended unanswered", refused, ended).c_str());
   } else if (checkFault) {
     state.SkipWithError(checkFault->c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
