@@ -68,6 +68,11 @@ enum class Step : std::uint8_t {
   // had of it.
   kSharedHash,
   kSharedFight,
+  // The checks of uploads against their owners' processes, each call of the check; the uploads that it refused, as
+  // answered; and of its work, the looks of an owner's process whole.
+  kUploadCheck,
+  kUploadNotOwners,
+  kUploadLookWhole,
   kCount
 };
 
@@ -104,7 +109,10 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "fought_carried_interim",
                                                   "fought_carried_check",
                                                   "shared_hash",
-                                                  "shared_fight"};
+                                                  "shared_fight",
+                                                  "upload_check",
+                                                  "upload_not_owners",
+                                                  "upload_look_whole"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
