@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <ranges>
+#include <set>
 #include <thread>
 #include <variant>
 
@@ -1301,7 +1302,9 @@ struct RaidersLife {
   // claimer is charged a whole minute for each claim refuted and so goes after every reporter, and the claims in what
   // the reports that the bounds let through left. The shared thread goes in turns between the hashes and the fights
   // that wait for it, so that each fight of the raiders' has a hash at most beside it.
-  double reportsItCould(const FightsAlone& alone) const { return fightable / std::max(alone.report + alone.hash, 1e-6); }
+  double reportsItCould(const FightsAlone& alone) const {
+    return fightable / std::max(alone.report + alone.hash, 1e-6);
+  }
   double claimsItCould(const FightsAlone& alone, double reportsLetThrough) const {
     return std::max(fightable - reportsLetThrough * (alone.report + alone.hash), 0.0) /
            std::max(alone.claim + alone.hash, 1e-6);
@@ -2083,10 +2086,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["settled_battles_weighed"] = weighed.settled;
   state.counters["raids_in_flight_at_kill"] = static_cast<double>(atKill.inFlight.size());
   // Of them the crowd's: the benchmark's own, whose fights it timed alone, were settled before the crowd came.
-  const auto crowdsInFlightAtKill = std::ranges::count_if(atKill.inFlight, [&](const bench::RaidLedger::InFlight& raid) {
-    return std::ranges::none_of(gaugeReporters, [&](const CrowdAccount& gauge) { return gauge.playerId == raid.attackerId; }) &&
-           std::ranges::none_of(gaugeClaimers, [&](const CrowdAccount& gauge) { return gauge.playerId == raid.attackerId; });
-  });
+  std::set<int> gauges;
+  for (const auto* own : {&gaugeReporters, &gaugeClaimers}) {
+    for (const CrowdAccount& gauge : *own) gauges.insert(gauge.playerId);
+  }
+  const auto crowdsInFlightAtKill = std::ranges::count_if(
+      atKill.inFlight, [&](const bench::RaidLedger::InFlight& raid) { return !gauges.contains(raid.attackerId); });
   state.counters["crowds_raids_in_flight_at_kill"] = static_cast<double>(crowdsInFlightAtKill);
   state.counters["report_fight_alone_ms"] = 1000 * fightsAlone.report;
   state.counters["claim_fight_alone_ms"] = 1000 * fightsAlone.claim;
@@ -2265,6 +2270,7 @@ BENCHMARK(BM_HonestEntryInAHostileCrowd)
     ->Args({0, 20, 1, 2, 32})
     ->Args({1, 20, 1, 2, 32})
     ->Args({1, 20, 200, 15, 32})
+    ->Args({1, 20, 1, 15, 32})
     ->Args({1, 20, 200, 2, 0})
     ->UseManualTime()
     ->Iterations(kTimedVisits)
