@@ -1376,7 +1376,10 @@ std::variant<double, std::string> registerAsNewcomer(int port, int visit) {
   RawClient newcomer(port);
   const auto made = newcomer.ask<RegisterReply>(
       RegisterRequest{fmt::format("newcomer{:03}", visit), std::string(kHonestPassword)}, start + kHonestWaits);
-  if (!made) return std::string("no registration answer");
+  if (!made) {
+    return fmt::format("no registration answer {}",
+                       CrowdClock::now() < start + kHonestWaits ? "before a close" : "in time");
+  }
   if (made->result != FLAG_ACC_CREATE_SUCC) return fmt::format("registration refused with {}", made->result);
   return std::chrono::duration<double>(CrowdClock::now() - start).count();
 }
