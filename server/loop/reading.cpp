@@ -83,7 +83,7 @@ bool GameLoop::endHoldingMost() {
   if (!most) return false;
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
         most->connection.held(), held_.now);
-  noteEndedAtBound(most->connection.held(), held_.now);
+  noteEndedAtBound(most->login.playerId, most->connection.held(), held_.now);
   // Where it held a frame of its own under way or a request kept aside, its account wins no long frame again for a
   // while: none but a log is long, and it has spent what its logs may. One ended for what was still to be sent to it,
   // such as others' chat that it had not read yet, spent nothing of its own, and its next login's logs are read as
