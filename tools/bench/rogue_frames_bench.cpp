@@ -1717,9 +1717,8 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   state.counters["battles_booked"] = static_cast<double>(battlesBooked);
   state.counters["troops"] = army.troops;
   std::string failure;
-  if (settled == 0 || replays.empty()) {
-    failure = "no rogue's battle was settled by its report";
-  } else if (awaitedAtEnd > 0) {
+  // First whether the run was of the crowd measured: each report answered, and as many sent as the allowance lets.
+  if (awaitedAtEnd > 0) {
     failure = fmt::format("{} of the {} reports sent were still unanswered {:.0f} s after the run's end", awaitedAtEnd,
                           reportsSent, state.counters["answers_awaited_after_the_end_s"].value);
   } else if (reportsSent < reportsFloor) {
@@ -1727,6 +1726,8 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
         "the rogues sent {} reports, where their allowance let {} be read and fought in the run ({} ended before "
         "their answer, {} of the rogues' connections ended at the bound)",
         reportsSent, reportsAllowed, endedBeforeAnswer, allRoguesEndedAtBound);
+  } else if (settled == 0 || replays.empty()) {
+    failure = "no rogue's battle was settled by its report";
   } else if (reportsRead < reportsSent - endedBeforeAnswer) {
     failure = fmt::format("of the {} reports sent, {} were read ({} ended before their answer)", reportsSent,
                           reportsRead, endedBeforeAnswer);
