@@ -1697,11 +1697,9 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
     }
   }
   // What the allowance let each rogue have read in the run, the longest reports each taking their whole cost of it.
+  const std::size_t longestCost = costOfReport(LongestInterimReports(longestLogOfRogues(army), loadSettings()));
   const int reportsAllowed =
-      kind == StoreReports::kLongest
-          ? kStoreRogues *
-                reportsAllowedIn(reporting, costOfReport(LongestInterimReports(longestLogOfRogues(army), loadSettings())))
-          : 0;
+      kind == StoreReports::kLongest ? kStoreRogues * reportsAllowedIn(reporting, longestCost) : 0;
   const auto reportsFloor = static_cast<int>(kLeastOfAllowed * reportsAllowed);
   if (kind == StoreReports::kLongest) {
     state.counters["reports_allowed"] = reportsAllowed;
