@@ -7,6 +7,7 @@
 // account, enter once and go.
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -1082,6 +1083,8 @@ struct StoreCrowdCounts {
   std::array<std::atomic<int>, kPlayerIds> endedBeforeTheirAnswerBy{};
   // Set by the measure at the end of its run: the rogues send no more reports, and read the answers still to come.
   std::atomic<bool> isOver = false;
+  // The crowd's processes past the first, which the measure made, so that their cores are counted with its.
+  std::array<std::atomic<pid_t>, 8> processes{};
   // By player: battles whose report was read and which were settled since, as raider and as defender; and the one
   // reported and not yet settled, on each defender.
   std::array<std::atomic<int>, kPlayerIds> settledBy{};
@@ -1158,10 +1161,10 @@ class ReportPace {
 // Rogues one after another: each, once its allowance has room for another report, searches, which settles its last
 // battle by its last report, and reports the battle found, signed rightly, and then asks its role, whose answer tells
 // that the report was read. Each reads all that comes to it, as the world's chat does beside them, and beats as a
-// client does, so that the server ends none of them for want of either while it waits for room. Run in a process of
-// its own.
+// client does, so that the server ends none of them for want of either while it waits for room. The rogues from
+// `first` to before `last`, in a process of their own.
 void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const std::vector<int>& rogueIds,
-                     StoreCrowdCounts& counts) {
+                     StoreCrowdCounts& counts, std::size_t first, std::size_t last) {
   const auto start = Clock::now();
   const Settings keys = loadSettings();
   const LongestInterimReports longest(longestLogOfRogues(army), keys);
@@ -1212,7 +1215,7 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
   };
   for (;;) {
     auto soonest = Clock::now() + std::chrono::milliseconds(100);
-    for (std::size_t index = 0; index < clients.size(); ++index) {
+    for (std::size_t index = first; index < last; ++index) {
       std::optional<RawClient>& rogue = clients[index];
       ReportPace& pace = paces[index];
       // A report awaits the answer of the request after it, which comes once the server has read it, and fought it.
@@ -1257,7 +1260,7 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
       // what they are sent only in their own turns: one process reading the world's chat for all of them, packet by
       // packet, takes a core under the sanitizers and falls behind, so the server would end them at its bound anyway.
       const std::optional<Search> search = searched(*rogue, [&] {
-        for (std::size_t other = 0; other < clients.size(); ++other) {
+        for (std::size_t other = first; other < last; ++other) {
           if (other != index) beatIfDue(other);
         }
       });
@@ -1287,6 +1290,29 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
     }
     std::this_thread::sleep_until(soonest);
   }
+}
+
+// The rogues in so many processes, each of its own share of them: while one rogue's search waits for the fight of its
+// last report, the others of its process read nothing, and one process reading the world's chat for all of them falls
+// behind under the sanitizers, so that the server would hold their chat unsent until it ended them at its bound. The
+// others are ended with the first, whose process the measure kills.
+constexpr std::size_t kRogueProcesses = 5;
+static_assert(kRogueProcesses <= std::tuple_size_v<decltype(StoreCrowdCounts::processes)>);
+
+void reportingRoguesApart(int port, const RogueArmy& army, StoreReports kind, const std::vector<int>& rogueIds,
+                          StoreCrowdCounts& counts) {
+  const std::size_t each = (rogueIds.size() + kRogueProcesses - 1) / kRogueProcesses;
+  const pid_t crowd = getpid();
+  for (std::size_t group = 1; group < kRogueProcesses; ++group) {
+    const pid_t made = fork();
+    if (made != 0) {
+      counts.processes[group] = made;
+      continue;
+    }
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != crowd) _exit(1);
+    reportingRogues(port, army, kind, rogueIds, counts, group * each, std::min(rogueIds.size(), (group + 1) * each));
+  }
+  reportingRogues(port, army, kind, rogueIds, counts, 0, std::min(rogueIds.size(), each));
 }
 
 // Beside them, in a process of its own, 100 players in the game who each say 400 bytes in the world chat ten times a
@@ -1498,9 +1524,17 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const int port = server.port();
   ForkedCrowd<StoreCrowdCounts> reporters(
-      true, [&](StoreCrowdCounts& counts) { reportingRogues(port, army, kind, rogueIds, counts); });
+      true, [&](StoreCrowdCounts& counts) { reportingRoguesApart(port, army, kind, rogueIds, counts); });
   ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) { chattingCrowd(port, counts); });
-  const double crowdCpuBefore = cpuSecondsOf(reporters.id());
+  // Of all the rogues' processes: those past the first count from their making, a moment after it.
+  const auto crowdCpu = [&reporters] {
+    double seconds = cpuSecondsOf(reporters.id());
+    for (const std::atomic<pid_t>& process : reporters.counts().processes) {
+      if (process > 0) seconds += cpuSecondsOf(process);
+    }
+    return seconds;
+  };
+  const double crowdCpuBefore = crowdCpu();
   const double serverCpuBefore = cpuSecondsOf(server.process().id());
   double seconds = 0;
   std::uintmax_t most = before;
@@ -1522,7 +1556,7 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
     state.counters[fmt::format("grown_MiB_at_minute_{:02}", minute + 1)] =
         static_cast<double>(eachMinute[minute] - before) / (1024 * 1024);
   }
-  state.counters["reporters_cores"] = (cpuSecondsOf(reporters.id()) - crowdCpuBefore) / seconds;
+  state.counters["reporters_cores"] = (crowdCpu() - crowdCpuBefore) / seconds;
   state.counters["server_cores"] = (cpuSecondsOf(server.process().id()) - serverCpuBefore) / seconds;
   // The rogues send nothing more and read the answers to what they sent: a report still unanswered after the longest
   // wait was lost, or never read, and counts against the run.
