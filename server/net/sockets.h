@@ -102,7 +102,7 @@ class Connection {
   HeldBytes* tally_ = nullptr;
   std::size_t counted_ = 0;  // In the tally.
   FrameSplitter splitter_;
-  std::vector<std::uint8_t> unsent_;
+  PageBuffer unsent_;
   std::size_t aside_ = 0;
   ClientSocket::Traffic traffic_;
   bool isEnding_ = false;
