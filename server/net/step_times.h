@@ -151,6 +151,10 @@ struct HeldTally {
   // What the work of the fights that wait for a thread or are being fought holds, now and at its most.
   std::atomic<std::uint64_t> waitingFights = 0;
   std::atomic<std::uint64_t> mostWaitingFights = 0;
+  // The connections ended at the bound, by the player whose connection it was, so that a measure tells whose went;
+  // players of greater ids, and connections not yet logged in, are not counted by player.
+  static constexpr std::size_t kPlayersCounted = 512;
+  std::atomic<std::uint32_t> endedAtBoundOf[kPlayersCounted] = {};
 };
 
 // Laid out the same in every process that maps it; atomics of these widths take no lock, so they may be shared.
@@ -182,8 +186,9 @@ void addRequest(std::uint16_t id, std::chrono::steady_clock::duration took);
 void noteHeld(std::size_t frames, std::size_t scratch);
 // What the fights that wait hold now.
 void noteWaitingForFights(std::size_t bytes);
-// A connection that held so much, of so much that all held, ended at the bound.
-void noteEndedAtBound(std::size_t itsOwn, std::size_t all);
+// A connection of the player that held so much, of so much that all held, ended at the bound; 0 where it had not
+// logged in.
+void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all);
 // Reads the allocator's count of the bytes handed out. It costs a walk of the allocator's free lists, so not often.
 void noteAllocated();
 // Where the allocator tells of each block as it hands it out and takes it back, as the sanitizers' does, the most
