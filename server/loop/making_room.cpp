@@ -146,7 +146,8 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
     ++madeWay_.forItsOwnSource;
     return Room::kMade;
   }
-  const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer);
+  const auto now = std::chrono::steady_clock::now();
+  const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer, now);
   if (!yielder.isOwn) {
     Client* yielding = wayMakerFrom(yielder.address, true, takenBefore);
     if (yielding && yielding->isInGame()) {
@@ -157,6 +158,7 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
       }
     }
     if (yielding) {
+      places_.madeWay(yielding->source, now);
       endConnection(*yielding);
       ++madeWay_.forOtherSources;
       return Room::kMade;
