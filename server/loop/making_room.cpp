@@ -158,7 +158,7 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
       }
     }
     if (yielding) {
-      places_.madeWay(yielding->source, now);
+      places_.madeWay(yielding->source, yielder.swap, now);
       endConnection(*yielding);
       ++madeWay_.forOtherSources;
       return Room::kMade;

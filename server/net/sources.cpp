@@ -127,27 +127,27 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
                          maySwap && !isResting(madeWay_.networks, newcomer.network, now))) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, true).most) {
-        return {address->first, false};
+        return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone};
       }
     }
     if (own == networks_.end()) continue;
     if (const auto* address = yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
                                            maySwap && !isResting(madeWay_.addresses, newcomer.address, now))) {
-      return {address->first, false};
+      return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone};
     }
   }
   return {newcomer.address, true};
 }
 
-void SharedPlaces::madeWay(const Source& source, Clock::time_point now) {
+void SharedPlaces::madeWay(const Source& source, Swap swap, Clock::time_point now) {
   if (now - madeWay_.forgottenAt >= kRestAfterMakingWay) {
     for (auto* made : {&madeWay_.networks, &madeWay_.addresses}) {
       std::erase_if(*made, [&](const auto& each) { return now - each.second >= kRestAfterMakingWay; });
     }
     madeWay_.forgottenAt = now;
   }
-  madeWay_.networks[source.network] = now;
   madeWay_.addresses[source.address] = now;
+  if (swap == Swap::kOfNetwork) madeWay_.networks[source.network] = now;
 }
 
 bool SharedPlaces::isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,

@@ -35,8 +35,8 @@ Source sourceOf(const SocketEnd& end);
 // addresses of the newcomer's own network. A source holds more than its share where it holds two more than the
 // newcomer's, or one more where the newcomer's holds no more than any other: so a client of one address, or of every
 // address of a network, or of as many networks as there are places, keeps no one of another out, and the places go
-// round evenly between sources however many each of them asks for. A source that has made way for another may take a
-// place back from one that holds only one more than it no sooner than `kRestAfterMakingWay` later, so two sources
+// round evenly between sources however many each of them asks for. A source that has made way for another so may take
+// a place back from one that holds only one more than it no sooner than `kRestAfterMakingWay` later, so two sources
 // never take one place from each other over and over; of the sources that hold most, the one whose last place was
 // taken longest ago makes way, so that a crowd's member that comes back is not the one that the next newcomer meets.
 class SharedPlaces {
@@ -55,13 +55,19 @@ class SharedPlaces {
 
   // Whose place a newcomer from `newcomer` takes: the address of the source that holds more than its share, or the
   // newcomer's own, where none does and a place can only come from its own source.
+  // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
+  // own network that is.
+  enum class Swap { kNone, kOfNetwork, kOfAddress };
   struct Yielder {
     Address address{};
     bool isOwn = true;
+    Swap swap = Swap::kNone;
   };
   Yielder yielderTo(const Source& newcomer, Clock::time_point now) const;
-  // A connection of the source has been ended to make way for a newcomer of another.
-  void madeWay(const Source& source, Clock::time_point now);
+  // A connection of the source has been ended to make way for a newcomer: its address rests, and where the place went
+  // by a swap of networks, its network too. A network is not rested for one of its addresses, nor for a place that it
+  // held two more of: a home whose player made way so may still take a place from a network of one more.
+  void madeWay(const Source& source, Swap swap, Clock::time_point now);
 
   int heldByNetwork(const Address& network) const;
   // Whether any connection of the source's network is in the game: a home or an office that players play from.

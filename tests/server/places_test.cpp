@@ -55,7 +55,8 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
     std::vector<std::pair<const char*, int>> held;
     const char* newcomer;
     const char* yields;  // Empty where the newcomer's own source alone may make way.
-    const char* madeWay = nullptr;  // A source that made way a moment before the newcomer came.
+    const char* madeWay = nullptr;  // A source that made way a moment before the newcomer came, for one of one more.
+    SharedPlaces::Swap by = SharedPlaces::Swap::kOfNetwork;
   } kCases[] = {
       {{{"127.0.0.2", 10}}, "127.0.0.1", "127.0.0.2"},
       {{{"127.0.0.2", 10}}, "127.0.0.2", ""},
@@ -71,14 +72,17 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
       {{{"127.0.1.1", 1}, {"127.0.2.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.1.1"},
       {{{"127.0.2.1", 2}, {"127.0.1.1", 2}, {"127.0.0.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.2.1"},
       {{{"127.0.2.1", 1}, {"127.0.1.1", 2}, {"127.0.2.1", 1}, {"127.0.3.1", 2}}, "127.0.0.1", "127.0.1.1"},
-      // A network that made way lately takes none from one that holds only one more, but still from one of two more.
+      // A network that made way lately takes none from one that holds only one more, but still from one of two more;
+      // an address that did so rests alone, not its network.
       {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "", "127.0.0.7"},
       {{{"127.0.1.1", 2}, {"127.0.2.1", 2}}, "127.0.0.1", "127.0.1.1", "127.0.0.7"},
       {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.1.1", "127.0.3.1"},
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.1.1", "127.0.0.7", SharedPlaces::Swap::kOfAddress},
       // Its network holds most: its addresses share it, likewise.
       {{{"127.0.0.5", 6}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
       {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
-      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "", "127.0.0.1"},
+      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "", "127.0.0.1",
+       SharedPlaces::Swap::kOfAddress},
       {{{"127.0.0.5", 3}, {"127.0.0.6", 1}, {"127.0.0.1", 2}, {"127.0.1.1", 6}}, "127.0.0.1", ""},
       // A network of many addresses, each holding one: a newcomer of it takes one from the first.
       {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::4", 1}}, "2001:db8::3", "2001:db8::1"},
@@ -86,12 +90,12 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
       {{{"2001:db8::1", 8}, {"2001:db8::2", 9}}, "2001:db8:0:1::1", "2001:db8::2"},
   };
   const auto now = SharedPlaces::Clock::now();
-  for (const auto& [held, newcomer, yields, madeWay] : kCases) {
+  for (const auto& [held, newcomer, yields, madeWay, by] : kCases) {
     SharedPlaces places;
     for (const auto& [address, count] : held) {
       for (int place = 0; place < count; ++place) places.take(at(address));
     }
-    if (madeWay) places.madeWay(at(madeWay), now - std::chrono::seconds(1));
+    if (madeWay) places.madeWay(at(madeWay), by, now - std::chrono::seconds(1));
     const SharedPlaces::Yielder yielder = places.yielderTo(at(newcomer), now);
     EXPECT_EQ(yielder.isOwn, *yields == 0) << newcomer << " beside " << held.size();
     EXPECT_EQ(Source{yielder.address}.addressName(), *yields == 0 ? newcomer : yields) << newcomer;
@@ -100,7 +104,7 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   SharedPlaces rested;
   rested.take(at("127.0.1.1"));
   rested.take(at("127.0.2.1"));
-  rested.madeWay(at("127.0.0.7"), now);
+  rested.madeWay(at("127.0.0.7"), SharedPlaces::Swap::kOfNetwork, now);
   EXPECT_TRUE(rested.yielderTo(at("127.0.0.1"), now + SharedPlaces::kRestAfterMakingWay / 2).isOwn);
   EXPECT_FALSE(rested.yielderTo(at("127.0.0.1"), now + SharedPlaces::kRestAfterMakingWay).isOwn);
 
