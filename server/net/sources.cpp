@@ -64,7 +64,7 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
 // made way lately may not, as the two would take the place from each other over and over.
 template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
-                                                    int newcomersHold, bool maySwap) {
+                                                   int newcomersHold, bool maySwap) {
   const auto [most, least] = mostAmong(sources, &newcomer);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
@@ -122,9 +122,8 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
   // First one that holds two more, among networks and then among the addresses of the newcomer's own; only then one
   // that holds one more, likewise.
   for (const bool maySwap : {false, true}) {
-    if (const auto* network =
-            yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
-                         maySwap && !isResting(madeWay_.networks, newcomer.network, now))) {
+    if (const auto* network = yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
+                                           maySwap && !isResting(madeWay_.networks, newcomer.network, now))) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, true).most) {
         return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone};

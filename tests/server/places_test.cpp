@@ -54,7 +54,7 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   const struct {
     std::vector<std::pair<const char*, int>> held;
     const char* newcomer;
-    const char* yields;  // Empty where the newcomer's own source alone may make way.
+    const char* yields;             // Empty where the newcomer's own source alone may make way.
     const char* madeWay = nullptr;  // A source that made way a moment before the newcomer came, for one of one more.
     SharedPlaces::Swap by = SharedPlaces::Swap::kOfNetwork;
   } kCases[] = {
@@ -81,7 +81,10 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
       // Its network holds most: its addresses share it, likewise.
       {{{"127.0.0.5", 6}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
       {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
-      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "", "127.0.0.1",
+      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}},
+       "127.0.0.1",
+       "",
+       "127.0.0.1",
        SharedPlaces::Swap::kOfAddress},
       {{{"127.0.0.5", 3}, {"127.0.0.6", 1}, {"127.0.0.1", 2}, {"127.0.1.1", 6}}, "127.0.0.1", ""},
       // A network of many addresses, each holding one: a newcomer of it takes one from the first.

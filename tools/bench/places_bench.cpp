@@ -89,9 +89,9 @@ struct HonestConnections {
 };
 
 // From 127.0.0.1: a login and an entry, as the client makes them, and then, where asked, a registration on a connection
-// of its own, from `registersFrom`, of the account named so with the visit's number. Where `kept` is given, the last visit's connections
-// in it are closed as the new ones are made, and the new ones are kept there in turn.
-// Else the step that failed, and how.
+// of its own, from `registersFrom`, of the account named so with the visit's number. Where `kept` is given, the last
+// visit's connections in it are closed as the new ones are made, and the new ones are kept there in turn. Else the step
+// that failed, and how.
 std::variant<HonestTimes, std::string> honestVisit(int port, std::string_view accountsNamed, int visit,
                                                    bool registers = true, HonestConnections* kept = nullptr,
                                                    std::uint32_t registersFrom = server::kLoopbackHost) {
