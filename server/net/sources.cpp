@@ -58,17 +58,19 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
 }
 
 // Of the sources other than the newcomer's, the one that makes way for it: the one that holds most, where that holds at
-// least two more than the newcomer's, or one more where the newcomer's holds no more than any other and may take from
-// one so. Taking from one that holds one more only swaps who holds the place, and is left to a newcomer that holds
-// least, which is a source that is new to the server, or one that the others have left behind; and a source that has
-// made way lately may not, as the two would take the place from each other over and over.
+// least two more than the newcomer's, or one more where the newcomer's holds no more than any other (less than any
+// other, where `belowAll`) and may take from one so. Taking from one that holds one more only swaps who holds the
+// place, and is left to a newcomer that holds least, which is a source that is new to the server, or one that the
+// others have left behind; and a source that has made way lately may not, as the two would take the place from each
+// other over and over.
 template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
-                                                   int newcomersHold, bool maySwap) {
+                                                   int newcomersHold, bool maySwap, bool belowAll = false) {
   const auto [most, least] = mostAmong(sources, &newcomer);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
-  return maySwap && most->second.held == newcomersHold + 1 && newcomersHold <= least ? most : nullptr;
+  const bool holdsLeast = belowAll ? newcomersHold < least : newcomersHold <= least;
+  return maySwap && most->second.held == newcomersHold + 1 && holdsLeast ? most : nullptr;
 }
 
 }  // namespace
@@ -130,8 +132,11 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
       }
     }
     if (own == networks_.end()) continue;
+    // Within a network, only an address that holds less than every other: a player's beside a crowd whose addresses
+    // all hold as many, or one of the crowd's that holds none, and not one of the crowd's that holds as many as its
+    // neighbours that hold least, which would end one of them for each of its comebacks.
     if (const auto* address = yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
-                                           maySwap && !isResting(madeWay_.addresses, newcomer.address, now))) {
+                                           maySwap && !isResting(madeWay_.addresses, newcomer.address, now), true)) {
       return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone};
     }
   }

@@ -87,6 +87,8 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
        "127.0.0.1",
        SharedPlaces::Swap::kOfAddress},
       {{{"127.0.0.5", 3}, {"127.0.0.6", 1}, {"127.0.0.1", 2}, {"127.0.1.1", 6}}, "127.0.0.1", ""},
+      // Within a network, only an address that holds less than every other takes from one of one more.
+      {{{"127.0.0.5", 3}, {"127.0.0.6", 2}, {"127.0.0.1", 2}, {"127.0.1.1", 7}}, "127.0.0.6", ""},
       // A network of many addresses, each holding one: a newcomer of it takes one from the first.
       {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::4", 1}}, "2001:db8::3", "2001:db8::1"},
       {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::3", 1}}, "2001:db8::3", ""},
