@@ -151,7 +151,9 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   if (!yielder.isOwn) {
     Client* yielding = wayMakerFrom(yielder.address, true, takenBefore);
     if (yielding && yielding->isInGame()) {
-      if (Client* empty = emptyOfMost(takenBefore)) {
+      // Where the place goes by a swap of one more, only the source that holds more makes way: an empty connection of
+      // another, a player's own just made among them, holds no more than its share.
+      if (Client* empty = yielder.swap == SharedPlaces::Swap::kNone ? emptyOfMost(takenBefore) : nullptr) {
         yielding = empty;
       } else if (mayTakeOnCredit) {
         return Room::kOnCredit;
