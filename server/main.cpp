@@ -28,6 +28,7 @@ volatile std::sig_atomic_t isAskedToStop = 0;
 
 int run(int argc, char** argv) {
   shapeTheAllocator();
+  countEveryAllocation();
   ServerOptions options{.port = kGamePort, .httpPort = kHttpPort};
   std::string preset = "starter";
   std::string settingsFile;

@@ -208,7 +208,7 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
     readLogs_[token] = read;
     readLogBytes_ += read;
   }
-  refights_.post(token, std::move(work), client.login.account, weighs);
+  refights_.post(token, std::move(work), client.login.account, weighs, client.source);
 }
 
 void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {

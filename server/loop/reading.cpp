@@ -2,6 +2,8 @@
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -58,21 +60,27 @@ void GameLoop::boundWhatIsHeld(bool isBeforeAnswers) {
   noteHeld();
 }
 
-// Each lets go once, and holds nothing after it. Those that hold most of what their peers sent go first, a fight kept
-// aside among it, and then those that hold most of anything: a crowd's long frames and claims kept aside fill the
-// frames' bound, and would else end a player who holds more of what is still to be sent to it, such as a chat that it
-// has not read yet. Every connection that has read keeps the room of a read or more, which is what the frames' bound
-// holds once the long frames are gone: of those that hold nothing of their peers' beside it, the connections of a
-// source past its share of the places go first, as a crowd's would, so that a hash or a fight taking its room does
-// not end a player's connection, idle between its login and its next request, for a crowd's that holds as much.
+// Each lets go once, and holds nothing after it. What each holds counts whole, what its peer sent and what is still to
+// be sent to it alike, less only the room that an idle connection keeps for its next read. The connections of a
+// source past its share of the places that hold anything beyond that room go first, the most first, as a crowd's
+// would: a crowd whose members are ended and come back each holds little, and would else leave a player's claim kept
+// aside the most of all. Then those with more of their own under way than a read takes, a long frame or a request
+// kept aside, the most first: a crowd's long frames and claims would else end a player who holds more of what is still
+// to be sent to it, such as the world chat that it has not read yet. Then the rest, the most first: a frame that a read
+// takes whole is caught under way only as it comes, and a raider in the middle of its short check is not ended for a
+// crowd that does not read and holds far more of others' lines. Of those that hold only the room, those of a source
+// past its share go first too, so that a hash or a fight taking its room does not end a player's connection, idle
+// between its login and its next request, for a crowd's that holds as much.
 bool GameLoop::endHoldingMost() {
   const auto order = [this](const Client& client) {
     const Connection& connection = client.connection;
-    return std::tuple(connection.holdsOfPeers() ? connection.heldOfPeers() : 0,
-                      !places_.isWithinItsShare(client.source, mostConnections_), connection.held());
+    const std::size_t holds = connection.holdsOfPeers() ? connection.held() : connection.heldForPeer();
+    const bool isPastItsShare = !places_.isWithinItsShare(client.source, mostConnections_);
+    return std::tuple(isPastItsShare && holds > 0, connection.underWay() > Connection::kReadPiece, holds,
+                      isPastItsShare, connection.held());
   };
   Client* most = nullptr;
-  std::tuple<std::size_t, bool, std::size_t> mostOrder{};
+  std::tuple<bool, bool, std::size_t, bool, std::size_t> mostOrder{};
   for (Client& client : clients_) {
     if (client.connection.held() == 0) continue;
     if (const auto ordered = order(client); !most || ordered > mostOrder) {
@@ -84,11 +92,11 @@ bool GameLoop::endHoldingMost() {
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
         most->connection.held(), held_.now);
   noteEndedAtBound(most->connection.held(), held_.now);
-  // Where it held a frame of its own under way or a request kept aside, its account wins no long frame again for a
-  // while: none but a log is long, and it has spent what its logs may. One ended for what was still to be sent to it,
-  // such as others' chat that it had not read yet, spent nothing of its own, and its next login's logs are read as
-  // they would have been.
-  if (most->isLoggedIn() && most->connection.holdsOfPeers()) {
+  // Where it held more of its own under way than a read takes, a long frame or a request kept aside, its account wins
+  // no long frame again for a while: none but a log is long, and it has spent what its logs may. One ended for what
+  // was still to be sent to it, such as others' chat that it had not read yet, or with a short frame of its own caught
+  // as it came, spent nothing of what its logs may, and its next login's logs are read as they would have been.
+  if (most->isLoggedIn() && most->connection.underWay() > Connection::kReadPiece) {
     checkBytes_.spendAll(most->login.account, netClock_());
     interimBytes_.spendAll(most->login.account, netClock_());
   }
@@ -164,9 +172,21 @@ void GameLoop::readAll() {
     ready.push_back({client, cost, keeps});
   }
   const bool keepingUpFirst = !othersWait || readingShare_.keepingUpGoesFirst(start);
+  // Past the share, one that keeps up still goes before the backlogs where its account was read longer ago than that
+  // of each of them: the share keeps a crowd that keeps up from taking the backlogs' half, and a crowd that kept up and
+  // then sent backlogs would else keep a player who keeps up, and asks seldom, behind backlogs each read since, for as
+  // long as the share takes to turn back. A crowd that keeps up gains no more so than a round of the reading in turn.
+  std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
+  for (const auto& [client, cost, keeps] : ready) {
+    if (!client->isLoggedIn() || keeps || hasCostTheWholeWindow(cost)) continue;
+    const auto readAt = lastReads_.of(client->login.account);
+    backlogsReadSince = backlogsReadSince ? std::min(*backlogsReadSince, readAt) : readAt;
+  }
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
+    // Read longer ago than each backlog.
+    const bool isBefore = keeps && backlogsReadSince && lastReads_.of(client->login.account) < *backlogsReadSince;
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
@@ -175,7 +195,7 @@ void GameLoop::readAll() {
     const bool isLoginsFirst = isEntering && std::get<LoggedIn>(client->phase).requestsRead < kKeptUpBurst;
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
     const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
-                        : keeps && (keepingUpFirst || isLoginsFirst)             ? kKeepingUp
+                        : keeps && (keepingUpFirst || isLoginsFirst || isBefore) ? kKeepingUp
                         : isLongPassedOver                                       ? kLongPassedOver
                         : keeps                                                  ? kKeepingUpPastItsShare
                         : hasCostTheWholeWindow(cost)                            ? kRefuted
@@ -197,8 +217,22 @@ void GameLoop::readAll() {
     byOrder.push_back({{isPastItsShare, place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
+  // Among those that keep up, the networks take turns: each one's first in the order above, then each one's second,
+  // and so on, the order above holding among those of one turn. So a crowd of one network whose short claims, each read
+  // on the loop, come all at once keeps a player of another network waiting for one of them at most, not for all of
+  // them, however long ago each of the crowd's accounts was read; within one network the order is as it was.
+  std::map<std::pair<Place, Address>, std::size_t> ofNetwork;
+  std::vector<std::tuple<bool, Place, std::size_t>> turns;
+  for (const auto& [order, client] : byOrder) {
+    const Place place = std::get<Place>(order);
+    const bool takesTurns = place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
+    turns.emplace_back(std::get<0>(order), place, takesTurns ? ofNetwork[{place, client->source.network}]++ : 0);
+  }
+  std::vector<std::size_t> inTurns(byOrder.size());
+  std::iota(inTurns.begin(), inTurns.end(), std::size_t{0});
+  std::ranges::stable_sort(inTurns, {}, [&](std::size_t index) { return turns[index]; });
   std::vector<Client*> speaking;
-  for (const auto& [order, client] : byOrder) speaking.push_back(client);
+  for (const std::size_t index : inTurns) speaking.push_back(byOrder[index].second);
   // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
   // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
   // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
@@ -213,7 +247,8 @@ void GameLoop::readAll() {
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
        ++round) {
     std::vector<Client*> more;
-    for (std::size_t index = 0; index < speaking.size(); ++index) {
+    for (std::size_t index = 0, next = 0; index < speaking.size(); index = next) {
+      next = index + 1;
       Client& client = *speaking[index];
       // One that its last request set waiting for its hashes or its fight is read again once they are back, and has
       // not been passed over meanwhile.
@@ -239,7 +274,11 @@ void GameLoop::readAll() {
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
       if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
-      if (wasLoggedIn) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
+      // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
+      // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
+      // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
+      // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
+      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
         if (places_.isWithinItsShare(client.source, mostConnections_)) {
@@ -248,9 +287,17 @@ void GameLoop::readAll() {
       }
       if (hasRead) {
         ++taken;
+        // What its client sent straight behind it, such as a battle's log behind its result, is read with it while the
+        // connection keeps up, within the turn's share as any request: else a round of everyone else's would come
+        // between them, and where that round filled the turn's reading, the rest of a player's few requests would wait
+        // a whole turn more, however early its place.
+        if (keeps && client.readSinceCaughtUp < kKeptUpBurst && client.connection.waiting(1) > 0) {
+          next = index;
+          continue;
+        }
         more.push_back(&client);
       } else if (isShortOfRoom_) {
-        for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
+        for (std::size_t rest = index; rest < speaking.size(); ++rest) markReady(*speaking[rest]);
         for (Client* spoke : more) markReady(*spoke);
         for (Client* waiting : later) markReady(*waiting);
         hasBacklog_ = true;

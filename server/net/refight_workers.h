@@ -66,6 +66,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight},
             1, sharing) {
     rankFirstWorkApart();
+    rankBeforeSources();
   }
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
@@ -75,9 +76,13 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // for refuted claims nor a crowd of accounts that nobody has vouched for, each sending the longest logs, hold every
   // thread, however many they are, and an honest raider's fight, its first one too, waits for a thread only behind
   // fights such as its own. What the fight weighs (`workOf`) tells whether the account's upheld claims vouch for it.
-  void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0) {
+  // Among fights of one rank, the sources take turns before the accounts do: a crowd of accounts from one address or
+  // one network, however new or well vouched for each, keeps a player of another source waiting for one of its fights
+  // at most, whatever that player's own fights, such as those of its interim reports, have cost.
+  void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0,
+            const Source& source = {}) {
     const bool isShort = work.carried.empty();
-    WorkThreads::post(key, std::move(work), false, account, isShort, {}, 0, weighs);
+    WorkThreads::post(key, std::move(work), false, account, isShort, source, 0, weighs);
   }
 
   // A claim that its fight upheld, whose fight weighed so much: the account's fights of up to twice that go before

@@ -90,7 +90,7 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     const std::string whose = work.account.empty() ? "address " + source.addressName()
                               : work.isOwners      ? "owner of " + work.account
                                                    : "account " + work.account;
-    const std::uint32_t rank = keptRankOf(work, standing);
+    const std::uint64_t rank = keptRankOf(work, standing, arrivals_++);
     WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source, rank);
   }
 
@@ -101,29 +101,38 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
   // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
-  // then by how long ago the account last logged in, the longest ago first. So a player of one address in a network
-  // that a crowd of another fills goes before the crowd's and ranks as the home it is, a crowd of one-place addresses
-  // ranks by its network's places as a whole, never as so many homes, and among homes alike, a crowd of accounts that
-  // log in again and again, each from a network of its own, waits behind a player who comes back after a while or
-  // logs in on another device, however many networks it spans and after a start too, as the store keeps when each
-  // device last logged in. A check that names no login of its account, a newcomer's registration among them, ranks as
-  // one whose account logged in a minute ago.
-  static std::uint32_t keptRankOf(const SecretWork& work, const SourceStanding& standing) {
+  // then by how long ago the account last logged in, the longest ago first, up to two minutes, and of those away two
+  // minutes or longer, the one that came first. So a player of one address in a network that a crowd of another fills
+  // goes before the crowd's and ranks as the home it is, a crowd of one-place addresses ranks by its network's places
+  // as a whole, never as so many homes, and among homes alike, a crowd of accounts that log in again and again, each
+  // from a network of its own, waits behind a player who comes back after a while or logs in on another device,
+  // however many networks it spans and after a start too, as the store keeps when each device last logged in. Past two
+  // minutes, being away longer counts for nothing, so that a crowd of dormant accounts goes before a player who logged
+  // in an hour ago only where it came first, as anybody's would: else each of its checks that came while the player's
+  // waited would go before it, as long as such accounts lasted. A check that names no login of its account, a
+  // newcomer's registration among them, ranks as one whose account logged in a minute ago. `arrival` counts up as
+  // checks come.
+  static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
+    constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
-    const auto ofAddress = static_cast<std::uint32_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
-    const auto ofNetwork = static_cast<std::uint32_t>(std::clamp(standing.networkHolds, kAHomesFew, kMostPlaces));
-    return (isKnown ? 0 : 1U << 31) | (ofAddress << 21) | (ofNetwork << 11) | recencyOf(work.sinceLogin);
+    const auto ofAddress = static_cast<std::uint64_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
+    const auto ofNetwork = static_cast<std::uint64_t>(std::clamp(standing.networkHolds, kAHomesFew, kMostPlaces));
+    const std::uint32_t recency = recencyOf(work.sinceLogin);
+    const std::uint64_t cameAt = recency == recencyOf(kLongestAway) ? arrival % kArrivals : 0;
+    return (isKnown ? 0 : std::uint64_t{1} << 63) | (ofAddress << 53) | (ofNetwork << 43) |
+           (std::uint64_t{recency} << 35) | cameAt;
   }
 
-  // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling: 0 for
-  // some twelve days or more, kLoggedInNow for a login under a tenth of a second ago.
+  // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling and for
+  // two minutes or longer: kLoggedInNow for a login under a tenth of a second ago.
   static constexpr int kStepsADoubling = 8;
   static constexpr int kDoublings = 20;
   static constexpr std::uint32_t kLoggedInNow = kStepsADoubling * kDoublings;
+  static constexpr double kLongestAway = 120;
   static constexpr double kUnknownLoginAgo = 60;
   static std::uint32_t recencyOf(std::optional<double> sinceLogin) {
-    const double seconds = std::max(sinceLogin.value_or(kUnknownLoginAgo), 0.0);
+    const double seconds = std::clamp(sinceLogin.value_or(kUnknownLoginAgo), 0.0, kLongestAway);
     const double steps = std::floor(kStepsADoubling * std::log2(1 + seconds));
     return kLoggedInNow - static_cast<std::uint32_t>(std::min(steps, double{kLoggedInNow}));
   }
@@ -134,6 +143,7 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  private:
   using Clock = ChecksByAccount::Clock;
   ChecksByAccount checks_;
+  std::uint64_t arrivals_ = 0;  // Checks posted so far.
 };
 
 }  // namespace stockade::server

@@ -100,7 +100,7 @@ std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room, cons
       break;
     }
     // What the splitter grows by to take the piece counts, not only the piece.
-    const std::size_t piece = std::min(kReadPiece, splitter_.spare() + room);
+    const std::size_t piece = std::min(kReadPiece, splitter_.takes(room));
     if (piece == 0) {
       isShortOfRoom_ = true;
       break;
@@ -130,13 +130,13 @@ void Connection::send(std::span<const std::uint8_t> payload) {
 
 void Connection::flush() {
   if (unsent_.empty()) return;
-  const ssize_t count = ::send(socket_.number(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL);
+  const ssize_t count = ::send(socket_.number(), unsent_.bytes().data(), unsent_.size(), MSG_NOSIGNAL);
   if (count >= 0) {
-    unsent_.erase(unsent_.begin(), unsent_.begin() + count);
-    if (unsent_.empty() && unsent_.capacity() > kKeptRoom) release(unsent_);
+    unsent_.dropFront(static_cast<std::size_t>(count));
+    if (unsent_.empty() && unsent_.capacity() > kKeptRoom) unsent_ = {};
   } else if (!mayTryLater()) {
     // What the client sent before it went is still to be read.
-    release(unsent_);
+    unsent_ = {};
   }
   recount();
 }
@@ -154,12 +154,12 @@ void Connection::end() {
 }
 
 void Connection::dropUnsent() {
-  release(unsent_);
+  unsent_ = {};
   recount();
 }
 
 void Connection::abandon() {
-  release(unsent_);
+  unsent_ = {};
   end();
 }
 

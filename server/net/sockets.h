@@ -85,6 +85,10 @@ class Connection {
   // Whether any of that is what its peer sent: a frame under way or a request kept aside, not only the room that an
   // idle connection keeps for its next read.
   bool holdsOfPeers() const { return splitter_.pending() > 0 || aside_ > 0; }
+  // Of that, the bytes of the frame under way and of the request kept aside themselves, without the room around them.
+  std::size_t underWay() const { return splitter_.pending() + aside_; }
+  // Of what it holds, what is still to be sent to it.
+  std::size_t heldForPeer() const { return unsent_.capacity(); }
   int descriptor() const { return socket_.number(); }
   // How long ago the last of it came, by the system's own count: for one just taken from the listening socket, its
   // handshake, or its first request where that came since. Zero where the system does not tell.
@@ -102,7 +106,7 @@ class Connection {
   HeldBytes* tally_ = nullptr;
   std::size_t counted_ = 0;  // In the tally.
   FrameSplitter splitter_;
-  std::vector<std::uint8_t> unsent_;
+  PageBuffer unsent_;
   std::size_t aside_ = 0;
   ClientSocket::Traffic traffic_;
   bool isEnding_ = false;

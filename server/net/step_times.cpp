@@ -6,14 +6,21 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 #include "platform/net/frames.h"
 #include "server/net/request_bytes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizers' runtime counts what its allocator has handed out.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+// The sanitizers' runtime counts what its allocator has handed out, tells the size of a block that it handed out, and
+// calls back as each block goes out and comes back.
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t __sanitizer_get_allocated_size(const volatile void* block);
+int __sanitizer_install_malloc_and_free_hooks(void (*handedOut)(const volatile void*, std::size_t),
+                                              void (*takenBack)(const volatile void*));
+}
 #endif
 
 namespace stockade::server {
@@ -40,7 +47,33 @@ std::uint64_t allocatedBytes() {
   return allocator + PageBuffer::fromTheSystem() + RequestBytes::fromTheSystem();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// What the allocator has handed out by the blocks that it told of, from its own count when they began to be told.
+std::atomic<std::int64_t> inUse = 0;
+
+// Neither allocates, nor takes a lock: they run within the allocator.
+void handedOut(const volatile void*, std::size_t size) {
+  const std::int64_t now =
+      inUse.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed) + static_cast<std::int64_t>(size);
+  raise(table->held.mostAllocated, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)) +
+                                       PageBuffer::fromTheSystem() + RequestBytes::fromTheSystem());
+}
+
+void takenBack(const volatile void* block) {
+  inUse.fetch_sub(static_cast<std::int64_t>(__sanitizer_get_allocated_size(block)), std::memory_order_relaxed);
+}
+#endif
+
 }  // namespace
+
+bool countEveryAllocation() {
+#if defined(__SANITIZE_ADDRESS__)
+  inUse.store(static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes()), std::memory_order_relaxed);
+  return __sanitizer_install_malloc_and_free_hooks(handedOut, takenBack) != 0;
+#else
+  return false;
+#endif
+}
 
 void StepTally::add(std::uint64_t took) {
   count.fetch_add(1, std::memory_order_relaxed);
@@ -58,7 +91,10 @@ bool keepStepTimesIn(const std::filesystem::path& file) {
                      : MAP_FAILED;
   ::close(descriptor);
   if (mapped == MAP_FAILED) return false;
-  table = new (mapped) StepTable;  // For the life of the process.
+  auto* kept = new (mapped) StepTable;  // For the life of the process.
+  // What was allocated before, as the tables were loaded, counts among the most.
+  kept->held.mostAllocated.store(ownTable.held.mostAllocated.load(std::memory_order_relaxed));
+  table = kept;
   return true;
 }
 

@@ -178,6 +178,11 @@ void noteWaitingForFights(std::size_t bytes);
 void noteEndedAtBound(std::size_t itsOwn, std::size_t all);
 // Reads the allocator's count of the bytes handed out. It costs a walk of the allocator's free lists, so not often.
 void noteAllocated();
+// Where the allocator tells of each block as it hands it out and takes it back, as the sanitizers' does, the most
+// allocated is raised at every block from now on, so that it holds the peak of the start and of every moment between
+// two readings, not only what `noteAllocated` happened to read. Before the process's threads start, once. Answers
+// whether the allocator tells.
+bool countEveryAllocation();
 
 // Adds the time from its making until it goes to the step.
 class TimedStep {

@@ -10,9 +10,11 @@
 // vouched, but within its twice, takes turns among those too, though in good standing, so that a crowd each of which
 // had one small job vouched for cannot put a costlier one before an owner whose work of its own size was vouched for
 // again and again, and whose many jobs have cost more than each of theirs, nor before one new to the turns, who has
-// cost less. Work in good standing is told apart, so that threads may keep
-// one of their number for it: that of an owner whose work has not been found false within the last minute, and which
-// its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
+// cost less. Where the taker says where each job comes from (`takeAmong`), that counts among jobs of one rank before
+// what each owner has cost, so that owners of one source, however many and however little each has cost, take that
+// source's turn and then wait for those of others of their rank. Work in good standing is told apart, so that threads
+// may keep one of their number for it: that of an owner whose work has not been found false within the last minute, and
+// which its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
 
 #include <algorithm>
@@ -112,10 +114,16 @@ class TakingTurns {
   Taken take(Clock::time_point now = Clock::now(), bool inGoodStandingOnly = false) {
     return *takeAmong(now, inGoodStandingOnly, [](const Job&) { return true; });
   }
+  // Where a job stands among others of its rank by where it comes from, the lower the sooner: such as how lately its
+  // source was served, so that the owners of one source take turns with those of another before what each has cost
+  // counts.
+  using Round = std::pair<std::uint64_t, std::uint64_t>;
   // The next of the jobs that `among` lets through, judged by each owner's next job, as where it comes from; nothing
-  // where none waits.
-  template <class Among>
-  std::optional<Taken> takeAmong(Clock::time_point now, bool inGoodStandingOnly, const Among& among) {
+  // where none waits. Among jobs of one rank, what `roundOf` tells of a job counts before what its owner has cost.
+  template <class Among, class RoundOf = Round (*)(const Job&)>
+  std::optional<Taken> takeAmong(
+      Clock::time_point now, bool inGoodStandingOnly, const Among& among,
+      const RoundOf& roundOf = [](const Job&) { return Round{}; }) {
     auto next = turns_.end();
     Order nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
@@ -123,7 +131,7 @@ class TakingTurns {
       const Place& place = turn->second.front().first;
       const Rank rank = rankOf(turn->first, place, now);
       const Order order{isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank),
-                        charged_.spent(turn->first, now), place};
+                        roundOf(turn->second.front().second), charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -175,9 +183,11 @@ class TakingTurns {
   // each of its accounts has cost and however much the newcomer's reports of the battle under way have cost, while an
   // owner whose work of its size held, once or again and again, still goes before a crowd of newcomers but on their
   // takes.
-  enum Rank : std::uint8_t { kCoveredTwice, kCovered, kFirst, kOthers };
+  // An owner whose work was found false within the minute goes after all the rest, whatever its source's turn.
+  enum Rank : std::uint8_t { kCoveredTwice, kCovered, kFirst, kOthers, kFoundFalse };
   Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
     const std::uint64_t vouched = vouched_.spent(whose, now);
+    if (falsified_.spent(whose, now) > 0 && !vouches(vouched, std::get<2>(place))) return kFoundFalse;
     const std::uint64_t weighs = std::get<2>(place);
     if (vouched == 0) {
       return ranksFirstWorkApart_ && !std::get<0>(place) && falsified_.spent(whose, now) == 0 ? kFirst : kOthers;
@@ -189,13 +199,14 @@ class TakingTurns {
   // cost however far its vouching covers it, then the rest: so neither a newcomer nor a raider whose first raid held
   // just now waits behind all of a crowd whose vouching covers its claims twice over, each of whose accounts has cost
   // the threads more, but only as long as their turns come round.
-  enum FirstsTurn : std::uint8_t { kFirstRaid, kAnyCovered, kNotCovered };
+  enum FirstsTurn : std::uint8_t { kFirstRaid, kAnyCovered, kNotCovered, kNotCoveredFoundFalse };
   static std::uint8_t standingOf(Rank rank) {
     if (rank == kFirst) return kFirstRaid;
+    if (rank == kFoundFalse) return kNotCoveredFoundFalse;
     return rank == kOthers ? kNotCovered : kAnyCovered;
   }
-  // Where it stands, by its rank or on the first raids' take, what its owner has cost, and its place.
-  using Order = std::tuple<std::uint8_t, std::size_t, Place>;
+  // Where it stands, by its rank or on the first raids' take, its round, what its owner has cost, and its place.
+  using Order = std::tuple<std::uint8_t, Round, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};

@@ -121,10 +121,7 @@ class SourceTurns {
   // So many sources with nothing waiting are remembered, as served when they were; past it they are forgotten.
   static constexpr std::size_t kRemembered = 1024;
 
-  bool isBefore(const Source& one, const Source& other) const {
-    return std::pair(servedAt(networks_, one.network), servedAt(addresses_, one.address)) <
-           std::pair(servedAt(networks_, other.network), servedAt(addresses_, other.address));
-  }
+  bool isBefore(const Source& one, const Source& other) const { return roundOf(one) < roundOf(other); }
   void waits(const Source& source) {
     ++networks_[source.network].waiting;
     ++addresses_[source.address].waiting;
@@ -140,6 +137,10 @@ class SourceTurns {
     --addresses_[source.address].waiting;
   }
   std::size_t remembered() const { return addresses_.size(); }
+  // Where the source stands in the turns, the lower the sooner: when its network was served, then its address.
+  std::pair<std::uint64_t, std::uint64_t> roundOf(const Source& source) const {
+    return {servedAt(networks_, source.network), servedAt(addresses_, source.address)};
+  }
 
  private:
   struct Book {
@@ -220,7 +221,7 @@ class WorkThreads {
   // equals; a shared one takes every other job so, and the others in the sources' turns alone, so that no rank waits
   // on another for ever. What the work weighs tells what vouching it stands on (`TakingTurns::push`).
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
-            const Source& source = {}, std::uint32_t keptRank = 0, std::uint64_t weighs = 0) {
+            const Source& source = {}, std::uint64_t keptRank = 0, std::uint64_t weighs = 0) {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)
@@ -296,6 +297,15 @@ class WorkThreads {
     const std::scoped_lock lock(busy_.mutex());
     rest_.rankFirstWorkApart();
   }
+  // For work whose owners' standing says more than where it comes from: the work that is not urgent goes by its
+  // owner's rank first (`TakingTurns`), and only within a rank by the sources' turns, before what each owner has cost.
+  // So a crowd of any number of owners from one source, or from every address of one network, takes that source's
+  // turn among those of its rank and no more, while an owner whose work was vouched for still goes before every
+  // source's work that nothing vouched for.
+  void rankBeforeSources() {
+    const std::scoped_lock lock(busy_.mutex());
+    ranksBeforeSources_ = true;
+  }
 
  private:
   struct Posted {
@@ -303,7 +313,7 @@ class WorkThreads {
     Work work;
     std::chrono::steady_clock::time_point postedAt;
     Source source;
-    std::uint32_t keptRank = 0;
+    std::uint64_t keptRank = 0;
     std::uint64_t posted = 0;  // Its count among the pool's posts.
   };
   // A job that a thread has taken, and what it holds.
@@ -387,10 +397,11 @@ class WorkThreads {
   // Under the lock: of the sources whose work may be taken, the one whose turn it is gives its next job, urgent work
   // first; for a kept thread, of the lowest rank that waits.
   std::optional<Taken> next(std::chrono::steady_clock::time_point now, bool takesTheRest, bool isKept) {
+    if (ranksBeforeSources_ && urgent_.empty()) return nextByRank(now, takesTheRest);
     std::optional<Source> turn;
-    std::uint32_t rank = 0;
+    std::uint64_t rank = 0;
     const auto consider = [&](const Posted& job) {
-      const std::uint32_t its = isKept ? job.keptRank : 0;
+      const std::uint64_t its = isKept ? job.keptRank : 0;
       if (!turn || its < rank || (its == rank && sources_.isBefore(job.source, *turn))) {
         turn = job.source;
         rank = its;
@@ -411,6 +422,18 @@ class WorkThreads {
     return taken;
   }
 
+  // Under the lock: of the work that may be taken, the next by its owner's rank, and within a rank of the source
+  // served longest ago.
+  std::optional<Taken> nextByRank(std::chrono::steady_clock::time_point now, bool takesTheRest) {
+    const auto roundOf = [this](const Posted& job) { return sources_.roundOf(job.source); };
+    auto rest = rest_.takeAmong(
+        now, !takesTheRest, [](const Posted&) { return true; }, roundOf);
+    if (!rest) return std::nullopt;
+    sources_.served(rest->job.source);
+    const bool isVouched = rest_.isVouchedFor(rest->whose, now);
+    return Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, !rest->inGoodStanding};
+  }
+
   Wakeup wake_;
   std::function<Done(Work&)> doWork_;
   const std::optional<Timed> timed_;
@@ -428,7 +451,8 @@ class WorkThreads {
   std::uint64_t posted_ = 0;  // Jobs posted so far.
   Observer observer_;
   bool isSharedRanked_ = false;  // Whether the next job on a shared thread goes by its rank.
-  int pending_ = 0;              // Only on the loop's thread.
+  bool ranksBeforeSources_ = false;
+  int pending_ = 0;  // Only on the loop's thread.
   std::vector<std::jthread> threads_;
 };
 

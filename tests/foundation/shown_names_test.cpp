@@ -32,6 +32,26 @@ TEST(ShownNames, RefuseWhatShowsNothingOrTurnsTheTextAround) {
   for (const auto& [name, isShowable] : kCases) EXPECT_EQ(isShowableName(name), isShowable) << name;
 }
 
+// Each of these would show as "Kestrel", as "Kes trel", or as nothing, and so stand beside that name as another.
+TEST(ShownNames, RefuseBlanksAndMarksThatMakeANameLookLikeAnother) {
+  const struct {
+    std::string_view name;
+    bool isShowable;
+  } kCases[] = {
+      {"Kes trel", true},         // The plain space.
+      {"\u00A0Kestrel", false},   // A space that does not break.
+      {"Kes\u3000trel", false},   // An ideographic space.
+      {"Kes\u2002trel", false},   // An en space.
+      {"Kestrel\u202F", false},   // A narrow space.
+      {"\u2800\u2800", false},    // Blank Braille cells.
+      {"Kes\u2800trel", false},   // One among letters.
+      {"\u0301Kestrel", false},   // A mark on no letter.
+      {"Kes \u0301trel", false},  // A mark on a space.
+      {"\u0301", false},          // A mark alone.
+  };
+  for (const auto& [name, isShowable] : kCases) EXPECT_EQ(isShowableName(name), isShowable) << name;
+}
+
 // Vietnamese written with its marks apart puts two on a vowel; a name may not stack more.
 TEST(ShownNames, AllowTwoMarksOnALetterAndNoMore) {
   const struct {

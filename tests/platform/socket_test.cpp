@@ -1,7 +1,9 @@
+#include <malloc.h>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
+
 #include <future>
 
 #include <gmock/gmock.h>
@@ -59,6 +61,58 @@ TEST(Frames, AnImpossibleLengthBreaksTheStream) {
     EXPECT_TRUE(splitter.broken());
   }
   EXPECT_THROW(framesOf({Bytes(kMaxFramePayload + 1)}), ScriptError);
+}
+
+// Many connections whose frames grow a little at a time, together, as a crowd that trickles long frames sends them:
+// their buffers are the system's pages from the first page on, counted whole as what they hold, so the heap keeps no
+// holes of the sizes that each outgrew, and all of it goes back with them.
+TEST(Frames, BuffersThatGrowTogetherLeaveTheHeapAsItWas) {
+  constexpr std::size_t kConnections = 256;
+  constexpr std::size_t kPiece = 512;
+  Bytes frame = framesOf({Bytes(128 * 1024, 7)});
+  frame.pop_back();  // Never ends.
+  const std::size_t heapBefore = ::mallinfo2().arena;
+  const std::size_t systemBefore = PageBuffer::fromTheSystem();
+  {
+    std::vector<FrameSplitter> splitters(kConnections);
+    std::size_t heapMost = heapBefore;
+    for (std::size_t at = 0; at < frame.size(); at += kPiece) {
+      for (FrameSplitter& splitter : splitters) {
+        splitter.feed(std::span(frame).subspan(at, std::min(kPiece, frame.size() - at)));
+      }
+      if (at % (8 * 1024) == 0) heapMost = std::max(heapMost, ::mallinfo2().arena);
+    }
+    std::size_t held = 0;
+    for (FrameSplitter& splitter : splitters) {
+      EXPECT_EQ(splitter.held() % PageBuffer::fromTheSystemAt(), 0u);
+      EXPECT_FALSE(splitter.next());
+      held += splitter.held();
+    }
+    EXPECT_GE(held, kConnections * frame.size());
+    EXPECT_EQ(PageBuffer::fromTheSystem() - systemBefore, held);
+    // Growing through the heap, each would have held its block and those that it outgrew there, up to 64 KiB each.
+    EXPECT_LT(heapMost - heapBefore, kConnections * 8 * 1024);
+  }
+  EXPECT_EQ(PageBuffer::fromTheSystem(), systemBefore);
+}
+
+// What is appended a frame at a time, as answers are, grows by doubling and keeps its bytes in order as its front goes.
+TEST(Frames, AnswersAppendedAndSentInPiecesKeepTheirOrder) {
+  PageBuffer unsent;
+  Bytes expected;
+  for (std::uint8_t n = 0; n < 200; ++n) {
+    const Bytes payload(40 + n * 9, n);
+    appendFrame(unsent, payload);
+    appendFrame(expected, payload);
+  }
+  EXPECT_LT(unsent.capacity(), 2 * unsent.size() + PageBuffer::fromTheSystemAt());
+  Bytes sent;
+  while (!unsent.empty()) {
+    const auto piece = unsent.bytes().first(std::min<std::size_t>(unsent.size(), 1000));
+    sent.insert(sent.end(), piece.begin(), piece.end());
+    unsent.dropFront(piece.size());
+  }
+  EXPECT_EQ(sent, expected);
 }
 
 class Socket : public testing::Test {

@@ -523,6 +523,7 @@ TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {
            {"Eleven char", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
            {"  ", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
            {"Bad\xFF", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
+           {"\u3000Wolves", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},  // Wolves, as it shows.
            {"Owls", ClanSettings{11, " ", CLAN_JOIN_ANYONE, 0}, FLAG_CREATE_CLAN_FAIL_ICON_INVALID},
            {"Owls", ClanSettings{1, std::string(61, 'x'), CLAN_JOIN_ANYONE, 0}, FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID},
            {"Owls", ClanSettings{1, " ", 4, 0}, FLAG_CREATE_CLAN_FAIL_JOINTYPE_INVALID},

@@ -91,6 +91,32 @@ TEST_F(CrowdedTurns, APlayerWithinItsShareWaitsBehindNoneOfACrowdsBacklogsWhatev
   server->slowRequests(0ms);
 }
 
+// A crowd within its share, of another network than the player's, an address each, whose accounts were read longer
+// ago than the player's, sends a request each at once, each a millisecond of the loop: the networks take turns among
+// those that keep up, and the player's request, behind the crowd's in the order by when each account was last read,
+// is read after one of theirs at most.
+TEST_F(CrowdedTurns, APlayerWaitsForOneRequestAtMostOfACrowdOfAnotherNetworkWithinItsShare) {
+  constexpr int kWithinShare = 10;  // Of another network's 12 places, one an address.
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kWithinShare; ++member) {
+    crowd.push_back(entered(kCrowdHost + member, fmt::format("crowd{:02}", member)));
+  }
+  RawClient honest = entered(kHonestHost, "annabel");
+  ASSERT_TRUE(isServed(honest));  // Its account read last of all.
+  server->takeRequests();
+
+  server->slowRequests(1ms);
+  for (RawClient& member : crowd) member.send(GetRoleRequest{});
+  honest.send(HeartRequest{});
+  std::vector<PacketId> read;
+  while (std::ranges::count(read, C2S_HEART) == 0) {
+    server->poll(1);
+    std::ranges::copy(server->takeRequests(), std::back_inserter(read));
+  }
+  EXPECT_LE(std::ranges::find(read, C2S_HEART) - read.begin(), 1);
+  server->slowRequests(0ms);
+}
+
 // A flood of connections that close as soon as they are made, from many networks, fills the listening queue ahead of
 // a player's login. After a long turn, the next takes newcomers for a quarter as long, up to its ceiling of 50 ms,
 // past the least count of a turn: on a machine fast enough for it, the player's connection is taken with the flood's

@@ -797,6 +797,58 @@ TEST_F(Guarding, AnOwnerComingBackWaitsForNoneOfEachOfACrowdThatGuessesFromTheDe
   EXPECT_LE(takenBeforeTheOwner(crowd, owners), 1);
 }
 
+// A crowd of dormant accounts, each from a network of its own with a device that its account knows, logs in once each
+// and on: each has been away longer than the owner, who logged in an hour ago, but only those that came before the
+// owner's check go before it, as any player's would; those that come after it wait, however long they were away.
+TEST_F(Guarding, AnOwnerWaitsForNoneOfADormantCrowdThatComesAfterIt) {
+  constexpr int kNetworks = 16;
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  start([this](ServerOptions& options) {
+    options.passwordCost = 15;
+    taken.noteIn(options);
+  });
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"};
+  const auto dormant = [](int member) {
+    return LoginRequest{.account = fmt::format("dormant{:02}", member),
+                        .password = "secret12",
+                        .deviceId = fmt::format("dormant device {}", member)};
+  };
+  std::vector<RawClient> crowd;
+  const auto logInFrom = [&](int first, int last) {
+    for (int member = first; member < last; ++member) {
+      crowd
+          .emplace_back(
+              server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(member) << 8))
+          .send(dormant(member));
+    }
+  };
+  for (int member = 0; member < 2 * kNetworks; ++member)
+    server->addAccount(dormant(member).account, "secret12", Preset::kStarter);
+  logInFrom(0, 2 * kNetworks);
+  for (RawClient& member : crowd)
+    ASSERT_EQ(member.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  crowd.clear();
+  clock.advance(2 * 24 * 3600);
+  EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  clock.advance(3600);
+  server->takeRequests();
+
+  taken.shut();
+  logInFrom(0, kNetworks);
+  pollUntilRead(C2S_LOGIN, kNetworks);
+  RawClient owner = connect();
+  owner.send(owners);
+  pollUntilRead(C2S_LOGIN, 1);
+  logInFrom(kNetworks, 2 * kNetworks);
+  pollUntilRead(C2S_LOGIN, kNetworks);
+  taken.open();
+  const auto [ownersReply, crowdAnswered] = answeredBefore<LoginReply>(owner, crowd);
+  ASSERT_TRUE(ownersReply);
+  EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
+  // Those that came before it, and one that the shared thread took while the other worked out the check under way.
+  EXPECT_LE(taken.order.takenBeforeOnesOwn(TakenWork::Pool::kChecks, owners.account), kNetworks + 1);
+}
+
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no
 // device's id.
 TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {

@@ -422,5 +422,21 @@ TEST(HeldForOthers, AHashOnTheLoopTakesItsRoomOfTheServersBound) {
   EXPECT_EQ(stepTimes().held.scratch, 0);
 }
 
+// Where the allocator tells of every block, a peak between two readings of its count is the most allocated all the
+// same, as the start's is, which comes before the loop reads the count at all.
+TEST(HeldForOthers, APeakBetweenReadingsOfTheAllocatorCounts) {
+  if (!countEveryAllocation()) GTEST_SKIP() << "this allocator does not tell of every block";
+  noteAllocated();
+  const std::uint64_t before = stepTimes().held.allocated;
+  stepTimes().held.mostAllocated = before;
+  {
+    std::vector<std::uint8_t> brief(64 * kMiB);
+    ASSERT_EQ(brief.size(), 64 * kMiB);
+  }
+  noteAllocated();
+  EXPECT_LT(stepTimes().held.allocated, before + 8 * kMiB);
+  EXPECT_GE(stepTimes().held.mostAllocated, before + 64 * kMiB);
+}
+
 }  // namespace
 }  // namespace stockade::server

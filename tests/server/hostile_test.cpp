@@ -584,6 +584,13 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
        describe(NameFault::kUnshowable)},
       {"a chief's name too long", GiveNameRequest{"Harrier99", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
        describe(NameFault::kTooLong)},
+      // Ten characters, as the naming box counts them and would never send: its marks are typed apart.
+      {"a chief's name too long by its marks", GiveNameRequest{"Nguye\u0302\u0303nAn", SEX_MALE},
+       FLAG_GIVE_NAME_INVALID_NAME, describe(NameFault::kTooLong)},
+      {"a chief's name with a space that does not break", GiveNameRequest{"\u00A0Kestrel", SEX_MALE},
+       FLAG_GIVE_NAME_INVALID_NAME, describe(NameFault::kUnshowable)},
+      {"a chief's name of blank Braille cells", GiveNameRequest{"\u2800\u2800\u2800", SEX_MALE},
+       FLAG_GIVE_NAME_INVALID_NAME, describe(NameFault::kUnshowable)},
       {"a sex of neither", GiveNameRequest{"Merlin", 3}, FLAG_GIVE_NAME_INVALID_NAME, "neither a man nor a woman"},
       {"a chief's name with a space after it", GiveNameRequest{"Kestrel ", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
        describe(NameFault::kSpacedOtherwise)},

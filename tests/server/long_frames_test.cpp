@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,7 @@ using testing::Not;
 using testing::SizeIs;
 
 constexpr int kHonestTroops = 600;
+constexpr std::uint32_t kCrowdsNetwork = 0x7F000700;  // 127.0.7.0/24, whose hosts a crowd takes from 1.
 
 WireBytes frameOf(const WireBytes& payload) {
   WireBytes frame;
@@ -99,8 +101,9 @@ class LongFrames : public ServedGame {
     return before;
   }
 
-  std::unique_ptr<RawClient> connect() {
-    return std::make_unique<RawClient>(server->port(), [this] { server->poll(); });
+  std::unique_ptr<RawClient> connect(std::uint32_t from = kLoopbackHost) {
+    return std::make_unique<RawClient>(
+        server->port(), [this] { server->poll(); }, from);
   }
   std::unique_ptr<RawClient> entered(const std::string& account) {
     auto client = connect();
@@ -109,8 +112,8 @@ class LongFrames : public ServedGame {
     return client;
   }
   // Logs in to an account that has its player, and enters.
-  std::unique_ptr<RawClient> reentered(const std::string& account) {
-    auto client = connect();
+  std::unique_ptr<RawClient> reentered(const std::string& account, std::uint32_t from = kLoopbackHost) {
+    auto client = connect(from);
     EXPECT_NE(client->enterExisting(account, "secret", RawClient::Clock::now() + 20s), 0) << account;
     return client;
   }
@@ -177,10 +180,25 @@ class LongFrames : public ServedGame {
     return raider;
   }
   // A rogue of the late game's village with a hundred barbarians, entered.
-  std::unique_ptr<RawClient> armedRogue(const std::string& name) {
+  std::unique_ptr<RawClient> armedRogue(const std::string& name, std::uint32_t from = kLoopbackHost) {
     server->addAccount(name, "secret", Preset::kLate, "");
     server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 100}}; });
-    return reentered(name);
+    return reentered(name, from);
+  }
+  // A rogue armed, whose raids of so many troops held twice, as a raider's who raids often have, and its false claim
+  // of a raid of that size, or of one fewer: what held covers the claim twice over.
+  using MadeRogue = std::pair<std::unique_ptr<RawClient>, Reported>;
+  MadeRogue vouchedTwiceRogue(const std::string& name, int troops, int index, std::uint32_t from = kLoopbackHost) {
+    auto rogue = armedRogue(name, from);
+    std::uint64_t vouched = 0;
+    for (int raid = 0; raid < 2; ++raid) {
+      const auto upheld = raidAsItsClientWould(*rogue, troops);
+      EXPECT_EQ(settled(*rogue, upheld), FLAG_CHECK_BATTLE_SUCC) << name;
+      vouched += workOf(BATTLE_MODE_PVP, upheld.second.actions);
+    }
+    auto claim = raidAsItsClientWould(*rogue, troops - index % 2, true);
+    EXPECT_LE(workOf(BATTLE_MODE_PVP, claim.second.actions), vouched) << name;
+    return {std::move(rogue), std::move(claim)};
   }
   // A rogue of a few troops and more, entered, whose raid of the few was upheld, its log padded to so many bytes
   // where that is asked.
@@ -211,6 +229,21 @@ class LongFrames : public ServedGame {
     EXPECT_LE(takenBeforeTheRaiders(), mostTakenBefore) << verdicts.answeredBefore << " answered first";
     ASSERT_EQ(verdicts.answered(), rogues);
     for (const auto& rogue : verdicts.rogues) EXPECT_EQ(rogue->result, FLAG_CHECK_BATTLE_FAIL);
+  }
+  // A crowd of so many rogues, each made with its false claim by `makeRogue` from its name and its count, whose claims
+  // all wait for their fights before the raider reports a raid of so many troops: the raider's verdict first, of
+  // whose fights the threads took no more than so many while the raider's waited.
+  void expectTheRaiderFirstBeside(RawClient& raider, int troops, int rogues, int mostTakenBefore,
+                                  const std::function<MadeRogue(const std::string& name, int index)>& makeRogue) {
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<Reported> claims;
+    for (int rogue = 0; rogue < rogues; ++rogue) {
+      auto [client, claim] = makeRogue(fmt::format("rogue{:02}", rogue), rogue);
+      crowd.push_back(std::move(client));
+      claims.push_back(std::move(claim));
+    }
+    const auto reported = raidAsItsClientWould(raider, troops);
+    expectTheRaiderFirst(claimedBefore(raider, reported, crowd, claims), mostTakenBefore, rogues);
   }
   Verdicts claimedBefore(RawClient& raider, const Reported& reported, std::vector<std::unique_ptr<RawClient>>& rogues,
                          const std::vector<Reported>& claims) {
@@ -536,18 +569,14 @@ TEST_F(LongFrames, AVouchedCrowdsCostlyClaimsGoAfterARaiderWhoseRaidsOfTheirSize
   constexpr int kCostlyTroops = 100;
   constexpr int kRaiderRaids = 4;
   auto raider = raiderWhoseRaidsHeld(kRaiderRaids, kTroops);
-  std::vector<std::unique_ptr<RawClient>> rogues;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    rogues.push_back(upheldRogue(fmt::format("rogue{:02}", rogue), kTroops, kCostlyTroops));
-    claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
-    ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop, in good standing.
-  }
-  const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   // Only the logs that the threads took before the raider's came go before it; where a vouching stood for any fight,
   // every rogue, having cost the threads less than the raider, would.
-  expectTheRaiderFirst(verdicts, 0, kRogues);
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 0, [&](const std::string& name, int) {
+    auto rogue = upheldRogue(name, kTroops, kCostlyTroops);
+    auto claim = raidAsItsClientWould(*rogue, kCostlyTroops, true);
+    EXPECT_LE(encode(claim.second).body.size(), 64u * 1024);  // Read on the loop, in good standing.
+    return MadeRogue{std::move(rogue), std::move(claim)};
+  });
   EXPECT_THAT(refusalsWith("the log does not give the result"), SizeIs(kRogues));
   server->takeRefusals();
 }
@@ -564,17 +593,13 @@ TEST_F(LongFrames, AVouchingWeighsWhatItsFightWentThroughAndNotThePaddingOfItsLo
   constexpr int kRaiderRaids = 4;
   constexpr std::size_t kPaddedBytes = 500'000;
   auto raider = raiderWhoseRaidsHeld(kRaiderRaids, kTroops);
-  std::vector<std::unique_ptr<RawClient>> rogues;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 0, [&](const std::string& name, int) {
     // Its log carried to the threads and read there.
-    rogues.push_back(upheldRogue(fmt::format("rogue{:02}", rogue), kTroops, kCostlyTroops, kPaddedBytes));
-    claims.push_back(raidAsItsClientWould(*rogues.back(), kCostlyTroops, true));
-    ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop.
-  }
-  const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
-  expectTheRaiderFirst(verdicts, 0, kRogues);
+    auto rogue = upheldRogue(name, kTroops, kCostlyTroops, kPaddedBytes);
+    auto claim = raidAsItsClientWould(*rogue, kCostlyTroops, true);
+    EXPECT_LE(encode(claim.second).body.size(), 64u * 1024);  // Read on the loop.
+    return MadeRogue{std::move(rogue), std::move(claim)};
+  });
   server->takeRefusals();
 }
 
@@ -587,28 +612,22 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
   constexpr int kTroops = 2;
   constexpr int kMostTroops = 8;
   auto raider = enteredRaider(10 * kTroops);
-  std::vector<std::unique_ptr<RawClient>> rogues;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    const std::string name = fmt::format("rogue{:02}", rogue);
-    rogues.push_back(armedRogue(name));
-    const auto upheld = raidAsItsClientWould(*rogues.back(), kTroops);
-    ASSERT_EQ(settled(*rogues.back(), upheld), FLAG_CHECK_BATTLE_SUCC);
+  // Only the fights that the threads took before the raider's came go before it.
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 0, [&](const std::string& name, int) {
+    auto rogue = armedRogue(name);
+    const auto upheld = raidAsItsClientWould(*rogue, kTroops);
+    EXPECT_EQ(settled(*rogue, upheld), FLAG_CHECK_BATTLE_SUCC);
     // The few more troops whose fight weighs more than the upheld one's, and no more than twice it.
     const std::uint64_t vouched = workOf(BATTLE_MODE_PVP, upheld.second.actions);
     std::optional<Reported> claim;
     for (int troops = kTroops + 1; troops <= kMostTroops && !claim; ++troops) {
-      auto tried = raidAsItsClientWould(*rogues.back(), troops, true);
+      auto tried = raidAsItsClientWould(*rogue, troops, true);
       const std::uint64_t weighs = workOf(BATTLE_MODE_PVP, tried.second.actions);
       if (weighs > vouched && weighs <= 2 * vouched) claim = std::move(tried);
     }
-    ASSERT_TRUE(claim) << name;
-    claims.push_back(std::move(*claim));
-  }
-  const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
-  // Only the fights that the threads took before the raider's came go before it.
-  expectTheRaiderFirst(verdicts, 0, kRogues);
+    EXPECT_TRUE(claim) << name;
+    return MadeRogue{std::move(rogue), claim ? std::move(*claim) : raidAsItsClientWould(*rogue, kMostTroops, true)};
+  });
   server->takeRefusals();
 }
 
@@ -619,27 +638,41 @@ TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsThatWeighMoreThanWha
 TEST_F(LongFrames, AFirstClaimGoesBeforeAVouchedCrowdsClaimsOfTheSizeThatHeld) {
   constexpr int kRogues = 48;
   constexpr int kTroops = 4;
-  constexpr int kUpheldRaids = 2;
   auto raider = enteredRaider(10 * kTroops);
-  std::vector<std::unique_ptr<RawClient>> rogues;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    const std::string name = fmt::format("rogue{:02}", rogue);
-    rogues.push_back(armedRogue(name));
-    std::uint64_t vouched = 0;
-    for (int raid = 0; raid < kUpheldRaids; ++raid) {
-      const auto upheld = raidAsItsClientWould(*rogues.back(), kTroops);
-      ASSERT_EQ(settled(*rogues.back(), upheld), FLAG_CHECK_BATTLE_SUCC) << name;
-      vouched += workOf(BATTLE_MODE_PVP, upheld.second.actions);
-    }
-    claims.push_back(raidAsItsClientWould(*rogues.back(), kTroops - rogue % 2, true));
-    ASSERT_LE(workOf(BATTLE_MODE_PVP, claims.back().second.actions), vouched) << name;
-  }
-  const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const Verdicts verdicts = claimedBefore(*raider, reported, rogues, claims);
   // Of the fights that the threads chose while the raider's waited, one of theirs at most: every other take is the
   // first raids'.
-  expectTheRaiderFirst(verdicts, 1, kRogues);
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 1, [&](const std::string& name, int index) {
+    return vouchedTwiceRogue(name, kTroops, index);
+  });
+  server->takeRefusals();
+}
+
+// Where a crowd comes from counts before what each of its accounts has cost: one of a network of its own, each of
+// whose accounts had two raids of a few troops upheld and then claims falsely a raid of that size, is covered twice
+// over as a veteran whose raids of that size held again and again is, and each of its accounts has cost the threads
+// less than the veteran; the veteran's next check waits for one of the crowd's fights at most, not for all of them.
+TEST_F(LongFrames, AVeteransCheckWaitsForOneFightAtMostOfACrowdOfANetworkOfItsOwnCoveredAsItIs) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 4;
+  auto veteran = raiderWhoseRaidsHeld(4, kTroops);
+  expectTheRaiderFirstBeside(*veteran, kTroops, kRogues, 1, [&](const std::string& name, int index) {
+    return vouchedTwiceRogue(name, kTroops, index, kCrowdsNetwork + 1 + static_cast<std::uint32_t>(index));
+  });
+  server->takeRefusals();
+}
+
+// A burst of new accounts of a network of their own, each claiming a first raid falsely with a short log, ranks as a
+// newcomer's first raid does, and none of them has cost the threads anything yet: the newcomer's claim, come after all
+// of theirs, waits for one of their fights at most.
+TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfABurstOfFirstClaimsOfANetworkOfItsOwn) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 4;
+  auto raider = enteredRaider(10 * kTroops);
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 1, [&](const std::string& name, int index) {
+    auto rogue = armedRogue(name, kCrowdsNetwork + 1 + static_cast<std::uint32_t>(index));
+    auto claim = raidAsItsClientWould(*rogue, kTroops, true);
+    return MadeRogue{std::move(rogue), std::move(claim)};
+  });
   server->takeRefusals();
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -110,7 +111,8 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
 // every other turn beside the claims that a vouching covers, once or twice over, as a crowd each of which had two
 // raids of one size held and claims one of that size would send; on those turns a raider whose one raid held, and who
 // has cost less than each of the crowd, goes next, before the crowd's claims that its vouching covers twice over. An
-// owner found false is no newcomer, and one whose job does not go ahead, such as a long log, is none either.
+// owner found false is no newcomer, and goes after all the rest; one whose job does not go ahead, such as a long log,
+// is no newcomer either.
 TEST(TakingTurns, AFirstRaidTakesEveryOtherTurnBesideClaimsThatAVouchingCovers) {
   const auto start = TakingTurns<int>::Clock::now();
   const auto crowdOf = [&](TakingTurns<int>& turns) {
@@ -139,7 +141,7 @@ TEST(TakingTurns, AFirstRaidTakesEveryOtherTurnBesideClaimsThatAVouchingCovers) 
   TakingTurns<int> apart;
   apart.rankFirstWorkApart();
   crowdOf(apart);
-  EXPECT_THAT(takenFrom(apart), ElementsAre(4, 50, 5, 60, 6, 1, 2, 3, 30, 40));
+  EXPECT_THAT(takenFrom(apart), ElementsAre(4, 50, 5, 60, 6, 1, 2, 3, 40, 30));
   // A raider whose raid held goes before a crowd of newcomers on the turns that are not theirs.
   TakingTurns<int> newcomers;
   newcomers.rankFirstWorkApart();
@@ -151,7 +153,53 @@ TEST(TakingTurns, AFirstRaidTakesEveryOtherTurnBesideClaimsThatAVouchingCovers) 
   // Turns that rank no first work apart, such as those of the hashes, go by cost as they did.
   TakingTurns<int> plain;
   crowdOf(plain);
-  EXPECT_THAT(takenFrom(plain), ElementsAre(4, 5, 6, 60, 1, 2, 3, 30, 40, 50));
+  EXPECT_THAT(takenFrom(plain), ElementsAre(4, 5, 6, 60, 1, 2, 3, 40, 50, 30));
+}
+
+// Among jobs of one rank, where each comes from counts before what its owner has cost: a crowd of accounts of one
+// source, each of which has cost less than a player of another, takes its source's turn and then waits for the
+// player's, whether the crowd and a veteran are all covered twice over by raids of one size, or the crowd's claims and
+// a newcomer's are all first raids and the newcomer's reports of its battle have cost it more. A rank still goes
+// before any source's turn, and an owner found false goes after all the rest, whatever its source.
+TEST(TakingTurns, AmongOneRankTheSourcesTakeTurnsBeforeWhatEachHasCost) {
+  const auto start = TakingTurns<int>::Clock::now();
+  struct Case {
+    const char* name;
+    std::uint64_t crowdVouched;  // Twice, or never.
+    std::uint64_t playerVouched;
+  };
+  for (const Case& shape : {Case{"veteran", 100, 200}, Case{"newcomer", 0, 0}}) {
+    SCOPED_TRACE(shape.name);
+    TakingTurns<int> turns;
+    turns.rankFirstWorkApart();
+    // Jobs below 10 are the crowd's, of one source; 10 and on each of a source of its own.
+    std::map<int, std::uint64_t> servedAt;
+    std::uint64_t served = 0;
+    const auto sourceOf = [](int job) { return job < 10 ? 0 : job; };
+    const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[sourceOf(job)], 0}; };
+    for (int rogue = 1; rogue <= 4; ++rogue) {
+      const std::string name = fmt::format("rogue{}", rogue);
+      for (int raid = 0; raid < 2 && shape.crowdVouched > 0; ++raid) turns.vouchFor(name, start, shape.crowdVouched);
+      turns.push(name, rogue, true, 100);
+    }
+    turns.charge("player", 50'000, start);
+    for (int raid = 0; raid < 2 && shape.playerVouched > 0; ++raid)
+      turns.vouchFor("player", start, shape.playerVouched);
+    turns.push("player", 10, true, 100);
+    turns.findFalse("found false", start);
+    turns.push("found false", 20, true, 100);
+    turns.push("long log", 30, false, 100);  // Of a newcomer too, but no first raid.
+    std::vector<int> taken;
+    while (!turns.empty()) {
+      const int job = turns
+                          .takeAmong(
+                              start, false, [](const int&) { return true; }, roundOf)
+                          ->job;
+      servedAt[sourceOf(job)] = ++served;
+      taken.push_back(job);
+    }
+    EXPECT_THAT(taken, ElementsAre(1, 10, 2, 3, 4, 30, 20));
+  }
 }
 
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their

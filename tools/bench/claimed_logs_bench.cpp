@@ -298,29 +298,34 @@ class IdleRogues {
 // Each member on a thread of its own, coming back on a new connection whenever the server ends one.
 class Crowd {
  public:
-  Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
-        CrowdCounts& counts)
-      : port_(port), counts_(counts), longestCheck_(longestLogFrame()) {
+  Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching, bool isFreshBurst,
+        std::uint32_t network, CrowdCounts& counts)
+      : port_(port), network_(network), counts_(counts), longestCheck_(longestLogFrame()) {
+    int members = 0;
     // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
     for (int rogue = 0; rogue < rogues; ++rogue) {
-      threads_.emplace_back([this, rogue, rogues] {
-        awaitClaims(fmt::format("rogue{:03}", rogue));
+      threads_.emplace_back([this, rogue, rogues, from = addressOf(members++)] {
+        awaitClaims(fmt::format("rogue{:03}", rogue), from);
         std::this_thread::sleep_for(std::chrono::milliseconds(kEachSecond) * rogue / rogues);
-        claim(rogue);
+        claim(rogue, from);
       });
     }
-    // And the fresh accounts over the minute.
+    // And the fresh accounts over the minute, or all at once as the window opens.
     for (int account = 0; account < fresh; ++account) {
-      threads_.emplace_back([this, account, fresh] {
+      threads_.emplace_back([this, account, fresh, isFreshBurst, from = addressOf(members++)] {
         const std::string name = fmt::format("fresh{:03}", account);
-        awaitClaims(name);
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(kFreshEvery) * account /
-                                    fresh);
-        claimFresh(name);
+        if (!isFreshBurst) {
+          awaitClaims(name, from);
+          std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(kFreshEvery) * account /
+                                      fresh);
+        }
+        claimFresh(name, from, isFreshBurst);
       });
     }
-    for (int chatter = 0; chatter < chatters; ++chatter)
-      threads_.emplace_back([this, chatter] { chat(fmt::format("chatter{:03}", chatter)); });
+    for (int chatter = 0; chatter < chatters; ++chatter) {
+      threads_.emplace_back(
+          [this, chatter, from = addressOf(members++)] { chat(fmt::format("chatter{:03}", chatter), from); });
+    }
     // Each padded rogue's honest raids to a size of its own over the range.
     for (int rogue = 0; rogue < vouched; ++rogue) {
       const std::size_t padded = isPadded
@@ -329,18 +334,24 @@ class Crowd {
                                      : 0;
       // At its vouching's size: half of them claim as many troops as their honest raids drop, half one fewer.
       const int claimsTroops = isAtVouching ? kHonestTroops - rogue % 2 : 0;
-      threads_.emplace_back([this, rogue, padded, claimsTroops] {
-        claimVouched(fmt::format("vouched{:03}", rogue), padded, claimsTroops);
+      threads_.emplace_back([this, rogue, padded, claimsTroops, from = addressOf(members++)] {
+        claimVouched(fmt::format("vouched{:03}", rogue), padded, claimsTroops, from);
       });
     }
   }
 
  private:
+  // Where a member connects from: beside the raider, or an address of its own in the crowd's network, as many as the
+  // network holds, so that every member of the crowd is of one source's network.
+  std::uint32_t addressOf(int member) const {
+    return network_ == 0 ? server::kLoopbackHost : network_ + 1 + static_cast<std::uint32_t>(member % kHostsOfANetwork);
+  }
+
   // Enters once, and waits for the measure to let the claims begin.
-  void awaitClaims(const std::string& account) {
+  void awaitClaims(const std::string& account, std::uint32_t from) {
     for (bool entered = false; !entered;) {
       try {
-        RawClient member(port_);
+        RawClient member(port_, {}, from);
         entered = member.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0;
       } catch (const std::exception&) {
       }
@@ -352,7 +363,7 @@ class Crowd {
 
   // Once a second a search, a false victory signed rightly, and the longest check; a connection whose log was
   // refused gets none fought again, so the rogue comes back on a new one.
-  void claim(int index) {
+  void claim(int index, std::uint32_t from) {
     const std::string account = fmt::format("rogue{:03}", index);
     const Settings keys = loadSettings();
     for (;;) {
@@ -362,7 +373,7 @@ class Crowd {
       bool again = true;
       ++counts_.claiming;
       try {
-        RawClient rogue(port_);
+        RawClient rogue(port_, {}, from);
         ++counts_.logins;
         if (rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0) {
           rogue.send(MultiBattleRequest{});
@@ -399,15 +410,22 @@ class Crowd {
   // follows until its last blow, the most that a log of that length costs the fight threads. An account new to the
   // fights, whose claims have not been refuted within the minute, is in good standing with such a log, as an honest
   // raider's first battle is.
-  void claimFresh(const std::string& account) {
+  // Where the claims come in a burst, the first is searched and fought by the crowd as it gathers, and sent by every
+  // fresh account at once as the window opens.
+  void claimFresh(const std::string& account, std::uint32_t from, bool isBurst) {
     const Settings keys = loadSettings();
-    for (;;) {
-      const auto next = Clock::now() + kFreshEvery;
+    for (bool waitsForTheWindow = isBurst;;) {
+      auto next = Clock::now() + kFreshEvery;
       try {
-        RawClient fresh(port_);
+        RawClient fresh(port_, {}, from);
         if (fresh.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0) {
           const std::optional<CostlyClaim> claim = costlyClaim(fresh, keys, counts_.freshTroops);
           if (!claim) continue;  // Too long for the loop: fewer troops at once.
+          if (claim->result && std::exchange(waitsForTheWindow, false)) {
+            ++counts_.entered;
+            while (counts_.claimFrom == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            next = Clock::now() + kFreshEvery;
+          }
           if (claim->result) {
             fresh.send(claim->result->first);
             fresh.send(claim->result->second);
@@ -421,7 +439,12 @@ class Crowd {
       } catch (const std::exception&) {
         // A connection that the server ended.
       }
-      std::this_thread::sleep_until(next);
+      // Until it has gathered, it tries again soon.
+      if (waitsForTheWindow) {
+        std::this_thread::sleep_for(kEachSecond / 10);
+      } else {
+        std::this_thread::sleep_until(next);
+      }
     }
   }
 
@@ -478,14 +501,14 @@ class Crowd {
   // claim, searched and fought by the crowd beforehand, sent by every vouched rogue at once as the window opens.
   // Where `claimsTroops` says, two honest raids a round, and a false claim of a raid of that many of the raider's
   // troops, which the raids' vouching covers.
-  void claimVouched(const std::string& account, std::size_t paddedTo, int claimsTroops) {
+  void claimVouched(const std::string& account, std::size_t paddedTo, int claimsTroops, std::uint32_t from) {
     const Settings keys = loadSettings();
     std::atomic<int> troops = kFreshTroops;  // Its own, as each finds what fits the loop on the villages it is given.
     for (bool hasGathered = false;;) {
       auto next = Clock::now() + kFreshEvery;
       std::optional<CostlyClaim> claim;
       try {
-        RawClient rogue(port_);
+        RawClient rogue(port_, {}, from);
         const int raids = claimsTroops > 0 ? kRaidsBeforeClaimAtVouching : 1;
         bool vouchedFor = rogue.enterExisting(account, "secret", Clock::now() + kLongestWait) != 0;
         for (int raid = 0; raid < raids && vouchedFor; ++raid) vouchedFor = raidHonestly(rogue, keys, paddedTo);
@@ -527,11 +550,11 @@ class Crowd {
   }
 
   // Says a long line in the world chat ten times a second, and reads what everybody says.
-  void chat(const std::string& account) {
+  void chat(const std::string& account, std::uint32_t from) {
     bool hasEntered = false;
     for (;;) {
       try {
-        RawClient chatter(port_);
+        RawClient chatter(port_, {}, from);
         if (chatter.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
         if (!std::exchange(hasEntered, true)) ++counts_.entered;
         for (int line = 0;; ++line) {
@@ -551,7 +574,9 @@ class Crowd {
     }
   }
 
+  static constexpr int kHostsOfANetwork = 250;
   int port_;
+  std::uint32_t network_;  // Nothing where the crowd connects from the raider's own address.
   CrowdCounts& counts_;
   // Made once for all the rogues, before any of them starts: made by each, the frames would take the crowd's process
   // some ten cores for seconds at its start, inside the measure's window, the longer under the sanitizers.
@@ -562,9 +587,10 @@ class Crowd {
 // The crowd in a process of its own, so that the measure shares no threads with it; killed when this goes.
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
-  CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching)
+  CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
+               bool isFreshBurst, std::uint32_t network)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
-          Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, counts);
+          Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, counts);
           for (;;) pause();
         }) {}
 };
@@ -600,7 +626,8 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
 // timed while it waits for the server, in its search and in its settlement, and not while it plays the raid itself.
-void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
+// The crowd connects from the raider's own address, or where `crowdsNetwork` says from addresses of that network.
+void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
@@ -678,7 +705,10 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   if (honest->enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
     return state.SkipWithError("the honest entry fails");
   }
-  CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching);
+  // Where the raider's first raid is the window's first beside fresh accounts, they claim all at once as it opens.
+  const bool isFreshBurst = isFirstRaid && fresh > 0;
+  CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst,
+                     crowdsNetwork);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -922,6 +952,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["vouched_checks_fought"] =
       vouched > 0 ? static_cast<double>(isAtVouching ? standingFought : restFought) : 0;
   if (failure.empty() && fresh > 0 && freshAnswered == 0) failure = "no fresh account's claim was answered meanwhile";
+  // A burst is the crowd's claims at once, every account's, or not the shape measured; so too the vouched crowd's at
+  // its vouching's size, which claims all at once as the window opens.
+  const int burst = isFreshBurst ? fresh : isAtVouching ? vouched : 0;
+  const int burstClaims = isFreshBurst ? freshNow[0] - freshBefore[0] : vouchedNow[0] - vouchedBefore[0];
+  if (failure.empty() && burst > 0 && burstClaims < kLeastPace * burst) {
+    failure = fmt::format("the crowd sent {} claims at once of its {} accounts, fewer than {:.0f}% of them",
+                          burstClaims, burst, kLeastPace * 100);
+  }
   if (failure.empty() && state.counters["fresh_upheld"] > 0) {
     failure = fmt::format("{} of the fresh accounts' {} false claims answered were upheld",
                           static_cast<std::int64_t>(state.counters["fresh_upheld"]), freshAnswered);
@@ -1022,6 +1060,14 @@ void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) {
   state.counters["rogue_logs_answered"] = logs;
   state.counters["chats_sent"] = chats;
 }
+void BM_HonestVerdictBesideClaimingRogues(benchmark::State& state) { measureVerdictBesideClaimingRogues(state, 0); }
+// The same where every member of the crowd connects from an address of its own in a network apart from the raider's,
+// as a crowd of one network would: the fights take turns by source within each rank.
+void BM_HonestVerdictBesideClaimingRoguesOfANetwork(benchmark::State& state) {
+  constexpr std::uint32_t kCrowdsNetwork = 0x7F000900;  // 127.0.9.0/24
+  measureVerdictBesideClaimingRogues(state, kCrowdsNetwork);
+}
+
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
                 "at_vouching"})
@@ -1070,6 +1116,22 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
     ->Args({0, 100, 2, 120, 0, 0, 0, 0})
     ->Args({100, 100, 2, 120, 0, 0, 0, 0})
     ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// A crowd of one network apart from the raider's: each of its vouched rogues has two honest raids of the raider's
+// size upheld and then claims falsely at that size all at once, beside a veteran whose raids of that size held just
+// before, both covered twice over, and beside a raider whose first raid is the window's first; and fresh accounts
+// that each claim a first raid falsely all at once as the window opens, beside a raider whose first raid is the
+// window's first, as theirs are. Alone and beside the chatters, who are of that network too.
+BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfANetwork)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching"})
+    ->Args({0, 0, 2, 0, 100, 0, 0, 1})
+    ->Args({0, 100, 2, 0, 100, 0, 0, 1})
+    ->Args({0, 100, 2, 0, 100, 0, 1, 1})
+    ->Args({0, 0, 2, 100, 0, 0, 1, 0})
+    ->Args({0, 100, 2, 100, 0, 0, 1, 0})
+    ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -506,8 +506,70 @@ class Hoarders {
 class HoarderProcess : public ForkedCrowd<HoarderCounts> {
  public:
   HoarderProcess(int port, int hoarders)
-      : ForkedCrowd(true, [&](HoarderCounts& counts) {
+      : ForkedCrowd(hoarders > 0, [&](HoarderCounts& counts) {
           Hoarders crowd(port, hoarders, counts);
+          for (;;) pause();
+        }) {}
+};
+
+// Connections that never log in, two from each of as many networks as it takes (127.60.0.1 and .2, 127.60.1.1 and
+// so on), each on a thread of its own, that send the longest frame that a login may open, a piece at a time, all but
+// its last byte, then wait; each comes back on a new connection as soon as the server ends the old one. Their buffers
+// all grow together through every size below the longest frame. `entries` counts their connections.
+class LoginTricklers {
+ public:
+  static constexpr std::size_t kPiece = 512;
+  static constexpr auto kBetweenPieces = std::chrono::milliseconds(1);
+
+  LoginTricklers(int port, int connections, HoarderCounts& counts) : port_(port), counts_(counts) {
+    for (int connection = 0; connection < connections; ++connection) {
+      const auto network = static_cast<std::uint32_t>(connection / 2);
+      const std::uint32_t from = (127u << 24 | 60u << 16) + (network << 8) + 1 + connection % 2;
+      threads_.emplace_back([this, from] { trickle(from); });
+    }
+  }
+
+ private:
+  void trickle(std::uint32_t from) {
+    WireBytes frame{0, 0, 0, 0};
+    const std::size_t length = server::logs::kMostPlainFrame;
+    for (int byte = 0; byte < 4; ++byte) frame[byte] = static_cast<std::uint8_t>(length >> (24 - 8 * byte));
+    frame.push_back(static_cast<std::uint8_t>(C2S_LOGIN >> 8));
+    frame.push_back(static_cast<std::uint8_t>(C2S_LOGIN & 0xFF));
+    frame.resize(4 + length - 1, 'a');
+    for (;;) {
+      try {
+        RawClient trickler(port_, {}, from);
+        ++counts_.entries;
+        bool holds = true;
+        for (std::size_t sent = 0; holds && sent < frame.size();) {
+          const std::size_t piece = std::min(kPiece, frame.size() - sent);
+          const ssize_t count = ::send(trickler.descriptor(), frame.data() + sent, piece, MSG_NOSIGNAL);
+          holds = count > 0;
+          if (holds) {
+            sent += static_cast<std::size_t>(count);
+            counts_.sent += static_cast<std::uint64_t>(count);
+          }
+          std::this_thread::sleep_for(kBetweenPieces);
+        }
+        while (holds && trickler.readArrived()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      } catch (const std::exception&) {
+        // A connection that the server ended or turned away.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+  }
+
+  int port_;
+  HoarderCounts& counts_;
+  std::vector<std::jthread> threads_;
+};
+
+class TricklerProcess : public ForkedCrowd<HoarderCounts> {
+ public:
+  TricklerProcess(int port, int connections)
+      : ForkedCrowd(connections > 0, [&](HoarderCounts& counts) {
+          LoginTricklers crowd(port, connections, counts);
           for (;;) pause();
         }) {}
 };
@@ -572,10 +634,12 @@ std::string failureIn(const HeldAmongHoarders& held, int hoarders) {
 // The server's resident memory before the hoarders come, the most it held among them (sampled, and the system's own
 // high-water mark), and once they have gone, and the same of the allocator's bytes in use, as the server counts them;
 // the hoarders ended at the bound, what each held and what all held then; with the entries that they made and the
-// bytes of frames that they sent.
+// bytes of frames that they sent. Either the hoarders in the game, or the connections of many networks that trickle the
+// longest login frame and never log in.
 void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   raiseDescriptorLimit();
   const int hoarders = static_cast<int>(state.range(0));
+  const int tricklers = static_cast<int>(state.range(1));
   ShieldedVeteran veteran;
   StepWindow steps;
   std::vector<std::string> flags = kServerFlags;
@@ -612,18 +676,20 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     tally.mostAllocated.store(0);
     const ServerCosts costs(server);
     HoarderProcess crowd(server.port(), hoarders);
+    TricklerProcess trickling(server.port(), tricklers);
     const auto start = Clock::now();
     while (Clock::now() - start < kHoardFor) {
       most = std::max(most, memoryMiBOf(serverId, "VmRSS:"));
       std::this_thread::sleep_for(kSampleEvery);
     }
     cores = costs.cores();
-    entries = crowd.counts().entries;
-    sent = crowd.counts().sent;
+    entries = crowd.counts().entries + trickling.counts().entries;
+    sent = crowd.counts().sent + trickling.counts().sent;
     held.heldMost = static_cast<double>(tally.most) / kMiB;
     held.allocatedMost = static_cast<double>(tally.mostAllocated) / kMiB;
     held.endings = steps.endings();
     crowd.stop();
+    trickling.stop();
     std::this_thread::sleep_for(kSettleFor);
     after = memoryMiBOf(serverId, "VmRSS:");
     held.allocatedAfter = allocatedMiB();
@@ -634,8 +700,8 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   // the bound of what the connections hold, shows that the server held its frame.
   if (entries == 0) return state.SkipWithError("no hoarder entered the game");
   if (sent < kMaxFramePayload) return state.SkipWithError("the server took no long frame of the hoarders");
-  if (entries <= hoarders) return state.SkipWithError("the server ended no hoarder in the game");
-  if (const std::string failure = failureIn(held, hoarders); !failure.empty()) {
+  if (entries <= hoarders + tricklers) return state.SkipWithError("the server ended no hoarder");
+  if (const std::string failure = failureIn(held, hoarders + tricklers); !failure.empty()) {
     return state.SkipWithError(failure.c_str());
   }
   // Beside what it allocated, the allocator keeps up to its bound of freed memory before it hands pages back.
@@ -643,6 +709,16 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   if (kResidentTells && after - before > kMostKeptMiB) {
     state.SkipWithError(
         fmt::format("the server kept {:.1f} MiB of the hoarders' after they went", after - before).c_str());
+  }
+  // What the frames took of the system among them is their bound, beside the freed memory that the allocator keeps,
+  // where buffers that grew through the heap's sizes left the blocks that they outgrew between those still in use.
+  constexpr double kMostGrownMiB = (server::LocalServer::kMostHeldByFrames + server::kMostKeptFree) / kMiB;
+  if (const double grown = std::max(most, memoryMiBOf(serverId, "VmHWM:")) - before;
+      kResidentTells && grown > kMostGrownMiB) {
+    state.SkipWithError(fmt::format("the server grew by {:.1f} MiB resident among the hoarders, past the {:.0f} of the "
+                                    "connections' bound and the allocator's freed memory",
+                                    grown, kMostGrownMiB)
+                            .c_str());
   }
   // The whole server among the hoarders, by the system where it tells and else by the server's own count.
   constexpr double kMostAmongThemMiB = 200.0 * 1000 * 1000 / kMiB;
@@ -676,8 +752,9 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MemoryBesideEnteredUnendingFrames)
-    ->ArgName("hoarders")
-    ->Arg(200)
+    ->ArgNames({"hoarders", "login_tricklers"})
+    ->Args({200, 0})
+    ->Args({0, 512})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -102,7 +102,11 @@ std::vector<RogueText> rogueTexts() {
           {"Ridiotr", SEX_MALE, "s", "i.d.i.o.t", "you.idiot", "Big idiot", "i.d.i.o.t"},
           // A taken name in its other forms: its marks apart, and half of them.
           {"Nguye\u0302\u0303n", SEX_MALE, "s\u061C", "z", "bitch", "Nguye\u0302\u0303n", "b.i.tch"},
-          {"Nguy\u00EA\u0303n", SEX_FEMALE, "s", "\u00ADz", "b.i.tch", "Nguy\u00EA\u0303n", "n\u00AD"}};
+          {"Nguy\u00EA\u0303n", SEX_FEMALE, "s", "\u00ADz", "b.i.tch", "Nguy\u00EA\u0303n", "n\u00AD"},
+          // The taken name and a clan's behind blanks that show as a space or as nothing, and names of blanks alone.
+          {"\u00A0Nguy\u1EC5n", SEX_MALE, "s", "z\u200E", "gg\u2066", "\u3000Den", "n\u2066"},
+          {"\u2800\u2800\u2800", SEX_FEMALE, "s\u2067", "z", "gg\u202E", "\u2800\u2800", "n\u202E"},
+          {"\u0301Nguy\u1EC5n", SEX_MALE, "s", "z\u061C", "gg\u200B", "Den\u202F", "n\u200B"}};
 }
 
 // What the crowd heard: the namings refused, and those taken, which no rogue's should be; the raids settled, after

@@ -23,9 +23,11 @@ constexpr std::array kHidden{
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kMostMarksOnALetter = 2;
 
-// Spaces may part words, but a name of spaces alone shows nothing.
-constexpr std::array kSpaces{Range{0x0020, 0x0020}, Range{0x00A0, 0x00A0}, Range{0x1680, 0x1680}, Range{0x2000, 0x200A},
-                             Range{0x202F, 0x202F}, Range{0x205F, 0x205F}, Range{0x3000, 0x3000}};
+constexpr char32_t kSpace = 0x20;
+// Blanks that a name may not hold: they show as a space or as nothing, so "\u00A0Kestrel" would stand beside
+// "Kestrel" as another name. The naming screen spaces a name's words with the plain space alone.
+constexpr std::array kBlanks{Range{0x00A0, 0x00A0}, Range{0x1680, 0x1680}, Range{0x2000, 0x200A}, Range{0x202F, 0x202F},
+                             Range{0x205F, 0x205F}, Range{0x2800, 0x2800}, Range{0x3000, 0x3000}};
 
 bool isIn(const auto& ranges, char32_t character) {
   return std::ranges::any_of(
@@ -64,14 +66,20 @@ bool isCleanText(std::string_view text) {
 
 bool isShowableName(std::string_view name) {
   bool showsSomething = false;
-  int marks = 0;  // On the letter before.
+  int marks = 0;           // On the letter before.
+  bool onALetter = false;  // A mark sits on a letter: not first, and not after a space.
   while (!name.empty()) {
     const std::optional<char32_t> character = takeCharacter(name);
     // A replacement character stands for bytes that were no text on their way here.
-    if (!character || isHiddenCharacter(*character) || *character == kReplacement) return false;
-    marks = isCombiningMark(*character) ? marks + 1 : 0;
-    if (marks > kMostMarksOnALetter) return false;
-    showsSomething |= !isIn(kSpaces, *character);
+    if (!character || isHiddenCharacter(*character) || *character == kReplacement || isIn(kBlanks, *character))
+      return false;
+    if (isCombiningMark(*character)) {
+      if (!onALetter || ++marks > kMostMarksOnALetter) return false;
+      continue;
+    }
+    marks = 0;
+    onALetter = *character != kSpace;
+    showsSomething |= onALetter;
   }
   return showsSomething;
 }

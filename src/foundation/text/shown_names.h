@@ -9,9 +9,11 @@ namespace stockade {
 
 // Whether the name is well-formed UTF-8 with at least one visible character, and holds nothing that hides itself or
 // turns the text around it: no control characters, no zero-width characters, no bidirectional controls such as a
-// right-to-left override, no fillers, and no replacement character, which stands for bytes that were no text. Spaces
-// are allowed between visible characters. A letter carries at most two combining marks, as a Vietnamese vowel written
-// apart carries its hat and its tone; more would stack up over the names and lines around it.
+// right-to-left override, no fillers, and no replacement character, which stands for bytes that were no text. The
+// plain space is allowed between visible characters, and no other blank (a space that does not break, an ideographic
+// space, a blank Braille cell), which would make a name that looks like another, or like none. A combining mark sits
+// on a letter, never first nor after a space, and a letter carries at most two, as a Vietnamese vowel written apart
+// carries its hat and its tone; more would stack up over the names and lines around it.
 bool isShowableName(std::string_view name);
 
 // Whether a text is well-formed UTF-8 with no character that hides itself or turns the text around, and no replacement

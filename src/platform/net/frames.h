@@ -19,10 +19,11 @@ inline void release(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t
 // Appends the frame of `payload` to `stream`. A payload outside the limits is a ScriptError.
 void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t> payload);
 
-// Bytes in one block, which from a size on is taken straight from the system and given straight back when let go, so
-// that a buffer grown to a long frame and let go leaves nothing behind with the allocator, however often it happens; a
-// small one is the allocator's as usual. The system hands pages out as they are first written, so a block holds the
-// memory of the bytes written to it, not of its whole size.
+// Bytes in one block, which from a page on is taken straight from the system, in whole pages, grown by moving its
+// pages and given straight back when let go, so that a buffer grown to a long frame and let go leaves nothing behind
+// with the allocator, however often it happens, and many buffers that grow together leave no holes in the heap between
+// them: what it holds is its capacity, to the page. Only one smaller than a page is the allocator's. The system hands
+// pages out as they are first written, so a block holds the memory of the bytes written to it, not of its whole size.
 class PageBuffer {
  public:
   PageBuffer() = default;
@@ -42,16 +43,19 @@ class PageBuffer {
   // What the blocks taken from the system hold now, of every buffer of the process together: the allocator does not
   // count them.
   static std::size_t fromTheSystem();
+  // From this capacity on, a block is the system's.
+  static std::size_t fromTheSystemAt();
 
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
-  // Moves what it holds to a block of at least this size.
+  // Moves what it holds to a block of at least this size, rounded up to whole pages where it is the system's.
   void reserve(std::size_t capacity);
-  // Grows to fit, as far as it must.
+  // Grows to fit, by doubling, so that many small appends are not each a move.
   void append(std::span<const std::uint8_t> bytes);
   void dropFront(std::size_t count);
+  bool empty() const { return size_ == 0; }
 
  private:
   std::uint8_t* data_ = nullptr;
@@ -59,10 +63,13 @@ class PageBuffer {
   std::size_t capacity_ = 0;
 };
 
+// Appends the frame of `payload` to `stream`, as for a vector.
+void appendFrame(PageBuffer& stream, std::span<const std::uint8_t> payload);
+
 // Cuts a stream, fed in pieces of any size, into payloads.
 class FrameSplitter {
  public:
-  // Lets what it holds grow by at most `growth` for them, which must leave room for them all (see `spare`).
+  // Lets what it holds grow by at most `growth` for them, which must leave room for them all (see `takes`).
   void feed(std::span<const std::uint8_t> bytes, std::size_t growth = SIZE_MAX);
 
   // The next whole payload, if there is one.
@@ -86,6 +93,8 @@ class FrameSplitter {
   std::size_t pending() const { return buffer_.size() - consumed_; }
   // What may be fed without its growing.
   std::size_t spare() const { return buffer_.capacity() - (buffer_.size() - consumed_); }
+  // What may be fed while it grows by no more than `growth`, its blocks being whole pages from a page on.
+  std::size_t takes(std::size_t growth) const;
 
  private:
   PageBuffer buffer_;

@@ -1,0 +1,271 @@
+// Whom the loop reads first beside a crowd, and whom the bound of what all connections hold ends first, on raw
+// sockets: a player who keeps up is not kept behind a crowd's backlogs by what a vouched crowd has read, and one caught
+// in the middle of a short frame of its own is not ended for a crowd that holds far more of others' lines unread.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/unpack_battle.h"
+#include "platform/net/frames.h"
+#include "protocol/account/account_packets.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/local_server.h"
+#include "server/net/reading_share.h"
+#include "server/net/sockets.h"
+#include "server/world/presets.h"
+#include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTroops = 2;
+
+class ReadingOrder : public ServedGame {
+ protected:
+  ReadingOrder() { server.emplace(ServerOptions::quick(home.path())); }
+
+  std::unique_ptr<RawClient> connect() {
+    return std::make_unique<RawClient>(server->port(), [this] { server->poll(); });
+  }
+  // An account of the late game's village with a few troops, logged in and entered.
+  std::unique_ptr<RawClient> entered(const std::string& account) {
+    server->addAccount(account, "secret", Preset::kLate, "");
+    server->edit(account, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 10 * kTroops}}; });
+    auto client = connect();
+    EXPECT_NE(client->enterExisting(account, "secret", RawClient::Clock::now() + 20s), 0) << account;
+    return client;
+  }
+  // Searches, and plays the battle found with a few troops as the client would, answering its result and its log.
+  static std::pair<BattleResultRequest, BattleCheckRequest> raid(RawClient& raider) {
+    raider.send(MultiBattleRequest{});
+    const std::string sign = raider.await<BattleSignPush>().value().sign;
+    const battleData battle = unpackOpponentBattle(raider.await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
+    std::vector<RaidDrop> drops;
+    for (int drop = 0; drop < kTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+    KeptReports reports;
+    HeadlessRaid(battle, drops, &reports).run();
+    return {signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
+  }
+  // Reads all that has come, and says whether the connection is still open.
+  static bool drained(RawClient& client) {
+    const bool isOpen = client.readArrived();
+    while (client.nextArrived()) {
+    }
+    return isOpen;
+  }
+  // Turns until a request of the kind is read, at most so many.
+  int turnsUntilRead(PacketId kind, int most) {
+    int turns = 0;
+    for (bool isRead = false; !isRead && turns < most; ++turns) {
+      server->poll();
+      isRead = std::ranges::count(server->takeRequests(), kind) > 0;
+    }
+    return turns;
+  }
+};
+
+// A vouched crowd, each of whose accounts won a battle, reads within a share of its own: what it has read, request
+// after request as each came, is no reading of those that keep up, and when a crowd of backlogs comes behind it, a
+// player who keeps up and whom nothing has vouched for yet is read in the first turn that finds its request, not
+// behind every backlog until the reading's last second has turned.
+TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrowdsBacklogs) {
+  constexpr int kVouched = 8;
+  constexpr int kRounds = 40;  // Of a request each, a millisecond each: most of the reading's last second.
+  constexpr int kTalkers = 8;
+  constexpr int kBacklog = 300;  // Beats that each talker sends at once: more than the turns below read.
+  auto raider = entered("raider");
+  std::vector<std::unique_ptr<RawClient>> vouched;
+  for (int rogue = 0; rogue < kVouched; ++rogue) {
+    vouched.push_back(entered(fmt::format("rogue{:02}", rogue)));
+    const auto [result, check] = raid(*vouched.back());
+    vouched.back()->send(result);
+    vouched.back()->send(check);
+    ASSERT_EQ(vouched.back()->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+  }
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  server->takeRequests();
+  // So that the entries, which keep up, have left the reading's last second.
+  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+
+  server->slowRequests(1ms);
+  for (int round = 0; round < kRounds; ++round) {
+    for (auto& rogue : vouched) rogue->send(GetRoleRequest{});
+    for (long read = 0; read < kVouched;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
+    }
+  }
+  for (auto& talker : talkers) {
+    for (int beat = 0; beat < kBacklog; ++beat) talker->send(HeartRequest{});
+  }
+  long beats = 0;
+  while (beats < 4 * kTalkers) {  // Their first reads kept up, the rest are backlogs.
+    server->poll();
+    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
+  }
+  raider->send(GetRoleRequest{});
+  EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), 1);
+  server->slowRequests(0ms);
+  for (auto& rogue : vouched) drained(*rogue);
+}
+
+// A crowd of the player's own source first keeps up, a request at a time, until that kind has had most of the reading's
+// last second, and then sends backlogs that fill every turn: the share turns to the backlogs, each of which is read
+// turn after turn, and a player who keeps up, read longer ago than any of them, is read in the first turn that finds
+// its request, not once the share has turned back.
+TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsReadSinceWhateverTheShare) {
+  constexpr int kCrowd = 8;
+  constexpr int kRounds = 40;
+  constexpr int kBacklog = 300;
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
+  server->takeRequests();
+  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+
+  server->slowRequests(1ms);
+  for (int round = 0; round < kRounds; ++round) {
+    for (auto& member : crowd) member->send(GetRoleRequest{});
+    for (long read = 0; read < kCrowd;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
+    }
+  }
+  for (auto& member : crowd) {
+    for (int beat = 0; beat < kBacklog; ++beat) member->send(HeartRequest{});
+  }
+  long beats = 0;
+  while (beats < 4 * kCrowd) {
+    server->poll();
+    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
+  }
+  // The next ones once each backlog read before the player's last request has had its turn again: a round of eight
+  // at a millisecond each, within a turn's reading and the one under way.
+  for (int request = 0; request < 3; ++request) {
+    player->send(GetRoleRequest{});
+    EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), request == 0 ? 1 : 3) << "request " << request;
+    ASSERT_TRUE(player->await<GetRoleReply>());
+  }
+  server->slowRequests(0ms);
+  for (auto& member : crowd) drained(*member);
+}
+
+// A player who keeps up sends a request and one straight behind it, as a raid's result and its log, beside a crowd of
+// backlogs that fills every turn's reading: both are read in the first turn that finds them, not the second a turn
+// later for a round of the crowd's that came between them.
+TEST_F(ReadingOrder, APlayersRequestAndTheOneBehindItAreReadInOneTurnBesideBacklogsThatFillIt) {
+  constexpr int kTalkers = 8;
+  constexpr int kBacklog = 300;
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  server->takeRequests();
+  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+
+  server->slowRequests(1ms);
+  for (auto& talker : talkers) {
+    for (int beat = 0; beat < kBacklog; ++beat) talker->send(HeartRequest{});
+  }
+  long beats = 0;
+  while (beats < 4 * kTalkers) {
+    server->poll();
+    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
+  }
+  for (int pair = 0; pair < 3; ++pair) {
+    player->send(GetRoleRequest{});
+    player->send(GetRoleRequest{});
+    server->poll();
+    const std::vector<PacketId> read = server->takeRequests();
+    EXPECT_EQ(std::ranges::count(read, C2S_GET_ROLE), 2) << "pair " << pair;
+    EXPECT_GT(std::ranges::count(read, C2S_HEART), 0) << "the crowd was not read beside it";
+    for (int answers = 0; answers < 2; ++answers) ASSERT_TRUE(player->await<GetRoleReply>());
+  }
+  server->slowRequests(0ms);
+}
+
+// A raider caught in the middle of its check, of which a part has come, beside players that read nothing of what the
+// server sends them: once the lines they hold unread fill the bound of what all connections hold, those that hold most
+// of them are ended, not the raider for the little of its own that it holds; the rest of its check comes, and it is
+// fought and upheld.
+TEST_F(ReadingOrder, APlayerMidCheckIsNotEndedForLinesThatACrowdHoldsUnread) {
+  constexpr int kDeaf = 12;
+  constexpr int kMostPushes = 40;
+  const Packet line{S2C_HEART, WireBytes(1024 * 1024)};
+  auto raider = entered("raider");
+  std::vector<std::unique_ptr<RawClient>> deaf;
+  for (int count = 0; count < kDeaf; ++count) deaf.push_back(entered(fmt::format("deaf{:02}", count)));
+  const auto [result, check] = raid(*raider);
+  WireBytes frame;
+  appendFrame(frame, toPayload(encode(check)));
+  const std::size_t half = frame.size() / 2;
+  raider->send(result);
+  write(*raider, WireView(frame).first(half));
+  for (int turn = 0; turn < 20; ++turn) server->poll(1);
+
+  // The deaf never read: the server's own count tells when some of them have been ended.
+  const auto someEnded = [&] { return server->connections() < kDeaf + 1; };
+  bool isOpen = true;
+  for (int push = 0; push < kMostPushes && isOpen && !someEnded(); ++push) {
+    server->push(line);
+    for (int turn = 0; turn < 20 && isOpen; ++turn) {
+      server->poll(1);
+      isOpen = drained(*raider);
+    }
+  }
+  ASSERT_TRUE(someEnded()) << "the lines held unread never reached the bound";
+  // What the system took for it before an end would still come first.
+  for (int turn = 0; turn < 200 && isOpen; ++turn) {
+    server->poll(1);
+    isOpen = drained(*raider);
+  }
+  ASSERT_TRUE(isOpen) << "the raider was ended for the part of its check that it had sent";
+  write(*raider, WireView(frame).subspan(half));
+  EXPECT_EQ(raider->await<BattleResultReply>().value_or(BattleResultReply{-1}).result, FLAG_CHECK_BATTLE_SUCC);
+}
+
+// A raider ended at the bound in the middle of its short check, beside players that read nothing either, spends
+// nothing of what its account's logs may this minute: on its next login its check of the same kind is fought and
+// upheld, not refused as past the minute's allowance.
+TEST_F(ReadingOrder, APlayerEndedMidItsShortCheckKeepsWhatItsLogsMay) {
+  constexpr int kDeaf = 4;  // Together they pass the bound before any passes what one connection may hold unsent.
+  constexpr int kMostPushes = 80;
+  const Packet line{S2C_HEART, WireBytes(1024 * 1024)};
+  auto raider = entered("raider");
+  std::vector<std::unique_ptr<RawClient>> deaf;
+  for (int count = 0; count < kDeaf; ++count) deaf.push_back(entered(fmt::format("deaf{:02}", count)));
+  const int raiderId = server->player("raider").id;
+  const auto [result, check] = raid(*raider);
+  WireBytes frame;
+  appendFrame(frame, toPayload(encode(check)));
+  ASSERT_LT(frame.size(), Connection::kReadPiece);
+  raider->send(result);
+  write(*raider, WireView(frame).first(frame.size() / 2));
+  const std::string endedAtTheBound = fmt::format("player {} holds", raiderId);
+  for (int push = 0; push < kMostPushes && log.text().find(endedAtTheBound) == std::string::npos; ++push) {
+    server->push(line);
+    for (int turn = 0; turn < 5; ++turn) server->poll(1);
+  }
+  ASSERT_THAT(log.text(), testing::HasSubstr(endedAtTheBound));
+
+  raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  const auto [again, itsCheck] = raid(*raider);
+  raider->send(again);
+  raider->send(itsCheck);
+  EXPECT_EQ(raider->await<BattleResultReply>().value_or(BattleResultReply{-1}).result, FLAG_CHECK_BATTLE_SUCC);
+}
+
+}  // namespace
+}  // namespace stockade::server
