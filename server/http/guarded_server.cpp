@@ -782,6 +782,8 @@ void GuardedServer::putOff(std::chrono::milliseconds wait) {
   if (isWhereRead) putOffFromHere = wait;
 }
 
+bool GuardedServer::isAnsweredHere() { return !isWhereRead || (!isPassedOnFromHere && !putOffFromHere); }
+
 void GuardedServer::settlePutOffSoon() {
   isPutOffDue_ = true;
   // The room itself looks at the mark before it sleeps.

@@ -105,6 +105,9 @@ class GuardedServer final : private httplib::Server {
   // From a settler: what it answers is dropped, and the request waits in the room, holding no thread, to be settled
   // again where it was read at the room's first look after so long, within its time.
   static void putOff(std::chrono::milliseconds wait);
+  // Whether what the handler on this thread returns is its request's answer, as it has neither passed it on nor put it
+  // off.
+  static bool isAnsweredHere();
   // From any thread: those put off are settled again at the room's next look, as what they waited for has come.
   void settlePutOffSoon();
 

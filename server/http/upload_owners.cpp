@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "server/http/guarded_server.h"
+#include "server/net/step_times.h"
 
 namespace stockade::server {
 
@@ -335,7 +336,9 @@ class UploadOwners::Looks {
       places.lookBegunAt = now;
       look = ++places.looksBegun;
     }
+    const auto lookFrom = std::chrono::steady_clock::now();
     const std::optional<WholeLook> found = lookWholly(process.process);
+    if (found) addStep(Step::kUploadLookWhole, std::chrono::steady_clock::now() - lookFrom);
     const bool isOwners = found && found->sockets.contains(process.socket) && found->sockets.contains(upload);
     {
       const std::scoped_lock lock(mutex_);
@@ -486,8 +489,14 @@ void UploadOwners::notePresence(int playerId, const LoopbackEnds& ends, bool isO
   looks_->notePresence(playerId, ends, isOnline);
 }
 
+// Each call is timed, and a refusal counted where it is the answer, so that what the check costs and what it refused
+// are told apart from the uploads that the key or the quota turned down.
 bool UploadOwners::isFromOwner(const std::optional<LoopbackEnds>& ends, int owner, int putOff) {
-  return looks_->isFromOwner(ends, owner, putOff);
+  const auto from = std::chrono::steady_clock::now();
+  const bool isOwners = looks_->isFromOwner(ends, owner, putOff);
+  addStep(Step::kUploadCheck, std::chrono::steady_clock::now() - from);
+  if (!isOwners && GuardedServer::isAnsweredHere()) addStep(Step::kUploadNotOwners, {});
+  return isOwners;
 }
 
 }  // namespace stockade::server

@@ -146,17 +146,24 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
     ++madeWay_.forItsOwnSource;
     return Room::kMade;
   }
-  const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer);
+  const auto now = std::chrono::steady_clock::now();
+  const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer, now);
   if (!yielder.isOwn) {
     Client* yielding = wayMakerFrom(yielder.address, true, takenBefore);
+    // Where the one that holds more has no connection that may make way yet, as when the one that holds its place has
+    // closed and is being ended, the newcomer waits on credit for it, rather than for its own source.
+    if (!yielding && yielder.swap != SharedPlaces::Swap::kNone && mayTakeOnCredit) return Room::kOnCredit;
     if (yielding && yielding->isInGame()) {
-      if (Client* empty = emptyOfMost(takenBefore)) {
+      // Where the place goes by a swap of one more, only the source that holds more makes way: an empty connection of
+      // another, a player's own just made among them, holds no more than its share.
+      if (Client* empty = yielder.swap == SharedPlaces::Swap::kNone ? emptyOfMost(takenBefore) : nullptr) {
         yielding = empty;
       } else if (mayTakeOnCredit) {
         return Room::kOnCredit;
       }
     }
     if (yielding) {
+      places_.madeWay(yielding->source, yielder.swap, now);
       endConnection(*yielding);
       ++madeWay_.forOtherSources;
       return Room::kMade;

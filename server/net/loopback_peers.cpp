@@ -408,8 +408,8 @@ const Descriptor& folderOfDescriptors(pid_t process) {
 }  // namespace
 
 // The descriptors are listed from the folder that this thread keeps open (in this process, as in tests, that folder
-// is one of them), and each is looked at through its link to what it holds, whose kind and number the system gives
-// without writing out the link's text.
+// is one of them), and each is known by its link's text, which names a socket and its number. The link is read, not
+// followed: following it would ask the file's own file system, which a client's process may serve itself and stall.
 std::optional<WholeLook> lookWholly(pid_t process) {
   const Descriptor& folder = folderOfDescriptors(process);
   if (!folder || ::lseek(folder.number(), 0, SEEK_SET) != 0) return std::nullopt;
@@ -417,6 +417,7 @@ std::optional<WholeLook> lookWholly(pid_t process) {
   WholeLook look;
   HeldNumbers held;
   std::vector<unsigned long> sockets;
+  std::array<char, 64> target{};
   alignas(8) std::array<char, 16 << 10> listed{};
   for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
     for (long at = 0; at < length;) {
@@ -425,12 +426,13 @@ std::optional<WholeLook> lookWholly(pid_t process) {
       const std::string_view name(entry->d_name);
       int number = 0;
       if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size()) continue;
-      struct stat target {};
       checked += 1;
-      if (::fstatat(folder.number(), entry->d_name, &target, 0) != 0) continue;  // Let go of since it was listed.
-      const bool isSocket = S_ISSOCK(target.st_mode);
-      held.emplace_back(number, isSocket);
-      if (isSocket) sockets.push_back(static_cast<unsigned long>(target.st_ino));
+      const ssize_t length = ::readlinkat(folder.number(), entry->d_name, target.data(), target.size());
+      if (length <= 0) continue;  // Let go of since it was listed.
+      const std::optional<unsigned long> socket =
+          socketIn(std::string_view(target.data(), static_cast<std::size_t>(length)));
+      held.emplace_back(number, socket.has_value());
+      if (socket) sockets.push_back(*socket);
     }
   }
   look.places = placesIn(std::move(held));

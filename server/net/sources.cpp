@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -33,16 +34,44 @@ std::string nameOf(const Address& address) {
   return text;
 }
 
-// The address that holds most of the network's places; the lowest of them where several hold as many.
-std::pair<Address, int> mostOf(const std::map<Address, int>& byAddress) {
-  const auto most =
-      std::ranges::max_element(byAddress, [](const auto& one, const auto& other) { return one.second < other.second; });
-  return most == byAddress.end() ? std::pair(Address{}, 0) : std::pair(most->first, most->second);
+template <typename Held>
+struct Most {
+  const std::pair<const Address, Held>* most = nullptr;
+  int least = std::numeric_limits<int>::max();
+};
+
+// The source that holds most other than `except`, and of those that hold as many, the one whose last place was taken
+// longest ago, or the lowest where `byOrder`; and what the one of them that holds least holds.
+template <typename Held>
+Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, bool byOrder = false) {
+  Most<Held> found;
+  for (const auto& source : sources) {
+    if (except && source.first == *except) continue;
+    found.least = std::min(found.least, source.second.held);
+    const auto* most = found.most;
+    if (!most || source.second.held > most->second.held ||
+        (!byOrder && source.second.held == most->second.held && source.second.takenLast < most->second.takenLast)) {
+      found.most = &source;
+    }
+  }
+  return found;
 }
 
-// The newcomer takes a place from a source only where that holds at least two more: taking one from a source that
-// holds one more would only swap who holds it, and the two would take it from each other over and over.
-bool holdsMoreThanItsShare(int holds, int newcomersHold) { return holds > newcomersHold + 1; }
+// Of the sources other than the newcomer's, the one that makes way for it: the one that holds most, where that holds at
+// least two more than the newcomer's, or one more where the newcomer's holds no more than any other (less than any
+// other, where `belowAll`) and may take from one so. Taking from one that holds one more only swaps who holds the
+// place, and is left to a newcomer that holds least, which is a source that is new to the server, or one that the
+// others have left behind; and a source that has made way lately may not, as the two would take the place from each
+// other over and over.
+template <typename Held>
+const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
+                                                   int newcomersHold, bool maySwap, bool belowAll = false) {
+  const auto [most, least] = mostAmong(sources, &newcomer);
+  if (!most) return nullptr;
+  if (most->second.held > newcomersHold + 1) return most;
+  const bool holdsLeast = belowAll ? newcomersHold < least : newcomersHold <= least;
+  return maySwap && most->second.held == newcomersHold + 1 && holdsLeast ? most : nullptr;
+}
 
 }  // namespace
 
@@ -59,15 +88,17 @@ Source sourceOf(const SocketEnd& end) {
 
 void SharedPlaces::take(const Source& source) {
   Network& network = networks_[source.network];
+  Holding& address = network.byAddress[source.address];
   ++network.held;
-  ++network.byAddress[source.address];
+  ++address.held;
+  network.takenLast = address.takenLast = ++takes_;
 }
 
 void SharedPlaces::letGo(const Source& source) {
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return;
   if (const auto address = network->second.byAddress.find(source.address);
-      address != network->second.byAddress.end() && --address->second <= 0) {
+      address != network->second.byAddress.end() && --address->second.held <= 0) {
     network->second.byAddress.erase(address);
   }
   if (--network->second.held <= 0) networks_.erase(network);
@@ -88,18 +119,45 @@ bool SharedPlaces::hasPlayerInGame(const Source& source) const {
   return network != networks_.end() && network->second.inGame > 0;
 }
 
-SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer) const {
-  const auto most = std::ranges::max_element(
-      networks_, [](const auto& one, const auto& other) { return one.second.held < other.second.held; });
-  if (most != networks_.end() && most->first != newcomer.network &&
-      holdsMoreThanItsShare(most->second.held, heldByNetwork(newcomer.network))) {
-    return {mostOf(most->second.byAddress).first, false};
-  }
-  if (const auto own = networks_.find(newcomer.network); own != networks_.end()) {
-    const auto [address, holds] = mostOf(own->second.byAddress);
-    if (address != newcomer.address && holdsMoreThanItsShare(holds, heldByAddress(newcomer))) return {address, false};
+SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now) const {
+  const auto own = networks_.find(newcomer.network);
+  // First one that holds two more, among networks and then among the addresses of the newcomer's own; only then one
+  // that holds one more, likewise.
+  for (const bool maySwap : {false, true}) {
+    if (const auto* network = yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
+                                           maySwap && !isResting(madeWay_.networks, newcomer.network, now))) {
+      // Within the network that makes way, which of its addresses does matters to no other source.
+      if (const auto* address = mostAmong(network->second.byAddress, nullptr, true).most) {
+        return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone};
+      }
+    }
+    if (own == networks_.end()) continue;
+    // Within a network, only an address that holds less than every other: a player's beside a crowd whose addresses
+    // all hold as many, or one of the crowd's that holds none, and not one of the crowd's that holds as many as its
+    // neighbours that hold least, which would end one of them for each of its comebacks.
+    if (const auto* address = yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
+                                           maySwap && !isResting(madeWay_.addresses, newcomer.address, now), true)) {
+      return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone};
+    }
   }
   return {newcomer.address, true};
+}
+
+void SharedPlaces::madeWay(const Source& source, Swap swap, Clock::time_point now) {
+  if (now - madeWay_.forgottenAt >= kRestAfterMakingWay) {
+    for (auto* made : {&madeWay_.networks, &madeWay_.addresses}) {
+      std::erase_if(*made, [&](const auto& each) { return now - each.second >= kRestAfterMakingWay; });
+    }
+    madeWay_.forgottenAt = now;
+  }
+  madeWay_.addresses[source.address] = now;
+  if (swap == Swap::kOfNetwork) madeWay_.networks[source.network] = now;
+}
+
+bool SharedPlaces::isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,
+                             Clock::time_point now) const {
+  const auto made = madeWay.find(source);
+  return made != madeWay.end() && now - made->second < kRestAfterMakingWay;
 }
 
 int SharedPlaces::heldByNetwork(const Address& network) const {
@@ -111,14 +169,14 @@ int SharedPlaces::heldByAddress(const Source& source) const {
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return 0;
   const auto address = network->second.byAddress.find(source.address);
-  return address == network->second.byAddress.end() ? 0 : address->second;
+  return address == network->second.byAddress.end() ? 0 : address->second.held;
 }
 
 int SharedPlaces::heldByNetworkAtFew(const Source& source, int few) const {
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return 0;
   int held = 0;
-  for (const auto& [address, holds] : network->second.byAddress) held += holds <= few ? holds : 0;
+  for (const auto& [address, holds] : network->second.byAddress) held += holds.held <= few ? holds.held : 0;
   return held;
 }
 
@@ -126,7 +184,7 @@ bool SharedPlaces::isWithinItsShare(const Source& source, std::size_t places) co
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return true;
   const auto address = network->second.byAddress.find(source.address);
-  const std::size_t holds = address == network->second.byAddress.end() ? 0 : address->second;
+  const std::size_t holds = address == network->second.byAddress.end() ? 0 : address->second.held;
   return holds * networks_.size() * network->second.byAddress.size() < places;
 }
 

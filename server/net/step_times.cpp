@@ -148,9 +148,11 @@ void noteWaitingForFights(std::size_t bytes) {
   raise(table->held.mostWaitingFights, bytes);
 }
 
-void noteEndedAtBound(std::size_t itsOwn, std::size_t all) {
+void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all) {
   HeldTally& held = table->held;
   held.endedAtBound.fetch_add(1, std::memory_order_relaxed);
+  if (playerId > 0 && static_cast<std::size_t>(playerId) < HeldTally::kPlayersCounted)
+    held.endedAtBoundOf[playerId].fetch_add(1, std::memory_order_relaxed);
   held.endedHeld.fetch_add(itsOwn, std::memory_order_relaxed);
   held.heldAtEndings.fetch_add(all, std::memory_order_relaxed);
   raise(held.endedMostHeld, itsOwn);

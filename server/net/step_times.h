@@ -68,6 +68,11 @@ enum class Step : std::uint8_t {
   // had of it.
   kSharedHash,
   kSharedFight,
+  // The checks of uploads against their owners' processes, each call of the check; the uploads that it refused, as
+  // answered; and of its work, the looks of an owner's process whole.
+  kUploadCheck,
+  kUploadNotOwners,
+  kUploadLookWhole,
   // Of the account that a measure marks (see `MarkedAccount`), again: its requests' waits to be read, from the turn
   // that found each ready, whatever their place; its waits for a turn to read it; and its fights' waits for a thread
   // and their work. So one player's own waits are told from the crowd's beside it.
@@ -112,6 +117,9 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "fought_carried_check",
                                                   "shared_hash",
                                                   "shared_fight",
+                                                  "upload_check",
+                                                  "upload_not_owners",
+                                                  "upload_look_whole",
                                                   "marked_read_wait",
                                                   "marked_passed_over",
                                                   "marked_fight_wait",
@@ -154,6 +162,10 @@ struct HeldTally {
   // What the work of the fights that wait for a thread or are being fought holds, now and at its most.
   std::atomic<std::uint64_t> waitingFights = 0;
   std::atomic<std::uint64_t> mostWaitingFights = 0;
+  // The connections ended at the bound, by the player whose connection it was, so that a measure tells whose went;
+  // players of greater ids, and connections not yet logged in, are not counted by player.
+  static constexpr std::size_t kPlayersCounted = 512;
+  std::atomic<std::uint32_t> endedAtBoundOf[kPlayersCounted] = {};
 };
 
 // The account whose waits the marked steps count again, as a measure in another process names it: nothing while its
@@ -199,8 +211,9 @@ void markAccount(StepTable& table, std::string_view account);
 void noteHeld(std::size_t frames, std::size_t scratch);
 // What the fights that wait hold now.
 void noteWaitingForFights(std::size_t bytes);
-// A connection that held so much, of so much that all held, ended at the bound.
-void noteEndedAtBound(std::size_t itsOwn, std::size_t all);
+// A connection of the player that held so much, of so much that all held, ended at the bound; 0 where it had not
+// logged in.
+void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all);
 // Reads the allocator's count of the bytes handed out. It costs a walk of the allocator's free lists, so not often.
 void noteAllocated();
 // Where the allocator tells of each block as it hands it out and takes it back, as the sanitizers' does, the most

@@ -47,6 +47,7 @@
 #include "server/http/uploads.h"
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
+#include "server/net/step_times.h"
 #include "server/store/chat_store.h"
 #include "server/store/database.h"
 #include "server/store/store.h"
@@ -911,28 +912,40 @@ TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQ
   const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   const auto voiceOf = [](int id) { return fmt::format("vemkVoiceChat_1_1_{}_20260601120000.amr", id); };
   const std::int64_t now = gameClock().now();
+  // The server counts what its check of owners refused apart from what the key and the name turned down, as a
+  // measure of that check's cost would count the rest as checked: his, as he is not online, is the check's.
   const struct {
     const char* what;
     std::string path;
     std::string name;
     int status;
+    bool isOwnersCheck = false;
   } kUploads[] = {
       {"her photo", "/1/photo/upload?" + signedAt(now), photoOf(annId), 200},
       {"her voice", "/1/voice/upload?fname=" + voiceOf(annId) + "&" + signedAt(now + 60), "", 200},
       {"a stale key", "/1/photo/upload?" + signedAt(now - 301), photoOf(annId), 403},
       {"a key ahead", "/1/voice/upload?fname=" + voiceOf(annId) + "&" + signedAt(now + 301), "", 403},
-      {"his photo", "/1/photo/upload?" + signedAt(now), photoOf(bobId), 403},
-      {"his voice", "/1/voice/upload?fname=" + voiceOf(bobId) + "&" + signedAt(now), "", 403},
+      {"his photo", "/1/photo/upload?" + signedAt(now), photoOf(bobId), 403, true},
+      {"his voice", "/1/voice/upload?fname=" + voiceOf(bobId) + "&" + signedAt(now), "", 403, true},
       {"nobody's photo", "/1/photo/upload?" + signedAt(now), "picture.png", 403},
       {"nobody's voice", "/1/voice/upload?fname=v_1&" + signedAt(now), "", 403},
   };
-  for (const auto& upload : kUploads)
+  const StepTally& notOwners = stepTimes().of(Step::kUploadNotOwners);
+  for (const auto& upload : kUploads) {
+    const std::uint64_t refusedBefore = notOwners.count;
     EXPECT_EQ(fetch(upload.path, "x", upload.name).status, upload.status) << upload.what;
+    EXPECT_EQ(notOwners.count - refusedBefore, upload.isOwnersCheck ? 1 : 0) << upload.what;
+  }
 
   const std::string path = "/1/photo/upload?" + signedAt(now);
   const std::string forged = fmt::format(
       "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil", path, photoOf(annId));
+  const std::uint64_t refusedBefore = notOwners.count;
+  const std::uint64_t looksBefore = stepTimes().of(Step::kUploadLookWhole).count;
+  const std::uint64_t readWholeBefore = processesReadWhole();
   EXPECT_EQ(statusFromAnotherProcess(portOf(server->servicesUrl()), forged), 403);
+  EXPECT_EQ(notOwners.count - refusedBefore, 1);
+  EXPECT_EQ(stepTimes().of(Step::kUploadLookWhole).count - looksBefore, processesReadWhole() - readWholeBefore);
   const std::string photoKey = util::MD5String(settings().HTTPREQUEST_MD5 + photoOf(annId));
   EXPECT_EQ(fetch("/1/photo/download?imgname=" + photoOf(annId) + "&key=" + photoKey).body, "x");
 

@@ -45,37 +45,74 @@ TEST(Places, ASourceIsAnAddressAndItsNetwork) {
   EXPECT_NE(sourceOf(*socketEnd("127.0.0.2", 1)).network, sourceOf(*socketEnd("127.0.1.2", 1)).network);
 }
 
-// Whose place a newcomer takes, as each source holds places: the network that holds most where it holds at least two
-// more than the newcomer's, and else within the newcomer's network the address that holds most, likewise.
+// Whose place a newcomer takes, as each source holds places (taken in the order given): the network that holds most
+// where it holds at least two more than the newcomer's, or one more where the newcomer's holds least and has not made
+// way lately; and else within the newcomer's network the address that holds most, likewise. Of those that hold as many,
+// the one whose last place came first.
 TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
   const struct {
     std::vector<std::pair<const char*, int>> held;
     const char* newcomer;
-    const char* yields;  // Empty where the newcomer's own source alone may make way.
+    const char* yields;             // Empty where the newcomer's own source alone may make way.
+    const char* madeWay = nullptr;  // A source that made way a moment before the newcomer came, for one of one more.
+    SharedPlaces::Swap by = SharedPlaces::Swap::kOfNetwork;
   } kCases[] = {
       {{{"127.0.0.2", 10}}, "127.0.0.1", "127.0.0.2"},
       {{{"127.0.0.2", 10}}, "127.0.0.2", ""},
       {{{"127.0.1.1", 3}, {"127.0.1.2", 5}, {"127.0.1.3", 4}}, "127.0.0.1", "127.0.1.2"},
-      {{{"127.0.1.1", 3}, {"127.0.0.9", 1}, {"127.0.0.1", 1}}, "127.0.0.1", ""},  // One more than its network: even.
-      {{{"127.0.1.1", 3}, {"127.0.0.9", 2}}, "127.0.0.1", "127.0.0.9"},           // And within it, .9 holds two more.
+      // One more than its network, which holds least: the two swap.
+      {{{"127.0.1.1", 3}, {"127.0.0.9", 1}, {"127.0.0.1", 1}}, "127.0.0.1", "127.0.1.1"},
+      // Another holds less than its network: the place is for that one.
+      {{{"127.0.1.1", 3}, {"127.0.2.1", 1}, {"127.0.0.1", 2}}, "127.0.0.1", ""},
+      {{{"127.0.1.1", 3}, {"127.0.0.9", 2}}, "127.0.0.1", "127.0.0.9"},  // Within it, .9 holds two more.
       {{{"127.0.1.1", 4}, {"127.0.0.9", 2}}, "127.0.0.1", "127.0.1.1"},
-      // Its network holds most: its addresses share it.
+      // As many networks as places, one each, or two each: a newcomer's network that holds least takes one, from the
+      // network whose last place came first.
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.1.1"},
+      {{{"127.0.2.1", 2}, {"127.0.1.1", 2}, {"127.0.0.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.2.1"},
+      {{{"127.0.2.1", 1}, {"127.0.1.1", 2}, {"127.0.2.1", 1}, {"127.0.3.1", 2}}, "127.0.0.1", "127.0.1.1"},
+      // A network that made way lately takes none from one that holds only one more, but still from one of two more;
+      // an address that did so rests alone, not its network.
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "", "127.0.0.7"},
+      {{{"127.0.1.1", 2}, {"127.0.2.1", 2}}, "127.0.0.1", "127.0.1.1", "127.0.0.7"},
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.1.1", "127.0.3.1"},
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.1.1", "127.0.0.7", SharedPlaces::Swap::kOfAddress},
+      // Its network holds most: its addresses share it, likewise.
       {{{"127.0.0.5", 6}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
-      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", ""},
-      // A network of many addresses, each holding one: a newcomer of it is even with each.
-      {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::4", 1}}, "2001:db8::3", ""},
+      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
+      {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}},
+       "127.0.0.1",
+       "",
+       "127.0.0.1",
+       SharedPlaces::Swap::kOfAddress},
+      {{{"127.0.0.5", 3}, {"127.0.0.6", 1}, {"127.0.0.1", 2}, {"127.0.1.1", 6}}, "127.0.0.1", ""},
+      // Within a network, only an address that holds less than every other takes from one of one more.
+      {{{"127.0.0.5", 3}, {"127.0.0.6", 2}, {"127.0.0.1", 2}, {"127.0.1.1", 7}}, "127.0.0.6", ""},
+      // A network of many addresses, each holding one: a newcomer of it takes one from the first.
+      {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::4", 1}}, "2001:db8::3", "2001:db8::1"},
+      {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::3", 1}}, "2001:db8::3", ""},
       {{{"2001:db8::1", 8}, {"2001:db8::2", 9}}, "2001:db8:0:1::1", "2001:db8::2"},
   };
-  for (const auto& [held, newcomer, yields] : kCases) {
+  const auto now = SharedPlaces::Clock::now();
+  for (const auto& [held, newcomer, yields, madeWay, by] : kCases) {
     SharedPlaces places;
     for (const auto& [address, count] : held) {
       for (int place = 0; place < count; ++place) places.take(at(address));
     }
-    const SharedPlaces::Yielder yielder = places.yielderTo(at(newcomer));
+    if (madeWay) places.madeWay(at(madeWay), by, now - std::chrono::seconds(1));
+    const SharedPlaces::Yielder yielder = places.yielderTo(at(newcomer), now);
     EXPECT_EQ(yielder.isOwn, *yields == 0) << newcomer << " beside " << held.size();
     EXPECT_EQ(Source{yielder.address}.addressName(), *yields == 0 ? newcomer : yields) << newcomer;
   }
+  // Its rest over, a network that made way takes from one that holds one more again.
+  SharedPlaces rested;
+  rested.take(at("127.0.1.1"));
+  rested.take(at("127.0.2.1"));
+  rested.madeWay(at("127.0.0.7"), SharedPlaces::Swap::kOfNetwork, now);
+  EXPECT_TRUE(rested.yielderTo(at("127.0.0.1"), now + SharedPlaces::kRestAfterMakingWay / 2).isOwn);
+  EXPECT_FALSE(rested.yielderTo(at("127.0.0.1"), now + SharedPlaces::kRestAfterMakingWay).isOwn);
+
   // What is let go of is counted out again.
   SharedPlaces places;
   places.take(at("127.0.0.2"));
@@ -172,6 +209,62 @@ TEST_F(FullServer, LetsInAPlayerOfAnotherSourceBesideACrowdOfPlayersInTheGame) {
     }
     EXPECT_TRUE(isServed(honest));
     registering.send(LoginRequest{fmt::format("newcomer{}", addresses), "secret"});
+    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    crowd.clear();
+    honest = RawClient();
+    registering = RawClient();
+    settle();
+  }
+  server->takeRefusals();
+}
+
+// A crowd spread over so many networks that each holds two places, or one, fills the server with players in the game
+// and comes back as soon as it is ended, again and again. A player of a network of its own enters; beside it, where
+// each network holds two, it registers from a second connection, and where each holds one, a newcomer of another
+// home does. Each takes the place of one of the crowd and keeps it, and the crowd's comebacks take none back from
+// them, nor from each other over and over.
+TEST_F(FullServer, LetsInAPlayerBesideACrowdOfAsManyNetworksAsPlaces) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  for (const int networks : {kPlaces / 2, kPlaces}) {
+    SCOPED_TRACE(networks);
+    const auto hostOf = [&](int member) {
+      return kManyNetworks + (static_cast<std::uint32_t>(member % networks) << 8) +
+             static_cast<std::uint32_t>(member / networks);
+    };
+    std::vector<RawClient> crowd;
+    for (int member = 0; member < kCrowd; ++member) {
+      enters(crowd.emplace_back(from(hostOf(member))), fmt::format("crowd{:02}", member));
+    }
+    const auto crowdServed = [&] {
+      int served = 0;
+      for (RawClient& member : crowd) served += isServed(member);
+      return served;
+    };
+    ASSERT_EQ(crowdServed(), kPlaces);
+
+    RawClient honest = from(kHonestHost);
+    ASSERT_TRUE(enters(honest, "annabel"));
+    RawClient registering = from(networks == kPlaces ? kOtherNetwork + 1 : kHonestHost);
+    registering.send(RegisterRequest{fmt::format("spread{}", networks), "secret"});
+    EXPECT_EQ(registering.await<RegisterReply>().value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
+    EXPECT_EQ(crowdServed(), kPlaces - 2);
+
+    // An address of the crowd that holds none may take the place of another of its network that holds one, once: the
+    // one that made way rests, and so the comebacks stop.
+    for (int round = 0; round < 3; ++round) {
+      int comeIn = 0;
+      for (int member = 0; member < kCrowd; ++member) {
+        if (isServed(crowd[member])) continue;
+        crowd[member] = RawClient();
+        settle();
+        crowd[member] = from(hostOf(member));
+        comeIn += enters(crowd[member], fmt::format("crowd{:02}", member));
+      }
+      EXPECT_LE(comeIn, round == 0 ? kCrowd - kPlaces : 0) << round;
+    }
+    EXPECT_EQ(crowdServed(), kPlaces - 2);
+    EXPECT_TRUE(isServed(honest));
+    registering.send(LoginRequest{fmt::format("spread{}", networks), "secret"});
     EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
     crowd.clear();
     honest = RawClient();

@@ -46,9 +46,10 @@ constexpr std::string_view kPlaceCrowdPassword = "secret12";
 constexpr std::uint32_t kPlaceCrowdsOwnAddress = 0x7F000002;  // 127.0.0.2, of the honest player's network.
 constexpr std::uint32_t kPlaceCrowdsNetwork = 0x7F000100;     // 127.0.1.0/24, whose hosts count from 1.
 // Where a crowd spreads its addresses over many networks, the first of them: 127.1.0.0/24, 127.1.1.0/24 and on, up to
-// 256 of them.
+// 512 of them, as many as a full server's places (past 256, on into 127.2.0.0/16, where the flood of empty connections
+// stands in the shapes that have one).
 constexpr std::uint32_t kPlaceCrowdsSpread = 0x7F010000;
-constexpr int kMostSpreadNetworks = 256;
+constexpr int kMostSpreadNetworks = 512;
 // A crowd asked for no networks stands in the honest player's own, from 127.0.0.2 on.
 constexpr int kInTheHonestNetwork = 0;
 

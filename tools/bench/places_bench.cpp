@@ -89,11 +89,12 @@ struct HonestConnections {
 };
 
 // From 127.0.0.1: a login and an entry, as the client makes them, and then, where asked, a registration on a connection
-// of its own, of the account named so with the visit's number. Where `kept` is given, the last visit's connections
-// in it are closed as the new ones are made, and the new ones are kept there in turn.
-// Else the step that failed, and how.
+// of its own, from `registersFrom`, of the account named so with the visit's number. Where `kept` is given, the last
+// visit's connections in it are closed as the new ones are made, and the new ones are kept there in turn. Else the step
+// that failed, and how.
 std::variant<HonestTimes, std::string> honestVisit(int port, std::string_view accountsNamed, int visit,
-                                                   bool registers = true, HonestConnections* kept = nullptr) {
+                                                   bool registers = true, HonestConnections* kept = nullptr,
+                                                   std::uint32_t registersFrom = server::kLoopbackHost) {
   HonestTimes times;
   HonestConnections own;
   HonestConnections& connections = kept ? *kept : own;
@@ -117,7 +118,7 @@ std::variant<HonestTimes, std::string> honestVisit(int port, std::string_view ac
   if (!registers) return times;
 
   const auto registering = Clock::now();
-  RawClient& newcomer = connections.newcomer = RawClient(port);
+  RawClient& newcomer = connections.newcomer = RawClient(port, {}, registersFrom);
   const auto made =
       newcomer.ask<RegisterReply>(RegisterRequest{fmt::format("{}{:03}", accountsNamed, visit), std::string(kPassword)},
                                   registering + kLongestWait);
@@ -194,6 +195,15 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   // comes, and registers only in the full phase, and only its own few: the crowd spends its network's new accounts.
   const int networks = static_cast<int>(state.range(2));
   const bool isInItsNetwork = networks == bench::kInTheHonestNetwork;
+  // Over as many networks as places, each holds one, and so does the honest player's once it is in: a second place of
+  // it, beside its player in the game, would be more than any other holds. The newcomer who registers is of a home of
+  // its own (127.0.1.1, which no crowd of this shape holds), and only once the crowd has made its accounts: while all
+  // of its networks register at once, a newcomer's hash, of a network with nobody in the game, waits its turn with one
+  // of each of theirs.
+  const bool isOfAsManyNetworksAsPlaces = networks >= kPlaces;
+  const std::uint32_t registersFrom =
+      isOfAsManyNetworksAsPlaces ? bench::kPlaceCrowdsNetwork + 1 : server::kLoopbackHost;
+  const bool registersWhileGathering = !isInItsNetwork && !isOfAsManyNetworksAsPlaces;
   // Connections from many networks that close as soon as they are made, so many at once, once the crowd holds the
   // server full.
   const int floodInFlight = static_cast<int>(state.range(3));
@@ -224,12 +234,13 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   HonestConnections* keeps = isInItsNetwork ? &kept : nullptr;
   for (const auto gathered = Clock::now() + kCrowdFills;
        addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kVisitEvery) && Clock::now() < gathered;) {
-    const auto visit = honestVisit(server.port(), "early", gathering.count(), !isInItsNetwork, keeps);
+    const auto visit =
+        honestVisit(server.port(), "early", gathering.count(), registersWhileGathering, keeps, registersFrom);
     if (const auto* failed = std::get_if<std::string>(&visit)) {
       failure = "while the crowd gathered, " + *failed;
       break;
     }
-    gathering.add(std::get<HonestTimes>(visit), !isInItsNetwork);
+    gathering.add(std::get<HonestTimes>(visit), registersWhileGathering);
   }
   if (failure.empty() && addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kFillsAgain)) {
     return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
@@ -253,7 +264,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     if (!failure.empty()) break;
     leastHeld = std::min(leastHeld, counts.inGame.load());
     const bool registers = !isInItsNetwork || full.count() < server::NewAccountsBySource::kOwnPerAddress;
-    const auto visit = honestVisit(server.port(), "newcomer", full.count(), registers, keeps);
+    const auto visit = honestVisit(server.port(), "newcomer", full.count(), registers, keeps, registersFrom);
     if (const auto* failed = std::get_if<std::string>(&visit)) {
       failure = *failed;
       break;
@@ -327,6 +338,7 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->Args({600, 2, 16, 0})
     ->Args({600, 2, 64, 0})
     ->Args({600, 2, 256, 0})
+    ->Args({600, 2, 512, 0})
     ->Args({0, 15, 1, 0})
     ->Args({1, 15, 1, 0})
     ->Args({200, 15, 1, 0})
@@ -337,6 +349,7 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->Args({600, 15, 16, 0})
     ->Args({600, 15, 64, 0})
     ->Args({600, 15, 256, 0})
+    ->Args({600, 15, 512, 0})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 // account, enter once and go.
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -51,6 +52,7 @@
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
+#include "server/net/allowance.h"
 #include "server/net/freed_memory.h"
 #include "server/player/army.h"
 #include "server/player/player.h"
@@ -1154,6 +1156,12 @@ struct StoreCrowdCounts {
   // Reports whose connection the server ended before the answer after them came: the server may or may not have read
   // them, and the rogue comes back and reports its next battle.
   std::atomic<int> endedBeforeTheirAnswer = 0;
+  // Those, by the rogue that sent them.
+  std::array<std::atomic<int>, kPlayerIds> endedBeforeTheirAnswerBy{};
+  // Set by the measure at the end of its run: the rogues send no more reports, and read the answers still to come.
+  std::atomic<bool> isOver = false;
+  // The crowd's processes past the first, which the measure made, so that their cores are counted with its.
+  std::array<std::atomic<pid_t>, 8> processes{};
   // By player: battles whose report was read and which were settled since, as raider and as defender; and the one
   // reported and not yet settled, on each defender.
   std::array<std::atomic<int>, kPlayerIds> settledBy{};
@@ -1230,10 +1238,10 @@ class ReportPace {
 // Rogues one after another: each, once its allowance has room for another report, searches, which settles its last
 // battle by its last report, and reports the battle found, signed rightly, and then asks its role, whose answer tells
 // that the report was read. Each reads all that comes to it, as the world's chat does beside them, and beats as a
-// client does, so that the server ends none of them for want of either while it waits for room. Run in a process of
-// its own.
+// client does, so that the server ends none of them for want of either while it waits for room. The rogues from
+// `first` to before `last`, in a process of their own.
 void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const std::vector<int>& rogueIds,
-                     StoreCrowdCounts& counts) {
+                     StoreCrowdCounts& counts, std::size_t first, std::size_t last) {
   const auto start = Clock::now();
   const Settings keys = loadSettings();
   const LongestInterimReports longest(longestLogOfRogues(army), keys);
@@ -1284,7 +1292,7 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
   };
   for (;;) {
     auto soonest = Clock::now() + std::chrono::milliseconds(100);
-    for (std::size_t index = 0; index < clients.size(); ++index) {
+    for (std::size_t index = first; index < last; ++index) {
       std::optional<RawClient>& rogue = clients[index];
       ReportPace& pace = paces[index];
       // A report awaits the answer of the request after it, which comes once the server has read it, and fought it.
@@ -1301,6 +1309,7 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
         } else if (!holds) {
           if (pace.isAwaited()) {
             ++counts.endedBeforeTheirAnswer;
+            if (counted(rogueIds[index])) ++counts.endedBeforeTheirAnswerBy[rogueIds[index]];
             --counts.awaited;
           }
           if (!isBroken[index]) pace.spentAll();
@@ -1310,6 +1319,7 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
           continue;
         }
       }
+      if (counts.isOver) continue;
       const auto roomAt = pace.roomAt(nextCost);
       if (roomAt > Clock::now()) {
         soonest = std::min({soonest, roomAt, rogue ? beatAt[index] : roomAt});
@@ -1327,7 +1337,7 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
       // what they are sent only in their own turns: one process reading the world's chat for all of them, packet by
       // packet, takes a core under the sanitizers and falls behind, so the server would end them at its bound anyway.
       const std::optional<Search> search = searched(*rogue, [&] {
-        for (std::size_t other = 0; other < clients.size(); ++other) {
+        for (std::size_t other = first; other < last; ++other) {
           if (other != index) beatIfDue(other);
         }
       });
@@ -1357,6 +1367,29 @@ void reportingRogues(int port, const RogueArmy& army, StoreReports kind, const s
     }
     std::this_thread::sleep_until(soonest);
   }
+}
+
+// The rogues in so many processes, each of its own share of them: while one rogue's search waits for the fight of its
+// last report, the others of its process read nothing, and one process reading the world's chat for all of them falls
+// behind under the sanitizers, so that the server would hold their chat unsent until it ended them at its bound. The
+// others are ended with the first, whose process the measure kills.
+constexpr std::size_t kRogueProcesses = 5;
+static_assert(kRogueProcesses <= std::tuple_size_v<decltype(StoreCrowdCounts::processes)>);
+
+void reportingRoguesApart(int port, const RogueArmy& army, StoreReports kind, const std::vector<int>& rogueIds,
+                          StoreCrowdCounts& counts) {
+  const std::size_t each = (rogueIds.size() + kRogueProcesses - 1) / kRogueProcesses;
+  const pid_t crowd = getpid();
+  for (std::size_t group = 1; group < kRogueProcesses; ++group) {
+    const pid_t made = fork();
+    if (made != 0) {
+      counts.processes[group] = made;
+      continue;
+    }
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != crowd) _exit(1);
+    reportingRogues(port, army, kind, rogueIds, counts, group * each, std::min(rogueIds.size(), (group + 1) * each));
+  }
+  reportingRogues(port, army, kind, rogueIds, counts, 0, std::min(rogueIds.size(), each));
 }
 
 // Beside them, in a process of its own, 100 players in the game who each say 400 bytes in the world chat ten times a
@@ -1427,6 +1460,18 @@ std::size_t entriesOfOwnFight(const StoredBattle& stored) {
   HeadlessRaid raid(battle, drops);
   raid.run();
   return raid.avatar().GetBattleRecorder().log().entries().size();
+}
+
+// How many reports of so many bytes the server's allowance lets one account have read, and fought, in so long from the
+// first: each as soon as the room for its whole cost has come back, as the rogues pace theirs.
+int reportsAllowedIn(Clock::duration run, std::size_t cost) {
+  server::Allowance allowance(server::logs::kInterimBytesPerMinute, server::logs::kAllowanceWindow);
+  const auto start = server::Allowance::Clock::now();
+  int allowed = 0;
+  for (auto at = start; at < start + run; at += std::chrono::milliseconds(100)) {
+    for (; cost > 0 && allowance.room("rogue", at) >= cost; ++allowed) allowance.spend("rogue", cost, at);
+  }
+  return allowed;
 }
 
 // How long the rogues report before their settled battles fill their rows, at the pace that the allowance lets each
@@ -1504,6 +1549,10 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   constexpr double kMostGrownOnceFullMiB = 2;
   // Whose kept replays are fought again at the end, the largest first: each fight takes as long as the battle.
   constexpr std::size_t kReplaysFought = 10;
+  // The least share of what their allowance lets through that the rogues of the longest reports send in the run, or
+  // the store was not measured under the crowd that it is bounded against: each rogue sends its next once the answer
+  // after its last has come and the allowance has room again, so only the answers' waits keep it below.
+  constexpr double kLeastOfAllowed = 0.9;
   raiseDescriptorLimit();
   StepWindow steps;
   std::vector<std::string> flags = kServerFlags;
@@ -1552,9 +1601,17 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const int port = server.port();
   ForkedCrowd<StoreCrowdCounts> reporters(
-      true, [&](StoreCrowdCounts& counts) { reportingRogues(port, army, kind, rogueIds, counts); });
+      true, [&](StoreCrowdCounts& counts) { reportingRoguesApart(port, army, kind, rogueIds, counts); });
   ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) { chattingCrowd(port, counts); });
-  const double crowdCpuBefore = cpuSecondsOf(reporters.id());
+  // Of all the rogues' processes: those past the first count from their making, a moment after it.
+  const auto crowdCpu = [&reporters] {
+    double seconds = cpuSecondsOf(reporters.id());
+    for (const std::atomic<pid_t>& process : reporters.counts().processes) {
+      if (process > 0) seconds += cpuSecondsOf(process);
+    }
+    return seconds;
+  };
+  const double crowdCpuBefore = crowdCpu();
   const double serverCpuBefore = cpuSecondsOf(server.process().id());
   double seconds = 0;
   std::uintmax_t most = before;
@@ -1576,12 +1633,22 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
     state.counters[fmt::format("grown_MiB_at_minute_{:02}", minute + 1)] =
         static_cast<double>(eachMinute[minute] - before) / (1024 * 1024);
   }
-  state.counters["reporters_cores"] = (cpuSecondsOf(reporters.id()) - crowdCpuBefore) / seconds;
+  state.counters["reporters_cores"] = (crowdCpu() - crowdCpuBefore) / seconds;
   state.counters["server_cores"] = (cpuSecondsOf(server.process().id()) - serverCpuBefore) / seconds;
+  // The rogues send nothing more and read the answers to what they sent: a report still unanswered after the longest
+  // wait was lost, or never read, and counts against the run.
+  reporters.counts().isOver = true;
+  const auto over = Clock::now();
+  while (reporters.counts().awaited > 0 && Clock::now() - over < kLongestWait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  state.counters["answers_awaited_after_the_end_s"] = secondsSince(over);
   reporters.stop();
   chatters.stop();
-  // The connections that the server ended at its bound on what all connections hold, the rogues' and the chatters'.
-  const std::uint64_t endedAtBound = steps.endings().count;
+  // The connections of each rogue that the server ended at its bound on what all connections hold, by its own count.
+  std::map<int, std::uint64_t> roguesEndedAtBound;
+  std::uint64_t allRoguesEndedAtBound = 0;
+  for (const int id : rogueIds) allRoguesEndedAtBound += roguesEndedAtBound[id] = steps.endingsOf(id);
+  state.counters["rogues_ended_at_bound"] = static_cast<double>(allRoguesEndedAtBound);
   // The server's own times of each step, such as the fights' and the reports' waits for them, tell why an answer
   // came late or a connection ended.
   steps.report(state, seconds);
@@ -1592,8 +1659,11 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
     return static_cast<double>(minute < eachMinute.size() ? eachMinute[minute - 1] - before : atEnd - before) /
            (1024 * 1024);
   };
-  // The growth in the first three minutes, or in all of a shorter run.
-  const double grownEarlyMiB = grownBy(static_cast<std::size_t>(kMostGrownMiBAt.count()));
+  // The growth in the first three minutes, or in all of a shorter run, with what the reports sent within it added once
+  // they were read.
+  const double grownEarlyMiB = reporting <= kMostGrownMiBAt
+                                   ? std::max(grownBy(static_cast<std::size_t>(kMostGrownMiBAt.count())), grownMiB)
+                                   : grownBy(static_cast<std::size_t>(kMostGrownMiBAt.count()));
   // From the end of the minute after every rogue's rows were full, where that was before the last minute.
   std::optional<double> grownOnceFullMiB;
   int filledAtMs = 0;  // When the last rogue's rows were full.
@@ -1720,31 +1790,60 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
                          kind == StoreReports::kLongest && reporting >= roomForRowsToFill(army), state);
   const int reportsRead = reporters.counts().reportsRead;
   const int reportsSent = reporters.counts().reports;
-  // Those that the end of the run cut short: sent and not yet answered, or not yet settled.
+  // Those still unanswered once the rogues had waited for them after the run, and those that the end of the run cut
+  // short, not yet settled.
   const int awaitedAtEnd = reporters.counts().awaited;
   const int underWayAtEnd = reporters.counts().underWay;
-  // Those whose connection the server ended before their answer, read or not: the rogue came back for its next.
+  // Those whose connection the server ended before their answer, read or not: the rogue came back for its next. Each
+  // is a loss, unless the server ended that rogue's own connection at its bound on what connections hold as often.
   const int endedBeforeAnswer = reporters.counts().endedBeforeTheirAnswer;
+  std::string lostWithoutBound;
+  for (const int id : rogueIds) {
+    const int lost = reporters.counts().endedBeforeTheirAnswerBy[id];
+    if (lost > 0 && static_cast<std::uint64_t>(lost) > roguesEndedAtBound[id] && lostWithoutBound.empty()) {
+      lostWithoutBound = fmt::format(
+          "player {}'s {} reports went with connections ended before their answer, where the server ended {} of its "
+          "connections at its bound",
+          id, lost, roguesEndedAtBound[id]);
+    }
+  }
+  // What the allowance let each rogue have read in the run, the longest reports each taking their whole cost of it.
+  const std::size_t longestCost = costOfReport(LongestInterimReports(longestLogOfRogues(army), loadSettings()));
+  const int reportsAllowed =
+      kind == StoreReports::kLongest ? kStoreRogues * reportsAllowedIn(reporting, longestCost) : 0;
+  const auto reportsFloor = static_cast<int>(kLeastOfAllowed * reportsAllowed);
+  if (kind == StoreReports::kLongest) {
+    state.counters["reports_allowed"] = reportsAllowed;
+    state.counters["reports_floor"] = reportsFloor;
+  }
   // The battles that the server settled by their reports, each spending the troops that its report dropped; one whose
   // report went unread drops nothing.
   const long battlesBooked = troopsSpent / army.troops;
   state.counters["reports_read"] = reportsRead;
   state.counters["reports_cut_short_by_the_end"] = underWayAtEnd;
+  state.counters["reports_awaited_at_the_end"] = awaitedAtEnd;
   state.counters["reports_ended_before_their_answer"] = endedBeforeAnswer;
   state.counters["battles_booked"] = static_cast<double>(battlesBooked);
   state.counters["troops"] = army.troops;
   std::string failure;
-  if (settled == 0 || replays.empty()) {
+  // First whether the run was of the crowd measured: each report answered, and as many sent as the allowance lets.
+  if (awaitedAtEnd > 0) {
+    failure = fmt::format("{} of the {} reports sent were still unanswered {:.0f} s after the run's end", awaitedAtEnd,
+                          reportsSent, state.counters["answers_awaited_after_the_end_s"].value);
+  } else if (reportsSent < reportsFloor) {
+    failure = fmt::format(
+        "the rogues sent {} reports, where their allowance let {} be read and fought in the run ({} ended before "
+        "their answer, {} of the rogues' connections ended at the bound)",
+        reportsSent, reportsAllowed, endedBeforeAnswer, allRoguesEndedAtBound);
+  } else if (settled == 0 || replays.empty()) {
     failure = "no rogue's battle was settled by its report";
-  } else if (reportsRead < reportsSent - awaitedAtEnd - endedBeforeAnswer) {
-    failure = fmt::format(
-        "of the {} reports sent, {} were read ({} cut short by the run's end, {} ended before their answer)",
-        reportsSent, reportsRead, awaitedAtEnd, endedBeforeAnswer);
-  } else if (static_cast<std::uint64_t>(endedBeforeAnswer) > endedAtBound) {
-    // A connection ended otherwise, as silent or taken over, lost its report with no bound to justify it.
-    failure = fmt::format(
-        "{} reports went with connections ended before their answer, where the server ended {} at its bound",
-        endedBeforeAnswer, endedAtBound);
+  } else if (reportsRead < reportsSent - endedBeforeAnswer) {
+    failure = fmt::format("of the {} reports sent, {} were read ({} ended before their answer)", reportsSent,
+                          reportsRead, endedBeforeAnswer);
+  } else if (!lostWithoutBound.empty()) {
+    // A connection ended otherwise, as silent or taken over, or another's at the bound, lost its report with no bound
+    // of its own to justify it.
+    failure = lostWithoutBound;
   } else if (battlesBooked < reportsSent - underWayAtEnd - endedBeforeAnswer) {
     failure = fmt::format(
         "of the {} reports sent, the server booked {} ({} cut short by the run's end, {} ended before their answer)",

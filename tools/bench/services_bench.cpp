@@ -300,6 +300,9 @@ BENCHMARK(BM_ServerListBesideDeafDownloads)->UseManualTime()->Iterations(5)->Uni
 
 constexpr int kOnlinePlayers = 1000;
 constexpr int kForeignProcesses = 10;  // Each uploads in the names of its share of the online players, all at once.
+// As many senders, each with an upload or two of a round, as fill the room of the services with uploads put off for
+// their owners' looks, beside which an owner's own upload still waits for its look alone.
+constexpr int kCrowdOfSenders = 600;
 constexpr auto kSettling = std::chrono::seconds(1);
 constexpr std::string_view kPlayersPassword = "secret";
 
@@ -354,7 +357,10 @@ void settle(pid_t server) {
 // its share one after the other, were refused as not the uploader's own. Only calls that are safe in the child of a
 // process with threads are made there.
 constexpr int kUploadersPipesFrom = 16384;
-int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests, int processes) {
+// Those that the server ended without an answer, as its room makes way for newcomers where a crowd fills it, are
+// counted apart where asked for.
+int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests, int processes,
+                              int* endedUnanswered = nullptr) {
   struct Uploader {
     pid_t id = -1;
     int answer = -1;  // The pipe's end from which its count is read.
@@ -365,7 +371,8 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
     if (::pipe(pipe.data()) != 0) break;
     const pid_t child = ::fork();
     if (child == 0) {
-      int refused = 0;
+      std::array<int, 2> counted{};  // Refused, and ended unanswered.
+      int& refused = counted[0];
       for (std::size_t index = static_cast<std::size_t>(process); index < requests.size();
            index += static_cast<std::size_t>(processes)) {
         const std::string& request = requests[index];
@@ -384,9 +391,10 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
           count = ::recv(socket, answer + got, sizeof answer - got, 0);
         }
         refused += got == sizeof answer && std::string_view(answer, sizeof answer) == "HTTP/1.1 403";
+        counted[1] += got == 0;
         ::close(socket);
       }
-      _exit(::write(pipe[1], &refused, sizeof refused) == sizeof refused ? 0 : 1);
+      _exit(::write(pipe[1], counted.data(), sizeof counted) == sizeof counted ? 0 : 1);
     }
     ::close(pipe[1]);
     // The uploaders are children of this process only to be started from here: their pipes are kept far above the
@@ -399,8 +407,11 @@ int refusedFromOtherProcesses(int port, const std::vector<std::string>& requests
   }
   int refused = 0;
   for (const Uploader& uploader : uploaders) {
-    int counted = 0;
-    if (uploader.id > 0 && ::read(uploader.answer, &counted, sizeof counted) == sizeof counted) refused += counted;
+    std::array<int, 2> counted{};
+    if (uploader.id > 0 && ::read(uploader.answer, counted.data(), sizeof counted) == sizeof counted) {
+      refused += counted[0];
+      if (endedUnanswered != nullptr) *endedUnanswered += counted[1];
+    }
     ::close(uploader.answer);
     if (uploader.id > 0) ::waitpid(uploader.id, nullptr, 0);
   }
@@ -462,6 +473,76 @@ bool awaitLooks(int port, const std::string& lastUpload) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   }
   return false;
+}
+
+// What the server's owner check counted: the uploads that it refused, as answered, and its looks of owners' processes
+// whole, with the time of each call of the check and of those looks. A measure takes it before and after a flood.
+struct OwnerChecks {
+  std::uint64_t refused = 0;
+  std::uint64_t looks = 0;
+  double checkSeconds = 0;
+  double lookSeconds = 0;
+
+  OwnerChecks operator-(const OwnerChecks& before) const {
+    return {refused - before.refused, looks - before.looks, checkSeconds - before.checkSeconds,
+            lookSeconds - before.lookSeconds};
+  }
+  OwnerChecks& operator+=(const OwnerChecks& more) {
+    refused += more.refused;
+    looks += more.looks;
+    checkSeconds += more.checkSeconds;
+    lookSeconds += more.lookSeconds;
+    return *this;
+  }
+};
+OwnerChecks ownerChecksOf(const bench::StepWindow& steps) {
+  return {steps.countOf(server::Step::kUploadNotOwners), steps.countOf(server::Step::kUploadLookWhole),
+          steps.secondsOf(server::Step::kUploadCheck), steps.secondsOf(server::Step::kUploadLookWhole)};
+}
+
+// The server's own figures of the owner check over the floods, beside the foreign uploads refused.
+void reportOwnerChecks(benchmark::State& state, const OwnerChecks& counted, int refused) {
+  const double each = refused > 0 ? static_cast<double>(refused) : 1;
+  state.counters["refused_by_owner_check"] = static_cast<double>(counted.refused);
+  state.counters["looks_whole"] = static_cast<double>(counted.looks);
+  state.counters["looks_whole_per_foreign_upload"] = static_cast<double>(counted.looks) / each;
+  state.counters["server_check_us_per_foreign_upload"] = counted.checkSeconds * 1e6 / each;
+  state.counters["server_us_per_look_whole"] =
+      counted.looks > 0 ? counted.lookSeconds * 1e6 / static_cast<double>(counted.looks) : 0;
+}
+
+// The same, as a failure tells it.
+std::string ownerChecksText(const OwnerChecks& counted, int refused) {
+  const double each = refused > 0 ? static_cast<double>(refused) : 1;
+  return fmt::format(
+      "by the server's count its check took {:.1f} us a foreign upload and it read the owners' "
+      "processes whole {:.2f} times an upload, {:.1f} us a look",
+      counted.checkSeconds * 1e6 / each, static_cast<double>(counted.looks) / each,
+      counted.looks > 0 ? counted.lookSeconds * 1e6 / static_cast<double>(counted.looks) : 0.0);
+}
+
+// What fails a measure of foreign uploads by the server's own count: a foreign upload refused for any reason but its
+// owner check (its key, its name or a quota), which measured no check; and looks that did not happen as the shape
+// makes them. None of the uploads lies at the places of the process that it names, so each is refused by a look of
+// that process whole where it holds no more than a client does, which the uploads in flight at once may share at
+// most, and a process of more is never read whole.
+std::optional<std::string> ownerCheckFault(const OwnerChecks& counted, int refused, bool isReadWhole,
+                                           std::size_t ownersDescriptors, int inFlight = kForeignProcesses) {
+  if (counted.refused < static_cast<std::uint64_t>(refused)) {
+    return fmt::format("only {} of the {} foreign uploads refused were refused by the check of their owners",
+                       counted.refused, refused);
+  }
+  if (isReadWhole && counted.looks * static_cast<std::uint64_t>(inFlight) < static_cast<std::uint64_t>(refused)) {
+    return fmt::format(
+        "the server read the owners' processes whole {} times for {} foreign uploads, fewer than one "
+        "for each {} in flight at once",
+        counted.looks, refused, inFlight);
+  }
+  if (!isReadWhole && counted.looks > 0) {
+    return fmt::format("the server read an owner's process of {} descriptors whole {} times, past a client's most",
+                       ownersDescriptors, counted.looks);
+  }
+  return std::nullopt;
 }
 
 // The server ends a game connection that says nothing for a minute, and its player goes offline with it, so the
@@ -571,17 +652,17 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   }
   std::vector<OnlinePlayer> players;
   bench::ShieldedVeteran veteran;
-  ServerProcess server(
-      {"--most-connections", std::to_string(kOnlinePlayers + kOnlinePlayers / 10)},
-      [&](const std::filesystem::path& home) {
-        server::LocalServer made(server::ServerOptions::quick(home));
-        for (int index = 0; index < kOnlinePlayers; ++index) {
-          const std::string name = fmt::format("online{:04}", index);
-          players.push_back(
-              {name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
-        }
-        veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPlayersPassword), "Veteran");
-      });
+  bench::StepWindow steps;
+  std::vector<std::string> flags{"--most-connections", std::to_string(kOnlinePlayers + kOnlinePlayers / 10)};
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < kOnlinePlayers; ++index) {
+      const std::string name = fmt::format("online{:04}", index);
+      players.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+    }
+    veteran = bench::addShieldedVeteran(made, home, "veteran", std::string(kPlayersPassword), "Veteran");
+  });
   const int gamePort = server.port();
   const int port = server::portOf(server.servicesUrl());
   const Settings shared = loadSettings();
@@ -599,6 +680,8 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   std::size_t heldWhileUploading = 0;
   std::size_t mostHeldDuring = 0;
   double uploadingSeconds = 0;
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  OwnerChecks checked;
   for (auto _ : state) {
     online.clear();
     const double beforeEntries = processorSeconds(serverProcess);
@@ -631,6 +714,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     }
     heldWhileUploading = server::descriptorsHeld(::getpid()).value_or(0);
     const auto uploadsFrom = Clock::now();
+    const OwnerChecks checkedBefore = ownerChecksOf(steps);
     const double before = processorSeconds(serverProcess);
     std::atomic<bool> isFlooding = true;
     std::future<OwnUploads> ownWhile = std::async(std::launch::async, [&] {
@@ -646,6 +730,7 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     ownSlowest = std::max(ownSlowest, ownDuring.slowest);
     mostHeldDuring = std::max(mostHeldDuring, ownDuring.mostHeld);
     const double spent = processorSeconds(serverProcess) - before;
+    checked += ownerChecksOf(steps) - checkedBefore;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     uploadingSeconds += uploading;
     const double each = std::max(0.0, spent - idlePerSecond * uploading) / kUploadsPerRound;
@@ -699,13 +784,18 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
   state.counters["refused"] = refused;
   state.counters["processes"] = static_cast<double>(processesRunning());
   state.counters["owners_descriptors"] = static_cast<double>(held.size());
+  reportOwnerChecks(state, checked, refused);
   // Uploads refused for any other reason, or players who were not online, measured no check of an owner.
   const double meanMs = checks * 1000 / rounds;
   const double checkMs = (checks - unchecked) * 1000 / rounds;
+  const std::optional<std::string> checkFault =
+      ownerCheckFault(checked, refused, heldWhileUploading <= server::kMostHeldByAClient, heldWhileUploading);
   if (entered < rounds * playersOnline) {
     state.SkipWithError(fmt::format("only {} of the entries got in", entered).c_str());
   } else if (refused < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
+  } else if (checkFault) {
+    state.SkipWithError(checkFault->c_str());
   } else if (taken < rounds) {
     state.SkipWithError("the owner's own upload was not taken");
   } else if (ownMade == 0 || ownTaken < ownMade) {
@@ -725,8 +815,9 @@ void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
     state.SkipWithError(
         fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} ms in the "
                     "slowest round, where the owner's process held {} descriptors, the rounds lasting {:.2f} s on "
-                    "the mean",
-                    meanMs, checkMs, slowest * 1000, heldWhileUploading, uploadingSeconds / rounds)
+                    "the mean; {}",
+                    meanMs, checkMs, slowest * 1000, heldWhileUploading, uploadingSeconds / rounds,
+                    ownerChecksText(checked, refused))
             .c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
@@ -847,17 +938,20 @@ void noteAtLeast(std::atomic<Number>& most, Number value) {
   }
 }
 
-// Ten processes of their own upload a photo in the names of the players of many owners' processes, a thousand uploads
-// a round, each owner holding one player in a process of a client's size: what the server spends on each, all its
-// threads together, to find that it is not its owner's, however many processes the uploads name. The first owners'
-// own uploads are made while they come, and timed.
+// Ten processes of their own, or a crowd of them, upload a photo in the names of the players of many owners' processes,
+// a thousand uploads a round, each owner holding one player in a process of a client's size: what the server spends on
+// each, all its threads together, to find that it is not its owner's, however many processes the uploads name. The
+// first owners' own uploads are made while they come, and timed.
 void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   const auto owners = static_cast<int>(state.range(0));
   const auto descriptors = static_cast<int>(state.range(1));
   const bool closesAnOlderFile = state.range(2) == kClosesAnOlderFile;
+  const auto senders = static_cast<int>(state.range(3));
   std::vector<OnlinePlayer> players;
-  ServerProcess server({"--most-connections", std::to_string(owners + owners / 2 + 64)}, [&](const std::filesystem::
-                                                                                                 path& home) {
+  bench::StepWindow steps;
+  std::vector<std::string> flags{"--most-connections", std::to_string(owners + owners / 2 + 64)};
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int index = 0; index < owners; ++index) {
       const std::string name = fmt::format("owner{:04}", index);
@@ -898,17 +992,21 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   std::vector<std::string> unkeyed;
   for (const std::string& upload : forged)
     unkeyed.push_back(std::regex_replace(upload, std::regex("key=[0-9a-f]+"), "key=0"));
-  int refused = 0, turnedDown = 0, rounds = 0;
+  int refused = 0, ended = 0, turnedDown = 0, rounds = 0;
   double checks = 0, unchecked = 0, slowest = 0, uploadingSeconds = 0, spentUploading = 0;
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  OwnerChecks checked;
   for (auto _ : state) {
     const double idlePerSecond = serverSecondsPerSecond(serverProcess, kSettling);
     counts.round = ++rounds;
     const auto uploadsFrom = Clock::now();
+    const OwnerChecks checkedBefore = ownerChecksOf(steps);
     const double before = processorSeconds(serverProcess);
     counts.isFlooding = true;
-    refused += refusedFromOtherProcesses(port, forged, kForeignProcesses);
+    refused += refusedFromOtherProcesses(port, forged, senders, &ended);
     counts.isFlooding = false;
     const double spent = processorSeconds(serverProcess) - before;
+    checked += ownerChecksOf(steps) - checkedBefore;
     const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
     uploadingSeconds += uploading;
     spentUploading += std::max(0.0, spent - idlePerSecond * uploading);
@@ -947,8 +1045,18 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
       closesAnOlderFile
           ? 0
           : std::min(kOpenedBeforeEachUpload, static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors);
-  if (refused < rounds * kUploadsPerRound) {
-    state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
+  reportOwnerChecks(state, checked, refused);
+  const std::optional<std::string> checkFault =
+      ownerCheckFault(checked, refused, true, static_cast<std::size_t>(descriptors), senders);
+  state.counters["ended_unanswered"] = ended;
+  // Beside a crowd that fills the room, a foreign upload put off for its look may be ended unanswered to make way for
+  // a newcomer: it is not taken either. None is ended so beside the ten.
+  const int mayEnd = senders > kForeignProcesses ? ended : 0;
+  if (refused + mayEnd < rounds * kUploadsPerRound) {
+    state.SkipWithError(
+        fmt::format("only {} of the foreign uploads were refused, {} ended unanswered", refused, ended).c_str());
+  } else if (checkFault) {
+    state.SkipWithError(checkFault->c_str());
   } else if (turnedDown < rounds * kUploadsPerRound) {
     state.SkipWithError(fmt::format("only {} of the unsigned uploads were refused", turnedDown).c_str());
   } else if (ownMade < rounds * std::min(owners, kOwnersUploading) || ownTaken < ownMade) {
@@ -971,19 +1079,22 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} "
                                     "ms in the slowest round, naming the players of {} processes of {} descriptors "
                                     "each, the rounds lasting {:.2f} s on the mean and keeping {:.2f} of the server's "
-                                    "cores busy",
+                                    "cores busy; {}",
                                     meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds,
-                                    spentUploading / uploadingSeconds)
+                                    spentUploading / uploadingSeconds, ownerChecksText(checked, refused))
                             .c_str());
   }
 }
 
 BENCHMARK(BM_ForeignUploadsNamingManyOwners)
-    ->ArgNames({"owners", "descriptors", "closes_an_older_file"})
-    ->Args({100, kClientsDescriptors, 0})
-    ->Args({250, kClientsDescriptors, 0})
-    ->Args({100, kJustUnderTheMostReadWhole, 0})
-    ->Args({100, kClientsDescriptors, kClosesAnOlderFile})
+    ->ArgNames({"owners", "descriptors", "closes_an_older_file", "senders"})
+    ->Args({100, kClientsDescriptors, 0, kForeignProcesses})
+    ->Args({250, kClientsDescriptors, 0, kForeignProcesses})
+    ->Args({100, kJustUnderTheMostReadWhole, 0, kForeignProcesses})
+    ->Args({100, kClientsDescriptors, kClosesAnOlderFile, kForeignProcesses})
+    ->Args({100, kClientsDescriptors, 0, kCrowdOfSenders})
+    ->Args({100, kJustUnderTheMostReadWhole, 0, kCrowdOfSenders})
+    ->Args({100, kClientsDescriptors, kClosesAnOlderFile, kCrowdOfSenders})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

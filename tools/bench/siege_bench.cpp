@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <ranges>
+#include <set>
 #include <thread>
 #include <variant>
 
@@ -45,6 +46,7 @@
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
 #include "server/player/player.h"
+#include "server/store/secrets.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
 #include "tools/bench/kept_store.h"
@@ -750,8 +752,9 @@ class Crowd {
 
   static std::uint32_t addressOf(Kind kind) { return kCrowdsOwnAddress + static_cast<std::uint32_t>(kind); }
 
-  // A reporter's battle reported goes out of flight once a search of its own settles it, or the server settles it as
-  // its connection ends.
+  // A reporter's battle reported goes out of flight once the answer to a search of its own says that the search
+  // settled it, or the server settles it as its connection ends. Where the fights are slow, that answer waits for the
+  // report's fight, which may take longer than the raider waits between searches: the battle is in flight meanwhile.
   void setInFlight(Member& member, bool isInFlight) {
     if (std::exchange(member.hasReportInFlight, isInFlight) != isInFlight) {
       counts_.reportsInFlight += isInFlight ? 1 : -1;
@@ -847,11 +850,11 @@ class Crowd {
           member.nextAt = now + kDribbleEvery;
           return true;
         }
-        // Which settles the battle before by its last report.
+        // Which settles the battle before by its last report, once that report's fight is done: the battle stays in
+        // flight until the search is answered.
         member.nextAt = CrowdClock::time_point::max();
         member.searchedAt = now;
         member.sign.reset();
-        setInFlight(member, false);
         return say(member, encode(MultiBattleRequest{}));
       case Kind::kHoarder: {
         const std::size_t piece = std::min(kDribble, unending_.size() - member.frameSent);
@@ -887,7 +890,9 @@ class Crowd {
       return false;
     }
     if (packet.id != MultiBattleReply::kId) return true;
-    setWaitsForFight(member, false);  // The search is read once the fight of the report before it is done.
+    // The search is read once the fight of the report before it is done, and its answer settled that battle.
+    setWaitsForFight(member, false);
+    setInFlight(member, false);
     member.nextAt = member.searchedAt + kRaidEvery;
     const auto found = decode<MultiBattleReply>(packet.body);
     if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
@@ -1123,10 +1128,131 @@ constexpr bool kResidentTells = false;
 constexpr bool kResidentTells = true;
 #endif
 
+// What a raider's fight of each kind and a hash cost with nothing beside them, as the benchmark itself times them
+// before the crowd comes: a fight from its log's last byte sent to the answer that comes once it is done (the next
+// search after an interim report, the verdict of a claim), on accounts of their own, each within its allowance; a
+// hash at the dearest cost that the crowd's logins and new accounts are checked at, in this process. What the shared
+// thread could fight beside the crowd is weighed by these, not by the server's own times meanwhile, so that a server
+// whose fights grew slow beside the crowd would not lower its own floor.
+struct FightsAlone {
+  double report = 0;  // Seconds, the median of those timed.
+  double claim = 0;
+  double hash = 0;
+  std::string failure;  // Why they could not be timed; empty where they were.
+};
+// Accounts of their own, so that no raider of the crowd spends any of its allowance on them: each reporter sends its
+// minute's two reports, each claimer one claim, which is charged a minute once refuted.
+constexpr int kGaugeReporters = 2;
+constexpr int kGaugeReportsEach = 2;
+constexpr int kGaugeClaimers = 3;
+constexpr int kGaugeHashes = 3;
+
+// The battle that a search found, by its sign, or none where the search was refused or went unanswered.
+std::optional<std::string> searchedSign(RawClient& client, CrowdClock::time_point deadline) {
+  client.send(MultiBattleRequest{});
+  std::optional<std::string> sign;
+  for (;;) {
+    while (const std::optional<Packet> packet = client.nextArrived()) {
+      if (packet->id == BattleSignPush::kId) {
+        if (const auto push = decode<BattleSignPush>(packet->body)) sign = push->sign;
+      } else if (packet->id == MultiBattleReply::kId) {
+        const auto found = decode<MultiBattleReply>(packet->body);
+        return found && found->result == FLAG_REQUEST_BATTLE_SUCC ? sign : std::nullopt;
+      }
+    }
+    if (CrowdClock::now() >= deadline) return std::nullopt;
+    pollfd waiting{client.descriptor(), POLLIN, 0};
+    ::poll(&waiting, 1, 10);
+    if (!client.readArrived()) return std::nullopt;
+  }
+}
+
+double medianSeconds(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::ranges::nth_element(values, middle);
+  return *middle;
+}
+
+FightsAlone timeFightsAlone(int port, const std::vector<CrowdAccount>& reporters,
+                            const std::vector<CrowdAccount>& claimers, int hashCost) {
+  FightsAlone alone;
+  const Settings keys = loadSettings();
+  const bench::LongestInterimReports reports(bench::longestInterimLog(), keys);
+  const WireBytes longestCheck = bench::longestLogFrame();
+  const auto since = [](CrowdClock::time_point from) {
+    return std::chrono::duration<double>(CrowdClock::now() - from).count();
+  };
+  std::vector<double> reported;
+  for (const CrowdAccount& reporter : reporters) {
+    RawClient client(port);
+    const auto deadline = CrowdClock::now() + kHonestWaits;
+    if (client.enterExisting(reporter.name, std::string(kCrowdPassword), deadline) == 0) {
+      alone.failure = fmt::format("{} did not enter", reporter.name);
+      return alone;
+    }
+    std::optional<std::string> sign = searchedSign(client, deadline);
+    for (int report = 0; report < kGaugeReportsEach && sign; ++report) {
+      client.write(reports.frameFor(*sign));
+      const auto sent = CrowdClock::now();
+      sign = searchedSign(client, deadline);
+      if (sign) reported.push_back(since(sent));
+    }
+    if (!sign) {
+      alone.failure = fmt::format("{}'s search after a report went unanswered", reporter.name);
+      return alone;
+    }
+  }
+  std::vector<double> claimed;
+  for (const CrowdAccount& claimer : claimers) {
+    RawClient client(port);
+    const auto deadline = CrowdClock::now() + kHonestWaits;
+    const std::optional<std::string> sign = client.enterExisting(claimer.name, std::string(kCrowdPassword), deadline)
+                                                ? searchedSign(client, deadline)
+                                                : std::nullopt;
+    if (!sign) {
+      alone.failure = fmt::format("{} found no battle to claim", claimer.name);
+      return alone;
+    }
+    WireBytes claim;
+    appendFrame(claim,
+                toPayload(encode(bench::signerOf(*sign, keys).result({.isWin = true, .percent = 100, .stars = 3}))));
+    claim.insert(claim.end(), longestCheck.begin(), longestCheck.end());
+    client.write(claim);
+    const auto sent = CrowdClock::now();
+    bool answered = false;
+    while (!answered && CrowdClock::now() < deadline) {
+      while (const std::optional<Packet> packet = client.nextArrived()) {
+        answered = answered || packet->id == BattleResultReply::kId || packet->id == BattleCheckReply::kId;
+      }
+      if (answered) break;
+      pollfd waiting{client.descriptor(), POLLIN, 0};
+      ::poll(&waiting, 1, 10);
+      if (!client.readArrived()) break;
+    }
+    if (!answered) {
+      alone.failure = fmt::format("{}'s claim went unanswered", claimer.name);
+      return alone;
+    }
+    claimed.push_back(since(sent));
+  }
+  std::vector<double> hashed;
+  for (int hash = 0; hash < kGaugeHashes; ++hash) {
+    const auto start = CrowdClock::now();
+    benchmark::DoNotOptimize(server::hashSecret(kHonestPassword, hashCost));
+    hashed.push_back(since(start));
+  }
+  alone.report = medianSeconds(reported);
+  alone.claim = medianSeconds(claimed);
+  alone.hash = medianSeconds(hashed);
+  if (reported.empty() || claimed.empty()) alone.failure = "no fight timed";
+  return alone;
+}
+
 // What the server fought of the raiders' logs in one of its lives, by its own count and step times, beside the crowd's
 // time in it: what its bounds let through is the least of what the accounts' allowances let through and what the one
-// thread that their fights may take could fight, from the first log within them to the life's end, in the time that
-// the hashes and the other fights left it.
+// thread that their fights may take could fight, from the first log within them to the life's end, at what a fight
+// and a hash cost alone.
 struct RaidersLife {
   double seconds = 0;
   CrowdClock::time_point endedAt;
@@ -1172,20 +1298,16 @@ struct RaidersLife {
   void fightableFrom(CrowdClock::time_point first) {
     fightable = std::clamp(std::chrono::duration<double>(endedAt - first).count(), 0.0, seconds);
   }
-  // What the thread could have fought of each kind: the reports first, as each claimer is charged a whole minute for
-  // each claim refuted and so goes after every reporter, and the claims in what the reports left.
-  double reportsItCould() const { return couldFight(free(), reportSeconds, reports); }
-  double claimsItCould() const { return couldFight(free() - reportSeconds, claimSeconds, claims); }
-  // The shared thread's time that the hashes and the fights of other logs, short or unread, left to the raiders'.
-  double free() const {
-    const double others = std::max(sharedFight - reportSeconds - claimSeconds, 0.0);
-    return std::max(fightable - sharedHash - others, 0.0);
+  // What the thread could have fought of each kind at what a fight and a hash cost alone: the reports first, as each
+  // claimer is charged a whole minute for each claim refuted and so goes after every reporter, and the claims in what
+  // the reports that the bounds let through left. The shared thread goes in turns between the hashes and the fights
+  // that wait for it, so that each fight of the raiders' has a hash at most beside it.
+  double reportsItCould(const FightsAlone& alone) const {
+    return fightable / std::max(alone.report + alone.hash, 1e-6);
   }
-
- private:
-  static double couldFight(double time, double took, std::uint64_t count) {
-    const double each = count ? took / static_cast<double>(count) : 0;
-    return each > 0 ? std::max(time, 0.0) / each : std::numeric_limits<double>::infinity();
+  double claimsItCould(const FightsAlone& alone, double reportsLetThrough) const {
+    return std::max(fightable - reportsLetThrough * (alone.report + alone.hash), 0.0) /
+           std::max(alone.claim + alone.hash, 1e-6);
   }
 };
 
@@ -1209,10 +1331,17 @@ struct LogsSent {
             CrowdClock::time_point(std::chrono::nanoseconds(logs.firstWithinAt.load()))};
   }
 };
+int allowedOf(const LogsSent& logs) { return std::max(logs.within - logs.endedWaiting - logs.waitingAtEnd, 0); }
 std::uint64_t foughtFloor(const LogsSent& logs, double itCould) {
-  const double allowed = std::max(logs.within - logs.endedWaiting - logs.waitingAtEnd, 0);
+  const double allowed = allowedOf(logs);
   return static_cast<std::uint64_t>(
       std::min(kLeastFoughtOfAllowed * allowed, kLeastFoughtOfWhatTheThreadCould * std::max(itCould, 0.0)));
+}
+// What the thread could fight of a life's reports and of its claims, at what each cost alone.
+std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAlone& alone,
+                                         const std::array<LogsSent, 2>& sent) {
+  const double reports = life.reportsItCould(alone);
+  return {reports, life.claimsItCould(alone, std::min<double>(allowedOf(sent[0]), reports))};
 }
 
 // Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
@@ -1247,7 +1376,10 @@ std::variant<double, std::string> registerAsNewcomer(int port, int visit) {
   RawClient newcomer(port);
   const auto made = newcomer.ask<RegisterReply>(
       RegisterRequest{fmt::format("newcomer{:03}", visit), std::string(kHonestPassword)}, start + kHonestWaits);
-  if (!made) return std::string("no registration answer");
+  if (!made) {
+    return fmt::format("no registration answer {}",
+                       CrowdClock::now() < start + kHonestWaits ? "before a close" : "in time");
+  }
   if (made->result != FLAG_ACC_CREATE_SUCC) return fmt::format("registration refused with {}", made->result);
   return std::chrono::duration<double>(CrowdClock::now() - start).count();
 }
@@ -1261,6 +1393,8 @@ constexpr auto kLongestWaitForRaids = std::chrono::seconds(30);
 // after the start again where the server is killed, are as many seconds apart at the least.
 constexpr auto kVisitEvery = std::chrono::seconds(1);
 constexpr int kTimedVisits = 20;
+// Before the crowd comes, the honest entries alone, one after the other.
+constexpr int kAloneVisits = 5;
 // Of the two hundred new accounts an hour that its address may make, the honest player's visits make so many at most
 // in a run, however long it gathers, so that none is refused for the hour's count; past them a visit only enters.
 constexpr int kMostRegistrations = 150;
@@ -1472,6 +1606,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> entering;
   std::vector<CrowdAccount> loitering;
   std::vector<CrowdAccount> raiding;
+  // Of the benchmark's own, whose fights alone it times before the crowd comes.
+  std::vector<CrowdAccount> gaugeReporters;
+  std::vector<CrowdAccount> gaugeClaimers;
   std::vector<CrowdAccount> hoarders;
   std::vector<CrowdAccount> tampering;
   std::vector<int> placeHolders;
@@ -1492,6 +1629,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     make(entering, "crowd", shape.silent + shape.chatters, server::Preset::kStarter);
     make(loitering, "loiter", shape.loiterers, server::Preset::kStarter);
     make(raiding, "raider", shape.reporters + shape.claimers, server::Preset::kLate);
+    make(gaugeReporters, "gaugereport", kGaugeReporters, server::Preset::kLate);
+    make(gaugeClaimers, "gaugeclaim", kGaugeClaimers, server::Preset::kLate);
     std::vector<CrowdAccount> hoarding;
     make(hoarding, "hoard", shape.hoarders, server::Preset::kStarter);
     hoarders = hoarding;
@@ -1503,8 +1642,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       placeHolders.push_back(made.addAccount(fmt::format("place{:03}", index), std::string(bench::kPlaceCrowdPassword),
                                              server::Preset::kStarter, ""));
     }
-    for (const CrowdAccount& raider : raiding) {
-      made.edit(raider.name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRaiderTroops}}; });
+    for (const auto* raiders : {&raiding, &gaugeReporters, &gaugeClaimers}) {
+      for (const CrowdAccount& raider : *raiders) {
+        made.edit(raider.name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRaiderTroops}}; });
+      }
     }
     // A veteran, with a clan, friends and raids behind it.
     honest = bench::addShieldedVeteran(made, home, std::string(kHonestAccount), std::string(kHonestPassword), "Honest");
@@ -1512,9 +1653,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     tampering.push_back(
         {"tamper000", made.addAccount("tamper000", std::string(kCrowdPassword), server::Preset::kLate, "")});
     for (const CrowdAccount& village : homes) reached.add(made, home, village.name, bench::RaidLedger::Play::kOffline);
-    for (const CrowdAccount& rogue : raiding) {
-      reached.add(made, home, rogue.name, bench::RaidLedger::Play::kRaids);
-      reached.cannotWinOutright(rogue.name);
+    for (const auto* raiders : {&raiding, &gaugeReporters, &gaugeClaimers}) {
+      for (const CrowdAccount& rogue : *raiders) {
+        reached.add(made, home, rogue.name, bench::RaidLedger::Play::kRaids);
+        reached.cannotWinOutright(rogue.name);
+      }
     }
     reached.add(made, home, tampering.at(0).name, bench::RaidLedger::Play::kRaids);
     reached.cannotWinOutright(tampering.at(0).name);
@@ -1538,6 +1681,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   if (const std::optional<std::string> failure = enterAsHonest(port)) {
     failures.push_back("before the crowd: " + *failure);
   }
+  // What a raider's fight and a hash cost with nothing beside them, for the floors of what the server fights.
+  const FightsAlone fightsAlone = timeFightsAlone(port, gaugeReporters, gaugeClaimers,
+                                                  std::max(passwordCost, server::ServerOptions{}.passwordCost));
+  if (!fightsAlone.failure.empty()) failures.push_back("timing the fights alone: " + fightsAlone.failure);
 
   // The server's fights from before the crowd comes, so that those of its gathering count too.
   if (!steps.begin()) failures.emplace_back("the server keeps no step times");
@@ -1546,6 +1693,23 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::uintmax_t storeBefore = storeSize(server.home());
   const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const double residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
+  const auto gathers = std::chrono::seconds(state.range(1));
+  const int registersEvery = 1 + static_cast<int>(state.range(1) + kTimedVisits) / kMostRegistrations;
+  int visits = 0;
+  int registrationsAsked = 0;
+  const auto registers = [&] {
+    if (visits % registersEvery != 0 || registrationsAsked >= kMostRegistrations) return false;
+    ++registrationsAsked;
+    return true;
+  };
+  // The honest entries and a registration with nothing beside them, in the same run, for the crowded ones to be set
+  // beside.
+  HonestVisits alone("alone", CrowdClock::now(), steps);
+  for (int visit = 0; visit < kAloneVisits; ++visit) {
+    const bool registersAlone = visit == 0 && registrationsAsked < kMostRegistrations;
+    if (registersAlone) ++registrationsAsked;
+    alone.visit(port, ++visits, registersAlone);
+  }
   // A player in the game before the crowd comes, and after the kill again.
   std::optional<HonestResident> resident(std::in_place, port, std::string(kResidentAccount),
                                          std::string(kHonestPassword));
@@ -1559,15 +1723,6 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
-  const auto gathers = std::chrono::seconds(state.range(1));
-  const int registersEvery = 1 + static_cast<int>(state.range(1) + kTimedVisits) / kMostRegistrations;
-  int visits = 0;
-  int registrationsAsked = 0;
-  const auto registers = [&] {
-    if (visits % registersEvery != 0 || registrationsAsked >= kMostRegistrations) return false;
-    ++registrationsAsked;
-    return true;
-  };
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
   const auto isPlaceCrowdSettled = [&] {
     return placeAddresses == 0 || (!places.isRegistering && places.inGame >= kPlacesRefilled);
@@ -1596,9 +1751,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // The kill comes once so many of the reporters' battles are reported and not yet settled, as the raiders themselves
   // hold them, however the crowd's pace went on this machine: what it leaves in flight is weighed after.
   double killWaitedS = 0;
+  const int leastInFlight = std::max(1, shape.reporters / 5);
   if (isKilled) {
     const auto waitFrom = CrowdClock::now();
-    const int leastInFlight = std::max(1, shape.reporters / 5);
     while (crowd->counts().reportsInFlight < leastInFlight && CrowdClock::now() - waitFrom < kLongestWaitForRaids) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -1642,8 +1797,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     peakBeforeKill = bench::memoryMiBOf(server.process().id(), "VmHWM:");
     allocatedBeforeKill = allocatedMostMiB();
     const auto killed = CrowdClock::now();
-    server.process().signal(SIGKILL);
     reportsInFlightAtKill = crowd->counts().reportsInFlight;
+    server.process().signal(SIGKILL);
     ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
     // What the kill left, for the raids then in flight to be weighed by: the copy's time is not the start's.
     server.process().stop();
@@ -1701,10 +1856,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int placesTurnedAway = places.turnedAway - placesTurnedAwayBefore;
   const int placesEndings = places.endings - placesEndingsBefore;
   const int placesRegistrationsRefused = places.registrationsRefused;
-  const int failed = gathering.failed() + timed.failed();
+  const int failed = alone.failed() + gathering.failed() + timed.failed();
   {
     std::string visitFailures;
-    for (const HonestVisits* phase : {&gathering, &timed}) {
+    for (const HonestVisits* phase : {&alone, &gathering, &timed}) {
       for (const std::string& failure : phase->failures()) {
         visitFailures += (visitFailures.empty() ? "" : "; ") + failure;
       }
@@ -1740,6 +1895,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["slowest_login_s"] = slowestSteps.login;
   state.counters["slowest_role_s"] = slowestSteps.role;
   state.counters["slowest_entry_s"] = slowestSteps.entry;
+  alone.report(state);
   gathering.report(state);
   timed.report(state);
   state.counters["place_crowd_first_held"] = placesHeldAtFirstEntry;
@@ -1825,14 +1981,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.counters[of + "reports_within_allowance"] = reportsSent.within;
     state.counters[of + "reports_ended_waiting"] = reportsSent.endedWaiting;
     state.counters[of + "reports_fought"] = static_cast<double>(life.reports);
-    state.counters[of + "reports_floor"] = static_cast<double>(foughtFloor(reportsSent, life.reportsItCould()));
+    const std::array<double, 2> itCould = whatTheThreadCould(life, fightsAlone, logsSent.back());
+    state.counters[of + "reports_floor"] = static_cast<double>(foughtFloor(reportsSent, itCould[0]));
     state.counters[of + "claims_sent"] = claimsSent.sent;
     state.counters[of + "claims_within_allowance"] = claimsSent.within;
     state.counters[of + "claims_ended_waiting"] = claimsSent.endedWaiting;
     state.counters[of + "claims_waiting_at_end"] = claimsSent.waitingAtEnd;
     state.counters[of + "reports_waiting_at_end"] = reportsSent.waitingAtEnd;
     state.counters[of + "claims_fought"] = static_cast<double>(life.claims);
-    state.counters[of + "claims_floor"] = static_cast<double>(foughtFloor(claimsSent, life.claimsItCould()));
+    state.counters[of + "claims_floor"] = static_cast<double>(foughtFloor(claimsSent, itCould[1]));
     state.counters[of + "raiders_s"] = life.seconds;
     state.counters[of + "shared_thread_hashing_share"] = life.seconds > 0 ? life.sharedHash / life.seconds : 0;
     state.counters[of + "shared_thread_fighting_share"] = life.seconds > 0 ? life.sharedFight / life.seconds : 0;
@@ -1912,7 +2069,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int makingNetworks = placeAddresses > 1 ? 2 : 1;
   const int makingAddresses = 1 + std::min(placeAddresses, 256);
   const bench::StoreCeiling storeCeiling{
-      .attackers = shape.reporters + shape.claimers + 1,
+      .attackers = shape.reporters + shape.claimers + 1 + kGaugeReporters + kGaugeClaimers,
       .defenders = keptStore.namedPlayers,
       .newAccounts = makingNetworks * NewAccounts::kPerNetwork + makingAddresses * NewAccounts::kOwnPerAddress};
   const std::string storeOver =
@@ -1931,6 +2088,17 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::string changed = honest.changesIn(bench::holdingsOf(kept, server.home(), honest.account));
   state.counters["settled_battles_weighed"] = weighed.settled;
   state.counters["raids_in_flight_at_kill"] = static_cast<double>(atKill.inFlight.size());
+  // Of them the crowd's: the benchmark's own, whose fights it timed alone, were settled before the crowd came.
+  std::set<int> gauges;
+  for (const auto* own : {&gaugeReporters, &gaugeClaimers}) {
+    for (const CrowdAccount& gauge : *own) gauges.insert(gauge.playerId);
+  }
+  const auto crowdsInFlightAtKill = std::ranges::count_if(
+      atKill.inFlight, [&](const bench::RaidLedger::InFlight& raid) { return !gauges.contains(raid.attackerId); });
+  state.counters["crowds_raids_in_flight_at_kill"] = static_cast<double>(crowdsInFlightAtKill);
+  state.counters["report_fight_alone_ms"] = 1000 * fightsAlone.report;
+  state.counters["claim_fight_alone_ms"] = 1000 * fightsAlone.claim;
+  state.counters["hash_alone_ms"] = 1000 * fightsAlone.hash;
   state.counters["of_them_settled_since"] = weighed.watchedSettled;
   // The tampered account's name and texts, none of which a client's boxes send, were refused.
   const server::Profile tampered = kept.player(tampering.at(0).name).profile;
@@ -1958,7 +2126,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                      raidersReportsFoughtBeforeKill, raidersClaimsFoughtBeforeKill, fightsBeforeKill));
     // In each life of the server, of each kind, the server fought all but a part of what its bounds let through:
     // what the accounts' allowances let through, those of them ended before their fight was done left out, or, where
-    // less, what the thread that such fights take could fight in the time that the hashes left it, the reports first.
+    // less, what the thread that such fights take could fight at what a fight and a hash cost alone, the reports first.
     // A server that fought every claim and no report, or the other way round, falls short of one; and the raiders
     // reached the server with logs of each kind within their allowances in each life.
     for (std::size_t at = 0; at < lives.size(); ++at) {
@@ -1968,7 +2136,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
         const LogsSent& sent = logsSent[at][isClaim ? 1 : 0];
         const std::string_view kind = isClaim ? "claims" : "interim reports";
         const std::uint64_t fought = isClaim ? life.claims : life.reports;
-        const double itCould = isClaim ? life.claimsItCould() : life.reportsItCould();
+        const double itCould = whatTheThreadCould(life, fightsAlone, logsSent[at])[isClaim ? 1 : 0];
         const std::uint64_t floor = foughtFloor(sent, itCould);
         note(sent.within > 0,
              fmt::format("none of the raiders' {} within their allowances{} ({} sent)", kind, which, sent.sent));
@@ -1976,9 +2144,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
              fmt::format("the server fought {} of the raiders' {}{}, under the {} of its bounds: {} within their "
                          "allowances, {} of them ended before their fight was done and {} still waiting for it, and "
                          "the thread that such fights "
-                         "take could fight {:.0f} in the {:.1f} s that the hashes left it of {:.1f} s",
+                         "take could fight {:.0f} in the {:.1f} s from the first log of {:.1f} s, at {:.0f} ms a "
+                         "fight and {:.0f} ms a hash alone",
                          fought, kind, which, floor, sent.within, sent.endedWaiting, sent.waitingAtEnd, itCould,
-                         life.free(), life.seconds));
+                         life.fightable, life.seconds, 1000 * (isClaim ? fightsAlone.claim : fightsAlone.report),
+                         1000 * fightsAlone.hash));
       }
     }
     note(claimsAnswered > 0, fmt::format("none of the {} claims answered", claims));
@@ -1994,11 +2164,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     note(!isKilled || hoardsReadSinceKill >= shape.hoarders,
          fmt::format("{} hoarders' frames read after the kill, fewer than the {} hoarders", hoardsReadSinceKill,
                      shape.hoarders));
-    // A kill that left no raid in flight, as the store holds them, tried nothing of what a kill does to raids.
-    note(!isKilled || !atKill.inFlight.empty(),
+    // A kill that left no raid of the crowd's in flight, as the store holds them, tried nothing of what a kill does
+    // to raids; one that came by its clock did not wait for the raiders' battles.
+    note(!isKilled || crowdsInFlightAtKill > 0,
          fmt::format("no raid in flight at the kill ({} reported and unsettled by the raiders' own count, after a "
                      "wait of {:.1f} s for them)",
                      reportsInFlightAtKill, killWaitedS));
+    note(!isKilled || reportsInFlightAtKill >= leastInFlight,
+         fmt::format("the kill came by its clock after {:.1f} s, with {} of the reporters' battles reported and "
+                     "unsettled by their own count, not {}",
+                     killWaitedS, reportsInFlightAtKill, leastInFlight));
 
     // A place crowd that did not hold its share when the honest player came, none of whose connections was turned
     // away for want of a place, or whose new accounts were never refused, measured nothing of the shares.
@@ -2019,7 +2194,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // An entry that failed or took past what a player waits is no entry measured, a crowd that fell short of an attack's
   // dose did not reach the server, and what was the honest player's must be as it was: every one of them is told,
   // the holdings whatever else failed, so that a run that fell short of a dose still says whether one changed.
-  for (const HonestVisits* phase : {&gathering, &timed}) {
+  for (const HonestVisits* phase : {&alone, &gathering, &timed}) {
     std::ranges::copy(phase->overBounds(), std::back_inserter(failures));
   }
   if (!counted) failures.emplace_back("the server counted no turn of its loop");
@@ -2098,6 +2273,7 @@ BENCHMARK(BM_HonestEntryInAHostileCrowd)
     ->Args({0, 20, 1, 2, 32})
     ->Args({1, 20, 1, 2, 32})
     ->Args({1, 20, 200, 15, 32})
+    ->Args({1, 20, 1, 15, 32})
     ->Args({1, 20, 200, 2, 0})
     ->UseManualTime()
     ->Iterations(kTimedVisits)

@@ -49,6 +49,8 @@ class StepWindow {
     table.held.mostAllocated = table.held.allocated.load();
     table.held.mostWaitingFights = table.held.waitingFights.load();
     startEndings_ = endingsNow();
+    for (std::size_t player = 0; player < server::HeldTally::kPlayersCounted; ++player)
+      startEndingsOf_[player] = table.held.endedAtBoundOf[player].load();
     return true;
   }
 
@@ -71,6 +73,15 @@ class StepWindow {
   Endings endings() const {
     const Endings now = endingsNow();
     return {now.count - startEndings_.count, now.held - startEndings_.held, now.allHeld - startEndings_.allHeld};
+  }
+
+  // Of those, the player's own connections, by the server's count; 0 for players past those that it counts by player.
+  std::uint64_t endingsOf(int playerId) const {
+    if (!mapped_ || !*mapped_ || playerId <= 0 ||
+        static_cast<std::size_t>(playerId) >= server::HeldTally::kPlayersCounted)
+      return 0;
+    const auto at = static_cast<std::size_t>(playerId);
+    return mapped_->table().held.endedAtBoundOf[at].load() - startEndingsOf_[at];
   }
 
   // The most that each step took, in milliseconds, within a part of the window, such as one verdict's.
@@ -165,6 +176,7 @@ class StepWindow {
   std::array<std::uint64_t, kSteps> windowMost_{};  // What `mostsSinceLast` took from the table.
   std::array<std::pair<std::uint64_t, std::uint64_t>, server::StepTable::kRequestKinds> startKinds_{};
   Endings startEndings_;
+  std::array<std::uint32_t, server::HeldTally::kPlayersCounted> startEndingsOf_{};
 };
 
 }  // namespace stockade::bench

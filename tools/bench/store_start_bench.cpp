@@ -1,7 +1,9 @@
 // How long the store takes to start on a full home, where most of a start after a kill goes: its check reads every
 // player record, and keeps of each named one the summary that the rankings read.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include <fmt/format.h>
 
 #include "server/local_server.h"
+#include "server/player/records.h"
 #include "server/store/database.h"
+#include "server/store/player_json.h"
 #include "server/store/store.h"
 #include "tools/bench/run_failures.h"
 #include "tools/drive/processes.h"
@@ -36,16 +40,51 @@ constexpr HomeShape kCrowdsHome{.unnamed = 600, .namedStarters = 670, .namedLate
 // The first id of the copies, past those of the accounts that they are copied from.
 constexpr int kFirstCopy = 1000;
 
-// Copies of one account's record, each of an id of its own and, where it has a name, of a name of its own.
+// Copies of one account's record, each of an id of its own and, where it has a name, of a name of its own, and of
+// cups and gems spent of its own, so that each named copy's summary is told from every other's.
 void copyRecord(server::Database& database, int from, int count, int firstId, const std::string& namedAs) {
   if (count == 0) return;
   database.run(
       "WITH RECURSIVE copies(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM copies WHERE n + 1 < ?) "
       "INSERT INTO players (id, name, state) "
       "SELECT ? + n, CASE WHEN ? = '' THEN '' ELSE ? || n END, "
-      "json_set(state, '$.id', ? + n, '$.profile.name', CASE WHEN ? = '' THEN '' ELSE ? || n END) "
+      "json_set(state, '$.id', ? + n, '$.profile.name', CASE WHEN ? = '' THEN '' ELSE ? || n END, "
+      "'$.cups', coalesce(json_extract(state, '$.cups'), 0) + n, "
+      "'$.activities.gemsSpent', coalesce(json_extract(state, '$.activities.gemsSpent'), 0) + 3 * n) "
       "FROM copies, players WHERE players.id = ?",
       count, firstId, namedAs, namedAs, firstId, namedAs, namedAs, from);
+}
+
+// The summary of each named record as the records themselves give it, read apart from any start.
+std::map<int, server::Summary> summariesOfRecords(const std::filesystem::path& home) {
+  std::map<int, server::Summary> summaries;
+  server::Database database(home / "server.db", false);
+  for (server::Rows rows = database.query("SELECT id, state FROM players WHERE name != '' ORDER BY id"); rows.next();)
+    summaries.emplace(rows.integer(0), server::summaryOf(server::playerFromJson(rows.text(1))));
+  return summaries;
+}
+
+// What the start kept of each named record against what that record says: a summary swapped for another's, or with a
+// field left out, tells a wrong rank or search from the first walk. Empty where each matches.
+std::string summariesAgainstRecords(server::Store& store, const std::map<int, server::Summary>& records) {
+  int kept = 0;
+  for (const int id : store.namedPlayers()) {
+    const std::optional<server::Summary> summary = store.summaryReadAtStart(id);
+    if (!summary) continue;
+    ++kept;
+    const auto record = records.find(id);
+    if (record == records.end()) return fmt::format("the start kept a summary of player {}, who has no name", id);
+    const server::Summary& is = record->second;
+    if (*summary == is) continue;
+    return fmt::format(
+        "the start kept of player {} the name \"{}\", level {}, {} cups, power {}, {} gems spent and {} gates, where "
+        "its record says \"{}\", {}, {}, {}, {} and {}, or other plunder, privilege or activities",
+        id, summary->name, summary->level, summary->cups, summary->power, summary->gemsSpent, summary->gates, is.name,
+        is.level, is.cups, is.power, is.gemsSpent, is.gates);
+  }
+  if (kept < static_cast<int>(records.size()))
+    return fmt::format("the start kept {} summaries of the home's {} named", kept, records.size());
+  return {};
 }
 
 // Made once for the run, and copied for each start, as a start writes what it finds to its home.
@@ -75,10 +114,13 @@ class FullHome {
       }
     }
     // The names' forms, which a first start makes, are kept as every later start finds them.
-    const server::Store keyed(folder_.path, false);
+    { const server::Store keyed(folder_.path, false); }
+    summaries_ = summariesOfRecords(folder_.path);
   }
 
   const HomeShape& shape() const { return shape_; }
+  // Of each named record, as it says.
+  const std::map<int, server::Summary>& summaries() const { return summaries_; }
   std::filesystem::path copyTo(const std::filesystem::path& folder) const {
     std::filesystem::copy(folder_.path, folder, std::filesystem::copy_options::recursive);
     return folder;
@@ -87,6 +129,7 @@ class FullHome {
  private:
   HomeShape shape_;
   TemporaryFolder folder_;
+  std::map<int, server::Summary> summaries_;
 };
 
 const FullHome& crowdsHome() {
@@ -95,7 +138,8 @@ const FullHome& crowdsHome() {
 }
 
 // The store's start, by the threads that read its records: each start on a copy of the same home, the copy's time
-// left out. It fails where the start read fewer records than the home holds, or kept fewer summaries than it names.
+// left out. It fails where the start read fewer records than the home holds, or kept fewer summaries than it names, or
+// one other than its record gives.
 void BM_StoreStartOnAFullHome(benchmark::State& state) {
   const FullHome& home = crowdsHome();
   const auto readers = static_cast<unsigned>(state.range(0));
@@ -114,12 +158,13 @@ void BM_StoreStartOnAFullHome(benchmark::State& state) {
     if (checked < static_cast<std::size_t>(home.shape().players())) {
       failures.push_back(fmt::format("the start read {} of the home's {} records", checked, home.shape().players()));
     }
-    int summaries = 0;
-    for (const int id : store.namedPlayers()) summaries += store.summaryReadAtStart(id).has_value() ? 1 : 0;
-    if (summaries < home.shape().named()) {
-      failures.push_back(
-          fmt::format("the start kept {} summaries of the home's {} named", summaries, home.shape().named()));
+    if (home.summaries().size() < static_cast<std::size_t>(home.shape().named())) {
+      failures.push_back(fmt::format("the home holds {} named of {}", home.summaries().size(), home.shape().named()));
     }
+    // Told once, where each start keeps the same wrong summary.
+    if (std::string wrong = summariesAgainstRecords(store, home.summaries());
+        !wrong.empty() && std::ranges::find(failures, wrong) == failures.end())
+      failures.push_back(std::move(wrong));
   }
   state.counters["records"] = static_cast<double>(checked);
   state.counters["named"] = home.shape().named();
