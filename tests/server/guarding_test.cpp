@@ -698,6 +698,25 @@ TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
   EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
 }
 
+// A registration that its own rules refuse, or that names an account that exists, is answered without a hash: a crowd
+// of them, each with texts as long as a frame takes, would else each hold a thread, and its whole request while it
+// waits.
+TEST_F(Guarding, ARegistrationThatCannotMakeItsAccountIsAnsweredWithoutAHash) {
+  std::atomic<int> hashed = 0;
+  start([&hashed](ServerOptions& options) {
+    options.onCheckTaken = [&hashed](const SecretWork& work) { hashed += static_cast<int>(work.hashes.size()); };
+  });
+  server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
+  for (const auto& [name, answer] :
+       {std::pair{"\x01no", FLAG_ACC_CREATE_FAIL}, std::pair{"bertram", FLAG_ACC_IS_EXISTED},
+        std::pair{"newcomer", FLAG_ACC_CREATE_SUCC}}) {
+    RawClient client = connect();
+    client.send(RegisterRequest{name, "secret12"});
+    EXPECT_EQ(client.await<RegisterReply>().value_or(RegisterReply{-1}).result, answer) << name;
+  }
+  EXPECT_EQ(hashed, 1) << "only the newcomer's registration is hashed";
+}
+
 // A crowd on one address that fills the player's own network is told from the player beside it: the player's
 // registration ranks by the places of its home's addresses of a player's few, and so goes before those of a crowd
 // spread over networks that play, each of whose addresses holds a few places more than the player's home.
