@@ -422,20 +422,38 @@ TEST(HeldForOthers, AHashOnTheLoopTakesItsRoomOfTheServersBound) {
   EXPECT_EQ(stepTimes().held.scratch, 0);
 }
 
-// Where the allocator tells of every block, a peak between two readings of its count is the most allocated all the
-// same, as the start's is, which comes before the loop reads the count at all.
-TEST(HeldForOthers, APeakBetweenReadingsOfTheAllocatorCounts) {
-  if (!countEveryAllocation()) GTEST_SKIP() << "this allocator does not tell of every block";
+// The most held between two readings counts all the same, as the start's does, which comes before the loop reads
+// anything: where the allocator tells of every block (the sanitizers'), by the most allocated that it raises at each;
+// elsewhere by the system's own high-water mark of what the process held, which the release build's peak is read from.
+std::size_t residentHighWaterBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+TEST(HeldForOthers, APeakBetweenReadingsOfTheMemoryCounts) {
+  const bool isEveryBlockTold = countEveryAllocation();
   noteAllocated();
   const std::uint64_t before = stepTimes().held.allocated;
   stepTimes().held.mostAllocated = before;
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  const std::size_t residentBefore = resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   {
-    std::vector<std::uint8_t> brief(64 * kMiB);
+    std::vector<std::uint8_t> brief(64 * kMiB);  // Zeroed, so every page of it is held.
     ASSERT_EQ(brief.size(), 64 * kMiB);
   }
   noteAllocated();
-  EXPECT_LT(stepTimes().held.allocated, before + 8 * kMiB);
-  EXPECT_GE(stepTimes().held.mostAllocated, before + 64 * kMiB);
+  if (isEveryBlockTold) {
+    EXPECT_LT(stepTimes().held.allocated, before + 8 * kMiB);
+    EXPECT_GE(stepTimes().held.mostAllocated, before + 64 * kMiB);
+  } else {
+    EXPECT_GE(residentHighWaterBytes(), residentBefore + 60 * kMiB);
+  }
 }
 
 }  // namespace

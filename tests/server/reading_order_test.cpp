@@ -64,6 +64,28 @@ class ReadingOrder : public ServedGame {
     }
     return isOpen;
   }
+  // Each of the crowd asks for its role, a round at a time, each round read before the next is sent: a crowd that keeps
+  // up, until that kind has had most of the reading's last second.
+  void keepUp(std::vector<std::unique_ptr<RawClient>>& crowd, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      for (auto& member : crowd) member->send(GetRoleRequest{});
+      for (long read = 0; read < static_cast<long>(crowd.size());) {
+        server->poll(1);
+        read += std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
+      }
+    }
+  }
+  // Each of the crowd sends so many beats at once, and the server reads until each has had four read: the first kept
+  // up, the rest are backlogs.
+  void sendBacklogs(std::vector<std::unique_ptr<RawClient>>& crowd, int backlog) {
+    for (auto& member : crowd) {
+      for (int beat = 0; beat < backlog; ++beat) member->send(HeartRequest{});
+    }
+    for (long beats = 0; beats < 4 * static_cast<long>(crowd.size());) {
+      server->poll();
+      beats += std::ranges::count(server->takeRequests(), C2S_HEART);
+    }
+  }
   // Turns until a request of the kind is read, at most so many.
   int turnsUntilRead(PacketId kind, int most) {
     int turns = 0;
@@ -100,21 +122,8 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
   std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
 
   server->slowRequests(1ms);
-  for (int round = 0; round < kRounds; ++round) {
-    for (auto& rogue : vouched) rogue->send(GetRoleRequest{});
-    for (long read = 0; read < kVouched;) {
-      server->poll(1);
-      read += std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
-    }
-  }
-  for (auto& talker : talkers) {
-    for (int beat = 0; beat < kBacklog; ++beat) talker->send(HeartRequest{});
-  }
-  long beats = 0;
-  while (beats < 4 * kTalkers) {  // Their first reads kept up, the rest are backlogs.
-    server->poll();
-    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
-  }
+  keepUp(vouched, kRounds);
+  sendBacklogs(talkers, kBacklog);
   raider->send(GetRoleRequest{});
   EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), 1);
   server->slowRequests(0ms);
@@ -136,21 +145,8 @@ TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsReadSinceWhateverTheShar
   std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
 
   server->slowRequests(1ms);
-  for (int round = 0; round < kRounds; ++round) {
-    for (auto& member : crowd) member->send(GetRoleRequest{});
-    for (long read = 0; read < kCrowd;) {
-      server->poll(1);
-      read += std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
-    }
-  }
-  for (auto& member : crowd) {
-    for (int beat = 0; beat < kBacklog; ++beat) member->send(HeartRequest{});
-  }
-  long beats = 0;
-  while (beats < 4 * kCrowd) {
-    server->poll();
-    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
-  }
+  keepUp(crowd, kRounds);
+  sendBacklogs(crowd, kBacklog);
   // The next ones once each backlog read before the player's last request has had its turn again: a round of eight
   // at a millisecond each, within a turn's reading and the one under way.
   for (int request = 0; request < 3; ++request) {
@@ -175,14 +171,7 @@ TEST_F(ReadingOrder, APlayersRequestAndTheOneBehindItAreReadInOneTurnBesideBackl
   std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
 
   server->slowRequests(1ms);
-  for (auto& talker : talkers) {
-    for (int beat = 0; beat < kBacklog; ++beat) talker->send(HeartRequest{});
-  }
-  long beats = 0;
-  while (beats < 4 * kTalkers) {
-    server->poll();
-    beats += std::ranges::count(server->takeRequests(), C2S_HEART);
-  }
+  sendBacklogs(talkers, kBacklog);
   for (int pair = 0; pair < 3; ++pair) {
     player->send(GetRoleRequest{});
     player->send(GetRoleRequest{});
