@@ -122,7 +122,7 @@ void GameLoop::acceptClients() {
     client.cameWithinShare = isWithinShare;
     client.isOnCredit = room == Room::kOnCredit;
     onCredit_ += client.isOnCredit ? 1 : 0;
-    places_.take(source);
+    places_.take(source, netClock_());
     ++live_;
     watch(client);
     markReady(client);
@@ -146,7 +146,7 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
     ++madeWay_.forItsOwnSource;
     return Room::kMade;
   }
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = netClock_();
   const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer, now);
   if (!yielder.isOwn) {
     Client* yielding = wayMakerFrom(yielder.address, true, takenBefore);
@@ -187,10 +187,10 @@ void GameLoop::settleCredit(Client& client) {
   --onCredit_;
   if (live_ <= mostConnections_) return;
   // Whose place it takes is told by what its source holds without it, as for a newcomer.
-  places_.letGo(client.source);
+  places_.letGo(client.source, netClock_(), false);
   std::vector<Address> allHadNoChance;
   const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
-  places_.take(client.source);
+  places_.take(client.source, netClock_());
   if (room == Room::kNone) {
     ++madeWay_.turnedAway;
     endConnection(client);

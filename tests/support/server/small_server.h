@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ class SmallServerTest : public testing::Test {
     setrlimit(RLIMIT_NOFILE, &descriptors);
     ServerOptions options = ServerOptions::quick(home.path());
     options.mostConnections = static_cast<std::size_t>(places);
+    options.netClock = [this] { return netNow ? *netNow : std::chrono::steady_clock::now(); };
     server.emplace(options);
     server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
     for (int member = 0; member < crowd; ++member) {
@@ -48,6 +50,8 @@ class SmallServerTest : public testing::Test {
   }
 
   TempFolder home;
+  // Where set, the server's clock of connections stands here, and a test turns it by hand.
+  std::optional<std::chrono::steady_clock::time_point> netNow;
   std::optional<LocalServer> server;
 };
 
