@@ -133,8 +133,7 @@ void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGo
     }
     letGo_.forgottenAt = now;
   }
-  if (const auto address = network->second.byAddress.find(source.address);
-      address != network->second.byAddress.end()) {
+  if (const auto address = network->second.byAddress.find(source.address); address != network->second.byAddress.end()) {
     if (forGood) address->second.letGoAt = now;
     if (--address->second.held <= 0) {
       if (address->second.letGoAt) letGo_.addresses[source.address] = *address->second.letGoAt;
@@ -179,9 +178,9 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
     // Within a network, only an address that holds less than every other: a player's beside a crowd whose addresses
     // all hold as many, or one of the crowd's that holds none, and not one of the crowd's that holds as many as its
     // neighbours that hold least, which would end one of them for each of its comebacks.
-    if (const auto* address = yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
-                                           maySwap && !isResting(madeWay_.addresses, newcomer.address, now), now,
-                                           true)) {
+    if (const auto* address =
+            yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
+                         maySwap && !isResting(madeWay_.addresses, newcomer.address, now), now, true)) {
       return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone};
     }
   }

@@ -187,9 +187,11 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
        {{Event::kTake, "127.0.1.1", 120}, {Event::kTake, "127.0.2.1", 50}, {Event::kSwapIn, "127.0.3.1", 10}},
        "127.0.2.1"},
       {"of those who swapped in, the first",
-       {{Event::kSwapIn, "127.0.1.1", 30}, {Event::kSwapIn, "127.0.2.1", 20}}, "127.0.1.1"},
+       {{Event::kSwapIn, "127.0.1.1", 30}, {Event::kSwapIn, "127.0.2.1", 20}},
+       "127.0.1.1"},
       {"a swap is fresh for the rest alone",
-       {{Event::kTake, "127.0.1.1", 120}, {Event::kSwapIn, "127.0.2.1", 70}}, "127.0.2.1"},
+       {{Event::kTake, "127.0.1.1", 120}, {Event::kSwapIn, "127.0.2.1", 70}},
+       "127.0.2.1"},
       {"set aside and taken again, a newcomer on credit does not come back",
        {{Event::kTake, "127.0.1.1", 120},
         {Event::kTake, "127.0.2.1", 100},
@@ -222,6 +224,18 @@ class FullServer : public SmallServerTest {
   // Until the server has seen the connections that have closed go.
   void settle() {
     for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  }
+  // The player in the game is still served, and the account that the newcomer made logs in on the connection that
+  // made it; then all of them go, and the server sees them go.
+  void expectBothStayedThenLeave(std::vector<RawClient>& crowd, RawClient& honest, RawClient& registering,
+                                 const std::string& made) {
+    EXPECT_TRUE(isServed(honest));
+    registering.send(LoginRequest{made, "secret"});
+    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    crowd.clear();
+    honest = RawClient();
+    registering = RawClient();
+    settle();
   }
 };
 
@@ -271,13 +285,7 @@ TEST_F(FullServer, LetsInAPlayerOfAnotherSourceBesideACrowdOfPlayersInTheGame) {
       comeBack(crowd[member], member);
       EXPECT_FALSE(enters(crowd[member], fmt::format("crowd{:02}", member))) << member;
     }
-    EXPECT_TRUE(isServed(honest));
-    registering.send(LoginRequest{fmt::format("newcomer{}", addresses), "secret"});
-    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-    crowd.clear();
-    honest = RawClient();
-    registering = RawClient();
-    settle();
+    expectBothStayedThenLeave(crowd, honest, registering, fmt::format("newcomer{}", addresses));
   }
   server->takeRefusals();
 }
@@ -327,13 +335,7 @@ TEST_F(FullServer, LetsInAPlayerBesideACrowdOfAsManyNetworksAsPlaces) {
       EXPECT_LE(comeIn, round == 0 ? kCrowd - kPlaces : 0) << round;
     }
     EXPECT_EQ(crowdServed(), kPlaces - 2);
-    EXPECT_TRUE(isServed(honest));
-    registering.send(LoginRequest{fmt::format("spread{}", networks), "secret"});
-    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-    crowd.clear();
-    honest = RawClient();
-    registering = RawClient();
-    settle();
+    expectBothStayedThenLeave(crowd, honest, registering, fmt::format("spread{}", networks));
   }
   server->takeRefusals();
 }
