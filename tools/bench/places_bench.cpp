@@ -268,7 +268,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
       break;
     }
     gathering.add(std::get<HonestTimes>(visit), registersWhileGathering);
-    residentStays(fmt::format("at the {}th visit while the crowd gathered", gathering.count()));
+    residentStays(fmt::format("at visit {} while the crowd gathered", gathering.count()));
   }
   if (failure.empty() && addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kFillsAgain)) {
     return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
@@ -304,7 +304,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     state.SetIterationTime(times.login);
     // The crowd takes back the places that the visit left.
     if (addresses > 0) bench::placesHeld(counts, kRefilled, kFillsAgain);
-    residentStays(fmt::format("at the {}th visit once the crowd held the server full", full.count()));
+    residentStays(fmt::format("at visit {} once the crowd held the server full", full.count()));
   }
   const int floodMade = flood.counts().made - floodMadeBefore;
   // Each of the visits' connections may end one of the crowd's players, whose place it takes.
