@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -49,15 +50,16 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock:
   return {isFresh && holding.cameBack ? 2 : 1, taken};
 }
 
-// The source that holds most other than `except`, and of those that hold as many, the one that makes way first, or
-// the lowest where `byOrder`; and what the one of them that holds least holds.
+// The source that holds most other than `except` and those passed over, and of those that hold as many, the one that
+// makes way first, or the lowest where `byOrder`; and what the one of them all that holds least holds.
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
-                     bool byOrder = false) {
+                     bool byOrder = false, const std::vector<Address>& passedOver = {}) {
   Most<Held> found;
   for (const auto& source : sources) {
     if (except && source.first == *except) continue;
     found.least = std::min(found.least, source.second.held);
+    if (std::ranges::find(passedOver, source.first) != passedOver.end()) continue;
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
         (!byOrder && source.second.held == most->second.held &&
@@ -77,8 +79,8 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
 template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
                                                    int newcomersHold, bool maySwap, SharedPlaces::Clock::time_point now,
-                                                   bool belowAll = false) {
-  const auto [most, least] = mostAmong(sources, &newcomer, now);
+                                                   const std::vector<Address>& passedOver, bool belowAll = false) {
+  const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
   const bool holdsLeast = belowAll ? newcomersHold < least : newcomersHold <= least;
@@ -162,16 +164,18 @@ bool SharedPlaces::hasPlayerInGame(const Source& source) const {
   return network != networks_.end() && network->second.inGame > 0;
 }
 
-SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now) const {
+SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now,
+                                              const std::vector<Address>& passedOver) const {
   const auto own = networks_.find(newcomer.network);
   // First one that holds two more, among networks and then among the addresses of the newcomer's own; only then one
   // that holds one more, likewise.
   for (const bool maySwap : {false, true}) {
     if (const auto* network = yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
-                                           maySwap && !isResting(madeWay_.networks, newcomer.network, now), now)) {
+                                           maySwap && !isResting(madeWay_.networks, newcomer.network, now), now,
+                                           passedOver)) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
-        return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone};
+        return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};
       }
     }
     if (own == networks_.end()) continue;
@@ -180,8 +184,8 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
     // neighbours that hold least, which would end one of them for each of its comebacks.
     if (const auto* address =
             yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
-                         maySwap && !isResting(madeWay_.addresses, newcomer.address, now), now, true)) {
-      return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone};
+                         maySwap && !isResting(madeWay_.addresses, newcomer.address, now), now, passedOver, true)) {
+      return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone, address->first};
     }
   }
   return {newcomer.address, true};

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/net/loopback_peers.h"
 
@@ -75,8 +76,11 @@ class SharedPlaces {
     Address address{};
     bool isOwn = true;
     Swap swap = Swap::kNone;
+    Address passOver{};  // The network, or the address of the newcomer's own, to pass over where it cannot make way.
   };
-  Yielder yielderTo(const Source& newcomer, Clock::time_point now) const;
+  // Those `passedOver` are left out, as sources none of whose connections may make way yet, such as one whose place
+  // was taken in the same turn: the latest that came back often is.
+  Yielder yielderTo(const Source& newcomer, Clock::time_point now, const std::vector<Address>& passedOver = {}) const;
   // A connection of the source has been ended to make way for a newcomer: its address rests, and where the place went
   // by a swap of networks, its network too. A network is not rested for one of its addresses, nor for a place that it
   // held two more of: a home whose player made way so may still take a place from a network of one more.

@@ -213,6 +213,16 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
     const SharedPlaces::Yielder yielder = places.yielderTo(at("127.0.0.1"), now);
     EXPECT_EQ(Source{yielder.address}.addressName(), yields) << what;
   }
+  // One that cannot make way yet, as its place was taken in the same turn, is passed over for the next; and past the
+  // last, the newcomer's own source is left.
+  SharedPlaces places;
+  for (const char* address : {"127.0.1.1", "127.0.2.1"}) places.take(at(address), now);
+  const SharedPlaces::Yielder latest = places.yielderTo(at("127.0.0.1"), now);
+  EXPECT_EQ(Source{latest.address}.addressName(), "127.0.2.1");
+  EXPECT_EQ(Source{latest.passOver}.addressName(), "127.0.2.0");  // Its network.
+  const SharedPlaces::Yielder next = places.yielderTo(at("127.0.0.1"), now, {latest.passOver});
+  EXPECT_EQ(Source{next.address}.addressName(), "127.0.1.1");
+  EXPECT_TRUE(places.yielderTo(at("127.0.0.1"), now, {latest.passOver, next.passOver}).isOwn);
 }
 
 class FullServer : public SmallServerTest {
