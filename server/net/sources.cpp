@@ -170,9 +170,9 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
   // First one that holds two more, among networks and then among the addresses of the newcomer's own; only then one
   // that holds one more, likewise.
   for (const bool maySwap : {false, true}) {
-    if (const auto* network = yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
-                                           maySwap && !isResting(madeWay_.networks, newcomer.network, now), now,
-                                           passedOver)) {
+    if (const auto* network =
+            yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
+                         maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver)) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
         return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};

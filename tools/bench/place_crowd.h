@@ -86,9 +86,12 @@ class PlaceCrowd {
         isInTheHonestNetwork_(networks == kInTheHonestNetwork),
         renewEvery_(renewEvery),
         counts_(counts) {
-    for (int index = 0; index < static_cast<int>(playerIds.size()); ++index) {
-      members_.push_back(
-          {.account = fmt::format("{}{:03}", prefix, index), .playerId = playerIds[index], .host = host(index)});
+    const auto count = static_cast<int>(playerIds.size());
+    for (int index = 0; index < count; ++index) {
+      members_.push_back({.account = fmt::format("{}{:03}", prefix, index),
+                          .playerId = playerIds[index],
+                          .host = host(index),
+                          .renewsLater = renewEvery * index / std::max(1, count)});
     }
   }
 
@@ -218,6 +221,9 @@ class PlaceCrowd {
     bool isAnswered = false;  // On this connection.
     Clock::time_point nextBeat;
     Clock::time_point renewsAt;
+    // Beyond half the renewal's time, so that the members, who enter at about the same time, renew one after another
+    // rather than all at once, every renewal's time on the average.
+    Clock::duration renewsLater{};
     bool isAway = false;  // Waiting to come back, with no connection.
     Clock::time_point comesBackAt;
     int endedInARow = 0;  // Before its entry.
@@ -287,7 +293,7 @@ class PlaceCrowd {
         continue;
       }
       member.isInGame = true;
-      member.renewsAt = Clock::now() + renewEvery_;
+      member.renewsAt = Clock::now() + renewEvery_ / 2 + member.renewsLater;
       const int inGame = ++counts_.inGame;
       if (inGame > counts_.mostInGame) counts_.mostInGame = inGame;
       ++counts_.entries;

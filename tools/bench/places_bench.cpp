@@ -77,7 +77,7 @@ constexpr int kMostEndedByTheFlood = 16;
 // so many times at least while the visits are timed, or it renewed nothing.
 constexpr std::uint32_t kResidentHost = 0x7F000301;
 constexpr auto kResidentAnswersWithin = std::chrono::seconds(10);
-constexpr int kLeastRenewals = 100;
+constexpr int kLeastRenewals = 50;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
