@@ -68,7 +68,8 @@ class SharedPlaces {
   // player's login whose registration comes next on a connection of its own, is not the one that the next comeback
   // meets. What a crowd can still do: spread over as many networks again as there are places, none of which has made
   // way within the rest, it can end every other that holds as many within the rest, a player's last; and a newcomer
-  // who came after a crowd that holds its places still is the first of the rest to go, once its own rest is over.
+  // who came after a crowd that holds its places still is the first of the rest to go, once its own rest is over; a
+  // player who logged in again on a fresh connection within the rest came back as such a crowd does.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };
