@@ -45,9 +45,11 @@ struct Most {
 // How soon a source makes way among those that hold as many, the greater the sooner (see `SharedPlaces::yielderTo`).
 std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock::time_point now) {
   const auto taken = static_cast<std::int64_t>(holding.takenLast);
-  const bool isFresh = now - holding.takenAt < SharedPlaces::kRestAfterMakingWay;
+  const auto held = now - holding.takenAt;
+  const bool isFresh = held < SharedPlaces::kRestAfterMakingWay;
   if (isFresh && holding.bySwap) return {0, -taken};
-  return {isFresh && holding.cameBack ? 2 : 1, taken};
+  if (!isFresh || !holding.cameBack) return {1, taken};
+  return held < SharedPlaces::kComingIn ? std::pair{2, -taken} : std::pair{3, taken};
 }
 
 // The source that holds most other than `except` and those passed over, and of those that hold as many, the one that

@@ -47,6 +47,9 @@ class SharedPlaces {
   // As long as a player's registration or a login beside its own player in the game takes many times over, and so long
   // that a crowd that its own comebacks ended could take back a place from another of its networks once a minute each.
   static constexpr std::chrono::seconds kRestAfterMakingWay{60};
+  // As long as a player's login and entry take: one that came back so lately is on its way in, as a crowd's member
+  // that renews is, or a player who logs in again and took a place that a renewal left.
+  static constexpr std::chrono::seconds kComingIn{2};
 
   void take(const Source& source, Clock::time_point now);
   // Where not `forGood`, the place is taken again at once, as a newcomer's on credit is set aside while its own is
@@ -61,11 +64,13 @@ class SharedPlaces {
   // newcomer's own, where none does and a place can only come from its own source.
   // Of the sources that hold as many, one that came back within the rest, having let go of a place, makes way first,
   // the latest of them first: a crowd that renews its connections comes back each time, and makes way for its own
-  // next comeback, while a player who keeps its one connection never comes back. Then, of those that took their place
-  // otherwise or long ago, the one whose place was taken last, so that whoever was there before a crowd came stays,
-  // and a crowd that holds its places still beside one network more of its own ends its own latest. Last, one that
-  // took its place by a swap within the rest, the first of them first, so that a newcomer who has just come in, as a
-  // player's login whose registration comes next on a connection of its own, is not the one that the next comeback
+  // next comeback, while a player who keeps its one connection never comes back. Those that came back within
+  // `kComingIn` go after the rest of them, the first of them first, so that a player who logs in again and takes the
+  // place that a renewal left is not the one that the renewal's own comeback meets. Then, of those that took their
+  // place otherwise or long ago, the one whose place was taken last, so that whoever was there before a crowd came
+  // stays, and a crowd that holds its places still beside one network more of its own ends its own latest. Last, one
+  // that took its place by a swap within the rest, the first of them first, so that a newcomer who has just come in, as
+  // a player's login whose registration comes next on a connection of its own, is not the one that the next comeback
   // meets. What a crowd can still do: spread over as many networks again as there are places, none of which has made
   // way within the rest, it can end every other that holds as many within the rest, a player's last; and a newcomer
   // who came after a crowd that holds its places still is the first of the rest to go, once its own rest is over; a

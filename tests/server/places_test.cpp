@@ -152,8 +152,9 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
 }
 
 // Of networks that hold one place each, which makes way for a newcomer of a network of its own, by how each took its
-// place: one that came back within the rest first, the latest of them; then one that took its place otherwise or long
-// ago, the latest; then one that took it by a swap within the rest, the first.
+// place: one that came back within the rest first, the latest of them, and those still coming in after, the first of
+// them; then one that took its place otherwise or long ago, the latest; then one that took it by a swap within the
+// rest, the first.
 TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
   enum class Event { kTake, kLetGo, kSetAside, kSwapIn };
@@ -176,6 +177,27 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
         {Event::kLetGo, "127.0.2.1", 9},
         {Event::kTake, "127.0.2.1", 9},
         {Event::kTake, "127.0.4.1", 3}},
+       "127.0.2.1"},
+      {"one that came back a moment ago goes after those that came back before it, the first of them first",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 110},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kTake, "127.0.4.1", 90},
+        {Event::kLetGo, "127.0.2.1", 50},
+        {Event::kTake, "127.0.2.1", 40},
+        {Event::kLetGo, "127.0.3.1", 1},
+        {Event::kTake, "127.0.3.1", 1},
+        {Event::kLetGo, "127.0.4.1", 0},
+        {Event::kTake, "127.0.4.1", 0}},
+       "127.0.2.1"},
+      {"of those that came back a moment ago, the first, before any that did not",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 110},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kLetGo, "127.0.2.1", 1},
+        {Event::kTake, "127.0.2.1", 1},
+        {Event::kLetGo, "127.0.3.1", 0},
+        {Event::kTake, "127.0.3.1", 0}},
        "127.0.2.1"},
       {"a comeback past the rest is as any other",
        {{Event::kTake, "127.0.1.1", 200},
