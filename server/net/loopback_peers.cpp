@@ -342,17 +342,21 @@ Holder holderAmong(pid_t process, unsigned long socket, std::optional<int> walki
 }
 
 // Where a process found before holds the link at one of its places, as a connection that it made since its last look
-// whole does: at most so many reads, however many descriptors it holds. The number found is no longer a free place.
+// whole does: at most so many reads, however many descriptors it holds. The number found is no longer a free place,
+// and the one past the highest place takes its room, as a process that makes one connection after another gives each
+// the number past the last; a place is only where to look first, which a read settles.
 std::optional<ClientProcess> holderAtPlaces(const LikelyClient& likely, unsigned long socket) {
   DescriptorFolder folder(likely.process);
   if (!folder.isOpen()) return std::nullopt;
   const ShortText wanted = linkTo(socket);
-  for (const int number : likely.places.all()) {
+  const std::span<const int> all = likely.places.all();
+  for (const int number : all) {
     if (folder.linkOf(number) != wanted.view()) continue;
     DescriptorPlaces places{.held = likely.places.held + 1};
-    for (const int other : likely.places.all()) {
+    for (const int other : all) {
       if (other != number) places.add(other);
     }
+    places.add(all.back() + 1);  // The places are in order, and the one found among them.
     return ClientProcess{likely.process, socket, number, places, {socket}, false};
   }
   return std::nullopt;
@@ -397,8 +401,14 @@ ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const
   ClientSearch search{.socket = socketOf(ends)};
   if (!search.socket) return search;
   const unsigned long socket = *search.socket;
+  // A process that the system counts past a client's most is passed by unread; where it does not count, the first
+  // descriptors past that most tell it.
+  const auto holderUpToAClientsMost = [socket](pid_t process, std::optional<int> walking) {
+    if (descriptorsHeld(process).value_or(0) > kMostHeldByAClient) return Holder{.isLarger = true};
+    return holderAmong(process, socket, walking, kMostHeldByAClient);
+  };
   for (const LikelyClient& client : likely) {
-    Holder holder = holderAmong(client.process, socket, {}, kMostHeldByAClient);
+    Holder holder = holderUpToAClientsMost(client.process, {});
     if (holder.isLarger) {
       holder.found = holderAtPlaces(client, socket);
       if (!holder.found) search.larger.push_back(client.process);
@@ -414,7 +424,7 @@ ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const
   while (const dirent* entry = ::readdir(processes.get())) {
     const std::optional<pid_t> process = processNamed(entry->d_name);
     if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
-    Holder holder = holderAmong(*process, socket, ::dirfd(processes.get()), kMostHeldByAClient);
+    Holder holder = holderUpToAClientsMost(*process, ::dirfd(processes.get()));
     if (holder.isLarger) search.larger.push_back(*process);
     if (holder.found) {
       search.found = noted(std::move(holder.found));

@@ -127,12 +127,16 @@ TEST(LoopbackPeers, TheLookAmongClientsReadsNoProcessOfMoreThanAClientHoldsWhole
   EXPECT_TRUE(whole->isReadWhole);
 
   Connected since;
-  const std::array likely{LikelyClient{::getpid(), whole->places}};
+  std::array likely{LikelyClient{::getpid(), whole->places}};
   const ClientSearch atPlaces = clientProcessAmongClients(since.ends(), likely);
   ASSERT_TRUE(atPlaces.found);
   EXPECT_EQ(atPlaces.found->process, ::getpid());
   EXPECT_FALSE(atPlaces.found->isReadWhole);
-  EXPECT_EQ(atPlaces.found->places.count, whole->places.count - 1);
+  EXPECT_THAT(atPlaces.found->places.all(), ::testing::Not(::testing::Contains(atPlaces.found->descriptor)));
+  // The places that it leaves hold the next connection too.
+  likely.front().places = atPlaces.found->places;
+  Connected next;
+  EXPECT_TRUE(clientProcessAmongClients(next.ends(), likely).found);
   // Past its places it is left to the second half, the likely one first.
   std::vector<Descriptor> past;
   while (past.size() < DescriptorPlaces::kMost) past.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
