@@ -431,6 +431,12 @@ class UploadOwners::Looks {
 
   // Under the lock: the entry's look is done, and what it found kept for the player's uploads.
   void settleLookFor(int player, const LoopbackEnds& ends, std::optional<ClientProcess> client) {
+    // One found at a place takes it from the places as they are now, which a look of the larger processes may have
+    // read afresh since this look began.
+    if (const auto kept = client && !client->isReadWhole ? places_.find(client->process) : places_.end();
+        kept != places_.end()) {
+      client->places = placesTaken(kept->second.places, client->descriptor);
+    }
     if (client) {
       std::erase(lastClients_, client->process);
       lastClients_.push_front(client->process);

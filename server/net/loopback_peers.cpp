@@ -342,22 +342,15 @@ Holder holderAmong(pid_t process, unsigned long socket, std::optional<int> walki
 }
 
 // Where a process found before holds the link at one of its places, as a connection that it made since its last look
-// whole does: at most so many reads, however many descriptors it holds. The number found is no longer a free place,
-// and the one past the highest place takes its room, as a process that makes one connection after another gives each
-// the number past the last; a place is only where to look first, which a read settles.
+// whole does: at most so many reads, however many descriptors it holds.
 std::optional<ClientProcess> holderAtPlaces(const LikelyClient& likely, unsigned long socket) {
   DescriptorFolder folder(likely.process);
   if (!folder.isOpen()) return std::nullopt;
   const ShortText wanted = linkTo(socket);
-  const std::span<const int> all = likely.places.all();
-  for (const int number : all) {
-    if (folder.linkOf(number) != wanted.view()) continue;
-    DescriptorPlaces places{.held = likely.places.held + 1};
-    for (const int other : all) {
-      if (other != number) places.add(other);
+  for (const int number : likely.places.all()) {
+    if (folder.linkOf(number) == wanted.view()) {
+      return ClientProcess{likely.process, socket, number, placesTaken(likely.places, number), {socket}, false};
     }
-    places.add(all.back() + 1);  // The places are in order, and the one found among them.
-    return ClientProcess{likely.process, socket, number, places, {socket}, false};
   }
   return std::nullopt;
 }
@@ -396,6 +389,17 @@ std::optional<ClientProcess> noted(std::optional<ClientProcess> found) {
 }
 
 }  // namespace
+
+DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
+  const std::span<const int> all = places.all();
+  if (std::ranges::find(all, number) == all.end()) return places;
+  DescriptorPlaces left{.held = places.held + 1};
+  for (const int other : all) {
+    if (other != number) left.add(other);
+  }
+  left.add(all.back() + 1);  // The places are in order, and the one taken among them.
+  return left;
+}
 
 ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely) {
   ClientSearch search{.socket = socketOf(ends)};

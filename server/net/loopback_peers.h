@@ -104,6 +104,11 @@ struct ClientSearch {
   std::optional<ClientProcess> found;
   std::vector<pid_t> larger;
 };
+// The places left once a connection has taken the one of that number: it is no longer free, and the number past the
+// highest place takes its room, as a process that makes one connection after another gives each the next; unchanged
+// where it is none of them. A place is only where to look first, which a read settles.
+DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number);
+
 ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely = {});
 // The second half: those processes read whole one after another, as every process was before.
 std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std::span<const pid_t> larger);
