@@ -154,6 +154,12 @@ std::optional<double> PasswordGuard::lastLoginOf(const std::string& account) con
   return last;
 }
 
+std::size_t PasswordGuard::devicesHeld() const {
+  std::size_t held = 0;
+  for (const auto& [name, account] : accounts_) held += account.devices.size();
+  return held;
+}
+
 // Accounts that are neither guessed at nor logged in to of late, nor known to any device, tell nothing.
 void PasswordGuard::sweep(double now) {
   std::erase_if(accounts_, [now](const auto& entry) {

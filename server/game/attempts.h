@@ -82,6 +82,8 @@ class PasswordGuard : public UnderWay {
   // When the account last logged in, as far as the server knows: by this run's logins, or by its devices' last use;
   // a wrong password from a device that it knows counts as one, so that such guesses do not keep an older turn.
   std::optional<double> lastLoginOf(const std::string& account) const;
+  // Of every account.
+  std::size_t devicesHeld() const;
 
  private:
   struct Device {
