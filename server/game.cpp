@@ -216,6 +216,11 @@ void Game::tick() {
     } catch (const std::exception& error) {
       cclog("server: cannot write back the players that nobody plays: {}", error.what());
     }
+    try {
+      world_.keepChangedDevices();
+    } catch (const std::exception& error) {
+      cclog("server: cannot keep what changed of the known devices: {}", error.what());
+    }
   }
 }
 

@@ -29,8 +29,21 @@ World::World(const ServerOptions& options)
       random(options.seed.value_or(std::random_device()())),
       deviceKey(deviceKeyIn(options.home)) {
   KnownDevices::createTable(store.database());
-  for (const KnownDevice& device : KnownDevices::all(store.database())) {
-    limits.passwords.remember(device.account, device.seal, device.lastUsed);
+  limits.passwords.readDevicesBy(
+      [this](const std::string& account) { return KnownDevices::of(store.database(), account); });
+}
+
+void World::keepChangedDevices() {
+  const auto changed = limits.passwords.takeChanged();
+  if (changed.empty()) return;
+  Database& database = store.database();
+  database.begin();
+  try {
+    for (const auto& [account, devices] : changed) KnownDevices::keep(database, account, devices);
+    database.commit();
+  } catch (...) {
+    database.rollBack();
+    throw;
   }
 }
 

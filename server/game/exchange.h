@@ -91,6 +91,9 @@ struct World {
   // again when next asked for, as it would be after a start. Of the named, the rankings keep their summaries.
   // Returns how many were let go. Only between exchanges.
   int letGoOfIdlePlayers();
+  // Writes what changed of the known devices, such as a count of wrong passwords that a refused exchange does not
+  // keep, so that the guard may let them go and read them again as they were. Only between exchanges.
+  void keepChangedDevices();
 };
 
 class Exchange {

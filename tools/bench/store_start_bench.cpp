@@ -17,9 +17,9 @@
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
-#include "server/store/known_devices.h"
 #include "server/player/records.h"
 #include "server/store/database.h"
+#include "server/store/known_devices.h"
 #include "server/store/player_json.h"
 #include "server/store/store.h"
 #include "tools/bench/run_failures.h"
@@ -228,8 +228,8 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
         server::RawClient& client = crowd.emplace_back(server.port(), [&server] { server.poll(); });
         for (int device = 0; device < kDevices; ++device) {
           client.send(LoginRequest{.account = fmt::format("hour{:05}", account),
-                                           .password = "secret",
-                                           .deviceId = fmt::format("device {} of {}", device, account)});
+                                   .password = "secret",
+                                   .deviceId = fmt::format("device {} of {}", device, account)});
         }
       }
       for (server::RawClient& client : crowd) {
@@ -246,17 +246,20 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
     heldMiB = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / (1024.0 * 1024.0);
     running.reset();
     server::Database database(home.path / "server.db", false);
-    devicesKept = static_cast<std::size_t>(
-        server::integers(database.query("SELECT count(*) FROM known_devices")).front());
+    devicesKept =
+        static_cast<std::size_t>(server::integers(database.query("SELECT count(*) FROM known_devices")).front());
   }
   const auto expected = static_cast<std::size_t>(accounts) * kDevices;
   if (loggedIn < static_cast<int>(expected)) failures.push_back(fmt::format("{} of {} logins", loggedIn, expected));
-  if (devicesKept < expected) failures.push_back(fmt::format("the store keeps {} of {} devices", devicesKept, expected));
+  if (devicesKept < expected)
+    failures.push_back(fmt::format("the store keeps {} of {} devices", devicesKept, expected));
   if (devicesHeld > kPlaces * kDevices) {
-    failures.push_back(fmt::format("the server holds {} known devices after the {} accounts went", devicesHeld, accounts));
+    failures.push_back(
+        fmt::format("the server holds {} known devices after the {} accounts went", devicesHeld, accounts));
   }
   if (summariesHeld > kPlaces) {
-    failures.push_back(fmt::format("the server holds {} summaries after the {} accounts went", summariesHeld, accounts));
+    failures.push_back(
+        fmt::format("the server holds {} summaries after the {} accounts went", summariesHeld, accounts));
   }
   state.counters["accounts"] = accounts;
   state.counters["logins"] = loggedIn;
