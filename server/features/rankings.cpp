@@ -73,16 +73,14 @@ class Populace {
     };
     std::vector<Entrant> all;
     const int week = plunderWeek(exchange_.now());
-    for (const int id : exchange_.store().namedPlayers()) {
-      std::optional<Summary> player = exchange_.summaryAt(id);
-      if (!player) continue;
+    for (auto& [id, player] : exchange_.namedSummaries()) {
       Entrant entrant{.id = id,
-                      .name = std::move(player->name),
-                      .level = player->level,
-                      .cups = player->cups,
-                      .power = player->power,
-                      .vipLevel = player->vipLevel,
-                      .robGold = player->plunder.week == week ? player->plunder.gold : 0};
+                      .name = std::move(player.name),
+                      .level = player.level,
+                      .cups = player.cups,
+                      .power = player.power,
+                      .vipLevel = player.vipLevel,
+                      .robGold = player.plunder.week == week ? player.plunder.gold : 0};
       all.push_back(withClan(entrant));
     }
     for (const int id : robotsInClans()) {
@@ -103,9 +101,7 @@ class Populace {
   // Of each of them, the id and the power alone, as an order by power needs.
   std::vector<std::pair<int, int>> powers() {
     std::vector<std::pair<int, int>> all;
-    for (const int id : exchange_.store().namedPlayers()) {
-      if (const std::optional<Summary> player = exchange_.summaryAt(id)) all.emplace_back(id, player->power);
-    }
+    for (const auto& [id, player] : exchange_.namedSummaries()) all.emplace_back(id, player.power);
     std::ranges::copy(robotPowers(), std::back_inserter(all));
     return all;
   }

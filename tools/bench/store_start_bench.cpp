@@ -1,5 +1,5 @@
 // How long the store takes to start on a full home, where most of a start after a kill goes: its check reads every
-// player record, and keeps of each named one the summary that the rankings read. And what the server holds of an
+// player record, and writes afresh beside each named one the summary that the rankings read. And what the server holds of an
 // hour's new accounts once they have gone: their known devices and the summaries of the named.
 #include <malloc.h>
 
@@ -75,23 +75,20 @@ std::map<int, server::Summary> summariesOfRecords(const std::filesystem::path& h
 // What the start kept of each named record against what that record says: a summary swapped for another's, or with a
 // field left out, tells a wrong rank or search from the first walk. Empty where each matches.
 std::string summariesAgainstRecords(server::Store& store, const std::map<int, server::Summary>& records) {
-  int kept = 0;
-  for (const int id : store.namedPlayers()) {
-    const std::optional<server::Summary> summary = store.summaryReadAtStart(id);
-    if (!summary) continue;
-    ++kept;
+  const std::vector<std::pair<int, server::Summary>> kept = store.namedSummaries();
+  for (const auto& [id, summary] : kept) {
     const auto record = records.find(id);
     if (record == records.end()) return fmt::format("the start kept a summary of player {}, who has no name", id);
     const server::Summary& is = record->second;
-    if (*summary == is) continue;
+    if (summary == is) continue;
     return fmt::format(
         "the start kept of player {} the name \"{}\", level {}, {} cups, power {}, {} gems spent and {} gates, where "
         "its record says \"{}\", {}, {}, {}, {} and {}, or other plunder, privilege or activities",
-        id, summary->name, summary->level, summary->cups, summary->power, summary->gemsSpent, summary->gates, is.name,
+        id, summary.name, summary.level, summary.cups, summary.power, summary.gemsSpent, summary.gates, is.name,
         is.level, is.cups, is.power, is.gemsSpent, is.gates);
   }
-  if (kept < static_cast<int>(records.size()))
-    return fmt::format("the start kept {} summaries of the home's {} named", kept, records.size());
+  if (kept.size() < records.size())
+    return fmt::format("the start kept {} summaries of the home's {} named", kept.size(), records.size());
   return {};
 }
 
