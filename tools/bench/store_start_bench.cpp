@@ -189,8 +189,9 @@ BENCHMARK(BM_StoreStartOnAFullHome)
 // What an hour's new accounts of all sources together leave held: each named, then logged in to from as many devices
 // as an account keeps, a crowd of connections at a time, and gone. Counted by the records themselves (the devices and
 // the summaries that the server holds) and by the heap that the server's process holds beside what it held before the
-// logins. It fails where a login failed, or the store keeps fewer devices than the logins named, or the server holds
-// the devices or the summaries of more accounts than a full server's places.
+// logins, which holds beside them what the loop keeps of each account and connection for a while. It fails where a
+// login failed, or the store keeps fewer devices than the logins named, or the server holds the devices of more
+// accounts than its guard of passwords holds at most, or the summaries of more than a full server's places.
 void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   const int accounts = static_cast<int>(state.range(0));
   constexpr int kDevices = static_cast<int>(server::PasswordGuard::kDevicesPerAccount);
@@ -250,7 +251,7 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   if (loggedIn < static_cast<int>(expected)) failures.push_back(fmt::format("{} of {} logins", loggedIn, expected));
   if (devicesKept < expected)
     failures.push_back(fmt::format("the store keeps {} of {} devices", devicesKept, expected));
-  if (devicesHeld > kPlaces * kDevices) {
+  if (devicesHeld > server::PasswordGuard::kMostAccountsHeldWithDevices * kDevices) {
     failures.push_back(
         fmt::format("the server holds {} known devices after the {} accounts went", devicesHeld, accounts));
   }
