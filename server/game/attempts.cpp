@@ -202,9 +202,17 @@ std::optional<double> PasswordGuard::lastLoginOf(const std::string& account) {
   return last;
 }
 
+// Read as they are held, none of them let go meanwhile: a changed account's devices are held until they are taken.
 std::vector<std::pair<std::string, std::vector<KnownDevice>>> PasswordGuard::takeChanged() {
   std::vector<std::pair<std::string, std::vector<KnownDevice>>> changed;
-  for (const std::string& account : std::exchange(changed_, {})) changed.emplace_back(account, devicesOf(account));
+  for (const std::string& name : std::exchange(changed_, {})) {
+    const auto found = accounts_.find(name);
+    if (found == accounts_.end() || !found->second.devices) continue;
+    std::vector<KnownDevice>& devices = changed.emplace_back(name, std::vector<KnownDevice>{}).second;
+    for (const Device& device : *found->second.devices) {
+      devices.push_back({name, device.id, static_cast<int>(device.lastUsed), device.wrongInARow});
+    }
+  }
   return changed;
 }
 

@@ -67,10 +67,9 @@ Summary summaryIn(Rows& rows, int first) {
 void keepSummary(Database& database, int id, const Summary& summary) {
   static const std::string kKeep = fmt::format(
       "REPLACE INTO summaries (player, {}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", kSummaryColumns);
-  database.run(kKeep.c_str(),
-      id, summary.name, summary.level, summary.cups, summary.power, summary.vipLevel, summary.plunder.week,
-      summary.plunder.gold, summary.gemsSpent, summary.gemsWindowDay, summary.windowGemsSpent, summary.gates,
-      summary.expeditionTime);
+  database.run(kKeep.c_str(), id, summary.name, summary.level, summary.cups, summary.power, summary.vipLevel,
+               summary.plunder.week, summary.plunder.gold, summary.gemsSpent, summary.gemsWindowDay,
+               summary.windowGemsSpent, summary.gates, summary.expeditionTime);
 }
 
 // A battle's replay is kept once, on one of the rows of its two sides, and the other's row names the player whose row

@@ -102,8 +102,8 @@ class Store {
   std::set<int> damaged_;
   std::size_t checkedAtStart_ = 0;
   // Parsing a record is most of what a start costs: the check parses each once, and writes the summaries of the named
-  // from it. And the raids that a kill left in flight are settled before anybody is served, from the records of both their
-  // sides, which the check keeps whole.
+  // from it. And the raids that a kill left in flight are settled before anybody is served, from the records of both
+  // their sides, which the check keeps whole.
   std::map<int, Player> heldAtStart_;
 };
 

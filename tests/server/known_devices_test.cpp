@@ -47,12 +47,14 @@ TEST_F(KnownDevicesKept, TheGuardHoldsTheDevicesOfTheAccountsLatelyAskedAboutAnd
   for (int index = 0; index < kAccounts; ++index) {
     for (int device = 0; device < kDevices; ++device) guard.right(accountOf(index), deviceOf(index, device), index);
     guard.loggedIn(accountOf(index), index);
-    if (index % 100 == 99) keepChanged();
+    // Handed over less often than the guard's most are changed, as a burst of logins between two turns of the loop.
+    if (index % 1500 == 1499) keepChanged();
   }
   keepChanged();
   EXPECT_LE(guard.accountsHeldWithDevices(), PasswordGuard::kMostAccountsHeldWithDevices);
   EXPECT_LE(guard.devicesHeld(), PasswordGuard::kMostAccountsHeldWithDevices * kDevices);
   ASSERT_EQ(store.size(), static_cast<std::size_t>(kAccounts));
+  for (const auto& [account, devices] : store) ASSERT_EQ(devices.size(), PasswordGuard::kDevicesPerAccount) << account;
   for (const int index : {0, 1, 4'321, kAccounts - 1}) {
     for (int device = 0; device < kDevices; ++device)
       EXPECT_TRUE(guard.knows(accountOf(index), deviceOf(index, device)));

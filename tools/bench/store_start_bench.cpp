@@ -1,6 +1,6 @@
 // How long the store takes to start on a full home, where most of a start after a kill goes: its check reads every
-// player record, and writes afresh beside each named one the summary that the rankings read. And what the server holds of an
-// hour's new accounts once they have gone: their known devices and the summaries of the named.
+// player record, and writes afresh beside each named one the summary that the rankings read. And what the server holds
+// of an hour's new accounts once they have gone: their known devices and the summaries of the named.
 #include <malloc.h>
 
 #include <algorithm>
