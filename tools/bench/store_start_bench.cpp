@@ -26,6 +26,11 @@
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtime counts what its allocator has handed out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace stockade {
 namespace {
 
@@ -186,6 +191,16 @@ BENCHMARK(BM_StoreStartOnAFullHome)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// The bytes in use on the heap: by the allocator's count of its main heap, or the sanitizers' of theirs.
+double heapInUseMiB() {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::size_t inUse = __sanitizer_get_current_allocated_bytes();
+#else
+  const std::size_t inUse = mallinfo2().uordblks;
+#endif
+  return static_cast<double>(inUse) / (1024.0 * 1024.0);
+}
+
 // What an hour's new accounts of all sources together leave held: each named, then logged in to from as many devices
 // as an account keeps, a crowd of connections at a time, and gone. Counted by the records themselves (the devices and
 // the summaries that the server holds) and by the heap that the server's process holds beside what it held before the
@@ -218,7 +233,7 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
     };
     pollFor(std::chrono::milliseconds(300));
     malloc_trim(0);
-    const std::size_t heapBefore = mallinfo2().uordblks;
+    const double heapBefore = heapInUseMiB();
     const auto start = Clock::now();
     for (int first = 0; first < accounts; first += kAtOnce) {
       std::vector<server::RawClient> crowd;
@@ -241,7 +256,7 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
     pollFor(std::chrono::milliseconds(300));
     devicesHeld = server.knownDevicesHeld();
     summariesHeld = server.summariesHeld();
-    heldMiB = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / (1024.0 * 1024.0);
+    heldMiB = heapInUseMiB() - heapBefore;
     running.reset();
     server::Database database(home.path / "server.db", false);
     devicesKept =
