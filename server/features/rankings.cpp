@@ -114,10 +114,17 @@ class Populace {
     return all;
   }
 
+  // The named members' cups are read with every named player's in one pass, for all the clans that ask.
   int cupsOf(int clanId) {
+    if (!namedCups_) {
+      namedCups_.emplace();
+      for (const auto& [id, player] : exchange_.namedSummaries()) namedCups_->emplace(id, player.cups);
+    }
     int cups = 0;
     for (const int member : clans_.members(clanId)) {
-      if (const std::optional<Summary> player = exchange_.summaryAt(member)) {
+      if (const auto named = namedCups_->find(member); named != namedCups_->end()) {
+        cups += named->second;
+      } else if (const std::optional<Summary> player = exchange_.summaryAt(member)) {
         cups += player->cups;
       } else if (const std::optional<Resident> robot = robotResident(member)) {
         cups += robot->cups;
@@ -149,6 +156,7 @@ class Populace {
 
   Exchange& exchange_;
   ClanStore clans_;
+  std::optional<std::map<int, int>> namedCups_;
 };
 
 // Best first; ties go to the lower id.
