@@ -12,7 +12,11 @@
 // again and again, and whose many jobs have cost more than each of theirs, nor before one new to the turns, who has
 // cost less. Where the taker says where each job comes from (`takeAmong`), that counts among jobs of one rank before
 // what each owner has cost, so that owners of one source, however many and however little each has cost, take that
-// source's turn and then wait for those of others of their rank. Work in good standing is told apart, so that threads
+// source's turn and then wait for those of others of their rank. Where the turns take the newest apart
+// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the one that came
+// last: so a player's job waits on those takes only for jobs of its rank that came after it, and what a crowd posted
+// before it, over however many sources, waits for the sources' takes (see `takeNewestApart`). Work in good standing
+// is told apart, so that threads
 // may keep one of their number for it: that of an owner whose work has not been found false within the last minute, and
 // which its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
@@ -79,6 +83,20 @@ class TakingTurns {
   }
   // For work whose owners are vouched for: a first raid then ranks apart (see `rankOf`).
   void rankFirstWorkApart() { ranksFirstWorkApart_ = true; }
+  // Every other take, among the jobs of a rank in good standing (work that a vouching covers, and first raids), the
+  // one that came last goes first, whatever its source's turn, what its owner has cost or where it stands otherwise;
+  // the takes between go by the sources' turns as before. The sources' turns give each source an equal share of the
+  // takes of its rank, so a crowd spread over many networks, each new to the turns, takes a share for each of them,
+  // and a player who is served often, such as a raider who claims a battle each second, waits for a job of each of
+  // its networks. On the newest's takes a job waits only for those of its rank that came after it while it waited,
+  // from any source: however many networks, accounts or claims a crowd has sent before it, they wait for the sources'
+  // takes, and a thread takes the player's job on one of the next two takes at most. To stand before it there a crowd
+  // must send its jobs after it, as long as it waits, each of them in good standing: a claim that its fight refutes
+  // puts its account after everyone else for a minute (`findFalse`), so what a crowd can put before the player on
+  // those takes is what it can claim in good standing while the player's job waits, which splitting itself over more
+  // sources does not add to. Neither kind of take waits on the other for ever: the jobs that the newest's takes pass
+  // over go by the sources' turns on the others.
+  void takeNewestApart() { takesNewestApart_ = true; }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
@@ -130,8 +148,11 @@ class TakingTurns {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
       const Rank rank = rankOf(turn->first, place, now);
-      const Order order{isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank),
-                        roundOf(turn->second.front().second), charged_.spent(turn->first, now), place};
+      // On the newest's take, of a rank in good standing, the later its arrival, the sooner.
+      const Round round = takesNewestApart_ && isNewestsTake_ && rank <= kFirst ? Round{0, ~std::get<1>(place)}
+                                                                                : roundOf(turn->second.front().second);
+      const Order order{isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank), round,
+                        charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -143,6 +164,7 @@ class TakingTurns {
     next->second.pop_front();
     charged_.spend(next->first, kLeastCost, now);
     if (ranksFirstWorkApart_) isFirstsTurn_ = !isFirstsTurn_;
+    if (takesNewestApart_) isNewestsTake_ = !isNewestsTake_;
     --waiting_;
     if (next->second.empty() && turns_.size() > kRemembered) turns_.erase(next);
     return taken;
@@ -215,6 +237,8 @@ class TakingTurns {
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;
   bool isFirstsTurn_ = false;  // Whether the next take is the first raids'.
+  bool takesNewestApart_ = false;
+  bool isNewestsTake_ = true;  // Whether the next take is the newest's.
 };
 
 }  // namespace stockade::server
