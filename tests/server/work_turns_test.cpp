@@ -202,12 +202,13 @@ TEST(TakingTurns, AmongOneRankTheSourcesTakeTurnsBeforeWhatEachHasCost) {
   }
 }
 
-// Where the newest is taken apart, every other take of a rank in good standing is the job that came last: a player
-// whose source was served just now, its first raid sent after a burst of first raids of a crowd each of a source of
-// its own, which the sources' turns alone would all take first, is taken on the first take, and the crowd's on the
-// sources' takes and the newest's in turn. Work out of good standing, such as a newcomer's long logs, keeps the
-// sources' turns and its arrival on every take.
-TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesSentBeforeIt) {
+// Where the newest is taken apart, every other take of a rank in good standing is the lightest job's, by its
+// doubling, and among one weight the job that came last: a player whose source was served just now, its first raid
+// sent after a burst of first raids of its weight of a crowd each of a source of its own, which the sources' turns
+// alone would all take first, waits on those takes only for a lighter one, and not for one that weighs more sent after
+// it; the crowd's go on the sources' takes and the newest's in turn. Work out of good standing, such as a newcomer's
+// long logs, keeps the sources' turns and its arrival on every take.
+TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsWeightSentBeforeIt) {
   const auto start = TakingTurns<int>::Clock::now();
   const auto takenFrom = [&](bool takesNewestApart) {
     TakingTurns<int> turns;
@@ -218,7 +219,9 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesSentBe
     std::uint64_t served = 1;
     const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0}; };
     for (int rogue = 1; rogue <= 6; ++rogue) turns.push(fmt::format("rogue{}", rogue), rogue, true, 10);
+    turns.push("lighter", 8, true, 3);
     turns.push("player", 10, true, 10);
+    turns.push("heavier", 7, true, 100);
     turns.push("long log", 40, false, 10);
     turns.push("longer log", 41, false, 10);
     std::vector<int> taken;
@@ -232,8 +235,8 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesSentBe
     }
     return taken;
   };
-  EXPECT_THAT(takenFrom(false), ElementsAre(1, 2, 3, 4, 5, 6, 10, 40, 41));
-  EXPECT_THAT(takenFrom(true), ElementsAre(10, 1, 6, 2, 5, 3, 4, 40, 41));
+  EXPECT_THAT(takenFrom(false), ElementsAre(1, 2, 3, 4, 5, 6, 8, 7, 10, 40, 41));
+  EXPECT_THAT(takenFrom(true), ElementsAre(8, 1, 10, 2, 6, 3, 5, 4, 7, 40, 41));
 }
 
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
