@@ -1,6 +1,7 @@
 // The loop's reading of its connections: those that keep up first, then the accounts that have cost it least, within
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -221,18 +222,51 @@ void GameLoop::readAll() {
   // and so on, the order above holding among those of one turn. So a crowd of one network whose short claims, each read
   // on the loop, come all at once keeps a player of another network waiting for one of them at most, not for all of
   // them, however long ago each of the crowd's accounts was read; within one network the order is as it was.
+  // A crowd spread over as many networks as it has accounts has a turn for each, and each of its accounts, read less
+  // often than a player who asks each second, goes before the player in its turn: so every other place among those
+  // that take turns goes to the one that has least to be read, by the doubling of what it holds unread past the least
+  // (`kReadAlike`), the networks' turns among equals, and the places between to the networks' turns. One waits on
+  // those places only for those that hold less than half of what it holds, each of which the loop reads sooner than
+  // its own, and what a crowd of any number of networks sends of its size or more waits for the places between.
+  // So much unread is read alike: a request or two of any player's, a claim of a small raid among them.
+  constexpr std::size_t kReadAlike = 4096;
   std::map<std::pair<Place, Address>, std::size_t> ofNetwork;
   std::vector<std::tuple<bool, Place, std::size_t>> turns;
+  const auto takesTurns = [](Place place) {
+    return place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
+  };
   for (const auto& [order, client] : byOrder) {
     const Place place = std::get<Place>(order);
-    const bool takesTurns = place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
-    turns.emplace_back(std::get<0>(order), place, takesTurns ? ofNetwork[{place, client->source.network}]++ : 0);
+    turns.emplace_back(std::get<0>(order), place, takesTurns(place) ? ofNetwork[{place, client->source.network}]++ : 0);
   }
   std::vector<std::size_t> inTurns(byOrder.size());
   std::iota(inTurns.begin(), inTurns.end(), std::size_t{0});
   std::ranges::stable_sort(inTurns, {}, [&](std::size_t index) { return turns[index]; });
   std::vector<Client*> speaking;
-  for (const std::size_t index : inTurns) speaking.push_back(byOrder[index].second);
+  std::vector<bool> placed(byOrder.size());
+  const auto place = [&](std::size_t index) {
+    if (placed[index]) return false;
+    placed[index] = true;
+    speaking.push_back(byOrder[index].second);
+    return true;
+  };
+  for (auto group = inTurns.begin(); group != inTurns.end();) {
+    const auto end = std::find_if_not(group, inTurns.end(), [&](std::size_t index) {
+      return std::get<0>(turns[index]) == std::get<0>(turns[*group]) &&
+             std::get<1>(turns[index]) == std::get<1>(turns[*group]);
+    });
+    std::vector<std::size_t> least(group, end);
+    if (takesTurns(std::get<1>(turns[*group]))) {
+      std::ranges::stable_sort(least, {}, [&](std::size_t index) {
+        return std::bit_width(byOrder[index].second->connection.underWay() / kReadAlike);
+      });
+    }
+    for (auto inTurn = group, next = least.begin(); inTurn != end;) {
+      while (inTurn != end && !place(*inTurn)) ++inTurn;
+      while (next != least.end() && !place(*next)) ++next;
+    }
+    group = end;
+  }
   // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
   // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
   // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
