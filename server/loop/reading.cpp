@@ -8,6 +8,8 @@
 #include <tuple>
 #include <utility>
 
+#include <sys/ioctl.h>
+
 #include "foundation/diagnostics/log.h"
 #include "server/loop/game_loop.h"
 #include "server/loop/log_allowance.h"
@@ -34,6 +36,13 @@ constexpr std::size_t kCostsAlike = 1'000;
 // out of the minute, and be ended as silent meanwhile.
 constexpr std::chrono::seconds kLongestPassedOver{1};
 using logs::kMostPlainFrame;
+
+// What the connection holds unread, here and still with the system.
+std::size_t unreadOf(const Connection& connection) {
+  int withSystem = 0;
+  if (::ioctl(connection.descriptor(), FIONREAD, &withSystem) != 0) withSystem = 0;
+  return connection.underWay() + static_cast<std::size_t>(std::max(withSystem, 0));
+}
 
 }  // namespace
 
@@ -256,10 +265,11 @@ void GameLoop::readAll() {
              std::get<1>(turns[index]) == std::get<1>(turns[*group]);
     });
     std::vector<std::size_t> least(group, end);
-    if (takesTurns(std::get<1>(turns[*group]))) {
-      std::ranges::stable_sort(least, {}, [&](std::size_t index) {
-        return std::bit_width(byOrder[index].second->connection.underWay() / kReadAlike);
-      });
+    if (takesTurns(std::get<1>(turns[*group])) && least.size() > 1) {
+      std::vector<std::size_t> unread(byOrder.size());
+      for (const std::size_t index : least) unread[index] = unreadOf(byOrder[index].second->connection);
+      std::ranges::stable_sort(least, {},
+                               [&](std::size_t index) { return std::bit_width(unread[index] / kReadAlike); });
     }
     for (auto inTurn = group, next = least.begin(); inTurn != end;) {
       while (inTurn != end && !place(*inTurn)) ++inTurn;
