@@ -13,17 +13,16 @@
 // cost less. Where the taker says where each job comes from (`takeAmong`), that counts among jobs of one rank before
 // what each owner has cost, so that owners of one source, however many and however little each has cost, take that
 // source's turn and then wait for those of others of their rank. Where the turns take the newest apart
-// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the lightest, and
-// among those of a weight the one that came last: so a player's job waits on those takes only for lighter jobs of its
-// rank, and for those of its weight that came after it, and what a crowd posted before it, over however many
-// sources, waits for the sources' takes (see `takeNewestApart`). Work in good standing
+// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the newest of
+// those that weigh less than twice the lightest: so a player's job waits on those takes only for jobs of its rank of
+// less than half its weight, and for those of its weight that came after it, and what a crowd posted before it, over
+// however many sources, waits for the sources' takes (see `takeNewestApart`). Work in good standing
 // is told apart, so that threads
 // may keep one of their number for it: that of an owner whose work has not been found false within the last minute, and
 // which its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -86,20 +85,20 @@ class TakingTurns {
   // For work whose owners are vouched for: a first raid then ranks apart (see `rankOf`).
   void rankFirstWorkApart() { ranksFirstWorkApart_ = true; }
   // Every other take, among the jobs of a rank in good standing (work that a vouching covers, and first raids), goes
-  // by what each weighs, by its doubling, the lightest first, and among those of one weight the one that came last,
-  // whatever its source's turn or what its owner has cost; the takes between go by the sources' turns as before. The
+  // to those that weigh less than twice the lightest of them, and among those to the one that came last, whatever its
+  // source's turn or what its owner has cost; the takes between go by the sources' turns as before. The
   // sources' turns give each source an equal share of the takes of its rank, so a crowd spread over many networks,
   // each new to the turns, takes a share for each of them, and a player who is served often, such as a raider who
   // claims a battle each second, waits for a job of each of its networks. On the newest's takes a job waits only for
-  // the lighter jobs of its rank, each of which holds a thread for less than half of what it would, and for those of
-  // its weight that came after it while it waited, from any source: however many networks, accounts or claims a crowd
-  // has sent before it of its weight or more, they wait for the sources' takes, and a thread takes the player's job
-  // on one of the next two takes. To stand before it there a crowd must claim battles of less than half of its
-  // weight, or send its claims after it, as long as it waits, each in good standing: a claim that its fight refutes
-  // puts its account after everyone else for a minute (`findFalse`), so what a crowd can put before the player on
-  // those takes is what it can claim in good standing while the player's job waits, which splitting itself over more
-  // sources does not add to. Neither kind of take waits on the other for ever: the jobs that the newest's takes pass
-  // over go by the sources' turns on the others.
+  // the jobs of its rank of less than half its weight, each of which holds a thread for less than half of what it
+  // would, and for those of its weight that came after it while it waited, from any source: however many networks,
+  // accounts or claims a crowd has sent before it of its weight or more, they wait for the sources' takes, and a thread
+  // takes the player's job on one of the next two takes. To stand before it there a crowd must claim battles of less
+  // than half of its weight, or send its claims after it, as long as it waits, each in good standing: a claim that its
+  // fight refutes puts its account after everyone else for a minute (`findFalse`), so what a crowd can put before the
+  // player on those takes is what it can claim in good standing while the player's job waits, which splitting itself
+  // over more sources does not add to. Neither kind of take waits on the other for ever: the jobs that the newest's
+  // takes pass over go by the sources' turns on the others.
   void takeNewestApart() { takesNewestApart_ = true; }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
@@ -148,17 +147,32 @@ class TakingTurns {
       const RoundOf& roundOf = [](const Job&) { return Round{}; }) {
     auto next = turns_.end();
     Order nextOrder;
+    const auto keyOf = [&](Rank rank) { return isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank); };
+    // On the newest's take, the lightest job of each rank or standing in good standing, by which the others of it
+    // weigh alike or more.
+    const bool isNewestsTake = takesNewestApart_ && isNewestsTake_;
+    std::map<std::uint8_t, std::uint64_t> lightest;
+    for (auto turn = turns_.begin(); isNewestsTake && turn != turns_.end(); ++turn) {
+      if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
+      const Place& place = turn->second.front().first;
+      if (const Rank rank = rankOf(turn->first, place, now); rank <= kFirst) {
+        const auto [least, isNew] = lightest.try_emplace(keyOf(rank), std::get<2>(place));
+        if (!isNew) least->second = std::min(least->second, std::get<2>(place));
+      }
+    }
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
       const Rank rank = rankOf(turn->first, place, now);
-      // On the newest's take, of a rank in good standing, the lighter by its doubling and then the later its arrival,
-      // the sooner.
-      const Round round = takesNewestApart_ && isNewestsTake_ && rank <= kFirst
-                              ? Round{std::bit_width(std::get<2>(place)), ~std::get<1>(place)}
-                              : roundOf(turn->second.front().second);
-      const Order order{isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank), round,
-                        charged_.spent(turn->first, now), place};
+      // On the newest's take, of a rank in good standing, one that weighs less than twice the lightest, and then the
+      // later its arrival, the sooner.
+      const auto weighsAlike = [&] {
+        const std::uint64_t least = lightest[keyOf(rank)];
+        return std::get<2>(place) == least || std::get<2>(place) < 2 * least;
+      };
+      const Round round = isNewestsTake && rank <= kFirst ? Round{weighsAlike() ? 0 : 1, ~std::get<1>(place)}
+                                                          : roundOf(turn->second.front().second);
+      const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
