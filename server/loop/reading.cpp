@@ -232,7 +232,8 @@ void GameLoop::readAll() {
   // on the loop, come all at once keeps a player of another network waiting for one of them at most, not for all of
   // them, however long ago each of the crowd's accounts was read; within one network the order is as it was.
   // A crowd spread over as many networks as it has accounts has a turn for each, and each of its accounts, read less
-  // often than a player who asks each second, goes before the player in its turn: so every other place among those
+  // often than a player who asks each second, goes before the player in its turn: so every other place, from the
+  // first, among those
   // that take turns goes to the one that has least to be read, by the doubling of what it holds unread past the least
   // (`kReadAlike`), the networks' turns among equals, and the places between to the networks' turns. One waits on
   // those places only for those that hold less than half of what it holds, each of which the loop reads sooner than
@@ -271,9 +272,11 @@ void GameLoop::readAll() {
       std::ranges::stable_sort(least, {},
                                [&](std::size_t index) { return std::bit_width(unread[index] / kReadAlike); });
     }
-    for (auto inTurn = group, next = least.begin(); inTurn != end;) {
-      while (inTurn != end && !place(*inTurn)) ++inTurn;
+    // The least unread first: a turn whose share reads only the first of a place reads it, and a player with a short
+    // request beside a crowd's claims that fill the share is not left second, turn after turn, until all are read.
+    for (auto inTurn = group, next = least.begin(); next != least.end();) {
       while (next != least.end() && !place(*next)) ++next;
+      while (inTurn != end && !place(*inTurn)) ++inTurn;
     }
     group = end;
   }
