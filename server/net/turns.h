@@ -150,7 +150,10 @@ class TakingTurns {
     const auto keyOf = [&](Rank rank) { return isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank); };
     // On the newest's take, the lightest job of each rank or standing in good standing, by which the others of it
     // weigh alike or more.
-    const bool isNewestsTake = takesNewestApart_ && isNewestsTake_;
+    // Where first work ranks apart, the first raids' takes are the newest's, so that every standing has them: a raid
+    // that its first one vouched for once, beside a crowd covered twice over, goes on them among all that a vouching
+    // covers, as it would not on the others' takes, where its rank comes after theirs.
+    const bool isNewestsTake = takesNewestApart_ && (ranksFirstWorkApart_ ? isFirstsTurn_ : isNewestsTake_);
     std::map<std::uint8_t, std::uint64_t> lightest;
     for (auto turn = turns_.begin(); isNewestsTake && turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;

@@ -236,7 +236,7 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsW
     return taken;
   };
   EXPECT_THAT(takenFrom(false), ElementsAre(1, 2, 3, 4, 5, 6, 8, 7, 10, 40, 41));
-  EXPECT_THAT(takenFrom(true), ElementsAre(8, 1, 10, 2, 6, 3, 5, 4, 7, 40, 41));
+  EXPECT_THAT(takenFrom(true), ElementsAre(1, 8, 2, 10, 3, 6, 4, 5, 7, 40, 41));
 }
 
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
