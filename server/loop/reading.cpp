@@ -289,8 +289,9 @@ void GameLoop::readAll() {
     return std::get<Place>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
   std::chrono::steady_clock::duration vouchedReading{};
-  // Whether a request of a logged-in connection not vouched for has been read in this turn.
+  // Whether a request of a logged-in connection not vouched for, or of one vouched for, has been read in this turn.
   bool hasReadOthers = false;
+  bool hasReadVouched = false;
   int taken = 0;
   std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
@@ -310,13 +311,16 @@ void GameLoop::readAll() {
       // Their share is counted on the clock, so a turn in which the machine held the loop off its cores spends it on
       // nothing; the first of them in the order is read in every turn all the same, as it would be on an idle
       // machine, where their reading has taken nothing of their share before it: else a loop held off its cores
-      // would pass over, turn after turn, a player whose place is first, however little any other reads.
+      // would pass over, turn after turn, a player whose place is first, however little any other reads. So too the
+      // first of those vouched for, which the order puts first where it holds least unread: else a turn that the
+      // machine held off its cores before its first read would pass over every one of them.
       const auto othersReading = before - start - vouchedReading;
       const auto othersShare =
           kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
-      const bool isPastShare = isVouched ? before - start >= kMostReadingPerTurn ||
-                                               (othersReady && vouchedReading >= kMostReadingPerTurn / 2)
-                                         : hasReadOthers && othersReading >= othersShare;
+      const bool isPastShare = isVouched
+                                   ? hasReadVouched && (before - start >= kMostReadingPerTurn ||
+                                                        (othersReady && vouchedReading >= kMostReadingPerTurn / 2))
+                                   : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
@@ -331,6 +335,7 @@ void GameLoop::readAll() {
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
       if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
+      hasReadVouched |= hasRead && isVouched;
       hasReadOthers |= hasRead && wasLoggedIn && !isVouched;
       // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
       // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
