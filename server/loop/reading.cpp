@@ -1,11 +1,14 @@
 // The loop's reading of its connections: those that keep up first, then the accounts that have cost it least, within
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <tuple>
 #include <utility>
+
+#include <sys/ioctl.h>
 
 #include "foundation/diagnostics/log.h"
 #include "server/loop/game_loop.h"
@@ -33,6 +36,13 @@ constexpr std::size_t kCostsAlike = 1'000;
 // out of the minute, and be ended as silent meanwhile.
 constexpr std::chrono::seconds kLongestPassedOver{1};
 using logs::kMostPlainFrame;
+
+// What the connection holds unread, here and still with the system.
+std::size_t unreadOf(const Connection& connection) {
+  int withSystem = 0;
+  if (::ioctl(connection.descriptor(), FIONREAD, &withSystem) != 0) withSystem = 0;
+  return connection.underWay() + static_cast<std::size_t>(std::max(withSystem, 0));
+}
 
 }  // namespace
 
@@ -221,18 +231,55 @@ void GameLoop::readAll() {
   // and so on, the order above holding among those of one turn. So a crowd of one network whose short claims, each read
   // on the loop, come all at once keeps a player of another network waiting for one of them at most, not for all of
   // them, however long ago each of the crowd's accounts was read; within one network the order is as it was.
+  // A crowd spread over as many networks as it has accounts has a turn for each, and each of its accounts, read less
+  // often than a player who asks each second, goes before the player in its turn: so every other place, from the
+  // first, among those
+  // that take turns goes to the one that has least to be read, by the doubling of what it holds unread past the least
+  // (`kReadAlike`), the networks' turns among equals, and the places between to the networks' turns. One waits on
+  // those places only for those that hold less than half of what it holds, each of which the loop reads sooner than
+  // its own, and what a crowd of any number of networks sends of its size or more waits for the places between.
+  // So much unread is read alike: a request or two of any player's, a claim of a small raid among them.
+  constexpr std::size_t kReadAlike = 4096;
   std::map<std::pair<Place, Address>, std::size_t> ofNetwork;
   std::vector<std::tuple<bool, Place, std::size_t>> turns;
+  const auto takesTurns = [](Place place) {
+    return place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
+  };
   for (const auto& [order, client] : byOrder) {
     const Place place = std::get<Place>(order);
-    const bool takesTurns = place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
-    turns.emplace_back(std::get<0>(order), place, takesTurns ? ofNetwork[{place, client->source.network}]++ : 0);
+    turns.emplace_back(std::get<0>(order), place, takesTurns(place) ? ofNetwork[{place, client->source.network}]++ : 0);
   }
   std::vector<std::size_t> inTurns(byOrder.size());
   std::iota(inTurns.begin(), inTurns.end(), std::size_t{0});
   std::ranges::stable_sort(inTurns, {}, [&](std::size_t index) { return turns[index]; });
   std::vector<Client*> speaking;
-  for (const std::size_t index : inTurns) speaking.push_back(byOrder[index].second);
+  std::vector<bool> placed(byOrder.size());
+  const auto place = [&](std::size_t index) {
+    if (placed[index]) return false;
+    placed[index] = true;
+    speaking.push_back(byOrder[index].second);
+    return true;
+  };
+  for (auto group = inTurns.begin(); group != inTurns.end();) {
+    const auto end = std::find_if_not(group, inTurns.end(), [&](std::size_t index) {
+      return std::get<0>(turns[index]) == std::get<0>(turns[*group]) &&
+             std::get<1>(turns[index]) == std::get<1>(turns[*group]);
+    });
+    std::vector<std::size_t> least(group, end);
+    if (takesTurns(std::get<1>(turns[*group])) && least.size() > 1) {
+      std::vector<std::size_t> unread(byOrder.size());
+      for (const std::size_t index : least) unread[index] = unreadOf(byOrder[index].second->connection);
+      std::ranges::stable_sort(least, {},
+                               [&](std::size_t index) { return std::bit_width(unread[index] / kReadAlike); });
+    }
+    // The least unread first: a turn whose share reads only the first of a place reads it, and a player with a short
+    // request beside a crowd's claims that fill the share is not left second, turn after turn, until all are read.
+    for (auto inTurn = group, next = least.begin(); next != least.end();) {
+      while (next != least.end() && !place(*next)) ++next;
+      while (inTurn != end && !place(*inTurn)) ++inTurn;
+    }
+    group = end;
+  }
   // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
   // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
   // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
@@ -242,8 +289,9 @@ void GameLoop::readAll() {
     return std::get<Place>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
   std::chrono::steady_clock::duration vouchedReading{};
-  // Whether a request of a logged-in connection not vouched for has been read in this turn.
+  // Whether a request of a logged-in connection not vouched for, or of one vouched for, has been read in this turn.
   bool hasReadOthers = false;
+  bool hasReadVouched = false;
   int taken = 0;
   std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
@@ -263,13 +311,16 @@ void GameLoop::readAll() {
       // Their share is counted on the clock, so a turn in which the machine held the loop off its cores spends it on
       // nothing; the first of them in the order is read in every turn all the same, as it would be on an idle
       // machine, where their reading has taken nothing of their share before it: else a loop held off its cores
-      // would pass over, turn after turn, a player whose place is first, however little any other reads.
+      // would pass over, turn after turn, a player whose place is first, however little any other reads. So too the
+      // first of those vouched for, which the order puts first where it holds least unread: else a turn that the
+      // machine held off its cores before its first read would pass over every one of them.
       const auto othersReading = before - start - vouchedReading;
       const auto othersShare =
           kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
-      const bool isPastShare = isVouched ? before - start >= kMostReadingPerTurn ||
-                                               (othersReady && vouchedReading >= kMostReadingPerTurn / 2)
-                                         : hasReadOthers && othersReading >= othersShare;
+      const bool isPastShare = isVouched
+                                   ? hasReadVouched && (before - start >= kMostReadingPerTurn ||
+                                                        (othersReady && vouchedReading >= kMostReadingPerTurn / 2))
+                                   : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
@@ -284,6 +335,7 @@ void GameLoop::readAll() {
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
       if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
+      hasReadVouched |= hasRead && isVouched;
       hasReadOthers |= hasRead && wasLoggedIn && !isVouched;
       // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
       // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
