@@ -132,10 +132,10 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
 // A crowd of the player's own source first keeps up, a request at a time, until that kind has had most of the reading's
 // last second, and then sends backlogs that fill every turn: the share turns to the backlogs, each of which is read
 // turn after turn, and a player who keeps up, read longer ago than any of them, is read in the first turn that finds
-// its request, not once the share has turned back; and so are its next ones, read more lately than the backlogs' but
-// fewer times within the second, where they waited for a round of the backlogs read before them.
+// its request, not once the share has turned back; and so are its next ones, read more lately than some of the
+// backlogs but fewer times within the second, which waited behind every backlog for the share to turn back (57 turns).
 TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsReadSinceWhateverTheShare) {
-  constexpr int kCrowd = 8;
+  constexpr int kCrowd = 12;  // At a millisecond a request, more than a turn reads: some are read longer ago.
   constexpr int kRounds = 40;
   constexpr int kBacklog = 300;
   auto player = entered("player");
