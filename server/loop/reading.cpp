@@ -127,12 +127,12 @@ void GameLoop::readAll() {
   // what the fights upheld, by the machine's.
   const auto start = readingClock_();
   const auto costsAt = std::chrono::steady_clock::now();
-  // The connections that keep up go first, those of the accounts read longest ago first: a crowd whose backlogs fill
-  // every turn, however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the
-  // turn under way at most, and spreading a backlog over more accounts only makes more of them send faster than they
-  // are read; a crowd each of whose connections keeps a request in flight, however many of them, keeps one who asks
-  // more seldom than each of them waiting for a turn or two, as each of theirs was read since, and none of its
-  // accounts gains a place by a new connection. Of
+  // The connections that keep up go first, those of the accounts read fewest times within the last second first, then
+  // those read longest ago: a crowd whose backlogs fill every turn, however cheap each of its accounts, keeps one who
+  // asks no faster than it is answered waiting for the turn under way at most, and spreading a backlog over more
+  // accounts only makes more of them send faster than they are read; a crowd each of whose connections keeps a request
+  // in flight, however many of them, keeps one who asks more seldom than each of them waiting for none of its
+  // requests, as each of theirs was read more often, and none of its accounts gains a place by a new connection. Of
   // them, the accounts whose claims a fight upheld within the minute go first, as their fights do, so that a crowd that
   // keeps up too, each of its accounts costing the loop less, keeps no raider waiting, unless each of its accounts wins
   // a battle that the server fights. The others that keep up go first while they have had no more of the last second's
