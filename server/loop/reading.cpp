@@ -177,12 +177,12 @@ void GameLoop::readAll() {
   }
   const bool keepingUpFirst = !othersWait || readingShare_.keepingUpGoesFirst(start);
   // Past the share, one that keeps up still goes before the backlogs where its account was read longer ago than that
-  // of each of them, or fewer times within the last second than each of theirs: the share keeps a crowd that keeps up
-  // from taking the backlogs' half, and a crowd that kept up and then sent backlogs would else keep a player who keeps
-  // up, and asks seldom, behind backlogs each read since, for as long as the share takes to turn back; and where the
-  // loop reads fewer requests than a crowd sends, its members turn between keeping up and sending backlogs, and a
-  // player read as often as they are only once it had asked as often. A crowd that keeps up gains no more so than a
-  // round of the reading in turn, or as many reads of each of its accounts as each backlog has had.
+  // of each of them, or, in the game, fewer times within the last second than each of theirs: the share keeps a crowd
+  // that keeps up from taking the backlogs' half, and a crowd that kept up and then sent backlogs would else keep a
+  // player who keeps up, and asks seldom, behind backlogs each read since, for as long as the share takes to turn back;
+  // and where the loop reads fewer requests than a crowd sends, its members turn between keeping up and sending
+  // backlogs, and a player read as often as they are only once it had asked as often. A crowd that keeps up gains no
+  // more so than a round of the reading in turn, or as many reads of each of its accounts as each backlog has had.
   std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
   std::optional<std::size_t> backlogsCountedLeast;
   for (const auto& [client, cost, keeps] : ready) {
@@ -196,10 +196,12 @@ void GameLoop::readAll() {
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
     const std::size_t counted = keeps ? lastReads_.countWithin(client->login.account, start) : 0;
-    // Read longer ago than each backlog, or fewer times within the second.
-    const bool isBefore =
-        keeps && backlogsReadSince &&
-        (lastReads_.of(client->login.account) < *backlogsReadSince || counted < *backlogsCountedLeast);
+    // Read longer ago than each backlog, or, in the game, fewer times within the second: an owner still to enter has
+    // its first few requests ahead of the backlogs (below) and waits for the share after those, so that accounts that
+    // log in and never enter take no more of the backlogs' half than that.
+    const bool isBefore = keeps && backlogsReadSince &&
+                          (lastReads_.of(client->login.account) < *backlogsReadSince ||
+                           (std::holds_alternative<InGame>(client->phase) && counted < *backlogsCountedLeast));
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
