@@ -64,6 +64,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       enterWithin_(options.enterWithin),
       mostConnections_(std::min(options.mostConnections, openFilesAllowed() / kDescriptorsPerConnection)),
       netClock_(options.netClock),
+      readingClock_(options.readingClock),
       listener_(ListeningSocket::holding(options.port)),
       port_(listener_->port()),
       game_(options),
@@ -175,7 +176,7 @@ void GameLoop::hungUp(Client& client) {
 void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
-  if (!client.readySince) client.readySince = std::chrono::steady_clock::now();
+  if (!client.readySince) client.readySince = readingClock_();
   ready_.push_back(client.id);
 }
 

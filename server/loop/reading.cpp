@@ -133,13 +133,16 @@ void GameLoop::LoopScratch::giveBack(std::size_t bytes) { loop_.heldForOthers_.g
 // for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
 // and go first next time.
 void GameLoop::readAll() {
-  const auto start = std::chrono::steady_clock::now();
-  // The connections that keep up go first, those of the accounts read longest ago first: a crowd whose backlogs fill
-  // every turn, however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the
-  // turn under way at most, and spreading a backlog over more accounts only makes more of them send faster than they
-  // are read; a crowd each of whose connections keeps a request in flight, however many of them, keeps one who asks
-  // more seldom than each of them waiting for a turn or two, as each of theirs was read since, and none of its
-  // accounts gains a place by a new connection. Of
+  // The reading is weighed by its own clock, which a test may turn by hand; what serving has cost each account, and
+  // what the fights upheld, by the machine's.
+  const auto start = readingClock_();
+  const auto costsAt = std::chrono::steady_clock::now();
+  // The connections that keep up go first, those of the accounts read fewest times within the last second first, then
+  // those read longest ago: a crowd whose backlogs fill every turn, however cheap each of its accounts, keeps one who
+  // asks no faster than it is answered waiting for the turn under way at most, and spreading a backlog over more
+  // accounts only makes more of them send faster than they are read; a crowd each of whose connections keeps a request
+  // in flight, however many of them, keeps one who asks more seldom than each of them waiting for none of its
+  // requests, as each of theirs was read more often, and none of its accounts gains a place by a new connection. Of
   // them, the accounts whose claims a fight upheld within the minute go first, as their fights do, so that a crowd that
   // keeps up too, each of its accounts costing the loop less, keeps no raider waiting, unless each of its accounts wins
   // a battle that the server fights. The others that keep up go first while they have had no more of the last second's
@@ -163,7 +166,8 @@ void GameLoop::readAll() {
   // within their share, which together hold fewer connections than the places. Where every source is within its
   // share, or every one past it, the order is as above.
   enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare, kRefuted };
-  using Order = std::tuple<bool, Place, std::size_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
+  using Order =
+      std::tuple<bool, Place, std::size_t, std::size_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
     Client* client;
     std::size_t cost;
@@ -176,27 +180,38 @@ void GameLoop::readAll() {
     if (!client) continue;
     client->isReady = false;
     if (client->connection.isEnding() || client->isWaiting()) continue;
-    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
+    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, costsAt) : 0;
     const bool keeps = client->isLoggedIn() && keepsUp(*client, cost);
     othersWait |= client->isLoggedIn() && !keeps && !hasCostTheWholeWindow(cost);
     ready.push_back({client, cost, keeps});
   }
   const bool keepingUpFirst = !othersWait || readingShare_.keepingUpGoesFirst(start);
   // Past the share, one that keeps up still goes before the backlogs where its account was read longer ago than that
-  // of each of them: the share keeps a crowd that keeps up from taking the backlogs' half, and a crowd that kept up and
-  // then sent backlogs would else keep a player who keeps up, and asks seldom, behind backlogs each read since, for as
-  // long as the share takes to turn back. A crowd that keeps up gains no more so than a round of the reading in turn.
+  // of each of them, or, in the game, fewer times within the last second than each of theirs: the share keeps a crowd
+  // that keeps up from taking the backlogs' half, and a crowd that kept up and then sent backlogs would else keep a
+  // player who keeps up, and asks seldom, behind backlogs each read since, for as long as the share takes to turn back;
+  // and where the loop reads fewer requests than a crowd sends, its members turn between keeping up and sending
+  // backlogs, and a player read as often as they are only once it had asked as often. A crowd that keeps up gains no
+  // more so than a round of the reading in turn, or as many reads of each of its accounts as each backlog has had.
   std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
+  std::optional<std::size_t> backlogsCountedLeast;
   for (const auto& [client, cost, keeps] : ready) {
     if (!client->isLoggedIn() || keeps || hasCostTheWholeWindow(cost)) continue;
     const auto readAt = lastReads_.of(client->login.account);
     backlogsReadSince = backlogsReadSince ? std::min(*backlogsReadSince, readAt) : readAt;
+    const std::size_t counted = lastReads_.countWithin(client->login.account, start);
+    backlogsCountedLeast = backlogsCountedLeast ? std::min(*backlogsCountedLeast, counted) : counted;
   }
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
-    // Read longer ago than each backlog.
-    const bool isBefore = keeps && backlogsReadSince && lastReads_.of(client->login.account) < *backlogsReadSince;
+    const std::size_t counted = keeps ? lastReads_.countWithin(client->login.account, start) : 0;
+    // Read longer ago than each backlog, or, in the game, fewer times within the second: an owner still to enter has
+    // its first few requests ahead of the backlogs (below) and waits for the share after those, so that accounts that
+    // log in and never enter take no more of the backlogs' half than that.
+    const bool isBefore = keeps && backlogsReadSince &&
+                          (lastReads_.of(client->login.account) < *backlogsReadSince ||
+                           (std::holds_alternative<InGame>(client->phase) && counted < *backlogsCountedLeast));
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
@@ -204,12 +219,12 @@ void GameLoop::readAll() {
     // share, where they would wait behind every one of them; any after those wait for the share as the rest do.
     const bool isLoginsFirst = isEntering && std::get<LoggedIn>(client->phase).requestsRead < kKeptUpBurst;
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
-    const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
-                        : keeps && (keepingUpFirst || isLoginsFirst || isBefore) ? kKeepingUp
-                        : isLongPassedOver                                       ? kLongPassedOver
-                        : keeps                                                  ? kKeepingUpPastItsShare
-                        : hasCostTheWholeWindow(cost)                            ? kRefuted
-                                                                                 : kOthers;
+    const Place place = keeps && upheld_.spent(client->login.account, costsAt) > 0 ? kVouchedFor
+                        : keeps && (keepingUpFirst || isLoginsFirst || isBefore)   ? kKeepingUp
+                        : isLongPassedOver                                         ? kLongPassedOver
+                        : keeps                                                    ? kKeepingUpPastItsShare
+                        : hasCostTheWholeWindow(cost)                              ? kRefuted
+                                                                                   : kOthers;
     // An owner still to enter that sends no backlog counts as read longest ago: its account's last requests were
     // those of the connection that it takes over.
     const auto since = place == kLongPassedOver                ? *client->passedOverSince
@@ -220,11 +235,18 @@ void GameLoop::readAll() {
     // which won one small battle and then sends a costly claim keeps waiting no raider whose battles of that size held
     // again and again.
     const std::size_t unvouched =
-        place == kVouchedFor ? std::numeric_limits<std::size_t>::max() - upheld_.spent(client->login.account, start)
+        place == kVouchedFor ? std::numeric_limits<std::size_t>::max() - upheld_.spent(client->login.account, costsAt)
                              : 0;
     const bool isPastItsShare =
         place == kRefuted || (place != kVouchedFor && !places_.isWithinItsShare(client->source, mostConnections_));
-    byOrder.push_back({{isPastItsShare, place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
+    // Among those that keep up, the accounts read fewest times within the last second first, and of as many, the one
+    // read longest ago: a crowd that keeps up, each of its accounts asking more often than a player, keeps the player
+    // waiting for none of its requests, however recently the player's last was read, as its result is read just after
+    // its search; one read as often goes by when each was last read. An owner still to enter goes first as before.
+    const bool isCounted = (place == kKeepingUp || place == kKeepingUpPastItsShare) && !isEntering;
+    byOrder.push_back(
+        {{isPastItsShare, place, unvouched, isCounted ? counted : 0, since, !isEntering, cost / kCostsAlike, !isOwners},
+         client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   // Among those that keep up, the networks take turns: each one's first in the order above, then each one's second,
@@ -303,10 +325,11 @@ void GameLoop::readAll() {
       // One that its last request set waiting for its hashes or its fight is read again once they are back, and has
       // not been passed over meanwhile.
       if (client.isWaiting()) continue;
-      const auto before = std::chrono::steady_clock::now();
+      const auto before = readingClock_();
+      const auto costsBefore = std::chrono::steady_clock::now();
       const bool wasLoggedIn = client.isLoggedIn();
-      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
-      const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
+      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, costsBefore));
+      const bool isVouched = keeps && upheld_.spent(client.login.account, costsBefore) > 0;
       // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
       // Their share is counted on the clock, so a turn in which the machine held the loop off its cores spends it on
       // nothing; the first of them in the order is read in every turn all the same, as it would be on an idle
@@ -334,14 +357,15 @@ void GameLoop::readAll() {
       client.passedOverSince.reset();
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
-      if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
+      const auto after = readingClock_();
+      if (isVouched) vouchedReading += after - before;
       hasReadVouched |= hasRead && isVouched;
       hasReadOthers |= hasRead && wasLoggedIn && !isVouched;
       // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
       // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
       // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
       // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
-      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
+      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, after - before, before);
       if (hasRead && isMarkedAccount && readySince) addStep(Step::kMarkedReadWait, before - *readySince);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
@@ -414,7 +438,7 @@ bool GameLoop::read(Client& client) {
     settleCredit(client);
     if (client.connection.isEnding()) return false;
   }
-  if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
+  if (client.isLoggedIn()) lastReads_.note(client.login.account, readingClock_());
   if (auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) ++loggedIn->requestsRead;
   // A log stays as it came, id and all, until it is known to be worth reading.
   if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {

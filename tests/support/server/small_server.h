@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,13 +22,15 @@ namespace stockade::server {
 
 class SmallServerTest : public testing::Test {
  protected:
-  void start(int places, int crowd) {
+  // `tune` changes the server's options further, as a test needs.
+  void start(int places, int crowd, const std::function<void(ServerOptions&)>& tune = {}) {
     rlimit descriptors{};
     getrlimit(RLIMIT_NOFILE, &descriptors);
     descriptors.rlim_cur = descriptors.rlim_max;  // Both ends of each connection are in this process.
     setrlimit(RLIMIT_NOFILE, &descriptors);
     ServerOptions options = ServerOptions::quick(home.path());
     options.mostConnections = static_cast<std::size_t>(places);
+    if (tune) tune(options);
     server.emplace(options);
     server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
     for (int member = 0; member < crowd; ++member) {
