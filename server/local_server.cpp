@@ -36,7 +36,7 @@ struct LocalServer::Parts {
   explicit Parts(const ServerOptions& options)
       : loop(options, LocalServer::kMostHeldByFrames, LocalServer::kMostWaitingForFights,
              LocalServer::kMostHeldForOthers),
-        faults(loop.line()),
+        faults(loop.line(), options.readingClockPasses),
         http(options, loop.port()) {
     loop.serveThrough(faults);
     loop.game().watchPresence(

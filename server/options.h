@@ -54,6 +54,12 @@ struct ServerOptions {
   std::chrono::milliseconds enterWithin{60'000};
   // What those windows are measured by; a test turns it by hand, so that a busy machine cannot close them early.
   std::function<std::chrono::steady_clock::time_point()> netClock = std::chrono::steady_clock::now;
+  // What the loop weighs its reading by: how long a turn has read, the share of those that keep up, when each account
+  // was last read and how long a request has waited. A test turns it by hand, so that how fast the machine reads, or
+  // how long it holds the loop off its cores, cannot change whom a turn reads; `readingClockPasses` then moves it on
+  // by each request's time that the test slows (`LocalServer::slowRequests`), besides the machine's time.
+  std::function<std::chrono::steady_clock::time_point()> readingClock = std::chrono::steady_clock::now;
+  std::function<void(std::chrono::microseconds)> readingClockPasses;
   // Of real time, for the HTTP services: a client must have sent its whole request this soon after it connected, and
   // have taken the answer this soon after it began, so that slow ones do not hold the few threads for long.
   std::chrono::milliseconds httpRequestWithin{10'000};

@@ -371,10 +371,12 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
       addWork<LoginRequest>(exchange, work, request, addLoginWork);
       break;
     case C2S_REGISTER:
-      // Only a registration that may make its account is hashed: one that its own rules refuse, or that names an
-      // account that exists, is answered as it is, and holds neither a thread nor its request while a hash waits.
+      // Only a registration that may make its account is hashed: one that its own rules refuse, such as a password
+      // that no account may hold, or that names an account that exists, is answered as it is, and holds neither a
+      // thread nor its request while a hash waits.
       addWork<RegisterRequest>(exchange, work, request, [](Exchange& at, SecretWork& to, const RegisterRequest& given) {
-        if (mayRegister(at) && isTypedAccountName(given.name) && !at.store().account(given.name)) {
+        if (mayRegister(at) && isTypedAccountName(given.name) && isAcceptable(given.password) &&
+            !at.store().account(given.name)) {
           to.hashes.push_back(given.password);
         }
       });

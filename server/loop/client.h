@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -36,7 +37,10 @@ struct InGame {
 // Where a connection rests between requests; what the login alone cannot tell.
 using Standing = std::variant<Connected, LoggedIn, InGame>;
 
-// A request waits for its hashes.
+// A request waits for its hashes. What it holds meanwhile, the request and the secrets given to the hashing threads,
+// is kept aside in its connection (`heldWhileChecking`), so that the bound of what all connections hold counts it:
+// a crowd whose logins and registrations are padded to the longest frame holds no more than that bound while they
+// wait, and past it the one that holds most is ended, as one whose frame is under way would be.
 struct CheckingSecret {
   Packet request;
   SecretWork posted;  // What is worked out for it, less the secrets: its guess is under way until it is back.
@@ -68,6 +72,15 @@ struct FightAside {
 struct Leaving {
   std::optional<BattleKey> fight;  // Of the battle that it left, which it leaves the game with.
 };
+
+// The bytes that a check holds until its hashes are back: its request whole, trailing bytes and all, and each secret
+// and hash that the hashing threads hold a copy of.
+inline std::size_t heldWhileChecking(const Packet& request, const SecretWork& work) {
+  std::size_t bytes = request.body.size();
+  for (const auto& [secret, hash] : work.checks) bytes += secret.size() + hash.size();
+  for (const std::string& secret : work.hashes) bytes += secret.size();
+  return bytes;
+}
 
 using Phase = std::variant<Connected, LoggedIn, InGame, CheckingSecret, WaitingForFight, Leaving>;
 

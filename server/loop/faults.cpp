@@ -67,7 +67,10 @@ void Faults::queueLogins(std::optional<int> playersAhead) {
 }
 
 void Faults::handOn(ClientId client, const Packet& request) {
-  if (slowEach_.count() > 0) std::this_thread::sleep_for(slowEach_);
+  if (slowEach_.count() > 0) {
+    std::this_thread::sleep_for(slowEach_);
+    if (readingClockPasses_) readingClockPasses_(slowEach_);
+  }
   if (request.id != C2S_LOGIN || !playersAhead_) return loop_.take(client, request);
   queued_.insert(client);
   loop_.answer(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead_}));

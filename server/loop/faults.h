@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -19,7 +20,9 @@ namespace stockade::server {
 class Faults final : public Line {
  public:
   // Around the loop's own line.
-  explicit Faults(Line& loop) : loop_(loop) {}
+  // `passes` moves the loop's reading clock on where a test turns it by hand.
+  explicit Faults(Line& loop, std::function<void(std::chrono::microseconds)> passes = {})
+      : loop_(loop), readingClockPasses_(std::move(passes)) {}
 
   // Serves what was held once the line has gone on, before anything new is read.
   void readAll() override;
@@ -40,7 +43,8 @@ class Faults final : public Line {
   void stall(std::optional<PacketId> from);
   void resume();
   void holdFights(bool holds) { holdsFights_ = holds; }
-  // Each request handed on to the loop takes the line so much longer.
+  // Each request handed on to the loop takes the line so much longer, of the machine's time and of the loop's reading
+  // clock alike.
   void slowRequests(std::chrono::microseconds each) { slowEach_ = each; }
   // Logins are told to wait behind so many players; without a number, those told are told that they may log in.
   void queueLogins(std::optional<int> playersAhead);
@@ -52,6 +56,7 @@ class Faults final : public Line {
   void handOn(ClientId client, const Packet& request);
 
   Line& loop_;
+  const std::function<void(std::chrono::microseconds)> readingClockPasses_;
   std::optional<int> beforeCut_;
   std::optional<int> beforeStall_;
   std::optional<PacketId> stallsFrom_;

@@ -64,6 +64,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       enterWithin_(options.enterWithin),
       mostConnections_(std::min(options.mostConnections, openFilesAllowed() / kDescriptorsPerConnection)),
       netClock_(options.netClock),
+      readingClock_(options.readingClock),
       listener_(ListeningSocket::holding(options.port)),
       port_(listener_->port()),
       game_(options),
@@ -175,7 +176,7 @@ void GameLoop::hungUp(Client& client) {
 void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
-  if (!client.readySince) client.readySince = std::chrono::steady_clock::now();
+  if (!client.readySince) client.readySince = readingClock_();
   ready_.push_back(client.id);
 }
 
@@ -291,12 +292,14 @@ void GameLoop::serveRead(Client& client, const Packet& carried, const Packet& re
 bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought) {
   SecretWork work = game_.secretWorkOf(client.login, request);
   if (work.empty()) return serveAtOnce(client, request, {.fought = fought});
+  const std::size_t holds = heldWhileChecking(request, work);
   client.phase = CheckingSecret{request,
                                 {.account = work.account, .guess = work.guess},
                                 client.standing(),
                                 fought,
                                 std::chrono::steady_clock::now(),
                                 places_.isWithinItsShare(client.source, mostConnections_)};
+  client.connection.keepAside(holds);
   watch(client);
   workers_.post(
       client.id, std::move(work), client.source,
@@ -377,6 +380,7 @@ void GameLoop::takeSecrets() {
     const CheckingSecret was = std::move(*checking);
     if (was.isWithinShare) addStep(Step::kCheckWithinShare, std::chrono::steady_clock::now() - was.postedAt);
     game_.endWork(was.posted);
+    client->connection.keepAside(0);
     client->rest(was.from);
     serveAtOnce(*client, was.request, {.secrets = std::move(prepared), .fought = was.fought});
     resume(*client);

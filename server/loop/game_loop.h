@@ -213,6 +213,8 @@ class GameLoop final : private Line {
   const NetClock::duration enterWithin_;
   const std::size_t mostConnections_;
   const std::function<NetClock::time_point()> netClock_;
+  // What the reading is weighed by (`ServerOptions::readingClock`).
+  const std::function<std::chrono::steady_clock::time_point()> readingClock_;
   Readiness readiness_;
   std::optional<ListeningSocket> listener_;
   const int port_;

@@ -1,11 +1,14 @@
 // The loop's reading of its connections: those that keep up first, then the accounts that have cost it least, within
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <tuple>
 #include <utility>
+
+#include <sys/ioctl.h>
 
 #include "foundation/diagnostics/log.h"
 #include "server/loop/game_loop.h"
@@ -33,6 +36,13 @@ constexpr std::size_t kCostsAlike = 1'000;
 // out of the minute, and be ended as silent meanwhile.
 constexpr std::chrono::seconds kLongestPassedOver{1};
 using logs::kMostPlainFrame;
+
+// What the connection holds unread, here and still with the system.
+std::size_t unreadOf(const Connection& connection) {
+  int withSystem = 0;
+  if (::ioctl(connection.descriptor(), FIONREAD, &withSystem) != 0) withSystem = 0;
+  return connection.underWay() + static_cast<std::size_t>(std::max(withSystem, 0));
+}
 
 }  // namespace
 
@@ -123,13 +133,16 @@ void GameLoop::LoopScratch::giveBack(std::size_t bytes) { loop_.heldForOthers_.g
 // for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
 // and go first next time.
 void GameLoop::readAll() {
-  const auto start = std::chrono::steady_clock::now();
-  // The connections that keep up go first, those of the accounts read longest ago first: a crowd whose backlogs fill
-  // every turn, however cheap each of its accounts, keeps one who asks no faster than it is answered waiting for the
-  // turn under way at most, and spreading a backlog over more accounts only makes more of them send faster than they
-  // are read; a crowd each of whose connections keeps a request in flight, however many of them, keeps one who asks
-  // more seldom than each of them waiting for a turn or two, as each of theirs was read since, and none of its
-  // accounts gains a place by a new connection. Of
+  // The reading is weighed by its own clock, which a test may turn by hand; what serving has cost each account, and
+  // what the fights upheld, by the machine's.
+  const auto start = readingClock_();
+  const auto costsAt = std::chrono::steady_clock::now();
+  // The connections that keep up go first, those of the accounts read fewest times within the last second first, then
+  // those read longest ago: a crowd whose backlogs fill every turn, however cheap each of its accounts, keeps one who
+  // asks no faster than it is answered waiting for the turn under way at most, and spreading a backlog over more
+  // accounts only makes more of them send faster than they are read; a crowd each of whose connections keeps a request
+  // in flight, however many of them, keeps one who asks more seldom than each of them waiting for none of its
+  // requests, as each of theirs was read more often, and none of its accounts gains a place by a new connection. Of
   // them, the accounts whose claims a fight upheld within the minute go first, as their fights do, so that a crowd that
   // keeps up too, each of its accounts costing the loop less, keeps no raider waiting, unless each of its accounts wins
   // a battle that the server fights. The others that keep up go first while they have had no more of the last second's
@@ -153,7 +166,8 @@ void GameLoop::readAll() {
   // within their share, which together hold fewer connections than the places. Where every source is within its
   // share, or every one past it, the order is as above.
   enum Place { kVouchedFor, kKeepingUp, kLongPassedOver, kOthers, kKeepingUpPastItsShare, kRefuted };
-  using Order = std::tuple<bool, Place, std::size_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
+  using Order =
+      std::tuple<bool, Place, std::size_t, std::size_t, std::chrono::steady_clock::time_point, bool, std::size_t, bool>;
   struct Ready {
     Client* client;
     std::size_t cost;
@@ -166,27 +180,38 @@ void GameLoop::readAll() {
     if (!client) continue;
     client->isReady = false;
     if (client->connection.isEnding() || client->isWaiting()) continue;
-    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, start) : 0;
+    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, costsAt) : 0;
     const bool keeps = client->isLoggedIn() && keepsUp(*client, cost);
     othersWait |= client->isLoggedIn() && !keeps && !hasCostTheWholeWindow(cost);
     ready.push_back({client, cost, keeps});
   }
   const bool keepingUpFirst = !othersWait || readingShare_.keepingUpGoesFirst(start);
   // Past the share, one that keeps up still goes before the backlogs where its account was read longer ago than that
-  // of each of them: the share keeps a crowd that keeps up from taking the backlogs' half, and a crowd that kept up and
-  // then sent backlogs would else keep a player who keeps up, and asks seldom, behind backlogs each read since, for as
-  // long as the share takes to turn back. A crowd that keeps up gains no more so than a round of the reading in turn.
+  // of each of them, or, in the game, fewer times within the last second than each of theirs: the share keeps a crowd
+  // that keeps up from taking the backlogs' half, and a crowd that kept up and then sent backlogs would else keep a
+  // player who keeps up, and asks seldom, behind backlogs each read since, for as long as the share takes to turn back;
+  // and where the loop reads fewer requests than a crowd sends, its members turn between keeping up and sending
+  // backlogs, and a player read as often as they are only once it had asked as often. A crowd that keeps up gains no
+  // more so than a round of the reading in turn, or as many reads of each of its accounts as each backlog has had.
   std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
+  std::optional<std::size_t> backlogsCountedLeast;
   for (const auto& [client, cost, keeps] : ready) {
     if (!client->isLoggedIn() || keeps || hasCostTheWholeWindow(cost)) continue;
     const auto readAt = lastReads_.of(client->login.account);
     backlogsReadSince = backlogsReadSince ? std::min(*backlogsReadSince, readAt) : readAt;
+    const std::size_t counted = lastReads_.countWithin(client->login.account, start);
+    backlogsCountedLeast = backlogsCountedLeast ? std::min(*backlogsCountedLeast, counted) : counted;
   }
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
-    // Read longer ago than each backlog.
-    const bool isBefore = keeps && backlogsReadSince && lastReads_.of(client->login.account) < *backlogsReadSince;
+    const std::size_t counted = keeps ? lastReads_.countWithin(client->login.account, start) : 0;
+    // Read longer ago than each backlog, or, in the game, fewer times within the second: an owner still to enter has
+    // its first few requests ahead of the backlogs (below) and waits for the share after those, so that accounts that
+    // log in and never enter take no more of the backlogs' half than that.
+    const bool isBefore = keeps && backlogsReadSince &&
+                          (lastReads_.of(client->login.account) < *backlogsReadSince ||
+                           (std::holds_alternative<InGame>(client->phase) && counted < *backlogsCountedLeast));
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
@@ -194,12 +219,12 @@ void GameLoop::readAll() {
     // share, where they would wait behind every one of them; any after those wait for the share as the rest do.
     const bool isLoginsFirst = isEntering && std::get<LoggedIn>(client->phase).requestsRead < kKeptUpBurst;
     const bool isLongPassedOver = client->passedOverSince && start - *client->passedOverSince >= kLongestPassedOver;
-    const Place place = keeps && upheld_.spent(client->login.account, start) > 0 ? kVouchedFor
-                        : keeps && (keepingUpFirst || isLoginsFirst || isBefore) ? kKeepingUp
-                        : isLongPassedOver                                       ? kLongPassedOver
-                        : keeps                                                  ? kKeepingUpPastItsShare
-                        : hasCostTheWholeWindow(cost)                            ? kRefuted
-                                                                                 : kOthers;
+    const Place place = keeps && upheld_.spent(client->login.account, costsAt) > 0 ? kVouchedFor
+                        : keeps && (keepingUpFirst || isLoginsFirst || isBefore)   ? kKeepingUp
+                        : isLongPassedOver                                         ? kLongPassedOver
+                        : keeps                                                    ? kKeepingUpPastItsShare
+                        : hasCostTheWholeWindow(cost)                              ? kRefuted
+                                                                                   : kOthers;
     // An owner still to enter that sends no backlog counts as read longest ago: its account's last requests were
     // those of the connection that it takes over.
     const auto since = place == kLongPassedOver                ? *client->passedOverSince
@@ -210,29 +235,73 @@ void GameLoop::readAll() {
     // which won one small battle and then sends a costly claim keeps waiting no raider whose battles of that size held
     // again and again.
     const std::size_t unvouched =
-        place == kVouchedFor ? std::numeric_limits<std::size_t>::max() - upheld_.spent(client->login.account, start)
+        place == kVouchedFor ? std::numeric_limits<std::size_t>::max() - upheld_.spent(client->login.account, costsAt)
                              : 0;
     const bool isPastItsShare =
         place == kRefuted || (place != kVouchedFor && !places_.isWithinItsShare(client->source, mostConnections_));
-    byOrder.push_back({{isPastItsShare, place, unvouched, since, !isEntering, cost / kCostsAlike, !isOwners}, client});
+    // Among those that keep up, the accounts read fewest times within the last second first, and of as many, the one
+    // read longest ago: a crowd that keeps up, each of its accounts asking more often than a player, keeps the player
+    // waiting for none of its requests, however recently the player's last was read, as its result is read just after
+    // its search; one read as often goes by when each was last read. An owner still to enter goes first as before.
+    const bool isCounted = (place == kKeepingUp || place == kKeepingUpPastItsShare) && !isEntering;
+    byOrder.push_back(
+        {{isPastItsShare, place, unvouched, isCounted ? counted : 0, since, !isEntering, cost / kCostsAlike, !isOwners},
+         client});
   }
   std::ranges::stable_sort(byOrder, {}, &std::pair<Order, Client*>::first);
   // Among those that keep up, the networks take turns: each one's first in the order above, then each one's second,
   // and so on, the order above holding among those of one turn. So a crowd of one network whose short claims, each read
   // on the loop, come all at once keeps a player of another network waiting for one of them at most, not for all of
   // them, however long ago each of the crowd's accounts was read; within one network the order is as it was.
+  // A crowd spread over as many networks as it has accounts has a turn for each, and each of its accounts, read less
+  // often than a player who asks each second, goes before the player in its turn: so every other place, from the
+  // first, among those
+  // that take turns goes to the one that has least to be read, by the doubling of what it holds unread past the least
+  // (`kReadAlike`), the networks' turns among equals, and the places between to the networks' turns. One waits on
+  // those places only for those that hold less than half of what it holds, each of which the loop reads sooner than
+  // its own, and what a crowd of any number of networks sends of its size or more waits for the places between.
+  // So much unread is read alike: a request or two of any player's, a claim of a small raid among them.
+  constexpr std::size_t kReadAlike = 4096;
   std::map<std::pair<Place, Address>, std::size_t> ofNetwork;
   std::vector<std::tuple<bool, Place, std::size_t>> turns;
+  const auto takesTurns = [](Place place) {
+    return place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
+  };
   for (const auto& [order, client] : byOrder) {
     const Place place = std::get<Place>(order);
-    const bool takesTurns = place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
-    turns.emplace_back(std::get<0>(order), place, takesTurns ? ofNetwork[{place, client->source.network}]++ : 0);
+    turns.emplace_back(std::get<0>(order), place, takesTurns(place) ? ofNetwork[{place, client->source.network}]++ : 0);
   }
   std::vector<std::size_t> inTurns(byOrder.size());
   std::iota(inTurns.begin(), inTurns.end(), std::size_t{0});
   std::ranges::stable_sort(inTurns, {}, [&](std::size_t index) { return turns[index]; });
   std::vector<Client*> speaking;
-  for (const std::size_t index : inTurns) speaking.push_back(byOrder[index].second);
+  std::vector<bool> placed(byOrder.size());
+  const auto place = [&](std::size_t index) {
+    if (placed[index]) return false;
+    placed[index] = true;
+    speaking.push_back(byOrder[index].second);
+    return true;
+  };
+  for (auto group = inTurns.begin(); group != inTurns.end();) {
+    const auto end = std::find_if_not(group, inTurns.end(), [&](std::size_t index) {
+      return std::get<0>(turns[index]) == std::get<0>(turns[*group]) &&
+             std::get<1>(turns[index]) == std::get<1>(turns[*group]);
+    });
+    std::vector<std::size_t> least(group, end);
+    if (takesTurns(std::get<1>(turns[*group])) && least.size() > 1) {
+      std::vector<std::size_t> unread(byOrder.size());
+      for (const std::size_t index : least) unread[index] = unreadOf(byOrder[index].second->connection);
+      std::ranges::stable_sort(least, {},
+                               [&](std::size_t index) { return std::bit_width(unread[index] / kReadAlike); });
+    }
+    // The least unread first: a turn whose share reads only the first of a place reads it, and a player with a short
+    // request beside a crowd's claims that fill the share is not left second, turn after turn, until all are read.
+    for (auto inTurn = group, next = least.begin(); next != least.end();) {
+      while (next != least.end() && !place(*next)) ++next;
+      while (inTurn != end && !place(*inTurn)) ++inTurn;
+    }
+    group = end;
+  }
   // Those vouched for read within half of the turn while any other logged-in connection is ready, and the rest of
   // them wait for the next as if the turn had read enough, the others having the rest of the turn and half of it at
   // least, however long a vouched account's claim took to read: a crowd each of which won one battle and then sends
@@ -242,8 +311,9 @@ void GameLoop::readAll() {
     return std::get<Place>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
   std::chrono::steady_clock::duration vouchedReading{};
-  // Whether a request of a logged-in connection not vouched for has been read in this turn.
+  // Whether a request of a logged-in connection not vouched for, or of one vouched for, has been read in this turn.
   bool hasReadOthers = false;
+  bool hasReadVouched = false;
   int taken = 0;
   std::vector<Client*> later;
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
@@ -255,21 +325,25 @@ void GameLoop::readAll() {
       // One that its last request set waiting for its hashes or its fight is read again once they are back, and has
       // not been passed over meanwhile.
       if (client.isWaiting()) continue;
-      const auto before = std::chrono::steady_clock::now();
+      const auto before = readingClock_();
+      const auto costsBefore = std::chrono::steady_clock::now();
       const bool wasLoggedIn = client.isLoggedIn();
-      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, before));
-      const bool isVouched = keeps && upheld_.spent(client.login.account, before) > 0;
+      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, costsBefore));
+      const bool isVouched = keeps && upheld_.spent(client.login.account, costsBefore) > 0;
       // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
       // Their share is counted on the clock, so a turn in which the machine held the loop off its cores spends it on
       // nothing; the first of them in the order is read in every turn all the same, as it would be on an idle
       // machine, where their reading has taken nothing of their share before it: else a loop held off its cores
-      // would pass over, turn after turn, a player whose place is first, however little any other reads.
+      // would pass over, turn after turn, a player whose place is first, however little any other reads. So too the
+      // first of those vouched for, which the order puts first where it holds least unread: else a turn that the
+      // machine held off its cores before its first read would pass over every one of them.
       const auto othersReading = before - start - vouchedReading;
       const auto othersShare =
           kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
-      const bool isPastShare = isVouched ? before - start >= kMostReadingPerTurn ||
-                                               (othersReady && vouchedReading >= kMostReadingPerTurn / 2)
-                                         : hasReadOthers && othersReading >= othersShare;
+      const bool isPastShare = isVouched
+                                   ? hasReadVouched && (before - start >= kMostReadingPerTurn ||
+                                                        (othersReady && vouchedReading >= kMostReadingPerTurn / 2))
+                                   : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
@@ -283,13 +357,15 @@ void GameLoop::readAll() {
       client.passedOverSince.reset();
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
       const bool hasRead = read(client);
-      if (isVouched) vouchedReading += std::chrono::steady_clock::now() - before;
+      const auto after = readingClock_();
+      if (isVouched) vouchedReading += after - before;
+      hasReadVouched |= hasRead && isVouched;
       hasReadOthers |= hasRead && wasLoggedIn && !isVouched;
       // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
       // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
       // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
       // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
-      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, std::chrono::steady_clock::now() - before, before);
+      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, after - before, before);
       if (hasRead && isMarkedAccount && readySince) addStep(Step::kMarkedReadWait, before - *readySince);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
@@ -362,7 +438,7 @@ bool GameLoop::read(Client& client) {
     settleCredit(client);
     if (client.connection.isEnding()) return false;
   }
-  if (client.isLoggedIn()) lastReads_.note(client.login.account, std::chrono::steady_clock::now());
+  if (client.isLoggedIn()) lastReads_.note(client.login.account, readingClock_());
   if (auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) ++loggedIn->requestsRead;
   // A log stays as it came, id and all, until it is known to be worth reading.
   if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {

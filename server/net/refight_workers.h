@@ -68,6 +68,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             1, sharing) {
     rankFirstWorkApart();
     rankBeforeSources();
+    takeNewestApart();
   }
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
@@ -79,7 +80,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // fights such as its own. What the fight weighs (`workOf`) tells whether the account's upheld claims vouch for it.
   // Among fights of one rank, the sources take turns before the accounts do: a crowd of accounts from one address or
   // one network, however new or well vouched for each, keeps a player of another source waiting for one of its fights
-  // at most, whatever that player's own fights, such as those of its interim reports, have cost.
+  // at most, whatever that player's own fights, such as those of its interim reports, have cost. And every other take
+  // of a rank in good standing is the newest fight's among those that weigh less than twice the lightest: a crowd
+  // spread over as many networks as it has accounts, which the sources' turns would each serve before a raider served a
+  // second ago, keeps the raider's fight waiting for one of theirs at most, however many there are, where it claimed
+  // battles of the raider's weight or more before it.
   void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0,
             const Source& source = {}) {
     const bool isShort = work.carried.empty();

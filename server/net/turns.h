@@ -12,7 +12,12 @@
 // again and again, and whose many jobs have cost more than each of theirs, nor before one new to the turns, who has
 // cost less. Where the taker says where each job comes from (`takeAmong`), that counts among jobs of one rank before
 // what each owner has cost, so that owners of one source, however many and however little each has cost, take that
-// source's turn and then wait for those of others of their rank. Work in good standing is told apart, so that threads
+// source's turn and then wait for those of others of their rank. Where the turns take the newest apart
+// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the newest of
+// those that weigh less than twice the lightest: so a player's job waits on those takes only for jobs of its rank of
+// less than half its weight, and for those of its weight that came after it, and what a crowd posted before it, over
+// however many sources, waits for the sources' takes (see `takeNewestApart`). Work in good standing
+// is told apart, so that threads
 // may keep one of their number for it: that of an owner whose work has not been found false within the last minute, and
 // which its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
@@ -79,6 +84,22 @@ class TakingTurns {
   }
   // For work whose owners are vouched for: a first raid then ranks apart (see `rankOf`).
   void rankFirstWorkApart() { ranksFirstWorkApart_ = true; }
+  // Every other take, among the jobs of a rank in good standing (work that a vouching covers, and first raids), goes
+  // to those that weigh less than twice the lightest of them, and among those to the one that came last, whatever its
+  // source's turn or what its owner has cost; the takes between go by the sources' turns as before. The
+  // sources' turns give each source an equal share of the takes of its rank, so a crowd spread over many networks,
+  // each new to the turns, takes a share for each of them, and a player who is served often, such as a raider who
+  // claims a battle each second, waits for a job of each of its networks. On the newest's takes a job waits only for
+  // the jobs of its rank of less than half its weight, each of which holds a thread for less than half of what it
+  // would, and for those of its weight that came after it while it waited, from any source: however many networks,
+  // accounts or claims a crowd has sent before it of its weight or more, they wait for the sources' takes, and a thread
+  // takes the player's job on one of the next two takes. To stand before it there a crowd must claim battles of less
+  // than half of its weight, or send its claims after it, as long as it waits, each in good standing: a claim that its
+  // fight refutes puts its account after everyone else for a minute (`findFalse`), so what a crowd can put before the
+  // player on those takes is what it can claim in good standing while the player's job waits, which splitting itself
+  // over more sources does not add to. Neither kind of take waits on the other for ever: the jobs that the newest's
+  // takes pass over go by the sources' turns on the others.
+  void takeNewestApart() { takesNewestApart_ = true; }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
@@ -126,12 +147,35 @@ class TakingTurns {
       const RoundOf& roundOf = [](const Job&) { return Round{}; }) {
     auto next = turns_.end();
     Order nextOrder;
+    const auto keyOf = [&](Rank rank) { return isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank); };
+    // On the newest's take, the lightest job of each rank or standing in good standing, by which the others of it
+    // weigh alike or more.
+    // Where first work ranks apart, the first raids' takes are the newest's, so that every standing has them: a raid
+    // that its first one vouched for once, beside a crowd covered twice over, goes on them among all that a vouching
+    // covers, as it would not on the others' takes, where its rank comes after theirs.
+    const bool isNewestsTake = takesNewestApart_ && (ranksFirstWorkApart_ ? isFirstsTurn_ : isNewestsTake_);
+    std::map<std::uint8_t, std::uint64_t> lightest;
+    for (auto turn = turns_.begin(); isNewestsTake && turn != turns_.end(); ++turn) {
+      if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
+      const Place& place = turn->second.front().first;
+      if (const Rank rank = rankOf(turn->first, place, now); rank <= kFirst) {
+        const auto [least, isNew] = lightest.try_emplace(keyOf(rank), std::get<2>(place));
+        if (!isNew) least->second = std::min(least->second, std::get<2>(place));
+      }
+    }
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
       const Rank rank = rankOf(turn->first, place, now);
-      const Order order{isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank),
-                        roundOf(turn->second.front().second), charged_.spent(turn->first, now), place};
+      // On the newest's take, of a rank in good standing, one that weighs less than twice the lightest, and then the
+      // later its arrival, the sooner.
+      const auto weighsAlike = [&] {
+        const std::uint64_t least = lightest[keyOf(rank)];
+        return std::get<2>(place) == least || std::get<2>(place) < 2 * least;
+      };
+      const Round round = isNewestsTake && rank <= kFirst ? Round{weighsAlike() ? 0 : 1, ~std::get<1>(place)}
+                                                          : roundOf(turn->second.front().second);
+      const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -143,6 +187,7 @@ class TakingTurns {
     next->second.pop_front();
     charged_.spend(next->first, kLeastCost, now);
     if (ranksFirstWorkApart_) isFirstsTurn_ = !isFirstsTurn_;
+    if (takesNewestApart_) isNewestsTake_ = !isNewestsTake_;
     --waiting_;
     if (next->second.empty() && turns_.size() > kRemembered) turns_.erase(next);
     return taken;
@@ -215,6 +260,8 @@ class TakingTurns {
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;
   bool isFirstsTurn_ = false;  // Whether the next take is the first raids'.
+  bool takesNewestApart_ = false;
+  bool isNewestsTake_ = true;  // Whether the next take is the newest's.
 };
 
 }  // namespace stockade::server

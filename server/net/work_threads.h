@@ -300,6 +300,12 @@ class WorkThreads {
     const std::scoped_lock lock(busy_.mutex());
     rest_.rankFirstWorkApart();
   }
+  // For work in good standing that a crowd may send at once from many sources: every other take of a rank in good
+  // standing goes to the job that came last (`TakingTurns::takeNewestApart`), the others by the sources' turns.
+  void takeNewestApart() {
+    const std::scoped_lock lock(busy_.mutex());
+    rest_.takeNewestApart();
+  }
   // For work whose owners' standing says more than where it comes from: the work that is not urgent goes by its
   // owner's rank first (`TakingTurns`), and only within a rank by the sources' turns, before what each owner has cost.
   // So a crowd of any number of owners from one source, or from every address of one network, takes that source's

@@ -11,6 +11,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "server/net/step_times.h"
+#include "tests/support/server/reading_turns.h"
 #include "tests/support/server/small_server.h"
 #include "tools/harness/raw_client.h"
 
@@ -29,7 +30,9 @@ class CrowdedTurns : public SmallServerTest {
   // From one address of their own network: 16 of 24 places, where two networks' share of an address is 12.
   static constexpr int kCrowd = 16;
 
-  void SetUp() override { start(kPlaces, kCrowd); }
+  void SetUp() override {
+    start(kPlaces, kCrowd, [this](ServerOptions& options) { readingClock.noteIn(options); });
+  }
   void TearDown() override { server->takeRefusals(); }
 
   RawClient entered(std::uint32_t host, const std::string& account) {
@@ -37,15 +40,9 @@ class CrowdedTurns : public SmallServerTest {
     EXPECT_TRUE(enters(client, account)) << account;
     return client;
   }
-  // Turns until a request of the kind is read, at most so many.
-  int turnsUntilRead(PacketId kind, int most) {
-    int turns = 0;
-    for (bool isRead = false; !isRead && turns < most; ++turns) {
-      server->poll();
-      isRead = std::ranges::count(server->takeRequests(), kind) > 0;
-    }
-    return turns;
-  }
+  int turnsUntilRead(PacketId kind, int most) { return server::turnsUntilRead(*server, kind, most); }
+
+  HandReadingClock readingClock;
 };
 
 // The crowd first keeps up, a request at a time, until that kind has had most of the reading's last second, and then

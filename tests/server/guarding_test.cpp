@@ -698,20 +698,22 @@ TEST_F(Guarding, APlayersRegistrationWaitsForNoneOfEachOfACrowdsManyNetworks) {
   EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
 }
 
-// A registration that its own rules refuse, or that names an account that exists, is answered without a hash: a crowd
-// of them, each with texts as long as a frame takes, would else each hold a thread, and its whole request while it
-// waits.
+// A registration that its own rules refuse, its password among them, or that names an account that exists, is answered
+// without a hash: a crowd of them, each with texts as long as a frame takes, would else each hold a thread, and its
+// whole request while it waits.
 TEST_F(Guarding, ARegistrationThatCannotMakeItsAccountIsAnsweredWithoutAHash) {
   std::atomic<int> hashed = 0;
   start([&hashed](ServerOptions& options) {
     options.onCheckTaken = [&hashed](const SecretWork& work) { hashed += static_cast<int>(work.hashes.size()); };
   });
   server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
-  for (const auto& [name, answer] :
-       {std::pair{"\x01no", FLAG_ACC_CREATE_FAIL}, std::pair{"bertram", FLAG_ACC_IS_EXISTED},
-        std::pair{"newcomer", FLAG_ACC_CREATE_SUCC}}) {
+  const std::string tooLong(60'000, 'w');  // No account may hold such a password.
+  for (const auto& [name, password, answer] :
+       {std::tuple{"\x01no", "secret12", FLAG_ACC_CREATE_FAIL}, std::tuple{"bertram", "secret12", FLAG_ACC_IS_EXISTED},
+        std::tuple{"longpassword", tooLong.c_str(), FLAG_ACC_CREATE_FAIL},
+        std::tuple{"newcomer", "secret12", FLAG_ACC_CREATE_SUCC}}) {
     RawClient client = connect();
-    client.send(RegisterRequest{name, "secret12"});
+    client.send(RegisterRequest{name, password});
     EXPECT_EQ(client.await<RegisterReply>().value_or(RegisterReply{-1}).result, answer) << name;
   }
   EXPECT_EQ(hashed, 1) << "only the newcomer's registration is hashed";

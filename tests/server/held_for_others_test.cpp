@@ -406,6 +406,37 @@ TEST(HeldForOthers, NewAccountsAtTheServersCostAreMadeBesideEachOther) {
   EXPECT_GE(stepTimes().held.most, scratchOfCost(15));
 }
 
+// A request that waits for its hashes is held whole, trailing bytes and all, and counts among what the connections
+// hold until it is answered: a crowd's logins and registrations padded to the longest frame that they may open would
+// else hold the server's memory outside every bound while a hash at the server's cost keeps them waiting.
+TEST(HeldForOthers, ARequestWaitingForItsHashCountsAmongWhatTheConnectionsHold) {
+  constexpr std::size_t kPadded = 120 * 1024;
+  TempFolder home;
+  ServerOptions options = ServerOptions::quick(home.path());
+  options.passwordCost = 15;
+  LocalServer server(options);
+  server.addAccount("owner", "secret", Preset::kStarter, "Owner");
+  struct Case {
+    Packet request;
+    PacketId answer;
+  };
+  const Case cases[] = {{encode(LoginRequest{.account = "owner", .password = "secret"}), S2C_LOGIN},
+                        {encode(RegisterRequest{"newcomer", "secret"}), S2C_REGISTER}};
+  for (Case padded : cases) {
+    SCOPED_TRACE(fmt::format("request {:#06x}", static_cast<int>(padded.request.id)));
+    padded.request.body.resize(kPadded, 'x');
+    RawClient client(server.port(), [&] { server.poll(); });
+    client.send(padded.request);
+    for (int turn = 0; turn < 2000 && server.secretsPending() == 0; ++turn) server.poll(1);
+    ASSERT_EQ(server.secretsPending(), 1);
+    EXPECT_GE(server.bytesHeld(), kPadded);
+    const std::optional<Packet> answer = client.await(padded.answer);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body.at(0), 0);  // Its success, once its hash held.
+    EXPECT_LT(server.bytesHeld(), kPadded);
+  }
+}
+
 // A hash that the loop works out itself, as for a request whose hashes were not worked out ahead, holds its room of
 // the same bound while it works.
 TEST(HeldForOthers, AHashOnTheLoopTakesItsRoomOfTheServersBound) {

@@ -676,6 +676,86 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfABurstOfFirstClaimsOfANetw
   server->takeRefusals();
 }
 
+// The host of a crowd's member on a network of its own, one /24 for each.
+std::uint32_t ownNetworkOf(int index) { return kCrowdsNetwork + (static_cast<std::uint32_t>(index) << 8) + 1; }
+
+// A crowd spread over as many networks as it has accounts takes no more of the fight threads than a crowd of one
+// network: where each of its accounts had two raids of a few troops upheld and then claims falsely a raid of that
+// size, covered twice over as a veteran is, and the veteran's own raids held after theirs, its next check, come after
+// all of their claims, waits for one of their fights at most. By the networks' turns alone every network of the
+// crowd, served longer ago than the veteran's, would go first.
+TEST_F(LongFrames, AVeteransCheckWaitsForOneFightAtMostOfACoveredCrowdEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 4;
+  auto veteran = enteredRaider(10 * kTroops);
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    auto [client, claim] = vouchedTwiceRogue(fmt::format("rogue{:02}", rogue), kTroops, rogue, ownNetworkOf(rogue));
+    crowd.push_back(std::move(client));
+    claims.push_back(std::move(claim));
+  }
+  for (int raid = 0; raid < 4; ++raid) {
+    ASSERT_EQ(settled(*veteran, raidAsItsClientWould(*veteran, kTroops)), FLAG_CHECK_BATTLE_SUCC) << raid;
+  }
+  const auto reported = raidAsItsClientWould(*veteran, kTroops);
+  expectTheRaiderFirst(claimedBefore(*veteran, reported, crowd, claims), 1, kRogues);
+  server->takeRefusals();
+}
+
+// So too a burst of first claims of new accounts, each of a network of its own, beside a newcomer's first claim of a
+// raid of their size, come after all of theirs.
+TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfABurstOfFirstClaimsEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 4;
+  auto raider = enteredRaider(10 * kTroops);
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 1, [&](const std::string& name, int index) {
+    auto rogue = armedRogue(name, ownNetworkOf(index));
+    auto claim = raidAsItsClientWould(*rogue, kTroops, true);
+    return MadeRogue{std::move(rogue), std::move(claim)};
+  });
+  server->takeRefusals();
+}
+
+// The reading too: a crowd each of a network of its own, whose accounts were read longer ago than the raider's, sends
+// at once each its claim of a costly raid, a log that the loop reads itself, while the raider asks a short question;
+// the raider's is read after one of theirs at most, where the networks' turns alone would read all of theirs first.
+TEST_F(LongFrames, APlayerIsReadAfterOneAtMostOfACrowdsClaimsEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 24;
+  static constexpr int kCostlyTroops = 200;
+  auto raider = enteredRaider(10);
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    crowd.push_back(armedRogue(name, ownNetworkOf(rogue)));
+    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kCostlyTroops}}; });
+    claims.push_back(raidAsItsClientWould(*crowd.back(), kCostlyTroops, true));
+    ASSERT_GT(encode(claims.back().second).body.size(), 16u * 1024);
+    ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop.
+  }
+  raider->send(GetRoleRequest{});
+  ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all.
+  server->takeRequests();
+
+  server->slowRequests(1ms);
+  for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
+    crowd[rogue]->send(claims[rogue].first);
+    crowd[rogue]->send(claims[rogue].second);
+  }
+  raider->send(GetRoleRequest{});
+  std::vector<PacketId> read;
+  for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_GET_ROLE) == 0; ++turn) {
+    server->poll(1);
+    std::ranges::copy(server->takeRequests(), std::back_inserter(read));
+  }
+  server->slowRequests(0ms);
+  ASSERT_THAT(read, Contains(C2S_GET_ROLE));
+  // One claim's result and its log, which are read together.
+  EXPECT_LE(std::ranges::find(read, C2S_GET_ROLE) - read.begin(), 2);
+  server->takeRefusals();
+}
+
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
 // holds one of the two fight threads at most: a raider's first claim, of a short log and no more vouched for than
 // theirs, is fought on the other as it comes, and its verdict comes before the second of theirs, which waits for the

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -22,6 +21,7 @@
 #include "server/net/sockets.h"
 #include "server/world/presets.h"
 #include "tests/server/served_game.h"
+#include "tests/support/server/reading_turns.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade::server {
@@ -33,7 +33,11 @@ constexpr int kTroops = 2;
 
 class ReadingOrder : public ServedGame {
  protected:
-  ReadingOrder() { server.emplace(ServerOptions::quick(home.path())); }
+  ReadingOrder() {
+    ServerOptions options = ServerOptions::quick(home.path());
+    readingClock.noteIn(options);
+    server.emplace(options);
+  }
 
   std::unique_ptr<RawClient> connect() {
     return std::make_unique<RawClient>(server->port(), [this] { server->poll(); });
@@ -86,15 +90,11 @@ class ReadingOrder : public ServedGame {
       beats += std::ranges::count(server->takeRequests(), C2S_HEART);
     }
   }
-  // Turns until a request of the kind is read, at most so many.
-  int turnsUntilRead(PacketId kind, int most) {
-    int turns = 0;
-    for (bool isRead = false; !isRead && turns < most; ++turns) {
-      server->poll();
-      isRead = std::ranges::count(server->takeRequests(), kind) > 0;
-    }
-    return turns;
-  }
+  int turnsUntilRead(PacketId kind, int most) { return server::turnsUntilRead(*server, kind, most); }
+  // So that what was read before, such as the entries, has left the reading's last second.
+  void letTheSecondPass() { readingClock.pass(ReadingShare::kMemory + 100ms); }
+
+  HandReadingClock readingClock;
 };
 
 // A vouched crowd, each of whose accounts won a battle, reads within a share of its own: what it has read, request
@@ -118,8 +118,7 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
   std::vector<std::unique_ptr<RawClient>> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
   server->takeRequests();
-  // So that the entries, which keep up, have left the reading's last second.
-  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+  letTheSecondPass();
 
   server->slowRequests(1ms);
   keepUp(vouched, kRounds);
@@ -133,27 +132,54 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
 // A crowd of the player's own source first keeps up, a request at a time, until that kind has had most of the reading's
 // last second, and then sends backlogs that fill every turn: the share turns to the backlogs, each of which is read
 // turn after turn, and a player who keeps up, read longer ago than any of them, is read in the first turn that finds
-// its request, not once the share has turned back.
+// its request, not once the share has turned back; and so are its next ones, read more lately than some of the
+// backlogs but fewer times within the second, which waited behind every backlog for the share to turn back (57 turns).
 TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsReadSinceWhateverTheShare) {
-  constexpr int kCrowd = 8;
+  constexpr int kCrowd = 12;  // At a millisecond a request, more than a turn reads: some are read longer ago.
   constexpr int kRounds = 40;
   constexpr int kBacklog = 300;
   auto player = entered("player");
   std::vector<std::unique_ptr<RawClient>> crowd;
   for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
   server->takeRequests();
-  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+  letTheSecondPass();
 
   server->slowRequests(1ms);
   keepUp(crowd, kRounds);
   sendBacklogs(crowd, kBacklog);
-  // The next ones once each backlog read before the player's last request has had its turn again: a round of eight
-  // at a millisecond each, within a turn's reading and the one under way.
   for (int request = 0; request < 3; ++request) {
     player->send(GetRoleRequest{});
-    EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), request == 0 ? 1 : 3) << "request " << request;
+    EXPECT_EQ(turnsUntilRead(C2S_GET_ROLE, 200), 1) << "request " << request;
     ASSERT_TRUE(player->await<GetRoleReply>());
   }
+  server->slowRequests(0ms);
+  for (auto& member : crowd) drained(*member);
+}
+
+// A crowd of the player's own source keeps up, each of its accounts asking more often than the player, a request at a
+// time and each read before the next: the player's request, sent just after its last was read, as a raid's result
+// after its search, goes before all of theirs, though each of theirs was read before its last; by when each was last
+// read, it waited for the whole crowd, a turn and more.
+TEST_F(ReadingOrder, APlayerWhoAsksLessOftenThanACrowdThatKeepsUpGoesFirstThoughItWasReadLast) {
+  constexpr int kCrowd = 12;  // At a millisecond each, more than a turn reads.
+  constexpr int kRounds = 5;
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
+  server->takeRequests();
+  letTheSecondPass();
+
+  server->slowRequests(1ms);
+  keepUp(crowd, kRounds);
+  player->send(GetRoleRequest{});
+  ASSERT_TRUE(player->await<GetRoleReply>());
+  server->takeRequests();
+  for (auto& member : crowd) member->send(GetRoleRequest{});
+  player->send(HeartRequest{});
+  server->poll();
+  const std::vector<PacketId> read = server->takeRequests();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.front(), C2S_HEART);
   server->slowRequests(0ms);
   for (auto& member : crowd) drained(*member);
 }
@@ -168,7 +194,7 @@ TEST_F(ReadingOrder, APlayersRequestAndTheOneBehindItAreReadInOneTurnBesideBackl
   std::vector<std::unique_ptr<RawClient>> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
   server->takeRequests();
-  std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
+  letTheSecondPass();
 
   server->slowRequests(1ms);
   sendBacklogs(talkers, kBacklog);

@@ -202,6 +202,43 @@ TEST(TakingTurns, AmongOneRankTheSourcesTakeTurnsBeforeWhatEachHasCost) {
   }
 }
 
+// Where the newest is taken apart, every other take of a rank in good standing is the lightest job's, by its
+// doubling, and among one weight the job that came last: a player whose source was served just now, its first raid
+// sent after a burst of first raids of its weight of a crowd each of a source of its own, which the sources' turns
+// alone would all take first, waits on those takes only for a lighter one, and not for one that weighs more sent after
+// it; the crowd's go on the sources' takes and the newest's in turn. Work out of good standing, such as a newcomer's
+// long logs, keeps the sources' turns and its arrival on every take.
+TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsWeightSentBeforeIt) {
+  const auto start = TakingTurns<int>::Clock::now();
+  const auto takenFrom = [&](bool takesNewestApart) {
+    TakingTurns<int> turns;
+    turns.rankFirstWorkApart();
+    if (takesNewestApart) turns.takeNewestApart();
+    // Each job is of a source of its own; the player's, 10, was served just now.
+    std::map<int, std::uint64_t> servedAt{{10, 1}};
+    std::uint64_t served = 1;
+    const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0}; };
+    for (int rogue = 1; rogue <= 6; ++rogue) turns.push(fmt::format("rogue{}", rogue), rogue, true, 10);
+    turns.push("lighter", 8, true, 3);
+    turns.push("player", 10, true, 10);
+    turns.push("heavier", 7, true, 100);
+    turns.push("long log", 40, false, 10);
+    turns.push("longer log", 41, false, 10);
+    std::vector<int> taken;
+    while (!turns.empty()) {
+      const int job = turns
+                          .takeAmong(
+                              start, false, [](const int&) { return true; }, roundOf)
+                          ->job;
+      servedAt[job] = ++served;
+      taken.push_back(job);
+    }
+    return taken;
+  };
+  EXPECT_THAT(takenFrom(false), ElementsAre(1, 2, 3, 4, 5, 6, 8, 7, 10, 40, 41));
+  EXPECT_THAT(takenFrom(true), ElementsAre(1, 8, 2, 10, 3, 6, 4, 5, 7, 40, 41));
+}
+
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
 // places in the turns once so many are remembered, as those whose work is done do: a crowd of them neither fills the
 // memory nor slows the taking of the next job.

@@ -298,8 +298,8 @@ class IdleRogues {
 class Crowd {
  public:
   Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching, bool isFreshBurst,
-        std::uint32_t network, CrowdCounts& counts)
-      : port_(port), network_(network), counts_(counts), longestCheck_(longestLogFrame()) {
+        std::uint32_t network, int networks, CrowdCounts& counts)
+      : port_(port), network_(network), networks_(networks), counts_(counts), longestCheck_(longestLogFrame()) {
     int members = 0;
     // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
     for (int rogue = 0; rogue < rogues; ++rogue) {
@@ -341,9 +341,12 @@ class Crowd {
 
  private:
   // Where a member connects from: beside the raider, or an address of its own in the crowd's network, as many as the
-  // network holds, so that every member of the crowd is of one source's network.
+  // network holds, so that every member of the crowd is of one source's network; or, where the crowd is spread over
+  // networks, the first host of a /24 of its own from the crowd's on, as many as it is spread over.
   std::uint32_t addressOf(int member) const {
-    return network_ == 0 ? server::kLoopbackHost : network_ + 1 + static_cast<std::uint32_t>(member % kHostsOfANetwork);
+    if (network_ == 0) return server::kLoopbackHost;
+    if (networks_ > 1) return network_ + (static_cast<std::uint32_t>(member % networks_) << 8) + 1;
+    return network_ + 1 + static_cast<std::uint32_t>(member % kHostsOfANetwork);
   }
 
   // Enters once, and waits for the measure to let the claims begin.
@@ -576,6 +579,7 @@ class Crowd {
   static constexpr int kHostsOfANetwork = 250;
   int port_;
   std::uint32_t network_;  // Nothing where the crowd connects from the raider's own address.
+  int networks_;           // The /24s that the crowd is spread over, from its network on.
   CrowdCounts& counts_;
   // Made once for all the rogues, before any of them starts: made by each, the frames would take the crowd's process
   // some ten cores for seconds at its start, inside the measure's window, the longer under the sanitizers.
@@ -587,9 +591,10 @@ class Crowd {
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
   CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
-               bool isFreshBurst, std::uint32_t network)
+               bool isFreshBurst, std::uint32_t network, int networks)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
-          Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, counts);
+          Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, networks,
+                      counts);
           for (;;) pause();
         }) {}
 };
@@ -625,8 +630,9 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
 // timed while it waits for the server, in its search and in its settlement, and not while it plays the raid itself.
-// The crowd connects from the raider's own address, or where `crowdsNetwork` says from addresses of that network.
-void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork) {
+// The crowd connects from the raider's own address, or where `crowdsNetwork` says from addresses of that network, or
+// of so many /24s from it on, each member on one of its own where there are as many.
+void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork, int crowdsNetworks = 1) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
@@ -707,7 +713,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   // Where the raider's first raid is the window's first beside fresh accounts, they claim all at once as it opens.
   const bool isFreshBurst = isFirstRaid && fresh > 0;
   CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst,
-                     crowdsNetwork);
+                     crowdsNetwork, crowdsNetworks);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -948,7 +954,14 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
         state.counters["fight_wait_most_ms"] / 1000, state.counters["hash_wait_most_ms"] / 1000,
         took.empty() ? 0 : std::ranges::max(took) * 1000);
   }
-  if (failure.empty() && chatters > 0 && chats == 0) failure = "nobody chatted meanwhile";
+  // Each chatter says a line each tenth of a second: a crowd that says fewer than half of the lines meant is not the
+  // dose measured, as a server that ended the chatters' connections would leave it.
+  const double chatsMeant = chatters * window / std::chrono::duration<double>(kChatEvery).count();
+  state.counters["chats_of_meant"] = chatsMeant > 0 ? chats / chatsMeant : 0;
+  if (failure.empty() && chatters > 0 && chats < kLeastPace * chatsMeant) {
+    failure = fmt::format("the chatters said {} lines meanwhile, fewer than {:.0f}% of the {:.0f} meant", chats,
+                          kLeastPace * 100, chatsMeant);
+  }
   // Every fresh account's claim is false, and its short log is fought in good standing, as the honest raider's are.
   const auto freshAnswered = static_cast<std::int64_t>(state.counters["fresh_answered"]);
   state.counters["fresh_checks_fought"] = fresh > 0 ? static_cast<double>(standingFought) : 0;
@@ -956,7 +969,12 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   // and else out of it.
   state.counters["vouched_checks_fought"] =
       vouched > 0 ? static_cast<double>(isAtVouching ? standingFought : restFought) : 0;
-  if (failure.empty() && fresh > 0 && freshAnswered == 0) failure = "no fresh account's claim was answered meanwhile";
+  // Half the claims sent answered at least: a server that dropped the crowd's claims unfought would pass the rest.
+  const auto freshClaimed = static_cast<std::int64_t>(state.counters["fresh_claims"]);
+  if (failure.empty() && fresh > 0 && (freshAnswered == 0 || freshAnswered < kLeastPace * freshClaimed)) {
+    failure = fmt::format("{} of the fresh accounts' {} claims were answered meanwhile, fewer than {:.0f}% of them",
+                          freshAnswered, freshClaimed, kLeastPace * 100);
+  }
   // A burst is the crowd's claims at once, every account's, or not the shape measured; so too the vouched crowd's at
   // its vouching's size, which claims all at once as the window opens.
   const int burst = isFreshBurst ? fresh : isAtVouching ? vouched : 0;
@@ -976,8 +994,10 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     failure = fmt::format("{} of the vouched rogues' {} honest raids were upheld before the window", vouchingUpheld,
                           vouchingRaids);
   }
-  if (failure.empty() && vouched > 0 && vouchedAnswered == 0) {
-    failure = "no vouched rogue's claim was answered meanwhile";
+  const auto vouchedClaimed = vouchedNow[0] - vouchedBefore[0];
+  if (failure.empty() && vouched > 0 && (vouchedAnswered == 0 || vouchedAnswered < kLeastPace * vouchedClaimed)) {
+    failure = fmt::format("{} of the vouched rogues' {} claims were answered meanwhile, fewer than {:.0f}% of them",
+                          vouchedAnswered, vouchedClaimed, kLeastPace * 100);
   }
   if (failure.empty() && state.counters["vouched_upheld"] > 0) {
     failure = fmt::format("{} of the vouched rogues' {} false claims answered were upheld",
@@ -1073,6 +1093,13 @@ void BM_HonestVerdictBesideClaimingRoguesOfANetwork(benchmark::State& state) {
   measureVerdictBesideClaimingRogues(state, kCrowdsNetwork);
 }
 
+// The same where the crowd is spread over so many networks, each member and chatter on a /24 of its own where there
+// are as many: each a source apart, as a crowd of many homes would come.
+void BM_HonestVerdictBesideClaimingRoguesOfManyNetworks(benchmark::State& state) {
+  constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;  // 127.10.0.0/24 and on
+  measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)));
+}
+
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
                 "at_vouching"})
@@ -1136,6 +1163,22 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfANetwork)
     ->Args({0, 100, 2, 0, 100, 0, 1, 1})
     ->Args({0, 0, 2, 100, 0, 0, 1, 0})
     ->Args({0, 100, 2, 100, 0, 0, 1, 0})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The crowds of one network's shapes spread over a hundred networks, each member and chatter on one of its own: the
+// vouched rogues that claim at their vouching's size beside a veteran, alone and with the chatters, and beside a first
+// raid with the chatters; and the burst of fresh accounts' first claims beside a first raid, alone and with the
+// chatters. The sources' turns alone would give each network a turn before the raider's, served each second.
+BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfManyNetworks)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching", "crowd_networks"})
+    ->Args({0, 0, 2, 0, 100, 0, 0, 1, 100})
+    ->Args({0, 100, 2, 0, 100, 0, 0, 1, 200})
+    ->Args({0, 100, 2, 0, 100, 0, 1, 1, 200})
+    ->Args({0, 0, 2, 100, 0, 0, 1, 0, 100})
+    ->Args({0, 100, 2, 100, 0, 0, 1, 0, 200})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

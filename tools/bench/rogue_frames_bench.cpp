@@ -42,6 +42,7 @@
 #include "platform/device/digest.h"
 #include "platform/net/frames.h"
 #include "platform/settings.h"
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
@@ -59,13 +60,16 @@
 #include "server/store/database.h"
 #include "server/store/store.h"
 #include "tools/bench/forked_crowd.h"
+#include "tools/bench/held_bodies.h"
 #include "tools/bench/honest_holdings.h"
 #include "tools/bench/kept_store.h"
+#include "tools/bench/password_cost.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/run_failures.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
+#include "tools/harness/raw_http.h"
 
 namespace stockade {
 namespace {
@@ -757,6 +761,205 @@ BENCHMARK(BM_MemoryBesideEnteredUnendingFrames)
     ->ArgNames({"hoarders", "login_tricklers"})
     ->Args({200, 0})
     ->Args({0, 512})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// What the padded checks' crowd counts of its requests and their answers.
+struct PaddedCheckCounts {
+  std::atomic<int> connections = 0;
+  std::atomic<int> logins = 0;
+  std::atomic<int> loginsHeld = 0;  // Answered as a login that held.
+  std::atomic<int> loginsRefused = 0;
+  std::atomic<int> registrations = 0;
+  std::atomic<int> registrationsMade = 0;
+  std::atomic<int> registrationsRefused = 0;
+  std::atomic<int> unanswered = 0;  // Ended, or not answered within the wait, as where the bound ended them.
+};
+
+// Connections of many networks, two from each (127.61.0.1 and .2, 127.61.1.1 and so on), each on a thread of its own,
+// that each log in to an account of their own and then register a new one, by turns, each on a new connection and
+// each request padded with trailing bytes to the longest frame that a login may open, 128 KiB: every one waits for a
+// hash at the server's cost, as a right password's check or a registration that may make its account does, holding its
+// whole request meanwhile, and the logins of 512 connections wait for their hashes at once.
+class PaddedChecks {
+ public:
+  static constexpr std::string_view kPassword = "padded";
+
+  static std::string accountOf(int connection) { return fmt::format("padded{:03}", connection); }
+
+  PaddedChecks(int port, int connections, PaddedCheckCounts& counts) : port_(port), counts_(counts) {
+    for (int connection = 0; connection < connections; ++connection) {
+      const auto network = static_cast<std::uint32_t>(connection / 2);
+      const std::uint32_t from = (127u << 24 | 61u << 16) + (network << 8) + 1 + connection % 2;
+      threads_.emplace_back([this, connection, from] { check(connection, from); });
+    }
+  }
+
+ private:
+  static Packet padded(Packet request) {
+    constexpr std::size_t kIdBytes = 2;
+    request.body.resize(server::logs::kMostPlainFrame - kIdBytes, 'p');
+    return request;
+  }
+
+  void check(int connection, std::uint32_t from) {
+    const Packet login = padded(encode(LoginRequest{.account = accountOf(connection),
+                                                    .password = std::string(kPassword),
+                                                    .deviceId = fmt::format("padded-device-{}", connection)}));
+    for (int round = 0;; ++round) {
+      const bool registers = round % 2 == 1;
+      const Packet request =
+          registers
+              ? padded(encode(RegisterRequest{fmt::format("pad{}r{}", connection, round), std::string(kPassword)}))
+              : login;
+      (registers ? counts_.registrations : counts_.logins)++;
+      try {
+        RawClient client(port_, {}, from);
+        ++counts_.connections;
+        client.send(request);
+        const std::optional<Packet> answer =
+            client.awaitUntil(registers ? S2C_REGISTER : S2C_LOGIN, Clock::now() + kLongestWait);
+        if (!answer || answer->body.empty()) {
+          ++counts_.unanswered;
+        } else if (answer->body[0] == 0) {
+          (registers ? counts_.registrationsMade : counts_.loginsHeld)++;
+        } else {
+          (registers ? counts_.registrationsRefused : counts_.loginsRefused)++;
+        }
+      } catch (const std::exception&) {
+        ++counts_.unanswered;  // A connection that the server ended or turned away.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+  }
+
+  int port_;
+  PaddedCheckCounts& counts_;
+  std::vector<std::jthread> threads_;
+};
+
+// The same, as read once the crowd has run.
+struct PaddedCheckFigures {
+  int connections = 0;
+  int logins = 0;
+  int loginsHeld = 0;
+  int loginsRefused = 0;
+  int registrations = 0;
+  int registrationsMade = 0;
+  int registrationsRefused = 0;
+  int unanswered = 0;
+};
+
+constexpr auto kPaddedChecksFor = std::chrono::seconds(30);
+
+// The server's memory while 512 connections of 256 networks post padded logins and registrations that each wait for a
+// hash at the server's cost, beside a crowd of upload bodies that never end, which keeps the services' room full, each
+// crowd in a process of its own: resident before, the most sampled and by the system's high-water mark, and the most
+// allocated by the server's own count; what its connections, hashes and fights held together at most; the crowd's
+// logins and registrations, as answered, and the hashes that the server worked out meanwhile.
+void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
+  raiseDescriptorLimit();
+  const int connections = static_cast<int>(state.range(0));
+  const int bodies = static_cast<int>(state.range(1));
+  ShieldedVeteran veteran;
+  StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    std::vector<std::string> accounts;
+    for (int connection = 0; connection < connections; ++connection) {
+      accounts.push_back(PaddedChecks::accountOf(connection));
+      made.addAccount(accounts.back(), std::string(PaddedChecks::kPassword), server::Preset::kStarter, "");
+    }
+    hashAtCost(made, accounts, std::string(PaddedChecks::kPassword), server::ServerOptions{}.passwordCost);
+    veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
+  });
+  const pid_t serverId = server.process().id();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  server::HeldTally& tally = *steps.held();
+  double before = 0;
+  double most = 0;
+  double cores = 0;
+  double seconds = 0;
+  PaddedCheckFigures counts;
+  std::uint64_t bodiesSent = 0;
+  for (auto _ : state) {
+    before = memoryMiBOf(serverId, "VmRSS:");
+    tally.most.store(0);
+    tally.mostAllocated.store(0);
+    steps.begin();
+    const ServerCosts costs(server);
+    ForkedCrowd<HeldBodiesCounts> holding(
+        bodies > 0, [&](HeldBodiesCounts& held) { holdBodies(server::portOf(server.servicesUrl()), bodies, held); });
+    ForkedCrowd<PaddedCheckCounts> crowd(connections > 0, [&](PaddedCheckCounts& crowdCounts) {
+      PaddedChecks checks(server.port(), connections, crowdCounts);
+      for (;;) pause();
+    });
+    const auto start = Clock::now();
+    while (Clock::now() - start < kPaddedChecksFor) {
+      most = std::max(most, memoryMiBOf(serverId, "VmRSS:"));
+      std::this_thread::sleep_for(kSampleEvery);
+    }
+    seconds = secondsSince(start);
+    cores = costs.cores();
+    const PaddedCheckCounts& crowdCounts = crowd.counts();
+    counts = {crowdCounts.connections,          crowdCounts.logins,        crowdCounts.loginsHeld,
+              crowdCounts.loginsRefused,        crowdCounts.registrations, crowdCounts.registrationsMade,
+              crowdCounts.registrationsRefused, crowdCounts.unanswered};
+    bodiesSent = holding.counts().sent;
+    crowd.stop();
+    holding.stop();
+    state.SetIterationTime(seconds);
+  }
+  const double highWater = memoryMiBOf(serverId, "VmHWM:");
+  const double allocatedMost = static_cast<double>(tally.mostAllocated) / kMiB;
+  const double heldMost = static_cast<double>(tally.most) / kMiB;
+  const std::uint64_t hashes = steps.countOf(server::Step::kHash) + steps.countOf(server::Step::kSharedHash);
+  steps.report(state, seconds);
+  std::vector<std::string> failures;
+  const auto note = [&](bool holds, const std::string& failure) {
+    if (!holds) failures.push_back(failure);
+  };
+  // A server that answered the logins without their hashes, or turned every one away, would hold nothing for them.
+  note(counts.loginsHeld > 0, "no padded login held");
+  note(hashes >= static_cast<std::uint64_t>(counts.loginsHeld + counts.registrationsMade),
+       fmt::format("the server answered {} logins and made {} accounts with {} hashes", counts.loginsHeld,
+                   counts.registrationsMade, hashes));
+  note(bodies == 0 || bodiesSent >= server::HttpServices::kMostHeld,
+       fmt::format("the held bodies got {:.1f} MiB to the services, less than their room",
+                   static_cast<double>(bodiesSent) / kMiB));
+  const double mostForOthers = (server::LocalServer::kMostHeldForOthers + kMaxFramePayload) / kMiB;
+  note(heldMost <= mostForOthers,
+       fmt::format("the connections and hashes held {:.1f} MiB, past {:.0f}", heldMost, mostForOthers));
+  // The whole server among them, by the system where it tells and else by the server's own count.
+  constexpr double kMostAmongThemMiB = 200.0 * 1000 * 1000 / kMiB;
+  const double peak = kResidentTells ? std::max(most, highWater) : allocatedMost;
+  note(peak <= kMostAmongThemMiB, fmt::format("the server held {:.1f} MiB beside the padded checks{}, past {:.1f}",
+                                              peak, kResidentTells ? " (resident)" : "", kMostAmongThemMiB));
+  state.counters["before_MiB"] = before;
+  state.counters["most_MiB"] = most;
+  state.counters["high_water_MiB"] = highWater;
+  state.counters["allocated_most_MiB"] = allocatedMost;
+  state.counters["held_for_others_most_MiB"] = heldMost;
+  state.counters["hashes"] = static_cast<double>(hashes);
+  state.counters["connections"] = counts.connections;
+  state.counters["logins"] = counts.logins;
+  state.counters["logins_held"] = counts.loginsHeld;
+  state.counters["logins_refused"] = counts.loginsRefused;
+  state.counters["registrations"] = counts.registrations;
+  state.counters["registrations_made"] = counts.registrationsMade;
+  state.counters["registrations_refused"] = counts.registrationsRefused;
+  state.counters["unanswered"] = counts.unanswered;
+  state.counters["bodies_MiB_sent"] = static_cast<double>(bodiesSent) / kMiB;
+  state.counters["server_cores"] = cores;
+  server.process().stop();
+  note(veteran.changesIn(server.home()).empty(), veteran.changesIn(server.home()));
+  failWithFigures(state, failures, "MemoryBesidePaddedChecks");
+}
+BENCHMARK(BM_MemoryBesidePaddedChecks)
+    ->ArgNames({"connections", "held_bodies"})
+    ->Args({512, 32})
+    ->Args({512, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

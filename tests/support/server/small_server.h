@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,8 @@ namespace stockade::server {
 
 class SmallServerTest : public testing::Test {
  protected:
-  void start(int places, int crowd) {
+  // `tune` changes the server's options further, as a test needs.
+  void start(int places, int crowd, const std::function<void(ServerOptions&)>& tune = {}) {
     rlimit descriptors{};
     getrlimit(RLIMIT_NOFILE, &descriptors);
     descriptors.rlim_cur = descriptors.rlim_max;  // Both ends of each connection are in this process.
@@ -30,6 +32,7 @@ class SmallServerTest : public testing::Test {
     ServerOptions options = ServerOptions::quick(home.path());
     options.mostConnections = static_cast<std::size_t>(places);
     options.netClock = [this] { return netNow ? *netNow : std::chrono::steady_clock::now(); };
+    if (tune) tune(options);
     server.emplace(options);
     server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
     for (int member = 0; member < crowd; ++member) {
