@@ -152,7 +152,7 @@ class NewAccountsBySource {
 
   bool allows(const Source& source, double now);
   void count(const Source& source, double now);
-  // Those that the source's network has made within the hour, and those under way.
+  // Those that the source's network has made within the hour.
   int madeByNetwork(const Source& source, double now) { return madeBy(source.networkName(), now); }
 
  private:

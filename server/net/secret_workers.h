@@ -101,25 +101,22 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   static constexpr int kAHomesFew = 2;
 
   // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
-  // that the address holds past a player's few, then by the doublings of those that the network holds at such
-  // addresses past a home's, then by how long ago the account last logged in, the longest ago first, up to two
-  // minutes, and of those away two minutes or longer, the one that came first. So a player of one address in a network
-  // that a crowd of another fills goes before the crowd's and ranks as the home it is, a crowd of one-place addresses
-  // ranks by its network's places as a whole, never as so many homes, and among homes alike, a crowd of accounts that
-  // log in again and again, each from a network of its own, waits behind a player who comes back after a while or logs
-  // in on another device, however many networks it spans and after a start too, as the store keeps when each device
-  // last logged in. Past two minutes, being away longer counts for nothing, so that a crowd of dormant accounts goes
-  // before a player who logged in an hour ago only where it came first, as anybody's would: else each of its checks
-  // that came while the player's waited would go before it, as long as such accounts lasted. The network's places are
-  // counted as a check is posted, and rise while a crowd gathers: by doublings, a player's login goes before the
-  // checks that its own network's crowd posted a moment before it came, as it would with the places counted when it
-  // is taken.
-  // Work that makes an account has no player behind it yet: it goes after every login of its standing and places,
-  // the work of a network that has made fewer accounts this hour first, by doublings, and of those alike, that of a
-  // network with a player in the game. It stands with the owners' side where its network has made fewer than a
-  // newcomer's few this hour, or has a player in the game, and so a newcomer from a home of its own waits behind no
-  // network that has made many. A crowd of logins to accounts of its own still leaves such work every other check of
-  // the shared thread, in the sources' turns. `arrival` counts up as checks come.
+  // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
+  // then by how long ago the account last logged in, the longest ago first, up to two minutes, and of those away two
+  // minutes or longer, the one that came first. So a player of one address in a network that a crowd of another fills
+  // goes before the crowd's and ranks as the home it is, a crowd of one-place addresses ranks by its network's places
+  // as a whole, never as so many homes, and among homes alike, a crowd of accounts that log in again and again, each
+  // from a network of its own, waits behind a player who comes back after a while or logs in on another device,
+  // however many networks it spans and after a start too, as the store keeps when each device last logged in. Past two
+  // minutes, being away longer counts for nothing, so that a crowd of dormant accounts goes before a player who logged
+  // in an hour ago only where it came first, as anybody's would: else each of its checks that came while the player's
+  // waited would go before it, as long as such accounts lasted. A login that names no login of its account ranks as
+  // one whose account logged in a minute ago. The network's places count one by one up to an office's, and by
+  // doublings past them: they are counted as a check is posted and rise while a crowd gathers, and a network that a
+  // crowd fills so keeps one rank, in which a player's login there does not go behind every check that the crowd posted
+  // a moment before the player's connection came.
+  // Work that makes an account (`newcomersTurnOf`) stands with the owner's side where its network has made fewer than
+  // a newcomer's few accounts this hour, or has a player in the game. `arrival` counts up as checks come.
   static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
     constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
@@ -127,13 +124,22 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     const bool isKnown =
         work.isOwners || standing.hasPlayerInGame || (makesAnAccount && *work.madeByNetwork < kANewcomersFew);
     const auto ofAddress = static_cast<std::uint64_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
-    const auto ofNetwork = static_cast<std::uint64_t>(
-        std::bit_width(static_cast<unsigned>(std::clamp(standing.networkHolds, kAHomesFew, kMostPlaces) - 1)));
+    const auto ofNetwork = static_cast<std::uint64_t>(networkStepOf(standing.networkHolds));
     const std::uint32_t turn =
         makesAnAccount ? newcomersTurnOf(*work.madeByNetwork, standing.hasPlayerInGame) : recencyOf(work.sinceLogin);
     const std::uint64_t cameAt = turn == recencyOf(kLongestAway) ? arrival % kArrivals : 0;
     return (isKnown ? 0 : std::uint64_t{1} << 63) | (ofAddress << 53) | (ofNetwork << 43) |
            (std::uint64_t{turn} << 35) | cameAt;
+  }
+
+  // An office's places, which count one by one; past them, a network's count by doublings.
+  static constexpr int kAnOfficesFew = 16;
+  static int networkStepOf(int networkHolds) {
+    constexpr int kMostPlaces = 0x3FF;
+    const int holds = std::clamp(networkHolds, kAHomesFew, kMostPlaces);
+    if (holds <= kAnOfficesFew) return holds;
+    constexpr int kOfficesDoublings = std::bit_width(static_cast<unsigned>(kAnOfficesFew - 1));
+    return kAnOfficesFew + std::bit_width(static_cast<unsigned>(holds - 1)) - kOfficesDoublings;
   }
 
   // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling and for
@@ -152,13 +158,23 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // A network that has made fewer new accounts than so many this hour stands as a newcomer's home: a player's few, as
   // the hour keeps for such networks (`NewAccountsBySource::kFewPerNetwork`).
   static constexpr int kANewcomersFew = 4;
-  // After every login's: by the doublings of the accounts that the network has made this hour, and among those
-  // alike, a network with a player in the game first.
+  // Where work that makes an account goes among the checks of its standing and places: that of a newcomer's home, whose
+  // network has made fewer than its few accounts this hour, ahead of a login that names no login of its account, as
+  // that of an account away a minute or more; that of a network that has made more, after every login, as it makes
+  // an account that nobody has played and a crowd that makes them again and again would else keep a player's login
+  // waiting behind all of them. Within each, by the doublings of the accounts that the network has made this hour,
+  // fewest first, and among those alike, a network with a player in the game first. So a newcomer of a home that has
+  // made none goes before the networks that have made many, a player's login before a crowd's registrations of its own
+  // network, and a crowd of logins to fresh accounts never before a newcomer's registration.
   static std::uint32_t newcomersTurnOf(int madeByNetwork, bool hasPlayerInGame) {
     // At most 32 doublings, so that the turn stays within its eight bits of the rank.
     const auto doublings =
         static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(std::max(madeByNetwork, 0))));
-    return kLoggedInNow + 1 + 2 * doublings + (hasPlayerInGame ? 0 : 1);
+    constexpr auto kFewsDoublings =
+        static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(kANewcomersFew - 1)));
+    const std::uint32_t within = 2 * doublings + (hasPlayerInGame ? 0 : 1);
+    if (madeByNetwork < kANewcomersFew) return recencyOf(kUnknownLoginAgo) - 2 * kFewsDoublings - 2 + within;
+    return kLoggedInNow + 1 + within;
   }
 
   // The hashes of the work, in memory taken from `scratch`; tells what goes wrong in the answer.

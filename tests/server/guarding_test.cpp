@@ -763,12 +763,13 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
   EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
 }
 
-// A crowd of the owner's own network, each of its addresses holding as few places as the owner's home, registers all
-// at once beside a player in the game there: the owner's login from its known device, a moment after its last, waits
-// for none of the crowd's registrations, which make accounts that nobody has played yet, though the network's places
-// rose by the owner's own connection after they came.
+// A crowd of the owner's own network, each of its addresses holding as few places as the owner's home, has made many
+// accounts this hour and registers more all at once beside a player in the game there: the owner's login from its
+// known device, a moment after its last, waits for none of the crowd's registrations, which make accounts that nobody
+// has played yet, though the network's places rose by the owner's own connection after they came.
 TEST_F(Guarding, AnOwnersLoginGoesBeforeTheRegistrationsOfACrowdOfItsOwnNetwork) {
   constexpr int kCrowd = 16;
+  static constexpr int kCrowdsAccounts = 8;              // Made this hour, besides the player's.
   constexpr std::uint32_t kFirstNeighbour = 0x7F000002;  // 127.0.0.2, then .3 and on.
   start([this](ServerOptions& options) {
     options.passwordCost = 15;
@@ -777,6 +778,10 @@ TEST_F(Guarding, AnOwnersLoginGoesBeforeTheRegistrationsOfACrowdOfItsOwnNetwork)
   RawClient inGame = entered("bertram");
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
   ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  server->editWorld([](Exchange& world) {
+    for (int made = 0; made < kCrowdsAccounts; ++made)
+      world.limits().newAccounts.count(sourceOf(*socketEnd("127.0.0.2", 1)), world.now());
+  });
   std::vector<RawClient> crowd;
   for (int member = 0; member < kCrowd; ++member) {
     crowd.emplace_back(
