@@ -115,19 +115,17 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // doublings past them: they are counted as a check is posted and rise while a crowd gathers, and a network that a
   // crowd fills so keeps one rank, in which a player's login there does not go behind every check that the crowd posted
   // a moment before the player's connection came.
-  // Work that makes an account (`newcomersTurnOf`) stands with the owner's side where its network has made fewer than
-  // a newcomer's few accounts this hour, or has a player in the game. `arrival` counts up as checks come.
+  // Work that makes an account goes by `newcomersTurnOf` in place of the time away. `arrival` counts up as checks come.
   static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
     constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
     const bool makesAnAccount = work.madeByNetwork.has_value();
-    const bool isKnown =
-        work.isOwners || standing.hasPlayerInGame || (makesAnAccount && *work.madeByNetwork < kANewcomersFew);
+    const bool isKnown = work.isOwners || standing.hasPlayerInGame;
     const auto ofAddress = static_cast<std::uint64_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
     const auto ofNetwork = static_cast<std::uint64_t>(networkStepOf(standing.networkHolds));
     const std::uint32_t turn =
         makesAnAccount ? newcomersTurnOf(*work.madeByNetwork, standing.hasPlayerInGame) : recencyOf(work.sinceLogin);
-    const std::uint64_t cameAt = turn == recencyOf(kLongestAway) ? arrival % kArrivals : 0;
+    const std::uint64_t cameAt = !makesAnAccount && turn == recencyOf(kLongestAway) ? arrival % kArrivals : 0;
     return (isKnown ? 0 : std::uint64_t{1} << 63) | (ofAddress << 53) | (ofNetwork << 43) |
            (std::uint64_t{turn} << 35) | cameAt;
   }
@@ -155,25 +153,24 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     return kLoggedInNow - static_cast<std::uint32_t>(std::min(steps, double{kLoggedInNow}));
   }
 
-  // A network that has made fewer new accounts than so many this hour stands as a newcomer's home: a player's few, as
-  // the hour keeps for such networks (`NewAccountsBySource::kFewPerNetwork`).
-  static constexpr int kANewcomersFew = 4;
-  // Where work that makes an account goes among the checks of its standing and places: that of a newcomer's home, whose
-  // network has made fewer than its few accounts this hour, ahead of a login that names no login of its account, as
-  // that of an account away a minute or more; that of a network that has made more, after every login, as it makes
-  // an account that nobody has played and a crowd that makes them again and again would else keep a player's login
-  // waiting behind all of them. Within each, by the doublings of the accounts that the network has made this hour,
-  // fewest first, and among those alike, a network with a player in the game first. So a newcomer of a home that has
-  // made none goes before the networks that have made many, a player's login before a crowd's registrations of its own
-  // network, and a crowd of logins to fresh accounts never before a newcomer's registration.
+  // More new accounts than a home makes in an hour, a player's devices and family, and its tries at a name: a network
+  // that has made so many this hour is a crowd that makes them.
+  static constexpr int kAHomesMost = 32;
+  // Where work that makes an account goes among the checks of its standing and places: that of a network that has made
+  // fewer than a home's most this hour goes ahead of a login that names no login of its account, as that of an account
+  // away a minute or more; that of a network that has made more, after every login, as it makes an account that nobody
+  // has played, and a crowd that makes them again and again would else keep a player's login waiting behind all of
+  // them. Within each, by the doublings of the accounts that the network has made this hour, fewest first, and among
+  // those alike, a network with a player in the game first. So a newcomer of a home that has made none goes before the
+  // networks that have made many, a player's login before a crowd's registrations of its own network, and a crowd of
+  // logins to fresh accounts never before a home's registration.
   static std::uint32_t newcomersTurnOf(int madeByNetwork, bool hasPlayerInGame) {
     // At most 32 doublings, so that the turn stays within its eight bits of the rank.
     const auto doublings =
         static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(std::max(madeByNetwork, 0))));
-    constexpr auto kFewsDoublings =
-        static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(kANewcomersFew - 1)));
+    constexpr auto kHomesDoublings = static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(kAHomesMost - 1)));
     const std::uint32_t within = 2 * doublings + (hasPlayerInGame ? 0 : 1);
-    if (madeByNetwork < kANewcomersFew) return recencyOf(kUnknownLoginAgo) - 2 * kFewsDoublings - 2 + within;
+    if (madeByNetwork < kAHomesMost) return recencyOf(kUnknownLoginAgo) - 2 * kHomesDoublings - 2 + within;
     return kLoggedInNow + 1 + within;
   }
 

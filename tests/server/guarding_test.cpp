@@ -769,7 +769,7 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
 // has played yet, though the network's places rose by the owner's own connection after they came.
 TEST_F(Guarding, AnOwnersLoginGoesBeforeTheRegistrationsOfACrowdOfItsOwnNetwork) {
   constexpr int kCrowd = 16;
-  static constexpr int kCrowdsAccounts = 8;              // Made this hour, besides the player's.
+  static constexpr int kCrowdsAccounts = 40;             // Made this hour: more than a home makes.
   constexpr std::uint32_t kFirstNeighbour = 0x7F000002;  // 127.0.0.2, then .3 and on.
   start([this](ServerOptions& options) {
     options.passwordCost = 15;
@@ -795,31 +795,24 @@ TEST_F(Guarding, AnOwnersLoginGoesBeforeTheRegistrationsOfACrowdOfItsOwnNetwork)
   EXPECT_LE(takenBeforeTheOwner(crowd, owners, C2S_REGISTER), 1);
 }
 
-// A newcomer from a home that has made no account this hour registers beside a crowd of networks, each with a player
-// in the game, that have made many: the newcomer waits for none of each of them, though its home was served last.
+// A newcomer from a home that has made no account this hour registers beside a crowd of networks that have each made
+// more than a home makes: the newcomer waits for none of each of them, though its home was served last.
 TEST_F(Guarding, ANewcomersRegistrationGoesBeforeThoseOfNetworksThatHaveMadeManyAccountsThisHour) {
   constexpr int kNetworks = 16;
-  constexpr int kMadeEach = 8;                         // This hour, the player's own among them.
+  constexpr int kMadeEach = 40;                        // This hour.
   constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   start([this](ServerOptions& options) {
     options.passwordCost = 15;
     taken.noteIn(options);
   });
-  std::vector<RawClient> players;
   std::vector<RawClient> crowd;
   for (int network = 0; network < kNetworks; ++network) {
-    const auto from = [&] {
-      return RawClient(
-          server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
-    };
-    RawClient& player = players.emplace_back(from());
-    player.enter(fmt::format("player{:02}", network));
-    ASSERT_EQ(player.await<EnterReply>().value_or(EnterReply{-1}).result, FLAG_ENTER_SUCC) << network;
     server->editWorld([network](Exchange& world) {
       const Source source = sourceOf(*socketEnd(fmt::format("127.1.{}.1", network), 1));
-      for (int made = 1; made < kMadeEach; ++made) world.limits().newAccounts.count(source, world.now());
+      for (int made = 0; made < kMadeEach; ++made) world.limits().newAccounts.count(source, world.now());
     });
-    crowd.push_back(from());
+    crowd.emplace_back(
+        server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
   }
   // The newcomer's home was served after every network of the crowd, so that their turns come before its own.
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
