@@ -221,7 +221,7 @@ void GameLoop::watchListener() {
     if (std::chrono::steady_clock::now() < *listenerRestsUntil_) return;
     listenerRestsUntil_.reset();
   }
-  readiness_.watch(listener_->descriptor(), kListenerToken, true, false);
+  readiness_.watch(listener_->wakeDescriptor(), kListenerToken, true, false);
 }
 
 int GameLoop::waitFor(int milliseconds) const {
@@ -527,7 +527,7 @@ void GameLoop::pushToAll(const Packet& packet) {
 }
 
 void GameLoop::refuseConnections(bool refuses) {
-  if (listener_) readiness_.forget(listener_->descriptor());
+  if (listener_) readiness_.forget(listener_->wakeDescriptor());
   listener_.reset();
   listenerRestsUntil_.reset();
   if (!refuses) {

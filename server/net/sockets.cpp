@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,7 +13,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
@@ -32,6 +37,12 @@ void switchOn(const Descriptor& socket, int level, int option) {
 bool mayTryLater() { return errno == EAGAIN || errno == EINTR; }
 
 bool isShortOfDescriptors() { return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM; }
+
+// Whether the peer of the descriptor has closed its end having sent nothing, which nothing could answer.
+bool hasClosedSilent(int descriptor) {
+  char first = 0;
+  return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
 
 // Absent where the system has none to give.
 std::optional<std::array<Descriptor, 2>> takeSpare() {
@@ -163,12 +174,165 @@ void Connection::abandon() {
   end();
 }
 
+// What the listener's thread and its taker share: the newcomers taken from the system and not yet by the taker, and
+// what taking one from the system needs, which either may do.
+struct ListeningSocket::Newcomers {
+  explicit Newcomers(int listening)
+      : listening(listening),
+        spare(takeSpare()),
+        wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+        stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+        most(std::clamp<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1, SOMAXCONN)) {}
+  ~Newcomers() {
+    if (!thread.joinable()) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(stop.number(), &one, sizeof one);
+    thread.join();
+  }
+
+  void start() {
+    thread = std::thread([this] { run(); });
+  }
+
+  // Under the lock.
+  std::optional<Connection> takeFromSystem();
+  void keep(Connection connection);
+  std::optional<Connection> takeKept();
+  // Closes the kept ones whose peers have closed having sent nothing.
+  void lookOver();
+
+  void run();
+  // Takes what the system holds, until it holds no more or as many are kept as may be; false once it should stop.
+  void takeAll();
+  bool waitFor(short events, int milliseconds) const;
+
+  static constexpr std::size_t kWaitingShareOfDescriptors = 8;
+
+  const int listening;
+  mutable std::mutex lock;
+  std::deque<Connection> kept;
+  Clock::time_point restsUntil;
+  // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
+  // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.
+  std::optional<std::array<Descriptor, 2>> spare;
+  Descriptor wake;  // Readable while any is kept.
+  Descriptor stop;
+  const std::size_t most;
+  Taken taken;
+  std::thread thread;
+};
+
+std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
+  if (Clock::now() < restsUntil) return std::nullopt;
+  // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts.
+  if (!spare) spare = takeSpare();
+  Descriptor peer(accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  if (!peer) {
+    if (isShortOfDescriptors()) {
+      restsUntil = Clock::now() + kRestWithoutDescriptors;
+      spare.reset();
+      cclog("server: no descriptor is left for a new connection");
+      spare = takeSpare();
+    }
+    return std::nullopt;
+  }
+  switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
+  return Connection(std::move(peer));
+}
+
+void ListeningSocket::Newcomers::keep(Connection connection) {
+  if (kept.empty()) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake.number(), &one, sizeof one);
+  }
+  kept.push_back(std::move(connection));
+  ++taken.kept;
+}
+
+std::optional<Connection> ListeningSocket::Newcomers::takeKept() {
+  if (kept.empty()) return std::nullopt;
+  Connection first = std::move(kept.front());
+  kept.pop_front();
+  if (kept.empty()) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wake.number(), &count, sizeof count);
+  }
+  return first;
+}
+
+void ListeningSocket::Newcomers::lookOver() {
+  std::vector<pollfd> peers;
+  peers.reserve(kept.size());
+  for (const Connection& connection : kept) peers.push_back({.fd = connection.descriptor(), .events = POLLRDHUP});
+  if (::poll(peers.data(), peers.size(), 0) <= 0) return;
+  std::deque<Connection> open;
+  for (std::size_t index = 0; index < peers.size(); ++index) {
+    if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasClosedSilent(peers[index].fd)) {
+      ++taken.closedAtOnce;
+    } else {
+      open.push_back(std::move(kept[index]));
+    }
+  }
+  // The taker may have been woken by the first: it finds none where none is left.
+  const bool wasKept = !kept.empty();
+  kept.swap(open);
+  if (wasKept && kept.empty()) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wake.number(), &count, sizeof count);
+  }
+}
+
+bool ListeningSocket::Newcomers::waitFor(short events, int milliseconds) const {
+  std::array<pollfd, 2> watched{{{.fd = stop.number(), .events = POLLIN}, {.fd = listening, .events = events}}};
+  ::poll(watched.data(), events == 0 ? 1 : 2, milliseconds);
+  return watched[0].revents == 0;
+}
+
+void ListeningSocket::Newcomers::run() {
+  for (;;) {
+    int rest = -1;
+    bool isFull = false;
+    {
+      const std::lock_guard held(lock);
+      if (kept.size() >= most) lookOver();
+      isFull = kept.size() >= most;
+      if (isFull) {
+        ++taken.whileFull;
+        rest = static_cast<int>(kLookOverWaitingEvery.count());
+      } else if (const auto now = Clock::now(); now < restsUntil) {
+        rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(restsUntil - now).count());
+      }
+    }
+    if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
+    if (rest < 0) takeAll();
+  }
+}
+
+void ListeningSocket::Newcomers::takeAll() {
+  for (;;) {
+    std::optional<Connection> newcomer = [this]() -> std::optional<Connection> {
+      const std::lock_guard held(lock);
+      return kept.size() < most ? takeFromSystem() : std::nullopt;
+    }();
+    if (!newcomer) return;
+    // Closed outside the lock, as the taker may be waiting for it.
+    if (hasClosedSilent(newcomer->descriptor())) {
+      const std::lock_guard held(lock);
+      ++taken.closedAtOnce;
+      continue;
+    }
+    const std::lock_guard held(lock);
+    keep(std::move(*newcomer));
+  }
+}
+
 ListeningSocket::ListeningSocket(int port) : ListeningSocket(port, Holding{}) { listen(); }
 
 ListeningSocket ListeningSocket::holding(int port) { return ListeningSocket(port, Holding{}); }
 
 ListeningSocket::ListeningSocket(int port, Holding)
-    : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), spare_(takeSpare()) {
+    : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
+      newcomers_(std::make_unique<Newcomers>(socket_.number())) {
   sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
   auto* generic = reinterpret_cast<sockaddr*>(&address);
   socklen_t size = sizeof address;
@@ -182,33 +346,31 @@ ListeningSocket::ListeningSocket(int port, Holding)
   port_ = ntohs(address.sin_port);
 }
 
+ListeningSocket::ListeningSocket(ListeningSocket&&) noexcept = default;
+// The thread is stopped before the socket that it takes from is closed.
+ListeningSocket::~ListeningSocket() { newcomers_.reset(); }
+
 void ListeningSocket::listen() {
   if (isListening_) return;
   // So that the server can start again on this port while the connections that it closes linger.
   switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
   if (::listen(socket_.number(), SOMAXCONN) != 0) fail("cannot listen on port {}: {}", port_, std::strerror(errno));
   isListening_ = true;
+  newcomers_->start();
 }
 
 std::optional<Connection> ListeningSocket::accept() {
-  if (Clock::now() < restsUntil_) return std::nullopt;
-  // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts.
-  if (!spare_) spare_ = takeSpare();
-  Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-  if (!peer) {
-    if (isShortOfDescriptors()) {
-      restsUntil_ = Clock::now() + kRestWithoutDescriptors;
-      spare_.reset();
-      cclog("server: no descriptor is left for a new connection");
-      spare_ = takeSpare();
-    }
-    return std::nullopt;
-  }
-  switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
-  return Connection(std::move(peer));
+  const std::lock_guard held(newcomers_->lock);
+  if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
+  // One that the thread has not come to yet.
+  return newcomers_->takeFromSystem();
 }
 
 bool ListeningSocket::isQueueFillingUp() const {
+  {
+    const std::lock_guard held(newcomers_->lock);
+    if (newcomers_->kept.size() > newcomers_->most / 4) return true;
+  }
   // Of a listening socket the system gives the length of its queue and its bound where it gives a connection's
   // unacknowledged and selectively acknowledged segments.
   tcp_info info{};
@@ -217,6 +379,15 @@ bool ListeningSocket::isQueueFillingUp() const {
   return info.tcpi_unacked > info.tcpi_sacked / 4;
 }
 
+ListeningSocket::Taken ListeningSocket::taken() const {
+  const std::lock_guard held(newcomers_->lock);
+  return newcomers_->taken;
+}
+
+std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }
+
+int ListeningSocket::wakeDescriptor() const { return newcomers_->wake.number(); }
+
 std::chrono::milliseconds Connection::sinceLastCame() const {
   tcp_info info{};
   socklen_t size = sizeof info;
@@ -224,7 +395,10 @@ std::chrono::milliseconds Connection::sinceLastCame() const {
   return std::chrono::milliseconds(info.tcpi_last_data_recv);
 }
 
-int ListeningSocket::watched() const { return Clock::now() < restsUntil_ ? -1 : socket_.number(); }
+int ListeningSocket::watched() const {
+  const std::lock_guard held(newcomers_->lock);
+  return newcomers_->kept.empty() && Clock::now() < newcomers_->restsUntil ? -1 : newcomers_->wake.number();
+}
 
 void raiseDescriptorLimit() {
   rlimit descriptors{};
