@@ -86,7 +86,7 @@ void GameLoop::acceptClients() {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {
-        readiness_.forget(listener_->wakeDescriptor());
+        forgetListener();
         listenerRestsUntil_ = std::chrono::steady_clock::now() + ListeningSocket::kRestWithoutDescriptors;
       }
       return;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -20,6 +21,7 @@
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
+#include "server/net/step_times.h"
 
 namespace stockade::server {
 namespace {
@@ -197,12 +199,14 @@ struct ListeningSocket::Newcomers {
   // Under the lock.
   std::optional<Connection> takeFromSystem();
   void keep(Connection connection);
+  void wakeTaker();
+  void clearWakeup();
   std::optional<Connection> takeKept();
   // Closes the kept ones whose peers have closed having sent nothing.
   void lookOver();
 
   void run();
-  // Takes what the system holds, until it holds no more or as many are kept as may be; false once it should stop.
+  // Takes what the system holds, until it holds no more or as many are kept as may be.
   void takeAll();
   bool waitFor(short events, int milliseconds) const;
 
@@ -211,6 +215,9 @@ struct ListeningSocket::Newcomers {
   const int listening;
   mutable std::mutex lock;
   std::deque<Connection> kept;
+  // As the taker may ask without the lock: how many are kept, and whether one is on its way from the system's queue.
+  std::atomic<std::size_t> keptCount = 0;
+  std::atomic<bool> isMoving = false;
   Clock::time_point restsUntil;
   // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
   // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.
@@ -241,22 +248,28 @@ std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
 }
 
 void ListeningSocket::Newcomers::keep(Connection connection) {
-  if (kept.empty()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wake.number(), &one, sizeof one);
-  }
+  if (kept.empty()) wakeTaker();
   kept.push_back(std::move(connection));
+  keptCount = kept.size();
   ++taken.kept;
+}
+
+void ListeningSocket::Newcomers::wakeTaker() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wake.number(), &one, sizeof one);
+}
+
+void ListeningSocket::Newcomers::clearWakeup() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t read = ::read(wake.number(), &count, sizeof count);
 }
 
 std::optional<Connection> ListeningSocket::Newcomers::takeKept() {
   if (kept.empty()) return std::nullopt;
   Connection first = std::move(kept.front());
   kept.pop_front();
-  if (kept.empty()) {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t read = ::read(wake.number(), &count, sizeof count);
-  }
+  keptCount = kept.size();
+  if (kept.empty()) clearWakeup();
   return first;
 }
 
@@ -269,6 +282,7 @@ void ListeningSocket::Newcomers::lookOver() {
   for (std::size_t index = 0; index < peers.size(); ++index) {
     if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasClosedSilent(peers[index].fd)) {
       ++taken.closedAtOnce;
+      addStep(Step::kClosedUntaken, {});
     } else {
       open.push_back(std::move(kept[index]));
     }
@@ -276,10 +290,8 @@ void ListeningSocket::Newcomers::lookOver() {
   // The taker may have been woken by the first: it finds none where none is left.
   const bool wasKept = !kept.empty();
   kept.swap(open);
-  if (wasKept && kept.empty()) {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t read = ::read(wake.number(), &count, sizeof count);
-  }
+  keptCount = kept.size();
+  if (wasKept && kept.empty()) clearWakeup();
 }
 
 bool ListeningSocket::Newcomers::waitFor(short events, int milliseconds) const {
@@ -310,19 +322,24 @@ void ListeningSocket::Newcomers::run() {
 
 void ListeningSocket::Newcomers::takeAll() {
   for (;;) {
-    std::optional<Connection> newcomer = [this]() -> std::optional<Connection> {
-      const std::lock_guard held(lock);
-      return kept.size() < most ? takeFromSystem() : std::nullopt;
-    }();
-    if (!newcomer) return;
-    // Closed outside the lock, as the taker may be waiting for it.
-    if (hasClosedSilent(newcomer->descriptor())) {
-      const std::lock_guard held(lock);
-      ++taken.closedAtOnce;
+    std::optional<Connection> closed;  // Closed outside the lock.
+    const std::lock_guard held(lock);
+    if (kept.size() >= most) return;
+    // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two under
+    // the lock, meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
+    isMoving = true;
+    std::optional<Connection> newcomer = takeFromSystem();
+    if (newcomer && !hasClosedSilent(newcomer->descriptor())) {
+      keep(std::move(*newcomer));
+      isMoving = false;
       continue;
     }
-    const std::lock_guard held(lock);
-    keep(std::move(*newcomer));
+    isMoving = false;
+    if (!newcomer) return;
+    ++taken.closedAtOnce;
+    // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
+    addStep(Step::kClosedUntaken, {});
+    closed.emplace(std::move(*newcomer));
   }
 }
 
@@ -387,6 +404,11 @@ ListeningSocket::Taken ListeningSocket::taken() const {
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }
 
 int ListeningSocket::wakeDescriptor() const { return newcomers_->wake.number(); }
+
+bool ListeningSocket::mayHaveNewcomers() const {
+  // In this order: one that was on its way when the taker's wait ended is kept once it no longer is.
+  return newcomers_->isMoving || newcomers_->keptCount > 0;
+}
 
 std::chrono::milliseconds Connection::sinceLastCame() const {
   tcp_info info{};

@@ -149,10 +149,13 @@ class ListeningSocket {
 
   int port() const { return port_; }
   int descriptor() const { return socket_.number(); }
-  // What to watch for newcomers: readable while any waits to be taken.
+  // What to watch for newcomers, beside the listening socket itself: readable while any is kept to be taken.
   int wakeDescriptor() const;
   // That, or -1, which poll passes over, while the listener rests.
   int watched() const;
+  // Whether a newcomer may be there to be taken that neither descriptor told of: one on its way from the system's
+  // queue to those kept, as the taker's wait ended.
+  bool mayHaveNewcomers() const;
 
   // What the thread has done since the listener began to listen.
   struct Taken {

@@ -44,8 +44,9 @@ constexpr double kLeastFloodPerSecond = 2000;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The handshakes that the system's listening queues dropped, on every port of the machine, by its own count.
-long listenDrops() {
+// The handshakes that the system's listening queues dropped, on every port of the machine, by its own count: all of
+// them, or those dropped as a queue of connections made and not yet taken was full.
+long listenDrops(std::string_view counted = "ListenDrops") {
   std::ifstream netstat("/proc/net/netstat");
   std::string names, values;
   while (std::getline(netstat, names) && std::getline(netstat, values)) {
@@ -53,7 +54,7 @@ long listenDrops() {
     std::istringstream nameWords(names), valueWords(values);
     std::string name, value;
     while (nameWords >> name && valueWords >> value) {
-      if (name == "ListenDrops") return std::stol(value);
+      if (name == counted) return std::stol(value);
     }
   }
   return 0;
@@ -88,6 +89,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   };
   const int madeBefore = madeOf();
   const long dropsBefore = listenDrops();
+  const long overflowsBefore = listenDrops("ListenOverflows");
   const pid_t serverId = server.process().id();
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const auto measured = Clock::now();
@@ -112,10 +114,12 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const double seconds = secondsSince(measured);
   const int floodMade = madeOf() - madeBefore;
   const long drops = listenDrops() - dropsBefore;
+  const long overflows = listenDrops("ListenOverflows") - overflowsBefore;
   state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
   for (auto& each : flood) each->stop();
   state.counters["flood_per_second"] = floodMade / seconds;
   state.counters["listen_drops"] = static_cast<double>(drops);
+  state.counters["listen_overflows"] = static_cast<double>(overflows);
   state.counters["median_connect_ms"] = medianOf(connects) * 1000;
   state.counters["worst_connect_ms"] = worstOf(connects) * 1000;
   state.counters["median_login_ms"] = medianOf(logins) * 1000;
