@@ -2033,6 +2033,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     raidersClaimsFought += life.claims;
   }
   state.counters["raiders_fights"] = static_cast<double>(raidersReportsFought + raidersClaimsFought);
+  // The raiders whose allowances the server's own count of its endings tells, as their ids are among those counted.
+  state.counters["raiders_told_by_server"] = static_cast<double>(std::ranges::count_if(raiding, [](const auto& raider) {
+    return raider.playerId > 0 && static_cast<std::size_t>(raider.playerId) < server::HeldTally::kPlayersCounted;
+  }));
   int reportsWithinAllowance = 0;
   int claimsWithinAllowance = 0;
   // Of each life, the reports and the claims, as the crowd counted them.
