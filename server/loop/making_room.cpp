@@ -69,6 +69,7 @@ constexpr std::chrono::seconds kTellMadeWayEvery{10};
 // newcomer before it has said a word.
 void GameLoop::acceptClients() {
   tellMadeWay(false);
+  if (listener_) listener_->noteFull(live_ >= mostConnections_);
   if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
   auto until = std::chrono::steady_clock::now() +

@@ -46,6 +46,12 @@ bool hasClosedSilent(int descriptor) {
   return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
+// Whether the peer of the descriptor has closed its end, whatever it sent before.
+bool hasClosed(int descriptor) {
+  pollfd peer{.fd = descriptor, .events = POLLRDHUP};
+  return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 // Absent where the system has none to give.
 std::optional<std::array<Descriptor, 2>> takeSpare() {
   int ends[2];
@@ -218,6 +224,7 @@ struct ListeningSocket::Newcomers {
   // As the taker may ask without the lock: how many are kept, and whether one is on its way from the system's queue.
   std::atomic<std::size_t> keptCount = 0;
   std::atomic<bool> isMoving = false;
+  std::atomic<bool> isTakerFull = false;
   Clock::time_point restsUntil;
   // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
   // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.
@@ -329,7 +336,7 @@ void ListeningSocket::Newcomers::takeAll() {
     // the lock, meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
     isMoving = true;
     std::optional<Connection> newcomer = takeFromSystem();
-    if (newcomer && !hasClosedSilent(newcomer->descriptor())) {
+    if (newcomer && !(isTakerFull ? hasClosed(newcomer->descriptor()) : hasClosedSilent(newcomer->descriptor()))) {
       keep(std::move(*newcomer));
       isMoving = false;
       continue;
@@ -404,6 +411,8 @@ ListeningSocket::Taken ListeningSocket::taken() const {
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }
 
 int ListeningSocket::wakeDescriptor() const { return newcomers_->wake.number(); }
+
+void ListeningSocket::noteFull(bool isFull) { newcomers_->isTakerFull = isFull; }
 
 bool ListeningSocket::mayHaveNewcomers() const {
   // In this order: one that was on its way when the taker's wait ended is kept once it no longer is.

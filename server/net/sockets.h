@@ -135,7 +135,7 @@ class ListeningSocket {
   // Once it listens, a thread of its own takes the newcomers from the system as they come, whatever their taker is
   // doing, so that a flood does not fill the system's queue and have the handshakes of others dropped, each a
   // second's wait for its retry. Of them it closes at once those whose peers have closed having sent nothing, as a
-  // flood's do, and keeps the rest, in their order, until they are taken.
+  // flood's do, or at all while the taker is full, and keeps the rest, in their order, until they are taken.
   void listen();
   bool isListening() const { return isListening_; }
 
@@ -156,6 +156,9 @@ class ListeningSocket {
   // Whether a newcomer may be there to be taken that neither descriptor told of: one on its way from the system's
   // queue to those kept, as the taker's wait ended.
   bool mayHaveNewcomers() const;
+  // Whether the taker has no place left: then a newcomer whose peer has closed is closed at once even where it sent
+  // something first, as the taker would turn it away.
+  void noteFull(bool isFull);
 
   // What the thread has done since the listener began to listen.
   struct Taken {

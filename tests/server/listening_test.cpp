@@ -170,7 +170,8 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
 
 // Newcomers that stay open are kept so many at most, the rest left to the system until the taker takes some, and are
 // taken in the order in which they came; those whose peers close meanwhile are let go while it is full, making room
-// for those behind them.
+// for those behind them. Once the taker says that it is full, one that sent a request and closed is let go too, as the
+// taker would turn it away, where one with room may still have its request do something.
 TEST(ListeningSocket, KeepsSoManyNewcomersAtMostInTheirOrderAndLetsGoOfThoseThatCloseWhileItIsFull) {
   ListeningSocket listening(0);
   const int most = static_cast<int>(listening.mostWaiting());
@@ -187,10 +188,19 @@ TEST(ListeningSocket, KeepsSoManyNewcomersAtMostInTheirOrderAndLetsGoOfThoseThat
   ASSERT_TRUE(waitUntil([&] { return listening.taken().whileFull > 0; }));
   EXPECT_EQ(listening.taken().kept, static_cast<std::uint64_t>(most));
   EXPECT_TRUE(listening.isQueueFillingUp());
+  listening.noteFull(true);
+  {
+    const Descriptor said = connectToLoopback(listening.port());
+    ASSERT_TRUE(said);
+    ASSERT_EQ(::send(said.number(), "x", 1, 0), 1);
+  }
   // The first half close: the thread lets them go and takes those that the system held. Those that closed after its
   // last look are found closed by the taker.
   for (int index = 0; index < most / 2; ++index) knocks.open[index] = Descriptor();
-  ASSERT_TRUE(waitUntil([&] { return listening.taken().kept == static_cast<std::uint64_t>(most + kBeyond); }));
+  ASSERT_TRUE(waitUntil([&] {
+    const ListeningSocket::Taken taken = listening.taken();
+    return taken.kept == static_cast<std::uint64_t>(most + kBeyond) && taken.closedAtOnce > 0;
+  }));
   int closed = 0;
   for (int index = most / 2; index < most + kBeyond;) {
     const std::optional<Connection> came = listening.accept();
@@ -203,7 +213,7 @@ TEST(ListeningSocket, KeepsSoManyNewcomersAtMostInTheirOrderAndLetsGoOfThoseThat
     EXPECT_EQ(peerPortOf(came->descriptor()), ownPortOf(knocks.open[index++].number()));
   }
   EXPECT_GT(listening.taken().closedAtOnce, 0);
-  EXPECT_EQ(listening.taken().closedAtOnce + closed, static_cast<std::uint64_t>(most / 2));
+  EXPECT_EQ(listening.taken().closedAtOnce + closed, static_cast<std::uint64_t>(most / 2 + 1));
   EXPECT_FALSE(listening.accept());
 }
 
