@@ -1577,6 +1577,11 @@ class HonestVisits {
         count([](const NewDeviceLogin& login) { return login.result && *login.result != FLAG_LOGIN_SUCC; });
     state.counters[phase_ + "_new_device_unanswered"] =
         count([](const NewDeviceLogin& login) { return !login.result; });
+    // The result that the last refused one had, 0 where none was.
+    const auto refused = std::ranges::find_if(
+        newDevices_.rbegin(), newDevices_.rend(),
+        [](const NewDeviceLogin& login) { return login.result && *login.result != FLAG_LOGIN_SUCC; });
+    state.counters[phase_ + "_new_device_refused_with"] = refused == newDevices_.rend() ? 0 : *refused->result;
     state.counters[phase_ + "_new_device_slowest_s"] =
         std::ranges::max(newDevices_, {}, &NewDeviceLogin::seconds).seconds;
   }
