@@ -415,6 +415,16 @@ struct LogsOfALife {
   std::atomic<int> within = 0;
   std::atomic<int> endedWaiting = 0;
   std::atomic<std::int64_t> firstWithinAt = 0;  // On the crowd's clock, which the measure's shares, in nanoseconds.
+  // When the last so many of those within were sent, by the same clock, each at the place of its count.
+  static constexpr std::size_t kLastKept = 512;
+  std::array<std::atomic<std::int64_t>, kLastKept> withinAt{};
+  // Of those within, how many were sent since then, of the last so many kept.
+  int withinSince(CrowdClock::time_point since) const {
+    const auto from = std::chrono::duration_cast<std::chrono::nanoseconds>(since.time_since_epoch()).count();
+    const int count = std::min<int>(within, kLastKept);
+    return static_cast<int>(std::ranges::count_if(withinAt.begin(), withinAt.begin() + count,
+                                                  [from](const auto& at) { return at.load() >= from; }));
+  }
 };
 constexpr int kLives = 2;  // The server's, where it is killed once.
 
@@ -929,8 +939,11 @@ class Crowd {
     ++ofLife.sent;
     const bool isWithin = member.allowance->take(life, now);
     setWaitsForFight(member, isWithin);
-    if (isWithin && ofLife.within++ == 0) {
-      ofLife.firstWithinAt = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    if (isWithin) {
+      const std::int64_t at = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+      const int count = ofLife.within++;
+      if (count == 0) ofLife.firstWithinAt = at;
+      ofLife.withinAt[static_cast<std::size_t>(count) % LogsOfALife::kLastKept] = at;
     }
     if (isClaim) {
       ++counts_.claims;
@@ -1339,23 +1352,35 @@ struct RaidersLife {
 // than the allowances let through falls short of it, and one that fights a fifth fewer than the thread could. What was
 // let through of the accounts' allowances leaves out the logs whose connections were ended before their fight was
 // done, by the bound or the kill: of a claim or report so ended, whose fight may have been under way, the bound lets go
-// only those kept aside. The thread's time is told from the first log to the life's end, its moments between the
-// raiders' comings among it, when nothing of theirs waited: some tenth of what the claims had of it under the
-// sanitizers.
+// only those kept aside; and those sent within the last slice of the server's allowance before the life's end, and the
+// time that the server may take to read them: the server reckons each log's spend from when it reads it, in slices of
+// a second, so where an account's window turns over then, the crowd's reckoning may count a log within that the
+// server's, a little later, counts in the window before, and its fight goes to the next life or none. The thread's
+// time is told from the first log to the life's end, its moments between the raiders' comings among it, when nothing
+// of theirs waited: some tenth of what the claims had of it under the sanitizers.
 constexpr double kLeastFoughtOfAllowed = 0.9;
 constexpr double kLeastFoughtOfWhatTheThreadCould = 0.8;
+// A slice of the server's allowance, and as long again for the server to read what was sent in it.
+constexpr auto kHeldBackAtTheEnd = 2 * std::chrono::seconds(1);
 struct LogsSent {
   int sent = 0;
   int within = 0;
   int endedWaiting = 0;
   int waitingAtEnd = 0;  // Of the last life, whose fight was still to be done as the measure read them.
+  int lastWithin = 0;    // Sent within `kHeldBackAtTheEnd` of the life's end.
   CrowdClock::time_point firstWithinAt;
-  static LogsSent of(const LogsOfALife& logs) {
-    return {logs.sent, logs.within, logs.endedWaiting, 0,
+  static LogsSent of(const LogsOfALife& logs, CrowdClock::time_point end) {
+    return {logs.sent,
+            logs.within,
+            logs.endedWaiting,
+            0,
+            logs.withinSince(end - kHeldBackAtTheEnd),
             CrowdClock::time_point(std::chrono::nanoseconds(logs.firstWithinAt.load()))};
   }
 };
-int allowedOf(const LogsSent& logs) { return std::max(logs.within - logs.endedWaiting - logs.waitingAtEnd, 0); }
+int allowedOf(const LogsSent& logs) {
+  return std::max(logs.within - logs.endedWaiting - logs.waitingAtEnd - logs.lastWithin, 0);
+}
 std::uint64_t foughtFloor(const LogsSent& logs, double itCould) {
   const double allowed = allowedOf(logs);
   return static_cast<std::uint64_t>(
@@ -2048,8 +2073,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<std::array<LogsSent, 2>> logsSent;
   for (std::size_t at = 0; at < lives.size(); ++at) {
     RaidersLife& life = lives[at];
-    LogsSent reportsSent = LogsSent::of(counts.reportsOf[at]);
-    LogsSent claimsSent = LogsSent::of(counts.claimsOf[at]);
+    LogsSent reportsSent = LogsSent::of(counts.reportsOf[at], life.endedAt);
+    LogsSent claimsSent = LogsSent::of(counts.claimsOf[at], life.endedAt);
     if (at + 1 == lives.size()) {
       reportsSent.waitingAtEnd = counts.waitingForFight[0];
       claimsSent.waitingAtEnd = counts.waitingForFight[1];
@@ -2066,6 +2091,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.counters[of + "reports_sent"] = reportsSent.sent;
     state.counters[of + "reports_within_allowance"] = reportsSent.within;
     state.counters[of + "reports_ended_waiting"] = reportsSent.endedWaiting;
+    state.counters[of + "reports_last_within"] = reportsSent.lastWithin;
+    state.counters[of + "claims_last_within"] = claimsSent.lastWithin;
     state.counters[of + "reports_fought"] = static_cast<double>(life.reports);
     const std::array<double, 2> itCould = whatTheThreadCould(life, fightsAlone, logsSent.back());
     state.counters[of + "reports_floor"] = static_cast<double>(foughtFloor(reportsSent, itCould[0]));
@@ -2228,11 +2255,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
              fmt::format("none of the raiders' {} within their allowances{} ({} sent)", kind, which, sent.sent));
         note(fought >= floor,
              fmt::format("the server fought {} of the raiders' {}{}, under the {} of its bounds: {} within their "
-                         "allowances, {} of them ended before their fight was done and {} still waiting for it, and "
-                         "the thread that such fights "
+                         "allowances, {} of them ended before their fight was done, {} still waiting for it and {} "
+                         "sent in the life's last {} s, and the thread that such fights "
                          "take could fight {:.0f} in the {:.1f} s from the first log of {:.1f} s, at {:.0f} ms a "
                          "fight and {:.0f} ms a hash alone",
-                         fought, kind, which, floor, sent.within, sent.endedWaiting, sent.waitingAtEnd, itCould,
+                         fought, kind, which, floor, sent.within, sent.endedWaiting, sent.waitingAtEnd, sent.lastWithin,
+                         std::chrono::duration_cast<std::chrono::seconds>(kHeldBackAtTheEnd).count(), itCould,
                          life.fightable, life.seconds, 1000 * (isClaim ? fightsAlone.claim : fightsAlone.report),
                          1000 * fightsAlone.hash));
       }
