@@ -34,18 +34,8 @@ Game::Game(const ServerOptions& options) : world_(options) {
     Login lost{.playerId = playerId};
     leave(lost);
   }
-  // The rankings, which an entry asks for, weigh every named player: their summaries are made here, before anybody is
-  // served, and not by whichever request comes first after a start, which would hold the loop for all of them. Their
-  // records are not held for it.
-  for (const int playerId : world_.store.namedPlayers()) {
-    if (const auto held = world_.players.find(playerId); held != world_.players.end()) {
-      world_.summaries.emplace(playerId, summaryOf(held->second));
-    } else if (std::optional<Summary> read = world_.store.summaryReadAtStart(playerId)) {
-      world_.summaries.emplace(playerId, std::move(*read));
-    } else if (std::optional<Player> stored = world_.store.player(playerId)) {
-      world_.summaries.emplace(playerId, summaryOf(*stored));
-    }
-  }
+  // The rankings, which an entry asks for, weigh every named player by the summary that the store keeps beside each
+  // record, which its start made afresh from the records; neither is held for it.
   world_.store.forgetReadAtStart();
 }
 
@@ -215,6 +205,11 @@ void Game::tick() {
       world_.letGoOfIdlePlayers();
     } catch (const std::exception& error) {
       cclog("server: cannot write back the players that nobody plays: {}", error.what());
+    }
+    try {
+      world_.keepChangedDevices();
+    } catch (const std::exception& error) {
+      cclog("server: cannot keep what changed of the known devices: {}", error.what());
     }
   }
 }

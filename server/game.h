@@ -62,6 +62,8 @@ class Game {
 
   std::set<PacketId> refusedRequests;  // For tests.
   std::size_t playersHeld() const { return world_.players.size(); }
+  std::size_t summariesHeld() const { return world_.summaries.size(); }
+  std::size_t knownDevicesHeld() const { return world_.limits.passwords.devicesHeld(); }
 
  private:
   Outcome attempt(Login& login, const Route& route, const Packet& request, double now, WorkedOut worked);

@@ -227,6 +227,8 @@ std::size_t LocalServer::loopCostOf(const std::string& account) { return parts_-
 std::size_t LocalServer::connections() const { return parts_->loop.live(); }
 
 std::size_t LocalServer::playersHeld() { return parts_->loop.game().playersHeld(); }
+std::size_t LocalServer::summariesHeld() { return parts_->loop.game().summariesHeld(); }
+std::size_t LocalServer::knownDevicesHeld() { return parts_->loop.game().knownDevicesHeld(); }
 
 int LocalServer::secretsPending() const { return parts_->loop.secretsPending(); }
 

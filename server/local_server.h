@@ -129,6 +129,9 @@ class LocalServer {
   std::size_t connections() const;
   // The players whose records the game holds read.
   std::size_t playersHeld();
+  // Of the named players whose records are not held, and of the devices known to accounts, those held in memory.
+  std::size_t summariesHeld();
+  std::size_t knownDevicesHeld();
   // Checks of passwords and answers, and hashes of new ones, that have been set to work and not yet served.
   int secretsPending() const;
   // Reads and writes of a game connection since the start: only of those that the system says are ready, and writes of

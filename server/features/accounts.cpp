@@ -57,11 +57,7 @@ std::string sealOf(Exchange& exchange, const std::string& name, const std::strin
 void rememberDevice(Exchange& exchange, const std::string& name, const std::string& seal) {
   PasswordGuard& passwords = exchange.limits().passwords;
   passwords.right(name, seal, exchange.now());
-  std::vector<KnownDevice> kept;
-  for (const auto& [known, lastUsed] : passwords.devicesOf(name)) {
-    kept.push_back({name, known, static_cast<int>(lastUsed)});
-  }
-  KnownDevices::keep(exchange.store().database(), name, kept);
+  KnownDevices::keep(exchange.store().database(), name, passwords.devicesOf(name));
 }
 
 // The owner's side of an account: a device that has logged in to it before, or the connection that is logged in to it.

@@ -74,9 +74,7 @@ struct Standing {
 // The world's players and the made-up ones, best first.
 std::vector<Standing> standings(Exchange& exchange, auto&& scoreOf, auto&& madeUpScore) {
   std::vector<Standing> all;
-  for (const int id : exchange.store().namedPlayers()) {
-    if (const std::optional<Summary> player = exchange.summaryAt(id)) all.push_back(scoreOf(id, *player));
-  }
+  for (const auto& [id, player] : exchange.namedSummaries()) all.push_back(scoreOf(id, player));
   for (const int id : clanRobots()) {
     if (const std::optional<Resident> robot = robotResident(id)) all.push_back(madeUpScore(*robot));
   }

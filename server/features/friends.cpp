@@ -146,10 +146,9 @@ void onSearch(Exchange& exchange, const SearchFriendRequest& request) {
   const auto look = [&](int id, std::string_view name) {
     if (containsFolded(name, request.text)) found.push_back(id);
   };
-  for (const int id : exchange.store().namedPlayers()) {
+  for (const auto& [id, player] : exchange.namedSummaries()) {
     if (found.size() == kMostFound) break;
-    if (id == self(exchange)) continue;
-    if (const std::optional<Summary> player = exchange.summaryAt(id)) look(id, player->name);
+    if (id != self(exchange)) look(id, player.name);
   }
   for (const int id : clanRobots()) {
     if (found.size() == kMostFound) break;

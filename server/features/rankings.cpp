@@ -73,16 +73,14 @@ class Populace {
     };
     std::vector<Entrant> all;
     const int week = plunderWeek(exchange_.now());
-    for (const int id : exchange_.store().namedPlayers()) {
-      std::optional<Summary> player = exchange_.summaryAt(id);
-      if (!player) continue;
+    for (auto& [id, player] : exchange_.namedSummaries()) {
       Entrant entrant{.id = id,
-                      .name = std::move(player->name),
-                      .level = player->level,
-                      .cups = player->cups,
-                      .power = player->power,
-                      .vipLevel = player->vipLevel,
-                      .robGold = player->plunder.week == week ? player->plunder.gold : 0};
+                      .name = std::move(player.name),
+                      .level = player.level,
+                      .cups = player.cups,
+                      .power = player.power,
+                      .vipLevel = player.vipLevel,
+                      .robGold = player.plunder.week == week ? player.plunder.gold : 0};
       all.push_back(withClan(entrant));
     }
     for (const int id : robotsInClans()) {
@@ -103,9 +101,7 @@ class Populace {
   // Of each of them, the id and the power alone, as an order by power needs.
   std::vector<std::pair<int, int>> powers() {
     std::vector<std::pair<int, int>> all;
-    for (const int id : exchange_.store().namedPlayers()) {
-      if (const std::optional<Summary> player = exchange_.summaryAt(id)) all.emplace_back(id, player->power);
-    }
+    for (const auto& [id, player] : exchange_.namedSummaries()) all.emplace_back(id, player.power);
     std::ranges::copy(robotPowers(), std::back_inserter(all));
     return all;
   }
@@ -118,10 +114,17 @@ class Populace {
     return all;
   }
 
+  // The named members' cups are read with every named player's in one pass, for all the clans that ask.
   int cupsOf(int clanId) {
+    if (!namedCups_) {
+      namedCups_.emplace();
+      for (const auto& [id, player] : exchange_.namedSummaries()) namedCups_->emplace(id, player.cups);
+    }
     int cups = 0;
     for (const int member : clans_.members(clanId)) {
-      if (const std::optional<Summary> player = exchange_.summaryAt(member)) {
+      if (const auto named = namedCups_->find(member); named != namedCups_->end()) {
+        cups += named->second;
+      } else if (const std::optional<Summary> player = exchange_.summaryAt(member)) {
         cups += player->cups;
       } else if (const std::optional<Resident> robot = robotResident(member)) {
         cups += robot->cups;
@@ -153,6 +156,7 @@ class Populace {
 
   Exchange& exchange_;
   ClanStore clans_;
+  std::optional<std::map<int, int>> namedCups_;
 };
 
 // Best first; ties go to the lower id.

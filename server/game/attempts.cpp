@@ -75,15 +75,60 @@ void NewAccountsBySource::count(const Source& source, double now) {
   byAddress_.count(address, now);
 }
 
-const PasswordGuard::Device* PasswordGuard::deviceOf(const std::string& account, const std::string& device) const {
-  const auto found = accounts_.find(account);
-  if (device.empty() || found == accounts_.end()) return nullptr;
-  const auto known = std::ranges::find(found->second.devices, device, &Device::id);
-  return known == found->second.devices.end() ? nullptr : &*known;
+PasswordGuard::Account* PasswordGuard::withDevices(const std::string& account) {
+  auto found = accounts_.find(account);
+  if (found == accounts_.end() || !found->second.devices) {
+    std::vector<Device> read = readDevices(account);
+    if (found == accounts_.end()) {
+      if (read.empty()) return nullptr;
+      found = accounts_.emplace(account, Account{}).first;
+    }
+    found->second.devices = std::move(read);
+    ++heldWithDevices_;
+  }
+  // The newest asked is never among those let go.
+  found->second.lastAsked = ++asks_;
+  if (heldWithDevices_ > kMostAccountsHeldWithDevices) letGoOfDevices();
+  return &found->second;
 }
 
-bool PasswordGuard::knows(const std::string& account, const std::string& device) const {
-  return deviceOf(account, device) != nullptr;
+PasswordGuard::Account& PasswordGuard::heldWithDevices(const std::string& account) {
+  if (Account* held = withDevices(account)) return *held;
+  Account& made = accounts_[account];
+  made.devices.emplace();
+  made.lastAsked = ++asks_;
+  ++heldWithDevices_;
+  return made;
+}
+
+std::vector<PasswordGuard::Device> PasswordGuard::readDevices(const std::string& account) const {
+  std::vector<Device> devices;
+  if (read_) {
+    for (const KnownDevice& kept : read_(account)) {
+      devices.push_back({kept.seal, static_cast<double>(kept.lastUsed), kept.wrongInARow});
+    }
+  }
+  return devices;
+}
+
+void PasswordGuard::letGoOfDevices() {
+  std::vector<std::pair<std::uint64_t, Account*>> held;
+  for (auto& [name, account] : accounts_) {
+    if (account.devices && !changed_.contains(name)) held.emplace_back(account.lastAsked, &account);
+  }
+  std::ranges::sort(held, {}, &std::pair<std::uint64_t, Account*>::first);
+  const std::size_t keep = kMostAccountsHeldWithDevices * 3 / 4;
+  for (auto& [asked, account] : held) {
+    if (heldWithDevices_ <= keep) break;
+    account->devices.reset();
+    --heldWithDevices_;
+  }
+}
+
+bool PasswordGuard::knows(const std::string& account, const std::string& device) {
+  if (device.empty()) return false;
+  const Account* held = withDevices(account);
+  return held && std::ranges::find(*held->devices, device, &Device::id) != held->devices->end();
 }
 
 bool PasswordGuard::mayCheck(const std::string& account, double now) const {
@@ -100,12 +145,13 @@ bool PasswordGuard::isClear(const std::string& account, double now) const {
 
 void PasswordGuard::wrong(const std::string& account, const std::string& device, double now) {
   if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
-  Account& guessed = accounts_[account];
-  if (const auto known = std::ranges::find(guessed.devices, device, &Device::id);
-      !device.empty() && known != guessed.devices.end()) {
+  Account& guessed = heldWithDevices(account);
+  std::vector<Device>& devices = *guessed.devices;
+  if (const auto known = std::ranges::find(devices, device, &Device::id); !device.empty() && known != devices.end()) {
     // Checked on its owner's side all the same: the account has just been tried, as much as by a right password.
     guessed.lastLogin = now;
-    if (++known->wrongInARow >= kWrongBeforeDistrust) guessed.devices.erase(known);
+    if (++known->wrongInARow >= kWrongBeforeDistrust) devices.erase(known);
+    changed_.insert(account);
     return;
   }
   if (now - guessed.lastWrong > kForgetAfter) guessed.wrong = 0;
@@ -119,7 +165,7 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
 void PasswordGuard::right(const std::string& account, const std::string& device, double now) {
   if (device.empty()) return;
   if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
-  std::vector<Device>& devices = accounts_[account].devices;
+  std::vector<Device>& devices = *heldWithDevices(account).devices;
   auto known = std::ranges::find(devices, device, &Device::id);
   if (known == devices.end()) {
     if (devices.size() >= kDevicesPerAccount) devices.erase(std::ranges::min_element(devices, {}, &Device::lastUsed));
@@ -127,16 +173,15 @@ void PasswordGuard::right(const std::string& account, const std::string& device,
   }
   known->lastUsed = now;
   known->wrongInARow = 0;
+  changed_.insert(account);
 }
 
-void PasswordGuard::remember(const std::string& account, const std::string& device, double lastUsed) {
-  right(account, device, lastUsed);
-}
-
-std::vector<std::pair<std::string, double>> PasswordGuard::devicesOf(const std::string& account) const {
-  std::vector<std::pair<std::string, double>> known;
-  if (const auto found = accounts_.find(account); found != accounts_.end()) {
-    for (const Device& device : found->second.devices) known.emplace_back(device.id, device.lastUsed);
+std::vector<KnownDevice> PasswordGuard::devicesOf(const std::string& account) {
+  std::vector<KnownDevice> known;
+  if (const Account* held = withDevices(account)) {
+    for (const Device& device : *held->devices) {
+      known.push_back({account, device.id, static_cast<int>(device.lastUsed), device.wrongInARow});
+    }
   }
   return known;
 }
@@ -146,20 +191,46 @@ void PasswordGuard::loggedIn(const std::string& account, double now) {
   accounts_[account].lastLogin = now;
 }
 
-std::optional<double> PasswordGuard::lastLoginOf(const std::string& account) const {
-  const auto found = accounts_.find(account);
-  if (found == accounts_.end()) return std::nullopt;
-  std::optional<double> last = found->second.lastLogin;
-  for (const Device& device : found->second.devices) last = std::max(last.value_or(device.lastUsed), device.lastUsed);
+std::optional<double> PasswordGuard::lastLoginOf(const std::string& account) {
+  const Account* found = withDevices(account);
+  if (!found) {
+    const auto held = accounts_.find(account);
+    return held == accounts_.end() ? std::nullopt : held->second.lastLogin;
+  }
+  std::optional<double> last = found->lastLogin;
+  for (const Device& device : *found->devices) last = std::max(last.value_or(device.lastUsed), device.lastUsed);
   return last;
 }
 
-// Accounts that are neither guessed at nor logged in to of late, nor known to any device, tell nothing.
+// Read as they are held, none of them let go meanwhile: a changed account's devices are held until they are taken.
+std::vector<std::pair<std::string, std::vector<KnownDevice>>> PasswordGuard::takeChanged() {
+  std::vector<std::pair<std::string, std::vector<KnownDevice>>> changed;
+  for (const std::string& name : std::exchange(changed_, {})) {
+    const auto found = accounts_.find(name);
+    if (found == accounts_.end() || !found->second.devices) continue;
+    std::vector<KnownDevice>& devices = changed.emplace_back(name, std::vector<KnownDevice>{}).second;
+    for (const Device& device : *found->second.devices) {
+      devices.push_back({name, device.id, static_cast<int>(device.lastUsed), device.wrongInARow});
+    }
+  }
+  return changed;
+}
+
+std::size_t PasswordGuard::devicesHeld() const {
+  std::size_t held = 0;
+  for (const auto& [name, account] : accounts_) held += account.devices ? account.devices->size() : 0;
+  return held;
+}
+
+// Accounts that are neither guessed at nor logged in to of late tell nothing that the store does not keep, once what
+// changed of their devices has been handed to it.
 void PasswordGuard::sweep(double now) {
-  std::erase_if(accounts_, [now](const auto& entry) {
+  std::erase_if(accounts_, [this, now](const auto& entry) {
     const std::optional<double>& login = entry.second.lastLogin;
-    return entry.second.devices.empty() && now - entry.second.lastWrong > kForgetAfter &&
-           now >= entry.second.nextCheck && (!login || now - *login > kForgetAfter);
+    const bool isQuiet = !changed_.contains(entry.first) && now - entry.second.lastWrong > kForgetAfter &&
+                         now >= entry.second.nextCheck && (!login || now - *login > kForgetAfter);
+    if (isQuiet && entry.second.devices) --heldWithDevices_;
+    return isQuiet;
   });
 }
 

@@ -1,15 +1,19 @@
 // Limits on attempts that cost the server dear or may be guesses, such as logins with a wrong password.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "server/net/sources.h"
+#include "server/store/known_devices.h"
 
 namespace stockade::server {
 
@@ -54,6 +58,9 @@ class AttemptLimit : public UnderWay {
 // get a few tries a minute. The checks go in turns by the source that they come from: the owner's waits behind its own
 // source's and one at most of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own
 // source's urgent checks too.
+// The store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
+// kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
+// from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
 class PasswordGuard : public UnderWay {
  public:
   static constexpr int kFreeWrongAnswers = 3;
@@ -63,8 +70,14 @@ class PasswordGuard : public UnderWay {
   static constexpr std::size_t kDevicesPerAccount = 8;
   // A known device that answers wrong so often in a row is known no longer.
   static constexpr int kWrongBeforeDistrust = 5;
+  // Some 1.2 KiB each with as many devices as an account keeps.
+  static constexpr std::size_t kMostAccountsHeldWithDevices = 1024;
 
-  bool knows(const std::string& account, const std::string& device) const;
+  // The devices that the store keeps for an account, as `takeChanged` last handed them over.
+  using DeviceReader = std::function<std::vector<KnownDevice>(const std::string& account)>;
+  void readDevicesBy(DeviceReader read) { read_ = std::move(read); }
+
+  bool knows(const std::string& account, const std::string& device);
   // Whether a stranger's password may be checked now.
   bool mayCheck(const std::string& account, double now) const;
   // No stranger has answered wrong of late, and none is being checked.
@@ -73,15 +86,19 @@ class PasswordGuard : public UnderWay {
   void wrong(const std::string& account, const std::string& device, double now);
   void right(const std::string& account, const std::string& device, double now);
 
-  // A device known from before the server started, as devicesOf told it then.
-  void remember(const std::string& account, const std::string& device, double lastUsed);
-  // The account's known devices, with the time each was last used.
-  std::vector<std::pair<std::string, double>> devicesOf(const std::string& account) const;
+  // The account's known devices as they now stand.
+  std::vector<KnownDevice> devicesOf(const std::string& account);
   // A right password, from any device or none.
   void loggedIn(const std::string& account, double now);
   // When the account last logged in, as far as the server knows: by this run's logins, or by its devices' last use;
   // a wrong password from a device that it knows counts as one, so that such guesses do not keep an older turn.
-  std::optional<double> lastLoginOf(const std::string& account) const;
+  std::optional<double> lastLoginOf(const std::string& account);
+  // The accounts whose known devices have changed since the last call, each with its devices as they now stand, for
+  // the store to keep in place of what it kept; none of them is let go before it has been handed over.
+  std::vector<std::pair<std::string, std::vector<KnownDevice>>> takeChanged();
+  // Of every account held.
+  std::size_t devicesHeld() const;
+  std::size_t accountsHeldWithDevices() const { return heldWithDevices_; }
 
  private:
   struct Device {
@@ -94,13 +111,25 @@ class PasswordGuard : public UnderWay {
     double lastWrong = 0;
     double nextCheck = 0;
     std::optional<double> lastLogin;
-    std::vector<Device> devices;
+    std::optional<std::vector<Device>> devices;  // Absent until read from the store, and once let go.
+    std::uint64_t lastAsked = 0;                 // Of `asks_`, when its devices were last asked for.
   };
 
-  const Device* deviceOf(const std::string& account, const std::string& device) const;
+  // The account's entry with its devices read, made where the store knows devices of it; null where it knows none
+  // and nothing else is held of it.
+  Account* withDevices(const std::string& account);
+  // The same, made where absent.
+  Account& heldWithDevices(const std::string& account);
+  std::vector<Device> readDevices(const std::string& account) const;
+  // Down to three quarters of the most, the least lately asked about first, of those that the store keeps as held.
+  void letGoOfDevices();
   void sweep(double now);
 
   std::map<std::string, Account> accounts_;
+  std::set<std::string> changed_;
+  std::size_t heldWithDevices_ = 0;
+  std::uint64_t asks_ = 0;
+  DeviceReader read_;
 };
 
 // What one connection has tried, which a new login on it does not wipe.

@@ -29,8 +29,21 @@ World::World(const ServerOptions& options)
       random(options.seed.value_or(std::random_device()())),
       deviceKey(deviceKeyIn(options.home)) {
   KnownDevices::createTable(store.database());
-  for (const KnownDevice& device : KnownDevices::all(store.database())) {
-    limits.passwords.remember(device.account, device.seal, device.lastUsed);
+  limits.passwords.readDevicesBy(
+      [this](const std::string& account) { return KnownDevices::of(store.database(), account); });
+}
+
+void World::keepChangedDevices() {
+  const auto changed = limits.passwords.takeChanged();
+  if (changed.empty()) return;
+  Database& database = store.database();
+  database.begin();
+  try {
+    for (const auto& [account, devices] : changed) KnownDevices::keep(database, account, devices);
+    database.commit();
+  } catch (...) {
+    database.rollBack();
+    throw;
   }
 }
 
@@ -56,6 +69,7 @@ int World::letGoOfIdlePlayers() {
   for (const int id : idle) {
     players.erase(id);
     unsaved.erase(id);
+    summaries.erase(id);
   }
   return static_cast<int>(idle.size());
 }
@@ -104,8 +118,23 @@ const Player* Exchange::lookAt(int id) {
 std::optional<Summary> Exchange::summaryAt(int id) {
   if (const auto loan = loans_.find(id); loan != loans_.end()) return summaryOf(loan->second.working);
   if (const auto found = world_.summaries.find(id); found != world_.summaries.end()) return found->second;
+  if (std::optional<Summary> stored = store().summary(id)) return stored;
   const Player* player = kept(id);
   return player ? std::optional(summaryOf(*player)) : std::nullopt;
+}
+
+// The store's summaries of those it keeps named; of those held, the summary of the record held, whose timers may have
+// run past the store's, and of those lent, of the record as this exchange has made it.
+std::vector<std::pair<int, Summary>> Exchange::namedSummaries() {
+  std::vector<std::pair<int, Summary>> named = store().namedSummaries();
+  for (auto& [id, summary] : named) {
+    if (const auto loan = loans_.find(id); loan != loans_.end()) {
+      summary = summaryOf(loan->second.working);
+    } else if (const auto held = world_.summaries.find(id); held != world_.summaries.end()) {
+      summary = held->second;
+    }
+  }
+  return named;
 }
 
 const Player* Exchange::kept(int id) {
@@ -127,12 +156,9 @@ int Exchange::powerOf(int id) {
 PowerRanking& Exchange::ranking() {
   if (!world_.powers) {
     PowerRanking made;
-    for (const int id : store().namedPlayers()) {
-      if (const auto found = world_.summaries.find(id); found != world_.summaries.end()) {
-        made.set(id, found->second.power);
-      } else if (const Player* player = kept(id)) {
-        made.set(id, server::powerOf(*player));
-      }
+    for (const auto& [id, summary] : store().namedSummaries()) {
+      const auto held = world_.summaries.find(id);
+      made.set(id, held == world_.summaries.end() ? summary.power : held->second.power);
     }
     world_.powers = std::move(made);
   }

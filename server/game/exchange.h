@@ -74,7 +74,8 @@ struct World {
   // Those that have been read. Their timers may have run further than in the store, where their ids are in `unsaved`.
   std::map<int, Player> players;
   std::set<int> unsaved;
-  // Of every named player as the store last kept it, whether or not its record is held.
+  // Of the named players whose records are held, as the record held was last committed; the store keeps every named
+  // player's beside its record.
   std::map<int, Summary> summaries;
   // The named players by power, as their records were last kept: the place by power that every entry asks for is
   // found in it, and not by weighing every player. Made at the first look, and followed at each commit since.
@@ -88,9 +89,12 @@ struct World {
 
   // Lets go of the players read that nobody is playing, written back first where their timers ran past the store, so
   // that what is held of them grows with those in play and not with every account that ever entered; one is read
-  // again when next asked for, as it would be after a start. Of the named, the rankings keep their summaries.
+  // again when next asked for, as it would be after a start, and its summary is the store's.
   // Returns how many were let go. Only between exchanges.
   int letGoOfIdlePlayers();
+  // Writes what changed of the known devices, such as a count of wrong passwords that a refused exchange does not
+  // keep, so that the guard may let them go and read them again as they were. Only between exchanges.
+  void keepChangedDevices();
 };
 
 class Exchange {
@@ -127,6 +131,8 @@ class Exchange {
   // What the walks over every named player read of one, as `lookAt` would find it, without holding its record where
   // it was let go. Absent for an id of no player.
   std::optional<Summary> summaryAt(int id);
+  // Of every named player, in the order of their ids, as summaryAt tells each.
+  std::vector<std::pair<int, Summary>> namedSummaries();
   // The power of one that `lookAt` finds.
   int powerOf(int id);
   // Of the named players, as this exchange has them: the power of one, absent for anybody else, how many of them

@@ -365,20 +365,29 @@ class UploadOwners::Looks {
   }
 
   // The newest places and sockets of each process found, from its last whole look. Those of processes looked at long
-  // ago, whose players have likely gone, are let go.
-  void keepPlaces(pid_t process, const DescriptorPlaces& places, const std::set<unsigned long>& sockets) {
+  // ago, whose players have likely gone, are let go. A process found at a place alone keeps the sockets of its last
+  // look whole, and that one more.
+  void keepPlaces(pid_t process, const DescriptorPlaces& places, const std::set<unsigned long>& sockets,
+                  bool isReadWhole = true) {
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(places_, [&](const auto& entry) { return now - entry.second.readAt > kPlacesForgotten; });
     Places& kept = places_[process];
     kept.places = places;
-    kept.sockets = sockets;
+    if (isReadWhole) {
+      kept.sockets = sockets;
+    } else {
+      kept.sockets.insert(sockets.begin(), sockets.end());
+    }
     kept.readAt = now;
   }
 
   // One entry after another, each looked for first among the processes that the last entries came from, as a player
   // comes back from the same one, and a client that holds many accounts' connections makes one walk of every process.
   // The places of the process found are read in the same look, as the entry is the one step of a login that costs
-  // what the process's descriptors cost to read.
+  // what the process's descriptors cost to read. No process of more than a client holds is read whole here: a likely
+  // one is read at its places, and the entries that none of a client's size holds are handed to the larger looker,
+  // which reads those processes whole, so that a rogue's processes of thousands of descriptors, however many and
+  // however their entries take turns, hold no client's entry waiting behind their reads.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
@@ -387,23 +396,59 @@ class UploadOwners::Looks {
       const auto found = presences_.find(player);
       if (found == presences_.end() || found->second.isLookedFor) continue;
       const LoopbackEnds ends = found->second.ends;
-      const std::vector<pid_t> likely(lastClients_.begin(), lastClients_.end());
+      std::vector<LikelyClient> likely;
+      for (const pid_t process : lastClients_) {
+        const auto kept = places_.find(process);
+        likely.push_back({process, kept != places_.end() ? kept->second.places : DescriptorPlaces{}});
+      }
       lock.unlock();
-      std::optional<ClientProcess> client = clientProcessOf(ends, likely);
+      ClientSearch search = clientProcessAmongClients(ends, likely);
       lock.lock();
-      if (client) {
-        std::erase(lastClients_, client->process);
-        lastClients_.push_front(client->process);
-        if (lastClients_.size() > kLastClients) lastClients_.pop_back();
-        keepPlaces(client->process, client->places, client->sockets);
-        client->sockets.clear();  // Kept with the places, and not copied for each upload.
+      if (!search.found && search.socket && !search.larger.empty()) {
+        toLookForAmongLarger_.push_back({player, ends, *search.socket, std::move(search.larger)});
+        toLookAmongLarger_.notify_one();
+        continue;
       }
-      if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
-        again->second.client = client;
-        again->second.isLookedFor = true;
-      }
-      looked_.notify_all();
+      settleLookFor(player, ends, std::move(search.found));
     }
+  }
+
+  // The entries that no process of a client's size holds, one after another, among the processes of more.
+  void lookForClientsAmongLarger(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    while (toLookAmongLarger_.wait(lock, stop, [this] { return !toLookForAmongLarger_.empty(); }) &&
+           !stop.stop_requested()) {
+      const LargerLook look = std::move(toLookForAmongLarger_.front());
+      toLookForAmongLarger_.pop_front();
+      const auto found = presences_.find(look.player);
+      if (found == presences_.end() || found->second.isLookedFor || found->second.ends != look.ends) continue;
+      lock.unlock();
+      std::optional<ClientProcess> client = clientProcessAmongLarger(look.socket, look.larger);
+      lock.lock();
+      settleLookFor(look.player, look.ends, std::move(client));
+    }
+  }
+
+  // Under the lock: the entry's look is done, and what it found kept for the player's uploads.
+  void settleLookFor(int player, const LoopbackEnds& ends, std::optional<ClientProcess> client) {
+    // One found at a place takes it from the places as they are now, which a look of the larger processes may have
+    // read afresh since this look began.
+    if (const auto kept = client && !client->isReadWhole ? places_.find(client->process) : places_.end();
+        kept != places_.end()) {
+      client->places = placesTaken(kept->second.places, client->descriptor);
+    }
+    if (client) {
+      std::erase(lastClients_, client->process);
+      lastClients_.push_front(client->process);
+      if (lastClients_.size() > kLastClients) lastClients_.pop_back();
+      keepPlaces(client->process, client->places, client->sockets, client->isReadWhole);
+      client->sockets.clear();  // Kept with the places, and not copied for each upload.
+    }
+    if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
+      again->second.client = std::move(client);
+      again->second.isLookedFor = true;
+    }
+    looked_.notify_all();
   }
 
  private:
@@ -425,6 +470,14 @@ class UploadOwners::Looks {
     std::chrono::steady_clock::time_point lookBegunAt;  // when the last began,
     bool isLooking = false;                             // whether one is under way,
     std::optional<std::chrono::steady_clock::time_point> handedOverAt;  // and when an upload went to a worker for one.
+  };
+
+  // An entry whose client's socket lies in no process of a client's size, to be looked for among those of more.
+  struct LargerLook {
+    int player = 0;
+    LoopbackEnds ends;
+    unsigned long socket = 0;
+    std::vector<pid_t> larger;  // The likely ones first.
   };
 
   // An upload put off where it was read until a look of its owner's process whole, begun since, settles it.
@@ -476,9 +529,12 @@ class UploadOwners::Looks {
   std::chrono::steady_clock::time_point refusedAt_;  // When a look of a process whole last refused an upload,
   std::int64_t readsInHand_ = kReadsOfAWholeLook;    // and what uploads may still have read of processes whole since,
   pid_t refusedLastFor_ = 0;                         // and of which process that look was.
+  std::deque<LargerLook> toLookForAmongLarger_;      // Entries that no process of a client's size holds.
   std::condition_variable_any toLook_;
+  std::condition_variable_any toLookAmongLarger_;
   std::condition_variable looked_;
   std::jthread looker_{[this](const std::stop_token& stop) { lookForClients(stop); }};
+  std::jthread largerLooker_{[this](const std::stop_token& stop) { lookForClientsAmongLarger(stop); }};
 };
 
 UploadOwners::UploadOwners(GuardedServer& http) : looks_(std::make_unique<Looks>(http)) {}

@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -259,14 +260,14 @@ class DescriptorFolder {
     return linkOf(name.data());
   }
 
-  // The number and link of each descriptor in turn.
-  void forEach(const std::function<void(int, std::string_view)>& each) {
+  // The number and link of each descriptor in turn, as long as `each` asks for more.
+  void forEach(const std::function<bool(int, std::string_view)>& each) {
     while (const dirent* file = ::readdir(folder_.get())) {
       int number = 0;
       const std::string_view name(file->d_name);
       if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size()) continue;
       const std::string_view link = linkOf(file->d_name);
-      if (!link.empty()) each(number, link);
+      if (!link.empty() && !each(number, link)) return;
     }
   }
 
@@ -306,24 +307,52 @@ DescriptorPlaces placesIn(HeldNumbers held) {
   return places;
 }
 
-// Where the process holds the link, with its places; every descriptor of it is read once. Where it is this process,
-// as in tests, the folders that the look holds open are free places, as they are once it is done.
-std::optional<ClientProcess> holderAmong(pid_t process, unsigned long socket, std::optional<int> walking = {}) {
+// Where the process holds the link, with its places; every descriptor of it is read once, or no more than `most` of
+// them, past which it is told to be larger and nothing else is told of it. Where it is this process, as in tests, the
+// folders that the look holds open are free places, as they are once it is done.
+struct Holder {
+  std::optional<ClientProcess> found;
+  bool isLarger = false;
+};
+Holder holderAmong(pid_t process, unsigned long socket, std::optional<int> walking = {},
+                   std::size_t most = std::numeric_limits<std::size_t>::max()) {
   DescriptorFolder folder(process);
-  if (!folder.isOpen()) return std::nullopt;
+  if (!folder.isOpen()) return {};
   const ShortText wanted = linkTo(socket);
   const bool isThis = process == ::getpid();
   std::optional<int> found;
   HeldNumbers held;
   std::vector<unsigned long> sockets;
+  std::size_t read = 0;
+  bool isLarger = false;
   folder.forEach([&](int number, std::string_view link) {
+    if (++read > most) {
+      isLarger = true;
+      return false;
+    }
     if (link == wanted.view()) found = number;
-    if (isThis && (number == folder.number() || number == walking)) return;
+    if (isThis && (number == folder.number() || number == walking)) return true;
     held.emplace_back(number, link.starts_with("socket:"));
     if (const std::optional<unsigned long> inode = socketIn(link)) sockets.push_back(*inode);
+    return true;
   });
-  if (!found) return std::nullopt;
-  return ClientProcess{process, socket, *found, placesIn(std::move(held)), {sockets.begin(), sockets.end()}};
+  if (isLarger) return {.isLarger = true};
+  if (!found) return {};
+  return {ClientProcess{process, socket, *found, placesIn(std::move(held)), {sockets.begin(), sockets.end()}}};
+}
+
+// Where a process found before holds the link at one of its places, as a connection that it made since its last look
+// whole does: at most so many reads, however many descriptors it holds.
+std::optional<ClientProcess> holderAtPlaces(const LikelyClient& likely, unsigned long socket) {
+  DescriptorFolder folder(likely.process);
+  if (!folder.isOpen()) return std::nullopt;
+  const ShortText wanted = linkTo(socket);
+  for (const int number : likely.places.all()) {
+    if (folder.linkOf(number) == wanted.view()) {
+      return ClientProcess{likely.process, socket, number, placesTaken(likely.places, number), {socket}, false};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -352,27 +381,76 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
 
 std::uint64_t processWalks() { return walks; }
 
-std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
-  const std::optional<unsigned long> socket = socketOf(ends);
-  if (!socket) return std::nullopt;
-  const auto noted = [](std::optional<ClientProcess> found) {
-    if (found) processesFound.fetch_add(1, std::memory_order_release);
-    return found;
+namespace {
+
+std::optional<ClientProcess> noted(std::optional<ClientProcess> found) {
+  if (found) processesFound.fetch_add(1, std::memory_order_release);
+  return found;
+}
+
+}  // namespace
+
+DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
+  const std::span<const int> all = places.all();
+  if (std::ranges::find(all, number) == all.end()) return places;
+  DescriptorPlaces left{.held = places.held + 1};
+  for (const int other : all) {
+    if (other != number) left.add(other);
+  }
+  left.add(all.back() + 1);  // The places are in order, and the one taken among them.
+  return left;
+}
+
+ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely) {
+  ClientSearch search{.socket = socketOf(ends)};
+  if (!search.socket) return search;
+  const unsigned long socket = *search.socket;
+  // A process that the system counts past a client's most is passed by unread; where it does not count, the first
+  // descriptors past that most tell it.
+  const auto holderUpToAClientsMost = [socket](pid_t process, std::optional<int> walking) {
+    if (descriptorsHeld(process).value_or(0) > kMostHeldByAClient) return Holder{.isLarger = true};
+    return holderAmong(process, socket, walking, kMostHeldByAClient);
   };
-  for (const pid_t process : likely) {
-    if (std::optional<ClientProcess> found = holderAmong(process, *socket)) return noted(std::move(found));
+  for (const LikelyClient& client : likely) {
+    Holder holder = holderUpToAClientsMost(client.process, {});
+    if (holder.isLarger) {
+      holder.found = holderAtPlaces(client, socket);
+      if (!holder.found) search.larger.push_back(client.process);
+    }
+    if (holder.found) {
+      search.found = noted(std::move(holder.found));
+      return search;
+    }
   }
   ++walks;
   const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
-  if (!processes) return std::nullopt;
+  if (!processes) return search;
   while (const dirent* entry = ::readdir(processes.get())) {
     const std::optional<pid_t> process = processNamed(entry->d_name);
-    if (!process || std::ranges::find(likely, *process) != likely.end()) continue;
-    if (std::optional<ClientProcess> found = holderAmong(*process, *socket, ::dirfd(processes.get()))) {
-      return noted(std::move(found));
+    if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
+    Holder holder = holderUpToAClientsMost(*process, ::dirfd(processes.get()));
+    if (holder.isLarger) search.larger.push_back(*process);
+    if (holder.found) {
+      search.found = noted(std::move(holder.found));
+      return search;
     }
   }
+  return search;
+}
+
+std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std::span<const pid_t> larger) {
+  for (const pid_t process : larger) {
+    if (Holder holder = holderAmong(process, socket); holder.found) return noted(std::move(holder.found));
+  }
   return std::nullopt;
+}
+
+std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
+  std::vector<LikelyClient> clients;
+  for (const pid_t process : likely) clients.push_back({.process = process});
+  ClientSearch search = clientProcessAmongClients(ends, clients);
+  if (search.found || !search.socket) return std::move(search.found);
+  return clientProcessAmongLarger(*search.socket, search.larger);
 }
 
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends) { return socketOf(ends); }

@@ -78,14 +78,40 @@ struct ClientProcess {
   unsigned long socket = 0;         // The system's number of the socket, as its descriptors name it.
   int descriptor = -1;              // The process's number of its descriptor of that socket.
   DescriptorPlaces places;          // As they were when it was found.
-  std::set<unsigned long> sockets;  // All that it held then.
+  std::set<unsigned long> sockets;  // All that it held then,
+  bool isReadWhole = true;          // or, where it was found at a place, that socket alone.
 };
 
 // Absent while the connection is not there, and where no process that this one may look into holds its client's end.
 // The likely processes are looked into first, each alone; where none of them holds it, the descriptors of every
 // process of the machine are walked, some milliseconds' work, so a connection's client is looked for once. The places
-// of the process found are read in the same look.
+// of the process found are read in the same look. It is the two halves below, one after the other.
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely = {});
+
+// A process found before, and where it would hold a connection made since its last look whole.
+struct LikelyClient {
+  pid_t process = 0;
+  DescriptorPlaces places;
+};
+
+// The first half of the look for a connection's client, whose cost a client's processes bound however many
+// descriptors other processes hold: only processes of no more than a client holds (`kMostHeldByAClient`) are read
+// whole, and a likely one of more is read at its free places alone, where a connection that it made since its last
+// look whole lies. The processes of more that the look passed by are told (the likely ones first), for the second
+// half to read whole, as a process that holds thousands of connections is no client's and may wait.
+struct ClientSearch {
+  std::optional<unsigned long> socket;  // Of the client's end; absent while the connection is not there.
+  std::optional<ClientProcess> found;
+  std::vector<pid_t> larger;
+};
+// The places left once a connection has taken the one of that number: it is no longer free, and the number past the
+// highest place takes its room, as a process that makes one connection after another gives each the next; unchanged
+// where it is none of them. A place is only where to look first, which a read settles.
+DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number);
+
+ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely = {});
+// The second half: those processes read whole one after another, as every process was before.
+std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std::span<const pid_t> larger);
 
 // How often the descriptors of every process have been walked since the start, as tests and benchmarks bound it.
 std::uint64_t processWalks();

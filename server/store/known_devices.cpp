@@ -48,19 +48,24 @@ void KnownDevices::createTable(Database& database) {
   database.runScript(
       "CREATE TABLE IF NOT EXISTS known_devices (account TEXT, seal TEXT, last_used INTEGER, PRIMARY KEY (account, "
       "seal));");
+  if (!firstInteger(database.query("SELECT 1 FROM pragma_table_info('known_devices') WHERE name = 'wrong_in_a_row'"))) {
+    database.runScript("ALTER TABLE known_devices ADD COLUMN wrong_in_a_row INTEGER NOT NULL DEFAULT 0");
+  }
 }
 
-std::vector<KnownDevice> KnownDevices::all(Database& database) {
+std::vector<KnownDevice> KnownDevices::of(Database& database, const std::string& account) {
   std::vector<KnownDevice> devices;
-  Rows rows = database.query("SELECT account, seal, last_used FROM known_devices ORDER BY account, last_used");
-  while (rows.next()) devices.push_back({rows.text(0), rows.text(1), rows.integer(2)});
+  Rows rows = database.query(
+      "SELECT seal, last_used, wrong_in_a_row FROM known_devices WHERE account = ? ORDER BY last_used", account);
+  while (rows.next()) devices.push_back({account, rows.text(0), rows.integer(1), rows.integer(2)});
   return devices;
 }
 
 void KnownDevices::keep(Database& database, const std::string& account, const std::vector<KnownDevice>& devices) {
   database.run("DELETE FROM known_devices WHERE account = ?", account);
   for (const KnownDevice& device : devices) {
-    database.run("INSERT OR REPLACE INTO known_devices VALUES (?, ?, ?)", account, device.seal, device.lastUsed);
+    database.run("INSERT OR REPLACE INTO known_devices (account, seal, last_used, wrong_in_a_row) VALUES (?, ?, ?, ?)",
+                 account, device.seal, device.lastUsed, device.wrongInARow);
   }
 }
 

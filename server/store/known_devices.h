@@ -14,8 +14,9 @@ class Database;
 
 struct KnownDevice {
   std::string account;
-  std::string seal;  // The keyed hash of the device's id.
-  int lastUsed = 0;  // Seconds of the game's clock.
+  std::string seal;     // The keyed hash of the device's id.
+  int lastUsed = 0;     // Seconds of the game's clock.
+  int wrongInARow = 0;  // Wrong passwords from it since its last right one.
 };
 
 // The key of the seals, made at the first start and kept beside the database, never in it.
@@ -26,8 +27,9 @@ std::string deviceSeal(std::string_view key, std::string_view account, std::stri
 
 class KnownDevices {
  public:
+  // A store from before takes the count of each device's wrong passwords in a row, none of them counted.
   static void createTable(Database& database);
-  static std::vector<KnownDevice> all(Database& database);
+  static std::vector<KnownDevice> of(Database& database, const std::string& account);
   // In place of those kept for the account.
   static void keep(Database& database, const std::string& account, const std::vector<KnownDevice>& devices);
 };

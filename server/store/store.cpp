@@ -1,5 +1,7 @@
 #include "server/store/store.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -37,7 +39,38 @@ constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS owners_turned_away (player INTEGER PRIMARY KEY, time INTEGER);
   CREATE TABLE IF NOT EXISTS battle_logs (
     player INTEGER, time INTEGER, kind INTEGER, entry BLOB, replay BLOB, replay_on INTEGER, PRIMARY KEY (player, time));
+  CREATE TABLE IF NOT EXISTS summaries (
+    player INTEGER PRIMARY KEY, name TEXT, level INTEGER, cups INTEGER, power INTEGER, vip_level INTEGER,
+    plunder_week INTEGER, plunder_gold INTEGER, gems_spent INTEGER, gems_window_day INTEGER, window_gems_spent INTEGER,
+    gates INTEGER, expedition_time INTEGER);
 )";
+
+constexpr const char* kSummaryColumns =
+    "name, level, cups, power, vip_level, plunder_week, plunder_gold, gems_spent, gems_window_day, window_gems_spent, "
+    "gates, expedition_time";
+
+// From the first column on, in the order of kSummaryColumns.
+Summary summaryIn(Rows& rows, int first) {
+  return {.name = rows.text(first),
+          .level = rows.integer(first + 1),
+          .cups = rows.integer(first + 2),
+          .power = rows.integer(first + 3),
+          .vipLevel = rows.integer(first + 4),
+          .plunder = {.week = rows.integer(first + 5), .gold = rows.integer(first + 6)},
+          .gemsSpent = rows.integer(first + 7),
+          .gemsWindowDay = rows.integer(first + 8),
+          .windowGemsSpent = rows.integer(first + 9),
+          .gates = rows.integer(first + 10),
+          .expeditionTime = rows.integer(first + 11)};
+}
+
+void keepSummary(Database& database, int id, const Summary& summary) {
+  static const std::string kKeep = fmt::format(
+      "REPLACE INTO summaries (player, {}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", kSummaryColumns);
+  database.run(kKeep.c_str(), id, summary.name, summary.level, summary.cups, summary.power, summary.vipLevel,
+               summary.plunder.week, summary.plunder.gold, summary.gemsSpent, summary.gemsWindowDay,
+               summary.windowGemsSpent, summary.gates, summary.expeditionTime);
+}
 
 // A battle's replay is kept once, on one of the rows of its two sides, and the other's row names the player whose row
 // of the same time holds it (`replay_on`); a store from before keeps a copy on each row, and takes the column.
@@ -149,19 +182,29 @@ void Store::findDamagedPlayers(unsigned startReaders) {
       if (!record.isSound) {
         noteDamaged(record.id, record.flaw);
       } else {
-        if (record.summary) readAtStart_.emplace(record.id, std::move(*record.summary));
+        if (record.summary) keepSummary(database_, record.id, *record.summary);
         if (record.whole) heldAtStart_.emplace(record.id, std::move(*record.whole));
       }
     }
     batch.clear();
   };
-  for (Rows rows = database_.query("SELECT id, state, name != '' FROM players ORDER BY id"); rows.next();) {
-    const int id = rows.integer(0);
-    batch.push_back(
-        {.id = id, .isNamed = rows.integer(2) != 0, .isKeptWhole = raiding.contains(id), .state = rows.text(1)});
-    if (batch.size() == kStartBatch) takeBatch();
+  // The summaries are made afresh from the records, so that a store from before, which has none, has them all, and
+  // none is kept of a record that cannot be read.
+  database_.begin();
+  try {
+    database_.run("DELETE FROM summaries");
+    for (Rows rows = database_.query("SELECT id, state, name != '' FROM players ORDER BY id"); rows.next();) {
+      const int id = rows.integer(0);
+      batch.push_back(
+          {.id = id, .isNamed = rows.integer(2) != 0, .isKeptWhole = raiding.contains(id), .state = rows.text(1)});
+      if (batch.size() == kStartBatch) takeBatch();
+    }
+    takeBatch();
+    database_.commit();
+  } catch (...) {
+    database_.rollBack();
+    throw;
   }
-  takeBatch();
 }
 
 void Store::noteDamaged(int playerId, const std::string& why) {
@@ -197,9 +240,22 @@ std::optional<Player> Store::player(int id) {
   }
 }
 
-std::optional<Summary> Store::summaryReadAtStart(int id) {
-  if (auto read = readAtStart_.extract(id)) return std::move(read.mapped());
-  return std::nullopt;
+std::optional<Summary> Store::summary(int id) {
+  if (isDamaged(id)) return std::nullopt;
+  static const std::string kOne = fmt::format("SELECT {} FROM summaries WHERE player = ?", kSummaryColumns);
+  Rows rows = database_.query(kOne.c_str(), id);
+  return rows.next() ? std::optional(summaryIn(rows, 0)) : std::nullopt;
+}
+
+std::vector<std::pair<int, Summary>> Store::namedSummaries() {
+  std::vector<std::pair<int, Summary>> named;
+  static const std::string kAll = fmt::format("SELECT player, {} FROM summaries ORDER BY player", kSummaryColumns);
+  Rows rows = database_.query(kAll.c_str());
+  while (rows.next()) {
+    const int id = rows.integer(0);
+    if (!isDamaged(id)) named.emplace_back(id, summaryIn(rows, 1));
+  }
+  return named;
 }
 
 // Names are compared by their canonical form, so that one name typed with its accents as characters of their own, or
@@ -253,11 +309,16 @@ std::map<std::string, int> Store::photosShown() {
   return shown;
 }
 
+// The record's summary is kept with it, in the same transaction, so that a kill leaves the two as one.
 void Store::save(const Player& player) {
-  readAtStart_.erase(player.id);
   heldAtStart_.erase(player.id);
   database_.run("REPLACE INTO players (id, name, state, name_key) VALUES (?, ?, ?, ?)", player.id, player.profile.name,
                 toJson(player), canonicalForm(player.profile.name));
+  if (player.profile.name.empty()) {
+    database_.run("DELETE FROM summaries WHERE player = ?", player.id);
+  } else {
+    keepSummary(database_, player.id, summaryOf(player));
+  }
 }
 
 std::optional<Raid> Store::raidOf(int attackerId) {

@@ -45,14 +45,13 @@ class Store {
   // Absent for a damaged record too, which is then never written over. A record of a raid left in flight, as the
   // check at the start read it, is handed over once, unless it has been written since.
   std::optional<Player> player(int id);
-  // The summary of a named record as the check at the start read it, handed over once, unless the record has been
-  // written since.
-  std::optional<Summary> summaryReadAtStart(int id);
-  // Lets go of the summaries and records read at the start that nobody has asked for.
-  void forgetReadAtStart() {
-    readAtStart_.clear();
-    heldAtStart_.clear();
-  }
+  // The summary of a named record as it was last kept, which the store keeps beside each and a start makes afresh
+  // from the records; absent for one with no name, or damaged.
+  std::optional<Summary> summary(int id);
+  // Of every named record, damaged ones left out, in the order of their ids.
+  std::vector<std::pair<int, Summary>> namedSummaries();
+  // Lets go of the records read at the start that nobody has asked for.
+  void forgetReadAtStart() { heldAtStart_.clear(); }
   bool isDamaged(int playerId) const { return damaged_.contains(playerId); }
   // The player records that the start's check read, the damaged among them.
   std::size_t checkedAtStart() const { return checkedAtStart_; }
@@ -102,11 +101,9 @@ class Store {
   Database database_;
   std::set<int> damaged_;
   std::size_t checkedAtStart_ = 0;
-  // Parsing a record is most of what a start costs, and the summary of every named one is asked for once before
-  // anybody is served: the check parses each once, and keeps the summaries of the named for that, not their records.
-  std::map<int, Summary> readAtStart_;
-  // And the raids that a kill left in flight are settled before anybody is served, from the records of both their
-  // sides, which the check keeps whole.
+  // Parsing a record is most of what a start costs: the check parses each once, and writes the summaries of the named
+  // from it. And the raids that a kill left in flight are settled before anybody is served, from the records of both
+  // their sides, which the check keeps whole.
   std::map<int, Player> heldAtStart_;
 };
 

@@ -14,6 +14,7 @@
 #include "protocol/friends/friend_packets.h"
 #include "server/player/player.h"
 #include "server/player/plunder.h"
+#include "server/store/database.h"
 #include "server/world/presets.h"
 #include "session/battle/battle_start.h"
 #include "tests/server/served_game.h"
@@ -137,6 +138,7 @@ TEST_F(HeldPlayers, TheNamedAreLetGoAndEveryRankingAnswersAsWhileTheyWereHeld) {
   game.clock.advance(1.5);
   server->poll();
   ASSERT_EQ(server->playersHeld(), 1u);
+  EXPECT_EQ(server->summariesHeld(), 0u) << "the summaries of those let go are held";
   const std::vector<Packet> rankings = ask(observer, false);
   EXPECT_EQ(server->playersHeld(), 1u) << "a ranking read the records of the named";
   std::vector<Packet> letGo = ask(observer, true);
@@ -189,7 +191,45 @@ TEST_F(HeldPlayers, ACrowdThatNamesItselfAndGoesIsLetGo) {
   game.clock.advance(1.5);
   server->poll();
   EXPECT_EQ(server->playersHeld(), 0u);
+  EXPECT_EQ(server->summariesHeld(), 0u);
   EXPECT_EQ(server->player(channelAccount("namer07")).profile.name, "Namerah");
+}
+
+// A store from before the summaries were kept beside the records gets them at its first start, made from the records,
+// and every walk answers as it did; a record that cannot be read is in none of them.
+TEST_F(HeldPlayers, AStoreFromBeforeTheKeptSummariesWalksAsItDid) {
+  constexpr int kChiefs = 4;
+  for (int chief = 0; chief < kChiefs; ++chief) {
+    const std::string account = fmt::format("chief{}", chief);
+    server->addAccount(account, "secret", chief % 2 == 0 ? Preset::kLate : Preset::kStarter,
+                       fmt::format("Chief {}", chief));
+    server->edit(account, [&](Player& player) { player.cups = 300 + 90 * chief; });
+  }
+  const int damaged = server->addAccount("damaged", "secret", Preset::kStarter, "Chief Damaged");
+  const auto observed = [this] {
+    RawClient observer = connect();
+    EXPECT_NE(enterAgain(observer, "observer"), 0);
+    return ask(observer, true);
+  };
+  {
+    RawClient observer = connect();
+    ASSERT_NE(enterByChannel(observer, "observer"), 0);
+  }
+  server.reset();
+  {
+    Database database(home.path() / "server.db", false);
+    database.run("UPDATE players SET state = '{' WHERE id = ?", damaged);
+  }
+  restartServer();
+  const std::vector<Packet> kept = observed();
+  server.reset();
+  {
+    Database database(home.path() / "server.db", false);
+    database.runScript("DROP TABLE summaries");
+  }
+  restartServer();
+  EXPECT_EQ(observed(), kept);
+  EXPECT_THAT(log.text(), testing::HasSubstr(fmt::format("the record of player {} cannot be read", damaged)));
 }
 
 // The search for an opponent draws from the named, and reads again the record of the one that it offers.

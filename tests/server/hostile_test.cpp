@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1316,6 +1317,114 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
     uploadOwnBesideAFloodNamingManyProcesses(way, ownStatuses);
     EXPECT_EQ(ownStatuses, (std::map<int, int>{{200, 4}}));
   }
+}
+
+// A rogue's processes of thousands of descriptors each, whose game connections enter in turn so that none is among the
+// processes found last, do not keep an honest owner's entry waiting for their reads: the owner's upload, made at once
+// after its entry, is taken within the while that an upload waits for its entry's look. Before, every such entry read
+// each of those processes whole, one entry after another, and the owner's look came seconds later, its upload refused.
+TEST_F(Hostile, AnOwnersEntryIsLookedForBesideARoguesProcessesOfManyDescriptors) {
+  constexpr int kRogues = 12;  // More than the processes found last, which each entry looks into first.
+  constexpr int kEntriesEach = 2;
+  constexpr rlim_t kRoguesMostDescriptors = 6000;
+  constexpr std::size_t kOwnersDescriptors = 20;  // As our client holds.
+  const TempFolder home;
+  const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in any{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+  ASSERT_EQ(::listen(listening.number(), kRogues * kEntriesEach + 1), 0);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&bound), &length);
+  HttpServices services(ServerOptions::quick(home.path()), ntohs(bound.sin_port));
+  const int port = portOf(services.url());
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  constexpr int kOwnerId = 1000;
+  const std::string own = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 3\r\n\r\nown", path, photoOf(kOwnerId));
+  std::vector<pid_t> children;
+  std::vector<Descriptor> games;
+  // Each rogue makes its game connections first and then holds as many files as it may, and tells when it does.
+  std::array<int, 2> ready{};
+  ASSERT_EQ(::pipe(ready.data()), 0);
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = std::min(limit.rlim_max, kRoguesMostDescriptors);
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      for (int entry = 0; entry < kEntriesEach; ++entry) {
+        const int game = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
+      }
+      while (::open("/dev/null", O_RDONLY) >= 0) {
+      }
+      const char done = 1;
+      if (::write(ready[1], &done, 1) != 1) _exit(1);
+      for (;;) ::pause();
+    }
+    children.push_back(child);
+    for (int entry = 0; entry < kEntriesEach; ++entry) {
+      games.emplace_back(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+      ASSERT_TRUE(games.back());
+    }
+  }
+  ::close(ready[1]);
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  }
+  ::close(ready[0]);
+  // The owner uploads once told to, on descriptor 3, and tells the status on 4.
+  std::array<int, 2> go{}, told{};
+  ASSERT_EQ(::pipe(go.data()), 0);
+  ASSERT_EQ(::pipe(told.data()), 0);
+  const pid_t owner = ::fork();
+  ASSERT_GE(owner, 0);
+  if (owner == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::dup2(go[0], 3) != 3 || ::dup2(told[1], 4) != 4) _exit(1);
+    ::syscall(SYS_close_range, 5U, ~0U, 0U);
+    while (descriptorsHeld(::getpid()).value_or(kOwnersDescriptors) + 1 < kOwnersDescriptors) {
+      ::open("/dev/null", O_RDONLY);
+    }
+    const int game = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
+    char order = 0;
+    if (::read(3, &order, 1) != 1) _exit(1);
+    const int status = statusOnAConnectionOfItsOwn(port, own);
+    if (::write(4, &status, sizeof status) != sizeof status) _exit(1);
+    for (;;) ::pause();
+  }
+  children.push_back(owner);
+  ::close(go[0]);
+  ::close(told[1]);
+  const Descriptor ownersGame(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(ownersGame);
+  // The rogue's entries in turn, each from the process that entered longest ago, and the owner's behind them all.
+  for (int entry = 0; entry < kEntriesEach; ++entry) {
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      const auto game = static_cast<std::size_t>(rogue * kEntriesEach + entry);
+      services.notePresence(2000 + static_cast<int>(game), endsOf(games[game].number()), true);
+    }
+  }
+  const auto from = std::chrono::steady_clock::now();
+  services.notePresence(kOwnerId, endsOf(ownersGame.number()), true);
+  const char order = 1;
+  int status = 0;
+  ASSERT_EQ(::write(go[1], &order, 1), 1);
+  ASSERT_EQ(::read(told[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  ::close(go[1]);
+  ::close(told[0]);
+  for (const pid_t child : children) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  EXPECT_EQ(status, 200) << "answered after " << seconds << " s";
 }
 
 // Opens /dev/null until the process holds so many descriptors.

@@ -110,5 +110,42 @@ TEST(LoopbackPeers, AnUploadIsLookedForAtAFewPlacesHoweverManyDescriptorsItsOwne
   EXPECT_TRUE(checked(again.ends()));
 }
 
+// The first half of an entry's look reads no process of more than a client holds whole, so that a rogue's processes
+// of thousands of descriptors cost a client's entry little: one found before is read at its places, where a connection
+// that it made since lies, and the rest are told to the second half, which reads them whole.
+TEST(LoopbackPeers, TheLookAmongClientsReadsNoProcessOfMoreThanAClientHoldsWhole) {
+  std::vector<Descriptor> crowd;
+  while (crowd.size() < 4 * kMostHeldByAClient) crowd.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Connected game;
+  const ClientSearch unknown = clientProcessAmongClients(game.ends());
+  EXPECT_FALSE(unknown.found);
+  EXPECT_THAT(unknown.larger, ::testing::Contains(::getpid()));
+  ASSERT_TRUE(unknown.socket);
+  const std::optional<ClientProcess> whole = clientProcessAmongLarger(*unknown.socket, unknown.larger);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->process, ::getpid());
+  EXPECT_TRUE(whole->isReadWhole);
+
+  Connected since;
+  std::array likely{LikelyClient{::getpid(), whole->places}};
+  const ClientSearch atPlaces = clientProcessAmongClients(since.ends(), likely);
+  ASSERT_TRUE(atPlaces.found);
+  EXPECT_EQ(atPlaces.found->process, ::getpid());
+  EXPECT_FALSE(atPlaces.found->isReadWhole);
+  EXPECT_THAT(atPlaces.found->places.all(), ::testing::Not(::testing::Contains(atPlaces.found->descriptor)));
+  // The places that it leaves hold the next connection too.
+  likely.front().places = atPlaces.found->places;
+  Connected next;
+  EXPECT_TRUE(clientProcessAmongClients(next.ends(), likely).found);
+  // Past its places it is left to the second half, the likely one first.
+  std::vector<Descriptor> past;
+  while (past.size() < DescriptorPlaces::kMost) past.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Connected later;
+  const ClientSearch pastPlaces = clientProcessAmongClients(later.ends(), likely);
+  EXPECT_FALSE(pastPlaces.found);
+  ASSERT_FALSE(pastPlaces.larger.empty());
+  EXPECT_EQ(pastPlaces.larger.front(), ::getpid());
+}
+
 }  // namespace
 }  // namespace stockade::server

@@ -1,22 +1,35 @@
 // How long the store takes to start on a full home, where most of a start after a kill goes: its check reads every
-// player record, and keeps of each named one the summary that the rankings read.
+// player record, and writes afresh beside each named one the summary that the rankings read. And what the server holds
+// of an hour's new accounts once they have gone: their known devices and the summaries of the named.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "protocol/account/login_packets.h"
+#include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "server/player/records.h"
 #include "server/store/database.h"
+#include "server/store/known_devices.h"
 #include "server/store/player_json.h"
 #include "server/store/store.h"
 #include "tools/bench/run_failures.h"
 #include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' runtime counts what its allocator has handed out.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace stockade {
 namespace {
@@ -67,23 +80,20 @@ std::map<int, server::Summary> summariesOfRecords(const std::filesystem::path& h
 // What the start kept of each named record against what that record says: a summary swapped for another's, or with a
 // field left out, tells a wrong rank or search from the first walk. Empty where each matches.
 std::string summariesAgainstRecords(server::Store& store, const std::map<int, server::Summary>& records) {
-  int kept = 0;
-  for (const int id : store.namedPlayers()) {
-    const std::optional<server::Summary> summary = store.summaryReadAtStart(id);
-    if (!summary) continue;
-    ++kept;
+  const std::vector<std::pair<int, server::Summary>> kept = store.namedSummaries();
+  for (const auto& [id, summary] : kept) {
     const auto record = records.find(id);
     if (record == records.end()) return fmt::format("the start kept a summary of player {}, who has no name", id);
     const server::Summary& is = record->second;
-    if (*summary == is) continue;
+    if (summary == is) continue;
     return fmt::format(
         "the start kept of player {} the name \"{}\", level {}, {} cups, power {}, {} gems spent and {} gates, where "
         "its record says \"{}\", {}, {}, {}, {} and {}, or other plunder, privilege or activities",
-        id, summary->name, summary->level, summary->cups, summary->power, summary->gemsSpent, summary->gates, is.name,
+        id, summary.name, summary.level, summary.cups, summary.power, summary.gemsSpent, summary.gates, is.name,
         is.level, is.cups, is.power, is.gemsSpent, is.gates);
   }
-  if (kept < static_cast<int>(records.size()))
-    return fmt::format("the start kept {} summaries of the home's {} named", kept, records.size());
+  if (kept.size() < records.size())
+    return fmt::format("the start kept {} summaries of the home's {} named", kept.size(), records.size());
   return {};
 }
 
@@ -180,6 +190,105 @@ BENCHMARK(BM_StoreStartOnAFullHome)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The bytes in use on the heap: by the allocator's count of its main heap, or the sanitizers' of theirs.
+double heapInUseMiB() {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::size_t inUse = __sanitizer_get_current_allocated_bytes();
+#else
+  const std::size_t inUse = mallinfo2().uordblks;
+#endif
+  return static_cast<double>(inUse) / (1024.0 * 1024.0);
+}
+
+// What an hour's new accounts of all sources together leave held: each named, then logged in to from as many devices
+// as an account keeps, a crowd of connections at a time, and gone. Counted by the records themselves (the devices and
+// the summaries that the server holds) and by the heap that the server's process holds beside what it held before the
+// logins, which holds beside them what the loop keeps of each account and connection for a while. It fails where a
+// login failed, or the store keeps fewer devices than the logins named, or the server holds the devices of more
+// accounts than its guard of passwords holds at most, or the summaries of more than a full server's places.
+void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
+  const int accounts = static_cast<int>(state.range(0));
+  constexpr int kDevices = static_cast<int>(server::PasswordGuard::kDevicesPerAccount);
+  constexpr int kAtOnce = 64;
+  // A full server's places at its default settings: the players in the game, whom nothing here is held for.
+  constexpr std::size_t kPlaces = 512;
+  std::vector<std::string> failures;
+  int loggedIn = 0;
+  std::size_t devicesKept = 0;
+  std::size_t devicesHeld = 0;
+  std::size_t summariesHeld = 0;
+  double heldMiB = 0;
+  for (auto _ : state) {
+    const TemporaryFolder home;
+    std::optional<server::LocalServer> running(std::in_place, server::ServerOptions::quick(home.path));
+    server::LocalServer& server = *running;
+    for (int account = 0; account < accounts; ++account) {
+      server.addAccount(fmt::format("hour{:05}", account), "secret", server::Preset::kStarter,
+                        fmt::format("Hour{}", account));
+    }
+    server.poll();
+    const auto pollFor = [&server](std::chrono::milliseconds time) {
+      for (const auto end = Clock::now() + time; Clock::now() < end;) server.poll(5);
+    };
+    pollFor(std::chrono::milliseconds(300));
+    malloc_trim(0);
+    const double heapBefore = heapInUseMiB();
+    const auto start = Clock::now();
+    for (int first = 0; first < accounts; first += kAtOnce) {
+      std::vector<server::RawClient> crowd;
+      for (int account = first; account < std::min(first + kAtOnce, accounts); ++account) {
+        server::RawClient& client = crowd.emplace_back(server.port(), [&server] { server.poll(); });
+        for (int device = 0; device < kDevices; ++device) {
+          client.send(LoginRequest{.account = fmt::format("hour{:05}", account),
+                                   .password = "secret",
+                                   .deviceId = fmt::format("device {} of {}", device, account)});
+        }
+      }
+      for (server::RawClient& client : crowd) {
+        for (int device = 0; device < kDevices; ++device) {
+          loggedIn += client.await<LoginReply>().value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC;
+        }
+      }
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    for (int turn = 0; turn < 1000 && server.connections() > 0; ++turn) server.poll(1);
+    pollFor(std::chrono::milliseconds(300));
+    devicesHeld = server.knownDevicesHeld();
+    summariesHeld = server.summariesHeld();
+    heldMiB = heapInUseMiB() - heapBefore;
+    running.reset();
+    server::Database database(home.path / "server.db", false);
+    devicesKept =
+        static_cast<std::size_t>(server::integers(database.query("SELECT count(*) FROM known_devices")).front());
+  }
+  const auto expected = static_cast<std::size_t>(accounts) * kDevices;
+  if (loggedIn < static_cast<int>(expected)) failures.push_back(fmt::format("{} of {} logins", loggedIn, expected));
+  if (devicesKept < expected)
+    failures.push_back(fmt::format("the store keeps {} of {} devices", devicesKept, expected));
+  if (devicesHeld > server::PasswordGuard::kMostAccountsHeldWithDevices * kDevices) {
+    failures.push_back(
+        fmt::format("the server holds {} known devices after the {} accounts went", devicesHeld, accounts));
+  }
+  if (summariesHeld > kPlaces) {
+    failures.push_back(
+        fmt::format("the server holds {} summaries after the {} accounts went", summariesHeld, accounts));
+  }
+  state.counters["accounts"] = accounts;
+  state.counters["logins"] = loggedIn;
+  state.counters["devices_kept"] = static_cast<double>(devicesKept);
+  state.counters["devices_held"] = static_cast<double>(devicesHeld);
+  state.counters["summaries_held"] = static_cast<double>(summariesHeld);
+  state.counters["heap_grown_MiB"] = heldMiB;
+  bench::failWithFigures(state, failures, "an hour's accounts");
+}
+
+BENCHMARK(BM_HeldAfterAnHoursAccounts)
+    ->ArgNames({"accounts"})
+    ->Arg(server::NewAccountsBySource::kFromAll)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace stockade
