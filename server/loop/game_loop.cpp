@@ -123,6 +123,7 @@ void GameLoop::turn(int waitMilliseconds) {
       if ((ready.writable || ready.readable) && client->isFlushing) flushing_.push_back(client->id);
     }
   }
+  if (listener_ && !isListenerReady_ && listener_->isListening()) isListenerReady_ = listener_->mayHaveNewcomers();
   const TimedStep whole(Step::kTurn);
   turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
@@ -222,7 +223,15 @@ void GameLoop::watchListener() {
     if (std::chrono::steady_clock::now() < *listenerRestsUntil_) return;
     listenerRestsUntil_.reset();
   }
+  // The listener's own thread takes newcomers from the system's queue as they come and keeps them for the loop; one
+  // that it has not come to yet is in that queue still.
   readiness_.watch(listener_->descriptor(), kListenerToken, true, false);
+  readiness_.watch(listener_->wakeDescriptor(), kListenerToken, true, false);
+}
+
+void GameLoop::forgetListener() {
+  readiness_.forget(listener_->descriptor());
+  readiness_.forget(listener_->wakeDescriptor());
 }
 
 int GameLoop::waitFor(int milliseconds) const {
@@ -531,7 +540,7 @@ void GameLoop::pushToAll(const Packet& packet) {
 }
 
 void GameLoop::refuseConnections(bool refuses) {
-  if (listener_) readiness_.forget(listener_->descriptor());
+  if (listener_) forgetListener();
   listener_.reset();
   listenerRestsUntil_.reset();
   if (!refuses) {

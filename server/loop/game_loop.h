@@ -102,6 +102,7 @@ class GameLoop final : private Line {
   void endConnection(Client& client);
   Client* find(std::uint64_t id);
   void watchListener();
+  void forgetListener();
   int waitFor(int milliseconds) const;
 
   void acceptClients();

@@ -73,6 +73,7 @@ constexpr std::size_t kMostPassedOver = 4;
 // newcomer before it has said a word.
 void GameLoop::acceptClients() {
   tellMadeWay(false);
+  if (listener_) listener_->noteFull(live_ >= mostConnections_);
   if (!listener_ || !isListenerReady_) return;
   const std::uint64_t takenBefore = lastClientId_;
   auto until = std::chrono::steady_clock::now() +
@@ -90,7 +91,7 @@ void GameLoop::acceptClients() {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {
-        readiness_.forget(listener_->descriptor());
+        forgetListener();
         listenerRestsUntil_ = std::chrono::steady_clock::now() + ListeningSocket::kRestWithoutDescriptors;
       }
       return;

@@ -109,6 +109,7 @@ bool GameLoop::endHoldingMost() {
   if (most->isLoggedIn() && most->connection.underWay() > Connection::kReadPiece) {
     checkBytes_.spendAll(most->login.account, netClock_());
     interimBytes_.spendAll(most->login.account, netClock_());
+    noteLogsSpentAtBound(most->login.playerId);
   }
   endConnection(*most);
   most->connection.dropUnsent();

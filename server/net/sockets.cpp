@@ -3,18 +3,25 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
+#include "server/net/step_times.h"
 
 namespace stockade::server {
 namespace {
@@ -32,6 +39,18 @@ void switchOn(const Descriptor& socket, int level, int option) {
 bool mayTryLater() { return errno == EAGAIN || errno == EINTR; }
 
 bool isShortOfDescriptors() { return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM; }
+
+// Whether the peer of the descriptor has closed its end having sent nothing, which nothing could answer.
+bool hasClosedSilent(int descriptor) {
+  char first = 0;
+  return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// Whether the peer of the descriptor has closed its end, whatever it sent before.
+bool hasClosed(int descriptor) {
+  pollfd peer{.fd = descriptor, .events = POLLRDHUP};
+  return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 // Absent where the system has none to give.
 std::optional<std::array<Descriptor, 2>> takeSpare() {
@@ -163,12 +182,181 @@ void Connection::abandon() {
   end();
 }
 
+// What the listener's thread and its taker share: the newcomers taken from the system and not yet by the taker, and
+// what taking one from the system needs, which either may do.
+struct ListeningSocket::Newcomers {
+  explicit Newcomers(int listening)
+      : listening(listening),
+        spare(takeSpare()),
+        wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+        stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+        most(std::clamp<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1, SOMAXCONN)) {}
+  ~Newcomers() {
+    if (!thread.joinable()) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(stop.number(), &one, sizeof one);
+    thread.join();
+  }
+
+  void start() {
+    thread = std::thread([this] { run(); });
+  }
+
+  // Under the lock.
+  std::optional<Connection> takeFromSystem();
+  void keep(Connection connection);
+  void wakeTaker();
+  void clearWakeup();
+  std::optional<Connection> takeKept();
+  // Closes the kept ones whose peers have closed having sent nothing.
+  void lookOver();
+
+  void run();
+  // Takes what the system holds, until it holds no more or as many are kept as may be.
+  void takeAll();
+  bool waitFor(short events, int milliseconds) const;
+
+  static constexpr std::size_t kWaitingShareOfDescriptors = 8;
+
+  const int listening;
+  mutable std::mutex lock;
+  std::deque<Connection> kept;
+  // As the taker may ask without the lock: how many are kept, and whether one is on its way from the system's queue.
+  std::atomic<std::size_t> keptCount = 0;
+  std::atomic<bool> isMoving = false;
+  std::atomic<bool> isTakerFull = false;
+  Clock::time_point restsUntil;
+  // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
+  // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.
+  std::optional<std::array<Descriptor, 2>> spare;
+  Descriptor wake;  // Readable while any is kept.
+  Descriptor stop;
+  const std::size_t most;
+  Taken taken;
+  std::thread thread;
+};
+
+std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
+  if (Clock::now() < restsUntil) return std::nullopt;
+  // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts.
+  if (!spare) spare = takeSpare();
+  Descriptor peer(accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  if (!peer) {
+    if (isShortOfDescriptors()) {
+      restsUntil = Clock::now() + kRestWithoutDescriptors;
+      spare.reset();
+      cclog("server: no descriptor is left for a new connection");
+      spare = takeSpare();
+    }
+    return std::nullopt;
+  }
+  switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
+  return Connection(std::move(peer));
+}
+
+void ListeningSocket::Newcomers::keep(Connection connection) {
+  if (kept.empty()) wakeTaker();
+  kept.push_back(std::move(connection));
+  keptCount = kept.size();
+  ++taken.kept;
+}
+
+void ListeningSocket::Newcomers::wakeTaker() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wake.number(), &one, sizeof one);
+}
+
+void ListeningSocket::Newcomers::clearWakeup() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t read = ::read(wake.number(), &count, sizeof count);
+}
+
+std::optional<Connection> ListeningSocket::Newcomers::takeKept() {
+  if (kept.empty()) return std::nullopt;
+  Connection first = std::move(kept.front());
+  kept.pop_front();
+  keptCount = kept.size();
+  if (kept.empty()) clearWakeup();
+  return first;
+}
+
+void ListeningSocket::Newcomers::lookOver() {
+  std::vector<pollfd> peers;
+  peers.reserve(kept.size());
+  for (const Connection& connection : kept) peers.push_back({.fd = connection.descriptor(), .events = POLLRDHUP});
+  if (::poll(peers.data(), peers.size(), 0) <= 0) return;
+  std::deque<Connection> open;
+  for (std::size_t index = 0; index < peers.size(); ++index) {
+    if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasClosedSilent(peers[index].fd)) {
+      ++taken.closedAtOnce;
+      addStep(Step::kClosedUntaken, {});
+    } else {
+      open.push_back(std::move(kept[index]));
+    }
+  }
+  // The taker may have been woken by the first: it finds none where none is left.
+  const bool wasKept = !kept.empty();
+  kept.swap(open);
+  keptCount = kept.size();
+  if (wasKept && kept.empty()) clearWakeup();
+}
+
+bool ListeningSocket::Newcomers::waitFor(short events, int milliseconds) const {
+  std::array<pollfd, 2> watched{{{.fd = stop.number(), .events = POLLIN}, {.fd = listening, .events = events}}};
+  ::poll(watched.data(), events == 0 ? 1 : 2, milliseconds);
+  return watched[0].revents == 0;
+}
+
+void ListeningSocket::Newcomers::run() {
+  for (;;) {
+    int rest = -1;
+    bool isFull = false;
+    {
+      const std::lock_guard held(lock);
+      if (kept.size() >= most) lookOver();
+      isFull = kept.size() >= most;
+      if (isFull) {
+        ++taken.whileFull;
+        rest = static_cast<int>(kLookOverWaitingEvery.count());
+      } else if (const auto now = Clock::now(); now < restsUntil) {
+        rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(restsUntil - now).count());
+      }
+    }
+    if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
+    if (rest < 0) takeAll();
+  }
+}
+
+void ListeningSocket::Newcomers::takeAll() {
+  for (;;) {
+    std::optional<Connection> closed;  // Closed outside the lock.
+    const std::lock_guard held(lock);
+    if (kept.size() >= most) return;
+    // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two under
+    // the lock, meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
+    isMoving = true;
+    std::optional<Connection> newcomer = takeFromSystem();
+    if (newcomer && !(isTakerFull ? hasClosed(newcomer->descriptor()) : hasClosedSilent(newcomer->descriptor()))) {
+      keep(std::move(*newcomer));
+      isMoving = false;
+      continue;
+    }
+    isMoving = false;
+    if (!newcomer) return;
+    ++taken.closedAtOnce;
+    // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
+    addStep(Step::kClosedUntaken, {});
+    closed.emplace(std::move(*newcomer));
+  }
+}
+
 ListeningSocket::ListeningSocket(int port) : ListeningSocket(port, Holding{}) { listen(); }
 
 ListeningSocket ListeningSocket::holding(int port) { return ListeningSocket(port, Holding{}); }
 
 ListeningSocket::ListeningSocket(int port, Holding)
-    : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), spare_(takeSpare()) {
+    : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
+      newcomers_(std::make_unique<Newcomers>(socket_.number())) {
   sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
   auto* generic = reinterpret_cast<sockaddr*>(&address);
   socklen_t size = sizeof address;
@@ -182,39 +370,53 @@ ListeningSocket::ListeningSocket(int port, Holding)
   port_ = ntohs(address.sin_port);
 }
 
+ListeningSocket::ListeningSocket(ListeningSocket&&) noexcept = default;
+// The thread is stopped before the socket that it takes from is closed.
+ListeningSocket::~ListeningSocket() { newcomers_.reset(); }
+
 void ListeningSocket::listen() {
   if (isListening_) return;
   // So that the server can start again on this port while the connections that it closes linger.
   switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
   if (::listen(socket_.number(), SOMAXCONN) != 0) fail("cannot listen on port {}: {}", port_, std::strerror(errno));
   isListening_ = true;
+  newcomers_->start();
 }
 
 std::optional<Connection> ListeningSocket::accept() {
-  if (Clock::now() < restsUntil_) return std::nullopt;
-  // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts.
-  if (!spare_) spare_ = takeSpare();
-  Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-  if (!peer) {
-    if (isShortOfDescriptors()) {
-      restsUntil_ = Clock::now() + kRestWithoutDescriptors;
-      spare_.reset();
-      cclog("server: no descriptor is left for a new connection");
-      spare_ = takeSpare();
-    }
-    return std::nullopt;
-  }
-  switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
-  return Connection(std::move(peer));
+  const std::lock_guard held(newcomers_->lock);
+  if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
+  // One that the thread has not come to yet.
+  return newcomers_->takeFromSystem();
 }
 
 bool ListeningSocket::isQueueFillingUp() const {
+  {
+    const std::lock_guard held(newcomers_->lock);
+    if (newcomers_->kept.size() > newcomers_->most / 4) return true;
+  }
   // Of a listening socket the system gives the length of its queue and its bound where it gives a connection's
   // unacknowledged and selectively acknowledged segments.
   tcp_info info{};
   socklen_t size = sizeof info;
   if (getsockopt(socket_.number(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
   return info.tcpi_unacked > info.tcpi_sacked / 4;
+}
+
+ListeningSocket::Taken ListeningSocket::taken() const {
+  const std::lock_guard held(newcomers_->lock);
+  return newcomers_->taken;
+}
+
+std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }
+
+int ListeningSocket::wakeDescriptor() const { return newcomers_->wake.number(); }
+
+void ListeningSocket::noteFull(bool isFull) { newcomers_->isTakerFull = isFull; }
+
+bool ListeningSocket::mayHaveNewcomers() const {
+  // In this order: one that was on its way when the taker's wait ended is kept once it no longer is.
+  return newcomers_->isMoving || newcomers_->keptCount > 0;
 }
 
 std::chrono::milliseconds Connection::sinceLastCame() const {
@@ -224,7 +426,10 @@ std::chrono::milliseconds Connection::sinceLastCame() const {
   return std::chrono::milliseconds(info.tcpi_last_data_recv);
 }
 
-int ListeningSocket::watched() const { return Clock::now() < restsUntil_ ? -1 : socket_.number(); }
+int ListeningSocket::watched() const {
+  const std::lock_guard held(newcomers_->lock);
+  return newcomers_->kept.empty() && Clock::now() < newcomers_->restsUntil ? -1 : newcomers_->wake.number();
+}
 
 void raiseDescriptorLimit() {
   rlimit descriptors{};

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -118,41 +119,68 @@ class ListeningSocket {
   // How long the listener is left alone once the system has no descriptor left for a newcomer: it stays readable
   // then, and a loop that asked it again at once would spin.
   static constexpr std::chrono::milliseconds kRestWithoutDescriptors{100};
+  // How often the newcomers that wait to be taken are looked over for those whose peers have closed, while there are
+  // so many that no more are taken from the system.
+  static constexpr std::chrono::milliseconds kLookOverWaitingEvery{10};
 
   // Port 0 takes a free one. A port that cannot be had is a ScriptError.
   explicit ListeningSocket(int port);
   // Holds the port, so that it can be named, but takes no connection until it listens: one that comes before is
   // refused at once, where a listening socket would hold it for as long as its owner is not yet serving.
   static ListeningSocket holding(int port);
+  ListeningSocket(ListeningSocket&&) noexcept;
+  ListeningSocket& operator=(ListeningSocket&&) = delete;
+  ~ListeningSocket();
+
+  // Once it listens, a thread of its own takes the newcomers from the system as they come, whatever their taker is
+  // doing, so that a flood does not fill the system's queue and have the handshakes of others dropped, each a
+  // second's wait for its retry. Of them it closes at once those whose peers have closed having sent nothing, as a
+  // flood's do, or at all while the taker is full, and keeps the rest, in their order, until they are taken.
   void listen();
   bool isListening() const { return isListening_; }
 
-  // Absent where nobody waits, and while the listener rests. Where the system has no descriptor left, it says so in
-  // the log.
+  // The next newcomer, the longest waiting first; absent where nobody waits, and while the listener rests. Where the
+  // system has no descriptor left, it says so in the log.
   std::optional<Connection> accept();
-  // Whether the system holds more connections made and not yet taken than a quarter of what it holds at most, past
-  // which a flood soon fills it and the system drops the handshakes of newcomers, each a second's wait for its retry.
-  // False where the system does not tell.
+  // Whether more newcomers wait to be taken than a quarter of what are kept at most, or the system holds more
+  // connections made and not yet taken than a quarter of what it holds at most: past that a flood soon fills it, and
+  // the system drops the handshakes of newcomers.
   bool isQueueFillingUp() const;
 
   int port() const { return port_; }
   int descriptor() const { return socket_.number(); }
-  // What to watch for newcomers: -1, which poll passes over, while the listener rests.
+  // What to watch for newcomers, beside the listening socket itself: readable while any is kept to be taken.
+  int wakeDescriptor() const;
+  // That, or -1, which poll passes over, while the listener rests.
   int watched() const;
+  // Whether a newcomer may be there to be taken that neither descriptor told of: one on its way from the system's
+  // queue to those kept, as the taker's wait ended.
+  bool mayHaveNewcomers() const;
+  // Whether the taker has no place left: then a newcomer whose peer has closed is closed at once even where it sent
+  // something first, as the taker would turn it away.
+  void noteFull(bool isFull);
+
+  // What the thread has done since the listener began to listen.
+  struct Taken {
+    std::uint64_t kept = 0;          // Newcomers kept to be taken.
+    std::uint64_t closedAtOnce = 0;  // Whose peers had closed having sent nothing.
+    std::uint64_t whileFull = 0;     // Times it found as many waiting as it keeps and stopped taking for a while.
+  };
+  Taken taken() const;
+  // The most newcomers that wait to be taken at once, each holding a descriptor: an eighth of those that the process
+  // may hold, and no more than the system's own queue holds.
+  std::size_t mostWaiting() const;
 
  private:
   using Clock = std::chrono::steady_clock;
-
   struct Holding {};
+  struct Newcomers;
   ListeningSocket(int port, Holding);
 
   Descriptor socket_;
   int port_;
   bool isListening_ = false;
-  Clock::time_point restsUntil_;
-  // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
-  // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.
-  std::optional<std::array<Descriptor, 2>> spare_;
+  std::unique_ptr<Newcomers> newcomers_;
 };
 
 // Raises this process's soft limit of open files to its hard one, as a server of many connections needs; a start

@@ -158,6 +158,11 @@ void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all) {
   raise(held.endedMostHeld, itsOwn);
 }
 
+void noteLogsSpentAtBound(int playerId) {
+  if (playerId > 0 && static_cast<std::size_t>(playerId) < HeldTally::kPlayersCounted)
+    table->held.logsSpentAtBoundOf[playerId].fetch_add(1, std::memory_order_relaxed);
+}
+
 void noteAllocated() {
   const std::uint64_t bytes = allocatedBytes();
   table->held.allocated.store(bytes, std::memory_order_relaxed);

@@ -80,6 +80,9 @@ enum class Step : std::uint8_t {
   kMarkedPassedOver,
   kMarkedFightWait,
   kMarkedFight,
+  // A new connection that the listener's own thread closed before the loop took it, its peer having closed having sent
+  // nothing, as a flood's do: its wait from its handshake until then.
+  kClosedUntaken,
   kCount
 };
 
@@ -123,7 +126,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_read_wait",
                                                   "marked_passed_over",
                                                   "marked_fight_wait",
-                                                  "marked_fight"};
+                                                  "marked_fight",
+                                                  "closed_untaken"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
@@ -166,6 +170,9 @@ struct HeldTally {
   // players of greater ids, and connections not yet logged in, are not counted by player.
   static constexpr std::size_t kPlayersCounted = 512;
   std::atomic<std::uint32_t> endedAtBoundOf[kPlayersCounted] = {};
+  // Of those, the ones whose account's logs spent all that they may in a window, as the connection held a long frame
+  // or a fight kept aside, by player as above: so that a measure tells what the server let through of the logs after.
+  std::atomic<std::uint32_t> logsSpentAtBoundOf[kPlayersCounted] = {};
 };
 
 // The account whose waits the marked steps count again, as a measure in another process names it: nothing while its
@@ -214,6 +221,8 @@ void noteWaitingForFights(std::size_t bytes);
 // A connection of the player that held so much, of so much that all held, ended at the bound; 0 where it had not
 // logged in.
 void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all);
+// The logs of that player's account have spent all that they may, at that ending.
+void noteLogsSpentAtBound(int playerId);
 // Reads the allocator's count of the bytes handed out. It costs a walk of the allocator's free lists, so not often.
 void noteAllocated();
 // Where the allocator tells of each block as it hands it out and takes it back, as the sanitizers' does, the most

@@ -128,18 +128,21 @@ TEST_F(CrowdedTurns, ATurnTakesNewcomersForAShareOfTheTurnBeforeBesideAFloodThat
   ASSERT_EQ(turnsUntilRead(C2S_GET_ROLE, 100), 1);  // A turn of 400 ms at least, the one before the flood's.
   server->slowRequests(0ms);
 
+  // Taken by the loop, or closed by the listener's own thread before the loop came to them.
+  const auto takenOrClosed = [] {
+    return stepTimes().of(Step::kQueued).count.load() + stepTimes().of(Step::kClosedUntaken).count.load();
+  };
+  const auto takenBefore = takenOrClosed();
   for (int flood = 0; flood < kFlood; ++flood) {
     RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
   }
   RawClient newcomer(
       server->port(), [this] { server->poll(); }, kHonestHost);
   newcomer.send(LoginRequest{"crowd00", "secret"});
-  auto& queued = stepTimes().of(Step::kQueued);
-  const auto takenBefore = queued.count.load();
   const auto turnBegan = std::chrono::steady_clock::now();
   server->poll();
   const auto turnTook = std::chrono::steady_clock::now() - turnBegan;
-  const auto taken = static_cast<int>(queued.count - takenBefore);
+  const auto taken = static_cast<int>(takenOrClosed() - takenBefore);
   // Past the least count of a turn, for as long as its share lets.
   if (taken < kFlood + 1) {
     EXPECT_GE(turnTook, 50ms) << "the turn stopped taking after " << taken;
@@ -157,13 +160,16 @@ TEST_F(CrowdedTurns, ATurnTakesOnPastItsShareWhileAFloodFillsTheListeningQueue) 
   constexpr int kFillingUp = 1'024;  // A quarter of that bound.
   RawClient honest = entered(kHonestHost, "annabel");
   server->poll();  // A short turn, whose share is the floor's.
+  // Taken by the loop, or closed by the listener's own thread before the loop came to them.
+  const auto takenOrClosed = [] {
+    return stepTimes().of(Step::kQueued).count.load() + stepTimes().of(Step::kClosedUntaken).count.load();
+  };
+  const auto takenBefore = takenOrClosed();
   for (int flood = 0; flood < kFlood; ++flood) {
     RawClient(server->port(), {}, kFloodNetworks + (flood % 16) * 256 + 1 + flood / 16 % 8);
   }
-  auto& queued = stepTimes().of(Step::kQueued);
-  const auto takenBefore = queued.count.load();
   server->poll();
-  EXPECT_GE(queued.count - takenBefore, kFlood - kFillingUp);
+  EXPECT_GE(takenOrClosed() - takenBefore, kFlood - kFillingUp);
   EXPECT_TRUE(isServed(honest));
 }
 

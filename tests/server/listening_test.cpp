@@ -1,7 +1,9 @@
-// The game's listener: the port that it holds, and where the system runs out of descriptors.
+// The game's listener: the port that it holds, where the system runs out of descriptors, and the newcomers that its own
+// thread takes while its taker is busy.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,9 +28,11 @@ struct SaidLine {
 
 // Where the system has no descriptor left for a newcomer, the listener says so with two descriptors free, as the work
 // of that moment may need a pipe, and takes them back for the next time; it rests rather than being asked again at
-// once, and takes the newcomer once a descriptor is free.
+// once, saying so once a rest at most, and takes the newcomer once a descriptor is free. The newcomer comes once the
+// descriptors are short, as the listener's own thread would have taken it before.
 TEST(ListeningSocket, SaysThatNoDescriptorIsLeftWithSomeToSpareAndTakesTheNewcomerOnceOneIsFree) {
   constexpr rlim_t kDescriptors = 512;
+  constexpr int kRests = 3;
   ListeningSocket listening(0);
   std::vector<SaidLine> said;
   const LogSink before = setLogSink([&said](std::string_view line) {
@@ -40,33 +44,177 @@ TEST(ListeningSocket, SaysThatNoDescriptorIsLeftWithSomeToSpareAndTakesTheNewcom
     }
     said.push_back({std::string(line), hasPipe});
   });
-  const Descriptor newcomer = connectToLoopback(listening.port());
-  ASSERT_TRUE(newcomer);
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   ASSERT_GT(limit.rlim_cur, kDescriptors);
+  const auto shortSince = std::chrono::steady_clock::now();
   {
     const rlimit few{kDescriptors, limit.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
     std::vector<Descriptor> taken;
-    for (int copy; (copy = ::dup(newcomer.number())) >= 0;) taken.emplace_back(copy);
+    for (int copy; (copy = ::dup(STDERR_FILENO)) >= 0;) taken.emplace_back(copy);
     ASSERT_EQ(errno, EMFILE);
-    for (int shortage = 0; shortage < 2; ++shortage) {
+    taken.pop_back();
+    const Descriptor newcomer = connectToLoopback(listening.port());
+    ASSERT_TRUE(newcomer);
+    bool hasRested = false;
+    for (int turn = 0; turn < kRests * 10; ++turn) {
       EXPECT_FALSE(listening.accept());
-      EXPECT_EQ(listening.watched(), -1);
-      EXPECT_FALSE(listening.accept());  // Resting, and not said again.
-      std::this_thread::sleep_for(ListeningSocket::kRestWithoutDescriptors);
+      hasRested = hasRested || listening.watched() == -1;
+      std::this_thread::sleep_for(ListeningSocket::kRestWithoutDescriptors / 10);
     }
+    EXPECT_TRUE(hasRested);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::optional<Connection> came;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !came && std::chrono::steady_clock::now() < end;) {
+      if (std::optional<Connection> next = listening.accept()) {
+        came.emplace(std::move(*next));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    EXPECT_TRUE(came);
   }
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-  std::optional<Connection> taken = listening.accept();
+  const auto shortFor = std::chrono::steady_clock::now() - shortSince;
   setLogSink(before);
-  EXPECT_TRUE(taken);
-  ASSERT_EQ(said.size(), 2);
+  ASSERT_GE(said.size(), 1);
+  EXPECT_LE(said.size(), shortFor / ListeningSocket::kRestWithoutDescriptors + 1);
   for (const SaidLine& line : said) {
     EXPECT_EQ(line.line, "server: no descriptor is left for a new connection");
     EXPECT_TRUE(line.hadDescriptors);
   }
+}
+
+// The ends of a connection, as each side names its own: the client's own address is the server's peer.
+std::uint16_t ownPortOf(int descriptor) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
+
+std::uint16_t peerPortOf(int descriptor) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
+
+// Connects so many at once without waiting, and closes each as soon as it is made where asked; those still open, in
+// the order in which they were begun, and how many were made within the time.
+struct Knocks {
+  std::vector<Descriptor> open;
+  int made = 0;
+};
+
+Knocks knock(int port, int count, bool closes, std::chrono::steady_clock::duration within) {
+  std::vector<Descriptor> waiting;
+  for (int index = 0; index < count; ++index) waiting.push_back(connectToLoopback(port, false));
+  Knocks knocks;
+  std::vector<bool> isMade(waiting.size());
+  for (const auto end = std::chrono::steady_clock::now() + within;
+       knocks.made < count && std::chrono::steady_clock::now() < end;) {
+    std::vector<pollfd> asked;
+    std::vector<std::size_t> which;
+    for (std::size_t index = 0; index < waiting.size(); ++index) {
+      if (isMade[index]) continue;
+      asked.push_back({.fd = waiting[index].number(), .events = POLLOUT});
+      which.push_back(index);
+    }
+    ::poll(asked.data(), asked.size(), 10);
+    for (std::size_t index = 0; index < asked.size(); ++index) {
+      if ((asked[index].revents & POLLOUT) == 0 || (asked[index].revents & (POLLERR | POLLHUP)) != 0) continue;
+      isMade[which[index]] = true;
+      ++knocks.made;
+      if (closes) waiting[which[index]] = Descriptor();
+    }
+  }
+  if (!closes) knocks.open = std::move(waiting);
+  return knocks;
+}
+
+// A flood of connections that close as soon as they are made, many times what the system's queue holds, while the
+// taker takes nothing, as a loop busy with its players would: the listener's thread takes them as they come, so that
+// every one is made at once, and closes those whose peers have closed, where the system would have dropped the
+// handshakes of all but the first queueful. The honest newcomer that comes behind them is the first open connection
+// that the taker finds, any before it being of the flood, closed.
+TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
+  constexpr int kFlood = 2 * SOMAXCONN;
+  ListeningSocket listening(0);
+  const Knocks flood = knock(listening.port(), kFlood, true, std::chrono::seconds(10));
+  EXPECT_EQ(flood.made, kFlood);
+  const Descriptor honest = connectToLoopback(listening.port());
+  ASSERT_TRUE(honest);
+  ASSERT_EQ(::send(honest.number(), "x", 1, 0), 1);
+  std::optional<Connection> came;
+  int closedBefore = 0;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       std::chrono::steady_clock::now() < end;) {
+    if (std::optional<Connection> next = listening.accept()) {
+      came.emplace(std::move(*next));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (peerPortOf(came->descriptor()) == ownPortOf(honest.number())) break;
+    char first = 0;
+    EXPECT_EQ(::recv(came->descriptor(), &first, 1, MSG_PEEK | MSG_DONTWAIT), 0);
+    ++closedBefore;
+    came.reset();
+  }
+  ASSERT_TRUE(came);
+  const ListeningSocket::Taken taken = listening.taken();
+  EXPECT_EQ(taken.closedAtOnce + closedBefore, static_cast<std::uint64_t>(kFlood));
+}
+
+// Newcomers that stay open are kept so many at most, the rest left to the system until the taker takes some, and are
+// taken in the order in which they came; those whose peers close meanwhile are let go while it is full, making room
+// for those behind them. Once the taker says that it is full, one that sent a request and closed is let go too, as the
+// taker would turn it away, where one with room may still have its request do something.
+TEST(ListeningSocket, KeepsSoManyNewcomersAtMostInTheirOrderAndLetsGoOfThoseThatCloseWhileItIsFull) {
+  ListeningSocket listening(0);
+  const int most = static_cast<int>(listening.mostWaiting());
+  constexpr int kBeyond = 16;
+  Knocks knocks = knock(listening.port(), most + kBeyond, false, std::chrono::seconds(10));
+  ASSERT_EQ(knocks.made, most + kBeyond);
+  const auto waitUntil = [](const auto& isSo) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !isSo() && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return isSo();
+  };
+  ASSERT_TRUE(waitUntil([&] { return listening.taken().whileFull > 0; }));
+  EXPECT_EQ(listening.taken().kept, static_cast<std::uint64_t>(most));
+  EXPECT_TRUE(listening.isQueueFillingUp());
+  listening.noteFull(true);
+  {
+    const Descriptor said = connectToLoopback(listening.port());
+    ASSERT_TRUE(said);
+    ASSERT_EQ(::send(said.number(), "x", 1, 0), 1);
+  }
+  // The first half close: the thread lets them go and takes those that the system held. Those that closed after its
+  // last look are found closed by the taker.
+  for (int index = 0; index < most / 2; ++index) knocks.open[index] = Descriptor();
+  ASSERT_TRUE(waitUntil([&] {
+    const ListeningSocket::Taken taken = listening.taken();
+    return taken.kept == static_cast<std::uint64_t>(most + kBeyond) && taken.closedAtOnce > 0;
+  }));
+  int closed = 0;
+  for (int index = most / 2; index < most + kBeyond;) {
+    const std::optional<Connection> came = listening.accept();
+    ASSERT_TRUE(came);
+    char first = 0;
+    if (::recv(came->descriptor(), &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+      ++closed;
+      continue;
+    }
+    EXPECT_EQ(peerPortOf(came->descriptor()), ownPortOf(knocks.open[index++].number()));
+  }
+  EXPECT_GT(listening.taken().closedAtOnce, 0);
+  EXPECT_EQ(listening.taken().closedAtOnce + closed, static_cast<std::uint64_t>(most / 2 + 1));
+  EXPECT_FALSE(listening.accept());
 }
 
 // Whether a socket that may share its address, as every server's listener may, can bind the port.

@@ -415,6 +415,16 @@ struct LogsOfALife {
   std::atomic<int> within = 0;
   std::atomic<int> endedWaiting = 0;
   std::atomic<std::int64_t> firstWithinAt = 0;  // On the crowd's clock, which the measure's shares, in nanoseconds.
+  // When the last so many of those within were sent, by the same clock, each at the place of its count.
+  static constexpr std::size_t kLastKept = 512;
+  std::array<std::atomic<std::int64_t>, kLastKept> withinAt{};
+  // Of those within, how many were sent since then, of the last so many kept.
+  int withinSince(CrowdClock::time_point since) const {
+    const auto from = std::chrono::duration_cast<std::chrono::nanoseconds>(since.time_since_epoch()).count();
+    const int count = std::min<int>(within, kLastKept);
+    return static_cast<int>(std::ranges::count_if(withinAt.begin(), withinAt.begin() + count,
+                                                  [from](const auto& at) { return at.load() >= from; }));
+  }
 };
 constexpr int kLives = 2;  // The server's, where it is killed once.
 
@@ -613,7 +623,8 @@ class Crowd {
  public:
   Crowd(int port, int httpPort, const CrowdShape& shape, const std::vector<CrowdAccount>& entering,
         const std::vector<CrowdAccount>& loitering, const std::vector<CrowdAccount>& raiding,
-        const std::vector<CrowdAccount>& hoarding, const CrowdAccount& tampered, int honestId, CrowdCounts& counts)
+        const std::vector<CrowdAccount>& hoarding, const CrowdAccount& tampered, int honestId,
+        const std::filesystem::path& stepTimes, CrowdCounts& counts)
       : tamperer_(port, httpPort, tampered, honestId, counts),
         heldBodies_(httpPort, shape.heldBodies, counts),
         port_(port),
@@ -622,6 +633,7 @@ class Crowd {
         longestCheck_(bench::longestLogFrame()),
         reports_(bench::longestInterimLog(), keys_),
         unending_(unendingFrame()),
+        serversSteps_(stepTimes),
         counts_(counts) {
     const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
       for (int index = 0; index < count; ++index) {
@@ -686,11 +698,13 @@ class Crowd {
     bool leaves = false;  // A claimer, whose claim was answered, of its own accord.
     bool isAway = false;  // Until it comes back.
     CrowdClock::time_point comesBackAt;
-    int endedInARow = 0;             // Outside the game, since it was last in it.
-    std::size_t frameSent = 0;       // Of a hoarder's frame.
-    bool isInGame = false;           // On this connection.
-    bool isAnswered = false;         // On this connection.
-    int connectedInLife = 0;         // The server's life that this connection was made in.
+    int endedInARow = 0;        // Outside the game, since it was last in it.
+    std::size_t frameSent = 0;  // Of a hoarder's frame.
+    bool isInGame = false;      // On this connection.
+    bool isAnswered = false;    // On this connection.
+    int connectedInLife = 0;    // The server's life that this connection was made in.
+    // What the server had counted of this account's logs spending all that they may at its bound, as it was made.
+    std::optional<std::uint32_t> spentAtBoundBefore;
     bool hasReportInFlight = false;  // A reporter, whose last battle is reported and not yet settled.
     WireBytes unsent;                // A raider's report or a claimer's check, of which the system took only a part.
     std::size_t unsentFrom = 0;
@@ -766,10 +780,27 @@ class Crowd {
     if (member.connectedInLife > 0) ++counts_.hoardsReadSinceKill;
   }
 
+  // What the server has counted of the member's account's logs spending all at its bound; absent where it does not
+  // count that account's, or keeps no step times where the crowd reads them.
+  std::optional<std::uint32_t> spentAtBoundOf(const Member& member) const {
+    const int id = member.account.playerId;
+    if (!serversSteps_ || id <= 0 || static_cast<std::size_t>(id) >= server::HeldTally::kPlayersCounted) return {};
+    return serversSteps_.table().held.logsSpentAtBoundOf[id].load();
+  }
+  // Whether the server spent all that the member's account's logs may as it ended the member's connection; where it
+  // does not tell, as it did before it told, whenever the member waited for a fight in the game.
+  bool hasSpentAtBound(const Member& member, bool waited) const {
+    const std::optional<std::uint32_t> now = spentAtBoundOf(member);
+    if (!now || !member.spentAtBoundBefore) return waited && member.isInGame;
+    return *now != *member.spentAtBoundBefore;
+  }
+
   void connect(Member& member) {
     setInFlight(member, false);
     setWaitsForFight(member, false);
     member.connectedInLife = counts_.life;
+    const bool raids = member.kind == Kind::kRaider || member.kind == Kind::kClaimer;
+    member.spentAtBoundBefore = raids ? spentAtBoundOf(member) : std::nullopt;
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, addressOf(member.kind));
     member.isConnected = false;
@@ -908,8 +939,11 @@ class Crowd {
     ++ofLife.sent;
     const bool isWithin = member.allowance->take(life, now);
     setWaitsForFight(member, isWithin);
-    if (isWithin && ofLife.within++ == 0) {
-      ofLife.firstWithinAt = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    if (isWithin) {
+      const std::int64_t at = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+      const int count = ofLife.within++;
+      if (count == 0) ofLife.firstWithinAt = at;
+      ofLife.withinAt[static_cast<std::size_t>(count) % LogsOfALife::kLastKept] = at;
     }
     if (isClaim) {
       ++counts_.claims;
@@ -1008,10 +1042,11 @@ class Crowd {
         }
         const bool waited = member.waitsForFight;
         setWaitsForFight(member, false);
-        if (waited && member.isInGame) {
-          ++logsOf(member.kind == Kind::kClaimer, member.connectedInLife).endedWaiting;
-          // By the server whose life it is, not by the kill: at the bound, which spends what the account's logs may.
-          if (member.connectedInLife == counts_.life) member.allowance->spendAll(member.connectedInLife, now);
+        if (waited && member.isInGame) ++logsOf(member.kind == Kind::kClaimer, member.connectedInLife).endedWaiting;
+        // By the server whose life it is, not by the kill, and as that server tells: only a connection ended at its
+        // bound while it held a long frame or a fight kept aside spends all that its account's logs may.
+        if (member.allowance && member.connectedInLife == counts_.life && hasSpentAtBound(member, waited)) {
+          member.allowance->spendAll(member.connectedInLife, now);
         }
         if (member.kind == Kind::kHoarder && member.isInGame) {
           ++counts_.hoardersEnded;
@@ -1037,6 +1072,8 @@ class Crowd {
   bench::LongestInterimReports reports_;
   const LogsAllowed allowed_ = LogsAllowed::ofTheLongest();
   WireBytes unending_;
+  // The server's own step times, of each of its lives, as the file stays the same one through a start again.
+  server::MappedStepTimes serversSteps_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
@@ -1315,23 +1352,35 @@ struct RaidersLife {
 // than the allowances let through falls short of it, and one that fights a fifth fewer than the thread could. What was
 // let through of the accounts' allowances leaves out the logs whose connections were ended before their fight was
 // done, by the bound or the kill: of a claim or report so ended, whose fight may have been under way, the bound lets go
-// only those kept aside. The thread's time is told from the first log to the life's end, its moments between the
-// raiders' comings among it, when nothing of theirs waited: some tenth of what the claims had of it under the
-// sanitizers.
+// only those kept aside; and those sent within the last slice of the server's allowance before the life's end, and the
+// time that the server may take to read them: the server reckons each log's spend from when it reads it, in slices of
+// a second, so where an account's window turns over then, the crowd's reckoning may count a log within that the
+// server's, a little later, counts in the window before, and its fight goes to the next life or none. The thread's
+// time is told from the first log to the life's end, its moments between the raiders' comings among it, when nothing
+// of theirs waited: some tenth of what the claims had of it under the sanitizers.
 constexpr double kLeastFoughtOfAllowed = 0.9;
 constexpr double kLeastFoughtOfWhatTheThreadCould = 0.8;
+// A slice of the server's allowance, and as long again for the server to read what was sent in it.
+constexpr auto kHeldBackAtTheEnd = 2 * std::chrono::seconds(1);
 struct LogsSent {
   int sent = 0;
   int within = 0;
   int endedWaiting = 0;
   int waitingAtEnd = 0;  // Of the last life, whose fight was still to be done as the measure read them.
+  int lastWithin = 0;    // Sent within `kHeldBackAtTheEnd` of the life's end.
   CrowdClock::time_point firstWithinAt;
-  static LogsSent of(const LogsOfALife& logs) {
-    return {logs.sent, logs.within, logs.endedWaiting, 0,
+  static LogsSent of(const LogsOfALife& logs, CrowdClock::time_point end) {
+    return {logs.sent,
+            logs.within,
+            logs.endedWaiting,
+            0,
+            logs.withinSince(end - kHeldBackAtTheEnd),
             CrowdClock::time_point(std::chrono::nanoseconds(logs.firstWithinAt.load()))};
   }
 };
-int allowedOf(const LogsSent& logs) { return std::max(logs.within - logs.endedWaiting - logs.waitingAtEnd, 0); }
+int allowedOf(const LogsSent& logs) {
+  return std::max(logs.within - logs.endedWaiting - logs.waitingAtEnd - logs.lastWithin, 0);
+}
 std::uint64_t foughtFloor(const LogsSent& logs, double itCould) {
   const double allowed = allowedOf(logs);
   return static_cast<std::uint64_t>(
@@ -1399,6 +1448,30 @@ constexpr int kAloneVisits = 5;
 // in a run, however long it gathers, so that none is refused for the hour's count; past them a visit only enters.
 constexpr int kMostRegistrations = 150;
 
+// A login of the honest player's, with its right password, from a device that its account has never seen, as from a
+// new phone: a stranger's, whose check waits its turn among the guessers' of that account, a few tries a minute for
+// all. Its answer, none where it came not in time, and how long it took.
+struct NewDeviceLogin {
+  std::optional<int> result;
+  double seconds = 0;
+};
+
+// Of the gathering and of the timed visits, so many log in from new devices, after so many visits: the first timed
+// entries after a kill are the measure's own.
+constexpr int kNewDevicesEachPhase = 2;
+constexpr int kVisitsBeforeNewDevices = 5;
+
+NewDeviceLogin loginFromANewDevice(int port, const std::string& device) {
+  const auto start = CrowdClock::now();
+  RawClient client(port);
+  const auto login = client.ask<LoginReply>(
+      LoginRequest{
+          .account = std::string(kHonestAccount), .password = std::string(kHonestPassword), .deviceId = device},
+      start + kHonestWaits);
+  return {login ? std::optional(login->result) : std::nullopt,
+          std::chrono::duration<double>(CrowdClock::now() - start).count()};
+}
+
 // The honest player's visits in one phase of a run, the gathering or the timed visits after it: each an entry and,
 // every so many visits, a registration of a newcomer, how long each took and how it failed, and the most that each of
 // the server's steps took meanwhile.
@@ -1407,6 +1480,13 @@ class HonestVisits {
   // Of a phase that begins then: the crowd's coming, or the start again; the server's steps read from the window.
   HonestVisits(std::string phase, CrowdClock::time_point begun, bench::StepWindow& window)
       : phase_(std::move(phase)), begun_(begun), window_(window) {}
+
+  // Of the visits after the first so many, so many log in once from a new device too, each from one of its own: a few,
+  // as the account keeps so many devices, and its own phone among them.
+  void triesNewDevices(int count, int afterVisits) {
+    newDevicesLeft_ = count;
+    newDevicesAfter_ = afterVisits;
+  }
 
   // The seconds that the entry took, from the connection to the entry's answer; the registration is timed apart.
   double visit(int port, int number, bool registers, EntrySteps* steps = nullptr) {
@@ -1426,6 +1506,10 @@ class HonestVisits {
     }
     entries_.push_back(took);
     if (failure) failures_.push_back(fmt::format("{} visit {} after {:.2f} s: {}", phase_, number, took, *failure));
+    if (newDevicesLeft_ > 0 && static_cast<int>(entries_.size()) > newDevicesAfter_) {
+      --newDevicesLeft_;
+      newDevices_.push_back(loginFromANewDevice(port, fmt::format("honest-new-{}-{}", phase_, number)));
+    }
     if (registers) {
       const auto registration = registerAsNewcomer(port, number);
       if (const auto* refused = std::get_if<std::string>(&registration)) {
@@ -1508,6 +1592,23 @@ class HonestVisits {
     state.counters[phase_ + "_check_within_share_most_ms"] = mostMs(server::Step::kCheckWithinShare);
     state.counters[phase_ + "_hash_wait_most_ms"] = mostMs(server::Step::kHashWait);
     state.counters[phase_ + "_hash_most_ms"] = mostMs(server::Step::kHash);
+    // What the server did with the logins from new devices: let in, refused, or left unanswered in time.
+    if (newDevices_.empty()) return;
+    const auto count = [&](const auto& isSo) { return static_cast<double>(std::ranges::count_if(newDevices_, isSo)); };
+    state.counters[phase_ + "_new_device_logins"] = static_cast<double>(newDevices_.size());
+    state.counters[phase_ + "_new_device_in"] =
+        count([](const NewDeviceLogin& login) { return login.result == FLAG_LOGIN_SUCC; });
+    state.counters[phase_ + "_new_device_refused"] =
+        count([](const NewDeviceLogin& login) { return login.result && *login.result != FLAG_LOGIN_SUCC; });
+    state.counters[phase_ + "_new_device_unanswered"] =
+        count([](const NewDeviceLogin& login) { return !login.result; });
+    // The result that the last refused one had, 0 where none was.
+    const auto refused = std::ranges::find_if(
+        newDevices_.rbegin(), newDevices_.rend(),
+        [](const NewDeviceLogin& login) { return login.result && *login.result != FLAG_LOGIN_SUCC; });
+    state.counters[phase_ + "_new_device_refused_with"] = refused == newDevices_.rend() ? 0 : *refused->result;
+    state.counters[phase_ + "_new_device_slowest_s"] =
+        std::ranges::max(newDevices_, {}, &NewDeviceLogin::seconds).seconds;
   }
 
  private:
@@ -1528,6 +1629,9 @@ class HonestVisits {
   std::vector<double> registrations_;
   std::vector<std::string> failures_;
   bench::StepWindow::Mosts mosts_{};
+  int newDevicesLeft_ = 0;
+  int newDevicesAfter_ = 0;
+  std::vector<NewDeviceLogin> newDevices_;
 };
 
 // An honest player in the game all through the run, from 127.0.0.1 as the visits come, who asks for its role once a
@@ -1626,9 +1730,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
         into.push_back({name, made.addAccount(name, std::string(kCrowdPassword), preset, name)});
       }
     };
+    // The raiders first, whose ends at the bound the server counts by player, as it does for the first few hundred.
+    make(raiding, "raider", shape.reporters + shape.claimers, server::Preset::kLate);
     make(entering, "crowd", shape.silent + shape.chatters, server::Preset::kStarter);
     make(loitering, "loiter", shape.loiterers, server::Preset::kStarter);
-    make(raiding, "raider", shape.reporters + shape.claimers, server::Preset::kLate);
     make(gaugeReporters, "gaugereport", kGaugeReporters, server::Preset::kLate);
     make(gaugeClaimers, "gaugeclaim", kGaugeClaimers, server::Preset::kLate);
     std::vector<CrowdAccount> hoarding;
@@ -1719,7 +1824,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int placeAddresses = static_cast<int>(state.range(2));
   std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
-                                    tampering.at(0), honest.id);
+                                    tampering.at(0), honest.id, steps.flags().at(1));
   std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
@@ -1728,6 +1833,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     return placeAddresses == 0 || (!places.isRegistering && places.inGame >= kPlacesRefilled);
   };
   HonestVisits gathering("gathering", gathered, steps);
+  gathering.triesNewDevices(kNewDevicesEachPhase, kVisitsBeforeNewDevices);
   std::uintmax_t storeMost = storeBefore;
   const auto gatheredAt = CrowdClock::now();
   for (const auto end = gatheredAt + gathers, longest = end + kLongestRegistering;;) {
@@ -1818,6 +1924,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   EntrySteps firstSteps;
   EntrySteps slowestSteps;
   HonestVisits timed("timed", measured, steps);
+  timed.triesNewDevices(kNewDevicesEachPhase, kVisitsBeforeNewDevices);
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
   // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
@@ -1956,14 +2063,18 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     raidersClaimsFought += life.claims;
   }
   state.counters["raiders_fights"] = static_cast<double>(raidersReportsFought + raidersClaimsFought);
+  // The raiders whose allowances the server's own count of its endings tells, as their ids are among those counted.
+  state.counters["raiders_told_by_server"] = static_cast<double>(std::ranges::count_if(raiding, [](const auto& raider) {
+    return raider.playerId > 0 && static_cast<std::size_t>(raider.playerId) < server::HeldTally::kPlayersCounted;
+  }));
   int reportsWithinAllowance = 0;
   int claimsWithinAllowance = 0;
   // Of each life, the reports and the claims, as the crowd counted them.
   std::vector<std::array<LogsSent, 2>> logsSent;
   for (std::size_t at = 0; at < lives.size(); ++at) {
     RaidersLife& life = lives[at];
-    LogsSent reportsSent = LogsSent::of(counts.reportsOf[at]);
-    LogsSent claimsSent = LogsSent::of(counts.claimsOf[at]);
+    LogsSent reportsSent = LogsSent::of(counts.reportsOf[at], life.endedAt);
+    LogsSent claimsSent = LogsSent::of(counts.claimsOf[at], life.endedAt);
     if (at + 1 == lives.size()) {
       reportsSent.waitingAtEnd = counts.waitingForFight[0];
       claimsSent.waitingAtEnd = counts.waitingForFight[1];
@@ -1980,6 +2091,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.counters[of + "reports_sent"] = reportsSent.sent;
     state.counters[of + "reports_within_allowance"] = reportsSent.within;
     state.counters[of + "reports_ended_waiting"] = reportsSent.endedWaiting;
+    state.counters[of + "reports_last_within"] = reportsSent.lastWithin;
+    state.counters[of + "claims_last_within"] = claimsSent.lastWithin;
     state.counters[of + "reports_fought"] = static_cast<double>(life.reports);
     const std::array<double, 2> itCould = whatTheThreadCould(life, fightsAlone, logsSent.back());
     state.counters[of + "reports_floor"] = static_cast<double>(foughtFloor(reportsSent, itCould[0]));
@@ -2142,11 +2255,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
              fmt::format("none of the raiders' {} within their allowances{} ({} sent)", kind, which, sent.sent));
         note(fought >= floor,
              fmt::format("the server fought {} of the raiders' {}{}, under the {} of its bounds: {} within their "
-                         "allowances, {} of them ended before their fight was done and {} still waiting for it, and "
-                         "the thread that such fights "
+                         "allowances, {} of them ended before their fight was done, {} still waiting for it and {} "
+                         "sent in the life's last {} s, and the thread that such fights "
                          "take could fight {:.0f} in the {:.1f} s from the first log of {:.1f} s, at {:.0f} ms a "
                          "fight and {:.0f} ms a hash alone",
-                         fought, kind, which, floor, sent.within, sent.endedWaiting, sent.waitingAtEnd, itCould,
+                         fought, kind, which, floor, sent.within, sent.endedWaiting, sent.waitingAtEnd, sent.lastWithin,
+                         std::chrono::duration_cast<std::chrono::seconds>(kHeldBackAtTheEnd).count(), itCould,
                          life.fightable, life.seconds, 1000 * (isClaim ? fightsAlone.claim : fightsAlone.report),
                          1000 * fightsAlone.hash));
       }

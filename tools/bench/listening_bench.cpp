@@ -1,0 +1,155 @@
+// How long an honest player's connection and login take on stockade-server, which runs as a program of its own, beside
+// a flood of connections that close as soon as they are made, from several processes of their own, each keeping so
+// many in flight from many networks. The system holds the connections made and not yet taken in a queue of a bounded
+// length, and once it is full drops the handshakes of newcomers, whose clients try again only after a second: so the
+// measure fails where an honest connection or login waits that long, and where the flood made too few connections to
+// have filled anything.
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "protocol/account/login_packets.h"
+#include "server/local_server.h"
+#include "tools/bench/place_crowd.h"
+#include "tools/bench/rogue_logs.h"
+#include "tools/bench/run_failures.h"
+#include "tools/bench/step_window.h"
+#include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using server::RawClient;
+
+constexpr std::string_view kPassword = "honest-secret";
+// A handshake that the system dropped is tried again after a second: a connection or login that takes half of that
+// waited for a retry, or for the server to take it.
+constexpr double kMostConnectSeconds = 0.5;
+constexpr double kMostLoginSeconds = 1;
+constexpr auto kFloodSettles = std::chrono::seconds(2);
+constexpr auto kVisitEvery = std::chrono::milliseconds(100);
+constexpr auto kLongestWait = std::chrono::seconds(20);
+// Each process of the flood makes so many connections a second at least while the honest player is timed, or it
+// tried nothing.
+constexpr double kLeastFloodPerSecond = 2000;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The handshakes that the system's listening queues dropped, on every port of the machine, by its own count: all of
+// them, or those dropped as a queue of connections made and not yet taken was full.
+long listenDrops(std::string_view counted = "ListenDrops") {
+  std::ifstream netstat("/proc/net/netstat");
+  std::string names, values;
+  while (std::getline(netstat, names) && std::getline(netstat, values)) {
+    if (!names.starts_with("TcpExt:")) continue;
+    std::istringstream nameWords(names), valueWords(values);
+    std::string name, value;
+    while (nameWords >> name && valueWords >> value) {
+      if (name == counted) return std::stol(value);
+    }
+  }
+  return 0;
+}
+
+double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
+
+double medianOf(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Each iteration is one honest connection and login, one every tenth of a second.
+void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
+  const int floods = static_cast<int>(state.range(0));
+  const int inFlight = static_cast<int>(state.range(1));
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
+  });
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  std::vector<std::unique_ptr<bench::EmptyFloodProcess>> flood;
+  for (int each = 0; each < floods; ++each) {
+    flood.push_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight));
+  }
+  if (floods > 0) std::this_thread::sleep_for(kFloodSettles);
+  const auto madeOf = [&] {
+    int made = 0;
+    for (const auto& each : flood) made += each->counts().made;
+    return made;
+  };
+  const int madeBefore = madeOf();
+  const long dropsBefore = listenDrops();
+  const long overflowsBefore = listenDrops("ListenOverflows");
+  const pid_t serverId = server.process().id();
+  const double cpuBefore = bench::cpuSecondsOf(serverId);
+  const auto measured = Clock::now();
+  std::vector<std::string> failures;
+  std::vector<double> connects, logins;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    RawClient player(server.port());
+    connects.push_back(secondsSince(start));
+    const auto login = player.ask<LoginReply>(
+        LoginRequest{.account = "honest", .password = std::string(kPassword), .deviceId = "honest-phone"},
+        start + kLongestWait);
+    if (!login || login->result != FLAG_LOGIN_SUCC) {
+      failures.push_back(login ? fmt::format("the honest login is refused with {}", login->result)
+                               : "the honest login has no answer");
+      break;
+    }
+    logins.push_back(secondsSince(start));
+    state.SetIterationTime(logins.back());
+    std::this_thread::sleep_until(start + kVisitEvery);
+  }
+  const double seconds = secondsSince(measured);
+  const int floodMade = madeOf() - madeBefore;
+  const long drops = listenDrops() - dropsBefore;
+  const long overflows = listenDrops("ListenOverflows") - overflowsBefore;
+  state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  for (auto& each : flood) each->stop();
+  state.counters["flood_per_second"] = floodMade / seconds;
+  state.counters["listen_drops"] = static_cast<double>(drops);
+  state.counters["listen_overflows"] = static_cast<double>(overflows);
+  state.counters["median_connect_ms"] = medianOf(connects) * 1000;
+  state.counters["worst_connect_ms"] = worstOf(connects) * 1000;
+  state.counters["median_login_ms"] = medianOf(logins) * 1000;
+  state.counters["worst_login_ms"] = worstOf(logins) * 1000;
+  if (!steps.report(state, seconds)) failures.push_back("the server turned no turn while it was timed");
+  const auto slow = [&](std::string_view what, const std::vector<double>& took, double most) {
+    const auto count = std::ranges::count_if(took, [most](double each) { return each > most; });
+    if (count > 0) {
+      failures.push_back(fmt::format("{} of {} honest {} took over {:g} s, the slowest {:.2f} s", count, took.size(),
+                                     what, most, worstOf(took)));
+    }
+  };
+  slow("connections", connects, kMostConnectSeconds);
+  slow("logins", logins, kMostLoginSeconds);
+  if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
+    failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
+  }
+  bench::failWithFigures(state, failures, fmt::format("{} x {} in flight", floods, inFlight));
+}
+
+BENCHMARK(BM_HonestLoginBesideAFloodOfClosingConnections)
+    // The processes of the flood, and the connections that each keeps in flight.
+    ->ArgNames({"flood_processes", "in_flight_each"})
+    ->Args({0, 0})
+    ->Args({4, 1024})
+    ->Args({8, 2048})
+    ->Args({12, 4096})
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
