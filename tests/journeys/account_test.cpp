@@ -97,9 +97,9 @@ TEST_F(Account, TheOptionalRowsAreMarkedAsTheyAreTyped) {
     int row;
     std::string typed;
     bool valid;
-  } cases[]{{5, "ann.example.org", false}, {5, "ann@example.org", true}, {5, longest, true},
-            {5, "a" + longest, false},     {6, "0123456789", false},     {6, "01234567890", true},
-            {6, "01234-67890", false},     {6, "+1234567e10", true},     {6, "0x12345678F", true}};
+  } cases[]{{5, "ann.example.org", false}, {5, "a" + longest, false}, {5, longest, true},
+            {5, "ann@example.org", true},  {6, "0123456789", false},  {6, "01234567890", true},
+            {6, "01234-67890", false},     {6, "+1234567e10", true},  {6, "0x12345678F", true}};
   for (const auto& [row, typed, valid] : cases) {
     game.fill(row, typed);
     EXPECT_EQ(game.shows("account_manager/invalid.png"), !valid) << typed;
