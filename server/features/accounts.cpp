@@ -421,6 +421,12 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
     default:
       break;
   }
+  const bool makesAnAccount = request.id == C2S_REGISTER || request.id == C2S_AUTO_REGISTER ||
+                              (request.id == C2S_LOGIN && work.account.empty());
+  if (makesAnAccount && !work.empty()) {
+    work.madeByNetwork =
+        exchange.limits().newAccounts.madeByNetwork(sourceOf(exchange.login().ends.client), exchange.now());
+  }
   return work;
 }
 

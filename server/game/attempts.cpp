@@ -49,10 +49,13 @@ bool NewAccountsBySource::isOwn(const std::string& address, const std::string& n
   return ownByAddress_.allows(address, now) && ownByNetwork_.allows(network, now);
 }
 
+int NewAccountsBySource::madeBy(const std::string& network, double now) {
+  return byNetwork_.counted(network, now) + ownByNetwork_.counted(network, now);
+}
+
 bool NewAccountsBySource::hasRoomFor(const std::string& network, double now) {
   if (shared_.allows({}, now)) return true;
-  const int made = byNetwork_.counted(network, now) + ownByNetwork_.counted(network, now);
-  return made < kFewPerNetwork && keptForFew_.allows({}, now);
+  return madeBy(network, now) < kFewPerNetwork && keptForFew_.allows({}, now);
 }
 
 bool NewAccountsBySource::allows(const Source& source, double now) {

@@ -181,8 +181,11 @@ class NewAccountsBySource {
 
   bool allows(const Source& source, double now);
   void count(const Source& source, double now);
+  // Those that the source's network has made within the hour.
+  int madeByNetwork(const Source& source, double now) { return madeBy(source.networkName(), now); }
 
  private:
+  int madeBy(const std::string& network, double now);
   // Whether the address may make another of its own few.
   bool isOwn(const std::string& address, const std::string& network, double now);
   // Whether the hour has room for another of the network's: in the shared room, or in what is kept for the few.

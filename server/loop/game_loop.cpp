@@ -188,7 +188,7 @@ void GameLoop::noteEnding(Client& client) {
   if (std::exchange(client.isOnCredit, false)) --onCredit_;
   --live_;
   countInGame(client);
-  places_.letGo(client.source);
+  places_.letGo(client.source, netClock_());
   ending_.push_back(client.id);
   watch(client);
 }

@@ -62,6 +62,10 @@ constexpr std::chrono::seconds kFairChance{2};
 // be thousands a second while a crowd comes back at once, and writing them would hold up the loop.
 constexpr std::chrono::seconds kTellMadeWayEvery{10};
 
+// How many sources that hold more than their share but have no connection that may make way yet a newcomer passes
+// over for the next, before it waits on credit or is turned away as before.
+constexpr std::size_t kMostPassedOver = 4;
+
 }  // namespace
 
 // As many as the turn's time for them lets (see `kTakingShareOfATurn`), each of which is read before the next turn's
@@ -122,7 +126,7 @@ void GameLoop::acceptClients() {
     client.cameWithinShare = isWithinShare;
     client.isOnCredit = room == Room::kOnCredit;
     onCredit_ += client.isOnCredit ? 1 : 0;
-    places_.take(source);
+    places_.take(source, netClock_());
     ++live_;
     watch(client);
     markReady(client);
@@ -146,10 +150,20 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
     ++madeWay_.forItsOwnSource;
     return Room::kMade;
   }
-  const auto now = std::chrono::steady_clock::now();
-  const SharedPlaces::Yielder yielder = places_.yielderTo(newcomer, now);
+  const auto now = netClock_();
+  // A source whose connections were all taken this turn, as the latest that came back often is, or are being ended,
+  // makes way for nobody yet: the next that would is asked, so many at most.
+  std::vector<Address> passedOver;
+  SharedPlaces::Yielder yielder = places_.yielderTo(newcomer, now);
+  Client* yielding = yielder.isOwn ? nullptr : wayMakerFrom(yielder.address, true, takenBefore);
+  while (!yielder.isOwn && !yielding && passedOver.size() < kMostPassedOver) {
+    passedOver.push_back(yielder.passOver);
+    const SharedPlaces::Yielder next = places_.yielderTo(newcomer, now, passedOver);
+    if (next.isOwn) break;
+    yielder = next;
+    yielding = wayMakerFrom(yielder.address, true, takenBefore);
+  }
   if (!yielder.isOwn) {
-    Client* yielding = wayMakerFrom(yielder.address, true, takenBefore);
     // Where the one that holds more has no connection that may make way yet, as when the one that holds its place has
     // closed and is being ended, the newcomer waits on credit for it, rather than for its own source.
     if (!yielding && yielder.swap != SharedPlaces::Swap::kNone && mayTakeOnCredit) return Room::kOnCredit;
@@ -187,10 +201,10 @@ void GameLoop::settleCredit(Client& client) {
   --onCredit_;
   if (live_ <= mostConnections_) return;
   // Whose place it takes is told by what its source holds without it, as for a newcomer.
-  places_.letGo(client.source);
+  places_.letGo(client.source, netClock_(), false);
   std::vector<Address> allHadNoChance;
   const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
-  places_.take(client.source);
+  places_.take(client.source, netClock_());
   if (room == Room::kNone) {
     ++madeWay_.turnedAway;
     endConnection(client);

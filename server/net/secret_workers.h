@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -109,19 +110,34 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // however many networks it spans and after a start too, as the store keeps when each device last logged in. Past two
   // minutes, being away longer counts for nothing, so that a crowd of dormant accounts goes before a player who logged
   // in an hour ago only where it came first, as anybody's would: else each of its checks that came while the player's
-  // waited would go before it, as long as such accounts lasted. A check that names no login of its account, a
-  // newcomer's registration among them, ranks as one whose account logged in a minute ago. `arrival` counts up as
-  // checks come.
+  // waited would go before it, as long as such accounts lasted. A login that names no login of its account ranks as
+  // one whose account logged in a minute ago. The network's places count one by one up to an office's, and by
+  // doublings past them: they are counted as a check is posted and rise while a crowd gathers, and a network that a
+  // crowd fills so keeps one rank, in which a player's login there does not go behind every check that the crowd posted
+  // a moment before the player's connection came.
+  // Work that makes an account goes by `newcomersTurnOf` in place of the time away. `arrival` counts up as checks come.
   static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
     constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
+    const bool makesAnAccount = work.madeByNetwork.has_value();
     const bool isKnown = work.isOwners || standing.hasPlayerInGame;
     const auto ofAddress = static_cast<std::uint64_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
-    const auto ofNetwork = static_cast<std::uint64_t>(std::clamp(standing.networkHolds, kAHomesFew, kMostPlaces));
-    const std::uint32_t recency = recencyOf(work.sinceLogin);
-    const std::uint64_t cameAt = recency == recencyOf(kLongestAway) ? arrival % kArrivals : 0;
+    const auto ofNetwork = static_cast<std::uint64_t>(networkStepOf(standing.networkHolds));
+    const std::uint32_t turn =
+        makesAnAccount ? newcomersTurnOf(*work.madeByNetwork, standing.hasPlayerInGame) : recencyOf(work.sinceLogin);
+    const std::uint64_t cameAt = !makesAnAccount && turn == recencyOf(kLongestAway) ? arrival % kArrivals : 0;
     return (isKnown ? 0 : std::uint64_t{1} << 63) | (ofAddress << 53) | (ofNetwork << 43) |
-           (std::uint64_t{recency} << 35) | cameAt;
+           (std::uint64_t{turn} << 35) | cameAt;
+  }
+
+  // An office's places, which count one by one; past them, a network's count by doublings.
+  static constexpr int kAnOfficesFew = 16;
+  static int networkStepOf(int networkHolds) {
+    constexpr int kMostPlaces = 0x3FF;
+    const int holds = std::clamp(networkHolds, kAHomesFew, kMostPlaces);
+    if (holds <= kAnOfficesFew) return holds;
+    constexpr int kOfficesDoublings = std::bit_width(static_cast<unsigned>(kAnOfficesFew - 1));
+    return kAnOfficesFew + std::bit_width(static_cast<unsigned>(holds - 1)) - kOfficesDoublings;
   }
 
   // Of the seconds since an account's last login, lower for longer ago, alike within an eighth of a doubling and for
@@ -135,6 +151,27 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
     const double seconds = std::clamp(sinceLogin.value_or(kUnknownLoginAgo), 0.0, kLongestAway);
     const double steps = std::floor(kStepsADoubling * std::log2(1 + seconds));
     return kLoggedInNow - static_cast<std::uint32_t>(std::min(steps, double{kLoggedInNow}));
+  }
+
+  // More new accounts than a home makes in an hour, a player's devices and family, and its tries at a name: a network
+  // that has made so many this hour is a crowd that makes them.
+  static constexpr int kAHomesMost = 32;
+  // Where work that makes an account goes among the checks of its standing and places: that of a network that has made
+  // fewer than a home's most this hour goes ahead of a login that names no login of its account, as that of an account
+  // away a minute or more; that of a network that has made more, after every login, as it makes an account that nobody
+  // has played, and a crowd that makes them again and again would else keep a player's login waiting behind all of
+  // them. Within each, by the doublings of the accounts that the network has made this hour, fewest first, and among
+  // those alike, a network with a player in the game first. So a newcomer of a home that has made none goes before the
+  // networks that have made many, a player's login before a crowd's registrations of its own network, and a crowd of
+  // logins to fresh accounts never before a home's registration.
+  static std::uint32_t newcomersTurnOf(int madeByNetwork, bool hasPlayerInGame) {
+    // At most 32 doublings, so that the turn stays within its eight bits of the rank.
+    const auto doublings =
+        static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(std::max(madeByNetwork, 0))));
+    constexpr auto kHomesDoublings = static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(kAHomesMost - 1)));
+    const std::uint32_t within = 2 * doublings + (hasPlayerInGame ? 0 : 1);
+    if (madeByNetwork < kAHomesMost) return recencyOf(kUnknownLoginAgo) - 2 * kHomesDoublings - 2 + within;
+    return kLoggedInNow + 1 + within;
   }
 
   // The hashes of the work, in memory taken from `scratch`; tells what goes wrong in the answer.

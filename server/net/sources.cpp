@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -40,17 +42,30 @@ struct Most {
   int least = std::numeric_limits<int>::max();
 };
 
-// The source that holds most other than `except`, and of those that hold as many, the one whose last place was taken
-// longest ago, or the lowest where `byOrder`; and what the one of them that holds least holds.
+// How soon a source makes way among those that hold as many, the greater the sooner (see `SharedPlaces::yielderTo`).
+std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock::time_point now) {
+  const auto taken = static_cast<std::int64_t>(holding.takenLast);
+  const auto held = now - holding.takenAt;
+  const bool isFresh = held < SharedPlaces::kRestAfterMakingWay;
+  if (isFresh && holding.bySwap) return {0, -taken};
+  if (!isFresh || !holding.cameBack) return {1, taken};
+  return held < SharedPlaces::kComingIn ? std::pair{2, -taken} : std::pair{3, taken};
+}
+
+// The source that holds most other than `except` and those passed over, and of those that hold as many, the one that
+// makes way first, or the lowest where `byOrder`; and what the one of them all that holds least holds.
 template <typename Held>
-Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, bool byOrder = false) {
+Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
+                     bool byOrder = false, const std::vector<Address>& passedOver = {}) {
   Most<Held> found;
   for (const auto& source : sources) {
     if (except && source.first == *except) continue;
     found.least = std::min(found.least, source.second.held);
+    if (std::ranges::find(passedOver, source.first) != passedOver.end()) continue;
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
-        (!byOrder && source.second.held == most->second.held && source.second.takenLast < most->second.takenLast)) {
+        (!byOrder && source.second.held == most->second.held &&
+         wayRankOf(source.second, now) > wayRankOf(most->second, now))) {
       found.most = &source;
     }
   }
@@ -65,8 +80,9 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
 // other over and over.
 template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
-                                                   int newcomersHold, bool maySwap, bool belowAll = false) {
-  const auto [most, least] = mostAmong(sources, &newcomer);
+                                                   int newcomersHold, bool maySwap, SharedPlaces::Clock::time_point now,
+                                                   const std::vector<Address>& passedOver, bool belowAll = false) {
+  const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
   const bool holdsLeast = belowAll ? newcomersHold < least : newcomersHold <= least;
@@ -86,22 +102,53 @@ Source sourceOf(const SocketEnd& end) {
   return source;
 }
 
-void SharedPlaces::take(const Source& source) {
-  Network& network = networks_[source.network];
-  Holding& address = network.byAddress[source.address];
-  ++network.held;
-  ++address.held;
-  network.takenLast = address.takenLast = ++takes_;
+void SharedPlaces::takeInto(Holding& holding, std::map<Address, Clock::time_point>& letGo, const Address& source,
+                            std::uint64_t take, bool bySwap, Clock::time_point now) {
+  if (holding.held == 0) {
+    // Held none: where it let go of its last place lately, that is when.
+    if (const auto left = letGo.find(source); left != letGo.end()) {
+      holding.letGoAt = left->second;
+      letGo.erase(left);
+    }
+  }
+  ++holding.held;
+  holding.takenLast = take;
+  holding.takenAt = now;
+  holding.bySwap = bySwap;
+  holding.cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
 }
 
-void SharedPlaces::letGo(const Source& source) {
+void SharedPlaces::take(const Source& source, Clock::time_point now) {
+  Network& network = networks_[source.network];
+  ++takes_;
+  const Swap by = std::exchange(nextTakeBy_, Swap::kNone);
+  takeInto(network, letGo_.networks, source.network, takes_, by == Swap::kOfNetwork, now);
+  takeInto(network.byAddress[source.address], letGo_.addresses, source.address, takes_, by != Swap::kNone, now);
+}
+
+void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGood) {
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return;
-  if (const auto address = network->second.byAddress.find(source.address);
-      address != network->second.byAddress.end() && --address->second.held <= 0) {
-    network->second.byAddress.erase(address);
+  // What has let go of its last place is kept for the rest alone, so that the sources that have come and gone within
+  // it are all that is kept of those that hold none.
+  if (forGood && now - letGo_.forgottenAt >= kRestAfterMakingWay) {
+    for (auto* left : {&letGo_.networks, &letGo_.addresses}) {
+      std::erase_if(*left, [&](const auto& each) { return now - each.second >= kRestAfterMakingWay; });
+    }
+    letGo_.forgottenAt = now;
   }
-  if (--network->second.held <= 0) networks_.erase(network);
+  if (const auto address = network->second.byAddress.find(source.address); address != network->second.byAddress.end()) {
+    if (forGood) address->second.letGoAt = now;
+    if (--address->second.held <= 0) {
+      if (address->second.letGoAt) letGo_.addresses[source.address] = *address->second.letGoAt;
+      network->second.byAddress.erase(address);
+    }
+  }
+  if (forGood) network->second.letGoAt = now;
+  if (--network->second.held <= 0) {
+    if (network->second.letGoAt) letGo_.networks[source.network] = *network->second.letGoAt;
+    networks_.erase(network);
+  }
 }
 
 void SharedPlaces::enter(const Source& source) {
@@ -119,25 +166,28 @@ bool SharedPlaces::hasPlayerInGame(const Source& source) const {
   return network != networks_.end() && network->second.inGame > 0;
 }
 
-SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now) const {
+SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now,
+                                              const std::vector<Address>& passedOver) const {
   const auto own = networks_.find(newcomer.network);
   // First one that holds two more, among networks and then among the addresses of the newcomer's own; only then one
   // that holds one more, likewise.
   for (const bool maySwap : {false, true}) {
-    if (const auto* network = yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
-                                           maySwap && !isResting(madeWay_.networks, newcomer.network, now))) {
+    if (const auto* network =
+            yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
+                         maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver)) {
       // Within the network that makes way, which of its addresses does matters to no other source.
-      if (const auto* address = mostAmong(network->second.byAddress, nullptr, true).most) {
-        return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone};
+      if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
+        return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};
       }
     }
     if (own == networks_.end()) continue;
     // Within a network, only an address that holds less than every other: a player's beside a crowd whose addresses
     // all hold as many, or one of the crowd's that holds none, and not one of the crowd's that holds as many as its
     // neighbours that hold least, which would end one of them for each of its comebacks.
-    if (const auto* address = yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
-                                           maySwap && !isResting(madeWay_.addresses, newcomer.address, now), true)) {
-      return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone};
+    if (const auto* address =
+            yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
+                         maySwap && !isResting(madeWay_.addresses, newcomer.address, now), now, passedOver, true)) {
+      return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone, address->first};
     }
   }
   return {newcomer.address, true};
@@ -152,6 +202,7 @@ void SharedPlaces::madeWay(const Source& source, Swap swap, Clock::time_point no
   }
   madeWay_.addresses[source.address] = now;
   if (swap == Swap::kOfNetwork) madeWay_.networks[source.network] = now;
+  nextTakeBy_ = swap;
 }
 
 bool SharedPlaces::isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/net/loopback_peers.h"
 
@@ -37,17 +39,22 @@ Source sourceOf(const SocketEnd& end);
 // address of a network, or of as many networks as there are places, keeps no one of another out, and the places go
 // round evenly between sources however many each of them asks for. A source that has made way for another so may take
 // a place back from one that holds only one more than it no sooner than `kRestAfterMakingWay` later, so two sources
-// never take one place from each other over and over; of the sources that hold most, the one whose last place was
-// taken longest ago makes way, so that a crowd's member that comes back is not the one that the next newcomer meets.
+// never take one place from each other over and over. Of the sources that hold as many, which makes way is told by
+// how each holds its place (see `yielderTo`).
 class SharedPlaces {
  public:
   using Clock = std::chrono::steady_clock;
   // As long as a player's registration or a login beside its own player in the game takes many times over, and so long
   // that a crowd that its own comebacks ended could take back a place from another of its networks once a minute each.
   static constexpr std::chrono::seconds kRestAfterMakingWay{60};
+  // As long as a player's login and entry take: one that came back so lately is on its way in, as a crowd's member
+  // that renews is, or a player who logs in again and took a place that a renewal left.
+  static constexpr std::chrono::seconds kComingIn{2};
 
-  void take(const Source& source);
-  void letGo(const Source& source);
+  void take(const Source& source, Clock::time_point now);
+  // Where not `forGood`, the place is taken again at once, as a newcomer's on credit is set aside while its own is
+  // chosen, and its source does not come back by it.
+  void letGo(const Source& source, Clock::time_point now, bool forGood = true);
   // Of the places that a source holds, one whose player has come into the game, and one whose player has left it or
   // whose connection has ended after it came in: each before its place is let go.
   void enter(const Source& source);
@@ -55,6 +62,19 @@ class SharedPlaces {
 
   // Whose place a newcomer from `newcomer` takes: the address of the source that holds more than its share, or the
   // newcomer's own, where none does and a place can only come from its own source.
+  // Of the sources that hold as many, one that came back within the rest, having let go of a place, makes way first,
+  // the latest of them first: a crowd that renews its connections comes back each time, and makes way for its own
+  // next comeback, while a player who keeps its one connection never comes back. Those that came back within
+  // `kComingIn` go after the rest of them, the first of them first, so that a player who logs in again and takes the
+  // place that a renewal left is not the one that the renewal's own comeback meets. Then, of those that took their
+  // place otherwise or long ago, the one whose place was taken last, so that whoever was there before a crowd came
+  // stays, and a crowd that holds its places still beside one network more of its own ends its own latest. Last, one
+  // that took its place by a swap within the rest, the first of them first, so that a newcomer who has just come in, as
+  // a player's login whose registration comes next on a connection of its own, is not the one that the next comeback
+  // meets. What a crowd can still do: spread over as many networks again as there are places, none of which has made
+  // way within the rest, it can end every other that holds as many within the rest, a player's last; and a newcomer
+  // who came after a crowd that holds its places still is the first of the rest to go, once its own rest is over; a
+  // player who logged in again on a fresh connection within the rest came back as such a crowd does.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };
@@ -62,11 +82,15 @@ class SharedPlaces {
     Address address{};
     bool isOwn = true;
     Swap swap = Swap::kNone;
+    Address passOver{};  // The network, or the address of the newcomer's own, to pass over where it cannot make way.
   };
-  Yielder yielderTo(const Source& newcomer, Clock::time_point now) const;
+  // Those `passedOver` are left out, as sources none of whose connections may make way yet, such as one whose place
+  // was taken in the same turn: the latest that came back often is.
+  Yielder yielderTo(const Source& newcomer, Clock::time_point now, const std::vector<Address>& passedOver = {}) const;
   // A connection of the source has been ended to make way for a newcomer: its address rests, and where the place went
   // by a swap of networks, its network too. A network is not rested for one of its addresses, nor for a place that it
   // held two more of: a home whose player made way so may still take a place from a network of one more.
+  // The next take is the newcomer's, which takes the place so.
   void madeWay(const Source& source, Swap swap, Clock::time_point now);
 
   int heldByNetwork(const Address& network) const;
@@ -81,10 +105,16 @@ class SharedPlaces {
   bool isWithinItsShare(const Source& source, std::size_t places) const;
 
  private:
-  // What a network, or an address of it, holds: its places, and when it took the last of them, by the count of takes.
+  // What a network, or an address of it, holds: its places, and when it took the last of them, by the count of takes
+  // and by the clock, whether it took that one by a swap or came back with it within the rest after it let go of one,
+  // and when it last let go of one.
   struct Holding {
     int held = 0;
     std::uint64_t takenLast = 0;
+    Clock::time_point takenAt{};
+    bool bySwap = false;  // Taken from another that held one more.
+    bool cameBack = false;
+    std::optional<Clock::time_point> letGoAt;
   };
   struct Network : Holding {
     int inGame = 0;
@@ -96,12 +126,22 @@ class SharedPlaces {
     Clock::time_point forgottenAt{};
   };
 
+  // When a network or an address that holds none now let go of its last place, as long as the rest.
+  struct LetGo {
+    std::map<Address, Clock::time_point> networks, addresses;
+    Clock::time_point forgottenAt{};
+  };
+
   bool isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,
                  Clock::time_point now) const;
+  static void takeInto(Holding& holding, std::map<Address, Clock::time_point>& letGo, const Address& source,
+                       std::uint64_t take, bool bySwap, Clock::time_point now);
 
   std::map<Address, Network> networks_;
   std::uint64_t takes_ = 0;
   MadeWay madeWay_;
+  LetGo letGo_;
+  Swap nextTakeBy_ = Swap::kNone;  // How the place that has just made way goes to the newcomer, whose take is next.
 };
 
 }  // namespace stockade::server

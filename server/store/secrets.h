@@ -55,6 +55,9 @@ struct SecretWork {
   // Seconds since the account last logged in, where the server knows of a login: a player coming back after a while
   // goes ahead of an account that logs in again and again.
   std::optional<double> sinceLogin;
+  // Where the work makes an account: how many its network has made within the hour, so that a newcomer of a network
+  // that has made none goes before a network that makes many.
+  std::optional<int> madeByNetwork;
 
   bool empty() const { return checks.empty() && hashes.empty() && fresh == 0; }
 };

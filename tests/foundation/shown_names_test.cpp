@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "foundation/text/typed_texts.h"
+#include "tests/support/foundation/named_characters.h"
+
 namespace stockade {
 namespace {
 
@@ -74,6 +77,21 @@ TEST(ShownNames, AllowTwoMarksOnALetterAndNoMore) {
       {"An\u0901\u0902\u093C\u0941", false},                          // Devanagari signs.
   };
   for (const auto& [name, isShowable] : kCases) EXPECT_EQ(isShowableName(name), isShowable) << name;
+}
+
+// The server answers a rogue's names and texts by the same table (`Hostile.NamesAndTextsKeepToTheClientsRules`).
+TEST(ShownNames, RefuseWhatSpansTheTextAfterItDrawsAsEachFontLikesOrIsNeverAssigned) {
+  for (const auto& [what, text, inAName, inAText] : namedCharacters()) {
+    EXPECT_EQ(isShowableName(text), inAName) << what;
+    EXPECT_EQ(isCleanText(text), inAText) << what;
+  }
+}
+
+// The naming screen tells a private-use character as it tells an emoji or a full-width letter.
+TEST(ShownNames, TheNamingScreenTakesPrivateUseForASpecialCharacter) {
+  for (const std::string_view name : {"Kes\uE000trel", "Kes\uEFFFtrel", "Kes\uF8FFtrel", "Kes\uFF21trel"}) {
+    EXPECT_EQ(playerNameFault(name, NameSpacing::kNone), NameFault::kSpecialCharacter) << name;
+  }
 }
 
 }  // namespace

@@ -18,9 +18,12 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "server/game/attempts.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
+#include "server/net/loopback_peers.h"
 #include "server/net/reading_share.h"
 #include "server/net/secret_workers.h"
+#include "server/net/sources.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tests/support/server/taken_work.h"
@@ -146,9 +149,10 @@ class Guarding : public testing::Test {
   // own: how many of the crowd's checks the threads chose while it waited, once they go on. A check that a thread had
   // chosen before it was posted counts for nothing, however late the thread tells of it.
   template <typename Reply>
-  int takenBeforeOnesOwn(std::vector<RawClient>& crowd, const Packet& one, const std::string& ones, PacketId kind) {
+  int takenBeforeOnesOwn(std::vector<RawClient>& crowd, const Packet& one, const std::string& ones, PacketId kind,
+                         std::optional<PacketId> crowdsKind = {}) {
     taken.shut();
-    pollUntilRead(kind, static_cast<long>(crowd.size()));
+    pollUntilRead(crowdsKind.value_or(kind), static_cast<long>(crowd.size()));
     RawClient client = connect();
     client.send(one);
     pollUntilRead(kind, 1);
@@ -181,9 +185,9 @@ class Guarding : public testing::Test {
     }
     return crowd;
   }
-  // The owner's login beside the crowd's.
-  int takenBeforeTheOwner(std::vector<RawClient>& crowd, const LoginRequest& owners) {
-    return takenBeforeOnesOwn<LoginReply>(crowd, encode(owners), owners.account, C2S_LOGIN);
+  // The owner's login beside the crowd's requests, logins or else.
+  int takenBeforeTheOwner(std::vector<RawClient>& crowd, const LoginRequest& owners, PacketId crowdsKind = C2S_LOGIN) {
+    return takenBeforeOnesOwn<LoginReply>(crowd, encode(owners), owners.account, C2S_LOGIN, crowdsKind);
   }
   int linesWith(std::string_view words) const {
     return static_cast<int>(std::ranges::count_if(
@@ -754,6 +758,67 @@ TEST_F(Guarding, APlayerBesideACrowdOfItsOwnNetworkWaitsForNoneOfEachOfAnotherCr
     crowd.push_back(from(address));
   }
   pollFor(50ms);  // Every place taken.
+  server->takeRequests();
+  for (int network = 0; network < kNetworks; ++network)
+    crowd[network].send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
+  // One that the shared thread took while the other worked out the check under way.
+  EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
+}
+
+// A crowd of the owner's own network, each of its addresses holding as few places as the owner's home, has made many
+// accounts this hour and registers more all at once beside a player in the game there: the owner's login from its
+// known device, a moment after its last, waits for none of the crowd's registrations, which make accounts that nobody
+// has played yet, though the network's places rose by the owner's own connection after they came.
+TEST_F(Guarding, AnOwnersLoginGoesBeforeTheRegistrationsOfACrowdOfItsOwnNetwork) {
+  constexpr int kCrowd = 16;
+  static constexpr int kCrowdsAccounts = 40;             // Made this hour: more than a home makes.
+  constexpr std::uint32_t kFirstNeighbour = 0x7F000002;  // 127.0.0.2, then .3 and on.
+  start([this](ServerOptions& options) {
+    options.passwordCost = 15;
+    taken.noteIn(options);
+  });
+  RawClient inGame = entered("bertram");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  server->editWorld([](Exchange& world) {
+    for (int made = 0; made < kCrowdsAccounts; ++made)
+      world.limits().newAccounts.count(sourceOf(*socketEnd("127.0.0.2", 1)), world.now());
+  });
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kCrowd; ++member) {
+    crowd.emplace_back(
+        server->port(), [this] { server->poll(); }, kFirstNeighbour + static_cast<std::uint32_t>(member));
+  }
+  pollFor(50ms);  // Every place taken before the crowd asks.
+  server->takeRequests();
+  for (int member = 0; member < kCrowd; ++member)
+    crowd[member].send(RegisterRequest{fmt::format("neighbour{:02}", member), "secret12"});
+  // One that the shared thread took while the other worked out the check under way.
+  EXPECT_LE(takenBeforeTheOwner(crowd, owners, C2S_REGISTER), 1);
+}
+
+// A newcomer from a home that has made no account this hour registers beside a crowd of networks that have each made
+// more than a home makes: the newcomer waits for none of each of them, though its home was served last.
+TEST_F(Guarding, ANewcomersRegistrationGoesBeforeThoseOfNetworksThatHaveMadeManyAccountsThisHour) {
+  constexpr int kNetworks = 16;
+  constexpr int kMadeEach = 40;                        // This hour.
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  start([this](ServerOptions& options) {
+    options.passwordCost = 15;
+    taken.noteIn(options);
+  });
+  std::vector<RawClient> crowd;
+  for (int network = 0; network < kNetworks; ++network) {
+    server->editWorld([network](Exchange& world) {
+      const Source source = sourceOf(*socketEnd(fmt::format("127.1.{}.1", network), 1));
+      for (int made = 0; made < kMadeEach; ++made) world.limits().newAccounts.count(source, world.now());
+    });
+    crowd.emplace_back(
+        server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
+  }
+  // The newcomer's home was served after every network of the crowd, so that their turns come before its own.
+  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+  pollFor(50ms);
   server->takeRequests();
   for (int network = 0; network < kNetworks; ++network)
     crowd[network].send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});

@@ -58,6 +58,7 @@
 #include "session/village/home.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/hostile_texts.h"
+#include "tests/support/foundation/named_characters.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
@@ -420,6 +421,22 @@ TEST_F(Hostile, NamesAndTextsKeepToTheClientsRules) {
     }
   }
 
+  // What the client's own checks refuse of a name and of a text, the server refuses alike (`ShownNames`).
+  for (const auto& [what, text, inAName, inAText] : namedCharacters()) {
+    SCOPED_TRACE(what);
+    RawClient peer = stranger();
+    const std::string account = fmt::format("namer{}", index++);
+    peer.enter(account);
+    peer.send(GiveNameRequest{text, SEX_MALE});
+    EXPECT_EQ(peer.await<GiveNameReply>()->result, inAName ? FLAG_GIVE_NAME_SUCC : FLAG_GIVE_NAME_INVALID_NAME);
+    peer.send(CreateClanRequest{text, {.clanIcon = 1}});
+    EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, !inAName);
+    peer.send(SignatureInfoRequest{text, "z"});
+    peer.send(SendAskRequest{account});
+    peer.await<SendAskReply>();
+    EXPECT_EQ(server->player(account).profile.signature, inAText ? text : "");
+  }
+
   // The zone takes 15 characters, and past 10 it is sent cut to 30 bytes; the signature 30, and past 15 cut to 45.
   const std::string wide = "\u5C71";  // Three bytes.
   const auto times = [](const std::string& part, int count) {
@@ -593,6 +610,12 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
        FLAG_GIVE_NAME_INVALID_NAME, describe(NameFault::kUnshowable)},
       {"a chief's name of blank Braille cells", GiveNameRequest{"\u2800\u2800\u2800", SEX_MALE},
        FLAG_GIVE_NAME_INVALID_NAME, describe(NameFault::kUnshowable)},
+      {"a chief's name with a private-use character", GiveNameRequest{"Kes\uE000trel", SEX_MALE},
+       FLAG_GIVE_NAME_INVALID_NAME, describe(NameFault::kSpecialCharacter)},
+      {"a chief's name with a number sign", GiveNameRequest{"Kes\u0600trel", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
+       describe(NameFault::kUnshowable)},
+      {"a chief's name that opens with a spacing mark", GiveNameRequest{"\u093EKestrel", SEX_MALE},
+       FLAG_GIVE_NAME_INVALID_NAME, describe(NameFault::kUnshowable)},
       {"a sex of neither", GiveNameRequest{"Merlin", 3}, FLAG_GIVE_NAME_INVALID_NAME, "neither a man nor a woman"},
       {"a chief's name with a space after it", GiveNameRequest{"Kestrel ", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
        describe(NameFault::kSpacedOtherwise)},
@@ -603,6 +626,8 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
       {"a signature too long", SignatureInfoRequest{std::string(31, 's'), "z"}, std::nullopt,
        "a signature that its box could not have sent"},
       {"a signature with a direction mark", SignatureInfoRequest{"Hello\u200F", "z"}, std::nullopt,
+       "a signature that its box could not have sent"},
+      {"a signature with a shorthand format control", SignatureInfoRequest{"Hello\U0001BCA0", "z"}, std::nullopt,
        "a signature that its box could not have sent"},
       {"a zone too long", SignatureInfoRequest{"s", std::string(16, 'z')}, std::nullopt,
        "a zone that its box could not have sent"},

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -47,8 +49,8 @@ TEST(Places, ASourceIsAnAddressAndItsNetwork) {
 
 // Whose place a newcomer takes, as each source holds places (taken in the order given): the network that holds most
 // where it holds at least two more than the newcomer's, or one more where the newcomer's holds least and has not made
-// way lately; and else within the newcomer's network the address that holds most, likewise. Of those that hold as many,
-// the one whose last place came first.
+// way lately; and else within the newcomer's network the address that holds most, likewise. Of those that hold as many
+// and took their places alike, the one whose last place came last.
 TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
   const struct {
@@ -68,16 +70,16 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
       {{{"127.0.1.1", 3}, {"127.0.0.9", 2}}, "127.0.0.1", "127.0.0.9"},  // Within it, .9 holds two more.
       {{{"127.0.1.1", 4}, {"127.0.0.9", 2}}, "127.0.0.1", "127.0.1.1"},
       // As many networks as places, one each, or two each: a newcomer's network that holds least takes one, from the
-      // network whose last place came first.
-      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.1.1"},
-      {{{"127.0.2.1", 2}, {"127.0.1.1", 2}, {"127.0.0.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.2.1"},
-      {{{"127.0.2.1", 1}, {"127.0.1.1", 2}, {"127.0.2.1", 1}, {"127.0.3.1", 2}}, "127.0.0.1", "127.0.1.1"},
+      // network whose last place came last.
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.3.1"},
+      {{{"127.0.2.1", 2}, {"127.0.1.1", 2}, {"127.0.0.1", 1}, {"127.0.3.1", 1}}, "127.0.0.1", "127.0.1.1"},
+      {{{"127.0.2.1", 1}, {"127.0.1.1", 2}, {"127.0.2.1", 1}, {"127.0.3.1", 2}}, "127.0.0.1", "127.0.3.1"},
       // A network that made way lately takes none from one that holds only one more, but still from one of two more;
       // an address that did so rests alone, not its network.
       {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "", "127.0.0.7"},
-      {{{"127.0.1.1", 2}, {"127.0.2.1", 2}}, "127.0.0.1", "127.0.1.1", "127.0.0.7"},
-      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.1.1", "127.0.3.1"},
-      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.1.1", "127.0.0.7", SharedPlaces::Swap::kOfAddress},
+      {{{"127.0.1.1", 2}, {"127.0.2.1", 2}}, "127.0.0.1", "127.0.2.1", "127.0.0.7"},
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.2.1", "127.0.3.1"},
+      {{{"127.0.1.1", 1}, {"127.0.2.1", 1}}, "127.0.0.1", "127.0.2.1", "127.0.0.7", SharedPlaces::Swap::kOfAddress},
       // Its network holds most: its addresses share it, likewise.
       {{{"127.0.0.5", 6}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
       {{{"127.0.0.5", 2}, {"127.0.0.1", 1}, {"127.0.1.1", 3}}, "127.0.0.1", "127.0.0.5"},
@@ -89,8 +91,8 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
       {{{"127.0.0.5", 3}, {"127.0.0.6", 1}, {"127.0.0.1", 2}, {"127.0.1.1", 6}}, "127.0.0.1", ""},
       // Within a network, only an address that holds less than every other takes from one of one more.
       {{{"127.0.0.5", 3}, {"127.0.0.6", 2}, {"127.0.0.1", 2}, {"127.0.1.1", 7}}, "127.0.0.6", ""},
-      // A network of many addresses, each holding one: a newcomer of it takes one from the first.
-      {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::4", 1}}, "2001:db8::3", "2001:db8::1"},
+      // A network of many addresses, each holding one: a newcomer of it takes one from the last.
+      {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::4", 1}}, "2001:db8::3", "2001:db8::4"},
       {{{"2001:db8::1", 1}, {"2001:db8::2", 1}, {"2001:db8::3", 1}}, "2001:db8::3", ""},
       {{{"2001:db8::1", 8}, {"2001:db8::2", 9}}, "2001:db8:0:1::1", "2001:db8::2"},
   };
@@ -98,7 +100,7 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   for (const auto& [held, newcomer, yields, madeWay, by] : kCases) {
     SharedPlaces places;
     for (const auto& [address, count] : held) {
-      for (int place = 0; place < count; ++place) places.take(at(address));
+      for (int place = 0; place < count; ++place) places.take(at(address), now);
     }
     if (madeWay) places.madeWay(at(madeWay), by, now - std::chrono::seconds(1));
     const SharedPlaces::Yielder yielder = places.yielderTo(at(newcomer), now);
@@ -107,24 +109,24 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   }
   // Its rest over, a network that made way takes from one that holds one more again.
   SharedPlaces rested;
-  rested.take(at("127.0.1.1"));
-  rested.take(at("127.0.2.1"));
+  rested.take(at("127.0.1.1"), now);
+  rested.take(at("127.0.2.1"), now);
   rested.madeWay(at("127.0.0.7"), SharedPlaces::Swap::kOfNetwork, now);
   EXPECT_TRUE(rested.yielderTo(at("127.0.0.1"), now + SharedPlaces::kRestAfterMakingWay / 2).isOwn);
   EXPECT_FALSE(rested.yielderTo(at("127.0.0.1"), now + SharedPlaces::kRestAfterMakingWay).isOwn);
 
   // What is let go of is counted out again.
   SharedPlaces places;
-  places.take(at("127.0.0.2"));
-  places.take(at("127.0.0.3"));
-  places.letGo(at("127.0.0.2"));
+  places.take(at("127.0.0.2"), now);
+  places.take(at("127.0.0.3"), now);
+  places.letGo(at("127.0.0.2"), now);
   EXPECT_EQ(places.heldByAddress(at("127.0.0.2")), 0);
   EXPECT_EQ(places.heldByNetwork(at("127.0.0.2").network), 1);
   // Of a network, what its addresses of a few places each hold: the address that holds more counts for none.
-  for (int place = 0; place < 3; ++place) places.take(at("127.0.0.4"));
+  for (int place = 0; place < 3; ++place) places.take(at("127.0.0.4"), now);
   EXPECT_EQ(places.heldByNetworkAtFew(at("127.0.0.9"), 2), 1);
   EXPECT_EQ(places.heldByNetworkAtFew(at("127.0.0.9"), 3), 4);
-  for (int place = 0; place < 3; ++place) places.letGo(at("127.0.0.4"));
+  for (int place = 0; place < 3; ++place) places.letGo(at("127.0.0.4"), now);
   // A player in the game counts for its whole network until it leaves, and no leaving counts below none.
   places.enter(at("127.0.0.3"));
   EXPECT_TRUE(places.hasPlayerInGame(at("127.0.0.9")));
@@ -138,15 +140,111 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   // Within its share: fewer than the places over the networks that hold any, over its network's addresses that do.
   SharedPlaces shared;
   for (const auto& [address, count] : {std::pair{"127.0.1.1", 12}, {"127.0.0.1", 1}, {"127.0.0.2", 5}}) {
-    for (int place = 0; place < count; ++place) shared.take(at(address));
+    for (int place = 0; place < count; ++place) shared.take(at(address), now);
   }
   EXPECT_FALSE(shared.isWithinItsShare(at("127.0.1.1"), 24));
   EXPECT_TRUE(shared.isWithinItsShare(at("127.0.1.1"), 25));
   EXPECT_TRUE(shared.isWithinItsShare(at("127.0.0.1"), 24));
   EXPECT_TRUE(shared.isWithinItsShare(at("127.0.0.2"), 24));
   EXPECT_TRUE(shared.isWithinItsShare(at("127.0.2.1"), 1));  // Holds none.
-  shared.take(at("127.0.0.2"));
+  shared.take(at("127.0.0.2"), now);
   EXPECT_FALSE(shared.isWithinItsShare(at("127.0.0.2"), 24));
+}
+
+// Of networks that hold one place each, which makes way for a newcomer of a network of its own, by how each took its
+// place: one that came back within the rest first, the latest of them, and those still coming in after, the first of
+// them; then one that took its place otherwise or long ago, the latest; then one that took it by a swap within the
+// rest, the first.
+TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
+  const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
+  enum class Event { kTake, kLetGo, kSetAside, kSwapIn };
+  using std::chrono::seconds;
+  const auto now = SharedPlaces::Clock::now();
+  const struct {
+    const char* what;
+    std::vector<std::tuple<Event, const char*, int>> events;  // In order, each so many seconds before the newcomer.
+    const char* yields;
+  } kCases[] = {
+      {"a player there before the crowd stays",
+       {{Event::kTake, "127.0.1.1", 120}, {Event::kTake, "127.0.2.1", 10}, {Event::kTake, "127.0.3.1", 5}},
+       "127.0.3.1"},
+      {"a crowd that renews its connection goes before who came after it",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 110},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kLetGo, "127.0.1.1", 30},
+        {Event::kTake, "127.0.1.1", 29},
+        {Event::kLetGo, "127.0.2.1", 9},
+        {Event::kTake, "127.0.2.1", 9},
+        {Event::kTake, "127.0.4.1", 3}},
+       "127.0.2.1"},
+      {"one that came back a moment ago goes after those that came back before it, the first of them first",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 110},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kTake, "127.0.4.1", 90},
+        {Event::kLetGo, "127.0.2.1", 50},
+        {Event::kTake, "127.0.2.1", 40},
+        {Event::kLetGo, "127.0.3.1", 1},
+        {Event::kTake, "127.0.3.1", 1},
+        {Event::kLetGo, "127.0.4.1", 0},
+        {Event::kTake, "127.0.4.1", 0}},
+       "127.0.2.1"},
+      {"of those that came back a moment ago, the first, before any that did not",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 110},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kLetGo, "127.0.2.1", 1},
+        {Event::kTake, "127.0.2.1", 1},
+        {Event::kLetGo, "127.0.3.1", 0},
+        {Event::kTake, "127.0.3.1", 0}},
+       "127.0.2.1"},
+      {"a comeback past the rest is as any other",
+       {{Event::kTake, "127.0.1.1", 200},
+        {Event::kLetGo, "127.0.1.1", 190},
+        {Event::kTake, "127.0.1.1", 100},
+        {Event::kTake, "127.0.2.1", 90}},
+       "127.0.2.1"},
+      {"a newcomer who swapped in lately stays while another may go",
+       {{Event::kTake, "127.0.1.1", 120}, {Event::kTake, "127.0.2.1", 50}, {Event::kSwapIn, "127.0.3.1", 10}},
+       "127.0.2.1"},
+      {"of those who swapped in, the first",
+       {{Event::kSwapIn, "127.0.1.1", 30}, {Event::kSwapIn, "127.0.2.1", 20}},
+       "127.0.1.1"},
+      {"a swap is fresh for the rest alone",
+       {{Event::kTake, "127.0.1.1", 120}, {Event::kSwapIn, "127.0.2.1", 70}},
+       "127.0.2.1"},
+      {"set aside and taken again, a newcomer on credit does not come back",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 100},
+        {Event::kLetGo, "127.0.1.1", 40},
+        {Event::kTake, "127.0.1.1", 30},
+        {Event::kTake, "127.0.3.1", 25},
+        {Event::kSetAside, "127.0.3.1", 20}},
+       "127.0.1.1"},
+  };
+  for (const auto& [what, events, yields] : kCases) {
+    SharedPlaces places;
+    for (const auto& [event, address, before] : events) {
+      const auto when = now - seconds(before);
+      if (event == Event::kLetGo || event == Event::kSetAside) places.letGo(at(address), when, event == Event::kLetGo);
+      if (event == Event::kSetAside) places.take(at(address), when);
+      if (event == Event::kSwapIn) places.madeWay(at("127.0.9.1"), SharedPlaces::Swap::kOfNetwork, when);
+      if (event == Event::kTake || event == Event::kSwapIn) places.take(at(address), when);
+    }
+    const SharedPlaces::Yielder yielder = places.yielderTo(at("127.0.0.1"), now);
+    EXPECT_EQ(Source{yielder.address}.addressName(), yields) << what;
+  }
+  // One that cannot make way yet, as its place was taken in the same turn, is passed over for the next; and past the
+  // last, the newcomer's own source is left.
+  SharedPlaces places;
+  for (const char* address : {"127.0.1.1", "127.0.2.1"}) places.take(at(address), now);
+  const SharedPlaces::Yielder latest = places.yielderTo(at("127.0.0.1"), now);
+  EXPECT_EQ(Source{latest.address}.addressName(), "127.0.2.1");
+  EXPECT_EQ(Source{latest.passOver}.addressName(), "127.0.2.0");  // Its network.
+  const SharedPlaces::Yielder next = places.yielderTo(at("127.0.0.1"), now, {latest.passOver});
+  EXPECT_EQ(Source{next.address}.addressName(), "127.0.1.1");
+  EXPECT_TRUE(places.yielderTo(at("127.0.0.1"), now, {latest.passOver, next.passOver}).isOwn);
 }
 
 class FullServer : public SmallServerTest {
@@ -158,6 +256,18 @@ class FullServer : public SmallServerTest {
   // Until the server has seen the connections that have closed go.
   void settle() {
     for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  }
+  // The player in the game is still served, and the account that the newcomer made logs in on the connection that
+  // made it; then all of them go, and the server sees them go.
+  void expectBothStayedThenLeave(std::vector<RawClient>& crowd, RawClient& honest, RawClient& registering,
+                                 const std::string& made) {
+    EXPECT_TRUE(isServed(honest));
+    registering.send(LoginRequest{made, "secret"});
+    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    crowd.clear();
+    honest = RawClient();
+    registering = RawClient();
+    settle();
   }
 };
 
@@ -207,13 +317,7 @@ TEST_F(FullServer, LetsInAPlayerOfAnotherSourceBesideACrowdOfPlayersInTheGame) {
       comeBack(crowd[member], member);
       EXPECT_FALSE(enters(crowd[member], fmt::format("crowd{:02}", member))) << member;
     }
-    EXPECT_TRUE(isServed(honest));
-    registering.send(LoginRequest{fmt::format("newcomer{}", addresses), "secret"});
-    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-    crowd.clear();
-    honest = RawClient();
-    registering = RawClient();
-    settle();
+    expectBothStayedThenLeave(crowd, honest, registering, fmt::format("newcomer{}", addresses));
   }
   server->takeRefusals();
 }
@@ -263,14 +367,52 @@ TEST_F(FullServer, LetsInAPlayerBesideACrowdOfAsManyNetworksAsPlaces) {
       EXPECT_LE(comeIn, round == 0 ? kCrowd - kPlaces : 0) << round;
     }
     EXPECT_EQ(crowdServed(), kPlaces - 2);
-    EXPECT_TRUE(isServed(honest));
-    registering.send(LoginRequest{fmt::format("spread{}", networks), "secret"});
-    EXPECT_EQ(registering.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-    crowd.clear();
-    honest = RawClient();
-    registering = RawClient();
-    settle();
+    expectBothStayedThenLeave(crowd, honest, registering, fmt::format("spread{}", networks));
   }
+  server->takeRefusals();
+}
+
+// A crowd of as many networks as places, one each, fills the server and renews its connections every three seconds of
+// the server's clock, each member closing its connection as it enters again on a fresh one from the same address. A
+// player who comes in once it is full and keeps its one connection keeps its place for two rests and more, and so
+// does a newcomer of another home who comes in later: the crowd's comebacks make way for each other. (Where the one
+// whose place was taken longest ago made way, the player was ended as the rest of the network that made way for it
+// was over, and once a minute after.)
+TEST_F(FullServer, APlayerWhoKeepsItsConnectionStaysBesideACrowdThatRenewsItsOwn) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+  constexpr auto kRenewEvery = std::chrono::seconds(3);
+  constexpr int kRounds = 2 * (SharedPlaces::kRestAfterMakingWay / kRenewEvery) + 1;
+  constexpr int kNewcomerComesAt = kRounds / 4;
+  netNow = std::chrono::steady_clock::now();
+  RawClient honest;
+  RawClient newcomer;
+  std::vector<RawClient> crowd(kPlaces);
+  int turnedAway = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    for (int member = 0; member < kPlaces; ++member) {
+      crowd[member] = RawClient();
+      crowd[member] = from(hostOf(member));
+      turnedAway += !enters(crowd[member], fmt::format("crowd{:02}", member));
+    }
+    if (round == 0) {
+      honest = from(kHonestHost);
+      ASSERT_TRUE(enters(honest, "annabel"));
+    }
+    if (round == kNewcomerComesAt) {
+      newcomer = from(kOtherNetwork + 1);
+      ASSERT_TRUE(enters(newcomer, fmt::format("crowd{:02}", kCrowd - 1)));
+    }
+    ASSERT_TRUE(isServed(honest));
+    if (round >= kNewcomerComesAt) {
+      ASSERT_TRUE(isServed(newcomer));
+    }
+    *netNow += kRenewEvery;
+  }
+  // The crowd held all that it could: the one more of it, or the one that made way for the newcomer, found no place
+  // in each round.
+  EXPECT_GE(turnedAway, kRounds);
   server->takeRefusals();
 }
 

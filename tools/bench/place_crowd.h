@@ -66,6 +66,7 @@ struct PlaceCrowdCounts {
   std::atomic<int> endings = 0;                  // Of members' connections, by the server.
   std::atomic<int> endedInGame = 0;              // Of those, of members in the game.
   std::atomic<int> turnedAway = 0;               // Of those, ended before any answer: the server was full.
+  std::atomic<int> renewals = 0;                 // Connections of members in the game closed for a fresh one.
 };
 
 class PlaceCrowd {
@@ -74,17 +75,23 @@ class PlaceCrowd {
 
   // One member for each player, of the accounts named by `prefix`, from one address or from so many of the network,
   // or, where more than one network is asked for, from so many addresses spread evenly over them; where none, from so
-  // many of the honest player's own network.
+  // many of the honest player's own network. Where `renewEvery` is given, each member in the game opens a fresh
+  // connection from its address once its own has been in the game so long, closing the old one as it does, and enters
+  // again on it, as a client that logs in again would.
   PlaceCrowd(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
-             PlaceCrowdCounts& counts, int networks = 1)
+             PlaceCrowdCounts& counts, int networks = 1, Clock::duration renewEvery = {})
       : port_(port),
         addresses_(addresses),
         networks_(std::clamp(networks, 1, kMostSpreadNetworks)),
         isInTheHonestNetwork_(networks == kInTheHonestNetwork),
+        renewEvery_(renewEvery),
         counts_(counts) {
-    for (int index = 0; index < static_cast<int>(playerIds.size()); ++index) {
-      members_.push_back(
-          {.account = fmt::format("{}{:03}", prefix, index), .playerId = playerIds[index], .host = host(index)});
+    const auto count = static_cast<int>(playerIds.size());
+    for (int index = 0; index < count; ++index) {
+      members_.push_back({.account = fmt::format("{}{:03}", prefix, index),
+                          .playerId = playerIds[index],
+                          .host = host(index),
+                          .renewsLater = renewEvery * index / std::max(1, count)});
     }
   }
 
@@ -162,6 +169,13 @@ class PlaceCrowd {
                   say(member, encode(EnterRequest{member.playerId}));
         } else if (member.isConnected) {
           if (happened & POLLIN) holds = hear(member);
+          if (holds && member.isInGame && renewEvery_ > Clock::duration{} && now >= member.renewsAt) {
+            member.isInGame = false;
+            --counts_.inGame;
+            ++counts_.renewals;
+            connect(member);
+            continue;
+          }
           if (holds && now >= member.nextBeat) {
             member.nextBeat = now + kBeat;
             holds = say(member, encode(HeartRequest{}));
@@ -206,6 +220,10 @@ class PlaceCrowd {
     bool isInGame = false;
     bool isAnswered = false;  // On this connection.
     Clock::time_point nextBeat;
+    Clock::time_point renewsAt;
+    // Beyond half the renewal's time, so that the members, who enter at about the same time, renew one after another
+    // rather than all at once, every renewal's time on the average.
+    Clock::duration renewsLater{};
     bool isAway = false;  // Waiting to come back, with no connection.
     Clock::time_point comesBackAt;
     int endedInARow = 0;  // Before its entry.
@@ -251,6 +269,7 @@ class PlaceCrowd {
     member.client = server::RawClient::connecting(port_, member.host);
     member.isConnected = false;
     member.isAway = false;
+    member.isAnswered = false;
   }
 
   void comeBackLater(Member& member, Clock::time_point now) {
@@ -274,6 +293,7 @@ class PlaceCrowd {
         continue;
       }
       member.isInGame = true;
+      member.renewsAt = Clock::now() + renewEvery_ / 2 + member.renewsLater;
       const int inGame = ++counts_.inGame;
       if (inGame > counts_.mostInGame) counts_.mostInGame = inGame;
       ++counts_.entries;
@@ -285,6 +305,7 @@ class PlaceCrowd {
   int addresses_;
   int networks_;
   bool isInTheHonestNetwork_;
+  Clock::duration renewEvery_;
   PlaceCrowdCounts& counts_;
   std::vector<Member> members_;
 };
@@ -294,9 +315,9 @@ class PlaceCrowd {
 class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
  public:
   PlaceCrowdProcess(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
-                    int networks = 1)
+                    int networks = 1, std::chrono::steady_clock::duration renewEvery = {})
       : ForkedCrowd(addresses > 0, [&](PlaceCrowdCounts& counts) {
-          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks);
+          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks, renewEvery);
           crowd.registerAll();
           crowd.holdThePlaces();
         }) {

@@ -72,6 +72,12 @@ constexpr auto kVisitEvery = std::chrono::seconds(1);
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr int kLeastFlood = 1000;
 constexpr int kMostEndedByTheFlood = 16;
+// Where the crowd renews its connections, a player of a home of its own (127.0.3.1, which no crowd of these shapes
+// holds) enters before the crowd comes, keeps its one connection and asks for its role at each visit; the crowd renews
+// so many times at least while the visits are timed, or it renewed nothing.
+constexpr std::uint32_t kResidentHost = 0x7F000301;
+constexpr auto kResidentAnswersWithin = std::chrono::seconds(10);
+constexpr int kLeastRenewals = 50;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -207,12 +213,18 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   // Connections from many networks that close as soon as they are made, so many at once, once the crowd holds the
   // server full.
   const int floodInFlight = static_cast<int>(state.range(3));
+  // Where more than none, the crowd's members in the game each renew their connection once it is so many seconds old,
+  // beside a player in the game who keeps its one.
+  const auto renewEvery = std::chrono::seconds(state.range(4));
+  const bool renews = renewEvery > std::chrono::seconds(0);
   std::vector<int> playerIds;
+  int residentId = 0;
   bench::ShieldedVeteran veteran;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
+    residentId = made.addAccount("resident", std::string(kPassword), server::Preset::kStarter, "Resident");
     for (int index = 0; index < kCrowdAccounts; ++index) {
       playerIds.push_back(
           made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
@@ -224,9 +236,24 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     bench::hashAtCost(made, {"honest"}, std::string(kPassword), passwordCost);
   });
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
-  const bench::PlaceCrowdProcess crowd(server.port(), addresses, "crowd", playerIds, networks);
-  const bench::PlaceCrowdCounts& counts = crowd.counts();
   std::string failure;
+  RawClient resident;
+  if (renews) {
+    resident = RawClient(server.port(), {}, kResidentHost);
+    if (resident.enterExisting("resident", std::string(kPassword), Clock::now() + kLongestWait) != residentId) {
+      return state.SkipWithError("the player in the game could not enter");
+    }
+  }
+  // Whether the player in the game is still served on its one connection; where not, the failure names when.
+  const auto residentStays = [&](std::string_view when) {
+    if (!renews || !failure.empty()) return;
+    const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, Clock::now() + kResidentAnswersWithin);
+    if (!role || role->result != FLAG_GET_ROLE_SUCC) {
+      failure = fmt::format("the player in the game, who kept its one connection, was ended {}", when);
+    }
+  };
+  const bench::PlaceCrowdProcess crowd(server.port(), addresses, "crowd", playerIds, networks, renewEvery);
+  const bench::PlaceCrowdCounts& counts = crowd.counts();
   // While the crowd makes its accounts and enters, the honest player visits once a second: its checks share the
   // hashes' threads with the crowd's, which wait in their own source's turns.
   Visits gathering("gathering");
@@ -241,6 +268,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
       break;
     }
     gathering.add(std::get<HonestTimes>(visit), registersWhileGathering);
+    residentStays(fmt::format("at visit {} while the crowd gathered", gathering.count()));
   }
   if (failure.empty() && addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kFillsAgain)) {
     return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
@@ -252,6 +280,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const auto measured = Clock::now();
   const int endingsBefore = counts.endings;
+  const int renewalsBefore = counts.renewals;
   const int turnedAwayBefore = counts.turnedAway;
   const int endedInGameBefore = counts.endedInGame;
   bench::EmptyFloodProcess flood(server.port(), floodInFlight);
@@ -275,6 +304,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     state.SetIterationTime(times.login);
     // The crowd takes back the places that the visit left.
     if (addresses > 0) bench::placesHeld(counts, kRefilled, kFillsAgain);
+    residentStays(fmt::format("at visit {} once the crowd held the server full", full.count()));
   }
   const int floodMade = flood.counts().made - floodMadeBefore;
   // Each of the visits' connections may end one of the crowd's players, whose place it takes.
@@ -298,6 +328,10 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   if (failure.empty() && addresses > 0 && networks <= 1 && counts.registrationsRefused == 0) {
     failure = "the crowd's new accounts were never refused";
   }
+  if (failure.empty() && renews && counts.renewals - renewalsBefore < kLeastRenewals) {
+    failure = fmt::format("the crowd renewed only {} connections while the honest player was timed",
+                          counts.renewals - renewalsBefore);
+  }
   if (failure.empty() && floodInFlight > 0 && floodMade < kLeastFlood) {
     failure = fmt::format("the flood made only {} connections while the honest player was timed", floodMade);
   }
@@ -314,6 +348,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   state.counters["crowd_ended_in_game_by_others"] = endedByOthers;
   state.counters["honest_registered"] = registered;
   if (floodInFlight > 0) state.counters["flood_made"] = floodMade;
+  if (renews) state.counters["crowd_renewals"] = counts.renewals - renewalsBefore;
   // What the honest veteran held, offline beside the crowd, is as it was.
   server.process().stop();
   if (failure.empty()) failure = veteran.changesIn(server.home());
@@ -326,30 +361,33 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
 BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     // The crowd's addresses: 0 for none, 1 of the honest player's network, 200 of another, or 600 spread over so many
     // networks, or 200 or 254 of the honest player's own (networks 0); the cost of the honest account's password hash,
-    // the quick one or the server's own; the networks; and the flood's connections in flight.
-    ->ArgNames({"crowd_addresses", "password_cost", "crowd_networks", "flood_in_flight"})
-    ->Args({0, 2, 1, 0})
-    ->Args({1, 2, 1, 0})
-    ->Args({200, 2, 1, 0})
-    ->Args({200, 2, 0, 0})
-    ->Args({254, 2, 0, 0})
-    ->Args({200, 2, 1, 512})
-    ->Args({200, 2, 1, 2048})
-    ->Args({600, 2, 16, 0})
-    ->Args({600, 2, 64, 0})
-    ->Args({600, 2, 256, 0})
-    ->Args({600, 2, 512, 0})
-    ->Args({0, 15, 1, 0})
-    ->Args({1, 15, 1, 0})
-    ->Args({200, 15, 1, 0})
-    ->Args({200, 15, 0, 0})
-    ->Args({254, 15, 0, 0})
-    ->Args({200, 15, 1, 512})
-    ->Args({200, 15, 1, 2048})
-    ->Args({600, 15, 16, 0})
-    ->Args({600, 15, 64, 0})
-    ->Args({600, 15, 256, 0})
-    ->Args({600, 15, 512, 0})
+    // the quick one or the server's own; the networks; the flood's connections in flight; and how often the crowd's
+    // members in the game renew their connections, beside a player in the game who keeps its one (0 for never).
+    ->ArgNames({"crowd_addresses", "password_cost", "crowd_networks", "flood_in_flight", "renews_s"})
+    ->Args({0, 2, 1, 0, 0})
+    ->Args({1, 2, 1, 0, 0})
+    ->Args({200, 2, 1, 0, 0})
+    ->Args({200, 2, 0, 0, 0})
+    ->Args({254, 2, 0, 0, 0})
+    ->Args({200, 2, 1, 512, 0})
+    ->Args({200, 2, 1, 2048, 0})
+    ->Args({600, 2, 16, 0, 0})
+    ->Args({600, 2, 64, 0, 0})
+    ->Args({600, 2, 256, 0, 0})
+    ->Args({600, 2, 512, 0, 0})
+    ->Args({600, 2, 256, 0, 3})
+    ->Args({600, 2, 512, 0, 3})
+    ->Args({0, 15, 1, 0, 0})
+    ->Args({1, 15, 1, 0, 0})
+    ->Args({200, 15, 1, 0, 0})
+    ->Args({200, 15, 0, 0, 0})
+    ->Args({254, 15, 0, 0, 0})
+    ->Args({200, 15, 1, 512, 0})
+    ->Args({200, 15, 1, 2048, 0})
+    ->Args({600, 15, 16, 0, 0})
+    ->Args({600, 15, 64, 0, 0})
+    ->Args({600, 15, 256, 0, 0})
+    ->Args({600, 15, 512, 0, 0})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

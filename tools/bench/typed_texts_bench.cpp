@@ -106,7 +106,13 @@ std::vector<RogueText> rogueTexts() {
           // The taken name and a clan's behind blanks that show as a space or as nothing, and names of blanks alone.
           {"\u00A0Nguy\u1EC5n", SEX_MALE, "s", "z\u200E", "gg\u2066", "\u3000Den", "n\u2066"},
           {"\u2800\u2800\u2800", SEX_FEMALE, "s\u2067", "z", "gg\u202E", "\u2800\u2800", "n\u202E"},
-          {"\u0301Nguy\u1EC5n", SEX_MALE, "s", "z\u061C", "gg\u200B", "Den\u202F", "n\u200B"}};
+          {"\u0301Nguy\u1EC5n", SEX_MALE, "s", "z\u061C", "gg\u200B", "Den\u202F", "n\u200B"},
+          // A sign that spans what follows it, private-use and never-assigned code points and a spacing mark on no
+          // letter in the names; the format controls of hieroglyphs and of shorthand in the texts.
+          {"Rogue\u0600", SEX_MALE, "s\U0001BCA0", "z", "gg\U00013430", "Den\u070F", "n\U0001BCA0"},
+          {"Rogue\uE000", SEX_FEMALE, "s", "z\U0001343F", "gg\U0001BCA3", "Den\uE000", "n\U00013430"},
+          {"\u093ERogue", SEX_MALE, "s\U00013436", "z", "gg\U0001BCA1", "\u093EDen", "n\U0001343F"},
+          {"Rogue\uFDD0", SEX_FEMALE, "s", "\U0001BCA2z", "gg\U00013438", "Den\U00050000", "n\U0001BCA2"}};
 }
 
 // What the crowd heard: the namings refused, and those taken, which no rogue's should be; the raids settled, after

@@ -10,15 +10,32 @@ namespace {
 
 using Range = std::pair<char32_t, char32_t>;
 
-// Characters that draw nothing, or that change how the text around them is laid out.
+// Characters that draw nothing, or that change how the text around them is laid out, such as the format controls
+// that join hieroglyphs or shorthand signs into one.
 constexpr std::array kHidden{
     Range{0x0000, 0x001F}, Range{0x007F, 0x009F},   Range{0x00AD, 0x00AD},  // Controls, the soft hyphen.
     Range{0x034F, 0x034F}, Range{0x061C, 0x061C},   Range{0x115F, 0x1160},  // Grapheme joiner, Arabic mark, fillers.
     Range{0x17B4, 0x17B5}, Range{0x180B, 0x180F},   Range{0x200B, 0x200F},  // Zero-width spaces and joiners, marks.
-    Range{0x2028, 0x202E}, Range{0x2060, 0x206F},   Range{0x3164, 0x3164},  // Embeddings, overrides, isolates.
+    Range{0x2028, 0x202E}, Range{0x2060, 0x206F},                           // Embeddings, overrides, isolates.
     Range{0xFE00, 0xFE0F}, Range{0xFEFF, 0xFEFF},   Range{0xFFA0, 0xFFA0},  // Variation selectors, the byte order mark.
-    Range{0xFFF9, 0xFFFB}, Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},  // Annotations, musical formats, tags.
+    Range{0xFFF9, 0xFFFB}, Range{0x13430, 0x1343F}, Range{0x1BCA0, 0x1BCA3},  // Annotations, format controls.
+    Range{0x3164, 0x3164}, Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},  // A filler, musical formats, tags.
 };
+
+// What a name may not hold besides: signs that stretch over the digits after them, and so over whatever follows the
+// name on its line; code points that each font draws as it likes; and those that Unicode keeps unassigned for good,
+// the noncharacters and the planes that no script is planned for. Other unassigned code points are let through, as
+// telling them would take a table of every assigned character, which the code does not keep.
+constexpr std::array kNotInNames{
+    Range{0x0600, 0x0605},   Range{0x06DD, 0x06DD},    Range{0x070F, 0x070F},    // Arabic and Syriac number signs,
+    Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},    Range{0x110BD, 0x110BD},  // and the Kaithi ones, which span
+    Range{0x110CD, 0x110CD},                                                     // what comes after them.
+    Range{0xE000, 0xF8FF},   Range{0xF0000, 0x10FFFF},                           // Private use.
+    Range{0xFDD0, 0xFDEF},   Range{0x40000, 0xDFFFF},  Range{0xE1000, 0xEFFFF},  // Noncharacters, empty planes.
+};
+
+// Each plane's last two code points are noncharacters too.
+bool isPlanesLast(char32_t character) { return (character & 0xFFFE) == 0xFFFE; }
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kMostMarksOnALetter = 2;
@@ -71,12 +88,15 @@ bool isShowableName(std::string_view name) {
   while (!name.empty()) {
     const std::optional<char32_t> character = takeCharacter(name);
     // A replacement character stands for bytes that were no text on their way here.
-    if (!character || isHiddenCharacter(*character) || *character == kReplacement || isIn(kBlanks, *character))
+    if (!character || isHiddenCharacter(*character) || *character == kReplacement || isIn(kBlanks, *character) ||
+        isIn(kNotInNames, *character) || isPlanesLast(*character))
       return false;
     if (isCombiningMark(*character)) {
       if (!onALetter || ++marks > kMostMarksOnALetter) return false;
       continue;
     }
+    // A spacing mark joins a letter too, though it takes room of its own and so stacks nothing.
+    if (isSpacingMark(*character) && !onALetter) return false;
     marks = 0;
     onALetter = *character != kSpace;
     showsSomething |= onALetter;

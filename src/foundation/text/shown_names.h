@@ -13,7 +13,9 @@ namespace stockade {
 // plain space is allowed between visible characters, and no other blank (a space that does not break, an ideographic
 // space, a blank Braille cell), which would make a name that looks like another, or like none. A combining mark sits
 // on a letter, never first nor after a space, and a letter carries at most two, as a Vietnamese vowel written apart
-// carries its hat and its tone; more would stack up over the names and lines around it.
+// carries its hat and its tone; more would stack up over the names and lines around it. A spacing mark, too, follows
+// a letter. Nor may a name hold a sign that spans the characters after it, a private-use code point, which each
+// font draws as it likes, or a code point that Unicode never assigns.
 bool isShowableName(std::string_view name);
 
 // Whether a text is well-formed UTF-8 with no character that hides itself or turns the text around, and no replacement
@@ -31,5 +33,8 @@ std::optional<char32_t> takeCharacter(std::string_view& text);
 // Whether it is a mark that sits on the character before it, in any script, such as an accent that is not part of its
 // letter or a vowel sign or a tone mark written over or under it.
 bool isCombiningMark(char32_t character);
+// Whether it is a mark that joins the character before it but takes room of its own beside it, such as a vowel sign
+// written after its consonant.
+bool isSpacingMark(char32_t character);
 
 }  // namespace stockade

@@ -9,8 +9,8 @@ namespace stockade {
 namespace {
 
 constexpr std::size_t kBytesOfAWideCharacter = 3;
-// Emoji and the block of the full-width letters begin with such a byte.
-constexpr unsigned char kFirstSpecialLead = 0xEF;
+// Emoji, the full-width letters and the private-use area, from U+E000 on, begin with such a byte.
+constexpr unsigned char kFirstSpecialLead = 0xEE;
 
 bool isSpacedAs(std::string_view name, NameSpacing spacing) {
   if (spacing == NameSpacing::kNone) return name.find(' ') == std::string_view::npos;

@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +31,7 @@ class SmallServerTest : public testing::Test {
     setrlimit(RLIMIT_NOFILE, &descriptors);
     ServerOptions options = ServerOptions::quick(home.path());
     options.mostConnections = static_cast<std::size_t>(places);
+    options.netClock = [this] { return netNow ? *netNow : std::chrono::steady_clock::now(); };
     if (tune) tune(options);
     server.emplace(options);
     server->addAccount("annabel", "secret", Preset::kStarter, "Ann");
@@ -51,6 +53,8 @@ class SmallServerTest : public testing::Test {
   }
 
   TempFolder home;
+  // Where set, the server's clock of connections stands here, and a test turns it by hand.
+  std::optional<std::chrono::steady_clock::time_point> netNow;
   std::optional<LocalServer> server;
 };
 

@@ -1,0 +1,43 @@
+// Names and texts that each hold one character that draws as something else than a letter, or nothing, or as each font
+// likes: whether a name and whether a clean text may hold it. The client's checks and the server's answers to a rogue
+// go by the same table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stockade {
+
+struct NamedCharacter {
+  std::string_view what;
+  std::string text;  // Short enough for a chief's name, a clan's and a signature.
+  bool inAName;
+  bool inAText;
+};
+
+inline std::vector<NamedCharacter> namedCharacters() {
+  return {
+      {"an Arabic number sign, which spans the digits after it", "Kes\u0600trel", false, true},
+      {"an Arabic end of a verse", "Kes\u06DDtrel", false, true},
+      {"a Syriac abbreviation mark", "Kes\u070Ftrel", false, true},
+      {"an Arabic pound mark above", "Kes\u0890trel", false, true},
+      {"a Kaithi number sign", "Kes\U000110BDtrel", false, true},
+      {"a private-use character", "Kes\uE000trel", false, true},
+      {"the last private-use character of the first plane", "Kes\uF8FFtrel", false, true},
+      {"a private-use character of plane 15", "Kes\U000F0000trel", false, true},
+      {"a private-use character of plane 16", "Kes\U0010FFFDtrel", false, true},
+      {"a noncharacter", "Kes\uFDD0trel", false, true},
+      {"a plane's last code point", "Kes\U0001FFFFtrel", false, true},
+      {"a code point of a plane that Unicode leaves empty", "Kes\U00050000trel", false, true},
+      {"a spacing mark first", "\u093EKestrel", false, true},
+      {"a spacing mark after a space", "Kes \u093Etrel", false, true},
+      {"a spacing mark on its letter", "\u0915\u093E\u0930", true, true},
+      {"a spacing mark after a nonspacing one", "\u0915\u0941\u0903", true, true},
+      {"a shorthand format control", "Kes\U0001BCA0trel", false, false},
+      {"a hieroglyph format control", "\U00013000\U00013430\U00013001", false, false},
+      {"the last of the hieroglyph format controls", "\U00013000\U0001343F\U00013001", false, false},
+  };
+}
+
+}  // namespace stockade
