@@ -12,6 +12,7 @@
 #include "config/tables/chatter.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
+#include "foundation/text/account_details.h"
 #include "foundation/text/file_names.h"
 #include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
@@ -189,6 +190,7 @@ bool isChannelName(const std::string& name) { return isAcceptable(name) && isCle
 void onRegister(Exchange& exchange, const RegisterRequest& request) {
   refuseUnless(mayRegister(exchange), "too many new accounts");
   refuseUnless(isTypedAccountName(request.name), "an account's name that the registration form refuses");
+  refuseUnless(isEmailField(request.email), "an e-mail address that the account forms refuse");
   registerAccount(exchange, request.name, request.password, request.email);
   countNewAccount(exchange, exchange.login().tries->registrations);
   exchange.send(RegisterReply{FLAG_ACC_CREATE_SUCC});
@@ -285,12 +287,24 @@ bool finishesReset(Exchange& exchange, const std::string& name, const std::strin
   return exchange.now() < found->second.until && (!asker || asker == exchange.login().tries);
 }
 
+// What the account forms would refuse of the details, the first field they would refuse; none where they take them all.
+// The fields are held to them before the password is checked or the answer hashed, and an account whose fields an
+// older server kept longer keeps them until it sets them again.
+const char* detailsFault(const SetAccInfoRequest& request) {
+  if (!isEmailField(request.email)) return "an e-mail address that the account forms refuse";
+  if (!isMobileField(request.mobile)) return "a mobile number that the details form refuses";
+  if (!isSecurityText(request.question)) return "a security question that the details form refuses";
+  if (!isSecurityText(request.answer)) return "a security answer that the details form refuses";
+  return nullptr;
+}
+
 void onSetDetails(Exchange& exchange, const SetAccInfoRequest& request) {
+  if (const char* fault = detailsFault(request)) throw Refusal(fault);
   Account account = authenticated(exchange, request.account, request.password);
   account.email = request.email;
   account.mobile = request.mobile;
   account.question = request.question;
-  account.answerHash = request.answer.empty() ? "" : hashOf(exchange, request.answer);
+  account.answerHash = hashOf(exchange, request.answer);
   exchange.store().save(account);
   exchange.send(SetAccInfoReply{});
 }
@@ -375,8 +389,8 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
       // that no account may hold, or that names an account that exists, is answered as it is, and holds neither a
       // thread nor its request while a hash waits.
       addWork<RegisterRequest>(exchange, work, request, [](Exchange& at, SecretWork& to, const RegisterRequest& given) {
-        if (mayRegister(at) && isTypedAccountName(given.name) && isAcceptable(given.password) &&
-            !at.store().account(given.name)) {
+        if (mayRegister(at) && isTypedAccountName(given.name) && isEmailField(given.email) &&
+            isAcceptable(given.password) && !at.store().account(given.name)) {
           to.hashes.push_back(given.password);
         }
       });
@@ -390,8 +404,9 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
     case C2S_SET_ACCINFO:
       addWork<SetAccInfoRequest>(exchange, work, request,
                                  [](Exchange& at, SecretWork& to, const SetAccInfoRequest& given) {
+                                   if (detailsFault(given)) return;
                                    checkPassword(at, to, given.account, given.password);
-                                   if (!given.answer.empty()) to.hashes.push_back(given.answer);
+                                   to.hashes.push_back(given.answer);
                                  });
       break;
     case C2S_MODIFY_PWD:

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/platform_facts.h"
+#include "foundation/text/account_details.h"
 #include "platform/storage/credentials.h"
 #include "protocol/account/account_packets.h"
 #include "tests/support/drive/journey.h"
@@ -90,13 +91,15 @@ TEST_F(Account, ANewPasswordMustBeOneThatCanLogInAndTheOldOneIsCheckedByItself) 
 
 TEST_F(Account, TheOptionalRowsAreMarkedAsTheyAreTyped) {
   follow("ui_accinfo_ccLabelTitleStr");
+  // The e-mail box has no length of its own, but no address is longer than mail can carry.
+  const std::string longest = std::string(kLongestEmail - 12, 'a') + "@example.org";
   const struct {
     int row;
-    const char* typed;
+    std::string typed;
     bool valid;
-  } cases[]{{5, "ann.example.org", false}, {5, "ann@example.org", true}, {6, "0123456789", false},
-            {6, "01234567890", true},      {6, "01234-67890", false},    {6, "+1234567e10", true},
-            {6, "0x12345678F", true}};
+  } cases[]{{5, "ann.example.org", false}, {5, "a" + longest, false}, {5, longest, true},
+            {5, "ann@example.org", true},  {6, "0123456789", false},  {6, "01234567890", true},
+            {6, "01234-67890", false},     {6, "+1234567e10", true},  {6, "0x12345678F", true}};
   for (const auto& [row, typed, valid] : cases) {
     game.fill(row, typed);
     EXPECT_EQ(game.shows("account_manager/invalid.png"), !valid) << typed;

@@ -961,14 +961,14 @@ TEST_F(Guarding, AResetPasswordOnlyFinishesItsOwnReset) {
   start();
   const std::string reset = loadSettings().RESET_PASSWORD;
   RawClient owner = connect();
-  owner.send(SetAccInfoRequest{.account = "annabel", .password = "secret", .question = "Pet?", .answer = "Rex"});
+  owner.send(SetAccInfoRequest{.account = "annabel", .password = "secret", .question = "Pet", .answer = "Rex"});
   ASSERT_EQ(owner.await<SetAccInfoReply>()->result, 0);
   const auto change = [&](RawClient& client, const std::string& old, const std::string& fresh) {
     client.send(ModifyPwdRequest{"annabel", old, fresh});
     return client.await<ModifyPwdReply>()->result;
   };
   const auto resetOn = [&](RawClient& client) {
-    client.send(GetPwdRequest{"annabel", "Pet?", "Rex"});
+    client.send(GetPwdRequest{"annabel", "Pet", "Rex"});
     return client.await<GetPwdReply>()->result;
   };
 
@@ -1582,11 +1582,11 @@ TEST_F(Guarding, ChannelAccountsAreCountedAndCleanlyNamed) {
 TEST_F(Guarding, WrongAnswersAreLimitedByAccountButNotForTheOwnersDevice) {
   start();
   RawClient owner = connect();
-  owner.send(SetAccInfoRequest{.account = "annabel", .password = "secret", .question = "Pet?", .answer = "Rex"});
+  owner.send(SetAccInfoRequest{.account = "annabel", .password = "secret", .question = "Pet", .answer = "Rex"});
   ASSERT_EQ(owner.await<SetAccInfoReply>()->result, 0);
   const auto answer = [&](const std::string& given) {
     RawClient client = connect();
-    client.send(GetPwdRequest{"annabel", "Pet?", given});
+    client.send(GetPwdRequest{"annabel", "Pet", given});
     return client.await<GetPwdReply>()->result;
   };
   const LoginRequest ownersDevice{.account = "annabel", .password = "forgotten", .deviceId = "ann's own phone"};
@@ -1597,13 +1597,13 @@ TEST_F(Guarding, WrongAnswersAreLimitedByAccountButNotForTheOwnersDevice) {
   // A stranger who names a device that the account does not know is still a stranger.
   std::optional<RawClient> stranger(connect());
   logIn(LoginRequest{.account = "annabel", .password = "forgotten", .deviceId = "a new phone"}, std::move(stranger));
-  stranger->send(GetPwdRequest{"annabel", "Pet?", "Rex"});
+  stranger->send(GetPwdRequest{"annabel", "Pet", "Rex"});
   EXPECT_NE(stranger->await<GetPwdReply>()->result, 0);
   // The owner, whose login on the connection named a device that the account knows, is checked all the same.
   std::optional<RawClient> back(connect());
   RawClient& ann = *back;
   EXPECT_EQ(logIn(ownersDevice, std::move(back)), FLAG_LOGIN_FAIL);
-  ann.send(GetPwdRequest{"annabel", "Pet?", "Rex"});
+  ann.send(GetPwdRequest{"annabel", "Pet", "Rex"});
   EXPECT_EQ(ann.await<GetPwdReply>()->result, 0);
   clock.advance(3601);
   EXPECT_EQ(answer("Rex"), 0);

@@ -68,20 +68,20 @@ TEST_F(Entering, APasswordIsResetByItsAnswerAndNeitherIsKeptInTheClear) {
   server->addAccount("ann", "hunter22", Preset::kStarter, "Ann");
   AccountScreen screen;
   send(gamesvr::packGetPwd("ann", "", ""));  // There is no question yet.
-  send(gamesvr::packSetAccInfo({"ann", "wrong", "", "", "Pet?", "thief"}));
-  send(gamesvr::packSetAccInfo({"ann", "hunter22", "", "", "Pet?", "Fluffy"}));
+  send(gamesvr::packSetAccInfo({"ann", "wrong", "", "", "Pet", "thief"}));
+  send(gamesvr::packSetAccInfo({"ann", "hunter22", "", "", "Pet", "Fluffy"}));
   send(gamesvr::packSendAskToAcc("ann"));
-  send(gamesvr::packGetPwd("ann", "Pet?", "thief"));
-  send(gamesvr::packGetPwd("ann", "Pet?", "Fluffy"));
+  send(gamesvr::packGetPwd("ann", "Pet", "thief"));
+  send(gamesvr::packGetPwd("ann", "Pet", "Fluffy"));
   send(gamesvr::packModifyPwd("ann", settings().RESET_PASSWORD, "swordfish"));
-  EXPECT_EQ(resmng::g_ask, "Pet?");
+  EXPECT_EQ(resmng::g_ask, "Pet");
   EXPECT_THAT(screen.results, ElementsAre(1, 1, 0, 1, 0, 0));
   EXPECT_EQ(logIn("ann", "swordfish"), FLAG_LOGIN_SUCC);
   server->takeRefusals();
 
   std::string everything = log.text();
   for (const auto& file : std::filesystem::directory_iterator(home.path())) everything += readWholeFile(file).value();
-  EXPECT_THAT(everything, HasSubstr("Pet?"));
+  EXPECT_THAT(everything, HasSubstr("Pet"));
   for (const char* secret : {"hunter22", "Fluffy", "swordfish"}) EXPECT_THAT(everything, Not(HasSubstr(secret)));
 }
 

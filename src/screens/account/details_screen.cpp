@@ -1,5 +1,5 @@
 // Gives an account its security question, and optionally an e-mail address and a mobile number.
-#include "foundation/text/text_tools.h"
+#include "foundation/text/account_details.h"
 #include "screens/account/account_form.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -8,19 +8,6 @@ namespace stockade {
 namespace {
 
 constexpr int kAlreadySet = 2;
-
-bool isEmail(const std::string& value) { return value.empty() || tools::isEmailRegular(value); }
-
-bool isHexNumeral(std::string_view numeral) {
-  if (numeral.starts_with('+') || numeral.starts_with('-')) numeral.remove_prefix(1);
-  return (numeral.starts_with("0x") || numeral.starts_with("0X")) && numeral.size() > 2 &&
-         numeral.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string_view::npos;
-}
-
-// Any numeral will do, with a sign or an exponent too.
-bool isMobileNumber(const std::string& value) {
-  return value.empty() || (value.size() == 11 && (toNumber(value) || isHexNumeral(trimmed(value))));
-}
 
 class ui_user_accinfo_t final : public AccountForm {
  public:
@@ -34,13 +21,13 @@ class ui_user_accinfo_t final : public AccountForm {
                      credentialRule("ui_userlogin_editPlaceHolderStr", kNameCharactersTip, false))),
         password_(addRow("ui_userlogin_ccLabelPasswordStr",
                          credentialRule("ui_userlogin_editPlaceHolderStr", kPasswordCharactersTip, true))),
-        question_(addRow("ui_accinfo_ccLabelAsk", questionRule(20, false))),
-        answer_(addRow("ui_accinfo_ccLabelAnswer", questionRule(20, true))),
+        question_(addRow("ui_accinfo_ccLabelAsk", questionRule(kLongestSecurityText, false))),
+        answer_(addRow("ui_accinfo_ccLabelAnswer", questionRule(kLongestSecurityText, true))),
         email_(addRow("ui_userreg_ccLabelUserEmailStr",
-                      {.placeholder = "ui_userreg_ccEditEmailPlaceHoldStr", .maxLength = 0, .accepts = isEmail})),
-        mobile_(addRow(
-            "ui_accinfo_ccLabelMobile",
-            {.placeholder = "ui_accinfo_ccLabelMobilePlaceHoldStr", .maxLength = 0, .accepts = isMobileNumber})) {
+                      {.placeholder = "ui_userreg_ccEditEmailPlaceHoldStr", .maxLength = 0, .accepts = isEmailField})),
+        mobile_(
+            addRow("ui_accinfo_ccLabelMobile",
+                   {.placeholder = "ui_accinfo_ccLabelMobilePlaceHoldStr", .maxLength = 0, .accepts = isMobileField})) {
     name_.prefill(global::g_mainPlayer.userName_);
     password_.prefill(global::g_mainPlayer.userPwd_);
     if (name_.valid()) name_.box().setPlaceholder("");
