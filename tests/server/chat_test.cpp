@@ -5,7 +5,9 @@
 #include "foundation/text/shown_names.h"
 #include "foundation/text/typed_texts.h"
 #include "protocol/chat/chat_packets.h"
+#include "server/game/exchange.h"
 #include "server/store/chat_store.h"
+#include "server/store/clan_store.h"
 #include "server/world/residents.h"
 #include "session/chat/chat_ping.h"
 #include "session/chat/voice.h"
@@ -157,18 +159,25 @@ TEST_F(ChatRelay, EmptyLongClanlessAndSelfAddressedMessagesAreRefused) {
   EXPECT_THAT(server->takeRefusals(), testing::SizeIs(5));
 }
 
-// Each line is said in the world and in private: the others hear what the chat could have sent, as it was sent, and
-// nothing else, which is refused with its reason. The chat's own kinds of line, a full box with one expression more, a
-// voice message of the longest numbers and a ping, are among those passed on.
+// Each line is said in the world, in the clan and in private: the others hear what the chat could have sent, as it was
+// sent, and nothing else, which is refused with its reason. The chat's own kinds of line, a full box with one
+// expression more, a voice message of the longest numbers and a ping, are among those passed on.
 TEST_F(ChatRelay, ALineIsPassedOnOnlyAsTheChatCouldHaveSentIt) {
   RawClient ann = player("ann", "Ann");
   RawClient bob = player("bob", "Bob");
+  server->editWorld([&](Exchange& world) {
+    ClanStore clans(world.store().database());
+    const int owls = clans.add({.name = "Owls", .leaderId = ids["ann"], .settings = {1, "", CLAN_JOIN_ANYONE, 0}});
+    for (const char* member : {"ann", "bob"}) clans.join(ids[member], owls, 0);
+  });
   const std::string kOver = "over";
   const auto heard = [&](const std::string& line) {
     std::vector<std::string> lines;
-    for (const std::string& said : {line, kOver}) ann.send(ChatRequest{GLOBAL_CHAT, said});
-    for (auto push = bob.await<ChatPush>(); push && push->content != kOver; push = bob.await<ChatPush>())
-      lines.push_back(push->content);
+    for (const int channel : {GLOBAL_CHAT, CLAN_CHAT}) {
+      for (const std::string& said : {line, kOver}) ann.send(ChatRequest{channel, said});
+      for (auto push = bob.await<ChatPush>(); push && push->content != kOver; push = bob.await<ChatPush>())
+        lines.push_back(push->content);
+    }
     for (const std::string& said : {line, kOver}) ann.send(PrivateChatRequest{ids["bob"], said});
     for (auto push = bob.await<PrivateChatPush>(); push && push->messages.at(0).content != kOver;
          push = bob.await<PrivateChatPush>())
@@ -217,7 +226,7 @@ TEST_F(ChatRelay, ALineIsPassedOnOnlyAsTheChatCouldHaveSentIt) {
     SCOPED_TRACE(what);
     const std::vector<std::string> lines = heard(line);
     if (passes) {
-      EXPECT_THAT(lines, testing::ElementsAre(line, line));
+      EXPECT_THAT(lines, testing::ElementsAre(line, line, line));
       EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
     } else {
       EXPECT_THAT(lines, testing::IsEmpty());
@@ -227,7 +236,7 @@ TEST_F(ChatRelay, ALineIsPassedOnOnlyAsTheChatCouldHaveSentIt) {
   }
   // Each character that no text may hold keeps a line from the chat too.
   for (const auto& [what, text, inAName, inAText] : namedCharacters()) {
-    EXPECT_EQ(heard(text).size(), inAText ? 2U : 0U) << what;
+    EXPECT_EQ(heard(text).size(), inAText ? 3U : 0U) << what;
   }
   server->takeRefusals();
 
