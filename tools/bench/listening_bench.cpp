@@ -4,6 +4,9 @@
 // length, and once it is full drops the handshakes of newcomers, whose clients try again only after a second: so the
 // measure fails where an honest connection or login waits that long, and where the flood made too few connections to
 // have filled anything.
+#include <dirent.h>
+#include <sched.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,6 +20,7 @@
 
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
+#include "server/net/sockets.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/run_failures.h"
@@ -60,6 +64,68 @@ long listenDrops(std::string_view counted = "ListenDrops") {
   return 0;
 }
 
+// The threads of a process, by the system's numbers of them.
+std::vector<pid_t> threadsOf(pid_t process) {
+  std::vector<pid_t> threads;
+  if (DIR* tasks = opendir(fmt::format("/proc/{}/task", process).c_str())) {
+    while (const dirent* task = readdir(tasks)) {
+      if (task->d_name[0] != '.') threads.push_back(std::stoi(task->d_name));
+    }
+    closedir(tasks);
+  }
+  return threads;
+}
+
+// The server's thread that takes newcomers from the system's queue, by its name; 0 where there is none.
+pid_t listenerOf(pid_t server) {
+  for (const pid_t thread : threadsOf(server)) {
+    std::ifstream comm(fmt::format("/proc/{}/task/{}/comm", server, thread));
+    std::string name;
+    if (std::getline(comm, name) && name == server::ListeningSocket::kThreadName) return thread;
+  }
+  return 0;
+}
+
+// How long a thread has run on a core and how long it has waited for one, by the system's count, in seconds.
+struct CoreTime {
+  double running = 0;
+  double waiting = 0;
+};
+
+CoreTime coreTimeOf(pid_t process, pid_t thread) {
+  std::ifstream schedstat(fmt::format("/proc/{}/task/{}/schedstat", process, thread));
+  double running = 0, waiting = 0;
+  schedstat >> running >> waiting;
+  return {running / 1e9, waiting / 1e9};
+}
+
+// Where the flood is kept apart, the cores that this process may use are split in two: the first half for the server
+// and the honest player, the second for the flood, so that the server has cores of its own.
+struct SplitCores {
+  cpu_set_t server{}, flood{};
+  bool isSplit = false;
+};
+
+SplitCores splitCores() {
+  SplitCores split;
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  if (sched_getaffinity(0, sizeof mine, &mine) != 0 || CPU_COUNT(&mine) < 2) return split;
+  const int half = CPU_COUNT(&mine) / 2;
+  CPU_ZERO(&split.server);
+  CPU_ZERO(&split.flood);
+  for (int cpu = 0, seen = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &mine)) continue;
+    CPU_SET(cpu, seen++ < half ? &split.server : &split.flood);
+  }
+  split.isSplit = true;
+  return split;
+}
+
+void pinProcess(pid_t process, const cpu_set_t& cores) {
+  for (const pid_t thread : threadsOf(process)) sched_setaffinity(thread, sizeof cores, &cores);
+}
+
 double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
 
 double medianOf(std::vector<double> values) {
@@ -71,15 +137,29 @@ double medianOf(std::vector<double> values) {
 void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int floods = static_cast<int>(state.range(0));
   const int inFlight = static_cast<int>(state.range(1));
+  const int says = static_cast<int>(state.range(2));
+  const bool isApart = state.range(3) != 0;
+  cpu_set_t before;
+  sched_getaffinity(0, sizeof before, &before);
+  const SplitCores cores = isApart ? splitCores() : SplitCores{};
+  if (isApart && !cores.isSplit) return state.SkipWithError("the flood kept apart needs two cores at least");
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
   });
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const pid_t serverId = server.process().id();
+  // Absent from a server that names no such thread, whose figures then go without it.
+  const pid_t listener = listenerOf(serverId);
+  if (cores.isSplit) {
+    pinProcess(serverId, cores.server);
+    sched_setaffinity(0, sizeof cores.server, &cores.server);
+  }
   std::vector<std::unique_ptr<bench::EmptyFloodProcess>> flood;
   for (int each = 0; each < floods; ++each) {
-    flood.push_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight));
+    flood.push_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight, says));
+    if (cores.isSplit) pinProcess(flood.back()->id(), cores.flood);
   }
   if (floods > 0) std::this_thread::sleep_for(kFloodSettles);
   const auto madeOf = [&] {
@@ -90,8 +170,8 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int madeBefore = madeOf();
   const long dropsBefore = listenDrops();
   const long overflowsBefore = listenDrops("ListenOverflows");
-  const pid_t serverId = server.process().id();
   const double cpuBefore = bench::cpuSecondsOf(serverId);
+  const CoreTime listenerBefore = coreTimeOf(serverId, listener);
   const auto measured = Clock::now();
   std::vector<std::string> failures;
   std::vector<double> connects, logins;
@@ -116,6 +196,13 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const long drops = listenDrops() - dropsBefore;
   const long overflows = listenDrops("ListenOverflows") - overflowsBefore;
   state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  const CoreTime listenerAfter = coreTimeOf(serverId, listener);
+  const double listenerRan = (listenerAfter.running - listenerBefore.running) / seconds;
+  const double listenerWaited = (listenerAfter.waiting - listenerBefore.waiting) / seconds;
+  if (listener != 0) {
+    state.counters["listener_ran"] = listenerRan;
+    state.counters["listener_waited_for_a_core"] = listenerWaited;
+  }
   for (auto& each : flood) each->stop();
   state.counters["flood_per_second"] = floodMade / seconds;
   state.counters["listen_drops"] = static_cast<double>(drops);
@@ -137,16 +224,23 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
     failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
   }
+  sched_setaffinity(0, sizeof before, &before);
   bench::failWithFigures(state, failures, fmt::format("{} x {} in flight", floods, inFlight));
 }
 
 BENCHMARK(BM_HonestLoginBesideAFloodOfClosingConnections)
     // The processes of the flood, and the connections that each keeps in flight.
-    ->ArgNames({"flood_processes", "in_flight_each"})
-    ->Args({0, 0})
-    ->Args({4, 1024})
-    ->Args({8, 2048})
-    ->Args({12, 4096})
+    ->ArgNames({"flood_processes", "in_flight_each", "says", "apart"})
+    ->Args({0, 0, 0, 0})
+    ->Args({4, 1024, 0, 0})
+    ->Args({8, 2048, 0, 0})
+    ->Args({12, 4096, 0, 0})
+    ->Args({4, 1024, 1, 0})
+    ->Args({8, 2048, 1, 0})
+    ->Args({4, 1024, 0, 1})
+    ->Args({8, 2048, 0, 1})
+    ->Args({12, 4096, 0, 1})
+    ->Args({8, 2048, 1, 1})
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
