@@ -205,11 +205,15 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
       return Room::kMade;
     }
   }
-  if (hadNoChance) return Room::kNone;
+  // Where a source holds more than the newcomer's but none of its connections may make way yet, as a flood's taken in
+  // this turn may not, and none of the newcomer's own may either, it waits on credit rather than being closed before
+  // it has said a word.
+  const Room ownHasNone = !yielder.isOwn && mayTakeOnCredit ? Room::kOnCredit : Room::kNone;
+  if (hadNoChance) return ownHasNone;
   Client* own = wayMakerFrom(newcomer.address, false, takenBefore);
   if (!own) {
     allHadNoChance.push_back(newcomer.address);
-    return Room::kNone;
+    return ownHasNone;
   }
   endConnection(*own);
   ++madeWay_.forItsOwnSource;

@@ -284,11 +284,12 @@ class FloodedServer : public SmallServerTest {
   static constexpr std::uint32_t kFlood = 0x7F030000;  // 127.3.0.0/24, then 127.3.1.0/24 and on.
 
   void SetUp() override { start(kPlaces, 0); }
-  // A connection from each of so many networks, left open having sent nothing, from the `host`-th address of each.
-  std::vector<RawClient> knock(std::uint32_t host) {
+  // A connection from each of so many networks, left open having sent nothing, from the `host`-th address of each, or
+  // where `networks` is 1 from so many addresses of the first.
+  std::vector<RawClient> knock(std::uint32_t host, std::uint32_t networks = kPlaces) {
     std::vector<RawClient> knocks;
-    for (std::uint32_t network = 0; network < kPlaces; ++network) {
-      knocks.push_back(RawClient::connecting(server->port(), kFlood + (network << 8) + host));
+    for (std::uint32_t each = 0; each < kPlaces; ++each) {
+      knocks.push_back(RawClient::connecting(server->port(), kFlood + ((each % networks) << 8) + host + each / networks));
     }
     return knocks;
   }
@@ -311,6 +312,20 @@ TEST_F(FloodedServer, ALoginTakenOnCreditGetsAPlaceWhereEveryoneTakenBeforeItHas
   honest.send(LoginRequest{"annabel", "secret"});
   letTheListenerTake();
   server->poll(1);
+  EXPECT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_LE(server->connections(), static_cast<std::size_t>(kPlaces));
+  server->takeRefusals();
+}
+
+// A flood of one network that fills the places in the turn that an honest newcomer comes in: none of the flood's may
+// make way before it has had a turn, and the honest newcomer, which may take a place of a network that holds so many
+// more than its own, waits on credit for one rather than being closed before it has said a word.
+TEST_F(FloodedServer, ANewcomerWaitsOnCreditWhereTheNetworkThatHoldsMostCameInTheSameTurn) {
+  const std::vector<RawClient> flood = knock(1, 1);
+  RawClient honest = from(kLoopbackHost);
+  letTheListenerTake();
+  server->poll(1);
+  honest.send(LoginRequest{"annabel", "secret"});
   EXPECT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   EXPECT_LE(server->connections(), static_cast<std::size_t>(kPlaces));
   server->takeRefusals();

@@ -35,10 +35,16 @@ using Clock = std::chrono::steady_clock;
 using server::RawClient;
 
 constexpr std::string_view kPassword = "honest-secret";
-// A handshake that the system dropped is tried again after a second: a connection or login that takes half of that
-// waited for a retry, or for the server to take it.
+// A handshake that the system dropped is tried again after a second: a connection or an answer to its login that
+// takes half of that waited for a retry, or for the server to take it.
 constexpr double kMostConnectSeconds = 0.5;
-constexpr double kMostLoginSeconds = 1;
+constexpr double kMostAnswerSeconds = 0.5;
+// A thread of the server that waits so long of each second for a core had work and no core to do it on: the flood's
+// processes, on the server's cores, took them. What waits for that thread then waits for the machine's cores, not for
+// the server's order: a connection for the listener's thread, which closes the flood's as the system's queue fills,
+// and a login's answer for the loop. Such a wait is told, and fails nothing; where neither thread waited so, every
+// slow connection or answer is the server's own, and fails.
+constexpr double kShortOfCores = 0.25;
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
 constexpr auto kLongestWait = std::chrono::seconds(20);
@@ -150,8 +156,6 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   });
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const pid_t serverId = server.process().id();
-  // Absent from a server that names no such thread, whose figures then go without it.
-  const pid_t listener = listenerOf(serverId);
   if (cores.isSplit) {
     pinProcess(serverId, cores.server);
     sched_setaffinity(0, sizeof cores.server, &cores.server);
@@ -170,11 +174,14 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int madeBefore = madeOf();
   const long dropsBefore = listenDrops();
   const long overflowsBefore = listenDrops("ListenOverflows");
+  // Absent from a server that names no such thread, whose figures then go without it.
+  const pid_t listener = listenerOf(serverId);
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const CoreTime listenerBefore = coreTimeOf(serverId, listener);
+  const CoreTime loopBefore = coreTimeOf(serverId, serverId);
   const auto measured = Clock::now();
   std::vector<std::string> failures;
-  std::vector<double> connects, logins;
+  std::vector<double> connects, logins, answers;
   for (auto _ : state) {
     const auto start = Clock::now();
     RawClient player(server.port());
@@ -183,11 +190,18 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
         LoginRequest{.account = "honest", .password = std::string(kPassword), .deviceId = "honest-phone"},
         start + kLongestWait);
     if (!login || login->result != FLAG_LOGIN_SUCC) {
+      // Ended before its time ran out, it was closed unanswered; else its answer never came.
+      const double took = secondsSince(start);
+      const char* how = player.descriptor() < 0                                      ? "never connected"
+                        : took < std::chrono::duration<double>(kLongestWait).count() ? "closed unanswered"
+                                                                                     : "unanswered";
       failures.push_back(login ? fmt::format("the honest login is refused with {}", login->result)
-                               : "the honest login has no answer");
+                               : fmt::format("the honest login has no answer: {} after {:.2f} s, its connect {:.2f} s",
+                                             how, took, connects.back()));
       break;
     }
     logins.push_back(secondsSince(start));
+    answers.push_back(logins.back() - connects.back());
     state.SetIterationTime(logins.back());
     std::this_thread::sleep_until(start + kVisitEvery);
   }
@@ -197,12 +211,15 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const long overflows = listenDrops("ListenOverflows") - overflowsBefore;
   state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
   const CoreTime listenerAfter = coreTimeOf(serverId, listener);
-  const double listenerRan = (listenerAfter.running - listenerBefore.running) / seconds;
+  const CoreTime loopAfter = coreTimeOf(serverId, serverId);
   const double listenerWaited = (listenerAfter.waiting - listenerBefore.waiting) / seconds;
+  const double loopWaited = (loopAfter.waiting - loopBefore.waiting) / seconds;
   if (listener != 0) {
-    state.counters["listener_ran"] = listenerRan;
+    state.counters["listener_ran"] = (listenerAfter.running - listenerBefore.running) / seconds;
     state.counters["listener_waited_for_a_core"] = listenerWaited;
   }
+  state.counters["loop_ran"] = (loopAfter.running - loopBefore.running) / seconds;
+  state.counters["loop_waited_for_a_core"] = loopWaited;
   for (auto& each : flood) each->stop();
   state.counters["flood_per_second"] = floodMade / seconds;
   state.counters["listen_drops"] = static_cast<double>(drops);
@@ -212,15 +229,23 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   state.counters["median_login_ms"] = medianOf(logins) * 1000;
   state.counters["worst_login_ms"] = worstOf(logins) * 1000;
   if (!steps.report(state, seconds)) failures.push_back("the server turned no turn while it was timed");
-  const auto slow = [&](std::string_view what, const std::vector<double>& took, double most) {
+  std::vector<std::string> pastTheMachine;
+  const auto slow = [&](std::string_view what, const std::vector<double>& took, double most, double threadWaited) {
     const auto count = std::ranges::count_if(took, [most](double each) { return each > most; });
-    if (count > 0) {
-      failures.push_back(fmt::format("{} of {} honest {} took over {:g} s, the slowest {:.2f} s", count, took.size(),
-                                     what, most, worstOf(took)));
-    }
+    if (count == 0) return;
+    const std::string told = fmt::format("{} of {} honest {} took over {:g} s, the slowest {:.2f} s", count,
+                                         took.size(), what, most, worstOf(took));
+    if (threadWaited < kShortOfCores) return failures.push_back(told);
+    pastTheMachine.push_back(fmt::format("{}, its thread waiting {:.2f} s a second for a core", told, threadWaited));
   };
-  slow("connections", connects, kMostConnectSeconds);
-  slow("logins", logins, kMostLoginSeconds);
+  slow("connections", connects, kMostConnectSeconds, listener != 0 ? listenerWaited : 0);
+  slow("answers to logins", answers, kMostAnswerSeconds, loopWaited);
+  state.counters["past_the_machines_limit"] = pastTheMachine.empty() ? 0 : 1;
+  if (!pastTheMachine.empty()) {
+    std::string told = "past the machine's limit: ";
+    for (const std::string& each : pastTheMachine) told += each + (&each == &pastTheMachine.back() ? "" : "; ");
+    state.SetLabel(told);
+  }
   if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
     failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
   }
