@@ -353,23 +353,24 @@ void ListeningSocket::Newcomers::run() {
 
 void ListeningSocket::Newcomers::takeAll() {
   for (;;) {
-    std::optional<Connection> closed;  // Closed outside the lock.
-    const std::lock_guard held(lock);
-    if (kept.size() >= most) return;
-    // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two under
-    // the lock, meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
-    isMoving = true;
-    std::optional<Connection> newcomer = takeFromSystem();
-    if (newcomer &&
-        !(isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor()))) {
-      keep(std::move(*newcomer));
-      isMoving = false;
-      continue;
-    }
-    isMoving = false;
+    std::optional<Connection> newcomer = [&]() -> std::optional<Connection> {
+      const std::lock_guard held(lock);
+      if (kept.size() >= most) return std::nullopt;
+      // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two,
+      // meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
+      isMoving = true;
+      std::optional<Connection> taken = takeFromSystem();
+      if (!taken) isMoving = false;
+      return taken;
+    }();
     if (!newcomer) return;
-    noteClosed();
-    closed.emplace(std::move(*newcomer));
+    // Looked at, and closed, outside the lock, which the taker's own takes wait for.
+    const bool isGone = isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor());
+    {
+      const std::lock_guard held(lock);
+      isGone ? noteClosed() : keep(std::move(*newcomer));
+      isMoving = false;
+    }
   }
 }
 
@@ -407,8 +408,8 @@ void ListeningSocket::listen() {
 }
 
 std::optional<Connection> ListeningSocket::accept() {
-  const std::lock_guard held(newcomers_->lock);
   const auto next = [&]() -> std::optional<Connection> {
+    const std::lock_guard held(newcomers_->lock);
     if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
     // One that the thread has not come to yet.
     std::optional<Connection> newcomer = newcomers_->takeFromSystem();
@@ -417,10 +418,12 @@ std::optional<Connection> ListeningSocket::accept() {
   };
   // Those whose peers have gone leaving nothing to serve, since they were kept or before the thread came to them, are
   // closed here before the taker looks at where each came from, so many at most: a flood comes as fast as they are
-  // closed, and the taker bounds the time that it spends on newcomers by those that it is handed.
+  // closed, and the taker bounds the time that it spends on newcomers by those that it is handed. Each is looked at
+  // and closed outside the lock, which the thread's takes wait for.
   for (std::size_t closed = 0;; ++closed) {
     std::optional<Connection> newcomer = next();
     if (!newcomer || closed == kMostClosedEachTake || !hasLeftNothingToServe(newcomer->descriptor())) return newcomer;
+    const std::lock_guard held(newcomers_->lock);
     newcomers_->noteClosed();
   }
 }

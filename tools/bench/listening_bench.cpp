@@ -42,9 +42,11 @@ constexpr double kMostAnswerSeconds = 0.5;
 // A thread of the server that waits so long of each second for a core had work and no core to do it on: the flood's
 // processes, on the server's cores, took them. What waits for that thread then waits for the machine's cores, not for
 // the server's order: a connection for the listener's thread, which closes the flood's as the system's queue fills,
-// and a login's answer for the loop. Such a wait is told, and fails nothing; where neither thread waited so, every
-// slow connection or answer is the server's own, and fails.
-constexpr double kShortOfCores = 0.25;
+// and a login's answer for the loop. At the tens of thousands of connections a second of such a flood the system's
+// queue of 4,096 fills in some 50 ms, a few of the turns that the system's scheduler gives the threads that share a
+// core, so a tenth of each second without one leaves it full for several such stretches. Such a wait is told, and
+// fails nothing; where neither thread waited so, every slow connection or answer is the server's own, and fails.
+constexpr double kShortOfCores = 0.1;
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
 constexpr auto kLongestWait = std::chrono::seconds(20);
