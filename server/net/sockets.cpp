@@ -233,6 +233,12 @@ struct ListeningSocket::Newcomers {
     ++taken.closedAtOnce;
     addStep(Step::kClosedUntaken, {});
   }
+  // Its peer has gone, and nothing is left to say to it: the close is a reset, which ends both sides at once, where
+  // an orderly one would have the system see the goodbyes of both through, for each of a flood's connections.
+  static void resetOnClose(const Connection& gone) {
+    const linger now{.l_onoff = 1, .l_linger = 0};
+    setsockopt(gone.descriptor(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
 
   void run();
   // Takes what the system holds, until it holds no more or as many are kept as may be.
@@ -311,6 +317,7 @@ void ListeningSocket::Newcomers::lookOver() {
   std::deque<Connection> open;
   for (std::size_t index = 0; index < peers.size(); ++index) {
     if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasLeftNothingToServe(peers[index].fd)) {
+      resetOnClose(kept[index]);
       noteClosed();
     } else {
       open.push_back(std::move(kept[index]));
@@ -366,11 +373,10 @@ void ListeningSocket::Newcomers::takeAll() {
     if (!newcomer) return;
     // Looked at, and closed, outside the lock, which the taker's own takes wait for.
     const bool isGone = isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor());
-    {
-      const std::lock_guard held(lock);
-      isGone ? noteClosed() : keep(std::move(*newcomer));
-      isMoving = false;
-    }
+    if (isGone) resetOnClose(*newcomer);
+    const std::lock_guard held(lock);
+    isGone ? noteClosed() : keep(std::move(*newcomer));
+    isMoving = false;
   }
 }
 
@@ -423,6 +429,7 @@ std::optional<Connection> ListeningSocket::accept() {
   for (std::size_t closed = 0;; ++closed) {
     std::optional<Connection> newcomer = next();
     if (!newcomer || closed == kMostClosedEachTake || !hasLeftNothingToServe(newcomer->descriptor())) return newcomer;
+    Newcomers::resetOnClose(*newcomer);
     const std::lock_guard held(newcomers_->lock);
     newcomers_->noteClosed();
   }
