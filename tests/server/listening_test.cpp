@@ -289,7 +289,8 @@ class FloodedServer : public SmallServerTest {
   std::vector<RawClient> knock(std::uint32_t host, std::uint32_t networks = kPlaces) {
     std::vector<RawClient> knocks;
     for (std::uint32_t each = 0; each < kPlaces; ++each) {
-      knocks.push_back(RawClient::connecting(server->port(), kFlood + ((each % networks) << 8) + host + each / networks));
+      knocks.push_back(
+          RawClient::connecting(server->port(), kFlood + ((each % networks) << 8) + host + each / networks));
     }
     return knocks;
   }
