@@ -134,10 +134,39 @@ bool PasswordGuard::knows(const std::string& account, const std::string& device)
   return held && std::ranges::find(*held->devices, device, &Device::id) != held->devices->end();
 }
 
-bool PasswordGuard::mayCheck(const std::string& account, double now) const {
+bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now) const {
   if (underWay(account) > 0) return false;
   const auto found = accounts_.find(account);
-  return found == accounts_.end() || now >= found->second.nextCheck;
+  if (found == accounts_.end()) return true;
+  const std::deque<Waiting>& line = found->second.line;
+  const auto first =
+      std::ranges::find_if(line, [now](const Waiting& waiting) { return now - waiting.lastAsked <= kWaitingLasts; });
+  return now >= found->second.nextCheck && (first == line.end() || first->network == network);
+}
+
+void PasswordGuard::dropStale(std::deque<Waiting>& line, double now) {
+  std::erase_if(line, [now](const Waiting& waiting) { return now - waiting.lastAsked > kWaitingLasts; });
+}
+
+int PasswordGuard::waitInLine(const std::string& account, const std::string& network, double now) {
+  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  std::deque<Waiting>& line = accounts_[account].line;
+  dropStale(line, now);
+  auto in = std::ranges::find(line, network, &Waiting::network);
+  if (in == line.end()) {
+    if (line.size() >= kMostWaiting) return static_cast<int>(line.size());
+    in = line.insert(line.end(), Waiting{network});
+  }
+  in->lastAsked = now;
+  return static_cast<int>(in - line.begin());
+}
+
+void PasswordGuard::checked(const std::string& account, const std::string& network, double now) {
+  const auto found = accounts_.find(account);
+  if (found == accounts_.end()) return;
+  std::deque<Waiting>& line = found->second.line;
+  std::erase_if(line, [&network](const Waiting& waiting) { return waiting.network == network; });
+  dropStale(line, now);
 }
 
 bool PasswordGuard::isClear(const std::string& account, double now) const {
