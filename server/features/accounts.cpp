@@ -184,8 +184,9 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   }
   const std::optional<Account> account = exchange.store().account(name);
   const bool isStrangers = account && !isOwnersSide(exchange, name, device);
-  if (isStrangers) passwords.checked(name, networkOf(exchange), exchange.now());
-  if (account && exchange.secrets().matches(password, account->passwordHash)) {
+  const bool isRight = account && exchange.secrets().matches(password, account->passwordHash);
+  if (isStrangers) passwords.checked(name, networkOf(exchange), !isRight, exchange.now());
+  if (isRight) {
     if (!device.empty()) rememberDevice(exchange, name, device);
     passwords.loggedIn(name, exchange.now());
     return *account;

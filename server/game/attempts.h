@@ -59,10 +59,12 @@ class AttemptLimit : public UnderWay {
 // network, and the account's next stranger's check goes to the network that has waited longest, so that a player on a
 // new device beside guessers of other networks waits for its turn and is never told that its right password is wrong:
 // the guessers together still get no more tries, but a network of them that asks without pause takes no turn of
-// another's. A network that stops asking leaves the line after kWaitingLasts. The checks go in turns by the source that
-// they come from: the owner's waits behind its own source's and one at most of each other source's, and past so many
-// in a minute (`ChecksByAccount`) behind its own source's urgent checks too.
-// The store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
+// another's, and a network whose strangers have answered the account wrong goes behind those that have answered it
+// wrong fewer times, so that guessers who stay wait behind a player who comes. A network that stops asking leaves the
+// line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. The checks
+// go in turns by the source that they come from: the owner's waits behind its own source's and one at most of each
+// other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The store
+// keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
 // kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
 // from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
 class PasswordGuard : public UnderWay {
@@ -92,8 +94,9 @@ class PasswordGuard : public UnderWay {
   // Puts the network in line for the account's next stranger's check, where it is not in line already, and keeps it
   // there for kWaitingLasts more: how many networks wait ahead of it.
   int waitInLine(const std::string& account, const std::string& network, double now);
-  // The network's check of the account has been answered: it leaves the line, and asks again at its end.
-  void checked(const std::string& account, const std::string& network, double now);
+  // The network's check of the account has been answered, right or wrong: it leaves the line, and asks again at its
+  // end.
+  void checked(const std::string& account, const std::string& network, bool isWrong, double now);
   // No stranger has answered wrong of late, and none is being checked.
   bool isClear(const std::string& account, double now) const;
 
@@ -131,7 +134,8 @@ class PasswordGuard : public UnderWay {
     std::optional<double> lastLogin;
     std::optional<std::vector<Device>> devices;  // Absent until read from the store, and once let go.
     std::uint64_t lastAsked = 0;                 // Of `asks_`, when its devices were last asked for.
-    std::deque<Waiting> line;                    // Of strangers' networks, the first come first.
+    std::deque<Waiting> line;                    // Of strangers' networks, as they came.
+    std::map<std::string, int> wrongBy;          // Strangers' wrong answers by network, kMostWaiting networks at most.
   };
 
   // The account's entry with its devices read, made where the store knows devices of it; null where it knows none
@@ -145,6 +149,9 @@ class PasswordGuard : public UnderWay {
   void sweep(double now);
   // Those that have not asked within kWaitingLasts leave the line.
   static void dropStale(std::deque<Waiting>& line, double now);
+  // How many of those still in line go before the network, by their wrong answers and then as they came; all of them
+  // where it is not in line.
+  static int aheadOf(const Account& account, const std::string& network, double now);
 
   std::map<std::string, Account> accounts_;
   std::set<std::string> changed_;

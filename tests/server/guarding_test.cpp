@@ -491,10 +491,10 @@ TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtIt
 }
 
 // A stranger who must wait is told its place in line, never that its password is wrong, and the account's next check
-// goes to the network that has waited longest: a player on a new device gets in beside guessers of other networks who
-// ask without pause, and they get no more tries for it. Waiting costs a connection none of its tries, and a network
-// that stops asking leaves the line.
-TEST_F(Guarding, AStrangerWhoMustWaitIsToldItsPlaceAndTheNextCheckGoesToTheNetworkThatWaitedLongest) {
+// goes to the network that has answered it wrong the fewest times and then to the one that has waited longest: a
+// player on a new device gets in beside guessers of other networks who ask without pause, and they get no more tries
+// for it. Waiting costs a connection none of its tries, and a network that stops asking leaves the line.
+TEST_F(Guarding, AStrangerWhoMustWaitIsToldItsPlaceAndTheNextCheckGoesToTheNetworkThatGuessedLeast) {
   constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   constexpr int kGuessers = 0;
   constexpr int kOthers = 1;
@@ -525,17 +525,18 @@ TEST_F(Guarding, AStrangerWhoMustWaitIsToldItsPlaceAndTheNextCheckGoesToTheNetwo
   } kAsks[] = {
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},  // The account's first wait, of a second.
       {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},
-      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 2},
+      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 1},  // Ahead of the guessers, who have answered wrong four times.
       // Had waiting counted as a wrong password, the player's connection would end at its fifth ask.
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
-      {PasswordGuard::kFirstWait, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},  // Over, but the player came first.
-      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 2},
+      {PasswordGuard::kFirstWait, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 2},  // Over, but the player came first.
+      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 1},
       {0, kPlayer, "secret", FLAG_LOGIN_SUCC},
-      {0, kGuessers, "wrong", FLAG_LOGIN_FAIL},       // Next in line; its wrong answer doubles the wait.
-      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 0},    // Its turn is next.
-      {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},  // Again at the end of the line.
+      {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},
+      {0, kOthers, "wrong", FLAG_LOGIN_FAIL},         // Next in line; its wrong answer doubles the wait.
+      {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 0},  // Its turn is next, once the wait is over.
+      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 0},    // Unless a network that has answered wrong less often asks.
       {2 * PasswordGuard::kFirstWait, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},
       // The other network has not asked for so long that it has left the line.
       {PasswordGuard::kWaitingLasts, kGuessers, "wrong", FLAG_LOGIN_FAIL},
