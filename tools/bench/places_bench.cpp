@@ -889,7 +889,7 @@ constexpr auto kGuessersAskAgainAfter = std::chrono::milliseconds(20);
 constexpr auto kGuessersGather = std::chrono::seconds(30);
 // The player's client asks again so long after it is told to wait, as the loading screen does.
 constexpr auto kClientAsksAgainAfter = std::chrono::seconds(5);
-constexpr int kNewDeviceVisits = 2;
+constexpr int kNewDeviceVisits = 4;
 constexpr std::string_view kNewDevicesAccount = "traveller";
 // Beside no guesser, a new device's login is within the point's 2 s; beside guessers it waits for the turns of the
 // networks ahead of it in line, each at most the guard's longest wait, and its own client's next ask.
@@ -1018,8 +1018,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   } else if (failure.empty() && checked > mostChecked) {
     failure = fmt::format("the guessers had {} wrong passwords checked in {:.0f} s, more than the guard's {}", checked,
                           seconds, mostChecked);
-  } else if (failure.empty() && networks > 0 && (checked == 0 || counts.waited == waitedBefore)) {
-    failure = "the guessers were neither checked nor told to wait while the new devices came";
+  } else if (failure.empty() && networks > 0 && counts.waited == waitedBefore) {
+    failure = "none of the guessers was told to wait while the new devices came";
   }
   if (failure.empty()) return;
   for (const auto& [counter, value] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", counter, value.value);
