@@ -53,7 +53,7 @@ class AttemptLimit : public UnderWay {
     std::vector<double> at;  // The oldest first, at most `most_` of them.
     std::list<Kept*>::iterator byNewest;
   };
-  // The keys whose newest attempt was at the time or before it, the oldest first.
+  // Forgets the keys whose newest attempt was at the time or before it, the oldest first.
   void forgetBefore(double time);
   void forget(std::map<std::string, Times>::iterator key);
 
