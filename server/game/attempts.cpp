@@ -4,12 +4,6 @@
 #include <cmath>
 
 namespace stockade::server {
-namespace {
-
-// Keys that an attacker makes up must not grow the tables without end.
-constexpr std::size_t kKeysBeforeSweep = 4096;
-
-}  // namespace
 
 void UnderWay::end(const std::string& key) {
   if (const auto found = counts_.find(key); found != counts_.end() && --found->second <= 0) counts_.erase(found);
@@ -21,12 +15,13 @@ int UnderWay::underWay(const std::string& key) const {
 }
 
 int AttemptLimit::counted(const std::string& key, double now) {
+  forgetBefore(now - window_);
   int count = underWay(key);
   if (const auto found = times_.find(key); found != times_.end()) {
-    std::deque<double>& times = found->second;
-    while (!times.empty() && times.front() <= now - window_) times.pop_front();
+    std::vector<double>& times = found->second.at;
+    std::erase_if(times, [&](double at) { return at <= now - window_; });
     if (times.empty()) {
-      times_.erase(found);
+      forget(found);
     } else {
       count += static_cast<int>(times.size());
     }
@@ -35,14 +30,26 @@ int AttemptLimit::counted(const std::string& key, double now) {
 }
 
 void AttemptLimit::count(const std::string& key, double now) {
-  if (times_.size() >= kKeysBeforeSweep) forgetBefore(now - window_);
-  std::deque<double>& times = times_[key];
-  times.push_back(now);
-  if (static_cast<int>(times.size()) > most_) times.pop_front();
+  forgetBefore(now - window_);
+  const auto [found, isNew] = times_.try_emplace(key);
+  Times& times = found->second;
+  if (isNew) {
+    times.byNewest = byNewest_.insert(byNewest_.end(), &*found);
+  } else {
+    byNewest_.splice(byNewest_.end(), byNewest_, times.byNewest);
+  }
+  times.at.push_back(now);
+  if (static_cast<int>(times.at.size()) > most_) times.at.erase(times.at.begin());
 }
 
 void AttemptLimit::forgetBefore(double time) {
-  std::erase_if(times_, [time](const auto& entry) { return entry.second.back() <= time; });
+  while (!byNewest_.empty() && byNewest_.front()->second.at.back() <= time)
+    forget(times_.find(byNewest_.front()->first));
+}
+
+void AttemptLimit::forget(std::map<std::string, Times>::iterator key) {
+  byNewest_.erase(key->second.byNewest);
+  times_.erase(key);
 }
 
 bool NewAccountsBySource::isOwn(const std::string& address, const std::string& network, double now) {
@@ -196,7 +203,7 @@ bool PasswordGuard::isClear(const std::string& account, double now) const {
 }
 
 void PasswordGuard::wrong(const std::string& account, const std::string& device, double now) {
-  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  if (isTimeToSweep(now)) sweep(now);
   Account& guessed = heldWithDevices(account);
   std::vector<Device>& devices = *guessed.devices;
   if (const auto known = std::ranges::find(devices, device, &Device::id); !device.empty() && known != devices.end()) {
@@ -216,7 +223,7 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
 
 void PasswordGuard::right(const std::string& account, const std::string& device, double now) {
   if (device.empty()) return;
-  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  if (isTimeToSweep(now)) sweep(now);
   std::vector<Device>& devices = *heldWithDevices(account).devices;
   auto known = std::ranges::find(devices, device, &Device::id);
   if (known == devices.end()) {
@@ -239,7 +246,7 @@ std::vector<KnownDevice> PasswordGuard::devicesOf(const std::string& account) {
 }
 
 void PasswordGuard::loggedIn(const std::string& account, double now) {
-  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  if (isTimeToSweep(now)) sweep(now);
   accounts_[account].lastLogin = now;
 }
 
@@ -277,6 +284,7 @@ std::size_t PasswordGuard::devicesHeld() const {
 // Accounts that are neither guessed at nor logged in to of late tell nothing that the store does not keep, once what
 // changed of their devices has been handed to it.
 void PasswordGuard::sweep(double now) {
+  lastSweep_ = now;
   std::erase_if(accounts_, [this, now](const auto& entry) {
     const std::optional<double>& login = entry.second.lastLogin;
     const bool isQuiet = !changed_.contains(entry.first) && now - entry.second.lastWrong > kForgetAfter &&
@@ -284,6 +292,7 @@ void PasswordGuard::sweep(double now) {
     if (isQuiet && entry.second.devices) --heldWithDevices_;
     return isQuiet;
   });
+  sweepAt_ = std::max(kLeastSwept, 2 * accounts_.size());
 }
 
 }  // namespace stockade::server

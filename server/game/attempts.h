@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,7 +28,8 @@ class UnderWay {
   std::map<std::string, int> counts_;
 };
 
-// At most so many attempts under one key in any window of so many seconds of the game's clock.
+// At most so many attempts under one key in any window of so many seconds of the game's clock. A key is forgotten once
+// its newest attempt lies a window back, so what the limit holds is that of the keys tried within the window.
 class AttemptLimit : public UnderWay {
  public:
   AttemptLimit(int most, double windowSeconds) : most_(most), window_(windowSeconds) {}
@@ -42,13 +43,24 @@ class AttemptLimit : public UnderWay {
   bool isClear(const std::string& key, double now) {
     return allows(key, now) && !times_.contains(key) && underWay(key) == 0;
   }
+  // The keys held, as tests bound them.
+  std::size_t keys() const { return times_.size(); }
 
  private:
+  struct Times;
+  using Kept = std::pair<const std::string, Times>;
+  struct Times {
+    std::vector<double> at;  // The oldest first, at most `most_` of them.
+    std::list<Kept*>::iterator byNewest;
+  };
+  // Forgets the keys whose newest attempt was at the time or before it, the oldest first.
   void forgetBefore(double time);
+  void forget(std::map<std::string, Times>::iterator key);
 
   int most_;
   double window_;
-  std::map<std::string, std::deque<double>> times_;
+  std::map<std::string, Times> times_;
+  std::list<Kept*> byNewest_;  // Each key of `times_`, by its newest attempt, the oldest first.
 };
 
 // Guesses at the passwords of accounts. A password from a device that has logged in to the account before is the
@@ -116,6 +128,7 @@ class PasswordGuard : public UnderWay {
   // Of every account held.
   std::size_t devicesHeld() const;
   std::size_t accountsHeldWithDevices() const { return heldWithDevices_; }
+  std::size_t accountsHeld() const { return accounts_.size(); }
 
  private:
   struct Device {
@@ -153,7 +166,14 @@ class PasswordGuard : public UnderWay {
   // where it is not in line.
   static int aheadOf(const Account& account, const std::string& network, double now);
 
+  // Quiet accounts are swept out once a minute of the game's clock, and whenever those held have doubled since.
+  static constexpr double kSweepEvery = 60;
+  static constexpr std::size_t kLeastSwept = 4096;
+  bool isTimeToSweep(double now) const { return now - lastSweep_ >= kSweepEvery || accounts_.size() >= sweepAt_; }
+
   std::map<std::string, Account> accounts_;
+  double lastSweep_ = 0;
+  std::size_t sweepAt_ = kLeastSwept;
   std::set<std::string> changed_;
   std::size_t heldWithDevices_ = 0;
   std::uint64_t asks_ = 0;

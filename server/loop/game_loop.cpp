@@ -492,6 +492,13 @@ void GameLoop::leaveGame(Client& client) {
 void GameLoop::tick() {
   game_.tick();
   deliverTold();
+  // What each account spent goes with its window, whether or not anything is spent after it.
+  const auto now = std::chrono::steady_clock::now();
+  loopCost_.forgetPast(now);
+  upheld_.forgetPast(now);
+  checkBytes_.forgetPast(netClock_());
+  interimBytes_.forgetPast(netClock_());
+  lastReads_.forgetPast(readingClock_());
 }
 
 void GameLoop::writeAndSweep() {

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <deque>
-#include <iterator>
+#include <list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace stockade::server {
 
@@ -18,7 +19,9 @@ class Allowance {
 
   // The window is kept in so many slices: all that a key spends within one is one record with a sum, so that what a
   // key keeps, and what telling its room costs, stays the same however often it spends. A spend is let go of once
-  // the whole of its slice lies a window back, so no window ever holds more than the most.
+  // the whole of its slice lies a window back, so no window ever holds more than the most, and a key is forgotten
+  // with its last spend: what the allowance holds is that of the keys that spent within the window, however many
+  // spent before it.
   static constexpr int kSlices = 60;
 
   Allowance(std::size_t most, Clock::duration window)
@@ -26,48 +29,55 @@ class Allowance {
 
   // What the key may still spend now.
   std::size_t room(const std::string& key, Clock::time_point now) {
-    const auto found = spent_.find(key);
-    if (found == spent_.end()) return most_;
-    const std::size_t spent = forget(found->second, now);
+    const std::size_t spent = this->spent(key, now);
     return spent < most_ ? most_ - spent : 0;
   }
   // What the key has spent within the window that ends now.
   std::size_t spent(const std::string& key, Clock::time_point now) {
+    forgetKeysBefore(now);
     const auto found = spent_.find(key);
     return found == spent_.end() ? 0 : forget(found->second, now);
   }
   void spend(const std::string& key, std::size_t amount, Clock::time_point now) {
-    if (spent_.size() >= sweepAt_) {
-      forgetAll(now);
-      sweepAt_ = std::max(kKeysKept, 2 * spent_.size());
-    }
-    Spent& spent = spent_[key];
+    forgetKeysBefore(now);
+    const auto [found, isNew] = spent_.try_emplace(key);
+    Spent& spent = found->second;
+    if (isNew) spent.byLastSpend = byLastSpend_.insert(byLastSpend_.end(), &*found);
+    // A spend told at a time before the newest slice's, as one measured before another was told, counts with the
+    // newest: it is let go of no sooner than were it told later.
     const Clock::time_point slice = sliceOf(now);
-    if (spent.slices.empty() || spent.slices.back().at != slice) spent.slices.push_back({slice, 0});
+    if (spent.slices.empty() || slice > spent.slices.back().at) {
+      spent.slices.push_back({slice, 0});
+      byLastSpend_.splice(byLastSpend_.end(), byLastSpend_, spent.byLastSpend);
+    }
     spent.slices.back().amount += amount;
     spent.total += amount;
   }
   // Nothing is left to the key until a whole window has passed.
   void spendAll(const std::string& key, Clock::time_point now) { spend(key, most_, now); }
+  // Forgets the keys that spent nothing within the window that ends now, as every spend does too: so a quiet server
+  // holds no key past its window either.
+  void forgetPast(Clock::time_point now) { forgetKeysBefore(now); }
 
-  // The records kept, of all keys together, as tests bound them.
+  // The records kept, of all keys together, and the keys, as tests bound them.
   std::size_t records() const {
     std::size_t count = 0;
     for (const auto& [key, spent] : spent_) count += spent.slices.size();
     return count;
   }
+  std::size_t keys() const { return spent_.size(); }
 
  private:
-  // Past so many keys, those whose window holds nothing are forgotten, and again each time that they have doubled.
-  static constexpr std::size_t kKeysKept = 1024;
-
   struct Slice {
     Clock::time_point at;  // Its start.
     std::size_t amount = 0;
   };
+  struct Spent;
+  using Kept = std::pair<const std::string, Spent>;
   struct Spent {
-    std::deque<Slice> slices;  // The oldest first.
+    std::vector<Slice> slices;  // The oldest first, at most a window's.
     std::size_t total = 0;
+    std::list<Kept*>::iterator byLastSpend;
   };
 
   Clock::time_point sliceOf(Clock::time_point now) const {
@@ -75,18 +85,22 @@ class Allowance {
     if (into < Clock::duration::zero()) into += slice_;
     return now - into;
   }
+  bool isPast(const Slice& slice, Clock::time_point now) const { return now - slice.at >= window_ + slice_; }
   // Lets go of what was spent before the window, and answers what was spent within it.
   std::size_t forget(Spent& spent, Clock::time_point now) const {
-    while (!spent.slices.empty() && now - spent.slices.front().at >= window_ + slice_) {
-      spent.total -= spent.slices.front().amount;
-      spent.slices.pop_front();
-    }
+    const auto kept = std::ranges::find_if(spent.slices, [&](const Slice& slice) { return !isPast(slice, now); });
+    for (auto past = spent.slices.begin(); past != kept; ++past) spent.total -= past->amount;
+    spent.slices.erase(spent.slices.begin(), kept);
     return spent.total;
   }
-  void forgetAll(Clock::time_point now) {
-    for (auto key = spent_.begin(); key != spent_.end();) {
-      forget(key->second, now);
-      key = key->second.slices.empty() ? spent_.erase(key) : std::next(key);
+  // The keys whose newest slice lies a window back, each of which has nothing left within it: the oldest first, so
+  // that each spend costs the forgetting of no more keys than it outlived.
+  void forgetKeysBefore(Clock::time_point now) {
+    while (!byLastSpend_.empty()) {
+      const Kept& oldest = *byLastSpend_.front();
+      if (!oldest.second.slices.empty() && !isPast(oldest.second.slices.back(), now)) return;
+      byLastSpend_.pop_front();
+      spent_.erase(spent_.find(oldest.first));
     }
   }
 
@@ -94,7 +108,8 @@ class Allowance {
   Clock::duration window_;
   Clock::duration slice_;
   std::map<std::string, Spent> spent_;
-  std::size_t sweepAt_ = kKeysKept;
+  // Each key of `spent_`, by when its newest slice began, the oldest first.
+  std::list<Kept*> byLastSpend_;
 };
 
 }  // namespace stockade::server

@@ -5,9 +5,12 @@
 // a new one.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "server/net/allowance.h"
 
@@ -22,25 +25,49 @@ class LastReads {
   static constexpr std::chrono::seconds kCountedWithin{1};
 
   void note(const std::string& account, Clock::time_point now) {
-    if (at_.size() >= sweepAt_) {
-      std::erase_if(at_, [&](const auto& read) { return now - read.second >= kMemory; });
-      sweepAt_ = std::max(kKeysKept, 2 * at_.size());
+    forgetBefore(now - kMemory);
+    const auto [found, isNew] = at_.try_emplace(account);
+    if (isNew) {
+      found->second.byRead = byRead_.insert(byRead_.end(), &*found);
+    } else {
+      byRead_.splice(byRead_.end(), byRead_, found->second.byRead);
     }
-    at_[account] = now;
+    found->second.at = std::max(found->second.at, now);
     counted_.spend(account, 1, now);
   }
   // The earliest time of all for an account not read within the memory.
   Clock::time_point of(const std::string& account) const {
     const auto found = at_.find(account);
-    return found == at_.end() ? Clock::time_point::min() : found->second;
+    return found == at_.end() ? Clock::time_point::min() : found->second.at;
   }
   // Its requests read within the second that ends now.
   std::size_t countWithin(const std::string& account, Clock::time_point now) { return counted_.spent(account, now); }
+  // Forgets the accounts unread within the memory, as each read does too.
+  void forgetPast(Clock::time_point now) {
+    forgetBefore(now - kMemory);
+    counted_.forgetPast(now);
+  }
+  // The accounts remembered, as tests bound them.
+  std::size_t remembered() const { return at_.size(); }
 
  private:
-  static constexpr std::size_t kKeysKept = 1'024;
-  std::unordered_map<std::string, Clock::time_point> at_;
-  std::size_t sweepAt_ = kKeysKept;
+  struct Read;
+  using Kept = std::pair<const std::string, Read>;
+  struct Read {
+    Clock::time_point at = Clock::time_point::min();
+    std::list<Kept*>::iterator byRead;
+  };
+  // An account is forgotten once its memory has passed, the one read longest ago first.
+  void forgetBefore(Clock::time_point time) {
+    while (!byRead_.empty() && byRead_.front()->second.at <= time) {
+      const std::string& oldest = byRead_.front()->first;
+      byRead_.pop_front();
+      at_.erase(at_.find(oldest));
+    }
+  }
+
+  std::unordered_map<std::string, Read> at_;
+  std::list<Kept*> byRead_;               // Each account of `at_`, the one read longest ago first.
   Allowance counted_{0, kCountedWithin};  // Only what each has spent counts.
 };
 

@@ -1,10 +1,14 @@
 // What one account may spend in a minute, such as the bytes of its battle logs: the bound holds in any window, and
-// what the allowance keeps of a key stays as small however often that key spends.
+// what the allowance keeps of a key stays as small however often that key spends, and a key is kept no longer than its
+// window, however many keys came before it.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "server/net/allowance.h"
+#include "server/net/last_reads.h"
 
 namespace stockade::server {
 namespace {
@@ -42,6 +46,58 @@ TEST(Allowance, KeepsSoManyRecordsOfAKeyHoweverOftenItSpends) {
   EXPECT_EQ(allowance.room("rogue", kStart + 112s), 1'000'000U);
   EXPECT_EQ(allowance.room("other", kStart + 112s), 1'000'000U);
   EXPECT_EQ(allowance.records(), 0U);
+}
+
+// An hour of new keys, a few a second, each of which spends once: what is held is the keys of the last window alone,
+// whether each new key's spend or the loop's own clock lets go of the rest, and the last go a window after.
+TEST(Allowance, HoldsTheKeysOfTheLastWindowAloneHoweverManyCameBefore) {
+  for (const bool byTheClock : {false, true}) {
+    SCOPED_TRACE(byTheClock ? "let go by the clock" : "let go by the spends");
+    Allowance allowance(10, 60s);
+    std::size_t most = 0;
+    for (int key = 0; key < 12'000; ++key) {
+      const auto now = kStart + key * 300ms;
+      if (byTheClock) allowance.forgetPast(now);
+      allowance.spend("account " + std::to_string(key), 1, now);
+      most = std::max(most, allowance.keys());
+    }
+    // 61 s of keys at most, a window and the slice that the oldest spend lies in.
+    EXPECT_LE(most, 61'000U / 300 + 1);
+    EXPECT_EQ(allowance.room("account 11999", kStart + 3600s), 9U);
+    allowance.forgetPast(kStart + 3600s + 61s);
+    EXPECT_EQ(allowance.keys(), 0U);
+    EXPECT_EQ(allowance.room("account 11999", kStart + 3600s + 61s), 10U);
+  }
+}
+
+// A spend told with a time before its key's last, as a cost measured before another was told, is held no shorter than
+// the later one, and the key as long.
+TEST(Allowance, ASpendToldLateIsHeldAsLongAsTheNewest) {
+  Allowance allowance(100, 60s);
+  allowance.spend("ann", 10, kStart + 30s);
+  allowance.spend("ann", 20, kStart + 20s);
+  allowance.forgetPast(kStart + 85s);
+  EXPECT_EQ(allowance.spent("ann", kStart + 85s), 30U);
+  EXPECT_EQ(allowance.spent("ann", kStart + 92s), 0U);
+  EXPECT_EQ(allowance.keys(), 0U);
+}
+
+// The accounts read within the last minute are remembered, and only they, whatever came before them; one read again
+// keeps its place.
+TEST(LastReads, RememberTheAccountsOfTheLastMinuteAlone) {
+  LastReads reads;
+  for (int account = 0; account < 12'000; ++account) {
+    reads.note("account " + std::to_string(account), kStart + account * 300ms);
+    if (account % 100 == 0) reads.note("steady", kStart + account * 300ms);
+  }
+  const auto end = kStart + 11'999 * 300ms;
+  EXPECT_LE(reads.remembered(), 60'000U / 300 + 2);
+  EXPECT_EQ(reads.of("account 11999"), end);
+  EXPECT_EQ(reads.of("account 0"), LastReads::Clock::time_point::min());
+  EXPECT_EQ(reads.of("steady"), kStart + 11'900 * 300ms);
+  reads.forgetPast(end + 60s);
+  EXPECT_EQ(reads.remembered(), 0U);
+  EXPECT_EQ(reads.countWithin("account 11999", end + 60s), 0U);
 }
 
 }  // namespace

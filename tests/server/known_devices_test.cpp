@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,6 +107,38 @@ TEST_F(KnownDevicesKept, WrongPasswordsFromAKnownDeviceOutlastItsBeingLetGo) {
 }
 
 // A store from before the count of wrong passwords takes it, each device kept counting none.
+// An hour of accounts, a few a second, each logged in to and guessed at once: the guard and the limits hold those of
+// their own window alone, the guard's quiet accounts going within a minute of their quarter of an hour, where they were
+// held until 4,096 had come and then swept at every login.
+TEST_F(KnownDevicesKept, AnHoursAccountsAreHeldNoLongerThanWhatTheirRulesLookBackOn) {
+  AttemptLimit wrongAnswers(5, 60);
+  std::size_t mostHeld = 0;
+  std::size_t mostKeys = 0;
+  for (int index = 0; index < 12'000; ++index) {
+    const double now = index * 0.3;
+    guard.right(accountOf(index), deviceOf(index, 0), now);
+    guard.loggedIn(accountOf(index), now);
+    guard.wrong(accountOf(index), "stranger", now);
+    wrongAnswers.count(accountOf(index), now);
+    if (index % 100 == 99) keepChanged();
+    mostHeld = std::max(mostHeld, guard.accountsHeld());
+    mostKeys = std::max(mostKeys, wrongAnswers.keys());
+  }
+  const auto within = [](double seconds) { return static_cast<std::size_t>(seconds / 0.3) + 1; };
+  EXPECT_LE(mostHeld, within(PasswordGuard::kForgetAfter + 60) + 100);
+  EXPECT_GE(mostHeld, within(PasswordGuard::kForgetAfter) - 1);
+  EXPECT_LE(mostKeys, within(60));
+  // Who was guessed at lately still waits, and who logged in lately is known so.
+  EXPECT_FALSE(guard.isClear(accountOf(11'999), 3'600));
+  EXPECT_EQ(guard.lastLoginOf(accountOf(11'999)), 11'999 * 0.3);
+  EXPECT_FALSE(wrongAnswers.allows(accountOf(11'999), 3'600) && wrongAnswers.isClear(accountOf(11'999), 3'600));
+  keepChanged();
+  guard.loggedIn("late", 3'600 + PasswordGuard::kForgetAfter + 61);
+  EXPECT_EQ(guard.accountsHeld(), 1U);
+  EXPECT_TRUE(wrongAnswers.isClear(accountOf(11'999), 3'661));
+  EXPECT_EQ(wrongAnswers.keys(), 0U);
+}
+
 TEST(KnownDevicesTable, AStoreFromBeforeTheCountOfWrongPasswordsKeepsItsDevices) {
   const TempFolder home;
   {

@@ -854,11 +854,18 @@ struct PaddedCheckFigures {
 
 constexpr auto kPaddedChecksFor = std::chrono::seconds(30);
 
+// The heap that no bound counts, at its most by shape: the game's records and the store's cache, the connections and
+// their buffers below a page and the loop's books of the accounts of the minute, as the server's memory sum gives
+// them; and the services' room, 16 MiB, with the headings of a full room, 4 MiB, and a body read past the bound, 8 MiB.
+constexpr double kHeapBesideTheBoundsMiB = 20;
+constexpr double kServicesHoldMiB = 28;
+
 // The server's memory while 512 connections of 256 networks post padded logins and registrations that each wait for a
 // hash at the server's cost, beside a crowd of upload bodies that never end, which keeps the services' room full, each
 // crowd in a process of its own: resident before, the most sampled and by the system's high-water mark, and the most
 // allocated by the server's own count; what its connections, hashes and fights held together at most; the crowd's
-// logins and registrations, as answered, and the hashes that the server worked out meanwhile.
+// logins and registrations, as answered, and the hashes that the server worked out meanwhile; and what it allocated
+// beside what its bound counted, which fails past what the heap beside the bounds and the services may hold.
 void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   raiseDescriptorLimit();
   const int connections = static_cast<int>(state.range(0));
@@ -932,6 +939,15 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   const double mostForOthers = (server::LocalServer::kMostHeldForOthers + kMaxFramePayload) / kMiB;
   note(heldMost <= mostForOthers,
        fmt::format("the connections and hashes held {:.1f} MiB, past {:.0f}", heldMost, mostForOthers));
+  // What was allocated beside what the bound counted, at least: the most allocated less the most counted, whenever each
+  // was. A check that waits for its hash holding its request outside the bound shows here, however far within 200 MB
+  // the whole stays: 512 such requests of 128 KiB are 64 MiB.
+  const double besideTheBound = allocatedMost - heldMost;
+  const double mostBesideTheBound = kHeapBesideTheBoundsMiB + (bodies > 0 ? kServicesHoldMiB : 0);
+  note(besideTheBound <= mostBesideTheBound,
+       fmt::format("the server allocated {:.1f} MiB beside the {:.1f} MiB that its bound counted, past the {:.0f} MiB "
+                   "that its records, the loop's books{} may hold",
+                   besideTheBound, heldMost, mostBesideTheBound, bodies > 0 ? " and the services" : ""));
   // The whole server among them, by the system where it tells and else by the server's own count.
   constexpr double kMostAmongThemMiB = 200.0 * 1000 * 1000 / kMiB;
   const double peak = kResidentTells ? std::max(most, highWater) : allocatedMost;
@@ -942,6 +958,7 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   state.counters["high_water_MiB"] = highWater;
   state.counters["allocated_most_MiB"] = allocatedMost;
   state.counters["held_for_others_most_MiB"] = heldMost;
+  state.counters["allocated_beside_bound_MiB"] = besideTheBound;
   state.counters["hashes"] = static_cast<double>(hashes);
   state.counters["connections"] = counts.connections;
   state.counters["logins"] = counts.logins;

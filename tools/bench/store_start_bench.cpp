@@ -204,9 +204,16 @@ double heapInUseMiB() {
 // What an hour's new accounts of all sources together leave held: each named, then logged in to from as many devices
 // as an account keeps, a crowd of connections at a time, and gone. Counted by the records themselves (the devices and
 // the summaries that the server holds) and by the heap that the server's process holds beside what it held before the
-// logins, which holds beside them what the loop keeps of each account and connection for a while. It fails where a
-// login failed, or the store keeps fewer devices than the logins named, or the server holds the devices of more
-// accounts than its guard of passwords holds at most, or the summaries of more than a full server's places.
+// logins: at once, which holds beside them what the loop keeps of each account for its minute, and once that minute
+// has passed and one more player has logged in, when nothing of that minute is left. It fails where a login failed,
+// or the store keeps fewer devices than the logins named, or the server holds the devices of more accounts than its
+// guard of passwords holds at most, or the summaries of more than a full server's places, or the heap past the minute
+// holds more than `kMostHeldPastTheMinute`: what the guard keeps of each account for its quarter of an hour, the
+// devices that it holds, the ranking's few bytes a named player and the store's cache come to some 7 MiB, where the
+// books of the minute kept past it held some 4 KiB an account, 48 MiB more.
+constexpr auto kMinutePast = std::chrono::seconds(63);
+constexpr double kMostHeldPastTheMinute = 10;  // MiB.
+
 void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   const int accounts = static_cast<int>(state.range(0));
   constexpr int kDevices = static_cast<int>(server::PasswordGuard::kDevicesPerAccount);
@@ -219,11 +226,13 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   std::size_t devicesHeld = 0;
   std::size_t summariesHeld = 0;
   double heldMiB = 0;
+  double heldPastTheMinuteMiB = 0;
+  bool lateLoginHeld = false;
   for (auto _ : state) {
     const TemporaryFolder home;
     std::optional<server::LocalServer> running(std::in_place, server::ServerOptions::quick(home.path));
     server::LocalServer& server = *running;
-    for (int account = 0; account < accounts; ++account) {
+    for (int account = 0; account <= accounts; ++account) {
       server.addAccount(fmt::format("hour{:05}", account), "secret", server::Preset::kStarter,
                         fmt::format("Hour{}", account));
     }
@@ -257,6 +266,16 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
     devicesHeld = server.knownDevicesHeld();
     summariesHeld = server.summariesHeld();
     heldMiB = heapInUseMiB() - heapBefore;
+    pollFor(kMinutePast);
+    {
+      server::RawClient late(server.port(), [&server] { server.poll(); });
+      late.send(LoginRequest{.account = fmt::format("hour{:05}", accounts), .password = "secret", .deviceId = "late"});
+      lateLoginHeld = late.await<LoginReply>().value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC;
+    }
+    for (int turn = 0; turn < 1000 && server.connections() > 0; ++turn) server.poll(1);
+    pollFor(std::chrono::milliseconds(300));
+    malloc_trim(0);
+    heldPastTheMinuteMiB = heapInUseMiB() - heapBefore;
     running.reset();
     server::Database database(home.path / "server.db", false);
     devicesKept =
@@ -279,7 +298,13 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   state.counters["devices_kept"] = static_cast<double>(devicesKept);
   state.counters["devices_held"] = static_cast<double>(devicesHeld);
   state.counters["summaries_held"] = static_cast<double>(summariesHeld);
+  if (!lateLoginHeld) failures.push_back("the login past the minute failed");
+  if (heldPastTheMinuteMiB > kMostHeldPastTheMinute) {
+    failures.push_back(fmt::format("the heap holds {:.1f} MiB more past the minute, over {:.0f}", heldPastTheMinuteMiB,
+                                   kMostHeldPastTheMinute));
+  }
   state.counters["heap_grown_MiB"] = heldMiB;
+  state.counters["heap_past_minute_MiB"] = heldPastTheMinuteMiB;
   bench::failWithFigures(state, failures, "an hour's accounts");
 }
 
