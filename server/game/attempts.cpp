@@ -164,14 +164,14 @@ int PasswordGuard::aheadOf(const Account& account, const std::string& network, d
   return ahead;
 }
 
-void PasswordGuard::dropStale(std::deque<Waiting>& line, double now) {
+void PasswordGuard::dropStale(std::vector<Waiting>& line, double now) {
   std::erase_if(line, [now](const Waiting& waiting) { return now - waiting.lastAsked > kWaitingLasts; });
 }
 
 int PasswordGuard::waitInLine(const std::string& account, const std::string& network, double now) {
-  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  if (isTimeToSweep(now)) sweep(now);
   Account& waited = accounts_[account];
-  std::deque<Waiting>& line = waited.line;
+  std::vector<Waiting>& line = waited.line;
   dropStale(line, now);
   auto in = std::ranges::find(line, network, &Waiting::network);
   if (in == line.end()) {
@@ -183,7 +183,7 @@ int PasswordGuard::waitInLine(const std::string& account, const std::string& net
 }
 
 void PasswordGuard::checked(const std::string& account, const std::string& network, bool isWrong, double now) {
-  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  if (isTimeToSweep(now)) sweep(now);
   Account& guessed = accounts_[account];
   std::erase_if(guessed.line, [&network](const Waiting& waiting) { return waiting.network == network; });
   dropStale(guessed.line, now);

@@ -147,7 +147,7 @@ class PasswordGuard : public UnderWay {
     std::optional<double> lastLogin;
     std::optional<std::vector<Device>> devices;  // Absent until read from the store, and once let go.
     std::uint64_t lastAsked = 0;                 // Of `asks_`, when its devices were last asked for.
-    std::deque<Waiting> line;                    // Of strangers' networks, as they came.
+    std::vector<Waiting> line;                   // Of strangers' networks, as they came.
     std::map<std::string, int> wrongBy;          // Strangers' wrong answers by network, kMostWaiting networks at most.
   };
 
@@ -161,7 +161,7 @@ class PasswordGuard : public UnderWay {
   void letGoOfDevices();
   void sweep(double now);
   // Those that have not asked within kWaitingLasts leave the line.
-  static void dropStale(std::deque<Waiting>& line, double now);
+  static void dropStale(std::vector<Waiting>& line, double now);
   // How many of those still in line go before the network, by their wrong answers and then as they came; all of them
   // where it is not in line.
   static int aheadOf(const Account& account, const std::string& network, double now);
