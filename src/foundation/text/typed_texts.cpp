@@ -57,7 +57,7 @@ bool isTypedAccountName(std::string_view name) {
 
 std::string sentFrom(const TextBox& box, std::string_view typed) {
   const bool cut = tools::utf8Characters(typed).size() > box.cutPast;
-  return std::string(cut ? tools::utf8cut(typed, kBytesOfAWideCharacter * box.cutPast) : typed);
+  return std::string(cut ? withoutUnfinishedEmoji(tools::utf8cut(typed, kBytesOfAWideCharacter * box.cutPast)) : typed);
 }
 
 bool couldBeSent(const TextBox& box, std::string_view text) {
@@ -70,6 +70,10 @@ bool couldBeSent(const TextBox& box, std::string_view text) {
 bool couldBeSentAsBattleMessage(std::string_view message) {
   return !message.empty() && message.find(' ') == std::string_view::npos && isCleanText(message) &&
          tools::utf8Characters(message).size() <= kMostBattleMessageCharacters;
+}
+
+bool couldBeSentAsChatLine(std::string_view line, std::size_t longestExpression) {
+  return !line.empty() && line.size() <= kLongestChatLine + longestExpression && isCleanText(line);
 }
 
 }  // namespace stockade

@@ -1,6 +1,6 @@
 // Names and texts that each hold one character that draws as something else than a letter, or nothing, or as each font
-// likes: whether a name and whether a clean text may hold it. The client's checks and the server's answers to a rogue
-// go by the same table.
+// likes, or an emoji held together by such characters: whether a name and whether a clean text may hold it. The
+// client's checks and the server's answers to a rogue go by the same table.
 #pragma once
 
 #include <string>
@@ -18,18 +18,21 @@ struct NamedCharacter {
 
 inline std::vector<NamedCharacter> namedCharacters() {
   return {
-      {"an Arabic number sign, which spans the digits after it", "Kes\u0600trel", false, true},
-      {"an Arabic end of a verse", "Kes\u06DDtrel", false, true},
-      {"a Syriac abbreviation mark", "Kes\u070Ftrel", false, true},
-      {"an Arabic pound mark above", "Kes\u0890trel", false, true},
-      {"a Kaithi number sign", "Kes\U000110BDtrel", false, true},
-      {"a private-use character", "Kes\uE000trel", false, true},
-      {"the last private-use character of the first plane", "Kes\uF8FFtrel", false, true},
-      {"a private-use character of plane 15", "Kes\U000F0000trel", false, true},
-      {"a private-use character of plane 16", "Kes\U0010FFFDtrel", false, true},
-      {"a noncharacter", "Kes\uFDD0trel", false, true},
-      {"a plane's last code point", "Kes\U0001FFFFtrel", false, true},
-      {"a code point of a plane that Unicode leaves empty", "Kes\U00050000trel", false, true},
+      {"an Arabic number sign, which spans the digits after it", "Kes\u0600trel", false, false},
+      {"an Arabic end of a verse", "Kes\u06DDtrel", false, false},
+      {"a Syriac abbreviation mark", "Kes\u070Ftrel", false, false},
+      {"an Arabic pound mark above", "Kes\u0890trel", false, false},
+      {"a Kaithi number sign", "Kes\U000110BDtrel", false, false},
+      {"a private-use character", "Kes\uE000trel", false, false},
+      {"the last private-use character of the first plane", "Kes\uF8FFtrel", false, false},
+      {"a private-use character of plane 15", "Kes\U000F0000trel", false, false},
+      {"a private-use character of plane 16", "Kes\U0010FFFDtrel", false, false},
+      {"a noncharacter", "Kes\uFDD0trel", false, false},
+      {"a plane's last code point", "Kes\U0001FFFFtrel", false, false},
+      {"a code point of a plane that Unicode leaves empty", "Kes\U00050000trel", false, false},
+      // A text is spaced as its script is, and may quote a mark alone.
+      {"a space that does not break", "Kes\u00A0trel", false, true},
+      {"an ideographic space", "\u5BE8\u3000\u5821", false, true},
       {"a spacing mark first", "\u093EKestrel", false, true},
       {"a spacing mark after a space", "Kes \u093Etrel", false, true},
       {"a spacing mark on its letter", "\u0915\u093E\u0930", true, true},
@@ -37,6 +40,17 @@ inline std::vector<NamedCharacter> namedCharacters() {
       {"a shorthand format control", "Kes\U0001BCA0trel", false, false},
       {"a hieroglyph format control", "\U00013000\U00013430\U00013001", false, false},
       {"the last of the hieroglyph format controls", "\U00013000\U0001343F\U00013001", false, false},
+      // A phone's keyboard sends these emoji with the hidden characters that hold them together, which a text keeps
+      // there and nowhere else.
+      {"a red heart with its emoji selector", "Kes\u2764\uFE0Ftrel", false, true},
+      {"a family joined", "\U0001F468\u200D\U0001F469\u200D\U0001F467", false, true},
+      {"a firefighter of a skin tone joined", "Kes\U0001F469\U0001F3FD\u200D\U0001F692", false, true},
+      {"a region's flag in tags", "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007Ftrel", false,
+       true},
+      {"a keycap", "Kes1\uFE0F\u20E3", false, true},
+      {"a joiner between letters", "Kes\u200Dtrel", false, false},
+      {"a selector on a letter", "Kes\uFE0Ftrel", false, false},
+      {"a flag's tags without their end", "\U0001F3F4\U000E0067\U000E0062trel", false, false},
   };
 }
 
