@@ -146,6 +146,7 @@ void GameLoop::turn(int waitMilliseconds) {
   }
   if (turnStart_ - lastGivenBack_ >= kGiveBackEvery) {
     lastGivenBack_ = turnStart_;
+    places_.forget(netClock_());
     giveFreedMemoryBack();
   }
 }

@@ -42,14 +42,20 @@ struct Most {
   int least = std::numeric_limits<int>::max();
 };
 
-// How soon a source makes way among those that hold as many, the greater the sooner (see `SharedPlaces::yielderTo`).
-std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock::time_point now) {
+bool isFreshSwap(const auto& holding, SharedPlaces::Clock::time_point now) {
+  return holding.bySwap && now - holding.takenAt < SharedPlaces::kRestAfterMakingWay;
+}
+
+// How soon a source makes way among those that hold as many, the greater the sooner (see `SharedPlaces::yielderTo`);
+// `swapsAbound` where the swaps within the rest hold half of the sources or more.
+std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock::time_point now, bool swapsAbound) {
   const auto taken = static_cast<std::int64_t>(holding.takenLast);
   const auto held = now - holding.takenAt;
-  const bool isFresh = held < SharedPlaces::kRestAfterMakingWay;
-  if (isFresh && holding.bySwap) return {0, -taken};
-  if (!isFresh || !holding.cameBack) return {1, taken};
-  return held < SharedPlaces::kComingIn ? std::pair{2, -taken} : std::pair{3, taken};
+  if (isFreshSwap(holding, now)) return {swapsAbound ? 2 : 0, -taken};
+  if (held >= SharedPlaces::kRestAfterMakingWay || holding.comebacks < SharedPlaces::kComebacksOfARenewal) {
+    return {1, static_cast<std::int64_t>(holding.since)};
+  }
+  return held < SharedPlaces::kComingIn ? std::pair{3, -taken} : std::pair{4, taken};
 }
 
 // The source that holds most other than `except` and those passed over, and of those that hold as many, the one that
@@ -57,6 +63,9 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock:
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
                      bool byOrder = false, const std::vector<Address>& passedOver = {}) {
+  const auto swaps =
+      std::ranges::count_if(sources, [&](const auto& source) { return isFreshSwap(source.second, now); });
+  const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
   Most<Held> found;
   for (const auto& source : sources) {
     if (except && source.first == *except) continue;
@@ -65,11 +74,28 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
         (!byOrder && source.second.held == most->second.held &&
-         wayRankOf(source.second, now) > wayRankOf(most->second, now))) {
+         wayRankOf(source.second, now, swapsAbound) > wayRankOf(most->second, now, swapsAbound))) {
       found.most = &source;
     }
   }
   return found;
+}
+
+// Makes room in a book of sources that is full: it forgets what is past the rest, and where that leaves it fuller than
+// three quarters, the oldest, down to three quarters, so that a flood of new sources costs each a share of one sweep.
+template <typename Book, typename TimeOf>
+void makeRoomIn(Book& book, SharedPlaces::Clock::time_point now, TimeOf timeOf) {
+  if (book.size() < SharedPlaces::kMostRemembered) return;
+  std::erase_if(book, [&](const auto& each) { return now - timeOf(each.second) >= SharedPlaces::kRestAfterMakingWay; });
+  constexpr std::size_t kKept = SharedPlaces::kMostRemembered * 3 / 4;
+  if (book.size() <= kKept) return;
+  std::vector<SharedPlaces::Clock::time_point> times;
+  times.reserve(book.size());
+  for (const auto& each : book) times.push_back(timeOf(each.second));
+  const auto last = times.begin() + static_cast<std::ptrdiff_t>(book.size() - kKept - 1);
+  std::ranges::nth_element(times, last);
+  const SharedPlaces::Clock::time_point forgotten = *last;
+  std::erase_if(book, [&](const auto& each) { return timeOf(each.second) <= forgotten; });
 }
 
 // Of the sources other than the newcomer's, the one that makes way for it: the one that holds most, where that holds at
@@ -102,12 +128,17 @@ Source sourceOf(const SocketEnd& end) {
   return source;
 }
 
-void SharedPlaces::takeInto(Holding& holding, std::map<Address, Clock::time_point>& letGo, const Address& source,
-                            std::uint64_t take, bool bySwap, Clock::time_point now) {
+void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& source, std::uint64_t take, bool bySwap,
+                            Clock::time_point now) {
   if (holding.held == 0) {
-    // Held none: where it let go of its last place lately, that is when.
+    holding.since = take;
+    holding.sinceAt = now;
+    // Held none: where it let go of its last place lately, that is when, and it goes on with what it held before.
     if (const auto left = letGo.find(source); left != letGo.end()) {
-      holding.letGoAt = left->second;
+      if (now - left->second.at < kRestAfterMakingWay) {
+        holding.letGoAt = left->second.at;
+        static_cast<Standing&>(holding) = left->second;
+      }
       letGo.erase(left);
     }
   }
@@ -115,7 +146,16 @@ void SharedPlaces::takeInto(Holding& holding, std::map<Address, Clock::time_poin
   holding.takenLast = take;
   holding.takenAt = now;
   holding.bySwap = bySwap;
-  holding.cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
+  const bool cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
+  holding.comebacks = cameBack ? holding.comebacks + 1 : 0;
+}
+
+void SharedPlaces::remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now) {
+  if (!holding.letGoAt || now - holding.sinceAt < kComingIn) return;
+  makeRoomIn(letGo, now, [](const Left& left) { return left.at; });
+  Left& left = letGo[source];
+  static_cast<Standing&>(left) = holding;
+  left.at = *holding.letGoAt;
 }
 
 void SharedPlaces::take(const Source& source, Clock::time_point now) {
@@ -129,26 +169,33 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
 void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGood) {
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return;
-  // What has let go of its last place is kept for the rest alone, so that the sources that have come and gone within
-  // it are all that is kept of those that hold none.
-  if (forGood && now - letGo_.forgottenAt >= kRestAfterMakingWay) {
-    for (auto* left : {&letGo_.networks, &letGo_.addresses}) {
-      std::erase_if(*left, [&](const auto& each) { return now - each.second >= kRestAfterMakingWay; });
-    }
-    letGo_.forgottenAt = now;
-  }
   if (const auto address = network->second.byAddress.find(source.address); address != network->second.byAddress.end()) {
     if (forGood) address->second.letGoAt = now;
     if (--address->second.held <= 0) {
-      if (address->second.letGoAt) letGo_.addresses[source.address] = *address->second.letGoAt;
+      remember(letGo_.addresses, source.address, address->second, now);
       network->second.byAddress.erase(address);
     }
   }
   if (forGood) network->second.letGoAt = now;
   if (--network->second.held <= 0) {
-    if (network->second.letGoAt) letGo_.networks[source.network] = *network->second.letGoAt;
+    remember(letGo_.networks, source.network, network->second, now);
     networks_.erase(network);
   }
+}
+
+void SharedPlaces::forget(Clock::time_point now) {
+  if (now - forgottenAt_ < kComingIn) return;
+  forgottenAt_ = now;
+  for (auto* left : {&letGo_.networks, &letGo_.addresses}) {
+    std::erase_if(*left, [&](const auto& each) { return now - each.second.at >= kRestAfterMakingWay; });
+  }
+  for (auto* made : {&madeWay_.networks, &madeWay_.addresses}) {
+    std::erase_if(*made, [&](const auto& each) { return now - each.second >= kRestAfterMakingWay; });
+  }
+}
+
+std::size_t SharedPlaces::remembered() const {
+  return letGo_.networks.size() + letGo_.addresses.size() + madeWay_.networks.size() + madeWay_.addresses.size();
 }
 
 void SharedPlaces::enter(const Source& source) {
@@ -194,14 +241,13 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
 }
 
 void SharedPlaces::madeWay(const Source& source, Swap swap, Clock::time_point now) {
-  if (now - madeWay_.forgottenAt >= kRestAfterMakingWay) {
-    for (auto* made : {&madeWay_.networks, &madeWay_.addresses}) {
-      std::erase_if(*made, [&](const auto& each) { return now - each.second >= kRestAfterMakingWay; });
-    }
-    madeWay_.forgottenAt = now;
-  }
+  const auto sinceWhen = [](Clock::time_point at) { return at; };
+  makeRoomIn(madeWay_.addresses, now, sinceWhen);
   madeWay_.addresses[source.address] = now;
-  if (swap == Swap::kOfNetwork) madeWay_.networks[source.network] = now;
+  if (swap == Swap::kOfNetwork) {
+    makeRoomIn(madeWay_.networks, now, sinceWhen);
+    madeWay_.networks[source.network] = now;
+  }
   nextTakeBy_ = swap;
 }
 

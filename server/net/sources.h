@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,6 +51,13 @@ class SharedPlaces {
   // As long as a player's login and entry take: one that came back so lately is on its way in, as a crowd's member
   // that renews is, or a player who logs in again and took a place that a renewal left.
   static constexpr std::chrono::seconds kComingIn{2};
+  // A client that renews its connections comes back again and again; a player who logs in again, or whose connection
+  // drops once more on its way back, does not.
+  static constexpr int kComebacksOfARenewal = 3;
+  // Of the sources that have let go of their last place within the rest, and of those that have made way, so many are
+  // remembered at most each, the latest: a network's or an address's standing, or its rest, is what it costs a crowd
+  // that a source is forgotten, and not the server's memory, however many new sources a flood brings.
+  static constexpr std::size_t kMostRemembered = 4096;
 
   void take(const Source& source, Clock::time_point now);
   // Where not `forGood`, the place is taken again at once, as a newcomer's on credit is set aside while its own is
@@ -59,22 +67,31 @@ class SharedPlaces {
   // whose connection has ended after it came in: each before its place is let go.
   void enter(const Source& source);
   void leave(const Source& source);
+  // Forgets the sources that let go of their last place or made way a rest ago or more: by the server's clock, so that
+  // what is remembered of them goes as soon as it is past need, whether or not any connection comes or ends.
+  void forget(Clock::time_point now);
+  // How many sources that hold no place are remembered, by network and by address, for the rest and the comebacks.
+  std::size_t remembered() const;
 
   // Whose place a newcomer from `newcomer` takes: the address of the source that holds more than its share, or the
   // newcomer's own, where none does and a place can only come from its own source.
-  // Of the sources that hold as many, one that came back within the rest, having let go of a place, makes way first,
-  // the latest of them first: a crowd that renews its connections comes back each time, and makes way for its own
-  // next comeback, while a player who keeps its one connection never comes back. Those that came back within
-  // `kComingIn` go after the rest of them, the first of them first, so that a player who logs in again and takes the
-  // place that a renewal left is not the one that the renewal's own comeback meets. Then, of those that took their
-  // place otherwise or long ago, the one whose place was taken last, so that whoever was there before a crowd came
-  // stays, and a crowd that holds its places still beside one network more of its own ends its own latest. Last, one
-  // that took its place by a swap within the rest, the first of them first, so that a newcomer who has just come in, as
-  // a player's login whose registration comes next on a connection of its own, is not the one that the next comeback
-  // meets. What a crowd can still do: spread over as many networks again as there are places, none of which has made
-  // way within the rest, it can end every other that holds as many within the rest, a player's last; and a newcomer
-  // who came after a crowd that holds its places still is the first of the rest to go, once its own rest is over; a
-  // player who logged in again on a fresh connection within the rest came back as such a crowd does.
+  // Of the sources that hold as many, one that renews, having come back within the rest of each place that it let go
+  // of `kComebacksOfARenewal` times in a row, makes way first, the latest of them first: a crowd that renews its
+  // connections comes back each time, and makes way for its own next comeback, while a player who keeps its one
+  // connection never comes back, and one who logs in again once or twice does not renew. Those that came back within
+  // `kComingIn` go after the rest of them, the first of them first, so that one of a player's that takes the place that
+  // a renewal left is not the one that the renewal's own comeback meets. Then, of those that took their place otherwise
+  // or long ago, the one that came last, by when it began to hold its places, a comeback within the rest going on with
+  // what it held before: whoever was there before a crowd came stays, a crowd that holds its places still beside one
+  // network more of its own ends its own latest, and a player who logged in again keeps its standing. Last, one that
+  // took its place by a swap within the rest, the first of them first, so that a newcomer who has just come in, as a
+  // player's login whose registration comes next on a connection of its own, is not the one that the next comeback
+  // meets; but where such swaps hold half of the sources or more, they make way among themselves before any of those,
+  // the first of them first, so that however many sources of one place each come one after another, what they take is
+  // half the places at most, and whoever held its place before they came keeps it. What a crowd can still do: a
+  // newcomer who came after a crowd that holds its places still is the first of the rest to go once its own rest is
+  // over, where one more of the crowd's networks swaps in then; and beside a crowd of new sources that keep coming,
+  // once their swaps hold half of the sources, a newcomer's swap holds its place until as many have come after it.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };
@@ -106,41 +123,51 @@ class SharedPlaces {
 
  private:
   // What a network, or an address of it, holds: its places, and when it took the last of them, by the count of takes
-  // and by the clock, whether it took that one by a swap or came back with it within the rest after it let go of one,
-  // and when it last let go of one.
-  struct Holding {
+  // and by the clock, whether it took that one by a swap, how many times in a row it came back with it within the rest
+  // after it let go of one, when it last let go of one, and since when it has held any, a comeback within the rest
+  // going on with what it held before.
+  struct Standing {
+    std::uint64_t since = 0;  // By the count of takes.
+    Clock::time_point sinceAt{};
+    int comebacks = 0;
+  };
+  struct Holding : Standing {
     int held = 0;
     std::uint64_t takenLast = 0;
     Clock::time_point takenAt{};
     bool bySwap = false;  // Taken from another that held one more.
-    bool cameBack = false;
     std::optional<Clock::time_point> letGoAt;
   };
   struct Network : Holding {
     int inGame = 0;
     std::map<Address, Holding> byAddress;
   };
+  // A source that held none now, as it let go of its last place within the rest: when, and what it held before. Only
+  // one that had held a place as long as a player's login and entry take is kept: a connection that is made and closed
+  // at once, as a flood's, holds no standing to go on with.
+  struct Left : Standing {
+    Clock::time_point at{};
+  };
+  using Remembered = std::map<Address, Left>;
   // The sources that have made way, by network and by address, and when.
   struct MadeWay {
     std::map<Address, Clock::time_point> networks, addresses;
-    Clock::time_point forgottenAt{};
   };
-
-  // When a network or an address that holds none now let go of its last place, as long as the rest.
   struct LetGo {
-    std::map<Address, Clock::time_point> networks, addresses;
-    Clock::time_point forgottenAt{};
+    Remembered networks, addresses;
   };
 
   bool isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,
                  Clock::time_point now) const;
-  static void takeInto(Holding& holding, std::map<Address, Clock::time_point>& letGo, const Address& source,
-                       std::uint64_t take, bool bySwap, Clock::time_point now);
+  static void takeInto(Holding& holding, Remembered& letGo, const Address& source, std::uint64_t take, bool bySwap,
+                       Clock::time_point now);
+  static void remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now);
 
   std::map<Address, Network> networks_;
   std::uint64_t takes_ = 0;
   MadeWay madeWay_;
   LetGo letGo_;
+  Clock::time_point forgottenAt_{};
   Swap nextTakeBy_ = Swap::kNone;  // How the place that has just made way goes to the newcomer, whose take is next.
 };
 

@@ -152,12 +152,13 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
 }
 
 // Of networks that hold one place each, which makes way for a newcomer of a network of its own, by how each took its
-// place: one that came back within the rest first, the latest of them, and those still coming in after, the first of
-// them; then one that took its place otherwise or long ago, the latest; then one that took it by a swap within the
-// rest, the first.
+// place: one that renews, coming back within the rest again and again, first, the latest of them, and those still
+// coming in after, the first of them; then one that took its place otherwise, or came back once or twice, or long ago,
+// the one that began to hold last; then one that took it by a swap within the rest, the first.
 TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
-  enum class Event { kTake, kLetGo, kSetAside, kSwapIn };
+  // A renewal is three comebacks, three seconds apart, the last at the time given.
+  enum class Event { kTake, kLetGo, kSetAside, kSwapIn, kRenew };
   using std::chrono::seconds;
   const auto now = SharedPlaces::Clock::now();
   const struct {
@@ -172,10 +173,8 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
        {{Event::kTake, "127.0.1.1", 120},
         {Event::kTake, "127.0.2.1", 110},
         {Event::kTake, "127.0.3.1", 100},
-        {Event::kLetGo, "127.0.1.1", 30},
-        {Event::kTake, "127.0.1.1", 29},
-        {Event::kLetGo, "127.0.2.1", 9},
-        {Event::kTake, "127.0.2.1", 9},
+        {Event::kRenew, "127.0.1.1", 29},
+        {Event::kRenew, "127.0.2.1", 9},
         {Event::kTake, "127.0.4.1", 3}},
        "127.0.2.1"},
       {"one that came back a moment ago goes after those that came back before it, the first of them first",
@@ -183,22 +182,33 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
         {Event::kTake, "127.0.2.1", 110},
         {Event::kTake, "127.0.3.1", 100},
         {Event::kTake, "127.0.4.1", 90},
-        {Event::kLetGo, "127.0.2.1", 50},
-        {Event::kTake, "127.0.2.1", 40},
-        {Event::kLetGo, "127.0.3.1", 1},
-        {Event::kTake, "127.0.3.1", 1},
-        {Event::kLetGo, "127.0.4.1", 0},
-        {Event::kTake, "127.0.4.1", 0}},
+        {Event::kRenew, "127.0.2.1", 40},
+        {Event::kRenew, "127.0.3.1", 1},
+        {Event::kRenew, "127.0.4.1", 0}},
        "127.0.2.1"},
       {"of those that came back a moment ago, the first, before any that did not",
        {{Event::kTake, "127.0.1.1", 120},
         {Event::kTake, "127.0.2.1", 110},
         {Event::kTake, "127.0.3.1", 100},
-        {Event::kLetGo, "127.0.2.1", 1},
-        {Event::kTake, "127.0.2.1", 1},
-        {Event::kLetGo, "127.0.3.1", 0},
-        {Event::kTake, "127.0.3.1", 0}},
+        {Event::kRenew, "127.0.2.1", 1},
+        {Event::kRenew, "127.0.3.1", 0}},
        "127.0.2.1"},
+      {"a player who logged in again keeps its standing beside a crowd that came after it",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 100},
+        {Event::kTake, "127.0.3.1", 90},
+        {Event::kLetGo, "127.0.1.1", 10},
+        {Event::kTake, "127.0.1.1", 10}},
+       "127.0.3.1"},
+      {"and so does one whose connection dropped once more on its way back",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.2.1", 100},
+        {Event::kTake, "127.0.3.1", 90},
+        {Event::kLetGo, "127.0.1.1", 30},
+        {Event::kTake, "127.0.1.1", 29},
+        {Event::kLetGo, "127.0.1.1", 10},
+        {Event::kTake, "127.0.1.1", 9}},
+       "127.0.3.1"},
       {"a comeback past the rest is as any other",
        {{Event::kTake, "127.0.1.1", 200},
         {Event::kLetGo, "127.0.1.1", 190},
@@ -217,8 +227,7 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
       {"set aside and taken again, a newcomer on credit does not come back",
        {{Event::kTake, "127.0.1.1", 120},
         {Event::kTake, "127.0.2.1", 100},
-        {Event::kLetGo, "127.0.1.1", 40},
-        {Event::kTake, "127.0.1.1", 30},
+        {Event::kRenew, "127.0.1.1", 30},
         {Event::kTake, "127.0.3.1", 25},
         {Event::kSetAside, "127.0.3.1", 20}},
        "127.0.1.1"},
@@ -231,6 +240,10 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
       if (event == Event::kSetAside) places.take(at(address), when);
       if (event == Event::kSwapIn) places.madeWay(at("127.0.9.1"), SharedPlaces::Swap::kOfNetwork, when);
       if (event == Event::kTake || event == Event::kSwapIn) places.take(at(address), when);
+      for (int renewal = 2; event == Event::kRenew && renewal >= 0; --renewal) {
+        places.letGo(at(address), when - seconds(3 * renewal));
+        places.take(at(address), when - seconds(3 * renewal));
+      }
     }
     const SharedPlaces::Yielder yielder = places.yielderTo(at("127.0.0.1"), now);
     EXPECT_EQ(Source{yielder.address}.addressName(), yields) << what;
@@ -245,6 +258,81 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
   const SharedPlaces::Yielder next = places.yielderTo(at("127.0.0.1"), now, {latest.passOver});
   EXPECT_EQ(Source{next.address}.addressName(), "127.0.1.1");
   EXPECT_TRUE(places.yielderTo(at("127.0.0.1"), now, {latest.passOver, next.passOver}).isOwn);
+}
+
+// Sources of one place each that keep coming, each a network new to the server, as a crowd of more networks than
+// places does, one after another and never coming back: each takes a place by a swap, and once their swaps hold half
+// the places they make way among themselves, so the player who was there before them is never the one that makes way,
+// nor are those that came first of the crowd, and the swaps hold half the places at most.
+TEST(Places, SourcesOfOnePlaceEachThatKeepComingEndNoneThatWasThereBefore) {
+  constexpr int kPlaces = 32;
+  const auto network = [](int index) {
+    return sourceOf(*socketEnd(fmt::format("10.{}.{}.1", index / 256, index % 256), 1));
+  };
+  const Source player = sourceOf(*socketEnd("127.0.0.1", 1));
+  auto now = SharedPlaces::Clock::now();
+  SharedPlaces places;
+  places.take(player, now);
+  for (int member = 1; member < kPlaces; ++member) places.take(network(member), now);
+  std::vector<Address> first;
+  for (int member = 1; member < kPlaces; ++member) first.push_back(network(member).address);
+  int endedOfTheFirst = 0;
+  for (int member = kPlaces; member < 20 * kPlaces; ++member) {
+    now += std::chrono::milliseconds(5);
+    const Source newcomer = network(member);
+    const SharedPlaces::Yielder yielder = places.yielderTo(newcomer, now);
+    ASSERT_FALSE(yielder.isOwn) << member;
+    ASSERT_NE(yielder.address, player.address) << member;
+    const Source yielding = sourceOf(*socketEnd(Source{yielder.address}.addressName(), 1));
+    endedOfTheFirst += std::ranges::count(first, yielding.address);
+    places.madeWay(yielding, yielder.swap, now);
+    places.letGo(yielding, now);
+    places.take(newcomer, now);
+  }
+  EXPECT_EQ(endedOfTheFirst, kPlaces / 2);
+  // Its rest over, the crowd's latest are as any that came last: the player, first of all, stays.
+  now += SharedPlaces::kRestAfterMakingWay;
+  EXPECT_NE(places.yielderTo(network(20 * kPlaces), now).address, player.address);
+}
+
+// What is remembered of the sources that hold no place, for their rest and their comebacks, is bounded: a flood of
+// connections from ever-new addresses, each closed at once, leaves nothing; sources that held theirs long enough to
+// be remembered, or that made way, more than the bound leave the latest within it; and all of it goes once a rest has
+// passed, whether or not any connection comes. A player who logged in again beside the flood keeps its standing.
+TEST(Places, WhatIsRememberedOfSourcesThatLeftStaysWithinItsBound) {
+  const auto source = [](int index) {  // 250 addresses of each network.
+    const int network = index / 250;
+    return sourceOf(*socketEnd(fmt::format("10.{}.{}.{}", network / 256, network % 256, index % 250 + 1), 1));
+  };
+  const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
+  auto now = SharedPlaces::Clock::now();
+  SharedPlaces places;
+  places.take(at("127.0.0.1"), now - std::chrono::seconds(100));
+  places.take(at("127.0.1.1"), now - std::chrono::seconds(90));
+  places.take(at("127.0.2.1"), now - std::chrono::seconds(80));
+  places.letGo(at("127.0.0.1"), now);
+  for (int flooded = 0; flooded < 200'000; ++flooded) {
+    places.take(source(flooded), now);
+    places.letGo(source(flooded), now);
+  }
+  EXPECT_EQ(places.remembered(), 2);  // The player's address and network.
+  places.take(at("127.0.0.1"), now);
+  EXPECT_EQ(Source{places.yielderTo(at("127.0.3.1"), now).address}.addressName(), "127.0.2.1");
+
+  constexpr std::size_t kBound = 4 * SharedPlaces::kMostRemembered;  // Two books of networks and two of addresses.
+  for (int held = 0; held < 20'000; ++held) {
+    now += std::chrono::milliseconds(1);
+    places.take(source(held), now - SharedPlaces::kComingIn);
+    places.madeWay(source(held), SharedPlaces::Swap::kOfNetwork, now);
+    places.letGo(source(held), now);
+    ASSERT_LE(places.remembered(), kBound) << held;
+  }
+  EXPECT_GE(places.remembered(), 2 * SharedPlaces::kMostRemembered * 3 / 4);
+  // The latest that made way still rests.
+  places.take(source(0), now);
+  EXPECT_TRUE(places.yielderTo(source(19'999), now).isOwn);
+  places.forget(now + SharedPlaces::kRestAfterMakingWay);
+  EXPECT_EQ(places.remembered(), 0);
 }
 
 class FullServer : public SmallServerTest {
@@ -413,6 +501,83 @@ TEST_F(FullServer, APlayerWhoKeepsItsConnectionStaysBesideACrowdThatRenewsItsOwn
   // The crowd held all that it could: the one more of it, or the one that made way for the newcomer, found no place
   // in each round.
   EXPECT_GE(turnedAway, kRounds);
+  server->takeRefusals();
+}
+
+// A player in the game beside a crowd of three times as many networks as places, one connection each, that enter one
+// after another and never come back: the player keeps its place, the crowd's later members taking each other's.
+// (Where a place taken by a swap made way last, every place that the crowd held before its swaps began went one
+// after another, and then the player's, whose network then rested a minute.)
+TEST_F(FullServer, APlayerInTheGameStaysBesideNetworksOfOnePlaceEachThatKeepComing) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  constexpr int kMembers = 3 * kPlaces;
+  for (int member = kCrowd; member < kMembers; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+  }
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  std::vector<RawClient> crowd;
+  int entered = 0;
+  for (int member = 0; member < kMembers; ++member) {
+    const auto host = kManyNetworks + (static_cast<std::uint32_t>(member) << 8);
+    entered += enters(crowd.emplace_back(from(host)), fmt::format("crowd{:02}", member));
+    ASSERT_TRUE(isServed(honest)) << member;
+  }
+  EXPECT_EQ(entered, kMembers);
+  int served = 0;
+  for (RawClient& member : crowd) served += isServed(member);
+  EXPECT_EQ(served, kPlaces - 1);
+  // Of those that were there first, half kept their places.
+  int firstServed = 0;
+  for (int member = 0; member < kPlaces - 1; ++member) firstServed += isServed(crowd[member]);
+  EXPECT_GE(firstServed, (kPlaces - 1) / 2);
+  server->takeRefusals();
+}
+
+// A player who logs in again on a fresh connection, beside a crowd of one network more than the places left that holds
+// its places still, keeps its standing: once the rest of the crowd's member that made way is over and it comes back,
+// one of the crowd makes way for it, not the player. (Where a comeback within the rest made a source the first to go,
+// the player was ended.)
+TEST_F(FullServer, APlayerWhoLogsInAgainKeepsItsPlaceBesideACrowdOfOneNetworkMore) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;
+  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+  netNow = std::chrono::steady_clock::now();
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  *netNow += std::chrono::seconds(5);
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces; ++member) {
+    crowd.emplace_back(from(hostOf(member)));
+    enters(crowd.back(), fmt::format("crowd{:02}", member));
+  }
+  ASSERT_TRUE(isServed(honest));
+  int out = -1;
+  for (int member = 0; member < kPlaces; ++member) out = isServed(crowd[member]) ? out : member;
+  ASSERT_GE(out, 0);
+  // The server's clock goes on by so long, the players that hold places beating their hearts all the while.
+  const auto passes = [&](std::chrono::seconds time) {
+    for (const auto until = *netNow + time; *netNow < until;) {
+      *netNow += std::chrono::seconds(5);
+      for (int member = 0; member < kPlaces; ++member) {
+        if (member != out) {
+          ASSERT_TRUE(isServed(crowd[member])) << member;
+        }
+      }
+      ASSERT_TRUE(isServed(honest));
+    }
+  };
+  passes(SharedPlaces::kRestAfterMakingWay / 2);
+  honest = RawClient();
+  settle();
+  honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  passes(SharedPlaces::kRestAfterMakingWay / 2 + std::chrono::seconds(5));
+  crowd[out] = from(hostOf(out));
+  EXPECT_TRUE(enters(crowd[out], fmt::format("crowd{:02}", out)));
+  EXPECT_TRUE(isServed(honest));
+  int served = 0;
+  for (RawClient& member : crowd) served += isServed(member);
+  EXPECT_EQ(served, kPlaces - 1);
   server->takeRefusals();
 }
 

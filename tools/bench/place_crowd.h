@@ -47,10 +47,10 @@ constexpr std::string_view kPlaceCrowdPassword = "secret12";
 constexpr std::uint32_t kPlaceCrowdsOwnAddress = 0x7F000002;  // 127.0.0.2, of the honest player's network.
 constexpr std::uint32_t kPlaceCrowdsNetwork = 0x7F000100;     // 127.0.1.0/24, whose hosts count from 1.
 // Where a crowd spreads its addresses over many networks, the first of them: 127.1.0.0/24, 127.1.1.0/24 and on, up to
-// 512 of them, as many as a full server's places (past 256, on into 127.2.0.0/16, where the flood of empty connections
-// stands in the shapes that have one).
+// 2,048 of them, four times a full server's places (past 256, on into 127.2.0.0/16, where the flood of empty
+// connections stands in the shapes that have one, and on to 127.8.255.0/24).
 constexpr std::uint32_t kPlaceCrowdsSpread = 0x7F010000;
-constexpr int kMostSpreadNetworks = 512;
+constexpr int kMostSpreadNetworks = 2048;
 // A crowd asked for no networks stands in the honest player's own, from 127.0.0.2 on.
 constexpr int kInTheHonestNetwork = 0;
 
@@ -372,6 +372,56 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
         }
         ++(failed ? counts.failed : counts.made);
         knocking[index] = server::RawClient::connecting(port, hostOf(next++));
+      }
+    }
+  }
+};
+
+// Connections that each come from an address that none came from before, send one byte and close as soon as they are
+// made, so many in flight at once: one of `processes` such floods, each of which takes every `processes`th address of
+// 127.64.0.0/10, hosts 1 to 254 of each of its 16,384 networks, so some four million in all.
+struct NewAddressFloodCounts {
+  std::atomic<int> made = 0;  // Connected, sent its byte and closed.
+  std::atomic<int> failed = 0;
+};
+
+class NewAddressFloodProcess : public ForkedCrowd<NewAddressFloodCounts> {
+ public:
+  static constexpr int kAddresses = 16'384 * 254;
+
+  NewAddressFloodProcess(int port, int inFlight, int process, int processes)
+      : ForkedCrowd(inFlight > 0,
+                    [=](NewAddressFloodCounts& counts) { flood(port, inFlight, process, processes, counts); }) {}
+
+ private:
+  static constexpr std::uint32_t kFirst = 0x7F400000;  // 127.64.0.0
+
+  static std::uint32_t hostOf(int index) {
+    const auto address = static_cast<std::uint32_t>(index % kAddresses);
+    return kFirst + ((address / 254) << 8) + 1 + address % 254;
+  }
+
+  [[noreturn]] static void flood(int port, int inFlight, int process, int processes, NewAddressFloodCounts& counts) {
+    std::vector<server::RawClient> knocking;
+    std::vector<pollfd> waiting;
+    int next = process;
+    for (int index = 0; index < inFlight; ++index, next += processes) {
+      knocking.push_back(server::RawClient::connecting(port, hostOf(next)));
+    }
+    for (;;) {
+      waiting.clear();
+      for (const server::RawClient& client : knocking) waiting.push_back({client.descriptor(), POLLOUT, 0});
+      ::poll(waiting.data(), waiting.size(), 10);
+      for (std::size_t index = 0; index < knocking.size(); ++index) {
+        const short happened = waiting[index].revents;
+        const int descriptor = knocking[index].descriptor();
+        if (happened == 0 && descriptor >= 0) continue;
+        const char byte = 0;
+        const bool sent =
+            !(happened & (POLLERR | POLLHUP)) && descriptor >= 0 && ::send(descriptor, &byte, 1, MSG_NOSIGNAL) == 1;
+        ++(sent ? counts.made : counts.failed);
+        knocking[index] = server::RawClient::connecting(port, hostOf(next));
+        next += processes;
       }
     }
   }

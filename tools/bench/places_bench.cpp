@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -217,6 +218,10 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   // beside a player in the game who keeps its one.
   const auto renewEvery = std::chrono::seconds(state.range(4));
   const bool renews = renewEvery > std::chrono::seconds(0);
+  // Past as many networks as places, the crowd's members of a network each take a place by a swap one after another,
+  // none ever renewing: beside it too a player in the game keeps its one connection.
+  const bool hasResident = renews || networks > kPlaces;
+  const int crowdAccounts = std::max(kCrowdAccounts, addresses);
   std::vector<int> playerIds;
   int residentId = 0;
   bench::ShieldedVeteran veteran;
@@ -225,7 +230,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
     server::LocalServer made(server::ServerOptions::quick(home));
     made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
     residentId = made.addAccount("resident", std::string(kPassword), server::Preset::kStarter, "Resident");
-    for (int index = 0; index < kCrowdAccounts; ++index) {
+    for (int index = 0; index < crowdAccounts; ++index) {
       playerIds.push_back(
           made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
     }
@@ -238,7 +243,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   std::string failure;
   RawClient resident;
-  if (renews) {
+  if (hasResident) {
     resident = RawClient(server.port(), {}, kResidentHost);
     if (resident.enterExisting("resident", std::string(kPassword), Clock::now() + kLongestWait) != residentId) {
       return state.SkipWithError("the player in the game could not enter");
@@ -246,7 +251,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   }
   // Whether the player in the game is still served on its one connection; where not, the failure names when.
   const auto residentStays = [&](std::string_view when) {
-    if (!renews || !failure.empty()) return;
+    if (!hasResident || !failure.empty()) return;
     const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, Clock::now() + kResidentAnswersWithin);
     if (!role || role->result != FLAG_GET_ROLE_SUCC) {
       failure = fmt::format("the player in the game, who kept its one connection, was ended {}", when);
@@ -360,9 +365,10 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
 
 BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     // The crowd's addresses: 0 for none, 1 of the honest player's network, 200 of another, or 600 spread over so many
-    // networks, or 200 or 254 of the honest player's own (networks 0); the cost of the honest account's password hash,
-    // the quick one or the server's own; the networks; the flood's connections in flight; and how often the crowd's
-    // members in the game renew their connections, beside a player in the game who keeps its one (0 for never).
+    // networks, or 1,100 over as many, past twice the places, or 200 or 254 of the honest player's own (networks 0);
+    // the cost of the honest account's password hash, the quick one or the server's own; the networks; the flood's
+    // connections in flight; and how often the crowd's members in the game renew their connections, beside a player in
+    // the game who keeps its one (0 for never).
     ->ArgNames({"crowd_addresses", "password_cost", "crowd_networks", "flood_in_flight", "renews_s"})
     ->Args({0, 2, 1, 0, 0})
     ->Args({1, 2, 1, 0, 0})
@@ -377,6 +383,7 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->Args({600, 2, 512, 0, 0})
     ->Args({600, 2, 256, 0, 3})
     ->Args({600, 2, 512, 0, 3})
+    ->Args({1100, 2, 1100, 0, 0})
     ->Args({0, 15, 1, 0, 0})
     ->Args({1, 15, 1, 0, 0})
     ->Args({200, 15, 1, 0, 0})
@@ -388,7 +395,101 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->Args({600, 15, 64, 0, 0})
     ->Args({600, 15, 256, 0, 0})
     ->Args({600, 15, 512, 0, 0})
+    ->Args({1100, 15, 1100, 0, 0})
     ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What the server keeps of the sources that have left, beside a flood of connections from addresses that none came
+// from before, each of which sends a byte, so that the loop takes it, and closes, from processes of their own, with
+// nobody else on the server but an honest player who enters before it and again after it. It gives what the server
+// allocated by its own count before, at the most while the flood lasted, and a few seconds after it, and its resident
+// memory; it fails where the allocation grew by more than kMostGrownByTheFloodMiB at any time, or by more than
+// kMostKeptAfterTheFloodMiB once the flood had gone, where the flood made fewer than kLeastNewAddressesASecond
+// connections a second a process, where the loop took fewer than half of them, or where the honest entry failed.
+constexpr double kMostGrownByTheFloodMiB = 4;
+constexpr double kMostKeptAfterTheFloodMiB = 2;
+constexpr int kLeastNewAddressesASecond = 1000;
+constexpr auto kAfterTheFlood = std::chrono::seconds(3);
+
+void BM_RememberedBesideAFloodOfNewAddresses(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  const int inFlight = static_cast<int>(state.range(1));
+  const auto floodFor = std::chrono::seconds(state.range(2));
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
+  });
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const pid_t serverId = server.process().id();
+  std::string failure;
+  const auto enters = [&](std::string_view when) {
+    const auto visit = honestVisit(server.port(), "", 0, false);
+    if (const auto* failed = std::get_if<std::string>(&visit); failed && failure.empty()) {
+      failure = fmt::format("{} {}", when, *failed);
+    }
+  };
+  enters("before the flood,");
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // The server counts what it allocated every tenth of one.
+  const double before = steps.allocatedMiB();
+  const double residentBefore = bench::memoryMiBOf(serverId, "VmRSS:");
+  const std::uint64_t takenBefore = steps.countOf(server::Step::kQueued);
+  double most = before;
+  int made = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<bench::NewAddressFloodProcess>> floods;
+    for (int process = 0; process < processes; ++process) {
+      floods.push_back(std::make_unique<bench::NewAddressFloodProcess>(server.port(), inFlight, process, processes));
+    }
+    while (Clock::now() < start + floodFor) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      most = std::max(most, steps.allocatedMiB());
+    }
+    for (const auto& flood : floods) made += flood->counts().made;
+    floods.clear();
+    state.SetIterationTime(secondsSince(start));
+  }
+  const double seconds = secondsSince(start);
+  const auto taken = static_cast<double>(steps.countOf(server::Step::kQueued) - takenBefore);
+  std::this_thread::sleep_for(kAfterTheFlood);
+  const double after = steps.allocatedMiB();
+  enters("after the flood,");
+  state.counters["flood_made"] = made;
+  state.counters["flood_a_s"] = made / seconds;
+  state.counters["taken_by_the_loop"] = taken;
+  state.counters["allocated_before_MiB"] = before;
+  state.counters["allocated_most_during_MiB"] = most;
+  state.counters["allocated_after_MiB"] = after;
+  state.counters["resident_before_MiB"] = residentBefore;
+  state.counters["resident_after_MiB"] = bench::memoryMiBOf(serverId, "VmRSS:");
+  state.counters["resident_high_water_MiB"] = bench::memoryMiBOf(serverId, "VmHWM:");
+  if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
+  if (failure.empty() && made < kLeastNewAddressesASecond * processes * seconds) {
+    failure = fmt::format("the flood made only {} connections in {:.0f} s", made, seconds);
+  }
+  if (failure.empty() && taken < made / 2.0) {
+    failure = fmt::format("the loop took only {:.0f} of the flood's {} connections", taken, made);
+  }
+  if (failure.empty() && most - before > kMostGrownByTheFloodMiB) {
+    failure = fmt::format("beside {} new addresses the server's allocation grew by {:.1f} MiB, past {:g}", made,
+                          most - before, kMostGrownByTheFloodMiB);
+  }
+  if (failure.empty() && after - before > kMostKeptAfterTheFloodMiB) {
+    failure = fmt::format("{} s after the flood the server still held {:.1f} MiB more than before it, past {:g}",
+                          kAfterTheFlood.count(), after - before, kMostKeptAfterTheFloodMiB);
+  }
+  if (failure.empty()) return;
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
+  state.SkipWithError(failure.c_str());
+}
+
+BENCHMARK(BM_RememberedBesideAFloodOfNewAddresses)
+    // The flood's processes, the connections that each keeps in flight, and for how long it floods.
+    ->ArgNames({"flood_processes", "in_flight_each", "flood_s"})
+    ->Args({4, 64, 60})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

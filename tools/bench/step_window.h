@@ -105,6 +105,10 @@ class StepWindow {
     const auto at = static_cast<std::size_t>(step);
     return mapped_->table().steps[at].count - startCounts_[at];
   }
+  // What the server has allocated by its own count, as it last counted it, in MiB; 0 where it keeps no times there.
+  double allocatedMiB() const {
+    return mapped_ && *mapped_ ? static_cast<double>(mapped_->table().held.allocated.load()) / (1024 * 1024) : 0;
+  }
   // How many times the step was taken before `begin`, since the server started.
   std::uint64_t countBefore(server::Step step) const { return startCounts_[static_cast<std::size_t>(step)]; }
   // The seconds that the step took in all since `begin`.
