@@ -64,7 +64,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight,
-                  Step::kMarkedFightWait, Step::kMarkedFight},
+                  Step::kMarkedFightWait, Step::kMarkedFight, Step::kMarkedFightOffCpu},
             1, sharing) {
     rankFirstWorkApart();
     rankBeforeSources();
@@ -81,10 +81,10 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // Among fights of one rank, the sources take turns before the accounts do: a crowd of accounts from one address or
   // one network, however new or well vouched for each, keeps a player of another source waiting for one of its fights
   // at most, whatever that player's own fights, such as those of its interim reports, have cost. And every other take
-  // of a rank in good standing is the newest fight's among those that weigh less than twice the lightest: a crowd
-  // spread over as many networks as it has accounts, which the sources' turns would each serve before a raider served a
-  // second ago, keeps the raider's fight waiting for one of theirs at most, however many there are, where it claimed
-  // battles of the raider's weight or more before it.
+  // of a rank in good standing goes to the weights that wait in turn, by their doublings, and within a weight to the
+  // newest fight: a crowd spread over as many networks as it has accounts, which the sources' turns would each serve
+  // before a raider served a second ago, keeps the raider's fight waiting for one or two of its fights of each weight
+  // that waits at most, however many there are and whatever they claim, where it claimed them before it.
   void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0,
             const Source& source = {}) {
     const bool isShort = work.carried.empty();

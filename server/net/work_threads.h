@@ -182,6 +182,7 @@ class WorkThreads {
     // The wait and the work of the account that a measure marks, again (see `isMarked`).
     std::optional<Step> markedWaiting;
     std::optional<Step> markedWorking;
+    std::optional<Step> markedOffCpu;
   };
   // Threads that the pool shares with others, and how many of them it keeps for its urgent work and work in good
   // standing.
@@ -366,6 +367,7 @@ class WorkThreads {
         if (timed_->markedWaiting && isMarked(job.whose)) {
           addStep(*timed_->markedWaiting, waited);
           if (timed_->markedWorking) addStep(*timed_->markedWorking, took);
+          if (timed_->markedOffCpu) addStep(*timed_->markedOffCpu, offCpu);
         }
       }
       {

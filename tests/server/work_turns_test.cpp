@@ -281,7 +281,10 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
       if (!row.isBefore) pushCrowd();
       int before = 0;
       for (;; ++before) {
-        const int job = turns.takeAmong(start, false, [](const int&) { return true; }, roundOf)->job;
+        const int job = turns
+                            .takeAmong(
+                                start, false, [](const int&) { return true; }, roundOf)
+                            ->job;
         if (job == -1) break;
         servedAt[job] = ++served;
       }
