@@ -766,42 +766,55 @@ TEST_F(LongFrames, AVeteransCheckWaitsForAFewFightsAtMostOfACoveredCrowdsLightCl
 }
 
 // The reading too: a crowd each of a network of its own, whose accounts were read longer ago than the raider's, sends
-// at once each its claim of a costly raid, a log that the loop reads itself, while the raider asks a short question;
-// the raider's is read after one of theirs at most, where the networks' turns alone would read all of theirs first.
+// at once each its claim of a costly raid, a log that the loop reads itself, or of a light one, while the raider asks a
+// short question; the raider's is read after one of theirs at most, where the networks' turns alone would read all of
+// theirs first, and where a light claim read alike with a question would too.
 TEST_F(LongFrames, APlayerIsReadAfterOneAtMostOfACrowdsClaimsEachOfANetworkOfItsOwn) {
   constexpr int kRogues = 24;
-  static constexpr int kCostlyTroops = 200;
   auto raider = enteredRaider(10);
-  std::vector<std::unique_ptr<RawClient>> crowd;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    const std::string name = fmt::format("rogue{:02}", rogue);
-    crowd.push_back(armedRogue(name, ownNetworkOf(rogue)));
-    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kCostlyTroops}}; });
-    claims.push_back(raidAsItsClientWould(*crowd.back(), kCostlyTroops, true));
-    ASSERT_GT(encode(claims.back().second).body.size(), 16u * 1024);
-    ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop.
-  }
-  raider->send(GetRoleRequest{});
-  ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all.
-  server->takeRequests();
+  // A costly raid's claim, and a light one, of a few kB: as little unread as a few of a player's requests, and still
+  // more than its question.
+  struct Claims {
+    const char* crowd;
+    int troops;
+    std::optional<int> givenUpAt;
+    std::size_t least;
+    std::size_t most;
+  };
+  for (const Claims& kind :
+       {Claims{"costly", 200, std::nullopt, 16u * 1024, 64u * 1024}, Claims{"light", 8, 500, 512, 4000}}) {
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<Reported> claims;
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      const std::string name = fmt::format("{}{:02}", kind.crowd, rogue);
+      crowd.push_back(armedRogue(name, ownNetworkOf(rogue)));
+      server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kind.troops}}; });
+      claims.push_back(raidAsItsClientWould(*crowd.back(), kind.troops, true, kind.givenUpAt));
+      ASSERT_GT(encode(claims.back().second).body.size(), kind.least) << kind.crowd;
+      ASSERT_LE(encode(claims.back().second).body.size(), kind.most) << kind.crowd;  // Read on the loop.
+    }
+    raider->send(GetRoleRequest{});
+    ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all.
+    server->takeRequests();
 
-  server->slowRequests(1ms);
-  for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
-    crowd[rogue]->send(claims[rogue].first);
-    crowd[rogue]->send(claims[rogue].second);
+    server->slowRequests(1ms);
+    for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
+      crowd[rogue]->send(claims[rogue].first);
+      crowd[rogue]->send(claims[rogue].second);
+    }
+    raider->send(GetRoleRequest{});
+    std::vector<PacketId> read;
+    for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_GET_ROLE) == 0; ++turn) {
+      server->poll(1);
+      std::ranges::copy(server->takeRequests(), std::back_inserter(read));
+    }
+    server->slowRequests(0ms);
+    ASSERT_THAT(read, Contains(C2S_GET_ROLE)) << kind.crowd;
+    // One claim's result and its log, which are read together.
+    EXPECT_LE(std::ranges::find(read, C2S_GET_ROLE) - read.begin(), 2) << kind.crowd;
+    for (auto& rogue : crowd) rogue->await<BattleResultReply>();
+    server->takeRefusals();
   }
-  raider->send(GetRoleRequest{});
-  std::vector<PacketId> read;
-  for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_GET_ROLE) == 0; ++turn) {
-    server->poll(1);
-    std::ranges::copy(server->takeRequests(), std::back_inserter(read));
-  }
-  server->slowRequests(0ms);
-  ASSERT_THAT(read, Contains(C2S_GET_ROLE));
-  // One claim's result and its log, which are read together.
-  EXPECT_LE(std::ranges::find(read, C2S_GET_ROLE) - read.begin(), 2);
-  server->takeRefusals();
 }
 
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
