@@ -359,7 +359,9 @@ void GameLoop::readAll() {
       }
       client.passedOverSince.reset();
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
+      client.readCameAt = client.waitingSince.value_or(costsBefore);
       const bool hasRead = read(client);
+      if (client.connection.waiting(1) == 0) client.waitingSince.reset();
       const auto after = readingClock_();
       if (isVouched) vouchedReading += after - before;
       hasReadVouched |= hasRead && isVouched;

@@ -85,10 +85,12 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // newest fight: a crowd spread over as many networks as it has accounts, which the sources' turns would each serve
   // before a raider served a second ago, keeps the raider's fight waiting for one or two of its fights of each weight
   // that waits at most, however many there are and whatever they claim, where it claimed them before it.
+  // A fight comes when the request that asked for it came, so that among fights the newest is what was sent last, not
+  // what the loop read last: a crowd's claims sent before a player's, and read after it, stand before it no more.
   void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0,
-            const Source& source = {}) {
+            const Source& source = {}, std::optional<std::chrono::steady_clock::time_point> came = {}) {
     const bool isShort = work.carried.empty();
-    WorkThreads::post(key, std::move(work), false, account, isShort, source, 0, weighs);
+    WorkThreads::post(key, std::move(work), false, account, isShort, source, 0, weighs, came);
   }
 
   // A claim that its fight upheld, whose fight weighed so much: the account's fights of up to twice that go before

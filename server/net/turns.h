@@ -54,8 +54,15 @@ class TakingTurns {
 
   // A job that goes ahead goes before those of others who have cost as much, whenever they came. What it weighs, in
   // the unit of `vouchFor`, tells what vouching it stands on; nothing is vouched for by any.
-  void push(const std::string& whose, Job job, bool goesAhead = false, std::uint64_t weighs = 0) {
-    turns_[whose].push_back({{!goesAhead, ++arrivals_, weighs}, std::move(job)});
+  // It came when it is pushed, or, where that is told, when what asked for it came: among jobs, the one that came last
+  // is the newest, whichever was pushed last.
+  void push(const std::string& whose, Job job, bool goesAhead = false, std::uint64_t weighs = 0,
+            std::optional<Clock::time_point> came = {}) {
+    const auto now = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+    const std::uint64_t arrival =
+        came ? static_cast<std::uint64_t>(came->time_since_epoch().count()) : std::max(now, lastArrival_ + 1);
+    lastArrival_ = std::max(lastArrival_, arrival);
+    turns_[whose].push_back({{!goesAhead, arrival, weighs}, std::move(job)});
     ++waiting_;
   }
   // What a job taken from the owner cost, in any unit, as long as every owner is charged in the same one.
@@ -192,7 +199,7 @@ class TakingTurns {
   }
 
  private:
-  // Whether the job waits behind those that go ahead, its arrival, and what it weighs.
+  // Whether the job waits behind those that go ahead, its arrival in the clock's ticks, and what it weighs.
   using Place = std::tuple<bool, std::uint64_t, std::uint64_t>;
   // An owner vouched for is judged by its vouching, one never vouched for by whether its job goes ahead: a crowd each
   // of which had one light job vouched for holds no thread kept for good standing with a job that weighs more.
@@ -254,7 +261,7 @@ class TakingTurns {
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};
   Allowance falsified_{0, kMemory};
-  std::uint64_t arrivals_ = 0;
+  std::uint64_t lastArrival_ = 0;  // In the clock's ticks.
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;
   bool isFirstsTurn_ = false;  // Whether the next take is the first raids'.

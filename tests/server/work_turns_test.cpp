@@ -242,15 +242,16 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsW
 // However a crowd of many sources, each new to the turns, weighs its first raids beside a player's, lighter or
 // heavier, of one weight or of several, sent before the player's or after it, the player waits for a few of its jobs,
 // one or two for each of the crowd's weights, and not for every source's: taken by the sources' turns alone, it waits
-// for all of them where they came first.
+// for all of them where they came first. What came before the player's, pushed after it, is older all the same.
 TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyWeight) {
   constexpr int kCrowd = 300;
   struct Case {
     const char* crowd;
     std::vector<std::uint64_t> weighs;  // Of the crowd's jobs, in turn.
-    bool isBefore;                      // Whether the crowd's jobs came before the player's.
+    bool isBefore;                      // Whether the crowd's jobs were pushed before the player's.
     std::uint64_t playerWeighs;
-    int mostBefore;  // Of the crowd's jobs taken before the player's.
+    int mostBefore;           // Of the crowd's jobs taken before the player's.
+    bool cameBefore = false;  // Whether, pushed after it, they came before it, as claims read after a player's.
   };
   const std::vector<Case> cases{
       {"of the player's weight", {1'000}, true, 1'000, 1},
@@ -260,6 +261,7 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
       {"of five weights, light and heavy", {30, 120, 490, 2'000, 9'000}, true, 1'000, 9},
       {"heavier, after it", {2'500}, false, 1'000, 3},
       {"of many weights, after it", {30, 120, 490, 2'000, 9'000}, false, 1'000, 9},
+      {"of its weight, pushed after it but come before it", {1'000}, false, 1'000, 1, true},
   };
   const auto start = TakingTurns<int>::Clock::now();
   for (const Case& row : cases) {
@@ -273,11 +275,13 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
       const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0}; };
       const auto pushCrowd = [&] {
         for (int rogue = 0; rogue < kCrowd; ++rogue) {
-          turns.push(fmt::format("rogue{}", rogue), rogue, true, row.weighs[rogue % row.weighs.size()]);
+          turns.push(fmt::format("rogue{}", rogue), rogue, true, row.weighs[rogue % row.weighs.size()],
+                     row.cameBefore ? std::optional(start - std::chrono::seconds(1) + std::chrono::milliseconds(rogue))
+                                    : std::nullopt);
         }
       };
       if (row.isBefore) pushCrowd();
-      turns.push("player", -1, true, row.playerWeighs);
+      turns.push("player", -1, true, row.playerWeighs, row.cameBefore ? std::optional(start) : std::nullopt);
       if (!row.isBefore) pushCrowd();
       int before = 0;
       for (;; ++before) {
@@ -290,7 +294,7 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
       }
       if (takesNewestApart) {
         EXPECT_LE(before, row.mostBefore) << row.crowd;
-      } else if (row.isBefore) {
+      } else if (row.isBefore || row.cameBefore) {
         EXPECT_EQ(before, kCrowd) << row.crowd;
       }
     }
