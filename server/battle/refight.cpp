@@ -420,6 +420,19 @@ std::uint64_t handedOutDropsOf(const HandedOutBattle& battle) {
 
 }  // namespace
 
+namespace {
+
+// The frames that the fight of a log of that end may spend over all the starts it tries (its budget in `fight`), and
+// how many starts each drop of it may be fought from within them: a claim that no start holds costs all of both.
+std::uint64_t triedFramesOf(std::uint64_t endTime) {
+  return kLongestWaitForFirstDrop + kFightsOfWork * (kLongestWaitForFirstDrop + endTime + kFramesPerTickCycle);
+}
+std::uint64_t startsTriedOf(std::uint64_t endTime) {
+  return std::clamp<std::uint64_t>(triedFramesOf(endTime) / (endTime + 1), 1, kMostStartsTried);
+}
+
+}  // namespace
+
 std::uint64_t workOf(const RefightWork& work) {
   // The fewest unpacked bytes that an entry of a packed log takes: a drop's kind, frame, actor, place and unit.
   constexpr std::size_t kLeastEntryBytes = 16;
@@ -428,7 +441,8 @@ std::uint64_t workOf(const RefightWork& work) {
     // honest raider's long log weighs what its army could fight for, not what its blows took to tell.
     const std::size_t unpacked = unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size());
     const std::uint64_t drops = std::min<std::uint64_t>(unpacked / kLeastEntryBytes, handedOutDropsOf(work.battle));
-    return (drops + kVillageAsUnits) * longestOf(work.battle.mode);
+    const std::uint64_t longest = longestOf(work.battle.mode);
+    return kVillageAsUnits * triedFramesOf(longest) + startsTriedOf(longest) * drops * longest;
   }
   return workOf(work.battle.mode, work.log);
 }
@@ -438,11 +452,13 @@ std::uint64_t workOf(int mode, const std::vector<replayAction>& log) {
   const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
   const std::uint64_t endTime =
       end == log.rend() ? longest : std::clamp<std::uint64_t>(std::max(end->time, 0), 1, longest);
-  std::uint64_t frames = kVillageAsUnits * endTime;
+  std::uint64_t onTheField = 0;
   for (const replayAction& action : log) {
-    if (isPlayersDrop(action)) frames += endTime - std::clamp<std::uint64_t>(std::max(action.time, 0), 0, endTime) + 1;
+    if (isPlayersDrop(action)) {
+      onTheField += endTime - std::clamp<std::uint64_t>(std::max(action.time, 0), 0, endTime) + 1;
+    }
   }
-  return frames;
+  return kVillageAsUnits * triedFramesOf(endTime) + startsTriedOf(endTime) * onTheField;
 }
 
 std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought) {

@@ -84,11 +84,13 @@ Refought refight(const battleData& battle, const std::vector<replayAction>& log,
 // handed out, and the end, in the tables in force. A battle that counts only for what it cost keeps no more of it.
 std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& battle, const std::vector<replayAction>& log);
 
-// What fighting a log may cost, in frames of a unit on the field, told before it is fought: each drop on the field from
-// its frame to the log's end, and the village beside them every frame until then, so that a log of many troops over a
-// long battle weighs as much as its fight may take, and a short one little. A log still packed, unread, weighs as
-// many drops as its unpacked bytes could hold, each for the longest battle. Two logs weigh alike where their fights
-// may, so that a claim can be set beside the claims that vouched for its account.
+// What fighting a log may cost at its most, in frames of a unit on the field, told before it is fought: the village
+// every frame that the fight may spend over all the starts it tries, the longest waits for a first drop with them,
+// and each drop on the field from its frame to the log's end once for each start it may be fought from. So a log of
+// many troops over a long battle weighs as much as its fight may take, and a short one what its fight may take where
+// no start holds it, which is far more than one fight of its length. A log still packed, unread, weighs as many drops
+// as its unpacked bytes could hold, each for the longest battle. Two logs weigh alike where their fights may, so that
+// a claim can be set beside the claims that vouched for its account.
 std::uint64_t workOf(const RefightWork& work);
 // The same of a log as read, of a battle of this mode.
 std::uint64_t workOf(int mode, const std::vector<replayAction>& log);

@@ -208,7 +208,7 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
     readLogs_[token] = read;
     readLogBytes_ += read;
   }
-  refights_.post(token, std::move(work), client.login.account, weighs, client.source);
+  refights_.post(token, std::move(work), client.login.account, weighs, client.source, client.readCameAt);
 }
 
 void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {

@@ -261,8 +261,10 @@ void GameLoop::readAll() {
   // (`kReadAlike`), the networks' turns among equals, and the places between to the networks' turns. One waits on
   // those places only for those that hold less than half of what it holds, each of which the loop reads sooner than
   // its own, and what a crowd of any number of networks sends of its size or more waits for the places between.
-  // So much unread is read alike: a request or two of any player's, a claim of a small raid among them.
-  constexpr std::size_t kReadAlike = 4096;
+  // So much unread is read alike: a request or two of any player's, such as a search or a line of chat, and not a
+  // claim of a battle, however small: else a crowd of many networks each claiming a light battle at once would hold as
+  // little as a player's question, and its accounts, read longer ago, would go before the player on every place.
+  constexpr std::size_t kReadAlike = 256;
   std::map<std::pair<Place, Address>, std::size_t> ofNetwork;
   std::vector<std::tuple<bool, Place, std::size_t>> turns;
   const auto takesTurns = [](Place place) {
@@ -357,7 +359,9 @@ void GameLoop::readAll() {
       }
       client.passedOverSince.reset();
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
+      client.readCameAt = client.waitingSince.value_or(costsBefore);
       const bool hasRead = read(client);
+      if (client.connection.waiting(1) == 0) client.waitingSince.reset();
       const auto after = readingClock_();
       if (isVouched) vouchedReading += after - before;
       hasReadVouched |= hasRead && isVouched;

@@ -83,6 +83,9 @@ enum class Step : std::uint8_t {
   // A new connection that the listener's own thread closed before the loop took it, its peer having closed having sent
   // nothing, as a flood's do: its wait from its handshake until then.
   kClosedUntaken,
+  // Of the marked account's fights, the time in which their thread did not run: what its own fight waited for the
+  // machine's cores.
+  kMarkedFightOffCpu,
   kCount
 };
 
@@ -127,7 +130,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_passed_over",
                                                   "marked_fight_wait",
                                                   "marked_fight",
-                                                  "closed_untaken"};
+                                                  "closed_untaken",
+                                                  "marked_fight_off_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

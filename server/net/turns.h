@@ -13,20 +13,22 @@
 // cost less. Where the taker says where each job comes from (`takeAmong`), that counts among jobs of one rank before
 // what each owner has cost, so that owners of one source, however many and however little each has cost, take that
 // source's turn and then wait for those of others of their rank. Where the turns take the newest apart
-// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the newest of
-// those that weigh less than twice the lightest: so a player's job waits on those takes only for jobs of its rank of
-// less than half its weight, and for those of its weight that came after it, and what a crowd posted before it, over
-// however many sources, waits for the sources' takes (see `takeNewestApart`). Work in good standing
-// is told apart, so that threads
+// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the newest job of
+// the next weight, by its doubling, after the weight that such a take went to last: so a player's job waits on those
+// takes for one job at most of each other weight that waits in its rank, and for those of its own weight that came
+// after it, and what a crowd posted before it, of any weight and over however many sources, waits for the sources'
+// takes (see `takeNewestApart`). Work in good standing is told apart, so that threads
 // may keep one of their number for it: that of an owner whose work has not been found false within the last minute, and
 // which its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,9 +43,6 @@ template <class Job>
 class TakingTurns {
  public:
   using Clock = Allowance::Clock;
-  // So many of those who wait no longer keep their place in the turns; past it, one whose work is all done is
-  // forgotten.
-  static constexpr std::size_t kRemembered = 1024;
   // What taking a job charges its owner before its cost is known, so that work whose cost nobody tells still takes
   // turns, by how often each was served.
   static constexpr std::size_t kLeastCost = 1;
@@ -55,8 +54,15 @@ class TakingTurns {
 
   // A job that goes ahead goes before those of others who have cost as much, whenever they came. What it weighs, in
   // the unit of `vouchFor`, tells what vouching it stands on; nothing is vouched for by any.
-  void push(const std::string& whose, Job job, bool goesAhead = false, std::uint64_t weighs = 0) {
-    turns_[whose].push_back({{!goesAhead, ++arrivals_, weighs}, std::move(job)});
+  // It came when it is pushed, or, where that is told, when what asked for it came: among jobs, the one that came last
+  // is the newest, whichever was pushed last.
+  void push(const std::string& whose, Job job, bool goesAhead = false, std::uint64_t weighs = 0,
+            std::optional<Clock::time_point> came = {}) {
+    const auto now = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+    const std::uint64_t arrival =
+        came ? static_cast<std::uint64_t>(came->time_since_epoch().count()) : std::max(now, lastArrival_ + 1);
+    lastArrival_ = std::max(lastArrival_, arrival);
+    turns_[whose].push_back({{!goesAhead, arrival, weighs}, std::move(job)});
     ++waiting_;
   }
   // What a job taken from the owner cost, in any unit, as long as every owner is charged in the same one.
@@ -85,25 +91,28 @@ class TakingTurns {
   // For work whose owners are vouched for: a first raid then ranks apart (see `rankOf`).
   void rankFirstWorkApart() { ranksFirstWorkApart_ = true; }
   // Every other take, among the jobs of a rank in good standing (work that a vouching covers, and first raids), goes
-  // to those that weigh less than twice the lightest of them, and among those to the one that came last, whatever its
-  // source's turn or what its owner has cost; the takes between go by the sources' turns as before. The
-  // sources' turns give each source an equal share of the takes of its rank, so a crowd spread over many networks,
-  // each new to the turns, takes a share for each of them, and a player who is served often, such as a raider who
-  // claims a battle each second, waits for a job of each of its networks. On the newest's takes a job waits only for
-  // the jobs of its rank of less than half its weight, each of which holds a thread for less than half of what it
-  // would, and for those of its weight that came after it while it waited, from any source: however many networks,
-  // accounts or claims a crowd has sent before it of its weight or more, they wait for the sources' takes, and a thread
-  // takes the player's job on one of the next two takes. To stand before it there a crowd must claim battles of less
-  // than half of its weight, or send its claims after it, as long as it waits, each in good standing: a claim that its
-  // fight refutes puts its account after everyone else for a minute (`findFalse`), so what a crowd can put before the
-  // player on those takes is what it can claim in good standing while the player's job waits, which splitting itself
-  // over more sources does not add to. Neither kind of take waits on the other for ever: the jobs that the newest's
-  // takes pass over go by the sources' turns on the others.
+  // to the weights that wait in turn, by their doublings, the next heavier after the one that such a take went to last
+  // and from the heaviest round to the lightest, and within a weight to the job that came last, whatever its source's
+  // turn or what its owner has cost; the takes between go by the sources' turns as before. The sources' turns give
+  // each source an equal share of the takes of its rank, so a crowd spread over many networks, each new to the turns,
+  // takes a share for each of them, and a player who is served often, such as a raider who claims a battle each
+  // second, waits for a job of each of its networks. On the newest's takes a job waits for one job at most of each
+  // other weight of its rank, lighter or heavier, and for those of its own weight that came after it while it waited,
+  // from any source: however many networks, accounts or claims a crowd has sent before it, and whatever they weigh,
+  // they wait for the sources' takes, and a thread takes the player's job once each weight that waits has had its
+  // newest's take. What a job weighs counts what its work may cost at its most (such as every start that a refuted
+  // claim's fight may try), so weights of one doubling cost alike, and the doublings that jobs of one kind can take are
+  // few. To stand before it on those takes a crowd must send its claims after it, as long as it waits, each in good
+  // standing: a claim that its fight refutes puts its account after everyone else for a minute (`findFalse`), so what a
+  // crowd can put before the player there is what it can claim in good standing while the player's job waits, which
+  // neither splitting itself over more sources nor claiming lighter or heavier battles adds to. Neither kind of take
+  // waits on the other for ever: the jobs that the newest's takes pass over go by the sources' turns on the others.
   void takeNewestApart() { takesNewestApart_ = true; }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
-  // Those whose places in the turns are kept, whether or not they wait.
+  // Those whose places in the turns are kept: one whose work is all done, or dropped, is forgotten at once, as what it
+  // has cost, its vouching and its refuted work are kept by their own books, over their minute.
   std::size_t remembered() const { return turns_.size(); }
 
   // Forgets the jobs that wait and match, and tells how many it forgot.
@@ -112,7 +121,7 @@ class TakingTurns {
     std::size_t erased = 0;
     for (auto turn = turns_.begin(); turn != turns_.end();) {
       erased += std::erase_if(turn->second, [&](const auto& job) { return matches(job.second); });
-      turn = turn->second.empty() && turns_.size() > kRemembered ? turns_.erase(turn) : std::next(turn);
+      turn = turn->second.empty() ? turns_.erase(turn) : std::next(turn);
     }
     waiting_ -= erased;
     return erased;
@@ -148,48 +157,37 @@ class TakingTurns {
     auto next = turns_.end();
     Order nextOrder;
     const auto keyOf = [&](Rank rank) { return isFirstsTurn_ ? standingOf(rank) : static_cast<std::uint8_t>(rank); };
-    // On the newest's take, the lightest job of each rank or standing in good standing, by which the others of it
-    // weigh alike or more.
     // Where first work ranks apart, the first raids' takes are the newest's, so that every standing has them: a raid
     // that its first one vouched for once, beside a crowd covered twice over, goes on them among all that a vouching
     // covers, as it would not on the others' takes, where its rank comes after theirs.
     const bool isNewestsTake = takesNewestApart_ && (ranksFirstWorkApart_ ? isFirstsTurn_ : isNewestsTake_);
-    std::map<std::uint8_t, std::uint64_t> lightest;
-    for (auto turn = turns_.begin(); isNewestsTake && turn != turns_.end(); ++turn) {
-      if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
-      const Place& place = turn->second.front().first;
-      if (const Rank rank = rankOf(turn->first, place, now); rank <= kFirst) {
-        const auto [least, isNew] = lightest.try_emplace(keyOf(rank), std::get<2>(place));
-        if (!isNew) least->second = std::min(least->second, std::get<2>(place));
-      }
-    }
+    bool isTakenNewest = false;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, inGoodStandingOnly) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
       const Rank rank = rankOf(turn->first, place, now);
-      // On the newest's take, of a rank in good standing, one that weighs less than twice the lightest, and then the
+      // On the newest's take, of a rank in good standing, the weight next after the last one taken so, and then the
       // later its arrival, the sooner.
-      const auto weighsAlike = [&] {
-        const std::uint64_t least = lightest[keyOf(rank)];
-        return std::get<2>(place) == least || std::get<2>(place) < 2 * least;
-      };
-      const Round round = isNewestsTake && rank <= kFirst ? Round{weighsAlike() ? 0 : 1, ~std::get<1>(place)}
-                                                          : roundOf(turn->second.front().second);
+      const bool takesNewest = isNewestsTake && rank <= kFirst;
+      const Round round = takesNewest ? Round{weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
+                                      : roundOf(turn->second.front().second);
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
+        isTakenNewest = takesNewest;
       }
     }
     if (next == turns_.end()) return std::nullopt;
     Taken taken{next->first, std::move(next->second.front().second),
                 isInGoodStanding(next->first, next->second.front().first, now)};
+    if (isTakenNewest) newestsWeight_ = weightOf(std::get<2>(next->second.front().first));
     next->second.pop_front();
     charged_.spend(next->first, kLeastCost, now);
     if (ranksFirstWorkApart_) isFirstsTurn_ = !isFirstsTurn_;
     if (takesNewestApart_) isNewestsTake_ = !isNewestsTake_;
     --waiting_;
-    if (next->second.empty() && turns_.size() > kRemembered) turns_.erase(next);
+    if (next->second.empty()) turns_.erase(next);
     return taken;
   }
   // Each owner's next job, of those that `take` would choose among.
@@ -201,7 +199,7 @@ class TakingTurns {
   }
 
  private:
-  // Whether the job waits behind those that go ahead, its arrival, and what it weighs.
+  // Whether the job waits behind those that go ahead, its arrival in the clock's ticks, and what it weighs.
   using Place = std::tuple<bool, std::uint64_t, std::uint64_t>;
   // An owner vouched for is judged by its vouching, one never vouched for by whether its job goes ahead: a crowd each
   // of which had one light job vouched for holds no thread kept for good standing with a job that weighs more.
@@ -250,18 +248,26 @@ class TakingTurns {
     if (rank == kFoundFalse) return kNotCoveredFoundFalse;
     return rank == kOthers ? kNotCovered : kAnyCovered;
   }
+  // A job's weight by its doubling, and how many of them lie after the one that the newest's take went to last, round
+  // from the heaviest to the lightest: the next weight's jobs have none.
+  static constexpr int kWeights = std::numeric_limits<std::uint64_t>::digits + 1;
+  static int weightOf(std::uint64_t weighs) { return std::bit_width(weighs); }
+  std::uint64_t weightsAfter(std::uint64_t weighs) const {
+    return static_cast<std::uint64_t>((weightOf(weighs) - newestsWeight_ - 1 + 2 * kWeights) % kWeights);
+  }
   // Where it stands, by its rank or on the first raids' take, its round, what its owner has cost, and its place.
   using Order = std::tuple<std::uint8_t, Round, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
   Allowance vouched_{0, kMemory};
   Allowance falsified_{0, kMemory};
-  std::uint64_t arrivals_ = 0;
+  std::uint64_t lastArrival_ = 0;  // In the clock's ticks.
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;
   bool isFirstsTurn_ = false;  // Whether the next take is the first raids'.
   bool takesNewestApart_ = false;
   bool isNewestsTake_ = true;  // Whether the next take is the newest's.
+  int newestsWeight_ = -1;     // The weight, by its doubling, that the newest's take went to last.
 };
 
 }  // namespace stockade::server

@@ -182,6 +182,7 @@ class WorkThreads {
     // The wait and the work of the account that a measure marks, again (see `isMarked`).
     std::optional<Step> markedWaiting;
     std::optional<Step> markedWorking;
+    std::optional<Step> markedOffCpu;
   };
   // Threads that the pool shares with others, and how many of them it keeps for its urgent work and work in good
   // standing.
@@ -222,14 +223,16 @@ class WorkThreads {
   // behind it, however many do as it does. Among those who have cost as much, work that goes ahead is taken first.
   // A thread that the pool keeps takes first the work of the lowest `keptRank`, and the sources' turns only among
   // equals; a shared one takes every other job so, and the others in the sources' turns alone, so that no rank waits
-  // on another for ever. What the work weighs tells what vouching it stands on (`TakingTurns::push`).
+  // on another for ever. What the work weighs tells what vouching it stands on (`TakingTurns::push`), and when it came,
+  // where that was before it was posted, where it stands among what came before and after it.
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
-            const Source& source = {}, std::uint64_t keptRank = 0, std::uint64_t weighs = 0) {
+            const Source& source = {}, std::uint64_t keptRank = 0, std::uint64_t weighs = 0,
+            std::optional<std::chrono::steady_clock::time_point> came = {}) {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)
           .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank, ++posted_}, goesAhead,
-                weighs);
+                weighs, came);
       sources_.waits(source);
     }
     ++pending_;
@@ -366,6 +369,7 @@ class WorkThreads {
         if (timed_->markedWaiting && isMarked(job.whose)) {
           addStep(*timed_->markedWaiting, waited);
           if (timed_->markedWorking) addStep(*timed_->markedWorking, took);
+          if (timed_->markedOffCpu) addStep(*timed_->markedOffCpu, offCpu);
         }
       }
       {

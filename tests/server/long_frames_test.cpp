@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -85,7 +86,8 @@ std::size_t residentBytes() {
 }
 
 std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops,
-                                                                        bool isFalse = false);
+                                                                        bool isFalse = false,
+                                                                        std::optional<int> givenUpAt = std::nullopt);
 
 class LongFrames : public ServedGame {
  protected:
@@ -187,9 +189,10 @@ class LongFrames : public ServedGame {
     return reentered(name, from);
   }
   // A rogue armed, whose raids of so many troops held twice, as a raider's who raids often have, and its false claim
-  // of a raid of that size, or of one fewer: what held covers the claim twice over.
+  // of a raid of that size, or of one fewer, or where it is asked a light one: what held covers the claim twice over.
   using MadeRogue = std::pair<std::unique_ptr<RawClient>, Reported>;
-  MadeRogue vouchedTwiceRogue(const std::string& name, int troops, int index, std::uint32_t from = kLoopbackHost) {
+  MadeRogue vouchedTwiceRogue(const std::string& name, int troops, int index, std::uint32_t from = kLoopbackHost,
+                              bool claimsLight = false) {
     auto rogue = armedRogue(name, from);
     std::uint64_t vouched = 0;
     for (int raid = 0; raid < 2; ++raid) {
@@ -197,10 +200,14 @@ class LongFrames : public ServedGame {
       EXPECT_EQ(settled(*rogue, upheld), FLAG_CHECK_BATTLE_SUCC) << name;
       vouched += workOf(BATTLE_MODE_PVP, upheld.second.actions);
     }
-    auto claim = raidAsItsClientWould(*rogue, troops - index % 2, true);
+    auto claim = claimsLight ? lightClaimOf(*rogue) : raidAsItsClientWould(*rogue, troops - index % 2, true);
     EXPECT_LE(workOf(BATTLE_MODE_PVP, claim.second.actions), vouched) << name;
     return {std::move(rogue), std::move(claim)};
   }
+  // A false claim of one troop, given up soon after it was dropped: a log that weighs a small part of a raid of a few
+  // troops that lasts until they fall, though every start that its fight tries runs to its end.
+  static Reported lightClaimOf(RawClient& rogue) { return raidAsItsClientWould(rogue, 1, true, kLightClaimEnds); }
+  static constexpr int kLightClaimEnds = 100;
   // A rogue of a few troops and more, entered, whose raid of the few was upheld, its log padded to so many bytes
   // where that is asked.
   std::unique_ptr<RawClient> upheldRogue(const std::string& name, int troops, int more, std::size_t padded = 0) {
@@ -311,15 +318,17 @@ TEST_F(LongFrames, AClaimedBattlesLogIsUnpackedAndReadOnTheFightWorkers) {
 }
 
 // A raider's result and its log, short for a few troops, of a battle found and fought as its client would, dropping as
-// many barbarians as it is given; a false claim says, signed rightly, that the battle went a percent further.
-std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops, bool isFalse) {
+// many barbarians as it is given, given up at that frame where one is given; a false claim says, signed rightly, that
+// the battle went a percent further.
+std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops, bool isFalse,
+                                                                        std::optional<int> givenUpAt) {
   raider.send(MultiBattleRequest{});
   const std::string sign = raider.await<BattleSignPush>().value().sign;
   const battleData battle = unpackOpponentBattle(raider.await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
   std::vector<RaidDrop> drops;
   for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
   KeptReports reports;
-  HeadlessRaid(battle, drops, &reports).run();
+  HeadlessRaid(battle, drops, &reports, givenUpAt).run();
   if (isFalse) reports.result.percent = reports.result.percent == 100 ? 99 : reports.result.percent + 1;
   return {signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
 }
@@ -718,43 +727,95 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfABurstOfFirstClaimsEachOfA
   server->takeRefusals();
 }
 
-// The reading too: a crowd each of a network of its own, whose accounts were read longer ago than the raider's, sends
-// at once each its claim of a costly raid, a log that the loop reads itself, while the raider asks a short question;
-// the raider's is read after one of theirs at most, where the networks' turns alone would read all of theirs first.
-TEST_F(LongFrames, APlayerIsReadAfterOneAtMostOfACrowdsClaimsEachOfANetworkOfItsOwn) {
-  constexpr int kRogues = 24;
-  static constexpr int kCostlyTroops = 200;
-  auto raider = enteredRaider(10);
+// Nor does a crowd of many networks stand before a player by claiming lighter battles than the player's, each of which
+// its fight tries from every start it may, as a claim that no start holds: a burst of new accounts each of a network of
+// its own, each claiming falsely one troop given up soon after its drop, beside a newcomer's first claim of a raid of
+// a few troops that lasts until they fall, come after all of theirs; and a crowd covered twice over, each of a
+// network of its own, that claims so beside a veteran. The player's fight waits for a few of theirs at most, one or
+// two of each weight that waits, where the newest's takes, going to the lightest only, and the networks' turns, each
+// crowd network served longer ago than the player's, would take all of the crowd's first.
+TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfLightFirstClaimsEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 4;
+  auto raider = enteredRaider(10 * kTroops);
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 3, [&](const std::string& name, int index) {
+    auto rogue = armedRogue(name, ownNetworkOf(index));
+    auto claim = lightClaimOf(*rogue);
+    return MadeRogue{std::move(rogue), std::move(claim)};
+  });
+  server->takeRefusals();
+}
+
+TEST_F(LongFrames, AVeteransCheckWaitsForAFewFightsAtMostOfACoveredCrowdsLightClaimsEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 4;
+  auto veteran = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> crowd;
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
-    const std::string name = fmt::format("rogue{:02}", rogue);
-    crowd.push_back(armedRogue(name, ownNetworkOf(rogue)));
-    server->edit(name, [](Player& player) { player.troops = {{ARMY_BARBARIAN, kCostlyTroops}}; });
-    claims.push_back(raidAsItsClientWould(*crowd.back(), kCostlyTroops, true));
-    ASSERT_GT(encode(claims.back().second).body.size(), 16u * 1024);
-    ASSERT_LE(encode(claims.back().second).body.size(), 64u * 1024);  // Read on the loop.
+    auto [client, claim] =
+        vouchedTwiceRogue(fmt::format("rogue{:02}", rogue), kTroops, rogue, ownNetworkOf(rogue), true);
+    crowd.push_back(std::move(client));
+    claims.push_back(std::move(claim));
   }
-  raider->send(GetRoleRequest{});
-  ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all.
-  server->takeRequests();
-
-  server->slowRequests(1ms);
-  for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
-    crowd[rogue]->send(claims[rogue].first);
-    crowd[rogue]->send(claims[rogue].second);
+  for (int raid = 0; raid < 4; ++raid) {
+    ASSERT_EQ(settled(*veteran, raidAsItsClientWould(*veteran, kTroops)), FLAG_CHECK_BATTLE_SUCC) << raid;
   }
-  raider->send(GetRoleRequest{});
-  std::vector<PacketId> read;
-  for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_GET_ROLE) == 0; ++turn) {
-    server->poll(1);
-    std::ranges::copy(server->takeRequests(), std::back_inserter(read));
-  }
-  server->slowRequests(0ms);
-  ASSERT_THAT(read, Contains(C2S_GET_ROLE));
-  // One claim's result and its log, which are read together.
-  EXPECT_LE(std::ranges::find(read, C2S_GET_ROLE) - read.begin(), 2);
+  const auto reported = raidAsItsClientWould(*veteran, kTroops);
+  expectTheRaiderFirst(claimedBefore(*veteran, reported, crowd, claims), 3, kRogues);
   server->takeRefusals();
+}
+
+// The reading too: a crowd each of a network of its own, whose accounts were read longer ago than the raider's, sends
+// at once each its claim of a costly raid, a log that the loop reads itself, or of a light one, while the raider asks a
+// short question; the raider's is read after one of theirs at most, where the networks' turns alone would read all of
+// theirs first, and where a light claim read alike with a question would too.
+TEST_F(LongFrames, APlayerIsReadAfterOneAtMostOfACrowdsClaimsEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 24;
+  auto raider = enteredRaider(10);
+  // A costly raid's claim, and a light one, of a few kB: as little unread as a few of a player's requests, and still
+  // more than its question.
+  struct Claims {
+    const char* crowd;
+    int troops;
+    std::optional<int> givenUpAt;
+    std::size_t least;
+    std::size_t most;
+  };
+  for (const Claims& kind :
+       {Claims{"costly", 200, std::nullopt, 16u * 1024, 64u * 1024}, Claims{"light", 8, 500, 512, 4000}}) {
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<Reported> claims;
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      const std::string name = fmt::format("{}{:02}", kind.crowd, rogue);
+      crowd.push_back(armedRogue(name, ownNetworkOf(rogue)));
+      server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kind.troops}}; });
+      claims.push_back(raidAsItsClientWould(*crowd.back(), kind.troops, true, kind.givenUpAt));
+      ASSERT_GT(encode(claims.back().second).body.size(), kind.least) << kind.crowd;
+      ASSERT_LE(encode(claims.back().second).body.size(), kind.most) << kind.crowd;  // Read on the loop.
+    }
+    raider->send(GetRoleRequest{});
+    ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all.
+    server->takeRequests();
+
+    server->slowRequests(1ms);
+    for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
+      crowd[rogue]->send(claims[rogue].first);
+      crowd[rogue]->send(claims[rogue].second);
+    }
+    raider->send(GetRoleRequest{});
+    std::vector<PacketId> read;
+    for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_GET_ROLE) == 0; ++turn) {
+      server->poll(1);
+      std::ranges::copy(server->takeRequests(), std::back_inserter(read));
+    }
+    server->slowRequests(0ms);
+    ASSERT_THAT(read, Contains(C2S_GET_ROLE)) << kind.crowd;
+    // One claim's result and its log, which are read together.
+    EXPECT_LE(std::ranges::find(read, C2S_GET_ROLE) - read.begin(), 2) << kind.crowd;
+    for (auto& rogue : crowd) rogue->await<BattleResultReply>();
+    server->takeRefusals();
+  }
 }
 
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,

@@ -202,12 +202,12 @@ TEST(TakingTurns, AmongOneRankTheSourcesTakeTurnsBeforeWhatEachHasCost) {
   }
 }
 
-// Where the newest is taken apart, every other take of a rank in good standing is the lightest job's, by its
-// doubling, and among one weight the job that came last: a player whose source was served just now, its first raid
-// sent after a burst of first raids of its weight of a crowd each of a source of its own, which the sources' turns
-// alone would all take first, waits on those takes only for a lighter one, and not for one that weighs more sent after
-// it; the crowd's go on the sources' takes and the newest's in turn. Work out of good standing, such as a newcomer's
-// long logs, keeps the sources' turns and its arrival on every take.
+// Where the newest is taken apart, every other take of a rank in good standing goes to the weights that wait in turn,
+// by their doublings, and within a weight to the job that came last: a player whose source was served just now, its
+// first raid sent after a burst of first raids of its weight of a crowd each of a source of its own, which the sources'
+// turns alone would all take first, waits on those takes only for one lighter and one heavier job; the crowd's go on
+// the sources' takes and the newest's in turn. Work out of good standing, such as a newcomer's long logs, keeps the
+// sources' turns and its arrival on every take.
 TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsWeightSentBeforeIt) {
   const auto start = TakingTurns<int>::Clock::now();
   const auto takenFrom = [&](bool takesNewestApart) {
@@ -236,21 +236,84 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsW
     return taken;
   };
   EXPECT_THAT(takenFrom(false), ElementsAre(1, 2, 3, 4, 5, 6, 8, 7, 10, 40, 41));
-  EXPECT_THAT(takenFrom(true), ElementsAre(1, 8, 2, 10, 3, 6, 4, 5, 7, 40, 41));
+  EXPECT_THAT(takenFrom(true), ElementsAre(1, 8, 2, 10, 3, 7, 4, 6, 5, 40, 41));
+}
+
+// However a crowd of many sources, each new to the turns, weighs its first raids beside a player's, lighter or
+// heavier, of one weight or of several, sent before the player's or after it, the player waits for a few of its jobs,
+// one or two for each of the crowd's weights, and not for every source's: taken by the sources' turns alone, it waits
+// for all of them where they came first. What came before the player's, pushed after it, is older all the same.
+TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyWeight) {
+  constexpr int kCrowd = 300;
+  struct Case {
+    const char* crowd;
+    std::vector<std::uint64_t> weighs;  // Of the crowd's jobs, in turn.
+    bool isBefore;                      // Whether the crowd's jobs were pushed before the player's.
+    std::uint64_t playerWeighs;
+    int mostBefore;           // Of the crowd's jobs taken before the player's.
+    bool cameBefore = false;  // Whether, pushed after it, they came before it, as claims read after a player's.
+  };
+  const std::vector<Case> cases{
+      {"of the player's weight", {1'000}, true, 1'000, 1},
+      {"of a little under half its weight", {490}, true, 1'000, 3},
+      {"of a tenth of its weight", {100}, true, 1'000, 3},
+      {"of twice its weight and more", {2'500}, true, 1'000, 3},
+      {"of five weights, light and heavy", {30, 120, 490, 2'000, 9'000}, true, 1'000, 9},
+      {"heavier, after it", {2'500}, false, 1'000, 3},
+      {"of many weights, after it", {30, 120, 490, 2'000, 9'000}, false, 1'000, 9},
+      {"of its weight, pushed after it but come before it", {1'000}, false, 1'000, 1, true},
+  };
+  const auto start = TakingTurns<int>::Clock::now();
+  for (const Case& row : cases) {
+    for (const bool takesNewestApart : {false, true}) {
+      TakingTurns<int> turns;
+      turns.rankFirstWorkApart();
+      if (takesNewestApart) turns.takeNewestApart();
+      // Each rogue is a source of its own, never served; the player's was served just now.
+      std::map<int, std::uint64_t> servedAt{{-1, 1}};
+      std::uint64_t served = 1;
+      const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0}; };
+      const auto pushCrowd = [&] {
+        for (int rogue = 0; rogue < kCrowd; ++rogue) {
+          turns.push(fmt::format("rogue{}", rogue), rogue, true, row.weighs[rogue % row.weighs.size()],
+                     row.cameBefore ? std::optional(start - std::chrono::seconds(1) + std::chrono::milliseconds(rogue))
+                                    : std::nullopt);
+        }
+      };
+      if (row.isBefore) pushCrowd();
+      turns.push("player", -1, true, row.playerWeighs, row.cameBefore ? std::optional(start) : std::nullopt);
+      if (!row.isBefore) pushCrowd();
+      int before = 0;
+      for (;; ++before) {
+        const int job = turns
+                            .takeAmong(
+                                start, false, [](const int&) { return true; }, roundOf)
+                            ->job;
+        if (job == -1) break;
+        servedAt[job] = ++served;
+      }
+      if (takesNewestApart) {
+        EXPECT_LE(before, row.mostBefore) << row.crowd;
+      } else if (row.isBefore || row.cameBefore) {
+        EXPECT_EQ(before, kCrowd) << row.crowd;
+      }
+    }
+  }
 }
 
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
-// places in the turns once so many are remembered, as those whose work is done do: a crowd of them neither fills the
-// memory nor slows the taking of the next job.
+// places in the turns, as those whose work is done do: a crowd of them neither fills the memory nor slows the taking
+// of the next job.
 TEST(TakingTurns, ForgetsThoseWhoseWorkIsDroppedAsThoseWhoseWorkIsDone) {
   TakingTurns<int> turns;
-  constexpr int kOwners = 3 * static_cast<int>(TakingTurns<int>::kRemembered);
+  constexpr int kOwners = 3'000;
   for (int owner = 0; owner < kOwners; ++owner) turns.push(std::to_string(owner), owner);
   turns.push("honest", -1);
   EXPECT_EQ(turns.eraseIf([](int job) { return job >= 0; }), static_cast<std::size_t>(kOwners));
-  EXPECT_LE(turns.remembered(), TakingTurns<int>::kRemembered);
+  EXPECT_EQ(turns.remembered(), 1U);
   ASSERT_EQ(turns.size(), 1U);
   EXPECT_EQ(turns.pop(), -1);
+  EXPECT_EQ(turns.remembered(), 0U);
 }
 
 // One work thread, held at job 0 until released, that notes the order in which it takes its jobs.

@@ -85,6 +85,11 @@ constexpr auto kFreshEvery = std::chrono::minutes(1);
 constexpr int kMostFresh = 400;
 constexpr int kFreshTroops = 500;  // Dropped at first, fewer where their log grows past what the loop reads.
 constexpr int kFreshDropsApart = HeadlessRaid::kFightFrames / kFreshTroops;  // In frames.
+// Where the crowd claims light battles, each claim of so many troops, one a frame from the first, given up at that
+// frame: under half of what the raider's battle weighs as one fight of it, though every start that its fight tries
+// runs to its end.
+constexpr int kLightTroops = 20;
+constexpr int kLightGivenUpAt = 1000;
 // Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
 // second at most, so these hold some eight minutes of a run.
 constexpr std::size_t kChecksKept = 512;
@@ -105,7 +110,7 @@ constexpr std::array kStepsTold{
     server::Step::kFight,          server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
     server::Step::kStandingFight,  server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu,
     server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver, server::Step::kMarkedFightWait,
-    server::Step::kMarkedFight};
+    server::Step::kMarkedFight,    server::Step::kMarkedFightOffCpu};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -198,9 +203,8 @@ std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& ke
 
 // A search, and a raid dropping so many of the honest raider's troops as it drops them, claimed with a result that
 // its log does not give: no claim where the search or the raid did not go through.
-std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> falseClaimOfTheRaidersKind(RawClient& member,
-                                                                                             const Settings& keys,
-                                                                                             int troops) {
+std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> falseClaimOfTheRaidersKind(
+    RawClient& member, const Settings& keys, int troops, std::optional<int> givenUpAt = {}) {
   member.send(MultiBattleRequest{});
   const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
   const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
@@ -208,7 +212,7 @@ std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> falseClaimOfTh
   std::vector<RaidDrop> drops;
   for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
   KeptResult kept;
-  HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+  HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept, givenUpAt);
   raid.run();
   if (!kept.result) return std::nullopt;
   BattleSummary claimed = *kept.result;
@@ -299,8 +303,13 @@ class IdleRogues {
 class Crowd {
  public:
   Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching, bool isFreshBurst,
-        std::uint32_t network, int networks, CrowdCounts& counts)
-      : port_(port), network_(network), networks_(networks), counts_(counts), longestCheck_(longestLogFrame()) {
+        std::uint32_t network, int networks, bool isLight, CrowdCounts& counts)
+      : port_(port),
+        network_(network),
+        networks_(networks),
+        isLight_(isLight),
+        counts_(counts),
+        longestCheck_(longestLogFrame()) {
     int members = 0;
     // Spread over the second, so that the rogues do not all search, claim and send at the same moment.
     for (int rogue = 0; rogue < rogues; ++rogue) {
@@ -333,7 +342,8 @@ class Crowd {
                                                           static_cast<std::size_t>(std::max(1, vouched - 1))
                                      : 0;
       // At its vouching's size: half of them claim as many troops as their honest raids drop, half one fewer.
-      const int claimsTroops = isAtVouching ? kHonestTroops - rogue % 2 : 0;
+      // Or, where the crowd claims light battles, all of the light ones, which their vouching covers twice over.
+      const int claimsTroops = isAtVouching ? (isLight ? kLightTroops : kHonestTroops - rogue % 2) : 0;
       threads_.emplace_back([this, rogue, padded, claimsTroops, from = addressOf(members++)] {
         claimVouched(fmt::format("vouched{:03}", rogue), padded, claimsTroops, from);
       });
@@ -462,14 +472,16 @@ class Crowd {
     const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
     const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
     if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return CostlyClaim{};
-    const int troops = troopsNow;
+    // A light claim's troops dropped one a frame and given up soon after.
+    const int troops = isLight_ ? kLightTroops : troopsNow.load();
     std::vector<RaidDrop> drops;
     // Spread over the whole battle, so that it lasts until its time runs out, with troops on the field all along.
     for (int drop = 0; drop < troops; ++drop) {
-      drops.push_back({drop * kFreshDropsApart, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+      drops.push_back({drop * (isLight_ ? 1 : kFreshDropsApart), ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
     }
     KeptResult kept;
-    HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+    HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept,
+                      isLight_ ? std::optional(kLightGivenUpAt) : std::nullopt);
     raid.run();
     if (!kept.result) return CostlyClaim{};
     std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
@@ -517,7 +529,8 @@ class Crowd {
         for (int raid = 0; raid < raids && vouchedFor; ++raid) vouchedFor = raidHonestly(rogue, keys, paddedTo);
         if (vouchedFor) {
           if (claimsTroops > 0) {
-            claim = CostlyClaim{falseClaimOfTheRaidersKind(rogue, keys, claimsTroops)};
+            claim = CostlyClaim{falseClaimOfTheRaidersKind(rogue, keys, claimsTroops,
+                                                           isLight_ ? std::optional(kLightGivenUpAt) : std::nullopt)};
             counts_.vouchedTroops = claimsTroops;
             if (claim->result)
               counts_.vouchedLogBytes = static_cast<std::int64_t>(encode(claim->result->second).body.size());
@@ -581,6 +594,7 @@ class Crowd {
   int port_;
   std::uint32_t network_;  // Nothing where the crowd connects from the raider's own address.
   int networks_;           // The /24s that the crowd is spread over, from its network on.
+  bool isLight_;           // Whether its false claims are light ones.
   CrowdCounts& counts_;
   // Made once for all the rogues, before any of them starts: made by each, the frames would take the crowd's process
   // some ten cores for seconds at its start, inside the measure's window, the longer under the sanitizers.
@@ -592,17 +606,17 @@ class Crowd {
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
   CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
-               bool isFreshBurst, std::uint32_t network, int networks)
+               bool isFreshBurst, std::uint32_t network, int networks, bool isLight)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
           Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, networks,
-                      counts);
+                      isLight, counts);
           for (;;) pause();
         }) {}
 };
 
 // A verdict past the goal, with what it waited for by the server's own timing of each step within it, whichever took
 // most: the server's order (the raider's own waits to be read, for a turn that passed it over, and for a fight
-// thread, which the server counts apart for the account that the measure marks), the machine's cores (its fight's
+// thread, which the server counts apart for the account that the measure marks), the machine's cores (its own fight's
 // time off a core, beside the server's threads' wait for one), or the server's own work (its fight on a core, a turn
 // of the loop). The server's most of each wait, whoever waited, is told beside: the crowd's waits, of the chatters
 // that keep up and of the rogues passed over for their cost, are the server's order for others, not for the raider.
@@ -610,30 +624,34 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
   const double order = std::max({most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
                                  most(server::Step::kMarkedFightWait)});
-  const double offCore = most(server::Step::kStandingFightOffCpu);
-  const double work = std::max(most(server::Step::kStandingFight) - offCore, most(server::Step::kTurn));
+  // Of its own fight: the crowd's fights off a core are what the crowd waited for, not what the raider did.
+  const double offCore = most(server::Step::kMarkedFightOffCpu);
+  const double work = std::max(most(server::Step::kMarkedFight) - offCore, most(server::Step::kTurn));
   const char* waitedFor = offCore >= std::max(order, work) ? "the machine's cores, not the server's order"
                           : order >= work                  ? "the server's order"
                                                            : "the server's own work, its fight and the loop's turns";
   return fmt::format(
       "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
       "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
-      "for a fight thread {:.1f} ms, its fight {:.1f} ms; of the server's steps within it, whoever waited, at most: a "
+      "for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} ms off a core; of the server's steps within "
+      "it, whoever waited, at most: a "
       "turn of the loop {:.1f} ms, a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait for a fight thread "
       "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core; the server's threads waited {:.0f} ms a second for "
       "a core: it waited for {}",
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
       verdict.fightHere * 1000, most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
-      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), most(server::Step::kTurn),
+      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore, most(server::Step::kTurn),
       std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
-      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight), offCore, runQueueMsAS, waitedFor);
+      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
+      most(server::Step::kStandingFightOffCpu), runQueueMsAS, waitedFor);
 }
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
 // timed while it waits for the server, in its search and in its settlement, and not while it plays the raid itself.
 // The crowd connects from the raider's own address, or where `crowdsNetwork` says from addresses of that network, or
 // of so many /24s from it on, each member on one of its own where there are as many.
-void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork, int crowdsNetworks = 1) {
+void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork, int crowdsNetworks = 1,
+                                        bool isLight = false) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
@@ -714,7 +732,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   // Where the raider's first raid is the window's first beside fresh accounts, they claim all at once as it opens.
   const bool isFreshBurst = isFirstRaid && fresh > 0;
   CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst,
-                     crowdsNetwork, crowdsNetworks);
+                     crowdsNetwork, crowdsNetworks, isLight);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -1098,7 +1116,7 @@ void BM_HonestVerdictBesideClaimingRoguesOfANetwork(benchmark::State& state) {
 // are as many: each a source apart, as a crowd of many homes would come.
 void BM_HonestVerdictBesideClaimingRoguesOfManyNetworks(benchmark::State& state) {
   constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;  // 127.10.0.0/24 and on
-  measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)));
+  measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), state.range(9) != 0);
 }
 
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
@@ -1171,15 +1189,22 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfANetwork)
 // The crowds of one network's shapes spread over a hundred networks, each member and chatter on one of its own: the
 // vouched rogues that claim at their vouching's size beside a veteran, alone and with the chatters, and beside a first
 // raid with the chatters; and the burst of fresh accounts' first claims beside a first raid, alone and with the
-// chatters. The sources' turns alone would give each network a turn before the raider's, served each second.
+// chatters. The sources' turns alone would give each network a turn before the raider's, served each second. And the
+// same crowds claiming light battles, each under half of what the raider's weighs as one fight, and costlier to
+// refute than that: the burst of first claims beside a first raid, and the vouched rogues, covered twice over, beside
+// the veteran, alone and with the chatters.
 BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfManyNetworks)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
-                "at_vouching", "crowd_networks"})
-    ->Args({0, 0, 2, 0, 100, 0, 0, 1, 100})
-    ->Args({0, 100, 2, 0, 100, 0, 0, 1, 200})
-    ->Args({0, 100, 2, 0, 100, 0, 1, 1, 200})
-    ->Args({0, 0, 2, 100, 0, 0, 1, 0, 100})
-    ->Args({0, 100, 2, 100, 0, 0, 1, 0, 200})
+                "at_vouching", "crowd_networks", "light"})
+    ->Args({0, 0, 2, 0, 100, 0, 0, 1, 100, 0})
+    ->Args({0, 100, 2, 0, 100, 0, 0, 1, 200, 0})
+    ->Args({0, 100, 2, 0, 100, 0, 1, 1, 200, 0})
+    ->Args({0, 0, 2, 100, 0, 0, 1, 0, 100, 0})
+    ->Args({0, 100, 2, 100, 0, 0, 1, 0, 200, 0})
+    ->Args({0, 0, 2, 100, 0, 0, 1, 0, 100, 1})
+    ->Args({0, 100, 2, 100, 0, 0, 1, 0, 200, 1})
+    ->Args({0, 0, 2, 0, 100, 0, 0, 1, 100, 1})
+    ->Args({0, 100, 2, 0, 100, 0, 0, 1, 200, 1})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
