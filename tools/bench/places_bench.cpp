@@ -191,8 +191,9 @@ class Visits {
 };
 
 // Each iteration is one visit of the honest player to a server that the crowd holds full, after which the crowd takes
-// the places back before the next.
-void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
+// the places back before the next. Where `newcomerWhileGathering`, a crowd of as many networks as places has the
+// newcomer of a home of its own register beside it while all of its networks register at once, as well as after.
+void visitAServerFullOfACrowd(benchmark::State& state, bool newcomerWhileGathering) {
   const int addresses = static_cast<int>(state.range(0));
   // The cost of the hash of the honest account's password, at which its login is checked; the server hashes what it
   // makes, the registrations, at its own cost.
@@ -210,7 +211,7 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   const bool isOfAsManyNetworksAsPlaces = networks >= kPlaces;
   const std::uint32_t registersFrom =
       isOfAsManyNetworksAsPlaces ? bench::kPlaceCrowdsNetwork + 1 : server::kLoopbackHost;
-  const bool registersWhileGathering = !isInItsNetwork && !isOfAsManyNetworksAsPlaces;
+  const bool registersWhileGathering = !isInItsNetwork && (!isOfAsManyNetworksAsPlaces || newcomerWhileGathering);
   // Connections from many networks that close as soon as they are made, so many at once, once the crowd holds the
   // server full.
   const int floodInFlight = static_cast<int>(state.range(3));
@@ -363,9 +364,12 @@ void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) {
   state.SkipWithError(failure.c_str());
 }
 
+void BM_HonestLoginOnAServerFullOfACrowd(benchmark::State& state) { visitAServerFullOfACrowd(state, false); }
+
 BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     // The crowd's addresses: 0 for none, 1 of the honest player's network, 200 of another, or 600 spread over so many
     // networks, or 1,100 over as many, past twice the places, or 200 or 254 of the honest player's own (networks 0);
+
     // the cost of the honest account's password hash, the quick one or the server's own; the networks; the flood's
     // connections in flight; and how often the crowd's members in the game renew their connections, beside a player in
     // the game who keeps its one (0 for never).
@@ -396,6 +400,21 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->Args({600, 15, 256, 0, 0})
     ->Args({600, 15, 512, 0, 0})
     ->Args({1100, 15, 1100, 0, 0})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A newcomer of a home of its own registers once a second while a crowd of as many networks as places registers its
+// accounts at once and enters, and then beside the full server: its hash must wait for no more than one of each of
+// the crowd's networks' first registrations, and never behind the registrations of networks that have made accounts
+// already, whether or not they have players in the game.
+void BM_NewcomerRegistersWhileManyNetworksRegister(benchmark::State& state) { visitAServerFullOfACrowd(state, true); }
+
+BENCHMARK(BM_NewcomerRegistersWhileManyNetworksRegister)
+    // As `HonestLoginOnAServerFullOfACrowd`'s: 600 addresses over 512 networks, at either cost.
+    ->ArgNames({"crowd_addresses", "password_cost", "crowd_networks", "flood_in_flight", "renews_s"})
+    ->Args({600, 2, 512, 0, 0})
+    ->Args({600, 15, 512, 0, 0})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
