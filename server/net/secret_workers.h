@@ -100,7 +100,8 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // A home's connections, a player's device or two: networks that hold up to so many at such addresses rank alike.
   static constexpr int kAHomesFew = 2;
 
-  // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
+  // Lower goes first on the kept thread: the owner's side, a network with a player in the game, or the first account
+  // that a network makes this hour, then by the places
   // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
   // then by how long ago the account last logged in, the longest ago first, up to two minutes, and of those away two
   // minutes or longer, the one that came first. So a player of one address in a network that a crowd of another fills
@@ -115,12 +116,18 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // doublings past them: they are counted as a check is posted and rise while a crowd gathers, and a network that a
   // crowd fills so keeps one rank, in which a player's login there does not go behind every check that the crowd posted
   // a moment before the player's connection came.
-  // Work that makes an account goes by `newcomersTurnOf` in place of the time away. `arrival` counts up as checks come.
+  // Work that makes an account goes by `newcomersTurnOf` in place of the time away. A newcomer's home has nobody in
+  // the game and has made nothing this hour: were its first account to rank behind every network that plays, a crowd
+  // of networks that each hold a player and register again and again would keep it waiting behind one of each of
+  // theirs, however many they are. Ranked with them, it goes before every registration of a network that has made one
+  // already, and waits, in the sources' turns, for the first accounts of networks that come at once, one of each at
+  // most; a network gets no more than one such account an hour. `arrival` counts up as checks come.
   static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
     constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
     const bool makesAnAccount = work.madeByNetwork.has_value();
-    const bool isKnown = work.isOwners || standing.hasPlayerInGame;
+    const bool isNetworksFirst = makesAnAccount && *work.madeByNetwork <= 0;
+    const bool isKnown = work.isOwners || standing.hasPlayerInGame || isNetworksFirst;
     const auto ofAddress = static_cast<std::uint64_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
     const auto ofNetwork = static_cast<std::uint64_t>(networkStepOf(standing.networkHolds));
     const std::uint32_t turn =
