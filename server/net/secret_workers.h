@@ -100,8 +100,7 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // A home's connections, a player's device or two: networks that hold up to so many at such addresses rank alike.
   static constexpr int kAHomesFew = 2;
 
-  // Lower goes first on the kept thread: the owner's side, a network with a player in the game, or a network's first
-  // account of the hour, then by the places
+  // Lower goes first on the kept thread: the owner's side or a network with a player in the game, then by the places
   // that the address holds past a player's few, then by those that the network holds at such addresses past a home's,
   // then by how long ago the account last logged in, the longest ago first, up to two minutes, and of those away two
   // minutes or longer, the one that came first. So a player of one address in a network that a crowd of another fills
@@ -116,17 +115,12 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // doublings past them: they are counted as a check is posted and rise while a crowd gathers, and a network that a
   // crowd fills so keeps one rank, in which a player's login there does not go behind every check that the crowd posted
   // a moment before the player's connection came.
-  // Work that makes an account goes by `newcomersTurnOf` in place of the time away. A newcomer's home has nobody in
-  // the game and has made nothing this hour: were its first account to rank behind every network that plays, a crowd
-  // of networks that each hold a player and register again and again would keep it waiting behind one of each of
-  // theirs, however many they are. So a network's first account of the hour ranks with the networks that play, and
-  // goes before every registration of a network that has made one already. `arrival` counts up as checks come.
+  // Work that makes an account goes by `newcomersTurnOf` in place of the time away. `arrival` counts up as checks come.
   static std::uint64_t keptRankOf(const SecretWork& work, const SourceStanding& standing, std::uint64_t arrival) {
     constexpr int kMostPlaces = 0x3FF;
     constexpr std::uint64_t kArrivals = std::uint64_t{1} << 35;
     const bool makesAnAccount = work.madeByNetwork.has_value();
-    const bool isNetworksFirst = makesAnAccount && *work.madeByNetwork <= 0;
-    const bool isKnown = work.isOwners || standing.hasPlayerInGame || isNetworksFirst;
+    const bool isKnown = work.isOwners || standing.hasPlayerInGame;
     const auto ofAddress = static_cast<std::uint64_t>(std::clamp(standing.addressHolds, kAPlayersFew, kMostPlaces));
     const auto ofNetwork = static_cast<std::uint64_t>(networkStepOf(standing.networkHolds));
     const std::uint32_t turn =
@@ -162,22 +156,21 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // More new accounts than a home makes in an hour, a player's devices and family, and its tries at a name: a network
   // that has made so many this hour is a crowd that makes them.
   static constexpr int kAHomesMost = 32;
-  // Where work that makes an account goes among the checks of its standing and places: the first of the hour of a
-  // network with a player in the game, a player's family at home, goes ahead of a login that names no login of its
-  // account, as that of an account away a minute or more; every other, after every login, as it makes an account that
-  // nobody has played, and a crowd that makes them again and again, from networks that play or not, would else keep a
-  // player's login waiting behind all of them. Within it, by the doublings of the accounts that the network has made
-  // this hour, fewest first, and among those alike, a network with a player in the game first. So a newcomer of a home
-  // that has made none goes before the networks that have made some, a player's login before a crowd's registrations,
-  // and the first account of a network new to the game waits for one of each other such network's that waits with it,
-  // in the sources' turns, and for none of those of networks that have made one already.
+  // Where work that makes an account goes among the checks of its standing and places: that of a network that has made
+  // fewer than a home's most this hour goes ahead of a login that names no login of its account, as that of an account
+  // away a minute or more; that of a network that has made more, after every login, as it makes an account that nobody
+  // has played, and a crowd that makes them again and again would else keep a player's login waiting behind all of
+  // them. Within each, by the doublings of the accounts that the network has made this hour, fewest first, and among
+  // those alike, a network with a player in the game first. So a newcomer of a home that has made none goes before the
+  // networks that have made many, a player's login before a crowd's registrations of its own network, and a crowd of
+  // logins to fresh accounts never before a home's registration.
   static std::uint32_t newcomersTurnOf(int madeByNetwork, bool hasPlayerInGame) {
     // At most 32 doublings, so that the turn stays within its eight bits of the rank.
     const auto doublings =
         static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(std::max(madeByNetwork, 0))));
     constexpr auto kHomesDoublings = static_cast<std::uint32_t>(std::bit_width(static_cast<unsigned>(kAHomesMost - 1)));
     const std::uint32_t within = 2 * doublings + (hasPlayerInGame ? 0 : 1);
-    if (madeByNetwork <= 0 && hasPlayerInGame) return recencyOf(kUnknownLoginAgo) - 2 * kHomesDoublings - 2 + within;
+    if (madeByNetwork < kAHomesMost) return recencyOf(kUnknownLoginAgo) - 2 * kHomesDoublings - 2 + within;
     return kLoggedInNow + 1 + within;
   }
 

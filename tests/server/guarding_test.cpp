@@ -893,42 +893,6 @@ TEST_F(Guarding, ANewcomersRegistrationGoesBeforeThoseOfNetworksThatHaveMadeMany
   EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
 }
 
-// A newcomer from a home with nobody in the game and no account made this hour registers beside a crowd of networks
-// that each have a player in the game and have made a few accounts, and register more all at once: the newcomer waits
-// for none of each of them, though its home was served last and the crowd's networks play.
-TEST_F(Guarding, ANewcomersFirstRegistrationGoesBeforeThoseOfNetworksThatPlayAndHaveMadeSome) {
-  constexpr int kNetworks = 16;
-  constexpr int kMadeEach = 2;                         // This hour: fewer than a home makes.
-  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
-  start([this](ServerOptions& options) {
-    options.passwordCost = 15;
-    taken.noteIn(options);
-  });
-  std::vector<RawClient> inGame;
-  std::vector<RawClient> crowd;
-  for (int network = 0; network < kNetworks; ++network) {
-    const std::uint32_t address = kFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
-    server->editWorld([network](Exchange& world) {
-      const Source source = sourceOf(*socketEnd(fmt::format("127.1.{}.1", network), 1));
-      for (int made = 0; made < kMadeEach; ++made) world.limits().newAccounts.count(source, world.now());
-    });
-    RawClient& player = inGame.emplace_back(
-        server->port(), [this] { server->poll(); }, address);
-    player.enter(fmt::format("player{:02}", network));
-    ASSERT_EQ(player.await<EnterReply>().value_or(EnterReply{-1}).result, FLAG_ENTER_SUCC) << network;
-    crowd.emplace_back(
-        server->port(), [this] { server->poll(); }, address);
-  }
-  // The newcomer's home was served after every network of the crowd, and nobody of it stays in the game.
-  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
-  pollFor(50ms);
-  server->takeRequests();
-  for (int network = 0; network < kNetworks; ++network)
-    crowd[network].send(RegisterRequest{fmt::format("spread{:02}", network), "secret12"});
-  // One that the shared thread took while the other worked out the check under way.
-  EXPECT_LE(takenBeforeANewcomersRegistration(crowd), 1);
-}
-
 // A crowd of networks of one place each, as homes are, each logging in to its own account from a device that the
 // account knows as soon as it is answered, and all of them at once when the server starts again: the owner who comes
 // back after a while waits for the checks under way and one of the crowd's at most, not for one of each network, as
