@@ -117,6 +117,29 @@ ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesys
   return veteran;
 }
 
+void bandTogether(server::LocalServer& made, const std::vector<std::string>& accounts, int eachClan) {
+  std::vector<int> ids;
+  for (const std::string& account : accounts) ids.push_back(made.player(account).id);
+  made.editWorld([&](server::Exchange& exchange) {
+    server::ClanStore clans(exchange.store().database());
+    server::FriendStore friends(exchange.store().database());
+    const int now = exchange.now();
+    int clanId = 0;
+    for (std::size_t at = 0; at < ids.size(); ++at) {
+      if (at % static_cast<std::size_t>(eachClan) == 0) {
+        clanId = clans.add({.name = fmt::format("Band {}", at / eachClan + 1),
+                            .leaderId = ids[at],
+                            .settings = {.joinType = CLAN_JOIN_ANYONE}});
+      }
+      clans.join(ids[at], clanId, now);
+      if (at + 1 < ids.size()) {
+        friends.befriend(ids[at], ids[at + 1], now);
+        friends.befriend(ids[at + 1], ids[at], now);
+      }
+    }
+  });
+}
+
 namespace {
 
 using Books = RaidLedger::Books;
@@ -513,6 +536,10 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
   weighed.wrong = std::move(wrongs).text();
   weighed.settled = static_cast<int>(settled.size());
   weighed.accounts = static_cast<int>(before_.size());
+  weighed.inClans =
+      static_cast<int>(std::ranges::count_if(before_, [](const Books& books) { return books.held.clan.has_value(); }));
+  weighed.withFriends =
+      static_cast<int>(std::ranges::count_if(before_, [](const Books& books) { return !books.held.friends.empty(); }));
   return weighed;
 }
 
