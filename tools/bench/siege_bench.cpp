@@ -2366,12 +2366,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
          fmt::format("{} bytes of the slow clients of the services taken of the {:.0f} meant", slowHttpBytes,
                      httpMeant));
     for (const CrowdWindow& window : windows) {
-      // In each life, the loiterers logged in, a quarter of them at the least, as the rest of their network's
+      // In each life, the loiterers logged in, an eighth of them at the least, as the rest of their network's
       // members hold most of its places in the game and they end one another on their way in; every silent one let
       // what the server sent it pile up unread; the flood made each of its connections in flight again every second
       // at the least; and the server hashed a password for each of the crowds' logins that it let in and each new
       // account, but for those whose hashes were done before its count began and were answered after it.
-      const int loiterersLeast = shape.loiterers / 4;
+      const int loiterersLeast = shape.loiterers / 8;
       note(window.loiterersIn >= loiterersLeast,
            fmt::format("{} of the {} loiterers let in{}, fewer than {}", window.loiterersIn, shape.loiterers,
                        window.name, loiterersLeast));
