@@ -2366,15 +2366,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
          fmt::format("{} bytes of the slow clients of the services taken of the {:.0f} meant", slowHttpBytes,
                      httpMeant));
     for (const CrowdWindow& window : windows) {
-      // In each life, the loiterers logged in, an eighth of them at the least, as the rest of their network's
-      // members hold most of its places in the game and they end one another on their way in; every silent one let
+      // In each life, the loiterers logged in, one a second of it at the least: the rest of their network's members
+      // hold most of its places in the game, so that they end one another on their way in, and at the server's own
+      // cost from one address some 70 got in within the first 20 s; every silent one let
       // what the server sent it pile up unread; the flood made each of its connections in flight again every second
       // at the least; and the server hashed a password for each of the crowds' logins that it let in and each new
       // account, but for those whose hashes were done before its count began and were answered after it.
-      const int loiterersLeast = shape.loiterers / 8;
+      const double loiterersLeast = std::min<double>(shape.loiterers, window.seconds);
       note(window.loiterersIn >= loiterersLeast,
-           fmt::format("{} of the {} loiterers let in{}, fewer than {}", window.loiterersIn, shape.loiterers,
-                       window.name, loiterersLeast));
+           fmt::format("{} of the {} loiterers let in{}, fewer than one a second of its {:.0f} s", window.loiterersIn,
+                       shape.loiterers, window.name, window.seconds));
       note(window.silentPiled >= shape.silent,
            fmt::format("{} of the silent ones' connections had {} kB of what the server sent them unread{}, of {} "
                        "silent ones",
