@@ -1,6 +1,7 @@
 // How long an honest login takes on stockade-server at its default settings while 150 connections guess passwords and
 // 256 more sit idle; and how long an honest entry takes in a whole hostile crowd, with what the crowd costs the server
 // in memory and in log. The server runs as a program of its own, as a player meets it.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -662,6 +663,7 @@ class Crowd {
         reports_(bench::longestInterimLog(), keys_),
         unending_(unendingFrame()),
         serversSteps_(stepTimes),
+        stepsFile_(::open(stepTimes.c_str(), O_RDONLY | O_CLOEXEC)),
         counts_(counts) {
     const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
       for (int index = 0; index < count; ++index) {
@@ -815,11 +817,21 @@ class Crowd {
   }
 
   // What the server has counted of the member's account's logs spending all at its bound; absent where it does not
-  // count that account's, or keeps no step times where the crowd reads them.
+  // count that account's, or keeps no step times where the crowd reads them. Read from the file, not the mapping: a
+  // server that starts again makes the file afresh, empty for a moment, where a read of the mapping would end the
+  // crowd's process with a bus error.
   std::optional<std::uint32_t> spentAtBoundOf(const Member& member) const {
     const int id = member.account.playerId;
-    if (!serversSteps_ || id <= 0 || static_cast<std::size_t>(id) >= server::HeldTally::kPlayersCounted) return {};
-    return serversSteps_.table().held.logsSpentAtBoundOf[id].load();
+    if (!serversSteps_ || !stepsFile_ || id <= 0 ||
+        static_cast<std::size_t>(id) >= server::HeldTally::kPlayersCounted) {
+      return {};
+    }
+    // Where the count lies in the table, worked out from the mapping's address without reading it.
+    const auto* table = reinterpret_cast<const char*>(&serversSteps_.table());
+    const auto* count = reinterpret_cast<const char*>(&serversSteps_.table().held.logsSpentAtBoundOf[id]);
+    std::uint32_t spent = 0;
+    if (::pread(stepsFile_.number(), &spent, sizeof spent, count - table) != sizeof spent) return {};
+    return spent;
   }
   // Whether the server spent all that the member's account's logs may as it ended the member's connection; where it
   // does not tell, as it did before it told, whenever the member waited for a fight in the game.
@@ -1121,6 +1133,7 @@ class Crowd {
   WireBytes unending_;
   // The server's own step times, of each of its lives, as the file stays the same one through a start again.
   server::MappedStepTimes serversSteps_;
+  server::Descriptor stepsFile_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
