@@ -1103,14 +1103,14 @@ BENCHMARK(BM_ForeignUploadsNamingManyOwners)
 
 // A rogue's processes, each holding more descriptors than a client does, enter their accounts in turn, each opening
 // files before each entry so that its connection lies past the places that the server noted at the last look; beside
-// them idle processes of a client's size, which every walk of the processes reads whole. While the rogue's entries
-// come, an honest owner enters from a small process of its own and uploads its own photo a while after its entry,
-// once a round: how long that upload takes, which fails where it is refused or waits past its bound, as an owner's
-// entry waits behind the rogue's for its look.
+// them idle processes of a client's size, which every walk of the processes reads whole. Or a crowd of processes of a
+// client's size (`rogue_descriptors:20`), one account each, each new to the server at every entry as more than the
+// processes found last enter between its entries. While the rogue's entries come, an honest owner enters from a small
+// process of its own and uploads its own photo a while after its entry, once a round: how long that upload takes,
+// which fails where it is refused or waits past its bound, as an owner's entry waits behind the rogue's for its look.
 constexpr int kRoguesAccounts = 480;
 constexpr int kIdlesDescriptors = 59;
 constexpr int kRoguesFilesBeforeEachEntry = 8;
-constexpr int kRoguesDescriptorsAtTheStart = 540;  // Besides what each entry opens.
 
 struct RogueEntries {
   std::atomic<int> idleReady = 0;
@@ -1134,15 +1134,17 @@ struct RogueEntries {
 
 // One of the rogue's processes: each round it enters each of its accounts again, in turn with the others, on a new
 // connection that lies past its places, and lets go of the account's last connection.
-[[noreturn]] void runRogue(int index, int rogues, std::span<const OnlinePlayer> accounts, int gamePort,
+[[noreturn]] void runRogue(int index, int rogues, int descriptors, std::span<const OnlinePlayer> accounts, int gamePort,
                            RogueEntries& counts) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::syscall(SYS_close_range, 3U, ~0U, 0U);
   raiseDescriptorLimit();
   std::vector<Descriptor> files;
-  while (server::descriptorsHeld(::getpid()).value_or(0) < static_cast<std::size_t>(kRoguesDescriptorsAtTheStart)) {
+  while (server::descriptorsHeld(::getpid()).value_or(0) < static_cast<std::size_t>(descriptors)) {
     files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   }
+  const int filesBeforeEach =
+      descriptors > static_cast<int>(server::kMostHeldByAClient) ? kRoguesFilesBeforeEachEntry : 0;
   counts.roguesReady += 1;
   std::vector<std::optional<server::RawClient>> online(accounts.size());
   auto beaten = Clock::now();
@@ -1152,9 +1154,12 @@ struct RogueEntries {
     done = round;
     for (std::size_t account = static_cast<std::size_t>(index); account < accounts.size();
          account += static_cast<std::size_t>(rogues)) {
-      for (int file = 0; file < kRoguesFilesBeforeEachEntry; ++file) {
+      for (int file = 0; file < filesBeforeEach; ++file) {
         files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
       }
+      // One of a client's size lets go of its last connection first, as a client that logs in again does: the place
+      // of its new one matters nothing, as it is new to the server.
+      if (filesBeforeEach == 0) online[account].reset();
       std::optional<server::RawClient> entering(std::in_place, gamePort);
       const bool isIn = entering->enterExisting(accounts[account].name, std::string(kPlayersPassword),
                                                 Clock::now() + kLongestWait) != 0;
@@ -1174,6 +1179,7 @@ struct RogueEntries {
 void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const auto rogues = static_cast<int>(state.range(0));
   const auto idle = static_cast<int>(state.range(1));
+  const auto roguesDescriptors = static_cast<int>(state.range(2));
   std::vector<OnlinePlayer> accounts;
   std::vector<OnlinePlayer> owners;
   bench::StepWindow steps;
@@ -1199,7 +1205,7 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
       if (::fork() == 0) runIdle(counts);
     }
     for (int index = 0; index < rogues; ++index) {
-      if (::fork() == 0) runRogue(index, rogues, accounts, gamePort, counts);
+      if (::fork() == 0) runRogue(index, rogues, roguesDescriptors, accounts, gamePort, counts);
     }
   });
   RogueEntries& counts = crowd.counts();
@@ -1291,9 +1297,10 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OwnersUploadBesideRogueEntries)
-    ->ArgNames({"rogues", "idle"})
-    ->Args({8, 300})
-    ->Args({8, 0})
+    ->ArgNames({"rogues", "idle", "rogue_descriptors"})
+    ->Args({8, 300, 540})
+    ->Args({8, 0, 540})
+    ->Args({kRoguesAccounts, 300, kClientsDescriptors})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
