@@ -257,7 +257,16 @@ bool mayAnswer(Exchange& exchange, const std::string& name) {
                                         : exchange.limits().wrongAnswers.allows(name, exchange.now());
 }
 
+// What the lost-password form would refuse of a reset; none where it takes both. Such a reset is refused before its
+// answer is hashed, and counts as no wrong answer.
+const char* resetFault(const GetPwdRequest& request) {
+  if (!isAskedQuestion(request.question)) return "a security question that the lost-password form refuses";
+  if (!isSecurityText(request.answer)) return "a security answer that the lost-password form refuses";
+  return nullptr;
+}
+
 void onResetPassword(Exchange& exchange, const GetPwdRequest& request) {
+  if (const char* fault = resetFault(request)) throw Refusal(fault);
   const std::optional<Account> account = exchange.store().account(request.account);
   refuseUnless(account && mayAnswer(exchange, account->name), "wrong account, or too many wrong answers");
   if (!exchange.secrets().matches(request.answer, account->answerHash)) {
@@ -350,6 +359,7 @@ void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& requ
 }
 
 void addResetWork(Exchange& exchange, SecretWork& work, const GetPwdRequest& request) {
+  if (resetFault(request)) return;
   const std::optional<Account> account = exchange.store().account(request.account);
   if (!account || !mayAnswer(exchange, account->name)) return;
   work.checks.emplace_back(request.answer, account->answerHash);

@@ -6,6 +6,7 @@
 
 #include "protocol/chat/chat_packets.h"
 #include "server/features/features.h"
+#include "server/features/typed_texts.h"
 #include "server/player/privileges_day.h"
 #include "server/player/records.h"
 #include "server/store/chat_store.h"
@@ -16,15 +17,16 @@
 namespace stockade::server {
 namespace {
 
-// A typed message is held to 100 bytes by the client; a voice message names its file as well.
-constexpr std::size_t kLongestContent = 400;
 constexpr std::string_view kPing = "@@ping=";
 constexpr std::string_view kVoiceMark = "<VoiceChatSec=";  // How the text of a voice message begins.
 // The chat service's own id, which no player has.
 constexpr int kServiceId = 0;
 
+// A line is held to what the chat sends, the player's own words, a voice message's mark and name and a ping alike, so
+// that no line that others are told, and that the chat keeps for those who come later, turns the text around it or
+// hides what it holds.
 void checkContent(const std::string& content) {
-  refuseUnless(!content.empty() && content.size() <= kLongestContent, "a chat message that is empty or too long");
+  refuseUnless(isChatLine(content), "a chat line that the chat box could not have sent");
 }
 
 // World messages name the sender's clan; clan messages the sender's rank in it.

@@ -11,6 +11,10 @@ namespace stockade::server {
 // What the naming screen of the edition being served would find wrong with a chief's name.
 NameFault chiefNameFault(std::string_view name);
 
+// Whether the chat of the edition being served could have sent the line, its expressions' codes as that edition has
+// them.
+bool isChatLine(std::string_view line);
+
 // Whether the client's check of forbidden words would mask anything of the text.
 bool hasForbiddenWord(std::string_view text);
 

@@ -226,8 +226,9 @@ struct ListeningSocket::Newcomers {
   std::atomic<bool> isMoving = false;
   std::atomic<bool> isTakerFull = false;
   Clock::time_point restsUntil;
-  // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
-  // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.
+  // Kept for the moment the system has no descriptor left, and let go then until the rest is over, so that the work of
+  // the shortage, such as saying so, has some to do it with: a pipe takes two, and a checked build probes memory
+  // through one of its own, which it cannot make in a process with none to spare.
   std::optional<std::array<Descriptor, 2>> spare;
   Descriptor wake;  // Readable while any is kept.
   Descriptor stop;
@@ -238,15 +239,21 @@ struct ListeningSocket::Newcomers {
 
 std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
   if (Clock::now() < restsUntil) return std::nullopt;
-  // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts.
+  // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts;
+  // where it cannot be, the shortage goes on, and no newcomer is taken.
   if (!spare) spare = takeSpare();
+  if (!spare) {
+    restsUntil = Clock::now() + kRestWithoutDescriptors;
+    return std::nullopt;
+  }
   Descriptor peer(accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!peer) {
     if (isShortOfDescriptors()) {
+      // Let go for the rest, so that the work of the shortage, such as saying so and ending the connections that
+      // closed, finds descriptors to do it with, and the process does not wait with none to spare.
       restsUntil = Clock::now() + kRestWithoutDescriptors;
       spare.reset();
       cclog("server: no descriptor is left for a new connection");
-      spare = takeSpare();
     }
     return std::nullopt;
   }

@@ -55,9 +55,11 @@ TEST_F(AccountFields, EachFieldThatTheFormsRefuseIsRefusedWithItsReasonAndNothin
   const std::string mobile = "a mobile number that the details form refuses";
   const std::string question = "a security question that the details form refuses";
   const std::string answer = "a security answer that the details form refuses";
+  const std::string asked = "a security question that the lost-password form refuses";
+  const std::string reset = "a security answer that the lost-password form refuses";
   const struct Rule {
     std::string what;
-    std::variant<RegisterRequest, SetAccInfoRequest> request;
+    std::variant<RegisterRequest, SetAccInfoRequest, GetPwdRequest> request;
     std::string reason;
   } rules[]{
       {"a registration's e-mail of 64 KB", RegisterRequest{"newcomer", "secret", emailOf(65'000)}, email},
@@ -80,6 +82,18 @@ TEST_F(AccountFields, EachFieldThatTheFormsRefuseIsRefusedWithItsReasonAndNothin
       {"an answer of 64 KB", details("", "", "Pet", std::string(65'000, 'a')), answer},
       {"an answer with a space", details("", "", "Pet", "Rex the dog"), answer},
       {"no answer", details("", "", "Pet", ""), answer},
+      // A reset keeps nothing, but the lost-password form sends no other question and answer than the details form.
+      {"a reset's question of 64 KB", GetPwdRequest{"annabel", std::string(65'000, 'q'), "Rex"}, asked},
+      {"a reset's question past its box", GetPwdRequest{"annabel", std::string(kLongestAskedQuestion + 1, 'q'), "Rex"},
+       asked},
+      {"a reset's question with a sign", GetPwdRequest{"annabel", "Pet?", "Rex"}, asked},
+      {"a reset's question turned around", GetPwdRequest{"annabel", "Pet\u202E", "Rex"}, asked},
+      {"a reset with no question", GetPwdRequest{"annabel", "", "Rex"}, asked},
+      {"a reset's answer of 64 KB", GetPwdRequest{"annabel", "Pet", std::string(65'000, 'a')}, reset},
+      {"a reset's answer past its box", GetPwdRequest{"annabel", "Pet", std::string(kLongestSecurityText + 1, 'a')},
+       reset},
+      {"a reset's answer with a bell", GetPwdRequest{"annabel", "Pet", "Rex\a"}, reset},
+      {"a reset with no answer", GetPwdRequest{"annabel", "Pet", ""}, reset},
   };
   for (const Rule& rule : rules) {
     SCOPED_TRACE(rule.what);
@@ -89,6 +103,9 @@ TEST_F(AccountFields, EachFieldThatTheFormsRefuseIsRefusedWithItsReasonAndNothin
       peer.send(*registration);
       EXPECT_EQ(peer.await<RegisterReply>()->result, FLAG_ACC_CREATE_FAIL);
       EXPECT_FALSE(stored(registration->name));
+    } else if (const auto* resetting = std::get_if<GetPwdRequest>(&rule.request)) {
+      peer.send(*resetting);
+      EXPECT_EQ(peer.await<GetPwdReply>()->result, kFailed);
     } else {
       peer.send(std::get<SetAccInfoRequest>(rule.request));
       EXPECT_EQ(peer.await<SetAccInfoReply>()->result, kFailed);
@@ -102,6 +119,10 @@ TEST_F(AccountFields, EachFieldThatTheFormsRefuseIsRefusedWithItsReasonAndNothin
     EXPECT_THAT(said, Contains(HasSubstr("is refused: " + rule.reason)));
     EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr(rule.reason)));
   }
+  // None of the resets counted as a wrong answer: a stranger who answers rightly now resets the password.
+  RawClient resetter = stranger();
+  resetter.send(GetPwdRequest{"annabel", "Pet", "Rex"});
+  EXPECT_EQ(resetter.await<GetPwdReply>()->result, 0);
 }
 
 // Every field at the most that the forms take is kept, and an account whose fields an older server kept longer still
@@ -121,6 +142,15 @@ TEST_F(AccountFields, TheLongestFieldsThatTheFormsTakeAreKeptAndLongerOnesKeptBe
     exchange.store().save(account);
   });
   EXPECT_EQ(logIn("annabel"), FLAG_LOGIN_SUCC);
+  {
+    RawClient owner = stranger();
+    owner.send(details("", "", "Pet", std::string(kLongestSecurityText, 'R')));
+    ASSERT_EQ(owner.await<SetAccInfoReply>()->result, 0);
+    // The lost-password form's question box takes more than the details form's.
+    owner.send(
+        GetPwdRequest{"annabel", std::string(kLongestAskedQuestion, 'Q'), std::string(kLongestSecurityText, 'R')});
+    EXPECT_EQ(owner.await<GetPwdReply>()->result, 0);
+  }
   for (const std::string mobile : {"", "13800138000", "+1234567e10", "0x12345678F", " 1380013800"}) {
     SCOPED_TRACE(mobile);
     RawClient owner = stranger();

@@ -1,8 +1,18 @@
 // The chat relay between players of one server.
+#include <climits>
+
+#include "config/text.h"
+#include "foundation/text/shown_names.h"
+#include "foundation/text/typed_texts.h"
 #include "protocol/chat/chat_packets.h"
+#include "server/game/exchange.h"
 #include "server/store/chat_store.h"
+#include "server/store/clan_store.h"
 #include "server/world/residents.h"
+#include "session/chat/chat_ping.h"
+#include "session/chat/voice.h"
 #include "tests/server/served_game.h"
+#include "tests/support/foundation/named_characters.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
 
@@ -147,6 +157,105 @@ TEST_F(ChatRelay, EmptyLongClanlessAndSelfAddressedMessagesAreRefused) {
   ann.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
   ASSERT_TRUE(ann.await<ChatPush>());  // All of the above have been served by now.
   EXPECT_THAT(server->takeRefusals(), testing::SizeIs(5));
+}
+
+// Each line is said in the world, in the clan and in private: the others hear what the chat could have sent, as it was
+// sent, and nothing else, which is refused with its reason. The chat's own kinds of line, a full box with one
+// expression more, a voice message of the longest numbers and a ping, are among those passed on.
+TEST_F(ChatRelay, ALineIsPassedOnOnlyAsTheChatCouldHaveSentIt) {
+  RawClient ann = player("ann", "Ann");
+  RawClient bob = player("bob", "Bob");
+  server->editWorld([&](Exchange& world) {
+    ClanStore clans(world.store().database());
+    const int owls = clans.add({.name = "Owls", .leaderId = ids["ann"], .settings = {1, "", CLAN_JOIN_ANYONE, 0}});
+    for (const char* member : {"ann", "bob"}) clans.join(ids[member], owls, 0);
+  });
+  const std::string kOver = "over";
+  const auto heard = [&](const std::string& line) {
+    std::vector<std::string> lines;
+    for (const int channel : {GLOBAL_CHAT, CLAN_CHAT}) {
+      for (const std::string& said : {line, kOver}) ann.send(ChatRequest{channel, said});
+      for (auto push = bob.await<ChatPush>(); push && push->content != kOver; push = bob.await<ChatPush>())
+        lines.push_back(push->content);
+    }
+    for (const std::string& said : {line, kOver}) ann.send(PrivateChatRequest{ids["bob"], said});
+    for (auto push = bob.await<PrivateChatPush>(); push && push->messages.at(0).content != kOver;
+         push = bob.await<PrivateChatPush>())
+      lines.push_back(push->messages.at(0).content);
+    return lines;
+  };
+  const std::vector<std::string>& expressions = textList("ui_chat_expression");
+  ASSERT_FALSE(expressions.empty());
+  const std::string fullBox(kLongestChatLine, 'a');
+  const std::string vietnamese = [] {
+    std::string line;
+    while (line.size() + 2 <= kLongestChatLine) line += "\u0103";  // Two bytes.
+    return line;
+  }();
+  const std::string longestVoiceName = voice::recordingName(INT_MIN, PRIVATE_CHAT, INT_MIN, 253'402'300'799, 0);
+  const struct {
+    std::string what;
+    std::string line;
+    bool passes;
+  } kLines[] = {
+      {"a word", "hello", true},
+      {"a full box with one expression more", fullBox + expressions.back(), true},
+      {"a full box of two-byte letters with one expression more", vietnamese + expressions.front(), true},
+      {"expressions alone", expressions.front() + expressions.back(), true},
+      {"an emoji", "gg \U0001F600", true},
+      {"an ideographic space", "\u5BE8\u3000\u5821", true},
+      {"a voice message of the longest numbers", voice::voiceContent(INT_MAX, longestVoiceName), true},
+      {"the other phone's voice message", voice::voiceContent(voice::kLongestRecording, longestVoiceName), true},
+      {"nothing", "", false},
+      {"a full box with two expressions more", fullBox + expressions.front() + expressions.back(), false},
+      {"past a full box and an expression", std::string(kLongestChatLine + 64, 'a'), false},
+      {"400 bytes", std::string(400, 'a'), false},
+      {"a right-to-left override", "\u202Eevil", false},
+      {"a bell", "ring\a", false},
+      {"a zero-width space", "a\u200Bb", false},
+      {"a line end", "a\r\nb", false},
+      {"a nul", std::string("a\0b", 3), false},
+      {"broken UTF-8",
+       "a\xFF\xFE"
+       "b",
+       false},
+      {"an Arabic number sign", "\u06001234", false},
+      {"a private-use character", "a\uE000b", false},
+  };
+  for (const auto& [what, line, passes] : kLines) {
+    SCOPED_TRACE(what);
+    const std::vector<std::string> lines = heard(line);
+    if (passes) {
+      EXPECT_THAT(lines, testing::ElementsAre(line, line, line));
+      EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
+    } else {
+      EXPECT_THAT(lines, testing::IsEmpty());
+      EXPECT_THAT(server->takeRefusals(),
+                  testing::Each(testing::HasSubstr("a chat line that the chat box could not have sent")));
+    }
+  }
+  // Each character that no text may hold keeps a line from the chat too.
+  for (const auto& [what, text, inAName, inAText] : namedCharacters()) {
+    EXPECT_EQ(heard(text).size(), inAText ? 3U : 0U) << what;
+  }
+  server->takeRefusals();
+
+  // The ping that the chat sends is answered, whatever the clock said.
+  const std::optional<std::string> ping = PackPing("@@ping");
+  ASSERT_TRUE(ping);
+  ann.send(ChatRequest{GLOBAL_CHAT, *ping});
+  const std::optional<ChatPush> pong = ann.await<ChatPush>();
+  ASSERT_TRUE(pong);
+  EXPECT_EQ(pong->content, "@#@pong=" + ping->substr(ping->find('=') + 1));
+  EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
+  // Nor does the chat keep a refused line for those who come later.
+  RawClient cyd = player("cyd", "Cyd");
+  cyd.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});  // Answered after the lines kept.
+  int kept = 0;
+  for (auto push = cyd.await<ChatPush>(); push && push->content != "@#@pong=1"; push = cyd.await<ChatPush>(), ++kept) {
+    EXPECT_TRUE(isCleanText(push->content) && !push->content.empty()) << push->content;
+  }
+  EXPECT_GT(kept, 0);
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST_F(Hostile, NoRequestThatHasAReplyGoesUnansweredEvenWhenItNamesNothing) {
 // What a peer writes reaches others as valid text no longer than a real client sends, or not at all; a name must show
 // itself and leave the texts around it as they are.
 TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
-  constexpr std::size_t kLongestChat = 400, kLongestDescription = 60;
+  constexpr std::size_t kLongestDescription = 60;
   // No hostile text is short enough for a name or a zone.
   RawClient listener = stranger();
   const int listenerId = listener.enter("listener");
@@ -308,15 +308,15 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
   for (const auto& [what, text] : hostileTexts()) {
     SCOPED_TRACE(what);
     const std::string account = fmt::format("peer{}", index++);
-    const std::string valid = tools::validUtf8(text);
     RawClient peer = stranger();
     peer.enter(account);
     peer.send(GiveNameRequest{text, SEX_MALE});
     EXPECT_EQ(peer.await<GiveNameReply>()->result, FLAG_GIVE_NAME_INVALID_NAME);
 
+    // A chat line is clean text of no more than a full box: so a path or a format is passed on as the words it is.
     const std::vector<std::string> texts = heard(peer, text);
-    if (valid.size() <= kLongestChat) {
-      EXPECT_THAT(texts, ElementsAre(valid, valid));
+    if (text.size() <= kLongestChatLine && isCleanText(text)) {
+      EXPECT_THAT(texts, ElementsAre(text, text));
     } else {
       EXPECT_THAT(texts, testing::IsEmpty());
     }

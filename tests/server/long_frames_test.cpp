@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "foundation/constants/units.h"
+#include "foundation/text/typed_texts.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/report_sink.h"
 #include "logic/battle/unpack_battle.h"
@@ -1012,8 +1013,8 @@ TEST_F(LongFrames, ARaiderEndedAtTheBoundForChatItWasStillToBeSentHasItsNextChec
   const Packet large{S2C_HEART, WireBytes(kMaxFramePayload - sizeof(PacketId))};
   server->push(large);
   readByTalker();
-  for (std::size_t said = 0; said < kChatBytes; said += 400) {
-    talker->send(ChatRequest{GLOBAL_CHAT, std::string(400, 'a')});
+  for (std::size_t said = 0; said < kChatBytes; said += kLongestChatLine) {
+    talker->send(ChatRequest{GLOBAL_CHAT, std::string(kLongestChatLine, 'a')});
     server->poll(1);
     talker->readArrived();
     while (talker->nextArrived()) {

@@ -14,6 +14,7 @@
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"
@@ -357,7 +358,7 @@ TEST(Program, EndsWhenAskedWhileAnswersPileUpForClientsThatDoNotRead) {
   for (int index = 0; index < kDeaf; ++index) deaf.emplace_back(port).enter(fmt::format("deaf{}", index));
   const fs::path log = home / "server.log";
   const auto hasLetGo = [&] { return startOf(log).find("that all connections hold") != std::string::npos; };
-  const Packet chat = encode(ChatRequest{GLOBAL_CHAT, std::string(400, 'x')});
+  const Packet chat = encode(ChatRequest{GLOBAL_CHAT, std::string(kLongestChatLine, 'x')});
   for (const auto end = std::chrono::steady_clock::now() + kLongestFlood;
        !hasLetGo() && std::chrono::steady_clock::now() < end;) {
     for (RawClient& client : deaf) {

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "foundation/text/typed_texts.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
 #include "logic/battle/unpack_battle.h"
@@ -88,9 +89,9 @@ constexpr int kFreshDropsApart = HeadlessRaid::kFightFrames / kFreshTroops;  // 
 // second at most, so these hold some eight minutes of a run.
 constexpr std::size_t kChecksKept = 512;
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
-constexpr std::size_t kChatBytes = 400;
-constexpr std::size_t kSlowestTold = 3;  // The slowest verdicts, each told step by step.
-constexpr int kWarmUpRaids = 2;          // Settled before the window beside a vouched crowd.
+constexpr std::size_t kChatBytes = kLongestChatLine;  // A full chat box, the longest line that is passed on.
+constexpr std::size_t kSlowestTold = 3;               // The slowest verdicts, each told step by step.
+constexpr int kWarmUpRaids = 2;                       // Settled before the window beside a vouched crowd.
 // Where the vouched rogues claim at their vouching's size, each has so many honest raids upheld before each claim.
 constexpr int kRaidsBeforeClaimAtVouching = 2;
 // What the padded rogues' honest raids unpack to, each its own within the range.

@@ -36,6 +36,7 @@
 #include "config/tables/buildings.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/world.h"
+#include "foundation/text/typed_texts.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
 #include "logic/battle/unpack_battle.h"
@@ -1595,10 +1596,10 @@ void reportingRoguesApart(int port, const RogueArmy& army, StoreReports kind, co
   reportingRogues(port, army, kind, rogueIds, counts, 0, std::min(rogueIds.size(), each));
 }
 
-// Beside them, in a process of its own, 100 players in the game who each say 400 bytes in the world chat ten times a
-// second, which the store keeps the newest of, and read what everybody says.
+// Beside them, in a process of its own, 100 players in the game who each say a full chat box in the world chat ten
+// times a second, which the store keeps the newest of, and read what everybody says.
 constexpr int kStoreChatters = 100;
-constexpr std::size_t kChatBytes = 400;
+constexpr std::size_t kChatBytes = kLongestChatLine;  // A full chat box, the longest line that is passed on.
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 
 void chattingCrowd(int port, StoreCrowdCounts& counts) {

@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "foundation/text/typed_texts.h"
 #include "platform/device/digest.h"
 #include "platform/settings.h"
 #include "protocol/account/account_packets.h"
@@ -299,7 +300,7 @@ constexpr std::size_t kLeftUnsent = 100;
 // Past so much of a frame, a sender's and a receiver's buffers hold no more of it unless the receiver reads: the
 // receiver's buffer grows only as it is read.
 constexpr std::size_t kPastTheSystemsBuffers = 1024 * 1024;
-constexpr std::size_t kChatBytes = 400;
+constexpr std::size_t kChatBytes = kLongestChatLine;  // A full chat box, the longest line that is passed on.
 constexpr auto kHonestWaits = std::chrono::seconds(30);
 constexpr std::string_view kCrowdPassword = "secret";
 constexpr std::string_view kHonestAccount = "honest02";

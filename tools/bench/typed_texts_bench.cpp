@@ -1,6 +1,6 @@
 // How long an honest chief's naming takes on stockade-server while a crowd, in a process of its own, sends names,
-// profile texts, parting messages and clan names and notices that no client's form or box lets through, again and
-// again, each naming answered before the next.
+// profile texts, parting messages, clan names and notices and chat lines that no client's form or box lets through,
+// again and again, each naming answered before the next.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -30,11 +30,13 @@
 #include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/game.h"
 #include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/store.h"
 #include "tools/bench/honest_holdings.h"
@@ -115,6 +117,24 @@ std::vector<RogueText> rogueTexts() {
           {"Rogue\uFDD0", SEX_FEMALE, "s", "\U0001BCA2z", "gg\U00013438", "Den\U00050000", "n\U0001BCA2"}};
 }
 
+// Lines that the chat never sends, said in the world and to the victim in private: the longest past a full box and an
+// expression by one byte, as the longest of the expressions' codes is eight.
+std::vector<std::string> rogueChatLines() {
+  return {"gg\u202E",
+          "ring\a",
+          "a\u200Bb",
+          "a\r\nb",
+          std::string("a\0b", 3),
+          "a\xFF"
+          "b",
+          "\u06001234",
+          "a\uE000b",
+          "",
+          std::string(kLongestChatLine + 9, 'c'),
+          "gg\U0001BCA0",
+          "gg\u2066"};
+}
+
 // What the crowd heard: the namings refused, and those taken, which no rogue's should be; the raids settled, after
 // which the raiders sent their messages.
 struct Heard {
@@ -124,6 +144,7 @@ struct Heard {
   int messages = 0;
   int clanTextsRefused = 0;
   int clanTextsTaken = 0;
+  int chatLines = 0;
 };
 
 // Of the rogues, every other one leads a clan of its own, founded before the crowd sends its texts.
@@ -186,6 +207,7 @@ std::optional<int> raidTheVictim(RawClient& raider, const Settings& keys) {
   const char said = 1;
   if (::write(ready, &said, 1) != 1) _exit(1);
   const std::vector<RogueText> texts = rogueTexts();
+  const std::vector<std::string> lines = rogueChatLines();
   for (std::size_t turn = 0;; ++turn) {
     pollfd stopped{stop, POLLIN, 0};
     if (::poll(&stopped, 1, 0) != 0) break;
@@ -196,6 +218,10 @@ std::optional<int> raidTheVictim(RawClient& raider, const Settings& keys) {
         rogues[index].send(BattleMessageRequest{victimId, *stamps[index], text.message});
         ++heard.messages;
       }
+      const std::string& line = lines[(turn + index) % lines.size()];
+      rogues[index].send(ChatRequest{GLOBAL_CHAT, line});
+      rogues[index].send(PrivateChatRequest{victimId, line});
+      heard.chatLines += 2;
       rogues[index].send(GiveNameRequest{text.name, text.sex});
       const ClanSettings notice{1, text.clanNotice, CLAN_JOIN_ANYONE, 0};
       if (leadsADen(static_cast<int>(index))) {
@@ -298,6 +324,7 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
   state.counters["rogue_namings_refused"] = heard.refused;
   state.counters["rogue_messages"] = heard.messages;
   state.counters["rogue_clan_texts_refused"] = heard.clanTextsRefused;
+  state.counters["rogue_chat_lines"] = heard.chatLines;
 
   // What the server kept: the honest chiefs' names and texts, and none of the rogues'.
   server.process().stop();
@@ -333,19 +360,37 @@ void BM_NamingBesideRogueTexts(benchmark::State& state) {
       }
     }
   });
+  // The world's chat and the victim's private one keep none of the rogues' lines for those who come later.
+  int chatKept = 0;
+  kept.editWorld([&](server::Exchange& world) {
+    const auto isRogue = [&](int id) { return std::ranges::find(rogueIds, id) != rogueIds.end(); };
+    for (const Packet& packet : server::chatHistory(world.store().database(), {GLOBAL_CHAT, 0})) {
+      const std::optional<ChatPush> push = decode<ChatPush>(packet.body);
+      chatKept += push && isRogue(push->playerId);
+    }
+    for (const Packet& packet : server::chatHistory(world.store().database(), {PRIVATE_CHAT, victimId})) {
+      const std::optional<PrivateChatPush> push = decode<PrivateChatPush>(packet.body);
+      chatKept += push && std::ranges::any_of(push->messages, [&](const PrivateMessage& message) {
+                    return isRogue(message.sender.playerId);
+                  });
+    }
+  });
   // What the honest veteran held, offline beside the rogues, is as it was.
   const std::string veteransChanges = veteran.changesIn(bench::holdingsOf(kept, server.home(), veteran.account));
   if (named < state.iterations() || honestKept < named) {
     state.SkipWithError(fmt::format("{} honest namings taken and {} kept", named, honestKept).c_str());
   } else if (rogues > 0 && (!reported || said != 1 || heard.refused == 0 || heard.raids == 0 || heard.messages == 0 ||
-                            heard.clanTextsRefused == 0 || raidsLogged != static_cast<std::size_t>(heard.raids))) {
+                            heard.clanTextsRefused == 0 || heard.chatLines == 0 ||
+                            raidsLogged != static_cast<std::size_t>(heard.raids))) {
     state.SkipWithError(fmt::format("the crowd did not reach the server: {} raids settled, {} logged, {} messages sent",
                                     heard.raids, raidsLogged, heard.messages)
                             .c_str());
-  } else if (heard.taken > 0 || roguesKept > 0 || messagesKept > 0 || heard.clanTextsTaken > 0 || clanTextsKept > 0) {
+  } else if (heard.taken > 0 || roguesKept > 0 || messagesKept > 0 || heard.clanTextsTaken > 0 || clanTextsKept > 0 ||
+             chatKept > 0) {
     state.SkipWithError(fmt::format("{} rogue namings taken, {} rogues' texts kept, {} messages kept, {} clan texts "
-                                    "taken and {} kept",
-                                    heard.taken, roguesKept, messagesKept, heard.clanTextsTaken, clanTextsKept)
+                                    "taken and {} kept, {} chat lines kept",
+                                    heard.taken, roguesKept, messagesKept, heard.clanTextsTaken, clanTextsKept,
+                                    chatKept)
                             .c_str());
   } else if (!veteransChanges.empty()) {
     state.SkipWithError(veteransChanges.c_str());

@@ -27,4 +27,8 @@ bool isSecurityText(std::string_view text) {
   return !text.empty() && text.size() <= kLongestSecurityText && tools::checkAccPwdValid(text);
 }
 
+bool isAskedQuestion(std::string_view question) {
+  return !question.empty() && question.size() <= kLongestAskedQuestion && tools::checkAccPwdValid(question);
+}
+
 }  // namespace stockade

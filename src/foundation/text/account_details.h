@@ -12,6 +12,9 @@ inline constexpr std::size_t kLongestEmail = 254;
 inline constexpr std::size_t kMobileNumberBytes = 11;
 // The characters of the question's and the answer's boxes, which take ASCII letters and digits alone.
 inline constexpr std::size_t kLongestSecurityText = 20;
+// The lost-password form's question box takes more, for a question that the details form once took longer; it sends
+// ASCII letters and digits alone, as the others.
+inline constexpr std::size_t kLongestAskedQuestion = 45;
 
 // Nothing, or an address (`tools::isEmailRegular`) of at most `kLongestEmail` bytes.
 bool isEmailField(std::string_view email);
@@ -19,5 +22,7 @@ bool isEmailField(std::string_view email);
 bool isMobileField(std::string_view mobile);
 // The security question or its answer: 1 to `kLongestSecurityText` ASCII letters and digits.
 bool isSecurityText(std::string_view text);
+// The question that the lost-password form sends: 1 to `kLongestAskedQuestion` ASCII letters and digits.
+bool isAskedQuestion(std::string_view question);
 
 }  // namespace stockade

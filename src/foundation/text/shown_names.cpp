@@ -22,11 +22,11 @@ constexpr std::array kHidden{
     Range{0x3164, 0x3164}, Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},  // A filler, musical formats, tags.
 };
 
-// What a name may not hold besides: signs that stretch over the digits after them, and so over whatever follows the
-// name on its line; code points that each font draws as it likes; and those that Unicode keeps unassigned for good,
+// What no text may hold besides: signs that stretch over the digits after them, and so over whatever follows the
+// text on its line; code points that each font draws as it likes; and those that Unicode keeps unassigned for good,
 // the noncharacters and the planes that no script is planned for. Other unassigned code points are let through, as
 // telling them would take a table of every assigned character, which the code does not keep.
-constexpr std::array kNotInNames{
+constexpr std::array kNotInTexts{
     Range{0x0600, 0x0605},   Range{0x06DD, 0x06DD},    Range{0x070F, 0x070F},    // Arabic and Syriac number signs,
     Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},    Range{0x110BD, 0x110BD},  // and the Kaithi ones, which span
     Range{0x110CD, 0x110CD},                                                     // what comes after them.
@@ -73,10 +73,20 @@ std::optional<char32_t> takeCharacter(std::string_view& text) {
 
 bool isHiddenCharacter(char32_t character) { return isIn(kHidden, character); }
 
+namespace {
+
+// What no text may hold. A replacement character stands for bytes that were no text on their way here.
+bool isUnclean(char32_t character) {
+  return isHiddenCharacter(character) || character == kReplacement || isIn(kNotInTexts, character) ||
+         isPlanesLast(character);
+}
+
+}  // namespace
+
 bool isCleanText(std::string_view text) {
   while (!text.empty()) {
     const std::optional<char32_t> character = takeCharacter(text);
-    if (!character || isHiddenCharacter(*character) || *character == kReplacement) return false;
+    if (!character || isUnclean(*character)) return false;
   }
   return true;
 }
@@ -87,10 +97,7 @@ bool isShowableName(std::string_view name) {
   bool onALetter = false;  // A mark sits on a letter: not first, and not after a space.
   while (!name.empty()) {
     const std::optional<char32_t> character = takeCharacter(name);
-    // A replacement character stands for bytes that were no text on their way here.
-    if (!character || isHiddenCharacter(*character) || *character == kReplacement || isIn(kBlanks, *character) ||
-        isIn(kNotInNames, *character) || isPlanesLast(*character))
-      return false;
+    if (!character || isUnclean(*character) || isIn(kBlanks, *character)) return false;
     if (isCombiningMark(*character)) {
       if (!onALetter || ++marks > kMostMarksOnALetter) return false;
       continue;

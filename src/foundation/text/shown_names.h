@@ -19,7 +19,11 @@ namespace stockade {
 bool isShowableName(std::string_view name);
 
 // Whether a text is well-formed UTF-8 with no character that hides itself or turns the text around, and no replacement
-// character: what any text typed in a box may hold. The empty text is one.
+// character: what any text typed in a box may hold. Nor may it hold what a name may not for what it draws: a sign that
+// spans the characters after it, a private-use code point or one that Unicode never assigns. What a name may not hold
+// only as a name, the blanks other than the space and marks where no letter carries them, a text may: an ideographic
+// space is how a Chinese line is spaced, and a mark quoted alone is text; the layout draws no more marks on a letter
+// than it allows. The empty text is one.
 bool isCleanText(std::string_view text);
 
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or

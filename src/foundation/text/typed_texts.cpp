@@ -72,4 +72,8 @@ bool couldBeSentAsBattleMessage(std::string_view message) {
          tools::utf8Characters(message).size() <= kMostBattleMessageCharacters;
 }
 
+bool couldBeSentAsChatLine(std::string_view line, std::size_t longestExpression) {
+  return !line.empty() && line.size() <= kLongestChatLine + longestExpression && isCleanText(line);
+}
+
 }  // namespace stockade

@@ -51,4 +51,11 @@ bool couldBeSent(const TextBox& box, std::string_view text);
 inline constexpr std::size_t kMostBattleMessageCharacters = 15;
 bool couldBeSentAsBattleMessage(std::string_view message);
 
+// The chat box takes so many bytes of what is typed; the expression picker adds one expression's code to a full box,
+// and refuses the next. A voice message and a ping are sent as lines of their own, each shorter than a full box.
+inline constexpr std::size_t kLongestChatLine = 100;
+// Whether a line is one that the chat could have sent, given the longest code of its expressions: clean text
+// (`isCleanText`), not empty, and no longer than a full box with one expression more.
+bool couldBeSentAsChatLine(std::string_view line, std::size_t longestExpression);
+
 }  // namespace stockade

@@ -1,4 +1,5 @@
 // Resets a forgotten password for one who can answer the account's security question.
+#include "foundation/text/account_details.h"
 #include "platform/settings.h"
 #include "screens/account/change_password_screen.h"
 #include "session/account/account.h"
@@ -16,8 +17,8 @@ class ui_reset_pwd_t final : public AccountForm {
                            .rows = 3}),
         name_(addRow("ui_userlogin_ccLabelUserNameStr",
                      credentialRule("ui_userlogin_editPlaceHolderStr", kNameCharactersTip, false))),
-        question_(addRow("ui_accinfo_ccLabelAsk", questionRule(45, false))),
-        answer_(addRow("ui_accinfo_ccLabelAnswer", questionRule(20, true))) {
+        question_(addRow("ui_accinfo_ccLabelAsk", questionRule(kLongestAskedQuestion, false))),
+        answer_(addRow("ui_accinfo_ccLabelAnswer", questionRule(kLongestSecurityText, true))) {
     name_.prefill(resmng::g_acc);
     question_.box().setText(resmng::g_ask);
     question_.setValid(!resmng::g_ask.empty());

@@ -1,5 +1,6 @@
 #include "screens/chat/chat_screen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/diagnostics/script_error.h"
@@ -26,6 +27,13 @@ namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
+
+// A full box takes one expression more.
+std::size_t longestExpressionCode() {
+  std::size_t longest = 0;
+  for (const Expression& expression : chatExpressions()) longest = std::max(longest, expression.code.size());
+  return longest;
+}
 
 constexpr Size kWindow{738, 762};
 constexpr double kBorder = 100;
@@ -371,6 +379,12 @@ void ui_chat_t::send() {
     return;
   }
   if (content.empty()) return;
+  // The server passes on no line that hides what it holds or turns the text around it; the player is told, and keeps
+  // the line to mend.
+  if (!couldBeSentAsChatLine(content, longestExpressionCode())) {
+    ui_tips_layer_t::showTips(text("chatMsgUnclean"), kTipLowering);
+    return;
+  }
   sendContent(content, btnIndex_, privateChatData_);
   setChatContent("");
 }

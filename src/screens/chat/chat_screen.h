@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/controls/table_view.h"
+#include "foundation/text/typed_texts.h"
 #include "screens/chat/chat_row.h"
 #include "widgets/bases/modal.h"
 #include "widgets/controls/tabs.h"
@@ -21,7 +22,7 @@ class ui_expression_t;
 class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public ChatRowHost, private NoticeKeeper {
  public:
   static inline Weak<ui_chat_t> instance;
-  static constexpr std::size_t editBoxMaxLength = 100;  // Bytes.
+  static constexpr std::size_t editBoxMaxLength = kLongestChatLine;  // Bytes.
 
   // With no tab, the one that has news: unread private messages, then clan notices, then where the last message
   // arrived while the chat was closed.

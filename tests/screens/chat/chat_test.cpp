@@ -344,6 +344,21 @@ TEST_F(Chat, AnEditPastTheLimitKeepsTheLastAcceptedTextToSend) {
   EXPECT_EQ(box.text(), std::string(100, 'a') + "b");
 }
 
+// A line that the server would pass on to nobody, one that turns the text around it, is not sent: the player is told,
+// and keeps it to mend.
+TEST_F(Chat, ALineThatHidesOrTurnsItsTextIsNotSent) {
+  open();
+  EditBox& box = chat().editBox();
+  box.beginEditing();
+  engine().input().type("gg\u202E");
+  box.endEditing();
+  chat().send();
+  frames(2);
+  EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
+  EXPECT_TRUE(shows(text("chatMsgUnclean")));
+  EXPECT_EQ(chat().chatContent(), "gg\u202E");
+}
+
 TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {
   open();
   store().recvChatMsg(fromBob("short"));
