@@ -445,21 +445,38 @@ class UploadOwners::Looks {
       }
       toLookForAmongLarger_.clear();
       lock.unlock();
+      const auto readFrom = std::chrono::steady_clock::now();
       std::vector<std::optional<ClientProcess>> clients = clientProcessesAmongLarger(sockets, larger);
       lock.lock();
       for (std::size_t entry = 0; entry < looks.size(); ++entry) {
-        settleLookFor(looks[entry].player, looks[entry].ends, std::move(clients[entry]));
+        settleLookFor(looks[entry].player, looks[entry].ends, std::move(clients[entry]), readFrom);
       }
     }
   }
 
   // Under the lock: the entry's look is done, and what it found kept for the player's uploads.
-  void settleLookFor(int player, const LoopbackEnds& ends, std::optional<ClientProcess> client) {
+  // A look of the larger processes, read from `readFrom` on, takes the places that entries found at a place meanwhile
+  // took, as its read may have been made before their connections were.
+  void settleLookFor(int player, const LoopbackEnds& ends, std::optional<ClientProcess> client,
+                     std::optional<std::chrono::steady_clock::time_point> readFrom = {}) {
+    const auto now = std::chrono::steady_clock::now();
     // One found at a place takes it from the places as they are now, which a look of the larger processes may have
     // read afresh since this look began.
-    if (const auto kept = client && !client->isReadWhole ? places_.find(client->process) : places_.end();
-        kept != places_.end()) {
-      client->places = placesTaken(kept->second.places, client->descriptor);
+    if (const auto kept = client ? places_.find(client->process) : places_.end(); kept != places_.end()) {
+      std::erase_if(kept->second.takenAtPlaces,
+                    [&](const auto& taken) { return now - taken.first > kPlacesTakenKept; });
+      if (!client->isReadWhole) {
+        client->places = placesTaken(kept->second.places, client->descriptor);
+      } else if (readFrom) {
+        for (const auto& [at, number] : kept->second.takenAtPlaces) {
+          if (at >= *readFrom) client->places = placesTaken(client->places, number);
+        }
+      }
+    }
+    if (client && !client->isReadWhole) {
+      auto& taken = places_[client->process].takenAtPlaces;
+      if (taken.size() >= kMostPlacesTakenKept) taken.erase(taken.begin());
+      taken.emplace_back(now, client->descriptor);
     }
     if (client) {
       std::erase(lastClients_, client->process);
@@ -494,6 +511,8 @@ class UploadOwners::Looks {
     std::chrono::steady_clock::time_point lookBegunAt;  // when the last began,
     bool isLooking = false;                             // whether one is under way,
     std::optional<std::chrono::steady_clock::time_point> handedOverAt;  // and when an upload went to a worker for one.
+    // The numbers that entries found at a place took, and when, for a look of the larger processes under way.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, int>> takenAtPlaces;
   };
 
   // An entry whose client's socket lies in no process of a client's size, to be looked for among those of more.
@@ -542,6 +561,9 @@ class UploadOwners::Looks {
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
+  // Longer than a look of the larger processes takes, and more than its places that one could take.
+  static constexpr std::chrono::seconds kPlacesTakenKept{10};
+  static constexpr std::size_t kMostPlacesTakenKept = 64;
 
   GuardedServer& http_;
   std::mutex mutex_;
