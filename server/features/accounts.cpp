@@ -67,11 +67,18 @@ bool isOwnersSide(Exchange& exchange, const std::string& name, const std::string
   return exchange.login().account == name || exchange.limits().passwords.knows(name, device);
 }
 
+// The network that a stranger's check waits in line by.
+std::string networkOf(Exchange& exchange) { return sourceOf(exchange.login().ends.client).networkName(); }
+
+bool hasTriesLeft(Exchange& exchange) {
+  return exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection;
+}
+
 // Whether a password may be tried on this account from this connection now. Nothing is hashed when it may not, so
 // that guessers spend none of the server's time; the owner's side always may, within the connection's own limit.
 bool mayTry(Exchange& exchange, const std::string& name, const std::string& device) {
-  return exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection &&
-         (isOwnersSide(exchange, name, device) || exchange.limits().passwords.mayCheck(name, exchange.now()));
+  return hasTriesLeft(exchange) && (isOwnersSide(exchange, name, device) ||
+                                    exchange.limits().passwords.mayCheck(name, networkOf(exchange), exchange.now()));
 }
 
 // A new account of either kind, within the connection's own share and what its source may make.
@@ -145,24 +152,41 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
   }
 }
 
+// How a request answers a stranger whose check must wait for its turn.
+enum class Waits {
+  // As the route's failure, which counts as a wrong password of the connection.
+  kRefused,
+  // As a place in the line, which the client shows and asks again after: the check is not done, so the password is
+  // neither wrong nor right, and asking again costs the connection none of its tries.
+  kInLine,
+};
+
 // No client can know a password to be wrong, or the account to be guessed at, before it asks; the answer of the
 // request's route tells the player.
 Account authenticated(Exchange& exchange, const std::string& name, const std::string& password,
-                      const std::string& deviceId = "") {
+                      const std::string& deviceId = "", Waits waits = Waits::kRefused) {
   const std::string device = sealOf(exchange, name, deviceId);
   // A refusal undoes the exchange, but not what it has counted.
   ConnectionTries& tries = *exchange.login().tries;
-  if (exchange.limits().passwords.knows(name, device)) {
+  PasswordGuard& passwords = exchange.limits().passwords;
+  if (passwords.knows(name, device)) {
     tries.ownersAccount = name;
     tries.ownersDevice = device;
   }
   if (!mayTry(exchange, name, device)) {
+    constexpr const char* kWait = "too many wrong passwords of late: a stranger must wait";
+    if (waits == Waits::kInLine && hasTriesLeft(exchange)) {
+      const int ahead = passwords.waitInLine(name, networkOf(exchange), exchange.now());
+      throw Refusal(kWait, encode(LoginReply{FLAG_ACC_IN_QUEUE, ahead}), RefusalKind::kTold);
+    }
     ++tries.wrongSecrets;
-    throw Refusal("too many wrong passwords of late: a stranger must wait", std::nullopt, RefusalKind::kTold);
+    throw Refusal(kWait, std::nullopt, RefusalKind::kTold);
   }
   const std::optional<Account> account = exchange.store().account(name);
-  PasswordGuard& passwords = exchange.limits().passwords;
-  if (account && exchange.secrets().matches(password, account->passwordHash)) {
+  const bool isStrangers = account && !isOwnersSide(exchange, name, device);
+  const bool isRight = account && exchange.secrets().matches(password, account->passwordHash);
+  if (isStrangers) passwords.checked(name, networkOf(exchange), !isRight, exchange.now());
+  if (isRight) {
     if (!device.empty()) rememberDevice(exchange, name, device);
     passwords.loggedIn(name, exchange.now());
     return *account;
@@ -219,13 +243,13 @@ Account channelAccount(Exchange& exchange, const LoginRequest& request) {
     countNewAccount(exchange, exchange.login().tries->channelAccounts);
     return made;
   }
-  return authenticated(exchange, name, request.session, request.deviceId);
+  return authenticated(exchange, name, request.session, request.deviceId, Waits::kInLine);
 }
 
 void onLogin(Exchange& exchange, const LoginRequest& request) {
-  const Account account = request.password.empty()
-                              ? channelAccount(exchange, request)
-                              : authenticated(exchange, request.account, request.password, request.deviceId);
+  const Account account = request.password.empty() ? channelAccount(exchange, request)
+                                                   : authenticated(exchange, request.account, request.password,
+                                                                   request.deviceId, Waits::kInLine);
   // Neither a wrong password nor a village to be founded afresh: the player must hear that the record is damaged.
   if (exchange.store().isDamaged(account.playerId)) {
     exchange.send(KickoutPush{FLAG_RECORD_DAMAGED});

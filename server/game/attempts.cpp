@@ -134,10 +134,59 @@ bool PasswordGuard::knows(const std::string& account, const std::string& device)
   return held && std::ranges::find(*held->devices, device, &Device::id) != held->devices->end();
 }
 
-bool PasswordGuard::mayCheck(const std::string& account, double now) const {
+bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now) const {
   if (underWay(account) > 0) return false;
   const auto found = accounts_.find(account);
-  return found == accounts_.end() || now >= found->second.nextCheck;
+  if (found == accounts_.end()) return true;
+  return now >= found->second.nextCheck && aheadOf(found->second, network, now) == 0;
+}
+
+int PasswordGuard::aheadOf(const Account& account, const std::string& network, double now) {
+  const auto wrongOf = [&account](const std::string& of) {
+    const auto found = account.wrongBy.find(of);
+    return found == account.wrongBy.end() ? 0 : found->second;
+  };
+  const int wrong = wrongOf(network);
+  const auto at = std::ranges::find(account.line, network, &Waiting::network);
+  int ahead = 0;
+  for (auto waiting = account.line.begin(); waiting != account.line.end(); ++waiting) {
+    if (waiting == at || now - waiting->lastAsked > kWaitingLasts) continue;
+    const int theirs = wrongOf(waiting->network);
+    ahead += theirs < wrong || (theirs == wrong && (at == account.line.end() || waiting < at)) ? 1 : 0;
+  }
+  return ahead;
+}
+
+void PasswordGuard::dropStale(std::deque<Waiting>& line, double now) {
+  std::erase_if(line, [now](const Waiting& waiting) { return now - waiting.lastAsked > kWaitingLasts; });
+}
+
+int PasswordGuard::waitInLine(const std::string& account, const std::string& network, double now) {
+  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  Account& waited = accounts_[account];
+  std::deque<Waiting>& line = waited.line;
+  dropStale(line, now);
+  auto in = std::ranges::find(line, network, &Waiting::network);
+  if (in == line.end()) {
+    if (line.size() >= kMostWaiting) return static_cast<int>(line.size());
+    in = line.insert(line.end(), Waiting{network});
+  }
+  in->lastAsked = now;
+  return aheadOf(waited, network, now);
+}
+
+void PasswordGuard::checked(const std::string& account, const std::string& network, bool isWrong, double now) {
+  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  Account& guessed = accounts_[account];
+  std::erase_if(guessed.line, [&network](const Waiting& waiting) { return waiting.network == network; });
+  dropStale(guessed.line, now);
+  if (now - guessed.lastWrong > kForgetAfter) guessed.wrongBy.clear();
+  if (!isWrong) return;
+  if (guessed.wrongBy.size() >= kMostWaiting && !guessed.wrongBy.contains(network)) {
+    // The network that has answered wrong the fewest times makes way: the rest are the likelier guessers.
+    guessed.wrongBy.erase(std::ranges::min_element(guessed.wrongBy, {}, &std::pair<const std::string, int>::second));
+  }
+  ++guessed.wrongBy[network];
 }
 
 bool PasswordGuard::isClear(const std::string& account, double now) const {

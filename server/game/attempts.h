@@ -55,10 +55,16 @@ class AttemptLimit : public UnderWay {
 // owner's side: it is never turned down for what strangers tried, and its check is urgent, ahead of the guesses. Anyone
 // else is a stranger: after a few wrong answers from strangers each one makes the next stranger wait twice as long, up
 // to kLongestWait, and only one stranger's check of an account is under way at a time, so that all guessers together
-// get a few tries a minute. The checks go in turns by the source that they come from: the owner's waits behind its own
-// source's and one at most of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own
-// source's urgent checks too.
-// The store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
+// get a few tries a minute. A stranger that comes while it may not be checked is told to wait and put in line, by its
+// network, and the account's next stranger's check goes to the network that has waited longest, so that a player on a
+// new device beside guessers of other networks waits for its turn and is never told that its right password is wrong:
+// the guessers together still get no more tries, but a network of them that asks without pause takes no turn of
+// another's, and a network whose strangers have answered the account wrong goes behind those that have answered it
+// wrong fewer times, so that guessers who stay wait behind a player who comes. A network that stops asking leaves the
+// line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. The checks
+// go in turns by the source that they come from: the owner's waits behind its own source's and one at most of each
+// other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The store
+// keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
 // kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
 // from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
 class PasswordGuard : public UnderWay {
@@ -72,14 +78,25 @@ class PasswordGuard : public UnderWay {
   static constexpr int kWrongBeforeDistrust = 5;
   // Some 1.2 KiB each with as many devices as an account keeps.
   static constexpr std::size_t kMostAccountsHeldWithDevices = 1024;
+  // A client that is told to wait asks again every 5 s.
+  static constexpr double kWaitingLasts = 15;  // Seconds.
+  // Networks in line for one account's check; those past them are told how many wait, and come in as the line moves.
+  static constexpr std::size_t kMostWaiting = 64;
 
   // The devices that the store keeps for an account, as `takeChanged` last handed them over.
   using DeviceReader = std::function<std::vector<KnownDevice>(const std::string& account)>;
   void readDevicesBy(DeviceReader read) { read_ = std::move(read); }
 
   bool knows(const std::string& account, const std::string& device);
-  // Whether a stranger's password may be checked now.
-  bool mayCheck(const std::string& account, double now) const;
+  // Whether a stranger's password from the network may be checked now: the account's wait is over, no stranger's check
+  // of it is under way, and no network still in line for it came before this one.
+  bool mayCheck(const std::string& account, const std::string& network, double now) const;
+  // Puts the network in line for the account's next stranger's check, where it is not in line already, and keeps it
+  // there for kWaitingLasts more: how many networks wait ahead of it.
+  int waitInLine(const std::string& account, const std::string& network, double now);
+  // The network's check of the account has been answered, right or wrong: it leaves the line, and asks again at its
+  // end.
+  void checked(const std::string& account, const std::string& network, bool isWrong, double now);
   // No stranger has answered wrong of late, and none is being checked.
   bool isClear(const std::string& account, double now) const;
 
@@ -106,6 +123,10 @@ class PasswordGuard : public UnderWay {
     double lastUsed = 0;
     int wrongInARow = 0;
   };
+  struct Waiting {
+    std::string network;
+    double lastAsked = 0;
+  };
   struct Account {
     int wrong = 0;  // Of strangers, since the last quiet spell of kForgetAfter.
     double lastWrong = 0;
@@ -113,6 +134,8 @@ class PasswordGuard : public UnderWay {
     std::optional<double> lastLogin;
     std::optional<std::vector<Device>> devices;  // Absent until read from the store, and once let go.
     std::uint64_t lastAsked = 0;                 // Of `asks_`, when its devices were last asked for.
+    std::deque<Waiting> line;                    // Of strangers' networks, as they came.
+    std::map<std::string, int> wrongBy;          // Strangers' wrong answers by network, kMostWaiting networks at most.
   };
 
   // The account's entry with its devices read, made where the store knows devices of it; null where it knows none
@@ -124,6 +147,11 @@ class PasswordGuard : public UnderWay {
   // Down to three quarters of the most, the least lately asked about first, of those that the store keeps as held.
   void letGoOfDevices();
   void sweep(double now);
+  // Those that have not asked within kWaitingLasts leave the line.
+  static void dropStale(std::deque<Waiting>& line, double now);
+  // How many of those still in line go before the network, by their wrong answers and then as they came; all of them
+  // where it is not in line.
+  static int aheadOf(const Account& account, const std::string& network, double now);
 
   std::map<std::string, Account> accounts_;
   std::set<std::string> changed_;

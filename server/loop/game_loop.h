@@ -117,6 +117,7 @@ class GameLoop final : private Line {
   Client* wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
   Client* closedOf(const Source& newcomer, std::uint64_t takenBefore);
   Client* emptyOfMost(std::uint64_t takenBefore);
+  Client* quietOfMost(const Client& asking);
   void dropSilent();
   std::size_t roomLeft() const;
   // Tells the bound on what the frames and the hashes hold together what the connections hold now.

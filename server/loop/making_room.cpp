@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <list>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "foundation/diagnostics/log.h"
 #include "server/loop/game_loop.h"
@@ -43,12 +45,6 @@ bool hasClosed(int descriptor) {
   return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-// Whether the peer of the descriptor has closed its end having sent nothing.
-bool hasClosedSilent(int descriptor) {
-  char first = 0;
-  return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
 // yet (and nothing waits to be read of it), or it was taken so long ago. A player's login and entry are read and
 // answered well within it, so a crowd of one address that comes back as soon as it is ended, at its share of the
@@ -65,6 +61,31 @@ constexpr std::chrono::seconds kTellMadeWayEvery{10};
 // How many sources that hold more than their share but have no connection that may make way yet a newcomer passes
 // over for the next, before it waits on credit or is turned away as before.
 constexpr std::size_t kMostPassedOver = 4;
+
+// Of the connections that are so, one of the network that holds most of them, and within it of the address that does,
+// the one that came first: a crowd's own, rather than a lone player's. Each is asked once.
+template <class IsSo>
+Client* firstOfMost(std::list<Client>& clients, const IsSo& isSo) {
+  std::map<Address, int> byNetwork;
+  std::map<Address, int> byAddress;
+  std::vector<Client*> those;
+  for (Client& client : clients) {
+    if (!isSo(client)) continue;
+    those.push_back(&client);
+    ++byNetwork[client.source.network];
+    ++byAddress[client.source.address];
+  }
+  using Rank = std::tuple<int, int, std::uint64_t>;
+  const auto rank = [&](const Client& client) -> Rank {
+    return {byNetwork[client.source.network], byAddress[client.source.address],
+            std::numeric_limits<std::uint64_t>::max() - client.id};
+  };
+  Client* most = nullptr;
+  for (Client* client : those) {
+    if (!most || rank(*most) < rank(*client)) most = client;
+  }
+  return most;
+}
 
 }  // namespace
 
@@ -103,11 +124,11 @@ void GameLoop::acceptClients() {
     addStep(Step::kQueued, queued);
     if (isWithinShare) addStep(Step::kQueuedWithinShare, queued);
     // One that its peer has closed already, as a flood of connections that close as soon as they are made does, is
-    // gone: it takes no place of anyone's. Where the server has room, only one that closed having sent nothing, which
-    // nothing could answer: taken, it would hold a place until the next turn's reading, and the newcomers behind it
-    // in the queue would find none this turn.
+    // gone: it takes no place of anyone's. Where the server has room, only one that closed leaving no whole request,
+    // which nothing could answer: taken, it would hold a place until the next turn's reading, and the newcomers behind
+    // it in the queue would find none this turn.
     Room room = Room::kMade;
-    if (live_ < mostConnections_ && hasClosedSilent(connection->descriptor())) continue;
+    if (live_ < mostConnections_ && hasLeftNothingToServe(connection->descriptor())) continue;
     if (live_ >= mostConnections_) {
       room = hasClosed(connection->descriptor())
                  ? Room::kNone
@@ -184,11 +205,15 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
       return Room::kMade;
     }
   }
-  if (hadNoChance) return Room::kNone;
+  // Where a source holds more than the newcomer's but none of its connections may make way yet, as a flood's taken in
+  // this turn may not, and none of the newcomer's own may either, it waits on credit rather than being closed before
+  // it has said a word.
+  const Room ownHasNone = !yielder.isOwn && mayTakeOnCredit ? Room::kOnCredit : Room::kNone;
+  if (hadNoChance) return ownHasNone;
   Client* own = wayMakerFrom(newcomer.address, false, takenBefore);
   if (!own) {
     allHadNoChance.push_back(newcomer.address);
-    return Room::kNone;
+    return ownHasNone;
   }
   endConnection(*own);
   ++madeWay_.forItsOwnSource;
@@ -204,12 +229,31 @@ void GameLoop::settleCredit(Client& client) {
   // Whose place it takes is told by what its source holds without it, as for a newcomer.
   places_.letGo(client.source, netClock_(), false);
   std::vector<Address> allHadNoChance;
-  const Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
+  Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
+  if (room == Room::kNone) {
+    if (Client* quiet = quietOfMost(client)) {
+      places_.madeWay(quiet->source, SharedPlaces::Swap::kNone, netClock_());
+      endConnection(*quiet);
+      ++madeWay_.forOtherSources;
+      room = Room::kMade;
+    }
+  }
   places_.take(client.source, netClock_());
   if (room == Room::kNone) {
     ++madeWay_.turnedAway;
     endConnection(client);
   }
+}
+
+// Where none taken before it may make way for one on credit that has asked, as when a flood's next wave has taken the
+// places of every connection that came before it, a connection that has asked for nothing makes way however late it
+// came, of the network that holds most such and within it of the address that does, the first of them: that one has
+// said nothing and the one on credit has, whose request would otherwise be ended unanswered.
+Client* GameLoop::quietOfMost(const Client& asking) {
+  return firstOfMost(clients_, [&](const Client& client) {
+    return &client != &asking && !client.hasAsked && !client.isInGame() && !client.connection.isEnding() &&
+           !client.connection.holdsARequest();
+  });
 }
 
 // A connection of the newcomer's address whose peer has closed. The system tells of a close at the turn's wait; where
@@ -236,31 +280,13 @@ Client* GameLoop::emptyOfMost(std::uint64_t takenBefore) {
     return !client.hasAsked && !client.isInGame() && !client.connection.isEnding() &&
            (client.id <= takenBefore ? !client.readySince || client.hasHungUp : client.hasHungUp);
   };
-  std::map<Address, int> byNetwork;
-  std::map<Address, int> byAddress;
-  for (const Client& client : clients_) {
-    if (!isEmpty(client)) continue;
-    ++byNetwork[client.source.network];
-    ++byAddress[client.source.address];
+  if (Client* most = firstOfMost(clients_, isEmpty)) return most;
+  for (auto newest = clients_.rbegin(); newest != clients_.rend() && newest->id > takenBefore; ++newest) {
+    if (newest->hasAsked || newest->connection.isEnding() || newest->hasHungUp) continue;
+    newest->hasHungUp = hasClosed(newest->connection.descriptor());
+    if (newest->hasHungUp) return &*newest;
   }
-  if (byNetwork.empty()) {
-    for (auto newest = clients_.rbegin(); newest != clients_.rend() && newest->id > takenBefore; ++newest) {
-      if (newest->hasAsked || newest->connection.isEnding() || newest->hasHungUp) continue;
-      newest->hasHungUp = hasClosed(newest->connection.descriptor());
-      if (newest->hasHungUp) return &*newest;
-    }
-    return nullptr;
-  }
-  using Rank = std::tuple<int, int, std::uint64_t>;
-  const auto rank = [&](const Client& client) -> Rank {
-    return {byNetwork[client.source.network], byAddress[client.source.address],
-            std::numeric_limits<std::uint64_t>::max() - client.id};
-  };
-  Client* most = nullptr;
-  for (Client& client : clients_) {
-    if (isEmpty(client) && (!most || rank(*most) < rank(client))) most = &client;
-  }
-  return most;
+  return nullptr;
 }
 
 void GameLoop::tellMadeWay(bool now) {

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,25 +33,31 @@ constexpr std::size_t kMostUnsent = 4 * kMaxFramePayload;
 // Once a large answer has gone, the room that it took is given back.
 constexpr std::size_t kKeptRoom = 64 * 1024;
 
-void switchOn(const Descriptor& socket, int level, int option) {
+void switchOn(int socket, int level, int option) {
   const int on = 1;
-  setsockopt(socket.number(), level, option, &on, sizeof on);
+  setsockopt(socket, level, option, &on, sizeof on);
 }
 
 bool mayTryLater() { return errno == EAGAIN || errno == EINTR; }
 
 bool isShortOfDescriptors() { return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM; }
 
-// Whether the peer of the descriptor has closed its end having sent nothing, which nothing could answer.
-bool hasClosedSilent(int descriptor) {
-  char first = 0;
-  return ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
 // Whether the peer of the descriptor has closed its end, whatever it sent before.
 bool hasClosed(int descriptor) {
   pollfd peer{.fd = descriptor, .events = POLLRDHUP};
   return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Whether a whole frame has come and waits to be read, by the length that opens it, which counts what follows it.
+bool holdsWholeFrame(int descriptor) {
+  std::array<std::uint8_t, 4> length{};
+  if (::recv(descriptor, length.data(), length.size(), MSG_PEEK | MSG_DONTWAIT) < static_cast<ssize_t>(length.size())) {
+    return false;
+  }
+  int waiting = 0;
+  const std::uint64_t frame = length.size() + (std::uint64_t{length[0]} << 24 | std::uint64_t{length[1]} << 16 |
+                                               std::uint64_t{length[2]} << 8 | length[3]);
+  return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= frame;
 }
 
 // Absent where the system has none to give.
@@ -60,6 +68,14 @@ std::optional<std::array<Descriptor, 2>> takeSpare() {
 }
 
 }  // namespace
+
+bool hasLeftNothingToServe(int descriptor) {
+  char first = 0;
+  const ssize_t peeked = ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked == 0) return true;  // Closed having sent nothing: the cheap case, and a flood's.
+  // Once its peer has closed, whatever it sent has come: a request is there only where a whole frame is.
+  return peeked > 0 && hasClosed(descriptor) && !holdsWholeFrame(descriptor);
+}
 
 Descriptor::~Descriptor() {
   if (number_ >= 0) close(number_);
@@ -160,6 +176,8 @@ void Connection::flush() {
   recount();
 }
 
+bool Connection::holdsARequest() const { return holdsOfPeers() || holdsWholeFrame(socket_.number()); }
+
 void Connection::keepAside(std::size_t bytes) {
   aside_ = isEnding_ ? 0 : bytes;
   recount();
@@ -208,8 +226,19 @@ struct ListeningSocket::Newcomers {
   void wakeTaker();
   void clearWakeup();
   std::optional<Connection> takeKept();
-  // Closes the kept ones whose peers have closed having sent nothing.
+  // Closes the kept ones whose peers have gone leaving nothing to serve.
   void lookOver();
+  // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
+  void noteClosed() {
+    ++taken.closedAtOnce;
+    addStep(Step::kClosedUntaken, {});
+  }
+  // Its peer has gone, and nothing is left to say to it: the close is a reset, which ends both sides at once, where
+  // an orderly one would have the system see the goodbyes of both through, for each of a flood's connections.
+  static void resetOnClose(const Connection& gone) {
+    const linger now{.l_onoff = 1, .l_linger = 0};
+    setsockopt(gone.descriptor(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
 
   void run();
   // Takes what the system holds, until it holds no more or as many are kept as may be.
@@ -257,11 +286,11 @@ std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
     }
     return std::nullopt;
   }
-  switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
   return Connection(std::move(peer));
 }
 
 void ListeningSocket::Newcomers::keep(Connection connection) {
+  switchOn(connection.descriptor(), IPPROTO_TCP, TCP_NODELAY);
   if (kept.empty()) wakeTaker();
   kept.push_back(std::move(connection));
   keptCount = kept.size();
@@ -294,9 +323,9 @@ void ListeningSocket::Newcomers::lookOver() {
   if (::poll(peers.data(), peers.size(), 0) <= 0) return;
   std::deque<Connection> open;
   for (std::size_t index = 0; index < peers.size(); ++index) {
-    if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasClosedSilent(peers[index].fd)) {
-      ++taken.closedAtOnce;
-      addStep(Step::kClosedUntaken, {});
+    if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasLeftNothingToServe(peers[index].fd)) {
+      resetOnClose(kept[index]);
+      noteClosed();
     } else {
       open.push_back(std::move(kept[index]));
     }
@@ -315,6 +344,8 @@ bool ListeningSocket::Newcomers::waitFor(short events, int milliseconds) const {
 }
 
 void ListeningSocket::Newcomers::run() {
+  // Named, so that its share of the cores, and its waits for one, can be told apart from the loop's.
+  pthread_setname_np(pthread_self(), kThreadName);
   for (;;) {
     int rest = -1;
     bool isFull = false;
@@ -336,24 +367,23 @@ void ListeningSocket::Newcomers::run() {
 
 void ListeningSocket::Newcomers::takeAll() {
   for (;;) {
-    std::optional<Connection> closed;  // Closed outside the lock.
-    const std::lock_guard held(lock);
-    if (kept.size() >= most) return;
-    // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two under
-    // the lock, meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
-    isMoving = true;
-    std::optional<Connection> newcomer = takeFromSystem();
-    if (newcomer && !(isTakerFull ? hasClosed(newcomer->descriptor()) : hasClosedSilent(newcomer->descriptor()))) {
-      keep(std::move(*newcomer));
-      isMoving = false;
-      continue;
-    }
-    isMoving = false;
+    std::optional<Connection> newcomer = [&]() -> std::optional<Connection> {
+      const std::lock_guard held(lock);
+      if (kept.size() >= most) return std::nullopt;
+      // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two,
+      // meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
+      isMoving = true;
+      std::optional<Connection> taken = takeFromSystem();
+      if (!taken) isMoving = false;
+      return taken;
+    }();
     if (!newcomer) return;
-    ++taken.closedAtOnce;
-    // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
-    addStep(Step::kClosedUntaken, {});
-    closed.emplace(std::move(*newcomer));
+    // Looked at, and closed, outside the lock, which the taker's own takes wait for.
+    const bool isGone = isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor());
+    if (isGone) resetOnClose(*newcomer);
+    const std::lock_guard held(lock);
+    isGone ? noteClosed() : keep(std::move(*newcomer));
+    isMoving = false;
   }
 }
 
@@ -370,7 +400,7 @@ ListeningSocket::ListeningSocket(int port, Holding)
   // A port named again, as when the server starts again, may still hold the last run's closed connections. A port of
   // the system's choosing holds none, and is bound alone until it listens: another socket that may share an address
   // could otherwise bind it while it only holds it, and the first of the two to listen would take the other's players.
-  if (port != 0) switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
+  if (port != 0) switchOn(socket_.number(), SOL_SOCKET, SO_REUSEADDR);
   if (bind(socket_.number(), generic, size) != 0 || getsockname(socket_.number(), generic, &size) != 0) {
     fail("cannot listen on port {}: {}", port, std::strerror(errno));
   }
@@ -384,17 +414,32 @@ ListeningSocket::~ListeningSocket() { newcomers_.reset(); }
 void ListeningSocket::listen() {
   if (isListening_) return;
   // So that the server can start again on this port while the connections that it closes linger.
-  switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
+  switchOn(socket_.number(), SOL_SOCKET, SO_REUSEADDR);
   if (::listen(socket_.number(), SOMAXCONN) != 0) fail("cannot listen on port {}: {}", port_, std::strerror(errno));
   isListening_ = true;
   newcomers_->start();
 }
 
 std::optional<Connection> ListeningSocket::accept() {
-  const std::lock_guard held(newcomers_->lock);
-  if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
-  // One that the thread has not come to yet.
-  return newcomers_->takeFromSystem();
+  const auto next = [&]() -> std::optional<Connection> {
+    const std::lock_guard held(newcomers_->lock);
+    if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
+    // One that the thread has not come to yet.
+    std::optional<Connection> newcomer = newcomers_->takeFromSystem();
+    if (newcomer) switchOn(newcomer->descriptor(), IPPROTO_TCP, TCP_NODELAY);
+    return newcomer;
+  };
+  // Those whose peers have gone leaving nothing to serve, since they were kept or before the thread came to them, are
+  // closed here before the taker looks at where each came from, so many at most: a flood comes as fast as they are
+  // closed, and the taker bounds the time that it spends on newcomers by those that it is handed. Each is looked at
+  // and closed outside the lock, which the thread's takes wait for.
+  for (std::size_t closed = 0;; ++closed) {
+    std::optional<Connection> newcomer = next();
+    if (!newcomer || closed == kMostClosedEachTake || !hasLeftNothingToServe(newcomer->descriptor())) return newcomer;
+    Newcomers::resetOnClose(*newcomer);
+    const std::lock_guard held(newcomers_->lock);
+    newcomers_->noteClosed();
+  }
 }
 
 bool ListeningSocket::isQueueFillingUp() const {

@@ -86,6 +86,9 @@ class Connection {
   // Whether any of that is what its peer sent: a frame under way or a request kept aside, not only the room that an
   // idle connection keeps for its next read.
   bool holdsOfPeers() const { return splitter_.pending() > 0 || aside_ > 0; }
+  // Whether a request of its peer's waits here: what `holdsOfPeers` tells, or a whole frame that has come to the
+  // system and is not read yet. One that holds none has asked for nothing yet.
+  bool holdsARequest() const;
   // Of that, the bytes of the frame under way and of the request kept aside themselves, without the room around them.
   std::size_t underWay() const { return splitter_.pending() + aside_; }
   // Of what it holds, what is still to be sent to it.
@@ -119,6 +122,10 @@ class ListeningSocket {
   // How long the listener is left alone once the system has no descriptor left for a newcomer: it stays readable
   // then, and a loop that asked it again at once would spin.
   static constexpr std::chrono::milliseconds kRestWithoutDescriptors{100};
+  // How many newcomers whose peers have gone a take passes over and closes at most before it hands one on as it is.
+  static constexpr std::size_t kMostClosedEachTake = 64;
+  // The name of the thread that takes the newcomers, as the system shows it.
+  static constexpr const char* kThreadName = "listener";
   // How often the newcomers that wait to be taken are looked over for those whose peers have closed, while there are
   // so many that no more are taken from the system.
   static constexpr std::chrono::milliseconds kLookOverWaitingEvery{10};
@@ -134,13 +141,15 @@ class ListeningSocket {
 
   // Once it listens, a thread of its own takes the newcomers from the system as they come, whatever their taker is
   // doing, so that a flood does not fill the system's queue and have the handshakes of others dropped, each a
-  // second's wait for its retry. Of them it closes at once those whose peers have closed having sent nothing, as a
-  // flood's do, or at all while the taker is full, and keeps the rest, in their order, until they are taken.
+  // second's wait for its retry. Of them it closes at once those whose peers have gone leaving nothing to serve
+  // (`hasLeftNothingToServe`), as a flood's do, or that have gone at all while the taker is full, and keeps the rest,
+  // in their order, until they are taken.
   void listen();
   bool isListening() const { return isListening_; }
 
-  // The next newcomer, the longest waiting first; absent where nobody waits, and while the listener rests. Where the
-  // system has no descriptor left, it says so in the log.
+  // The next newcomer, the longest waiting first, passing over those whose peers have gone since with nothing to serve;
+  // absent where nobody waits, and while the listener rests. Where the system has no descriptor left, it says so in
+  // the log.
   std::optional<Connection> accept();
   // Whether more newcomers wait to be taken than a quarter of what are kept at most, or the system holds more
   // connections made and not yet taken than a quarter of what it holds at most: past that a flood soon fills it, and
@@ -163,7 +172,7 @@ class ListeningSocket {
   // What the thread has done since the listener began to listen.
   struct Taken {
     std::uint64_t kept = 0;          // Newcomers kept to be taken.
-    std::uint64_t closedAtOnce = 0;  // Whose peers had closed having sent nothing.
+    std::uint64_t closedAtOnce = 0;  // Whose peers had gone leaving nothing to serve, before the taker took them.
     std::uint64_t whileFull = 0;     // Times it found as many waiting as it keeps and stopped taking for a while.
   };
   Taken taken() const;
@@ -182,6 +191,11 @@ class ListeningSocket {
   bool isListening_ = false;
   std::unique_ptr<Newcomers> newcomers_;
 };
+
+// Whether the peer of a connection has closed its end leaving no whole request to be read, so that nothing it sent
+// could be served or answered: having sent nothing, or a part of a frame, as a flood of connections may do to pass for
+// a client. One that closed having sent a whole request is left for what it asked.
+bool hasLeftNothingToServe(int descriptor);
 
 // Raises this process's soft limit of open files to its hard one, as a server of many connections needs; a start
 // that leaves the soft limit low otherwise runs out with descriptors to spare.

@@ -87,6 +87,75 @@ TEST(ShownNames, RefuseWhatSpansTheTextAfterItDrawsAsEachFontLikesOrIsNeverAssig
   }
 }
 
+// Where the hidden characters of an emoji stand anywhere but inside one, a text holds them no more than a name does:
+// they would hide among its letters, or hide text after themselves.
+TEST(ShownNames, ATextKeepsAnEmojisHiddenCharactersOnlyInsideIt) {
+  const struct {
+    std::string_view text;
+    bool isClean;
+  } kCases[] = {
+      {"\u2764\uFE0E", true},                                                      // The heart drawn as text.
+      {"\U0001F3F3\uFE0F\u200D\U0001F308", true},                                  // A flag and a rainbow, joined.
+      {"\U0001F3F4\u200D\u2620\uFE0F", true},                                      // The black flag and a skull.
+      {"\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F468\U0001F3FC", true},  // A couple, toned apiece.
+      {"\U0001F642\u200D\u2194\uFE0F", true},                                      // A head shaking, by its arrow.
+      {"#\uFE0F\u20E3*\uFE0F\u20E3", true},                                        // Two keycaps.
+      {"\u00A9\uFE0F \u2122\uFE0F", true},
+      {"\uFE0F\u2764", false},        // A selector first,
+      {"\u2764\uFE0F\uFE0F", false},  // doubled,
+      {"\u2764\uFE0E\uFE0F", false},
+      {"Kes \uFE0F", false},     // after a space,
+      {"e\u0301\uFE0F", false},  // a mark,
+      {"a\u200B\uFE0F", false},  // or a hidden character.
+      {"\u5BE8\uFE0F", false},   // A letter of any script takes none.
+      {"1\uFE0F23", false},      // A keycap's selector without its keycap,
+      {"1\uFE0F", false},
+      {"\u200D\U0001F468", false},                  // A joiner first,
+      {"\U0001F468\u200D", false},                  // last,
+      {"\U0001F468\u200D\u200D\U0001F469", false},  // doubled,
+      {"\U0001F468\u200Da", false},                 // beside a letter,
+      {"a\u200D\U0001F468", false},
+      {"\U0001F468\uFE0F\uFE0F\u200D\U0001F469", false},    // after a doubled selector,
+      {"1\uFE0F\u20E3\u200D\U0001F468", false},             // or after a keycap.
+      {"\U000E0067\U000E0062\U000E007F", false},            // Tags without their flag,
+      {"\U0001F3F3\U000E0067\U000E0062\U000E007F", false},  // after another flag,
+      {"\U0001F3F4\U000E0067\U000E0062", false},            // without their end,
+      {"\U0001F3F4\U000E007F", false},                      // none before the end,
+      {"\U0001F3F4\U000E0047\U000E0042\U000E007F", false},  // capitals, which spell no region,
+      {"\U0001F3F4\U000E0020\U000E007F", false},
+      {"\U0001F3F4\U000E0061\U000E0062\U000E0063\U000E0064\U000E0065\U000E0066\U000E0067\U000E0068\U000E007F",
+       false},                                                        // more than a region's code,
+      {"\U0001F3F4\U000E0067\U000E007F\U000E0062\U000E007F", false},  // or after their end.
+      {"\U0001F3F4\U000E0001\U000E007F", false},                      // Nor the language tag.
+  };
+  for (const auto& [text, isClean] : kCases) {
+    EXPECT_EQ(isCleanText(text), isClean) << text;
+    EXPECT_FALSE(isShowableName(text)) << text;
+  }
+}
+
+// A profile's box cuts a long text to so many bytes; where that falls inside an emoji, it sends what stands whole.
+TEST(ShownNames, ATextCutInsideAnEmojiIsSentCleanWithoutWhatTheCutLeftOfIt) {
+  std::string wide;  // Twelve wide letters, 36 bytes; the box cuts to 45.
+  for (int letter = 0; letter < 12; ++letter) wide += "\u5C71";
+  const struct {
+    std::string typed;
+    std::string sent;
+  } kCases[] = {
+      {wide + "abc\u2764\u200D\U0001F525", wide + "abc\u2764"},                    // A joiner with nothing to join,
+      {wide + "\u2764\uFE0F\u200D\U0001F525", wide + "\u2764\uFE0F"},              // after its selector,
+      {wide + "abc#\uFE0F\u20E3!", wide + "abc#"},                                 // a keycap's selector,
+      {wide + "a\U0001F3F4\U000E0067\U000E0062\U000E007F", wide + "a\U0001F3F4"},  // a flag's tags.
+  };
+  for (const auto& [typed, sent] : kCases) {
+    ASSERT_TRUE(isCleanText(typed)) << typed;
+    EXPECT_EQ(sentFrom(kSignatureBox, typed), sent) << typed;
+    EXPECT_TRUE(couldBeSent(kSignatureBox, sentFrom(kSignatureBox, typed))) << typed;
+  }
+  // What no cut made unclean stays so.
+  EXPECT_EQ(withoutUnfinishedEmoji("a\u202E\u200D"), "a\u202E");
+}
+
 // The naming screen tells a private-use character as it tells an emoji or a full-width letter.
 TEST(ShownNames, TheNamingScreenTakesPrivateUseForASpecialCharacter) {
   for (const std::string_view name : {"Kes\uE000trel", "Kes\uEFFFtrel", "Kes\uF8FFtrel", "Kes\uFF21trel"}) {

@@ -482,10 +482,75 @@ TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtIt
 
   std::optional<RawClient> one(connect());
   for (int guess = 0; guess < Limits::kWrongSecretsPerConnection; ++guess) {
+    clock.advance(PasswordGuard::kLongestWait);
     one->send(LoginRequest{.account = "annabel", .password = "wrong", .deviceId = "phone"});
     EXPECT_EQ(one->await<LoginReply>()->result, FLAG_LOGIN_FAIL);
   }
   EXPECT_TRUE(one->isClosed());
+  server->takeRefusals();
+}
+
+// A stranger who must wait is told its place in line, never that its password is wrong, and the account's next check
+// goes to the network that has answered it wrong the fewest times and then to the one that has waited longest: a
+// player on a new device gets in beside guessers of other networks who ask without pause, and they get no more tries
+// for it. Waiting costs a connection none of its tries, and a network that stops asking leaves the line.
+TEST_F(Guarding, AStrangerWhoMustWaitIsToldItsPlaceAndTheNextCheckGoesToTheNetworkThatGuessedLeast) {
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  constexpr int kGuessers = 0;
+  constexpr int kOthers = 1;
+  constexpr int kPlayer = 2;
+  start();
+  const auto connectFrom = [this](int network) {
+    return RawClient(
+        server->port(), [this] { server->poll(); }, kFirstNetwork + (static_cast<std::uint32_t>(network) << 8));
+  };
+  // The player asks again on its own connection, the guessers on a new one each time.
+  RawClient players = connectFrom(kPlayer);
+  const auto ask = [&](int network, const std::string& password) {
+    std::optional<RawClient> guessers;
+    RawClient& on = network == kPlayer ? players : guessers.emplace(connectFrom(network));
+    on.send(LoginRequest{.account = "annabel", .password = password, .deviceId = fmt::format("device {}", network)});
+    return on.await<LoginReply>().value_or(LoginReply{-1});
+  };
+  for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) {
+    EXPECT_EQ(ask(kGuessers, "wrong").result, FLAG_LOGIN_FAIL);
+  }
+  // The seconds that pass before each ask, who asks, and what it is told: its place is the networks ahead of it.
+  const struct {
+    double after;
+    int network;
+    const char* password;
+    int result;
+    int ahead = 0;
+  } kAsks[] = {
+      {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},  // The account's first wait, of a second.
+      {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},
+      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 1},  // Ahead of the guessers, who have answered wrong four times.
+      // Had waiting counted as a wrong password, the player's connection would end at its fifth ask.
+      {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
+      {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
+      {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
+      {PasswordGuard::kFirstWait, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 2},  // Over, but the player came first.
+      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 1},
+      {0, kPlayer, "secret", FLAG_LOGIN_SUCC},
+      {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},
+      {0, kOthers, "wrong", FLAG_LOGIN_FAIL},         // Next in line; its wrong answer doubles the wait.
+      {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 0},  // Its turn is next, once the wait is over.
+      {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 0},    // Unless a network that has answered wrong less often asks.
+      {2 * PasswordGuard::kFirstWait, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},
+      // The other network has not asked for so long that it has left the line.
+      {PasswordGuard::kWaitingLasts, kGuessers, "wrong", FLAG_LOGIN_FAIL},
+  };
+  int step = 0;
+  for (const auto& [after, network, password, result, ahead] : kAsks) {
+    clock.advance(after);
+    const LoginReply reply = ask(network, password);
+    EXPECT_EQ(reply.result, result) << "ask " << step;
+    if (result == FLAG_ACC_IN_QUEUE) {
+      EXPECT_EQ(reply.playersAhead, ahead) << "ask " << step;
+    }
+    ++step;
+  }
   server->takeRefusals();
 }
 
@@ -509,7 +574,9 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
           LoginRequest{.account = "annabel", .password = "wrong", .deviceId = std::to_string(guess)});
     }
     EXPECT_EQ(ownersLogin(), FLAG_LOGIN_SUCC) << round;
-    for (RawClient& guesser : guessers) EXPECT_EQ(guesser.await<LoginReply>()->result, FLAG_LOGIN_FAIL);
+    for (RawClient& guesser : guessers) {
+      EXPECT_THAT(guesser.await<LoginReply>()->result, testing::AnyOf(FLAG_LOGIN_FAIL, FLAG_ACC_IN_QUEUE));
+    }
     const std::vector<std::string> refusals = server->takeRefusals();
     checked += std::ranges::count_if(refusals, [](const std::string& line) { return line.ends_with("or password"); });
     EXPECT_EQ(refusals.size(), kGuessers);
@@ -946,7 +1013,7 @@ TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
   // Enough wrong guesses that a stranger must wait.
   for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
   EXPECT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "a new phone"}),
-            FLAG_LOGIN_FAIL);
+            FLAG_ACC_IN_QUEUE);
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
   server->takeRefusals();
   server.reset();

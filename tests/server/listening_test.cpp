@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "foundation/diagnostics/log.h"
+#include "protocol/account/login_packets.h"
 #include "server/net/sockets.h"
+#include "tests/support/server/small_server.h"
 #include "tools/harness/raw_client.h"
 
 namespace stockade::server {
@@ -168,6 +170,35 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
   EXPECT_EQ(taken.closedAtOnce + closedBefore, static_cast<std::uint64_t>(kFlood));
 }
 
+// A peer that closes having sent part of a frame, as a flood may to pass for a client, has left nothing to serve and is
+// closed before the taker takes it, as one that sent nothing is; one that closes having sent a whole request is left
+// for what it asked, and so is one that is still open.
+TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeRequest) {
+  ListeningSocket listening(0);
+  const auto sendAndClose = [&](std::vector<std::uint8_t> bytes) {
+    const Descriptor peer = connectToLoopback(listening.port());
+    ASSERT_EQ(::send(peer.number(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  };
+  sendAndClose({0});
+  sendAndClose({0, 0, 0, 9, 0x10, 0x01, 1, 2});  // Three bytes short of its length.
+  const Descriptor asked = connectToLoopback(listening.port());
+  ASSERT_EQ(::send(asked.number(), "\0\0\0\2\x10\x01", 6, 0), 6);
+  ::shutdown(asked.number(), SHUT_WR);
+  const Descriptor open = connectToLoopback(listening.port());
+  std::vector<std::uint16_t> came;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       came.size() < 2 && std::chrono::steady_clock::now() < end;) {
+    if (const std::optional<Connection> next = listening.accept()) {
+      came.push_back(peerPortOf(next->descriptor()));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  EXPECT_THAT(came, testing::ElementsAre(ownPortOf(asked.number()), ownPortOf(open.number())));
+  EXPECT_EQ(listening.taken().closedAtOnce, 2);
+  EXPECT_FALSE(listening.accept());
+}
+
 // Newcomers that stay open are kept so many at most, the rest left to the system until the taker takes some, and are
 // taken in the order in which they came; those whose peers close meanwhile are let go while it is full, making room
 // for those behind them. Once the taker says that it is full, one that sent a request and closed is let go too, as the
@@ -245,6 +276,60 @@ TEST(ListeningSocket, HoldsItsPortAloneBeforeItListensAndLeavesItToBeNamedAgain)
   }
   const ListeningSocket again(port);
   EXPECT_EQ(again.port(), port);
+}
+
+class FloodedServer : public SmallServerTest {
+ protected:
+  static constexpr int kPlaces = 8;
+  static constexpr std::uint32_t kFlood = 0x7F030000;  // 127.3.0.0/24, then 127.3.1.0/24 and on.
+
+  void SetUp() override { start(kPlaces, 0); }
+  // A connection from each of so many networks, left open having sent nothing, from the `host`-th address of each, or
+  // where `networks` is 1 from so many addresses of the first.
+  std::vector<RawClient> knock(std::uint32_t host, std::uint32_t networks = kPlaces) {
+    std::vector<RawClient> knocks;
+    for (std::uint32_t each = 0; each < kPlaces; ++each) {
+      knocks.push_back(
+          RawClient::connecting(server->port(), kFlood + ((each % networks) << 8) + host + each / networks));
+    }
+    return knocks;
+  }
+  // The listener's thread takes them from the system as they come; a turn finds them all once it has.
+  static void letTheListenerTake() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+};
+
+// A flood that fills the places in the turn that an honest newcomer comes in has it taken on credit, as none of the
+// flood's may make way before it has had a turn. Its login comes as the flood's next wave, from other addresses of the
+// same networks, takes the first wave's places, so that every connection taken before it is ending: the login still
+// gets a place, from a connection that has sent nothing, however late that came, and is answered, where it was ended
+// unanswered.
+TEST_F(FloodedServer, ALoginTakenOnCreditGetsAPlaceWhereEveryoneTakenBeforeItHasMadeWay) {
+  const std::vector<RawClient> first = knock(1);
+  RawClient honest = from(kLoopbackHost);
+  letTheListenerTake();
+  server->poll(1);
+  ASSERT_EQ(server->connections(), static_cast<std::size_t>(kPlaces + 1));  // The honest one past the places.
+  const std::vector<RawClient> second = knock(2);
+  honest.send(LoginRequest{"annabel", "secret"});
+  letTheListenerTake();
+  server->poll(1);
+  EXPECT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_LE(server->connections(), static_cast<std::size_t>(kPlaces));
+  server->takeRefusals();
+}
+
+// A flood of one network that fills the places in the turn that an honest newcomer comes in: none of the flood's may
+// make way before it has had a turn, and the honest newcomer, which may take a place of a network that holds so many
+// more than its own, waits on credit for one rather than being closed before it has said a word.
+TEST_F(FloodedServer, ANewcomerWaitsOnCreditWhereTheNetworkThatHoldsMostCameInTheSameTurn) {
+  const std::vector<RawClient> flood = knock(1, 1);
+  RawClient honest = from(kLoopbackHost);
+  letTheListenerTake();
+  server->poll(1);
+  honest.send(LoginRequest{"annabel", "secret"});
+  EXPECT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_LE(server->connections(), static_cast<std::size_t>(kPlaces));
+  server->takeRefusals();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // length, and once it is full drops the handshakes of newcomers, whose clients try again only after a second: so the
 // measure fails where an honest connection or login waits that long, and where the flood made too few connections to
 // have filled anything.
+#include <dirent.h>
+#include <sched.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,6 +20,7 @@
 
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
+#include "server/net/sockets.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/run_failures.h"
@@ -31,10 +35,18 @@ using Clock = std::chrono::steady_clock;
 using server::RawClient;
 
 constexpr std::string_view kPassword = "honest-secret";
-// A handshake that the system dropped is tried again after a second: a connection or login that takes half of that
-// waited for a retry, or for the server to take it.
+// A handshake that the system dropped is tried again after a second: a connection or an answer to its login that
+// takes half of that waited for a retry, or for the server to take it.
 constexpr double kMostConnectSeconds = 0.5;
-constexpr double kMostLoginSeconds = 1;
+constexpr double kMostAnswerSeconds = 0.5;
+// A thread of the server that waits so long of each second for a core had work and no core to do it on: the flood's
+// processes, on the server's cores, took them. What waits for that thread then waits for the machine's cores, not for
+// the server's order: a connection for the listener's thread, which closes the flood's as the system's queue fills,
+// and a login's answer for the loop. At the tens of thousands of connections a second of such a flood the system's
+// queue of 4,096 fills in some 50 ms, a few of the turns that the system's scheduler gives the threads that share a
+// core, so a tenth of each second without one leaves it full for several such stretches. Such a wait is told, and
+// fails nothing; where neither thread waited so, every slow connection or answer is the server's own, and fails.
+constexpr double kShortOfCores = 0.1;
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
 constexpr auto kLongestWait = std::chrono::seconds(20);
@@ -60,6 +72,68 @@ long listenDrops(std::string_view counted = "ListenDrops") {
   return 0;
 }
 
+// The threads of a process, by the system's numbers of them.
+std::vector<pid_t> threadsOf(pid_t process) {
+  std::vector<pid_t> threads;
+  if (DIR* tasks = opendir(fmt::format("/proc/{}/task", process).c_str())) {
+    while (const dirent* task = readdir(tasks)) {
+      if (task->d_name[0] != '.') threads.push_back(std::stoi(task->d_name));
+    }
+    closedir(tasks);
+  }
+  return threads;
+}
+
+// The server's thread that takes newcomers from the system's queue, by its name; 0 where there is none.
+pid_t listenerOf(pid_t server) {
+  for (const pid_t thread : threadsOf(server)) {
+    std::ifstream comm(fmt::format("/proc/{}/task/{}/comm", server, thread));
+    std::string name;
+    if (std::getline(comm, name) && name == server::ListeningSocket::kThreadName) return thread;
+  }
+  return 0;
+}
+
+// How long a thread has run on a core and how long it has waited for one, by the system's count, in seconds.
+struct CoreTime {
+  double running = 0;
+  double waiting = 0;
+};
+
+CoreTime coreTimeOf(pid_t process, pid_t thread) {
+  std::ifstream schedstat(fmt::format("/proc/{}/task/{}/schedstat", process, thread));
+  double running = 0, waiting = 0;
+  schedstat >> running >> waiting;
+  return {running / 1e9, waiting / 1e9};
+}
+
+// Where the flood is kept apart, the cores that this process may use are split in two: the first half for the server
+// and the honest player, the second for the flood, so that the server has cores of its own.
+struct SplitCores {
+  cpu_set_t server{}, flood{};
+  bool isSplit = false;
+};
+
+SplitCores splitCores() {
+  SplitCores split;
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  if (sched_getaffinity(0, sizeof mine, &mine) != 0 || CPU_COUNT(&mine) < 2) return split;
+  const int half = CPU_COUNT(&mine) / 2;
+  CPU_ZERO(&split.server);
+  CPU_ZERO(&split.flood);
+  for (int cpu = 0, seen = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &mine)) continue;
+    CPU_SET(cpu, seen++ < half ? &split.server : &split.flood);
+  }
+  split.isSplit = true;
+  return split;
+}
+
+void pinProcess(pid_t process, const cpu_set_t& cores) {
+  for (const pid_t thread : threadsOf(process)) sched_setaffinity(thread, sizeof cores, &cores);
+}
+
 double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
 
 double medianOf(std::vector<double> values) {
@@ -71,15 +145,27 @@ double medianOf(std::vector<double> values) {
 void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int floods = static_cast<int>(state.range(0));
   const int inFlight = static_cast<int>(state.range(1));
+  const int says = static_cast<int>(state.range(2));
+  const bool isApart = state.range(3) != 0;
+  cpu_set_t before;
+  sched_getaffinity(0, sizeof before, &before);
+  const SplitCores cores = isApart ? splitCores() : SplitCores{};
+  if (isApart && !cores.isSplit) return state.SkipWithError("the flood kept apart needs two cores at least");
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
   });
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const pid_t serverId = server.process().id();
+  if (cores.isSplit) {
+    pinProcess(serverId, cores.server);
+    sched_setaffinity(0, sizeof cores.server, &cores.server);
+  }
   std::vector<std::unique_ptr<bench::EmptyFloodProcess>> flood;
   for (int each = 0; each < floods; ++each) {
-    flood.push_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight));
+    flood.push_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight, says));
+    if (cores.isSplit) pinProcess(flood.back()->id(), cores.flood);
   }
   if (floods > 0) std::this_thread::sleep_for(kFloodSettles);
   const auto madeOf = [&] {
@@ -90,11 +176,14 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int madeBefore = madeOf();
   const long dropsBefore = listenDrops();
   const long overflowsBefore = listenDrops("ListenOverflows");
-  const pid_t serverId = server.process().id();
+  // Absent from a server that names no such thread, whose figures then go without it.
+  const pid_t listener = listenerOf(serverId);
   const double cpuBefore = bench::cpuSecondsOf(serverId);
+  const CoreTime listenerBefore = coreTimeOf(serverId, listener);
+  const CoreTime loopBefore = coreTimeOf(serverId, serverId);
   const auto measured = Clock::now();
   std::vector<std::string> failures;
-  std::vector<double> connects, logins;
+  std::vector<double> connects, logins, answers;
   for (auto _ : state) {
     const auto start = Clock::now();
     RawClient player(server.port());
@@ -103,11 +192,18 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
         LoginRequest{.account = "honest", .password = std::string(kPassword), .deviceId = "honest-phone"},
         start + kLongestWait);
     if (!login || login->result != FLAG_LOGIN_SUCC) {
+      // Ended before its time ran out, it was closed unanswered; else its answer never came.
+      const double took = secondsSince(start);
+      const char* how = player.descriptor() < 0                                      ? "never connected"
+                        : took < std::chrono::duration<double>(kLongestWait).count() ? "closed unanswered"
+                                                                                     : "unanswered";
       failures.push_back(login ? fmt::format("the honest login is refused with {}", login->result)
-                               : "the honest login has no answer");
+                               : fmt::format("the honest login has no answer: {} after {:.2f} s, its connect {:.2f} s",
+                                             how, took, connects.back()));
       break;
     }
     logins.push_back(secondsSince(start));
+    answers.push_back(logins.back() - connects.back());
     state.SetIterationTime(logins.back());
     std::this_thread::sleep_until(start + kVisitEvery);
   }
@@ -116,6 +212,16 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const long drops = listenDrops() - dropsBefore;
   const long overflows = listenDrops("ListenOverflows") - overflowsBefore;
   state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  const CoreTime listenerAfter = coreTimeOf(serverId, listener);
+  const CoreTime loopAfter = coreTimeOf(serverId, serverId);
+  const double listenerWaited = (listenerAfter.waiting - listenerBefore.waiting) / seconds;
+  const double loopWaited = (loopAfter.waiting - loopBefore.waiting) / seconds;
+  if (listener != 0) {
+    state.counters["listener_ran"] = (listenerAfter.running - listenerBefore.running) / seconds;
+    state.counters["listener_waited_for_a_core"] = listenerWaited;
+  }
+  state.counters["loop_ran"] = (loopAfter.running - loopBefore.running) / seconds;
+  state.counters["loop_waited_for_a_core"] = loopWaited;
   for (auto& each : flood) each->stop();
   state.counters["flood_per_second"] = floodMade / seconds;
   state.counters["listen_drops"] = static_cast<double>(drops);
@@ -125,28 +231,43 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   state.counters["median_login_ms"] = medianOf(logins) * 1000;
   state.counters["worst_login_ms"] = worstOf(logins) * 1000;
   if (!steps.report(state, seconds)) failures.push_back("the server turned no turn while it was timed");
-  const auto slow = [&](std::string_view what, const std::vector<double>& took, double most) {
+  std::vector<std::string> pastTheMachine;
+  const auto slow = [&](std::string_view what, const std::vector<double>& took, double most, double threadWaited) {
     const auto count = std::ranges::count_if(took, [most](double each) { return each > most; });
-    if (count > 0) {
-      failures.push_back(fmt::format("{} of {} honest {} took over {:g} s, the slowest {:.2f} s", count, took.size(),
-                                     what, most, worstOf(took)));
-    }
+    if (count == 0) return;
+    const std::string told = fmt::format("{} of {} honest {} took over {:g} s, the slowest {:.2f} s", count,
+                                         took.size(), what, most, worstOf(took));
+    if (threadWaited < kShortOfCores) return failures.push_back(told);
+    pastTheMachine.push_back(fmt::format("{}, its thread waiting {:.2f} s a second for a core", told, threadWaited));
   };
-  slow("connections", connects, kMostConnectSeconds);
-  slow("logins", logins, kMostLoginSeconds);
+  slow("connections", connects, kMostConnectSeconds, listener != 0 ? listenerWaited : 0);
+  slow("answers to logins", answers, kMostAnswerSeconds, loopWaited);
+  state.counters["past_the_machines_limit"] = pastTheMachine.empty() ? 0 : 1;
+  if (!pastTheMachine.empty()) {
+    std::string told = "past the machine's limit: ";
+    for (const std::string& each : pastTheMachine) told += each + (&each == &pastTheMachine.back() ? "" : "; ");
+    state.SetLabel(told);
+  }
   if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
     failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
   }
+  sched_setaffinity(0, sizeof before, &before);
   bench::failWithFigures(state, failures, fmt::format("{} x {} in flight", floods, inFlight));
 }
 
 BENCHMARK(BM_HonestLoginBesideAFloodOfClosingConnections)
     // The processes of the flood, and the connections that each keeps in flight.
-    ->ArgNames({"flood_processes", "in_flight_each"})
-    ->Args({0, 0})
-    ->Args({4, 1024})
-    ->Args({8, 2048})
-    ->Args({12, 4096})
+    ->ArgNames({"flood_processes", "in_flight_each", "says", "apart"})
+    ->Args({0, 0, 0, 0})
+    ->Args({4, 1024, 0, 0})
+    ->Args({8, 2048, 0, 0})
+    ->Args({12, 4096, 0, 0})
+    ->Args({4, 1024, 1, 0})
+    ->Args({8, 2048, 1, 0})
+    ->Args({4, 1024, 0, 1})
+    ->Args({8, 2048, 0, 1})
+    ->Args({12, 4096, 0, 1})
+    ->Args({8, 2048, 1, 1})
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -337,8 +338,10 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
   static constexpr int kNetworks = 64;
   static constexpr int kAddressesEach = 16;
 
-  EmptyFloodProcess(int port, int inFlight)
-      : ForkedCrowd(inFlight > 0, [port, inFlight](EmptyFloodCounts& counts) { flood(port, inFlight, counts); }) {}
+  // Each says `says` bytes, less than a frame's length, before it closes, where asked.
+  EmptyFloodProcess(int port, int inFlight, int says = 0)
+      : ForkedCrowd(inFlight > 0,
+                    [port, inFlight, says](EmptyFloodCounts& counts) { flood(port, inFlight, says, counts); }) {}
 
  private:
   static constexpr std::uint32_t kFirst = 0x7F020001;  // 127.2.0.1
@@ -348,7 +351,8 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
     return kFirst + ((address % kNetworks) << 8) + address / kNetworks;
   }
 
-  [[noreturn]] static void flood(int port, int inFlight, EmptyFloodCounts& counts) {
+  [[noreturn]] static void flood(int port, int inFlight, int says, EmptyFloodCounts& counts) {
+    static constexpr std::array<char, 3> kSaid{};
     std::vector<server::RawClient> knocking;
     std::vector<pollfd> waiting;
     int next = 0;
@@ -361,7 +365,12 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
       for (std::size_t index = 0; index < knocking.size(); ++index) {
         const short happened = waiting[index].revents;
         if (happened == 0 && knocking[index].descriptor() >= 0) continue;
-        ++((happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0 ? counts.failed : counts.made);
+        const bool failed = (happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0;
+        if (!failed && says > 0) {
+          [[maybe_unused]] const ssize_t said = ::send(knocking[index].descriptor(), kSaid.data(),
+                                                       std::min<std::size_t>(says, kSaid.size()), MSG_NOSIGNAL);
+        }
+        ++(failed ? counts.failed : counts.made);
         knocking[index] = server::RawClient::connecting(port, hostOf(next++));
       }
     }

@@ -881,5 +881,160 @@ BENCHMARK(BM_HonestLoginBesideOwnersOfManyNetworks)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A player on a new device beside guessers of its account: the guessers, in a process of their own, each of a network
+// of one address (127.21.0.1, 127.21.1.1 and on), ask with a wrong password without pause, again as soon as they are
+// told to wait and on a new connection once answered wrong.
+constexpr std::uint32_t kGuessersFirstNetwork = 0x7F150001;
+constexpr auto kGuessersAskAgainAfter = std::chrono::milliseconds(20);
+constexpr auto kGuessersGather = std::chrono::seconds(30);
+// The player's client asks again so long after it is told to wait, as the loading screen does.
+constexpr auto kClientAsksAgainAfter = std::chrono::seconds(5);
+constexpr int kNewDeviceVisits = 4;
+constexpr std::string_view kNewDevicesAccount = "traveller";
+// Beside no guesser, a new device's login is within the point's 2 s; beside guessers it waits for the turns of the
+// networks ahead of it in line, each at most the guard's longest wait, and its own client's next ask.
+constexpr double kNewDeviceAloneSeconds = 2;
+// The guessers' checks while the visits run: those of the guard's doubling waits before its longest, and then one for
+// each longest wait.
+constexpr int kGuessesBeforeTheLongestWait = 6;
+
+struct GuessersCounts {
+  std::atomic<int> checked = 0;   // Answered as wrong: each one hashed.
+  std::atomic<int> waited = 0;    // Told to wait, with their place in line.
+  std::atomic<int> letIn = 0;     // A wrong password let in.
+  std::atomic<int> cut = 0;       // Ended before an answer.
+  std::atomic<int> unlikely = 0;  // Any other answer.
+};
+
+void guessersCrowd(int port, int networks, GuessersCounts& counts) {
+  std::vector<std::jthread> members;
+  for (int network = 0; network < networks; ++network) {
+    members.emplace_back([port, network, &counts] {
+      const std::uint32_t from = kGuessersFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
+      const LoginRequest guess{.account = std::string(kNewDevicesAccount),
+                               .password = std::string(kWrongPassword),
+                               .deviceId = fmt::format("guesser-{}", network)};
+      std::optional<RawClient> client;
+      for (;;) {
+        if (!client) client.emplace(port, std::function<void()>{}, from);
+        const auto answer = client->ask<LoginReply>(guess, Clock::now() + kLongestWait);
+        if (!answer) {
+          ++counts.cut;
+          client.reset();
+        } else if (answer->result == FLAG_ACC_IN_QUEUE) {
+          ++counts.waited;
+        } else if (answer->result == FLAG_LOGIN_FAIL) {
+          ++counts.checked;
+          client.reset();
+        } else {
+          ++(answer->result == FLAG_LOGIN_SUCC ? counts.letIn : counts.unlikely);
+          client.reset();
+        }
+        std::this_thread::sleep_for(kGuessersAskAgainAfter);
+      }
+    });
+  }
+}
+
+void BM_NewDeviceBesideGuessers(benchmark::State& state) {
+  const int networks = static_cast<int>(state.range(0));
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    made.addAccount(std::string(kNewDevicesAccount), std::string(kPassword), server::Preset::kStarter, "");
+    bench::hashAtCost(made, {std::string(kNewDevicesAccount)}, std::string(kPassword),
+                      server::ServerOptions{}.passwordCost);
+  });
+  const int port = server.port();
+  ForkedCrowd<GuessersCounts> crowd(networks > 0,
+                                    [&](GuessersCounts& counts) { guessersCrowd(port, networks, counts); });
+  const GuessersCounts& counts = crowd.counts();
+  // Until the guessers have spent the free wrong answers and the guard's waits have begun.
+  for (const auto gathered = Clock::now() + kGuessersGather;
+       networks > 0 && counts.checked <= server::PasswordGuard::kFreeWrongAnswers && Clock::now() < gathered;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::string failure;
+  if (networks > 0 && counts.checked <= server::PasswordGuard::kFreeWrongAnswers) {
+    failure =
+        fmt::format("the guessers had {} wrong answers within {} s", counts.checked.load(), kGuessersGather.count());
+  }
+  // Each visit waits for the turns of every guessers' network and for its own client's next ask.
+  const double longest = networks == 0 ? kNewDeviceAloneSeconds
+                                       : (networks + 1) * server::PasswordGuard::kLongestWait +
+                                             2 * std::chrono::duration<double>(kClientAsksAgainAfter).count();
+  std::vector<double> logins;
+  int asks = 0;
+  const int checkedBefore = counts.checked;
+  const int waitedBefore = counts.waited;
+  const auto begun = Clock::now();
+  for (auto _ : state) {
+    for (int visit = 0; visit < kNewDeviceVisits && failure.empty(); ++visit) {
+      const LoginRequest login{.account = std::string(kNewDevicesAccount),
+                               .password = std::string(kPassword),
+                               .deviceId = fmt::format("new-tablet-{}", visit)};
+      const auto start = Clock::now();
+      RawClient client(port);
+      for (;;) {
+        ++asks;
+        const auto answer = client.ask<LoginReply>(login, Clock::now() + kLongestWait);
+        if (answer && answer->result == FLAG_LOGIN_SUCC) {
+          logins.push_back(secondsSince(start));
+          break;
+        }
+        if (!answer || answer->result != FLAG_ACC_IN_QUEUE) {
+          failure = answer ? fmt::format("a new device's right password is answered {}", answer->result)
+                           : std::string("a new device's login has no answer");
+          break;
+        }
+        if (secondsSince(start) > longest) {
+          failure = fmt::format("a new device waited {:.1f} s in line, past {:.0f} s", secondsSince(start), longest);
+          break;
+        }
+        std::this_thread::sleep_for(kClientAsksAgainAfter);
+      }
+    }
+    state.SetIterationTime(logins.empty() ? 0 : std::ranges::max(logins));
+  }
+  const double seconds = secondsSince(begun);
+  const int checked = counts.checked - checkedBefore;
+  std::ranges::sort(logins);
+  state.counters["new_device_in"] = static_cast<double>(logins.size());
+  state.counters["new_device_quickest_s"] = logins.empty() ? 0 : logins.front();
+  state.counters["new_device_worst_s"] = logins.empty() ? 0 : logins.back();
+  state.counters["new_device_asks"] = asks;
+  state.counters["guessers_checked"] = checked;
+  state.counters["guessers_told_to_wait"] = counts.waited - waitedBefore;
+  state.counters["guessers_cut"] = counts.cut.load();
+  const int mostChecked =
+      kGuessesBeforeTheLongestWait + static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1;
+  if (failure.empty() && static_cast<int>(logins.size()) < kNewDeviceVisits) {
+    failure = fmt::format("{} of {} new devices got in", logins.size(), kNewDeviceVisits);
+  } else if (failure.empty() && logins.back() > longest) {
+    failure = fmt::format("the slowest new device took {:.2f} s, past {:.1f} s", logins.back(), longest);
+  } else if (failure.empty() && (counts.letIn > 0 || counts.unlikely > 0)) {
+    failure = fmt::format("the guessers were let in {} times and answered otherwise {} times", counts.letIn.load(),
+                          counts.unlikely.load());
+  } else if (failure.empty() && checked > mostChecked) {
+    failure = fmt::format("the guessers had {} wrong passwords checked in {:.0f} s, more than the guard's {}", checked,
+                          seconds, mostChecked);
+  } else if (failure.empty() && networks > 0 && counts.waited == waitedBefore) {
+    failure = "none of the guessers was told to wait while the new devices came";
+  }
+  if (failure.empty()) return;
+  for (const auto& [counter, value] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", counter, value.value);
+  state.SkipWithError(failure.c_str());
+}
+
+BENCHMARK(BM_NewDeviceBesideGuessers)
+    // The guessers' networks, each of one address: none, one or four.
+    ->ArgNames({"guessers_networks"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace stockade

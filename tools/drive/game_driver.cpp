@@ -26,6 +26,7 @@
 #include "screens/login/startup_scene.h"
 #include "screens/notices/news_pages.h"
 #include "screens/tutorial/story_scene.h"
+#include "server/game/attempts.h"
 #include "server/world/campaign_villages.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
@@ -40,6 +41,7 @@
 #include "session/village/visits.h"
 #include "tools/drive/commands.h"
 #include "tools/drive/holdings.h"
+#include "tools/harness/raw_client.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
@@ -422,6 +424,18 @@ void GameDriver::login(const std::string& name) {
   if (!options.playsTutorial && !guide::IsGuideOver()) skipTutorial();
 }
 
+void GameDriver::guessAt(const std::string& name) {
+  constexpr std::uint32_t kGuessersNetwork = 0x7F010001;  // 127.1.0.1
+  server::LocalServer& local = server();
+  for (int guess = 0; guess <= server::PasswordGuard::kFreeWrongAnswers; ++guess) {
+    server::RawClient guesser(
+        local.port(), [&local] { local.poll(); }, kGuessersNetwork);
+    guesser.send(LoginRequest{.account = name, .password = "not-the-password", .deviceId = "a guesser's"});
+    require(guesser.await<LoginReply>().has_value(), "a guess has no answer");
+  }
+  local.takeRefusals();
+}
+
 void GameDriver::skipTutorial() {
   // The top left corner of the story, in points from the top.
   constexpr Point kHiddenSkip{90, 47};
@@ -648,6 +662,21 @@ void GameDriver::defineCommands(Commands& commands, std::ostream& out) {
   commands.define("stall-after N", [this](const Arguments& given) { server().stallAfter(given.integer(0)); });
   commands.define("resume", [this](const Arguments&) { server().resume(); });
   // As a store's payment would, in hundredths.
+  // An account made with the driver's password, as if registered on another device, or a channel's, made by its first
+  // login there.
+  commands.define("guessed ACCOUNT", [this](const Arguments& given) {
+    server().addAccount(given.text(0), kPassword, server::Preset::kStarter);
+    guessAt(given.text(0));
+  });
+  commands.define("guessed-channel CHANNEL ACCOUNT", [this](const Arguments& given) {
+    server::LocalServer& local = server();
+    server::RawClient maker(local.port(), [&local] { local.poll(); });
+    maker.send(LoginRequest{
+        .account = given.text(1), .platform = given.integer(0), .session = kPassword, .deviceId = "another phone"});
+    require(maker.await<LoginReply>().value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC,
+            "the channel's first login makes no account");
+    guessAt(fmt::format("{}\n{}", given.integer(0), given.text(1)));
+  });
   commands.define("top-up HUNDREDTHS", [this](const Arguments& given) { server().topUp(account(), given.integer(0)); });
 }
 

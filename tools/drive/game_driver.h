@@ -74,6 +74,9 @@ class GameDriver : private detail::GameGround, public Driver {
   void waitForVillage();
   // Skips a running tutorial by the story's hidden button, and waits for the village that the server holds.
   void skipTutorial();
+  // Has strangers of another network answer the password of an account of the driver's own server wrong until a
+  // stranger must wait: a client that the account does not know, as a new phone, then waits in line for its check.
+  void guessAt(const std::string& name);
   // Taps the cross beside a building that is being placed, if one is.
   void cancelPlacing();
   // Goes to another player's village as a friend's list does, and waits until it shows.

@@ -81,14 +81,115 @@ bool isUnclean(char32_t character) {
          isPlanesLast(character);
 }
 
+// What an emoji is drawn from, where a keyboard sends one as several characters: the pictographs, those that a
+// presentation selector may follow and a joiner may join. The symbols that keyboards offer as emoji are among them,
+// arrows, shapes and signs too; no letter of any script is.
+constexpr std::array kPictographs{
+    Range{0x00A9, 0x00A9}, Range{0x00AE, 0x00AE},   Range{0x203C, 0x203C}, Range{0x2049, 0x2049}, Range{0x2122, 0x2122},
+    Range{0x2139, 0x2139}, Range{0x2194, 0x2199},   Range{0x21A9, 0x21AA}, Range{0x2300, 0x23FF}, Range{0x24C2, 0x24C2},
+    Range{0x25AA, 0x25AB}, Range{0x25B6, 0x25B6},   Range{0x25C0, 0x25C0}, Range{0x25FB, 0x25FE}, Range{0x2600, 0x27BF},
+    Range{0x2934, 0x2935}, Range{0x2B00, 0x2BFF},   Range{0x3030, 0x3030}, Range{0x303D, 0x303D}, Range{0x3297, 0x3297},
+    Range{0x3299, 0x3299}, Range{0x1F000, 0x1FAFF},  // The skin tones too, U+1F3FB-1F3FF.
+};
+
+constexpr char32_t kTextStyle = 0xFE0E;
+constexpr char32_t kEmojiStyle = 0xFE0F;
+constexpr char32_t kJoiner = 0x200D;
+constexpr char32_t kKeycap = 0x20E3;
+constexpr char32_t kBlackFlag = 0x1F3F4;
+constexpr char32_t kEndOfTags = 0xE007F;
+// A region's flag spells its region's code after the black flag in tags, lowercase letters and digits: two letters
+// or three digits for the country and up to four more for the region in it.
+constexpr int kMostTagsOfAFlag = 7;
+
+bool isKeycapBase(char32_t character) {
+  return character == '#' || character == '*' || (character >= '0' && character <= '9');
+}
+bool isFlagsTag(char32_t character) {
+  return (character >= 0xE0030 && character <= 0xE0039) || (character >= 0xE0061 && character <= 0xE007A);
+}
+bool isSequencesPart(char32_t character) {
+  return character == kTextStyle || character == kEmojiStyle || character == kJoiner ||
+         (character >= 0xE0020 && character <= kEndOfTags);
+}
+
+// Reads a text's emoji as a keyboard sends them, for the hidden characters that hold one together: a presentation
+// selector directly after a pictograph, or after a keycap's digit, '#' or '*' right before the keycap; a joiner
+// between two pictographs, each with its selector or skin tone, so that it never joins a letter and cannot split a
+// word unseen; and a flag's tags after the black flag, up to their end. Anywhere else each is what it is alone,
+// hidden, and no text holds it.
+class Emoji {
+ public:
+  enum class Fit { kApart, kInside, kBroken };
+
+  Fit take(char32_t character) {
+    const After after = std::exchange(after_, After::kOther);
+    if (after == After::kJoiner && !isIn(kPictographs, character)) return Fit::kBroken;
+    if (after == After::kKeycapsSelector) return character == kKeycap ? Fit::kApart : Fit::kBroken;
+    if (after == After::kFlag || after == After::kTag) {
+      if (isFlagsTag(character)) {
+        after_ = After::kTag;
+        return ++tags_ <= kMostTagsOfAFlag ? Fit::kInside : Fit::kBroken;
+      }
+      if (character == kEndOfTags) return after == After::kTag ? Fit::kInside : Fit::kBroken;
+      if (after == After::kTag) return Fit::kBroken;
+    }
+    const bool onAPictograph = after == After::kPictograph || after == After::kFlag;
+    if (character == kTextStyle || character == kEmojiStyle) {
+      if (onAPictograph) after_ = After::kStyledPictograph;
+      if (after == After::kKeycapBase) after_ = After::kKeycapsSelector;
+      return after_ == After::kOther ? Fit::kBroken : Fit::kInside;
+    }
+    if (character == kJoiner) {
+      if (!onAPictograph && after != After::kStyledPictograph) return Fit::kBroken;
+      after_ = After::kJoiner;
+      return Fit::kInside;
+    }
+    tags_ = 0;
+    if (character == kBlackFlag) {
+      after_ = After::kFlag;
+    } else if (isIn(kPictographs, character)) {
+      after_ = After::kPictograph;
+    } else if (isKeycapBase(character)) {
+      after_ = After::kKeycapBase;
+    }
+    return Fit::kApart;
+  }
+
+  // Whether the text may end here: no joiner, keycap's selector or flag's tags wait for what ends them.
+  bool isWhole() const {
+    return after_ != After::kJoiner && after_ != After::kKeycapsSelector && after_ != After::kTag;
+  }
+
+ private:
+  enum class After { kOther, kPictograph, kStyledPictograph, kKeycapBase, kKeycapsSelector, kJoiner, kFlag, kTag };
+  After after_ = After::kOther;
+  int tags_ = 0;
+};
+
 }  // namespace
 
 bool isCleanText(std::string_view text) {
+  Emoji emoji;
   while (!text.empty()) {
     const std::optional<char32_t> character = takeCharacter(text);
-    if (!character || isUnclean(*character)) return false;
+    if (!character) return false;
+    const Emoji::Fit fit = emoji.take(*character);
+    if (fit == Emoji::Fit::kBroken || (fit == Emoji::Fit::kApart && isUnclean(*character))) return false;
   }
-  return true;
+  return emoji.isWhole();
+}
+
+std::string_view withoutUnfinishedEmoji(std::string_view text) {
+  while (!text.empty() && !isCleanText(text)) {
+    std::size_t last = text.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
+    std::string_view tail = text.substr(last);
+    const std::optional<char32_t> character = takeCharacter(tail);
+    if (!character || !tail.empty() || !isSequencesPart(*character)) break;
+    text.remove_suffix(text.size() - last);
+  }
+  return text;
 }
 
 bool isShowableName(std::string_view name) {

@@ -23,8 +23,16 @@ bool isShowableName(std::string_view name);
 // spans the characters after it, a private-use code point or one that Unicode never assigns. What a name may not hold
 // only as a name, the blanks other than the space and marks where no letter carries them, a text may: an ideographic
 // space is how a Chinese line is spaced, and a mark quoted alone is text; the layout draws no more marks on a letter
-// than it allows. The empty text is one.
+// than it allows. The empty text is one. A phone's keyboard sends many emoji as several characters held together by
+// hidden ones, and a text keeps them where they hold an emoji together and nowhere else: a presentation selector
+// (U+FE0E, U+FE0F) directly after a pictograph, or after a keycap's digit right before the keycap; a zero-width joiner
+// between two pictographs, never beside a letter, first, last or doubled; and a region's flag's tags after the black
+// flag, up to their end (U+E007F). A name holds none of these.
 bool isCleanText(std::string_view text);
+// A clean text cut short, less what the cut left unfinished of an emoji at its end: a joiner with nothing to join, a
+// keycap's selector without its keycap, a flag's tags without their end. Anything else that keeps it from being clean
+// stays.
+std::string_view withoutUnfinishedEmoji(std::string_view text);
 
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or
 // bidirectional control, a filler. Text from elsewhere is laid out without them.

@@ -57,7 +57,7 @@ bool isTypedAccountName(std::string_view name) {
 
 std::string sentFrom(const TextBox& box, std::string_view typed) {
   const bool cut = tools::utf8Characters(typed).size() > box.cutPast;
-  return std::string(cut ? tools::utf8cut(typed, kBytesOfAWideCharacter * box.cutPast) : typed);
+  return std::string(cut ? withoutUnfinishedEmoji(tools::utf8cut(typed, kBytesOfAWideCharacter * box.cutPast)) : typed);
 }
 
 bool couldBeSent(const TextBox& box, std::string_view text) {

@@ -357,6 +357,15 @@ TEST_F(Chat, ALineThatHidesOrTurnsItsTextIsNotSent) {
   EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
   EXPECT_TRUE(shows(text("chatMsgUnclean")));
   EXPECT_EQ(chat().chatContent(), "gg\u202E");
+
+  // An emoji that a phone sends with its selector and joiner is sent as typed.
+  const std::string emoji = "gg \u2764\uFE0F \U0001F469\u200D\U0001F692";
+  chat().setChatContent("");
+  box.beginEditing();
+  engine().input().type(emoji);
+  box.endEditing();
+  chat().send();
+  EXPECT_THAT(takeSent<ChatRequest>(), ElementsAre(Field(&ChatRequest::content, emoji)));
 }
 
 TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {

@@ -1,6 +1,6 @@
 // Names and texts that each hold one character that draws as something else than a letter, or nothing, or as each font
-// likes: whether a name and whether a clean text may hold it. The client's checks and the server's answers to a rogue
-// go by the same table.
+// likes, or an emoji held together by such characters: whether a name and whether a clean text may hold it. The
+// client's checks and the server's answers to a rogue go by the same table.
 #pragma once
 
 #include <string>
@@ -40,6 +40,17 @@ inline std::vector<NamedCharacter> namedCharacters() {
       {"a shorthand format control", "Kes\U0001BCA0trel", false, false},
       {"a hieroglyph format control", "\U00013000\U00013430\U00013001", false, false},
       {"the last of the hieroglyph format controls", "\U00013000\U0001343F\U00013001", false, false},
+      // A phone's keyboard sends these emoji with the hidden characters that hold them together, which a text keeps
+      // there and nowhere else.
+      {"a red heart with its emoji selector", "Kes\u2764\uFE0Ftrel", false, true},
+      {"a family joined", "\U0001F468\u200D\U0001F469\u200D\U0001F467", false, true},
+      {"a firefighter of a skin tone joined", "Kes\U0001F469\U0001F3FD\u200D\U0001F692", false, true},
+      {"a region's flag in tags", "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007Ftrel", false,
+       true},
+      {"a keycap", "Kes1\uFE0F\u20E3", false, true},
+      {"a joiner between letters", "Kes\u200Dtrel", false, false},
+      {"a selector on a letter", "Kes\uFE0Ftrel", false, false},
+      {"a flag's tags without their end", "\U0001F3F4\U000E0067\U000E0062trel", false, false},
   };
 }
 
