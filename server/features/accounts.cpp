@@ -157,7 +157,7 @@ enum class Waits {
   // As the route's failure, which counts as a wrong password of the connection.
   kRefused,
   // As a place in the line, which the client shows and asks again after: the check is not done, so the password is
-  // neither wrong nor right, and asking again costs the connection none of its tries.
+  // neither wrong nor right, and asking again at the client's pace costs the connection none of its tries.
   kInLine,
 };
 
@@ -176,7 +176,16 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   if (!mayTry(exchange, name, device)) {
     constexpr const char* kWait = "too many wrong passwords of late: a stranger must wait";
     if (waits == Waits::kInLine && hasTriesLeft(exchange)) {
-      const int ahead = passwords.waitInLine(name, networkOf(exchange), exchange.now());
+      // Our client asks again 5 s after it is told to wait: a connection that asks sooner asks as a guesser does, and
+      // could ask as often as the loop answers. Its asks cost it its tries, and it its connection, as wrong passwords
+      // do.
+      const double now = exchange.now();
+      if (tries.toldToWaitAt && now - *tries.toldToWaitAt < PasswordGuard::kSoonestAskAgain) {
+        ++tries.wrongSecrets;
+      } else {
+        tries.toldToWaitAt = now;
+      }
+      const int ahead = passwords.waitInLine(name, networkOf(exchange), now);
       throw Refusal(kWait, encode(LoginReply{FLAG_ACC_IN_QUEUE, ahead}), RefusalKind::kTold);
     }
     ++tries.wrongSecrets;

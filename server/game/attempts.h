@@ -92,6 +92,9 @@ class PasswordGuard : public UnderWay {
   static constexpr std::size_t kMostAccountsHeldWithDevices = 1024;
   // A client that is told to wait asks again every 5 s.
   static constexpr double kWaitingLasts = 15;  // Seconds.
+  // Sooner than this after a connection was told to wait, it asks again as no client of ours does, and each such ask
+  // counts as one of its wrong passwords: told its place still, it has its connection ended within a few of them.
+  static constexpr double kSoonestAskAgain = 4;  // Seconds.
   // Networks in line for one account's check; those past them are told how many wait, and come in as the line moves.
   static constexpr std::size_t kMostWaiting = 64;
 
@@ -187,6 +190,8 @@ struct ConnectionTries {
   std::string ownersAccount;
   std::string ownersDevice;
   int wrongSecrets = 0;
+  // When a stranger's login on it was last told to wait at the client's pace, where one was.
+  std::optional<double> toldToWaitAt;
   int quickAccounts = 0;
   int registrations = 0;
   int channelAccounts = 0;

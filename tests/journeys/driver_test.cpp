@@ -1,17 +1,23 @@
 // The driver and its commands, tried on the engine's gallery.
 #include "tools/drive/driver.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <csignal>
 #include <set>
 #include <sstream>
 
 #include "engine/controls/table_view.h"
 #include "engine/graphics/image.h"
+#include "foundation/text/text_tools.h"
 #include "platform/settings.h"
+#include "protocol/account/login_packets.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/drive/commands.h"
 #include "tools/drive/gallery.h"
 #include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade {
 namespace {
@@ -131,6 +137,27 @@ TEST(DriveProgram, EndsWhenAskedBusyOrIdle) {
     drive.signal(signal);
     EXPECT_EQ(drive.stop(), 128 + signal) << drive.errors();
   }
+}
+
+// A server killed and started again holds its ports through the gap, so that no other program asking the system for a
+// port is given one of them meanwhile, and it listens on them again.
+TEST(ServerProcesses, HoldTheirPortsFromAKillUntilTheyListenAgain) {
+  ServerProcess server({"--password-cost", "2"});
+  const int game = server.port();
+  const int services = toInteger(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1)).value_or(0);
+  const auto isFree = [](int port) {
+    const server::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    return ::bind(socket.number(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  };
+  server.kill();
+  EXPECT_FALSE(isFree(game));
+  EXPECT_FALSE(isFree(services));
+  server.restart();
+  EXPECT_EQ(server.port(), game);
+  server::RawClient client(game);
+  client.send(LoginRequest{"nobody", "secret"});
+  EXPECT_EQ(client.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_FAIL);
 }
 
 }  // namespace

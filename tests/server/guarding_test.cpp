@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -493,7 +494,7 @@ TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtIt
 // A stranger who must wait is told its place in line, never that its password is wrong, and the account's next check
 // goes to the network that has answered it wrong the fewest times and then to the one that has waited longest: a
 // player on a new device gets in beside guessers of other networks who ask without pause, and they get no more tries
-// for it. Waiting costs a connection none of its tries, and a network that stops asking leaves the line.
+// for it. A network that stops asking leaves the line.
 TEST_F(Guarding, AStrangerWhoMustWaitIsToldItsPlaceAndTheNextCheckGoesToTheNetworkThatGuessedLeast) {
   constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   constexpr int kGuessers = 0;
@@ -526,7 +527,7 @@ TEST_F(Guarding, AStrangerWhoMustWaitIsToldItsPlaceAndTheNextCheckGoesToTheNetwo
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},  // The account's first wait, of a second.
       {0, kGuessers, "wrong", FLAG_ACC_IN_QUEUE, 1},
       {0, kOthers, "wrong", FLAG_ACC_IN_QUEUE, 1},  // Ahead of the guessers, who have answered wrong four times.
-      // Had waiting counted as a wrong password, the player's connection would end at its fifth ask.
+      // Sooner than our client asks again: each costs the connection a try, and it is still told its place.
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
       {0, kPlayer, "secret", FLAG_ACC_IN_QUEUE, 0},
@@ -1674,6 +1675,63 @@ TEST_F(Guarding, WrongAnswersAreLimitedByAccountButNotForTheOwnersDevice) {
   EXPECT_EQ(ann.await<GetPwdReply>()->result, 0);
   clock.advance(3601);
   EXPECT_EQ(answer("Rex"), 0);
+  server->takeRefusals();
+}
+
+// A stranger told to wait that asks again no sooner than the soonest (4 s, where the loading screen asks every 5 s) is
+// told its place each time however long the wait, and gets in at its turn; one that asks sooner, from any network, has
+// each such ask counted as a wrong password and its connection ended within its tries.
+TEST_F(Guarding, AStrangerToldToWaitWhoAsksSoonerThanOurClientLosesItsConnectionAndOneAtItsPaceGetsIn) {
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  constexpr int kGuessers = 9;
+  start();
+  const auto connectFrom = [this](int network, std::uint32_t address = 0) {
+    return RawClient(
+        server->port(), [this] { server->poll(); },
+        kFirstNetwork + (static_cast<std::uint32_t>(network) << 8) + address);
+  };
+  // Guesses of one network, each as the last wait ends, until a stranger waits the longest.
+  std::uint32_t guessers = 0;
+  for (const double after : {0, 0, 0, 0, 1, 2, 4, 8, 16}) {
+    clock.advance(after);
+    EXPECT_EQ(logIn(LoginRequest{"annabel", "wrong"}, connectFrom(kGuessers, guessers++)), FLAG_LOGIN_FAIL) << after;
+  }
+  // Each on a connection of its own network, asking again every so many seconds or at once; the player first.
+  struct Asker {
+    double every;
+    const char* password;
+    std::optional<RawClient> on;
+    int told = 0;
+    int result = 0;  // Of its last ask: -1 once its connection has ended.
+  };
+  std::vector<Asker> askers;
+  askers.push_back({PasswordGuard::kSoonestAskAgain, "secret"});
+  for (const double every : {0.0, 0.0, 1.0, PasswordGuard::kSoonestAskAgain / 2}) askers.push_back({every, "wrong"});
+  for (std::size_t network = 0; network < askers.size(); ++network) {
+    askers[network].on.emplace(connectFrom(static_cast<int>(network)));
+  }
+  const auto ask = [](Asker& asker) {
+    asker.on->send(LoginRequest{.account = "annabel", .password = asker.password, .deviceId = "new"});
+    asker.result = asker.on->await<LoginReply>().value_or(LoginReply{-1}).result;
+    asker.told += asker.result == FLAG_ACC_IN_QUEUE;
+  };
+  for (double second = 0; second <= PasswordGuard::kLongestWait; ++second) {
+    for (Asker& asker : askers) {
+      const bool isDue = asker.every == 0 || std::fmod(second, asker.every) == 0;
+      for (int again = 0; isDue && asker.result != -1 && again < (asker.every == 0 ? 10 : 1); ++again) ask(asker);
+    }
+    if (second < PasswordGuard::kLongestWait) clock.advance(1);
+  }
+  // Five asks at its pace and told to wait each time: had they counted, the fifth would have ended its connection.
+  EXPECT_EQ(askers[0].told, static_cast<int>(PasswordGuard::kLongestWait / PasswordGuard::kSoonestAskAgain));
+  EXPECT_EQ(askers[0].result, FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(isServed(*askers[0].on));
+  for (std::size_t network = 1; network < askers.size(); ++network) {
+    const Asker& rogue = askers[network];
+    EXPECT_EQ(rogue.result, -1) << "every " << rogue.every << " s";
+    // Told its place at its first ask, at each at the client's pace, and at the tries that its sooner asks cost.
+    EXPECT_LE(rogue.told, 2 * Limits::kWrongSecretsPerConnection) << "every " << rogue.every << " s";
+  }
   server->takeRefusals();
 }
 

@@ -894,7 +894,7 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
       if (life == 1) {
         // In the middle of it all, and started again at once on the same ports, which the crowd comes back to.
         const auto killed = Clock::now();
-        server.process().signal(SIGKILL);
+        server.kill();
         server.restart();
         restart = secondsSince(killed);
         isHomeBack = true;

@@ -1158,8 +1158,7 @@ void accountsThatEnterOnce(benchmark::State& state, Naming naming) {
                                    kMostResidentKeptMiB));
   }
   // A kill after them loses nothing of the veteran's, and each of a sample of them enters again as the same player.
-  server.process().signal(SIGKILL);
-  server.process().stop();
+  server.kill();
   if (const std::string changed = veteran.changesIn(server.home()); !changed.empty()) failures.push_back(changed);
   const auto restarted = Clock::now();
   server.restart();

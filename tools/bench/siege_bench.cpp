@@ -49,7 +49,6 @@
 #include "server/http/services.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
-#include "server/net/sockets.h"
 #include "server/player/player.h"
 #include "server/store/secrets.h"
 #include "tools/bench/forked_crowd.h"
@@ -1993,20 +1992,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     allocatedBeforeKill = allocatedMostMiB();
     const auto killed = CrowdClock::now();
     reportsInFlightAtKill = crowd->counts().reportsInFlight;
-    server.process().signal(SIGKILL);
+    server.kill();           // Its ports held until it listens again, while the crowds rush back.
     ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
     // What the kill left, for the raids then in flight to be weighed by: the copy's time is not the start's.
-    server.process().stop();
-    // Its ports held from its end until it listens again: a port let go of meanwhile may be given to another program
-    // that asks the system for one, such as a test's server beside the run, which the crowds rushing back would log
-    // in to, and the start again would find taken.
-    std::vector<server::ListeningSocket> held;
-    for (const int each : {port, httpPort}) held.push_back(server::ListeningSocket::holding(each));
     const auto copying = CrowdClock::now();
     std::filesystem::copy(server.home(), leftByKill.path, std::filesystem::copy_options::recursive);
     const auto copied = CrowdClock::now() - copying;
     server.restart();
-    held.clear();
     restart = std::chrono::duration<double>(CrowdClock::now() - killed - copied).count();
   }
   // From the start again, where the server was killed, as the file is made afresh then.

@@ -161,13 +161,27 @@ void ServerProcess::start(const std::string& port, const std::string& httpPort) 
   port_ =
       toInteger(line.substr(portAt + kPortMark.size(), line.find(',', portAt) - portAt - kPortMark.size())).value_or(0);
   servicesUrl_ = line.substr(services + kServicesMark.size());
+  httpPort_ = toInteger(servicesUrl_.substr(servicesUrl_.rfind(':') + 1)).value_or(0);
+}
+
+// Once it has ended: a port cannot be bound beside a listener. The server's own bind succeeds beside the hold.
+void ServerProcess::holdPorts() {
+  if (!heldPorts_.empty()) return;
+  for (const int each : {port_, httpPort_}) heldPorts_.push_back(server::ListeningSocket::holding(each));
+}
+
+void ServerProcess::kill() {
+  process_->signal(SIGKILL);
+  process_->stop();
+  holdPorts();
 }
 
 void ServerProcess::restart() {
-  const std::string httpPort = servicesUrl_.substr(servicesUrl_.rfind(':') + 1);
   process_->stop();
+  holdPorts();
   process_.reset();
-  start(std::to_string(port_), httpPort);
+  start(std::to_string(port_), std::to_string(httpPort_));
+  heldPorts_.clear();
 }
 
 DriveProcess::DriveProcess(const std::string& servicesUrl, const std::vector<std::string>& flags)

@@ -70,17 +70,25 @@ class ServerProcess {
   const std::string& servicesUrl() const { return servicesUrl_; }
   int port() const { return port_; }
   ChildProcess& process() { return *process_; }
-  // Stops it and starts it again on the same ports, with what it had stored.
+  // Ends it at once, as a crash would, and holds its ports until `restart`.
+  void kill();
+  // Stops it, where it still runs, and starts it again on the same ports, with what it had stored. Its ports are held
+  // from its end until it listens again: a port let go of meanwhile may be given to another program that asks the
+  // system for one, such as a test's server beside a benchmark, whose clients rushing back would then reach that
+  // program, and the start again would find the port taken.
   void restart();
 
  private:
   void start(const std::string& port, const std::string& httpPort);
+  void holdPorts();
 
   TemporaryFolder home_;
   std::vector<std::string> flags_;
   std::unique_ptr<ChildProcess> process_;
   std::string servicesUrl_;
   int port_ = 0;
+  int httpPort_ = 0;
+  std::vector<server::ListeningSocket> heldPorts_;  // Bound and not listening, between its end and its start.
 };
 
 // stockade-drive against a server in another process. Each command waits until the driver has done it.
