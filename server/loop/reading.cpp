@@ -194,15 +194,33 @@ void GameLoop::readAll() {
   // and where the loop reads fewer requests than a crowd sends, its members turn between keeping up and sending
   // backlogs, and a player read as often as they are only once it had asked as often. A crowd that keeps up gains no
   // more so than a round of the reading in turn, or as many reads of each of its accounts as each backlog has had.
+  // So too, in the game, one whose account's reading took less of the last second than an equal share of all of it
+  // among the accounts that wait now, or no more than each backlog's did on the whole: a crowd whose many accounts each
+  // had one costly request read, such as a claim that the loop reads itself, turns the share to the backlogs by their
+  // sum, and a player who keeps up, though it asks no more often than they and was read as lately, would else wait
+  // behind every backlog until the share turned back, as long as all of the crowd's reading took. An account of a crowd
+  // that keeps up goes so only while it has cost the reading less than such a share, and what it reads so is still
+  // reading of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
   std::optional<std::size_t> backlogsCountedLeast;
+  std::size_t backlogs = 0;
+  std::size_t backlogsReading = 0;
   for (const auto& [client, cost, keeps] : ready) {
     if (!client->isLoggedIn() || keeps || hasCostTheWholeWindow(cost)) continue;
     const auto readAt = lastReads_.of(client->login.account);
     backlogsReadSince = backlogsReadSince ? std::min(*backlogsReadSince, readAt) : readAt;
     const std::size_t counted = lastReads_.countWithin(client->login.account, start);
     backlogsCountedLeast = backlogsCountedLeast ? std::min(*backlogsCountedLeast, counted) : counted;
+    ++backlogs;
+    backlogsReading += lastReads_.readingWithin(client->login.account, start);
   }
+  const auto waitingAccounts =
+      static_cast<std::size_t>(std::ranges::count_if(ready, [](const Ready& one) { return one.client->isLoggedIn(); }));
+  const std::size_t allReading = readingShare_.spentWithin(start);
+  const auto hasCostTheReadingLittle = [&](const std::string& account) {
+    const std::size_t reading = lastReads_.readingWithin(account, start);
+    return reading * waitingAccounts < allReading || reading * backlogs <= backlogsReading;
+  };
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
     const bool isOwners = isOwnersSide(*client);
@@ -210,9 +228,11 @@ void GameLoop::readAll() {
     // Read longer ago than each backlog, or, in the game, fewer times within the second: an owner still to enter has
     // its first few requests ahead of the backlogs (below) and waits for the share after those, so that accounts that
     // log in and never enter take no more of the backlogs' half than that.
-    const bool isBefore = keeps && backlogsReadSince &&
-                          (lastReads_.of(client->login.account) < *backlogsReadSince ||
-                           (std::holds_alternative<InGame>(client->phase) && counted < *backlogsCountedLeast));
+    const bool isInGame = std::holds_alternative<InGame>(client->phase);
+    const bool isBefore =
+        keeps && backlogsReadSince &&
+        (lastReads_.of(client->login.account) < *backlogsReadSince ||
+         (isInGame && (counted < *backlogsCountedLeast || hasCostTheReadingLittle(client->login.account))));
     // Only while it sends no backlog, and never for an account charged for a refuted claim, which does not keep up.
     const bool isEntering = keeps && isOwners && std::holds_alternative<LoggedIn>(client->phase) &&
                             client->readSinceCaughtUp < kKeptUpBurst;
@@ -371,6 +391,7 @@ void GameLoop::readAll() {
       // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
       // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
       if (wasLoggedIn && !isVouched) readingShare_.add(keeps, after - before, before);
+      if (hasRead && wasLoggedIn) lastReads_.charge(client.login.account, after - before, before);
       if (hasRead && isMarkedAccount && readySince) addStep(Step::kMarkedReadWait, before - *readySince);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);

@@ -2,7 +2,8 @@
 // connections that keep up go in turns: the account read fewest times within the second first, then the one read
 // longest ago, so that one who asks seldom is read within a turn or two however many accounts keep up beside it, each
 // of which asks more often or was read more lately, and a new connection of an account takes the account's place, not
-// a new one.
+// a new one. And what reading each account's requests took within that second, by which one that keeps up and has
+// cost the reading little goes before the backlogs.
 #pragma once
 
 #include <algorithm>
@@ -42,10 +43,18 @@ class LastReads {
   }
   // Its requests read within the second that ends now.
   std::size_t countWithin(const std::string& account, Clock::time_point now) { return counted_.spent(account, now); }
+  // What reading its requests took, counted as far back as its reads are.
+  void charge(const std::string& account, Clock::duration took, Clock::time_point now) {
+    reading_.spend(account,
+                   static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()), now);
+  }
+  // In microseconds, within the second that ends now.
+  std::size_t readingWithin(const std::string& account, Clock::time_point now) { return reading_.spent(account, now); }
   // Forgets the accounts unread within the memory, as each read does too.
   void forgetPast(Clock::time_point now) {
     forgetBefore(now - kMemory);
     counted_.forgetPast(now);
+    reading_.forgetPast(now);
   }
   // The accounts remembered, as tests bound them.
   std::size_t remembered() const { return at_.size(); }
@@ -69,6 +78,7 @@ class LastReads {
   std::unordered_map<std::string, Read> at_;
   std::list<Kept*> byRead_;               // Each account of `at_`, the one read longest ago first.
   Allowance counted_{0, kCountedWithin};  // Only what each has spent counts.
+  Allowance reading_{0, kCountedWithin};  // In microseconds, as `counted_`.
 };
 
 }  // namespace stockade::server

@@ -23,6 +23,8 @@ class ReadingShare {
   }
   // Whether those that keep up go first now, while others wait too.
   bool keepingUpGoesFirst(Clock::time_point now) { return spent_.spent(kKeepingUp, now) <= spent_.spent(kBehind, now); }
+  // All that the reading of either kind took within the last second, in microseconds.
+  std::size_t spentWithin(Clock::time_point now) { return spent_.spent(kKeepingUp, now) + spent_.spent(kBehind, now); }
 
  private:
   inline static const std::string kKeepingUp = "keeping up";

@@ -16,6 +16,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "protocol/friends/friend_packets.h"
 #include "server/local_server.h"
 #include "server/net/reading_share.h"
 #include "server/net/sockets.h"
@@ -182,6 +183,41 @@ TEST_F(ReadingOrder, APlayerWhoAsksLessOftenThanACrowdThatKeepsUpGoesFirstThough
   EXPECT_EQ(read.front(), C2S_HEART);
   server->slowRequests(0ms);
   for (auto& member : crowd) drained(*member);
+}
+
+// A crowd each of whose accounts has one costly request read, such as a claim that the loop reads itself, turns the
+// share to the backlogs by their sum, and the turns that it takes, each of its accounts read longer ago than any
+// backlog, leave some backlogs unread within the second: a player who keeps up, whose one cheap request of the second
+// was read before some backlogs' last and as often as they, is read in the first turn that finds its next, not once the
+// backlogs' reading has caught up with all of the crowd's (two turns).
+TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsWhereACrowdsCostlyRequestsTurnedTheShare) {
+  constexpr int kCrowd = 24;
+  constexpr int kTalkers = 24;
+  constexpr int kBacklog = 300;
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  server->takeRequests();
+  sendBacklogs(talkers, kBacklog);
+  letTheSecondPass();
+
+  server->slowRequests(1ms);
+  player->send(GetRoleRequest{});
+  ASSERT_EQ(turnsUntilRead(C2S_GET_ROLE, 200), 1);
+  ASSERT_TRUE(player->await<GetRoleReply>());
+  server->slowRequests(10ms);
+  for (auto& member : crowd) member->send(FriendListRequest{});
+  for (long read = 0; read < kCrowd;) {
+    server->poll(1);
+    read += std::ranges::count(server->takeRequests(), C2S_GET_FRIEND_LIST);
+  }
+  player->send(GetRoleRequest{});
+  EXPECT_EQ(turnsUntilRead(C2S_GET_ROLE, 200), 1);
+  server->slowRequests(0ms);
+  for (auto& member : crowd) drained(*member);
+  for (auto& talker : talkers) drained(*talker);
 }
 
 // A player who keeps up sends a request and one straight behind it, as a raid's result and its log, beside a crowd of
