@@ -381,61 +381,102 @@ class UploadOwners::Looks {
     kept.readAt = now;
   }
 
-  // One entry after another, each looked for first among the processes that the last entries came from, as a player
-  // comes back from the same one, and a client that holds many accounts' connections makes one walk of every process.
-  // The places of the process found are read in the same look, as the entry is the one step of a login that costs
-  // what the process's descriptors cost to read. No process of more than a client holds is read whole here: a likely
-  // one is read at its places, and the entries that none of a client's size holds are handed to the larger looker,
-  // which reads those processes whole, so that a rogue's processes of thousands of descriptors, however many and
-  // however their entries take turns, hold no client's entry waiting behind their reads.
+  // Every entry that waits is looked for in one look, first among the processes that the last entries came from, as a
+  // player comes back from the same one, and then in one walk of every process for all of those still to be found;
+  // an entry that comes while a look is under way waits for the next, which it shares with every entry that came
+  // meanwhile. So an owner's entry waits for the look under way and its own at most, however many entries a rogue
+  // makes and from however many processes, and a client that holds many accounts' connections makes one walk. The
+  // places of each process found are read in the same look, as the entry is the one step of a login that costs what
+  // the process's descriptors cost to read. No process of more than a client holds is read whole here: a likely one is
+  // read at its places, and the entries that none of a client's size holds are handed to the larger looker, which
+  // reads those processes whole, so that a rogue's processes of thousands of descriptors, however many and however
+  // their entries take turns, hold no client's entry waiting behind their reads.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
-      const int player = toLookFor_.front();
-      toLookFor_.pop_front();
-      const auto found = presences_.find(player);
-      if (found == presences_.end() || found->second.isLookedFor) continue;
-      const LoopbackEnds ends = found->second.ends;
+      std::vector<int> players;
+      std::vector<LoopbackEnds> ends;
+      for (const int player : toLookFor_) {
+        const auto found = presences_.find(player);
+        if (found == presences_.end() || found->second.isLookedFor) continue;
+        players.push_back(player);
+        ends.push_back(found->second.ends);
+      }
+      toLookFor_.clear();
       std::vector<LikelyClient> likely;
       for (const pid_t process : lastClients_) {
         const auto kept = places_.find(process);
         likely.push_back({process, kept != places_.end() ? kept->second.places : DescriptorPlaces{}});
       }
       lock.unlock();
-      ClientSearch search = clientProcessAmongClients(ends, likely);
+      std::vector<ClientSearch> searches = clientProcessesAmongClients(ends, likely);
       lock.lock();
-      if (!search.found && search.socket && !search.larger.empty()) {
-        toLookForAmongLarger_.push_back({player, ends, *search.socket, std::move(search.larger)});
-        toLookAmongLarger_.notify_one();
-        continue;
+      bool isAnyLarger = false;
+      for (std::size_t entry = 0; entry < players.size(); ++entry) {
+        ClientSearch& search = searches[entry];
+        if (!search.found && search.socket && !search.larger.empty()) {
+          toLookForAmongLarger_.push_back({players[entry], ends[entry], *search.socket, std::move(search.larger)});
+          isAnyLarger = true;
+          continue;
+        }
+        settleLookFor(players[entry], ends[entry], std::move(search.found));
       }
-      settleLookFor(player, ends, std::move(search.found));
+      if (isAnyLarger) toLookAmongLarger_.notify_one();
     }
   }
 
-  // The entries that no process of a client's size holds, one after another, among the processes of more.
+  // The entries that no process of a client's size holds, all that wait in one look among the processes of more, each
+  // of which is read once for all of them, the likely ones first.
   void lookForClientsAmongLarger(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (toLookAmongLarger_.wait(lock, stop, [this] { return !toLookForAmongLarger_.empty(); }) &&
            !stop.stop_requested()) {
-      const LargerLook look = std::move(toLookForAmongLarger_.front());
-      toLookForAmongLarger_.pop_front();
-      const auto found = presences_.find(look.player);
-      if (found == presences_.end() || found->second.isLookedFor || found->second.ends != look.ends) continue;
+      std::vector<LargerLook> looks;
+      std::vector<unsigned long> sockets;
+      std::vector<pid_t> larger;
+      for (LargerLook& look : toLookForAmongLarger_) {
+        const auto found = presences_.find(look.player);
+        if (found == presences_.end() || found->second.isLookedFor || found->second.ends != look.ends) continue;
+        sockets.push_back(look.socket);
+        for (const pid_t process : look.larger) {
+          if (std::ranges::find(larger, process) == larger.end()) larger.push_back(process);
+        }
+        looks.push_back(std::move(look));
+      }
+      toLookForAmongLarger_.clear();
       lock.unlock();
-      std::optional<ClientProcess> client = clientProcessAmongLarger(look.socket, look.larger);
+      const auto readFrom = std::chrono::steady_clock::now();
+      std::vector<std::optional<ClientProcess>> clients = clientProcessesAmongLarger(sockets, larger);
       lock.lock();
-      settleLookFor(look.player, look.ends, std::move(client));
+      for (std::size_t entry = 0; entry < looks.size(); ++entry) {
+        settleLookFor(looks[entry].player, looks[entry].ends, std::move(clients[entry]), readFrom);
+      }
     }
   }
 
   // Under the lock: the entry's look is done, and what it found kept for the player's uploads.
-  void settleLookFor(int player, const LoopbackEnds& ends, std::optional<ClientProcess> client) {
+  // A look of the larger processes, read from `readFrom` on, takes the places that entries found at a place meanwhile
+  // took, as its read may have been made before their connections were.
+  void settleLookFor(int player, const LoopbackEnds& ends, std::optional<ClientProcess> client,
+                     std::optional<std::chrono::steady_clock::time_point> readFrom = {}) {
+    const auto now = std::chrono::steady_clock::now();
     // One found at a place takes it from the places as they are now, which a look of the larger processes may have
     // read afresh since this look began.
-    if (const auto kept = client && !client->isReadWhole ? places_.find(client->process) : places_.end();
-        kept != places_.end()) {
-      client->places = placesTaken(kept->second.places, client->descriptor);
+    if (const auto kept = client ? places_.find(client->process) : places_.end(); kept != places_.end()) {
+      std::erase_if(kept->second.takenAtPlaces,
+                    [&](const auto& taken) { return now - taken.first > kPlacesTakenKept; });
+      if (!client->isReadWhole) {
+        client->places = placesTaken(kept->second.places, client->descriptor);
+      } else if (readFrom) {
+        for (const auto& [at, number] : kept->second.takenAtPlaces) {
+          if (at >= *readFrom) client->places = placesTaken(client->places, number);
+        }
+      }
+    }
+    if (client && !client->isReadWhole) {
+      auto& taken = places_[client->process].takenAtPlaces;
+      if (taken.size() >= kMostPlacesTakenKept) taken.erase(taken.begin());
+      taken.emplace_back(now, client->descriptor);
     }
     if (client) {
       std::erase(lastClients_, client->process);
@@ -470,6 +511,8 @@ class UploadOwners::Looks {
     std::chrono::steady_clock::time_point lookBegunAt;  // when the last began,
     bool isLooking = false;                             // whether one is under way,
     std::optional<std::chrono::steady_clock::time_point> handedOverAt;  // and when an upload went to a worker for one.
+    // The numbers that entries found at a place took, and when, for a look of the larger processes under way.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, int>> takenAtPlaces;
   };
 
   // An entry whose client's socket lies in no process of a client's size, to be looked for among those of more.
@@ -518,6 +561,9 @@ class UploadOwners::Looks {
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
+  // Longer than a look of the larger processes takes, and more than its places that one could take.
+  static constexpr std::chrono::seconds kPlacesTakenKept{10};
+  static constexpr std::size_t kMostPlacesTakenKept = 64;
 
   GuardedServer& http_;
   std::mutex mutex_;

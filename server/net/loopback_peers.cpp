@@ -307,53 +307,95 @@ DescriptorPlaces placesIn(HeldNumbers held) {
   return places;
 }
 
-// Where the process holds the link, with its places; every descriptor of it is read once, or no more than `most` of
-// them, past which it is told to be larger and nothing else is told of it. Where it is this process, as in tests, the
-// folders that the look holds open are free places, as they are once it is done.
+// Which of the sockets that entries wait for the process holds, and at which numbers, with its places; every
+// descriptor of it is read once, or no more than `most` of them, past which it is told to be larger and nothing else
+// is told of it. Where it is this process, as in tests, the folders that the look holds open are free places, as they
+// are once it is done.
+using IsWanted = std::function<bool(unsigned long)>;
 struct Holder {
-  std::optional<ClientProcess> found;
+  std::vector<std::pair<unsigned long, int>> found;  // Each socket wanted, and the number that holds it.
+  DescriptorPlaces places;
+  std::set<unsigned long> sockets;
   bool isLarger = false;
 };
-Holder holderAmong(pid_t process, unsigned long socket, std::optional<int> walking = {},
+Holder holderAmong(pid_t process, const IsWanted& isWanted, std::optional<int> walking = {},
                    std::size_t most = std::numeric_limits<std::size_t>::max()) {
   DescriptorFolder folder(process);
   if (!folder.isOpen()) return {};
-  const ShortText wanted = linkTo(socket);
   const bool isThis = process == ::getpid();
-  std::optional<int> found;
+  Holder holder;
   HeldNumbers held;
   std::vector<unsigned long> sockets;
   std::size_t read = 0;
-  bool isLarger = false;
   folder.forEach([&](int number, std::string_view link) {
     if (++read > most) {
-      isLarger = true;
+      holder.isLarger = true;
       return false;
     }
-    if (link == wanted.view()) found = number;
+    const std::optional<unsigned long> inode = socketIn(link);
+    if (inode && isWanted(*inode)) holder.found.emplace_back(*inode, number);
     if (isThis && (number == folder.number() || number == walking)) return true;
-    held.emplace_back(number, link.starts_with("socket:"));
-    if (const std::optional<unsigned long> inode = socketIn(link)) sockets.push_back(*inode);
+    held.emplace_back(number, inode.has_value());
+    if (inode) sockets.push_back(*inode);
     return true;
   });
-  if (isLarger) return {.isLarger = true};
-  if (!found) return {};
-  return {ClientProcess{process, socket, *found, placesIn(std::move(held)), {sockets.begin(), sockets.end()}}};
+  if (holder.isLarger) return {.isLarger = true};
+  if (holder.found.empty()) return {};
+  holder.places = placesIn(std::move(held));
+  holder.sockets = {sockets.begin(), sockets.end()};
+  return holder;
 }
 
-// Where a process found before holds the link at one of its places, as a connection that it made since its last look
-// whole does: at most so many reads, however many descriptors it holds.
-std::optional<ClientProcess> holderAtPlaces(const LikelyClient& likely, unsigned long socket) {
+// Which of the sockets wanted a process found before holds at its places, as a connection that it made since its last
+// look whole does: at most so many reads, however many descriptors it holds.
+std::vector<std::pair<unsigned long, int>> holdersAtPlaces(const LikelyClient& likely, const IsWanted& isWanted) {
+  std::vector<std::pair<unsigned long, int>> found;
   DescriptorFolder folder(likely.process);
-  if (!folder.isOpen()) return std::nullopt;
-  const ShortText wanted = linkTo(socket);
+  if (!folder.isOpen()) return found;
   for (const int number : likely.places.all()) {
-    if (folder.linkOf(number) == wanted.view()) {
-      return ClientProcess{likely.process, socket, number, placesTaken(likely.places, number), {socket}, false};
+    if (const std::optional<unsigned long> socket = socketIn(folder.linkOf(number)); socket && isWanted(*socket)) {
+      found.emplace_back(*socket, number);
     }
   }
-  return std::nullopt;
+  return found;
 }
+
+// The sockets that the entries of one look wait for, each with the entries that wait for it, and how many entries are
+// still to be found.
+class Waiting {
+ public:
+  // Of each entry's socket; absent where its connection is not there.
+  explicit Waiting(std::span<const std::optional<unsigned long>> sockets) : found_(sockets.size()) {
+    for (std::size_t entry = 0; entry < sockets.size(); ++entry) {
+      if (sockets[entry]) entries_.emplace_back(*sockets[entry], entry);
+    }
+    std::ranges::sort(entries_);
+    left_ = entries_.size();
+  }
+  std::size_t left() const { return left_; }
+  bool isWanted(unsigned long socket) const {
+    const auto [first, last] = std::ranges::equal_range(entries_, socket, {}, &Entry::first);
+    return std::any_of(first, last, [&](const Entry& entry) { return !found_[entry.second]; });
+  }
+  // Each entry that waits for the socket has found it; `made` makes its process as it was found.
+  template <typename Make>
+  void found(unsigned long socket, std::vector<std::optional<ClientProcess>>& into, const Make& made) {
+    const auto [first, last] = std::ranges::equal_range(entries_, socket, {}, &Entry::first);
+    for (auto at = first; at != last; ++at) {
+      if (found_[at->second]) continue;
+      found_[at->second] = true;
+      --left_;
+      processesFound.fetch_add(1, std::memory_order_release);
+      into[at->second] = made();
+    }
+  }
+
+ private:
+  using Entry = std::pair<unsigned long, std::size_t>;
+  std::vector<Entry> entries_;  // By socket.
+  std::vector<bool> found_;     // Of each entry.
+  std::size_t left_ = 0;
+};
 
 }  // namespace
 
@@ -381,15 +423,6 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
 
 std::uint64_t processWalks() { return walks; }
 
-namespace {
-
-std::optional<ClientProcess> noted(std::optional<ClientProcess> found) {
-  if (found) processesFound.fetch_add(1, std::memory_order_release);
-  return found;
-}
-
-}  // namespace
-
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
   const std::span<const int> all = places.all();
   if (std::ranges::find(all, number) == all.end()) return places;
@@ -401,48 +434,86 @@ DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
   return left;
 }
 
-ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely) {
-  ClientSearch search{.socket = socketOf(ends)};
-  if (!search.socket) return search;
-  const unsigned long socket = *search.socket;
+std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEnds> ends,
+                                                      std::span<const LikelyClient> likely) {
+  std::vector<std::optional<unsigned long>> sockets;
+  for (const LoopbackEnds& entry : ends) sockets.push_back(socketOf(entry));
+  Waiting waiting(sockets);
+  std::vector<std::optional<ClientProcess>> found(ends.size());
+  const IsWanted isWanted = [&](unsigned long socket) { return waiting.isWanted(socket); };
+  const auto settleWhole = [&](pid_t process, Holder& holder) {
+    for (const auto& [socket, number] : holder.found) {
+      waiting.found(socket, found, [&] {
+        return ClientProcess{process, socket, number, holder.places, holder.sockets};
+      });
+    }
+  };
+  std::vector<pid_t> larger;
   // A process that the system counts past a client's most is passed by unread; where it does not count, the first
   // descriptors past that most tell it.
-  const auto holderUpToAClientsMost = [socket](pid_t process, std::optional<int> walking) {
+  const auto holderUpToAClientsMost = [&](pid_t process, std::optional<int> walking) {
     if (descriptorsHeld(process).value_or(0) > kMostHeldByAClient) return Holder{.isLarger = true};
-    return holderAmong(process, socket, walking, kMostHeldByAClient);
+    return holderAmong(process, isWanted, walking, kMostHeldByAClient);
   };
   for (const LikelyClient& client : likely) {
+    if (waiting.left() == 0) break;
     Holder holder = holderUpToAClientsMost(client.process, {});
-    if (holder.isLarger) {
-      holder.found = holderAtPlaces(client, socket);
-      if (!holder.found) search.larger.push_back(client.process);
+    if (!holder.isLarger) {
+      settleWhole(client.process, holder);
+      continue;
     }
-    if (holder.found) {
-      search.found = noted(std::move(holder.found));
-      return search;
+    for (const auto& [socket, number] : holdersAtPlaces(client, isWanted)) {
+      waiting.found(socket, found, [&] {
+        return ClientProcess{client.process, socket, number, placesTaken(client.places, number), {socket}, false};
+      });
+    }
+    larger.push_back(client.process);
+  }
+  // One walk of every process for all the entries that are still to be found.
+  if (waiting.left() > 0) {
+    ++walks;
+    const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
+    for (const dirent* entry = nullptr; processes && waiting.left() > 0 && (entry = ::readdir(processes.get()));) {
+      const std::optional<pid_t> process = processNamed(entry->d_name);
+      if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
+      Holder holder = holderUpToAClientsMost(*process, ::dirfd(processes.get()));
+      if (holder.isLarger) larger.push_back(*process);
+      settleWhole(*process, holder);
     }
   }
-  ++walks;
-  const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
-  if (!processes) return search;
-  while (const dirent* entry = ::readdir(processes.get())) {
-    const std::optional<pid_t> process = processNamed(entry->d_name);
-    if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
-    Holder holder = holderUpToAClientsMost(*process, ::dirfd(processes.get()));
-    if (holder.isLarger) search.larger.push_back(*process);
-    if (holder.found) {
-      search.found = noted(std::move(holder.found));
-      return search;
+  std::vector<ClientSearch> searches;
+  for (std::size_t entry = 0; entry < ends.size(); ++entry) {
+    ClientSearch& search =
+        searches.emplace_back(ClientSearch{.socket = sockets[entry], .found = std::move(found[entry])});
+    if (!search.found && search.socket) search.larger = larger;
+  }
+  return searches;
+}
+
+ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely) {
+  return std::move(clientProcessesAmongClients(std::span(&ends, 1), likely).front());
+}
+
+std::vector<std::optional<ClientProcess>> clientProcessesAmongLarger(std::span<const unsigned long> sockets,
+                                                                     std::span<const pid_t> larger) {
+  const std::vector<std::optional<unsigned long>> wanted(sockets.begin(), sockets.end());
+  Waiting waiting(wanted);
+  std::vector<std::optional<ClientProcess>> found(sockets.size());
+  const IsWanted isWanted = [&](unsigned long socket) { return waiting.isWanted(socket); };
+  for (const pid_t process : larger) {
+    if (waiting.left() == 0) break;
+    const Holder holder = holderAmong(process, isWanted);
+    for (const auto& [socket, number] : holder.found) {
+      waiting.found(socket, found, [&] {
+        return ClientProcess{process, socket, number, holder.places, holder.sockets};
+      });
     }
   }
-  return search;
+  return found;
 }
 
 std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std::span<const pid_t> larger) {
-  for (const pid_t process : larger) {
-    if (Holder holder = holderAmong(process, socket); holder.found) return noted(std::move(holder.found));
-  }
-  return std::nullopt;
+  return std::move(clientProcessesAmongLarger(std::span(&socket, 1), larger).front());
 }
 
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {

@@ -110,8 +110,16 @@ struct ClientSearch {
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number);
 
 ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely = {});
-// The second half: those processes read whole one after another, as every process was before.
+// The same for many entries at once, as many as wait, in one look: each process is read once for all of them and
+// every process walked once at most, so that what entries that wait together cost is one look's reads however many
+// they are. Each entry's search, in their order.
+std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEnds> ends,
+                                                      std::span<const LikelyClient> likely = {});
+// The second half: those processes read whole one after another, as every process was before, for one socket or for
+// many together, each read once for all of them.
 std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std::span<const pid_t> larger);
+std::vector<std::optional<ClientProcess>> clientProcessesAmongLarger(std::span<const unsigned long> sockets,
+                                                                     std::span<const pid_t> larger);
 
 // How often the descriptors of every process have been walked since the start, as tests and benchmarks bound it.
 std::uint64_t processWalks();

@@ -1,6 +1,7 @@
 // Clients that misbehave harm nobody else.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -1344,20 +1345,25 @@ TEST_F(Hostile, AnOwnersUploadPastItsPlacesIsTakenBesideAFloodNamingManyProcesse
   }
 }
 
-// A rogue's processes of thousands of descriptors each, whose game connections enter in turn so that none is among the
-// processes found last, do not keep an honest owner's entry waiting for their reads: the owner's upload, made at once
-// after its entry, is taken within the while that an upload waits for its entry's look. Before, every such entry read
-// each of those processes whole, one entry after another, and the owner's look came seconds later, its upload refused.
-TEST_F(Hostile, AnOwnersEntryIsLookedForBesideARoguesProcessesOfManyDescriptors) {
-  constexpr int kRogues = 12;  // More than the processes found last, which each entry looks into first.
-  constexpr int kEntriesEach = 2;
-  constexpr rlim_t kRoguesMostDescriptors = 6000;
+// A rogue's processes, each of more descriptors than a client holds, whose game connections enter in turn.
+struct RogueEntries {
+  const char* shape;
+  int rogues;
+  int entriesEach;
+  rlim_t mostDescriptors;  // What each holds at most: it fills up to that once its connections are made,
+  int openedBeforeEach;    // or opens so many files before each connection, so that it lies past its places.
+  int idle;                // Idle processes of a client's size beside them, which every walk reads whole.
+};
+
+// An honest owner's upload, made at once after its entry, which comes behind every entry of the rogue, is taken.
+void expectOwnersUploadTakenBehindRogueEntries(const RogueEntries& rogue) {
   constexpr std::size_t kOwnersDescriptors = 20;  // As our client holds.
+  constexpr std::size_t kIdlesDescriptors = 59;
   const TempFolder home;
   const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   const sockaddr_in any{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
-  ASSERT_EQ(::listen(listening.number(), kRogues * kEntriesEach + 1), 0);
+  EXPECT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+  EXPECT_EQ(::listen(listening.number(), rogue.rogues * rogue.entriesEach + 1), 0);
   sockaddr_in bound{};
   socklen_t length = sizeof bound;
   ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&bound), &length);
@@ -1367,48 +1373,75 @@ TEST_F(Hostile, AnOwnersEntryIsLookedForBesideARoguesProcessesOfManyDescriptors)
   constexpr int kOwnerId = 1000;
   const std::string own = fmt::format(
       "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 3\r\n\r\nown", path, photoOf(kOwnerId));
-  std::vector<pid_t> children;
+  // Each child is ended with the look, however it ends.
+  struct Children {
+    std::vector<pid_t> each;
+    ~Children() {
+      for (const pid_t child : each) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+      }
+    }
+  } children;
   std::vector<Descriptor> games;
-  // Each rogue makes its game connections first and then holds as many files as it may, and tells when it does.
+  // Each child tells when it holds what it holds.
   std::array<int, 2> ready{};
-  ASSERT_EQ(::pipe(ready.data()), 0);
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
+  EXPECT_EQ(::pipe(ready.data()), 0);
+  const auto tellReady = [&] {
+    const char done = 1;
+    if (::write(ready[1], &done, 1) != 1) _exit(1);
+    for (;;) ::pause();
+  };
+  for (int idle = 0; idle < rogue.idle; ++idle) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {  // Only calls that are safe in a child of a process with threads.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::dup2(ready[1], 3) != 3) _exit(1);
+      ready[1] = 3;
+      ::syscall(SYS_close_range, 4U, ~0U, 0U);
+      while (descriptorsHeld(::getpid()).value_or(kIdlesDescriptors) < kIdlesDescriptors) ::open("/dev/null", O_RDONLY);
+      tellReady();
+    }
+    children.each.push_back(child);
+  }
+  for (int each = 0; each < rogue.rogues; ++each) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::dup2(ready[1], 3) != 3) _exit(1);
+      ready[1] = 3;
+      ::syscall(SYS_close_range, 4U, ~0U, 0U);
       rlimit limit{};
       ::getrlimit(RLIMIT_NOFILE, &limit);
-      limit.rlim_cur = std::min(limit.rlim_max, kRoguesMostDescriptors);
+      limit.rlim_cur = std::min(limit.rlim_max, rogue.mostDescriptors);
       ::setrlimit(RLIMIT_NOFILE, &limit);
-      for (int entry = 0; entry < kEntriesEach; ++entry) {
+      for (int entry = 0; entry < rogue.entriesEach; ++entry) {
+        for (int file = 0; file < rogue.openedBeforeEach; ++file) ::open("/dev/null", O_RDONLY);
         const int game = ::socket(AF_INET, SOCK_STREAM, 0);
         if (::connect(game, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) _exit(1);
       }
       while (::open("/dev/null", O_RDONLY) >= 0) {
       }
-      const char done = 1;
-      if (::write(ready[1], &done, 1) != 1) _exit(1);
-      for (;;) ::pause();
+      tellReady();
     }
-    children.push_back(child);
-    for (int entry = 0; entry < kEntriesEach; ++entry) {
+    children.each.push_back(child);
+    for (int entry = 0; entry < rogue.entriesEach; ++entry) {
+      pollfd waiting{.fd = listening.number(), .events = POLLIN};
+      ASSERT_EQ(::poll(&waiting, 1, 10'000), 1) << "a rogue's connection did not come";
       games.emplace_back(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
-      ASSERT_TRUE(games.back());
     }
   }
   ::close(ready[1]);
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
+  for (std::size_t child = 0; child < children.each.size(); ++child) {
     char done = 0;
-    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    EXPECT_EQ(::read(ready[0], &done, 1), 1);
   }
   ::close(ready[0]);
   // The owner uploads once told to, on descriptor 3, and tells the status on 4.
   std::array<int, 2> go{}, told{};
-  ASSERT_EQ(::pipe(go.data()), 0);
-  ASSERT_EQ(::pipe(told.data()), 0);
+  EXPECT_EQ(::pipe(go.data()), 0);
+  EXPECT_EQ(::pipe(told.data()), 0);
   const pid_t owner = ::fork();
-  ASSERT_GE(owner, 0);
   if (owner == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::dup2(go[0], 3) != 3 || ::dup2(told[1], 4) != 4) _exit(1);
@@ -1424,15 +1457,15 @@ TEST_F(Hostile, AnOwnersEntryIsLookedForBesideARoguesProcessesOfManyDescriptors)
     if (::write(4, &status, sizeof status) != sizeof status) _exit(1);
     for (;;) ::pause();
   }
-  children.push_back(owner);
+  children.each.push_back(owner);
   ::close(go[0]);
   ::close(told[1]);
   const Descriptor ownersGame(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
-  ASSERT_TRUE(ownersGame);
+  EXPECT_TRUE(ownersGame);
   // The rogue's entries in turn, each from the process that entered longest ago, and the owner's behind them all.
-  for (int entry = 0; entry < kEntriesEach; ++entry) {
-    for (int rogue = 0; rogue < kRogues; ++rogue) {
-      const auto game = static_cast<std::size_t>(rogue * kEntriesEach + entry);
+  for (int entry = 0; entry < rogue.entriesEach; ++entry) {
+    for (int each = 0; each < rogue.rogues; ++each) {
+      const auto game = static_cast<std::size_t>(each * rogue.entriesEach + entry);
       services.notePresence(2000 + static_cast<int>(game), endsOf(games[game].number()), true);
     }
   }
@@ -1440,16 +1473,29 @@ TEST_F(Hostile, AnOwnersEntryIsLookedForBesideARoguesProcessesOfManyDescriptors)
   services.notePresence(kOwnerId, endsOf(ownersGame.number()), true);
   const char order = 1;
   int status = 0;
-  ASSERT_EQ(::write(go[1], &order, 1), 1);
-  ASSERT_EQ(::read(told[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
+  EXPECT_EQ(::write(go[1], &order, 1), 1);
+  EXPECT_EQ(::read(told[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
   ::close(go[1]);
   ::close(told[0]);
-  for (const pid_t child : children) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-  }
   EXPECT_EQ(status, 200) << "answered after " << seconds << " s";
+}
+
+// A rogue's entries do not keep an honest owner's entry waiting for its look, however many processes of how many
+// descriptors they come from and however many of them wait: the owner's upload, made at once after its entry, is
+// taken within the while that an upload waits for its entry's look. The entries that wait are looked for together,
+// so that one walk of every process, and one read of each larger process, serves all of them. Before, each entry
+// had a look of its own, one after another: the rogue's processes of thousands read whole for each of its entries,
+// and, where its connections lie past their places, a walk of every process for each, the owner's seconds later.
+TEST_F(Hostile, AnOwnersEntryIsLookedForBesideARoguesProcessesOfManyDescriptors) {
+  const RogueEntries shapes[] = {
+      {"12 processes of 6,000, 2 entries each", 12, 2, 6000, 0, 0},
+      {"8 processes of 600, 60 entries each past their places, beside 150 idle ones", 8, 60, 600, 8, 150},
+  };
+  for (const RogueEntries& shape : shapes) {
+    SCOPED_TRACE(shape.shape);
+    expectOwnersUploadTakenBehindRogueEntries(shape);
+  }
 }
 
 // Opens /dev/null until the process holds so many descriptors.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "server/net/loopback_peers.h"
@@ -61,6 +62,42 @@ TEST(LoopbackPeers, TheClientsProcessIsFoundOnceAndKnowsItsOtherConnections) {
   EXPECT_FALSE(holdsClientEnd(*found, otherEnds));
   EXPECT_FALSE(clientProcessOf(game.ends()));
   EXPECT_FALSE(clientProcessOf({}));
+}
+
+// The entries that wait together are looked for together: each is found in its own process, and every process is
+// walked once for all of them, not once for each, so that a crowd of entries costs one walk however many it is.
+TEST(LoopbackPeers, EntriesThatWaitTogetherAreFoundInOneWalk) {
+  constexpr int kHolders = 3;
+  std::deque<Connected> games;
+  std::vector<pid_t> holders;
+  std::vector<LoopbackEnds> ends;
+  for (int each = 0; each < kHolders; ++each) {
+    Connected& game = games.emplace_back();
+    ends.push_back(game.ends());
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      ::pause();
+      _exit(0);
+    }
+    holders.push_back(holder);
+    game.client = Descriptor();  // Held by that process alone.
+  }
+  ends.push_back({});  // An entry whose connection has gone.
+  const std::uint64_t walks = processWalks();
+  const std::vector<ClientSearch> searches = clientProcessesAmongClients(ends);
+  EXPECT_EQ(processWalks(), walks + 1);
+  ASSERT_EQ(searches.size(), ends.size());
+  for (int holder = 0; holder < kHolders; ++holder) {
+    ASSERT_TRUE(searches[holder].found) << holder;
+    EXPECT_EQ(searches[holder].found->process, holders[holder]);
+    EXPECT_EQ(searches[holder].found->socket, searches[holder].socket);
+  }
+  EXPECT_FALSE(searches.back().socket);
+  EXPECT_FALSE(searches.back().found);
+  for (const pid_t holder : holders) {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  }
 }
 
 // A client can hold as many descriptors as it likes; an upload's check reads a few of its owner's process however many

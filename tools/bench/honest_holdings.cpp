@@ -117,6 +117,29 @@ ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesys
   return veteran;
 }
 
+void bandTogether(server::LocalServer& made, const std::vector<std::string>& accounts, int eachClan) {
+  std::vector<int> ids;
+  for (const std::string& account : accounts) ids.push_back(made.player(account).id);
+  made.editWorld([&](server::Exchange& exchange) {
+    server::ClanStore clans(exchange.store().database());
+    server::FriendStore friends(exchange.store().database());
+    const int now = exchange.now();
+    int clanId = 0;
+    for (std::size_t at = 0; at < ids.size(); ++at) {
+      if (at % static_cast<std::size_t>(eachClan) == 0) {
+        clanId = clans.add({.name = fmt::format("Band {}", at / eachClan + 1),
+                            .leaderId = ids[at],
+                            .settings = {.joinType = CLAN_JOIN_ANYONE}});
+      }
+      clans.join(ids[at], clanId, now);
+      if (at + 1 < ids.size()) {
+        friends.befriend(ids[at], ids[at + 1], now);
+        friends.befriend(ids[at + 1], ids[at], now);
+      }
+    }
+  });
+}
+
 namespace {
 
 using Books = RaidLedger::Books;
@@ -169,22 +192,23 @@ const battleRecord* entryAt(const std::vector<battleRecord>& log, int time) {
   return found == log.end() ? nullptr : &*found;
 }
 
-// The store keeps so many of a player's battles of each kind, the newest.
-constexpr std::size_t kNewestKept = 20;
+// The store keeps so many of a player's battles of each kind, the newest, and lets go of the oldest only past them.
+constexpr std::size_t kNewestKept = server::Store::kLogLength;
 
-// Whether an entry of this time has gone from the log as the newer ones pushed it out: the store keeps the newest.
+// Whether an entry of this time has gone from the log as the newer ones pushed it out: only a log that holds all that
+// the store keeps has let any go, and only those older than all that it holds.
 bool isPushedOut(const std::vector<battleRecord>& log, int time) {
-  return !log.empty() && std::ranges::min(log, {}, &battleRecord::time).time > time;
+  return log.size() >= kNewestKept && std::ranges::min(log, {}, &battleRecord::time).time > time;
 }
 
 // Whether newer battles may have pushed out of the log some of those fought since it was last read: the oldest go
-// first, so some went only where none of those read before is left, and there were some to push out.
+// first, so some went only where the log is full and none of those read before is left.
 bool mayHaveLetGo(const std::vector<battleRecord>& was, const std::vector<battleRecord>& is) {
   const bool added =
       std::ranges::any_of(is, [&](const battleRecord& entry) { return entryAt(was, entry.time) == nullptr; });
   const bool noneLeft =
       std::ranges::none_of(was, [&](const battleRecord& entry) { return entryAt(is, entry.time) != nullptr; });
-  return added && noneLeft && (!was.empty() || is.size() >= kNewestKept);
+  return added && noneLeft && is.size() >= kNewestKept;
 }
 
 // What a log entry tells of its battle, which the two sides must agree on and which stays as it was once booked; the
@@ -512,6 +536,10 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
   weighed.wrong = std::move(wrongs).text();
   weighed.settled = static_cast<int>(settled.size());
   weighed.accounts = static_cast<int>(before_.size());
+  weighed.inClans =
+      static_cast<int>(std::ranges::count_if(before_, [](const Books& books) { return books.held.clan.has_value(); }));
+  weighed.withFriends =
+      static_cast<int>(std::ranges::count_if(before_, [](const Books& books) { return !books.held.friends.empty(); }));
   return weighed;
 }
 

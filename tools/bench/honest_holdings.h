@@ -62,6 +62,11 @@ struct ShieldedVeteran {
 ShieldedVeteran addShieldedVeteran(server::LocalServer& made, const std::filesystem::path& home,
                                    const std::string& account, const std::string& password, const std::string& name);
 
+// Gathers the accounts into clans of so many each, the first of each its leader, and makes each a friend of the next,
+// both ways, as players who have played a while are: so that what no raid touches, their clans and friends, has
+// something to be weighed by.
+void bandTogether(server::LocalServer& made, const std::vector<std::string>& accounts, int eachClan);
+
 // The accounts that the attacks do reach: the villages that raiders are given, the raiders, honest or not, and the
 // accounts whose raids are in flight when the server is killed. What they hold changes legitimately by the raids that
 // the server settled, so it is weighed against the store's own books of them: each settled battle has its entry and
@@ -93,6 +98,8 @@ class RaidLedger {
     int accounts = 0;
     std::vector<InFlight> inFlight;
     int watchedSettled = 0;  // Of the raids watched, those booked since.
+    int inClans = 0;         // Of the accounts, those that were in a clan, and that had friends, before the attacks.
+    int withFriends = 0;
   };
   // Raids that were under way, as at a kill, are watched: each must since be settled whole or not at all, which the
   // rules above hold of every battle, and those booked are counted.

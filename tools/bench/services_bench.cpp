@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"
@@ -1098,6 +1099,210 @@ BENCHMARK(BM_ForeignUploadsNamingManyOwners)
     ->Args({100, kClientsDescriptors, kClosesAnOlderFile, kCrowdOfSenders})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// A rogue's processes, each holding more descriptors than a client does, enter their accounts in turn, each opening
+// files before each entry so that its connection lies past the places that the server noted at the last look; beside
+// them idle processes of a client's size, which every walk of the processes reads whole. Or a crowd of processes of a
+// client's size (`rogue_descriptors:20`), one account each, each new to the server at every entry as more than the
+// processes found last enter between its entries. While the rogue's entries come, an honest owner enters from a small
+// process of its own and uploads its own photo a while after its entry, once a round: how long that upload takes,
+// which fails where it is refused or waits past its bound, as an owner's entry waits behind the rogue's for its look.
+constexpr int kRoguesAccounts = 480;
+constexpr int kIdlesDescriptors = 59;
+constexpr int kRoguesFilesBeforeEachEntry = 8;
+
+struct RogueEntries {
+  std::atomic<int> idleReady = 0;
+  std::atomic<int> roguesReady = 0;
+  std::atomic<int> round = 0;      // Set by the measure: the rogue's entries of that round begin,
+  std::atomic<int> entered = 0;    // and so many have been made since the start,
+  std::atomic<int> failed = 0;     // and so many failed,
+  std::atomic<int> roundDone = 0;  // by so many processes of the rogue for that round.
+};
+
+[[noreturn]] void runIdle(RogueEntries& counts) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  while (server::descriptorsHeld(::getpid()).value_or(kIdlesDescriptors) <
+         static_cast<std::size_t>(kIdlesDescriptors)) {
+    ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+  counts.idleReady += 1;
+  for (;;) ::pause();
+}
+
+// One of the rogue's processes: each round it enters each of its accounts again, in turn with the others, on a new
+// connection that lies past its places, and lets go of the account's last connection.
+[[noreturn]] void runRogue(int index, int rogues, int descriptors, std::span<const OnlinePlayer> accounts, int gamePort,
+                           RogueEntries& counts) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  raiseDescriptorLimit();
+  std::vector<Descriptor> files;
+  while (server::descriptorsHeld(::getpid()).value_or(0) < static_cast<std::size_t>(descriptors)) {
+    files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+  const int filesBeforeEach =
+      descriptors > static_cast<int>(server::kMostHeldByAClient) ? kRoguesFilesBeforeEachEntry : 0;
+  counts.roguesReady += 1;
+  std::vector<std::optional<server::RawClient>> online(accounts.size());
+  auto beaten = Clock::now();
+  for (int done = 0;; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+    const int round = counts.round;
+    if (round == done) continue;
+    done = round;
+    for (std::size_t account = static_cast<std::size_t>(index); account < accounts.size();
+         account += static_cast<std::size_t>(rogues)) {
+      for (int file = 0; file < filesBeforeEach; ++file) {
+        files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+      }
+      // One of a client's size lets go of its last connection first, as a client that logs in again does: the place
+      // of its new one matters nothing, as it is new to the server.
+      if (filesBeforeEach == 0) online[account].reset();
+      std::optional<server::RawClient> entering(std::in_place, gamePort);
+      const bool isIn = entering->enterExisting(accounts[account].name, std::string(kPlayersPassword),
+                                                Clock::now() + kLongestWait) != 0;
+      (isIn ? counts.entered : counts.failed) += 1;
+      online[account] = std::move(entering);
+      if (Clock::now() - beaten > kBeatEvery) {
+        for (std::optional<server::RawClient>& client : online) {
+          if (client) client->sendAtOnce(HeartRequest{});
+        }
+        beaten = Clock::now();
+      }
+    }
+    counts.roundDone += 1;
+  }
+}
+
+void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
+  const auto rogues = static_cast<int>(state.range(0));
+  const auto idle = static_cast<int>(state.range(1));
+  const auto roguesDescriptors = static_cast<int>(state.range(2));
+  std::vector<OnlinePlayer> accounts;
+  std::vector<OnlinePlayer> owners;
+  bench::StepWindow steps;
+  std::vector<std::string> flags{"--most-connections", std::to_string(kRoguesAccounts + 64)};
+  std::ranges::copy(steps.flags(), std::back_inserter(flags));
+  constexpr int kRounds = 5;
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < kRoguesAccounts; ++index) {
+      const std::string name = fmt::format("rogue{:04}", index);
+      accounts.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+    }
+    for (int index = 0; index < kRounds; ++index) {
+      const std::string name = fmt::format("honest{}", index);
+      owners.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+    }
+  });
+  const int gamePort = server.port();
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  ForkedCrowd<RogueEntries> crowd(true, [&](RogueEntries& counts) {
+    for (int index = 0; index < idle; ++index) {
+      if (::fork() == 0) runIdle(counts);
+    }
+    for (int index = 0; index < rogues; ++index) {
+      if (::fork() == 0) runRogue(index, rogues, roguesDescriptors, accounts, gamePort, counts);
+    }
+  });
+  RogueEntries& counts = crowd.counts();
+  for (const auto until = Clock::now() + kLongestWait;
+       (counts.idleReady < idle || counts.roguesReady < rogues) && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (counts.idleReady < idle || counts.roguesReady < rogues) {
+    return state.SkipWithError("the rogue's and the idle processes did not all begin");
+  }
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  int round = 0, taken = 0, roguesDuring = 0;
+  double slowest = 0, seconds = 0;
+  std::vector<int> statuses;
+  for (auto _ : state) {
+    const OnlinePlayer& owner = owners[static_cast<std::size_t>(round)];
+    const int enteredBefore = counts.entered;
+    counts.round = ++round;
+    // The owner enters once the rogue's entries are well under way: a tenth of them made.
+    for (const auto until = Clock::now() + kLongestWait;
+         counts.entered - enteredBefore < kRoguesAccounts / 10 && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const int roguesBefore = counts.entered;
+    std::array<int, 2> told{};
+    if (::pipe(told.data()) != 0) return state.SkipWithError("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::dup2(told[1], 3) != 3) _exit(1);
+      ::syscall(SYS_close_range, 4U, ~0U, 0U);
+      while (server::descriptorsHeld(::getpid()).value_or(kClientsDescriptors) + 1 <
+             static_cast<std::size_t>(kClientsDescriptors)) {
+        ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      }
+      server::RawClient client(gamePort, {}, server::kLoopbackHost + 1);
+      std::array<std::int64_t, 2> result{0, 0};  // The status, and the upload's microseconds.
+      if (client.enterExisting(owner.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0) {
+        std::this_thread::sleep_for(kOwnUploadAfter);
+        RawHttp upload(port);
+        const auto from = Clock::now();
+        result[0] =
+            upload.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", owner.playerId), "own"))
+                ? upload.status(kLongestWait)
+                : 0;
+        result[1] = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
+      }
+      _exit(::write(3, result.data(), sizeof result) == sizeof result ? 0 : 1);
+    }
+    ::close(told[1]);
+    std::array<std::int64_t, 2> result{0, 0};
+    const bool isTold = ::read(told[0], result.data(), sizeof result) == sizeof result;
+    ::close(told[0]);
+    ::waitpid(child, nullptr, 0);
+    roguesDuring += counts.entered - roguesBefore;
+    statuses.push_back(isTold ? static_cast<int>(result[0]) : -1);
+    taken += result[0] == 200;
+    const double took = static_cast<double>(result[1]) / 1e6;
+    seconds += took;
+    slowest = std::max(slowest, took);
+    state.SetIterationTime(took);
+    // The rogue's round ends before the next begins.
+    for (const auto until = Clock::now() + kLongestWait * 2;
+         counts.roundDone < round * rogues && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  state.counters["own_uploads_taken"] = taken;
+  state.counters["own_upload_slowest_ms"] = slowest * 1000;
+  state.counters["own_upload_mean_ms"] = seconds * 1000 / round;
+  state.counters["rogue_entries"] = counts.entered.load();
+  state.counters["rogue_entries_failed"] = counts.failed.load();
+  state.counters["rogue_entries_beside_each_own_upload"] = static_cast<double>(roguesDuring) / round;
+  if (counts.entered < round * kRoguesAccounts / 2) {
+    state.SkipWithError(fmt::format("only {} of the rogue's {} entries were made, {} failed", counts.entered.load(),
+                                    round * kRoguesAccounts, counts.failed.load())
+                            .c_str());
+  } else if (roguesDuring < round) {
+    state.SkipWithError("the rogue's entries were over before the owner's uploads");
+  } else if (taken < round) {
+    state.SkipWithError(
+        fmt::format("{} of the owner's {} own uploads were taken: {}", taken, round, fmt::join(statuses, ", "))
+            .c_str());
+  } else if (slowest > std::chrono::duration<double>(kOwnUploadWithin).count()) {
+    state.SkipWithError(fmt::format("an owner's own upload took {:.0f} ms, {:.0f} ms on the mean", slowest * 1000,
+                                    seconds * 1000 / round)
+                            .c_str());
+  }
+}
+
+BENCHMARK(BM_OwnersUploadBesideRogueEntries)
+    ->ArgNames({"rogues", "idle", "rogue_descriptors"})
+    ->Args({8, 300, 540})
+    ->Args({8, 0, 540})
+    ->Args({kRoguesAccounts, 300, kClientsDescriptors})
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // A listening socket on loopback and a connection to it from this process, both of whose ends stay open.

@@ -1,8 +1,10 @@
 // How long an honest login takes on stockade-server at its default settings while 150 connections guess passwords and
 // 256 more sit idle; and how long an honest entry takes in a whole hostile crowd, with what the crowd costs the server
 // in memory and in log. The server runs as a program of its own, as a player meets it.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -23,6 +25,7 @@
 #include <limits>
 #include <list>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <ranges>
 #include <set>
@@ -46,6 +49,7 @@
 #include "server/http/services.h"
 #include "server/local_server.h"
 #include "server/loop/log_allowance.h"
+#include "server/net/sockets.h"
 #include "server/player/player.h"
 #include "server/store/secrets.h"
 #include "tools/bench/forked_crowd.h"
@@ -295,6 +299,9 @@ constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr auto kHttpByteEvery = std::chrono::seconds(2);
 constexpr auto kRaidEvery = std::chrono::seconds(1);
 constexpr auto kDribbleEvery = std::chrono::milliseconds(5);
+// So much of what the server sent lies unread on a silent member's connection once its answers and the world's chat
+// have piled up there: more than its login's and entry's answers alone.
+constexpr int kSilentPiled = 64 * 1024;
 constexpr std::size_t kDribble = 64 * 1024;
 constexpr std::size_t kLeftUnsent = 100;
 // Past so much of a frame, a sender's and a receiver's buffers hold no more of it unless the receiver reads: the
@@ -466,6 +473,24 @@ struct CrowdCounts {
   std::array<std::atomic<int>, kMemberKindNames.size()> inGameOf{};
   std::atomic<int> refused = 0;
   std::atomic<int> framesWaited = 0;  // Raiders' reports and claimers' checks that the system took in more than one go.
+  // By the server's life and kind of member: the logins let in, each of which the server checked its password for,
+  // and the members let in at least once.
+  std::array<std::array<std::atomic<int>, kMemberKindNames.size()>, kLives> loggedInOf{};
+  std::array<std::array<std::atomic<int>, kMemberKindNames.size()>, kLives> membersInOf{};
+  // Of the silent ones, by the server's life: their connections on which so much of what the server sent them lay
+  // unread, and the most that lay so on any.
+  std::array<std::atomic<int>, kLives> silentPiledOf{};
+  std::atomic<int> silentMostUnread = 0;
+  std::atomic<int> slowHttpBytes = 0;  // What the services took of the slow clients' bytes.
+
+  // Of every life, by kind.
+  std::array<int, kMemberKindNames.size()> loggedInBy() const {
+    std::array<int, kMemberKindNames.size()> all{};
+    for (const auto& life : loggedInOf) {
+      for (std::size_t kind = 0; kind < all.size(); ++kind) all[kind] += life[kind];
+    }
+    return all;
+  }
 };
 
 // A client of its own account that speaks as no client does: texts that the client's boxes never send, results
@@ -550,33 +575,32 @@ class HeldBodies {
       const auto now = CrowdClock::now();
       for (std::size_t index = 0; index < bodies_.size(); ++index) {
         const Body& body = bodies_[index];
-        const bool isWaiting = body.socket < 0;
-        watched[index] = {body.socket, static_cast<short>(POLLIN | (body.sent < upload_.size() ? POLLOUT : 0)), 0};
+        const bool isWaiting = !body.socket;
+        watched[index] = {body.socket.number(), static_cast<short>(POLLIN | (body.sent < upload_.size() ? POLLOUT : 0)),
+                          0};
         if (isWaiting && now >= body.comesBackAt) begin(bodies_[index]);
       }
       if (::poll(watched.data(), watched.size(), 10) < 0) continue;
       for (std::size_t index = 0; index < bodies_.size(); ++index) {
         Body& body = bodies_[index];
-        if (body.socket < 0 || watched[index].fd < 0) continue;
+        if (!body.socket || watched[index].fd < 0) continue;
         const short happened = watched[index].revents;
         // The services answer a body before its end only to refuse it.
         bool isEnded = (happened & (POLLERR | POLLHUP | POLLIN)) != 0;
         if (!isEnded && (happened & POLLOUT) != 0) isEnded = !sendMore(body);
         if (!isEnded) continue;
-        ::close(body.socket);
-        body.socket = -1;
+        body.socket = server::Descriptor();
         // One that sent nothing found the services gone, as after a kill until they are back.
-        body.comesBackAt = now + (body.sent > 0 ? CrowdClock::duration::zero() : std::chrono::milliseconds(100));
+        body.comesBackAt = now + (body.sent > 0 ? CrowdClock::duration::zero() : kHeldBodyComesBackAfter);
       }
-    }
-    for (Body& body : bodies_) {
-      if (body.socket >= 0) ::close(body.socket);
     }
   }
 
  private:
+  static constexpr auto kHeldBodyComesBackAfter = std::chrono::milliseconds(100);
+
   struct Body {
-    int socket = -1;
+    server::Descriptor socket;
     std::size_t sent = 0;
     int life = 0;  // Of the server, as it was made.
     CrowdClock::time_point comesBackAt;
@@ -592,11 +616,9 @@ class HeldBodies {
   }
 
   void begin(Body& body) {
-    body.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const sockaddr_in address{.sin_family = AF_INET,
-                              .sin_port = htons(static_cast<std::uint16_t>(httpPort_)),
-                              .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    ::connect(body.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    body.socket = server::connectToLoopback(httpPort_, false);
+    // Refused at once, as where the services are gone after a kill: it tries again a while later.
+    if (!body.socket) body.comesBackAt = CrowdClock::now() + kHeldBodyComesBackAfter;
     body.sent = 0;
     body.life = counts_.life;
   }
@@ -604,8 +626,8 @@ class HeldBodies {
   // False where the connection has gone.
   bool sendMore(Body& body) {
     while (body.sent < upload_.size()) {
-      const ssize_t sent =
-          ::send(body.socket, upload_.data() + body.sent, upload_.size() - body.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      const ssize_t sent = ::send(body.socket.number(), upload_.data() + body.sent, upload_.size() - body.sent,
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
       if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
       body.sent += static_cast<std::size_t>(sent);
     }
@@ -619,6 +641,12 @@ class HeldBodies {
   std::vector<Body> bodies_;
   CrowdCounts& counts_;
 };
+
+// After the first ending outside the game, and after so many in a row and more: of a member whose attack is in the
+// game, and of a guesser or loiterer, whose attack needs no place there.
+constexpr auto kFirstComeBack = std::chrono::milliseconds(50);
+constexpr auto kLongestComeBack = std::chrono::seconds(1);
+constexpr auto kLongestComeBackOutside = std::chrono::seconds(8);
 
 class Crowd {
  public:
@@ -635,6 +663,7 @@ class Crowd {
         reports_(bench::longestInterimLog(), keys_),
         unending_(unendingFrame()),
         serversSteps_(stepTimes),
+        stepsFile_(::open(stepTimes.c_str(), O_RDONLY | O_CLOEXEC)),
         counts_(counts) {
     const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
       for (int index = 0; index < count; ++index) {
@@ -664,12 +693,6 @@ class Crowd {
 
  private:
   using Kind = MemberKind;
-
-  // After the first ending outside the game, and after so many in a row and more: of a member whose attack is in the
-  // game, and of a guesser or loiterer, whose attack needs no place there.
-  static constexpr auto kFirstComeBack = std::chrono::milliseconds(50);
-  static constexpr auto kLongestComeBack = std::chrono::seconds(1);
-  static constexpr auto kLongestComeBackOutside = std::chrono::seconds(8);
 
   // The opening of a check as long as a frame may be, all but its end.
   static WireBytes unendingFrame() {
@@ -703,7 +726,9 @@ class Crowd {
     std::size_t frameSent = 0;  // Of a hoarder's frame.
     bool isInGame = false;      // On this connection.
     bool isAnswered = false;    // On this connection.
-    int connectedInLife = 0;    // The server's life that this connection was made in.
+    bool hasPiled = false;      // A silent one, on this connection: what lay unread there reached kSilentPiled.
+    std::array<bool, kLives> wasLetIn{};  // In each life of the server.
+    int connectedInLife = 0;              // The server's life that this connection was made in.
     // What the server had counted of this account's logs spending all that they may at its bound, as it was made.
     std::optional<std::uint32_t> spentAtBoundBefore;
     bool hasReportInFlight = false;  // A reporter, whose last battle is reported and not yet settled.
@@ -776,17 +801,37 @@ class Crowd {
     }
   }
 
+  // What lies unread on a silent member's connection, which the server sent it.
+  void notePiled(Member& member) {
+    int unread = 0;
+    if (::ioctl(member.client.descriptor(), FIONREAD, &unread) != 0) return;
+    if (unread > counts_.silentMostUnread) counts_.silentMostUnread = unread;
+    if (unread >= kSilentPiled && !std::exchange(member.hasPiled, true)) {
+      ++counts_.silentPiledOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))];
+    }
+  }
+
   void noteHoardRead(const Member& member) {
     ++counts_.hoardsRead;
     if (member.connectedInLife > 0) ++counts_.hoardsReadSinceKill;
   }
 
   // What the server has counted of the member's account's logs spending all at its bound; absent where it does not
-  // count that account's, or keeps no step times where the crowd reads them.
+  // count that account's, or keeps no step times where the crowd reads them. Read from the file, not the mapping: a
+  // server that starts again makes the file afresh, empty for a moment, where a read of the mapping would end the
+  // crowd's process with a bus error.
   std::optional<std::uint32_t> spentAtBoundOf(const Member& member) const {
     const int id = member.account.playerId;
-    if (!serversSteps_ || id <= 0 || static_cast<std::size_t>(id) >= server::HeldTally::kPlayersCounted) return {};
-    return serversSteps_.table().held.logsSpentAtBoundOf[id].load();
+    if (!serversSteps_ || !stepsFile_ || id <= 0 ||
+        static_cast<std::size_t>(id) >= server::HeldTally::kPlayersCounted) {
+      return {};
+    }
+    // Where the count lies in the table, worked out from the mapping's address without reading it.
+    const auto* table = reinterpret_cast<const char*>(&serversSteps_.table());
+    const auto* count = reinterpret_cast<const char*>(&serversSteps_.table().held.logsSpentAtBoundOf[id]);
+    std::uint32_t spent = 0;
+    if (::pread(stepsFile_.number(), &spent, sizeof spent, count - table) != sizeof spent) return {};
+    return spent;
   }
   // Whether the server spent all that the member's account's logs may as it ended the member's connection; where it
   // does not tell, as it did before it told, whenever the member waited for a fight in the game.
@@ -808,6 +853,7 @@ class Crowd {
     member.isAway = false;
     member.isInGame = false;
     member.isAnswered = false;
+    member.hasPiled = false;
     member.unsent.clear();
   }
 
@@ -870,8 +916,11 @@ class Crowd {
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
         const char byte = kSlowRequest[member.httpSent++ % kSlowRequest.size()];
-        return member.client.writeAtOnce(WireView(reinterpret_cast<const std::uint8_t*>(&byte), 1)) ||
-               member.client.tookNone();
+        if (member.client.writeAtOnce(WireView(reinterpret_cast<const std::uint8_t*>(&byte), 1))) {
+          ++counts_.slowHttpBytes;
+          return true;
+        }
+        return member.client.tookNone();
       }
       case Kind::kGuesser:
         member.nextAt = CrowdClock::time_point::max();
@@ -971,6 +1020,14 @@ class Crowd {
       member.isAnswered = true;
       const bool raids = member.kind == Kind::kRaider || member.kind == Kind::kClaimer;
       if (raids && !heardByRaider(member, *packet, now)) return false;
+      if (packet->id == LoginReply::kId &&
+          decode<LoginReply>(packet->body).value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC) {
+        const auto life = static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1));
+        ++counts_.loggedInOf[life][static_cast<std::size_t>(member.kind)];
+        if (!std::exchange(member.wasLetIn[life], true)) {
+          ++counts_.membersInOf[life][static_cast<std::size_t>(member.kind)];
+        }
+      }
       if (packet->id == EnterReply::kId) {
         member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
         if (member.isInGame) member.endedInARow = 0;
@@ -1021,6 +1078,7 @@ class Crowd {
             holds = open(member, now);
           }
         } else if (holds) {
+          if (member.kind == Kind::kSilent) notePiled(member);
           if ((happened & POLLOUT) && !member.unsent.empty()) holds = writeUnsent(member);
           if (holds && (happened & POLLIN)) holds = hear(member, now);
           if (holds && now >= member.nextAt) holds = act(member, now);
@@ -1075,6 +1133,7 @@ class Crowd {
   WireBytes unending_;
   // The server's own step times, of each of its lives, as the file stays the same one through a start again.
   server::MappedStepTimes serversSteps_;
+  server::Descriptor stepsFile_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
   std::atomic<bool> isEnding_ = false;
@@ -1143,6 +1202,8 @@ using bench::sizeOf;
 using bench::storeSize;
 
 constexpr int kRaiderTroops = 20;
+// The villages that the raiders are given are gathered in clans of so many.
+constexpr int kHomesEachClan = 10;
 
 // The seconds from starting stockade-server on a copy of this home, at its default settings, to its line that says it
 // is ready.
@@ -1397,6 +1458,10 @@ std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAl
 // Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
 // server: as many as the places' measure weighs it by.
 constexpr int kEmptyFloodInFlight = 512;
+// A window's count of the server's hashes leaves out those done before it began and answered in it: so many, and a
+// twentieth of those let in.
+constexpr int kChecksBeforeTheCount = 8;
+constexpr int kLoggedInPerCheckBefore = 20;
 
 // Beside the crowd of 127.0.2.0/24, a crowd of another source holds the game's places with so many accounts in the
 // game.
@@ -1531,6 +1596,7 @@ class HonestVisits {
   const bench::StepWindow::Mosts& mosts() const { return mosts_; }
 
   int failed() const { return static_cast<int>(failures_.size()); }
+  int registrations() const { return static_cast<int>(registrations_.size()); }
   const std::vector<std::string>& failures() const { return failures_; }
 
   // Why the run fails by this phase: a visit that failed, or an entry or a registration that waited past what a player
@@ -1758,6 +1824,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // Nameless, so that its naming is weighed by the rules for names rather than refused as a second one.
     tampering.push_back(
         {"tamper000", made.addAccount("tamper000", std::string(kCrowdPassword), server::Preset::kLate, "")});
+    // Honest players of a while, in clans and with friends, which no raid of theirs may change.
+    std::vector<std::string> homeNames;
+    for (const CrowdAccount& village : homes) homeNames.push_back(village.name);
+    bench::bandTogether(made, homeNames, kHomesEachClan);
     for (const CrowdAccount& village : homes) reached.add(made, home, village.name, bench::RaidLedger::Play::kOffline);
     for (const auto* raiders : {&raiding, &gaugeReporters, &gaugeClaimers}) {
       for (const CrowdAccount& rogue : *raiders) {
@@ -1800,11 +1870,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const double residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
   const auto gathers = std::chrono::seconds(state.range(1));
-  const int registersEvery = 1 + static_cast<int>(state.range(1) + kTimedVisits) / kMostRegistrations;
+  // The run's registrations spread over its phases by how long each lasts: the timed visits keep one each for
+  // themselves, after the kill too; the gathering that was asked for has half of the rest, and its part past that,
+  // while the place crowd settles, what is left of them, spread over the longest that it may last.
   int visits = 0;
   int registrationsAsked = 0;
+  int registrationsKept = kTimedVisits;
+  int registersEvery = 1;
+  const auto spreadOver = [&](std::chrono::seconds phase, int share) {
+    const int left = std::max(1, kMostRegistrations - registrationsKept - registrationsAsked);
+    registersEvery = 1 + static_cast<int>(phase / kVisitEvery) / std::max(1, std::min(share, left));
+  };
   const auto registers = [&] {
-    if (visits % registersEvery != 0 || registrationsAsked >= kMostRegistrations) return false;
+    if (visits % registersEvery != 0 || registrationsAsked >= kMostRegistrations - registrationsKept) return false;
     ++registrationsAsked;
     return true;
   };
@@ -1837,9 +1915,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   gathering.triesNewDevices(kNewDevicesEachPhase, kVisitsBeforeNewDevices);
   std::uintmax_t storeMost = storeBefore;
   const auto gatheredAt = CrowdClock::now();
+  spreadOver(gathers, (kMostRegistrations - registrationsKept - registrationsAsked) / 2);
+  bool isPastAsked = false;
   for (const auto end = gatheredAt + gathers, longest = end + kLongestRegistering;;) {
     const auto now = CrowdClock::now();
     if (now >= end && (isPlaceCrowdSettled() || now >= longest)) break;
+    if (now >= end && !std::exchange(isPastAsked, true)) spreadOver(kLongestRegistering, kMostRegistrations);
     const auto next = now + kVisitEvery;
     gathering.visit(port, ++visits, registers());
     storeMost = std::max(storeMost, storeSize(server.home()));
@@ -1877,6 +1958,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // logs, which came packed, as the tampered account's forged logs are short. A job of the fights' threads whose log
   // did not read is no fight. The count starts afresh with the server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
+  // The hashes that the server worked out, and the crowd's logins that it let in, by the first window: of the
+  // gathering, or of the first server where it is killed.
+  const std::uint64_t hashesBeforeKill = steps.countOf(server::Step::kHash);
+  const std::array<int, kMemberKindNames.size()> loggedInBeforeKill = crowd->counts().loggedInBy();
+  // And the place crowd's, whose every entry followed a login let in, and whose every new account was hashed.
+  const int placeHashedBeforeKill = places.entries + places.registered;
+  const double firstLifeS = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
   const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
   const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
   const RaidersLife firstLife =
@@ -1909,10 +1997,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
     // What the kill left, for the raids then in flight to be weighed by: the copy's time is not the start's.
     server.process().stop();
+    // Its ports held from its end until it listens again: a port let go of meanwhile may be given to another program
+    // that asks the system for one, such as a test's server beside the run, which the crowds rushing back would log
+    // in to, and the start again would find taken.
+    std::vector<server::ListeningSocket> held;
+    for (const int each : {port, httpPort}) held.push_back(server::ListeningSocket::holding(each));
     const auto copying = CrowdClock::now();
     std::filesystem::copy(server.home(), leftByKill.path, std::filesystem::copy_options::recursive);
     const auto copied = CrowdClock::now() - copying;
     server.restart();
+    held.clear();
     restart = std::chrono::duration<double>(CrowdClock::now() - killed - copied).count();
   }
   // From the start again, where the server was killed, as the file is made afresh then.
@@ -1926,6 +2020,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   EntrySteps slowestSteps;
   HonestVisits timed("timed", measured, steps);
   timed.triesNewDevices(kNewDevicesEachPhase, kVisitsBeforeNewDevices);
+  // Each timed visit registers too, of those kept for them.
+  registrationsKept = 0;
+  registersEvery = 1;
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
   // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
@@ -2118,6 +2215,50 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int floodMadeSinceKill = floodMade - floodMadeAtKill;
   state.counters["empty_flood_made"] = floodMade;
   state.counters["empty_flood_made_since_kill"] = floodMadeSinceKill;
+  // The crowds that only come and wait, and the checks of the crowd's logins, in each life of the server where it was
+  // killed, and else in the whole run as one.
+  struct CrowdWindow {
+    std::string name;
+    double seconds = 0;
+    int loggedIn = 0;     // The crowd's logins let in, of every kind, and the place crowd's entries and new accounts.
+    int loiterersIn = 0;  // Of the loiterers, those let in.
+    std::uint64_t hashes = 0;  // By the server's count.
+    int floodMade = 0;
+    int silentPiled = 0;
+  };
+  std::vector<CrowdWindow> windows;
+  {
+    const auto sum = [](const std::array<int, kMemberKindNames.size()>& byKind) {
+      return std::accumulate(byKind.begin(), byKind.end(), 0);
+    };
+    const std::array<int, kMemberKindNames.size()> loggedInAll = counts.loggedInBy();
+    const int placeHashed = places.entries + places.registered;
+    const auto loiterers = static_cast<std::size_t>(MemberKind::kLoiterer);
+    const double sinceS = std::chrono::duration<double>(CrowdClock::now() - measured).count();
+    // The restarted server counts afresh from its start, and the window from the timed visits' first.
+    const std::uint64_t hashesSince = steps.countOf(server::Step::kHash);
+    if (isKilled) {
+      windows.push_back({" before the kill", firstLifeS, sum(loggedInBeforeKill) + placeHashedBeforeKill,
+                         counts.membersInOf[0][loiterers], hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0]});
+      windows.push_back({" after the kill", sinceS,
+                         sum(loggedInAll) - sum(loggedInBeforeKill) + placeHashed - placeHashedBeforeKill,
+                         counts.membersInOf[1][loiterers], steps.countBefore(server::Step::kHash) + hashesSince,
+                         floodMadeSinceKill, counts.silentPiledOf[1]});
+    } else {
+      windows.push_back({"", firstLifeS + sinceS, sum(loggedInAll) + placeHashed, counts.membersInOf[0][loiterers],
+                         hashesBeforeKill + hashesSince, floodMade, counts.silentPiledOf[0]});
+    }
+    for (std::size_t at = 0; at < windows.size(); ++at) {
+      const std::string of = isKilled ? fmt::format("life{}_", at) : "";
+      state.counters[of + "logins_let_in"] = windows[at].loggedIn;
+      state.counters[of + "loiterers_let_in"] = windows[at].loiterersIn;
+      state.counters[of + "hashes"] = static_cast<double>(windows[at].hashes);
+      state.counters[of + "silent_piled"] = windows[at].silentPiled;
+    }
+  }
+  state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
+  const int slowHttpBytes = counts.slowHttpBytes;
+  state.counters["slow_http_bytes"] = slowHttpBytes;
   state.counters["reports_within_allowance"] = reportsWithinAllowance;
   state.counters["claims_within_allowance"] = claimsWithinAllowance;
   state.counters["claims"] = claims;
@@ -2201,6 +2342,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
   const std::string changed = honest.changesIn(bench::holdingsOf(kept, server.home(), honest.account));
   state.counters["settled_battles_weighed"] = weighed.settled;
+  state.counters["reached_in_clans"] = weighed.inClans;
+  state.counters["reached_with_friends"] = weighed.withFriends;
   state.counters["raids_in_flight_at_kill"] = static_cast<double>(atKill.inFlight.size());
   // Of them the crowd's: the benchmark's own, whose fights it timed alone, were settled before the crowd came.
   std::set<int> gauges;
@@ -2232,7 +2375,41 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // of it, where the crowd's process or the server's threads could not keep up.
     const double chatsMeant = shape.chatters * minutes * 60 / std::chrono::duration<double>(kChatEvery).count();
     note(chats >= chatsMeant / 2, fmt::format("{} chats of the {:.0f} meant", chats, chatsMeant));
-    note(guesses > 0, "no guess answered");
+    // The guessers, each of which comes back on a new connection within kLongestComeBackOutside where it was ended
+    // unanswered and guesses again as soon as it is answered, had one guess of each answered that often at least; and
+    // the slow clients of the services got their bytes taken at half their pace.
+    const double crowdS = minutes * 60;
+    const double guessesLeast =
+        shape.guessers * crowdS / std::chrono::duration<double>(kLongestComeBackOutside).count();
+    note(guesses >= guessesLeast, fmt::format("{} guesses answered of the {:.0f} at the least", guesses, guessesLeast));
+    const double httpMeant = shape.slowHttp * crowdS / std::chrono::duration<double>(kHttpByteEvery).count();
+    note(slowHttpBytes >= httpMeant / 2,
+         fmt::format("{} bytes of the slow clients of the services taken of the {:.0f} meant", slowHttpBytes,
+                     httpMeant));
+    for (const CrowdWindow& window : windows) {
+      // In each life, the loiterers logged in, one a second of it at the least: the rest of their network's members
+      // hold most of its places in the game, so that they end one another on their way in, and at the server's own
+      // cost from one address some 70 got in within the first 20 s; every silent one let
+      // what the server sent it pile up unread; the flood made each of its connections in flight again every second
+      // at the least; and the server hashed a password for each of the crowds' logins that it let in and each new
+      // account, but for those whose hashes were done before its count began and were answered after it.
+      const double loiterersLeast = std::min<double>(shape.loiterers, window.seconds);
+      note(window.loiterersIn >= loiterersLeast,
+           fmt::format("{} of the {} loiterers let in{}, fewer than one a second of its {:.0f} s", window.loiterersIn,
+                       shape.loiterers, window.name, window.seconds));
+      note(window.silentPiled >= shape.silent,
+           fmt::format("{} of the silent ones' connections had {} kB of what the server sent them unread{}, of {} "
+                       "silent ones",
+                       window.silentPiled, kSilentPiled / 1024, window.name, shape.silent));
+      const double floodLeast = kEmptyFloodInFlight * window.seconds;
+      note(window.floodMade >= floodLeast, fmt::format("the flood of empty connections made {}{}, fewer than {:.0f}",
+                                                       window.floodMade, window.name, floodLeast));
+      const auto unhashed =
+          static_cast<std::uint64_t>(kChecksBeforeTheCount + window.loggedIn / kLoggedInPerCheckBefore);
+      note(window.hashes + unhashed >= static_cast<std::uint64_t>(window.loggedIn),
+           fmt::format("the server counts {} hashes{} for {} of the crowds' logins let in and new accounts made",
+                       window.hashes, window.name, window.loggedIn));
+    }
     note(reportsBeforeKill > 0, "no raid reported before the kill");
     note(raidersReportsFoughtBeforeKill > 0 && raidersClaimsFoughtBeforeKill > 0,
          fmt::format("the server fought {} of the raiders' reports and {} of their claims before the kill ({} fights "
@@ -2301,9 +2478,6 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
          "the place crowd made no connection to the server started again by the first entry's answer");
     note(!isKilled || crowdRushed > 0,
          "the crowd made no game connection to the server started again by the first entry's answer");
-    // The flood knocks on both servers.
-    note(floodMadeAtKill > 0, "the flood of empty connections made none");
-    note(!isKilled || floodMadeSinceKill > 0, "the flood of empty connections made none after the kill");
     return missed;
   };
   // An entry that failed or took past what a player waits is no entry measured, a crowd that fell short of an attack's
@@ -2311,6 +2485,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // the holdings whatever else failed, so that a run that fell short of a dose still says whether one changed.
   for (const HonestVisits* phase : {&alone, &gathering, &timed}) {
     std::ranges::copy(phase->overBounds(), std::back_inserter(failures));
+  }
+  // The timed visits, after the kill too, register as they enter, of the registrations kept for them.
+  if (timed.registrations() < kTimedVisits / 2) {
+    failures.push_back(fmt::format("timed: {} honest registrations timed{}, of {} visits", timed.registrations(),
+                                   isKilled ? " after the kill" : "", kTimedVisits));
   }
   if (!counted) failures.emplace_back("the server counted no turn of its loop");
   // A request of the player in the game waits as a player waits at the most, in each phase, and one that none was
@@ -2359,6 +2538,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   if (!atKill.wrong.empty()) holdings.push_back(fmt::format("as the kill left it: {}", atKill.wrong));
   if (!weighed.wrong.empty()) holdings.push_back(weighed.wrong);
   if (weighed.settled == 0) holdings.emplace_back("no battle of the raiders was settled to weigh");
+  if (weighed.inClans == 0 || weighed.withFriends == 0) {
+    holdings.push_back(
+        fmt::format("of the {} accounts that the raids reach, {} were in a clan and {} had friends to weigh",
+                    weighed.accounts, weighed.inClans, weighed.withFriends));
+  }
   state.counters["holdings_wrong"] = static_cast<double>(holdings.size());
   std::ranges::copy(holdings, std::back_inserter(failures));
   if (failures.empty()) return;
