@@ -174,17 +174,30 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   }
   const auto now = netClock_();
   // A source whose connections were all taken this turn, as the latest that came back often is, or are being ended,
-  // makes way for nobody yet: the next that would is asked, so many at most.
-  std::vector<Address> passedOver;
-  SharedPlaces::Yielder yielder = places_.yielderTo(newcomer, now);
-  Client* yielding = yielder.isOwn ? nullptr : wayMakerFrom(yielder.address, true, takenBefore, yielder.swap);
-  while (!yielder.isOwn && !yielding && passedOver.size() < kMostPassedOver) {
-    passedOver.push_back(yielder.passOver);
-    const SharedPlaces::Yielder next = places_.yielderTo(newcomer, now, passedOver);
-    if (next.isOwn) break;
-    yielder = next;
-    yielding = wayMakerFrom(yielder.address, true, takenBefore, yielder.swap);
-  }
+  // makes way for nobody yet: the next that would is asked, so many at most. Where the place goes by a swap, a login
+  // or a registration under way is spared as long as another may make way; where none may and the newcomer cannot
+  // wait on credit, as when its own request has come, it is not spared: a crowd's registrations that hold every place
+  // would else keep out a player's login.
+  SharedPlaces::Yielder yielder;
+  Client* yielding = nullptr;
+  const auto askInTurn = [&](bool sparesUnderWay) {
+    std::vector<Address> passedOver;
+    const auto wayMaker = [&] {
+      const SharedPlaces::Swap swap = sparesUnderWay ? yielder.swap : SharedPlaces::Swap::kNone;
+      return yielder.isOwn ? nullptr : wayMakerFrom(yielder.address, true, takenBefore, swap);
+    };
+    yielder = places_.yielderTo(newcomer, now);
+    yielding = wayMaker();
+    while (!yielder.isOwn && !yielding && passedOver.size() < kMostPassedOver) {
+      passedOver.push_back(yielder.passOver);
+      const SharedPlaces::Yielder next = places_.yielderTo(newcomer, now, passedOver);
+      if (next.isOwn) break;
+      yielder = next;
+      yielding = wayMaker();
+    }
+  };
+  askInTurn(true);
+  if (!yielder.isOwn && !yielding && yielder.swap != SharedPlaces::Swap::kNone && !mayTakeOnCredit) askInTurn(false);
   if (!yielder.isOwn) {
     // Where the one that holds more has no connection that may make way yet, as when the one that holds its place has
     // closed and is being ended, the newcomer waits on credit for it, rather than for its own source.

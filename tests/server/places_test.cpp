@@ -565,6 +565,25 @@ TEST_F(FullServerOfSlowHashes, ARegistrationUnderWayIsNotEndedForASwap) {
   server->takeRefusals();
 }
 
+// Every place is a registration under way, each of a network of its own, as a crowd's that makes its accounts from
+// many networks at once: a player's login still gets a place, one of them making way once none has had its chance.
+TEST_F(FullServerOfSlowHashes, ALoginGetsAPlaceAmongRegistrationsUnderWay) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces; ++member) {
+    crowd.push_back(from(kManyNetworks + (static_cast<std::uint32_t>(member) << 8)));
+    crowd.back().send(RegisterRequest{fmt::format("spread{:02}", member), "secret"});
+  }
+  for (int turn = 0; turn < 3; ++turn) server->poll(1);
+  RawClient honest = from(kHonestHost);
+  honest.send(LoginRequest{"annabel", "secret"});
+  EXPECT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  int made = 0;
+  for (RawClient& member : crowd) made += member.await<RegisterReply>().has_value();
+  EXPECT_EQ(made, kPlaces - 1);
+  server->takeRefusals();
+}
+
 // A player who logs in again on a fresh connection, beside a crowd of one network more than the places left that holds
 // its places still, keeps its standing: once the rest of the crowd's member that made way is over and it comes back,
 // one of the crowd makes way for it, not the player. (Where a comeback within the rest made a source the first to go,
