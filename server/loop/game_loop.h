@@ -113,8 +113,10 @@ class GameLoop final : private Line {
   void settleCredit(Client& client);
   // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.
   void tellMadeWay(bool now);
-  // Who of the address makes way for a newcomer, if any may; of its players in the game too where `evenInGame`.
-  Client* wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore);
+  // Who of the address makes way for a newcomer, if any may; of its players in the game too where `evenInGame`, and
+  // where the place goes by `swap`, only one that has had its chance.
+  Client* wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore,
+                       SharedPlaces::Swap swap = SharedPlaces::Swap::kNone);
   Client* closedOf(const Source& newcomer, std::uint64_t takenBefore);
   Client* emptyOfMost(std::uint64_t takenBefore);
   Client* quietOfMost(const Client& asking);

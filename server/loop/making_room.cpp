@@ -174,17 +174,30 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   }
   const auto now = netClock_();
   // A source whose connections were all taken this turn, as the latest that came back often is, or are being ended,
-  // makes way for nobody yet: the next that would is asked, so many at most.
-  std::vector<Address> passedOver;
-  SharedPlaces::Yielder yielder = places_.yielderTo(newcomer, now);
-  Client* yielding = yielder.isOwn ? nullptr : wayMakerFrom(yielder.address, true, takenBefore);
-  while (!yielder.isOwn && !yielding && passedOver.size() < kMostPassedOver) {
-    passedOver.push_back(yielder.passOver);
-    const SharedPlaces::Yielder next = places_.yielderTo(newcomer, now, passedOver);
-    if (next.isOwn) break;
-    yielder = next;
-    yielding = wayMakerFrom(yielder.address, true, takenBefore);
-  }
+  // makes way for nobody yet: the next that would is asked, so many at most. Where the place goes by a swap, a login
+  // or a registration under way is spared as long as another may make way; where none may and the newcomer cannot
+  // wait on credit, as when its own request has come, it is not spared: a crowd's registrations that hold every place
+  // would else keep out a player's login.
+  SharedPlaces::Yielder yielder;
+  Client* yielding = nullptr;
+  const auto askInTurn = [&](bool sparesUnderWay) {
+    std::vector<Address> passedOver;
+    const auto wayMaker = [&] {
+      const SharedPlaces::Swap swap = sparesUnderWay ? yielder.swap : SharedPlaces::Swap::kNone;
+      return yielder.isOwn ? nullptr : wayMakerFrom(yielder.address, true, takenBefore, swap);
+    };
+    yielder = places_.yielderTo(newcomer, now);
+    yielding = wayMaker();
+    while (!yielder.isOwn && !yielding && passedOver.size() < kMostPassedOver) {
+      passedOver.push_back(yielder.passOver);
+      const SharedPlaces::Yielder next = places_.yielderTo(newcomer, now, passedOver);
+      if (next.isOwn) break;
+      yielder = next;
+      yielding = wayMaker();
+    }
+  };
+  askInTurn(true);
+  if (!yielder.isOwn && !yielding && yielder.swap != SharedPlaces::Swap::kNone && !mayTakeOnCredit) askInTurn(false);
   if (!yielder.isOwn) {
     // Where the one that holds more has no connection that may make way yet, as when the one that holds its place has
     // closed and is being ended, the newcomer waits on credit for it, rather than for its own source.
@@ -309,8 +322,12 @@ void GameLoop::tellMadeWay(bool now) {
 // likeliest to be the ones who were there before a crowd came from it, and a member of the crowd that is ended and
 // comes back is the newest again and the first to go the next time. The idlest would keep the client that sends its
 // heartbeat most often and end the player who reads. For a newcomer of its own address, only one that has had its
-// fair chance makes way (see `kFairChance`).
-Client* GameLoop::wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore) {
+// fair chance makes way (see `kFairChance`), and so, of those not in the game, for one of another source where the
+// place goes by a swap of one more: the swap only changes which of two sources holds it, and is no cause to end a
+// login or a registration under way, as that of the one that came last, which makes way first of those that hold
+// their places alike, often is.
+Client* GameLoop::wayMakerFrom(const Address& address, bool evenInGame, std::uint64_t takenBefore,
+                               SharedPlaces::Swap swap) {
   using Order = std::tuple<int, NetClock::time_point, std::uint64_t>;
   const auto order = [](const Client& client) -> Order {
     if (client.isInGame()) return {4, {}, std::numeric_limits<std::uint64_t>::max() - client.id};
@@ -330,7 +347,8 @@ Client* GameLoop::wayMakerFrom(const Address& address, bool evenInGame, std::uin
   const auto hadItsChance = [&](const Client& client) {
     // One whose first request has come and waits to be read this turn, as newcomers are taken before the reading, is
     // still within its chance.
-    return evenInGame || (!client.hasAsked && !client.readySince) || now - client.takenAt >= kFairChance;
+    if (evenInGame && (swap == SharedPlaces::Swap::kNone || client.isInGame())) return true;
+    return (!client.hasAsked && !client.readySince) || now - client.takenAt >= kFairChance;
   };
   Client* first = nullptr;
   for (Client& client : clients_) {

@@ -534,6 +534,56 @@ TEST_F(FullServer, APlayerInTheGameStaysBesideNetworksOfOnePlaceEachThatKeepComi
   server->takeRefusals();
 }
 
+// A newcomer of a home of its own registers on the last place of a server that a crowd of one place a network holds,
+// and while its password is being hashed, a newcomer of one more network comes: it swaps in for a member of the crowd,
+// and the registration is answered. (Where the one that came last made way for a swap whatever it was doing, the
+// registration's connection was ended before its answer.)
+class FullServerOfSlowHashes : public FullServer {
+ protected:
+  // So that a registration's hash lasts many turns of the loop.
+  void SetUp() override {
+    start(kPlaces, kCrowd, [](ServerOptions& options) { options.passwordCost = 12; });
+  }
+};
+
+TEST_F(FullServerOfSlowHashes, ARegistrationUnderWayIsNotEndedForASwap) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;
+  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces - 1; ++member) {
+    ASSERT_TRUE(enters(crowd.emplace_back(from(hostOf(member))), fmt::format("crowd{:02}", member)));
+  }
+  RawClient registering = from(kOtherNetwork + 1);
+  registering.send(RegisterRequest{"newcomer", "secret"});
+  for (int turn = 0; turn < 3; ++turn) server->poll(1);  // Read; its hash takes many turns more.
+  RawClient swapping = from(hostOf(kPlaces - 1));
+  EXPECT_TRUE(enters(swapping, fmt::format("crowd{:02}", kPlaces - 1)));
+  EXPECT_EQ(registering.await<RegisterReply>().value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);
+  int served = 0;
+  for (RawClient& member : crowd) served += isServed(member);
+  EXPECT_EQ(served, kPlaces - 2);
+  server->takeRefusals();
+}
+
+// Every place is a registration under way, each of a network of its own, as a crowd's that makes its accounts from
+// many networks at once: a player's login still gets a place, one of them making way once none has had its chance.
+TEST_F(FullServerOfSlowHashes, ALoginGetsAPlaceAmongRegistrationsUnderWay) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces; ++member) {
+    crowd.push_back(from(kManyNetworks + (static_cast<std::uint32_t>(member) << 8)));
+    crowd.back().send(RegisterRequest{fmt::format("spread{:02}", member), "secret"});
+  }
+  for (int turn = 0; turn < 3; ++turn) server->poll(1);
+  RawClient honest = from(kHonestHost);
+  honest.send(LoginRequest{"annabel", "secret"});
+  EXPECT_EQ(honest.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  int made = 0;
+  for (RawClient& member : crowd) made += member.await<RegisterReply>().has_value();
+  EXPECT_EQ(made, kPlaces - 1);
+  server->takeRefusals();
+}
+
 // A player who logs in again on a fresh connection, beside a crowd of one network more than the places left that holds
 // its places still, keeps its standing: once the rest of the crowd's member that made way is over and it comes back,
 // one of the crowd makes way for it, not the player. (Where a comeback within the rest made a source the first to go,
