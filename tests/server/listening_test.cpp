@@ -166,8 +166,13 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
     came.reset();
   }
   ASSERT_TRUE(came);
-  const ListeningSocket::Taken taken = listening.taken();
-  EXPECT_EQ(taken.closedAtOnce + closedBefore, static_cast<std::uint64_t>(kFlood));
+  // The thread may still be closing the last of those it took beside the taker's take of the honest one.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+       listening.taken().closedAtOnce + closedBefore < static_cast<std::uint64_t>(kFlood) &&
+       std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(listening.taken().closedAtOnce + closedBefore, static_cast<std::uint64_t>(kFlood));
 }
 
 // A peer that closes having sent part of a frame, as a flood may to pass for a client, has left nothing to serve and is
@@ -194,7 +199,8 @@ TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeReque
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  EXPECT_THAT(came, testing::ElementsAre(ownPortOf(asked.number()), ownPortOf(open.number())));
+  // Either may come first: the taker may take the open one from the system while the thread looks at the other.
+  EXPECT_THAT(came, testing::UnorderedElementsAre(ownPortOf(asked.number()), ownPortOf(open.number())));
   EXPECT_EQ(listening.taken().closedAtOnce, 2);
   EXPECT_FALSE(listening.accept());
 }
