@@ -38,6 +38,7 @@
 #include "tools/bench/password_cost.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
+#include "tools/bench/run_failures.h"
 #include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -986,9 +987,7 @@ void BM_HonestLoginBesideOwnersOfManyNetworks(benchmark::State& state) {
   state.counters["crowd_refused"] = counts.refused.load();
   state.counters["crowd_cut"] = counts.cut.load();
   state.counters["crowd_not_listening"] = counts.notListening.load();
-  if (failure.empty()) return;
-  for (const auto& [counter, value] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", counter, value.value);
-  state.SkipWithError(failure.c_str());
+  if (!failure.empty()) bench::failWithFigures(state, {failure}, "owners' logins over many networks");
 }
 
 BENCHMARK(BM_HonestLoginBesideOwnersOfManyNetworks)
@@ -1141,9 +1140,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   } else if (failure.empty() && networks > 0 && counts.waited == waitedBefore) {
     failure = "none of the guessers was told to wait while the new devices came";
   }
-  if (failure.empty()) return;
-  for (const auto& [counter, value] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", counter, value.value);
-  state.SkipWithError(failure.c_str());
+  if (!failure.empty()) bench::failWithFigures(state, {failure}, "a new device beside guessers");
 }
 
 BENCHMARK(BM_NewDeviceBesideGuessers)
