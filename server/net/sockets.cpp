@@ -60,6 +60,15 @@ bool holdsWholeFrame(int descriptor) {
   return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= frame;
 }
 
+// Whether the system's queue of the listening socket holds as many connections made and not yet taken as it may, so
+// that the handshakes of newcomers are dropped: of a listening socket the system gives the length of its queue and its
+// bound where it gives a connection's unacknowledged and selectively acknowledged segments.
+bool isListenQueueFull(int listening) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  return getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked >= info.tcpi_sacked;
+}
+
 // Absent where the system has none to give.
 std::optional<std::array<Descriptor, 2>> takeSpare() {
   int ends[2];
@@ -241,11 +250,13 @@ struct ListeningSocket::Newcomers {
   }
 
   void run();
-  // Takes what the system holds, until it holds no more or as many are kept as may be.
-  void takeAll();
+  // Takes what the system holds, until it holds no more or as many are kept as may be; its wait before began then.
+  void takeAll(Clock::time_point waitBegan);
   bool waitFor(short events, int milliseconds) const;
 
   static constexpr std::size_t kWaitingShareOfDescriptors = 8;
+  // How often, in newcomers taken, the thread looks whether the system's queue has filled while it took.
+  static constexpr std::size_t kLookAtQueueEvery = 64;
 
   const int listening;
   mutable std::mutex lock;
@@ -360,13 +371,20 @@ void ListeningSocket::Newcomers::run() {
         rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(restsUntil - now).count());
       }
     }
+    const auto waitBegan = Clock::now();
     if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
-    if (rest < 0) takeAll();
+    if (isFull) addStep(Step::kListenerFull, Clock::now() - waitBegan);
+    if (rest < 0) takeAll(waitBegan);
   }
 }
 
-void ListeningSocket::Newcomers::takeAll() {
-  for (;;) {
+void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
+  const auto began = Clock::now();
+  if (isListenQueueFull(listening)) addStep(Step::kListenQueueFullAtWake, began - waitBegan);
+  for (std::size_t count = 1;; ++count) {
+    if (count % kLookAtQueueEvery == 0 && isListenQueueFull(listening)) {
+      addStep(Step::kListenQueueFullWhileTaking, Clock::now() - began);
+    }
     std::optional<Connection> newcomer = [&]() -> std::optional<Connection> {
       const std::lock_guard held(lock);
       if (kept.size() >= most) return std::nullopt;
