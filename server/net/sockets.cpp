@@ -69,6 +69,14 @@ bool isListenQueueFull(int listening) {
   return getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked >= info.tcpi_sacked;
 }
 
+// How many that queue holds at most, once it listens; the headers' own bound where the system does not tell.
+std::size_t queueBoundOf(int listening) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_sacked == 0) return SOMAXCONN;
+  return info.tcpi_sacked;
+}
+
 // Absent where the system has none to give.
 std::optional<std::array<Descriptor, 2>> takeSpare() {
   int ends[2];
@@ -217,7 +225,7 @@ struct ListeningSocket::Newcomers {
         spare(takeSpare()),
         wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-        most(std::clamp<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1, SOMAXCONN)) {}
+        most(std::max<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1)) {}
   ~Newcomers() {
     if (!thread.joinable()) return;
     const std::uint64_t one = 1;
@@ -272,7 +280,8 @@ struct ListeningSocket::Newcomers {
   std::optional<std::array<Descriptor, 2>> spare;
   Descriptor wake;  // Readable while any is kept.
   Descriptor stop;
-  const std::size_t most;
+  // No more than the system's queue holds, once it listens.
+  std::size_t most;
   Taken taken;
   std::thread thread;
 };
@@ -433,8 +442,13 @@ void ListeningSocket::listen() {
   if (isListening_) return;
   // So that the server can start again on this port while the connections that it closes linger.
   switchOn(socket_.number(), SOL_SOCKET, SO_REUSEADDR);
-  if (::listen(socket_.number(), SOMAXCONN) != 0) fail("cannot listen on port {}: {}", port_, std::strerror(errno));
+  // As many as the system lets a queue hold, which it cuts any larger length down to: where it allows more than the
+  // headers' own bound, a flood then fills it that much later, and the newcomers beside it are dropped that much less.
+  if (::listen(socket_.number(), std::numeric_limits<int>::max()) != 0) {
+    fail("cannot listen on port {}: {}", port_, std::strerror(errno));
+  }
   isListening_ = true;
+  newcomers_->most = std::min(newcomers_->most, queueBoundOf(socket_.number()));  // Before the thread reads it.
   newcomers_->start();
 }
 
