@@ -16,8 +16,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <limits>
-#include <list>
 #include <mutex>
 #include <thread>
 
@@ -227,21 +227,19 @@ struct ListeningSocket::Newcomers {
         stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         most(std::max<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1)) {}
   ~Newcomers() {
-    if (!threads[0].joinable()) return;
+    if (!thread.joinable()) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(stop.number(), &one, sizeof one);
-    for (std::thread& thread : threads) thread.join();
+    thread.join();
   }
 
   void start() {
-    for (std::size_t each = 0; each < threads.size(); ++each) {
-      threads[each] = std::thread([this, isSpare = each > 0] { run(isSpare); });
-    }
+    thread = std::thread([this] { run(); });
   }
 
-  // Under the lock. What is taken from the system is numbered in the order in which it came.
+  // Under the lock.
   std::optional<Connection> takeFromSystem();
-  void keep(Connection connection, std::uint64_t order);
+  void keep(Connection connection);
   void wakeTaker();
   void clearWakeup();
   std::optional<Connection> takeKept();
@@ -259,8 +257,7 @@ struct ListeningSocket::Newcomers {
     setsockopt(gone.descriptor(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
   }
 
-  // The spare one runs only on what its cores leave over, behind the loop and the first.
-  void run(bool isSpare);
+  void run();
   // Takes what the system holds, until it holds no more or as many are kept as may be; its wait before began then.
   void takeAll(Clock::time_point waitBegan);
   bool waitFor(short events, int milliseconds) const;
@@ -269,24 +266,12 @@ struct ListeningSocket::Newcomers {
   // How often, in newcomers taken, the thread looks whether the system's queue has filled while it took.
   static constexpr std::size_t kLookAtQueueEvery = 64;
 
-  // A flood on cores of its own makes handshakes faster than one thread closes them, each costing some microseconds
-  // of the system's work: a second, as lowly as the system lets a thread be made, closes them too with what the
-  // cores given to the server leave over, and takes nothing from the loop or the first where they are busy.
-  static constexpr std::size_t kThreads = 2;
-  static constexpr int kSpareNiceness = 19;
-
-  struct Kept {
-    std::uint64_t order = 0;
-    Connection connection;
-  };
-
   const int listening;
   mutable std::mutex lock;
-  std::list<Kept> kept;
-  std::uint64_t takenFromSystem = 0;  // Numbers those taken, in their order.
+  std::deque<Connection> kept;
   // As the taker may ask without the lock: how many are kept, and whether one is on its way from the system's queue.
   std::atomic<std::size_t> keptCount = 0;
-  std::atomic<int> moving = 0;
+  std::atomic<bool> isMoving = false;
   std::atomic<bool> isTakerFull = false;
   Clock::time_point restsUntil;
   // Kept for the moment the system has no descriptor left, and let go then until the rest is over, so that the work of
@@ -298,7 +283,7 @@ struct ListeningSocket::Newcomers {
   // No more than the system's queue holds, once it listens.
   std::size_t most;
   Taken taken;
-  std::array<std::thread, kThreads> threads;
+  std::thread thread;
 };
 
 std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
@@ -324,13 +309,10 @@ std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
   return Connection(std::move(peer));
 }
 
-void ListeningSocket::Newcomers::keep(Connection connection, std::uint64_t order) {
+void ListeningSocket::Newcomers::keep(Connection connection) {
   switchOn(connection.descriptor(), IPPROTO_TCP, TCP_NODELAY);
   if (kept.empty()) wakeTaker();
-  // Another thread may have kept one that came after it while this one looked at it.
-  auto at = kept.end();
-  while (at != kept.begin() && std::prev(at)->order > order) --at;
-  kept.emplace(at, order, std::move(connection));
+  kept.push_back(std::move(connection));
   keptCount = kept.size();
   ++taken.kept;
 }
@@ -347,7 +329,7 @@ void ListeningSocket::Newcomers::clearWakeup() {
 
 std::optional<Connection> ListeningSocket::Newcomers::takeKept() {
   if (kept.empty()) return std::nullopt;
-  Connection first = std::move(kept.front().connection);
+  Connection first = std::move(kept.front());
   kept.pop_front();
   keptCount = kept.size();
   if (kept.empty()) clearWakeup();
@@ -357,20 +339,20 @@ std::optional<Connection> ListeningSocket::Newcomers::takeKept() {
 void ListeningSocket::Newcomers::lookOver() {
   std::vector<pollfd> peers;
   peers.reserve(kept.size());
-  for (const Kept& each : kept) peers.push_back({.fd = each.connection.descriptor(), .events = POLLRDHUP});
+  for (const Connection& connection : kept) peers.push_back({.fd = connection.descriptor(), .events = POLLRDHUP});
   if (::poll(peers.data(), peers.size(), 0) <= 0) return;
-  // The taker may have been woken by the first: it finds none where none is left.
-  const bool wasKept = !kept.empty();
-  auto each = kept.begin();
-  for (const pollfd& peer : peers) {
-    if ((peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasLeftNothingToServe(peer.fd)) {
-      resetOnClose(each->connection);
+  std::deque<Connection> open;
+  for (std::size_t index = 0; index < peers.size(); ++index) {
+    if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasLeftNothingToServe(peers[index].fd)) {
+      resetOnClose(kept[index]);
       noteClosed();
-      each = kept.erase(each);
     } else {
-      ++each;
+      open.push_back(std::move(kept[index]));
     }
   }
+  // The taker may have been woken by the first: it finds none where none is left.
+  const bool wasKept = !kept.empty();
+  kept.swap(open);
   keptCount = kept.size();
   if (wasKept && kept.empty()) clearWakeup();
 }
@@ -381,11 +363,9 @@ bool ListeningSocket::Newcomers::waitFor(short events, int milliseconds) const {
   return watched[0].revents == 0;
 }
 
-void ListeningSocket::Newcomers::run(bool isSpare) {
+void ListeningSocket::Newcomers::run() {
   // Named, so that its share of the cores, and its waits for one, can be told apart from the loop's.
   pthread_setname_np(pthread_self(), kThreadName);
-  // Of this thread alone, as the system keeps a niceness for each.
-  if (isSpare) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kSpareNiceness);
   for (;;) {
     int rest = -1;
     bool isFull = false;
@@ -414,17 +394,14 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
     if (count % kLookAtQueueEvery == 0 && isListenQueueFull(listening)) {
       addStep(Step::kListenQueueFullWhileTaking, Clock::now() - began);
     }
-    std::uint64_t order = 0;
     std::optional<Connection> newcomer = [&]() -> std::optional<Connection> {
       const std::lock_guard held(lock);
-      // One on its way to be kept by the other thread counts as kept.
-      if (kept.size() + static_cast<std::size_t>(moving) >= most) return std::nullopt;
+      if (kept.size() >= most) return std::nullopt;
       // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two,
       // meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
-      ++moving;
+      isMoving = true;
       std::optional<Connection> taken = takeFromSystem();
-      if (!taken) --moving;
-      if (taken) order = takenFromSystem++;
+      if (!taken) isMoving = false;
       return taken;
     }();
     if (!newcomer) return;
@@ -432,8 +409,8 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
     const bool isGone = isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor());
     if (isGone) resetOnClose(*newcomer);
     const std::lock_guard held(lock);
-    isGone ? noteClosed() : keep(std::move(*newcomer), order);
-    --moving;
+    isGone ? noteClosed() : keep(std::move(*newcomer));
+    isMoving = false;
   }
 }
 
@@ -479,9 +456,8 @@ std::optional<Connection> ListeningSocket::accept() {
   const auto next = [&]() -> std::optional<Connection> {
     const std::lock_guard held(newcomers_->lock);
     if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
-    // One that the threads have not come to yet.
+    // One that the thread has not come to yet.
     std::optional<Connection> newcomer = newcomers_->takeFromSystem();
-    if (newcomer) ++newcomers_->takenFromSystem;
     if (newcomer) switchOn(newcomer->descriptor(), IPPROTO_TCP, TCP_NODELAY);
     return newcomer;
   };
@@ -524,7 +500,7 @@ void ListeningSocket::noteFull(bool isFull) { newcomers_->isTakerFull = isFull; 
 
 bool ListeningSocket::mayHaveNewcomers() const {
   // In this order: one that was on its way when the taker's wait ended is kept once it no longer is.
-  return newcomers_->moving > 0 || newcomers_->keptCount > 0;
+  return newcomers_->isMoving || newcomers_->keptCount > 0;
 }
 
 std::chrono::milliseconds Connection::sinceLastCame() const {

@@ -88,15 +88,14 @@ std::vector<pid_t> threadsOf(pid_t process) {
   return threads;
 }
 
-// The server's threads that take newcomers from the system's queue, by their name; none where there are none.
-std::vector<pid_t> listenersOf(pid_t server) {
-  std::vector<pid_t> listeners;
+// The server's thread that takes newcomers from the system's queue, by its name; 0 where there is none.
+pid_t listenerOf(pid_t server) {
   for (const pid_t thread : threadsOf(server)) {
     std::ifstream comm(fmt::format("/proc/{}/task/{}/comm", server, thread));
     std::string name;
-    if (std::getline(comm, name) && name == server::ListeningSocket::kThreadName) listeners.push_back(thread);
+    if (std::getline(comm, name) && name == server::ListeningSocket::kThreadName) return thread;
   }
-  return listeners;
+  return 0;
 }
 
 // How long a thread has run on a core and how long it has waited for one, by the system's count, in seconds.
@@ -110,23 +109,6 @@ CoreTime coreTimeOf(pid_t process, pid_t thread) {
   double running = 0, waiting = 0;
   schedstat >> running >> waiting;
   return {running / 1e9, waiting / 1e9};
-}
-
-// Of the listener's threads, the first, which runs whenever it has work, and the spare, which runs only on what the
-// server's cores leave over and so waits for a core by design: its waits tell nothing of the machine.
-struct ListenerTime {
-  CoreTime first, spare;
-};
-
-ListenerTime coreTimeOf(pid_t process, const std::vector<pid_t>& listeners) {
-  ListenerTime time;
-  for (std::size_t each = 0; each < listeners.size(); ++each) {
-    CoreTime& into = each == 0 ? time.first : time.spare;
-    const CoreTime its = coreTimeOf(process, listeners[each]);
-    into.running += its.running;
-    into.waiting += its.waiting;
-  }
-  return time;
 }
 
 // Where the flood is kept apart, the cores that this process may use are split in two: the first half for the server
@@ -215,15 +197,13 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const long dropsBefore = listenDrops();
   const long overflowsBefore = listenDrops("ListenOverflows");
   // Absent from a server that names no such thread, whose figures then go without it.
-  // The first made first, its number the lower.
-  std::vector<pid_t> listener = listenersOf(serverId);
-  std::ranges::sort(listener);
+  const pid_t listener = listenerOf(serverId);
   // The server's cores: its own where the flood is kept apart, else those that the whole run shares.
   const cpu_set_t& serverCores = cores.isSplit ? cores.server : before;
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const double ownBefore = bench::cpuSecondsOf(getpid());
   const double busyBefore = busySecondsOf(serverCores);
-  const ListenerTime listenerBefore = coreTimeOf(serverId, listener);
+  const CoreTime listenerBefore = coreTimeOf(serverId, listener);
   const CoreTime loopBefore = coreTimeOf(serverId, serverId);
   const auto measured = Clock::now();
   std::vector<std::string> failures;
@@ -262,14 +242,13 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
       0.0,
       (busySecondsOf(serverCores) - busyBefore - serverCpu - (bench::cpuSecondsOf(getpid()) - ownBefore)) / seconds);
   state.counters["others_on_server_cores"] = others;
-  const ListenerTime listenerAfter = coreTimeOf(serverId, listener);
+  const CoreTime listenerAfter = coreTimeOf(serverId, listener);
   const CoreTime loopAfter = coreTimeOf(serverId, serverId);
-  const double listenerWaited = (listenerAfter.first.waiting - listenerBefore.first.waiting) / seconds;
+  const double listenerWaited = (listenerAfter.waiting - listenerBefore.waiting) / seconds;
   const double loopWaited = (loopAfter.waiting - loopBefore.waiting) / seconds;
-  if (!listener.empty()) {
-    state.counters["listener_ran"] = (listenerAfter.first.running - listenerBefore.first.running) / seconds;
+  if (listener != 0) {
+    state.counters["listener_ran"] = (listenerAfter.running - listenerBefore.running) / seconds;
     state.counters["listener_waited_for_a_core"] = listenerWaited;
-    state.counters["spare_listener_ran"] = (listenerAfter.spare.running - listenerBefore.spare.running) / seconds;
   }
   state.counters["loop_ran"] = (loopAfter.running - loopBefore.running) / seconds;
   state.counters["loop_waited_for_a_core"] = loopWaited;
@@ -299,7 +278,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
                     "the server's cores",
                     told, threadWaited, others));
   };
-  slow("connections", connects, kMostConnectSeconds, !listener.empty() ? listenerWaited : 0);
+  slow("connections", connects, kMostConnectSeconds, listener != 0 ? listenerWaited : 0);
   slow("answers to logins", answers, kMostAnswerSeconds, loopWaited);
   state.counters["past_the_machines_limit"] = pastTheMachine.empty() ? 0 : 1;
   if (!pastTheMachine.empty()) {
