@@ -138,20 +138,33 @@ void pinProcess(pid_t process, const cpu_set_t& cores) {
   for (const pid_t thread : threadsOf(process)) sched_setaffinity(thread, sizeof cores, &cores);
 }
 
-// How long the cores named have run anything but interrupts, by the system's count, in seconds: the share of them
-// that neither the server nor this process had is what others held of them.
-double busySecondsOf(const cpu_set_t& cores) {
+// How long the cores named have run processes, done the system's own work of its interrupts, which is nobody's time
+// (such as taking the packets that the server's closes send), and stood idle, by the system's count, in seconds. Of
+// the first, what neither the server nor this process had is what others held of them.
+struct CoresTime {
+  double processes = 0;
+  double interrupts = 0;
+  double idle = 0;
+};
+
+CoresTime timeOfCores(const cpu_set_t& cores) {
   std::ifstream stat("/proc/stat");
-  double ticks = 0;
+  CoresTime time;
+  const auto seconds = [](long ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  };
   for (std::string line; std::getline(stat, line);) {
     int cpu = 0;
-    long user = 0, nice = 0, system = 0;
-    if (std::sscanf(line.c_str(), "cpu%d %ld %ld %ld", &cpu, &user, &nice, &system) == 4 && cpu >= 0 &&
-        cpu < CPU_SETSIZE && CPU_ISSET(cpu, &cores)) {
-      ticks += static_cast<double>(user + nice + system);
+    long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+    if (std::sscanf(line.c_str(), "cpu%d %ld %ld %ld %ld %ld %ld %ld", &cpu, &user, &nice, &system, &idle, &iowait,
+                    &irq, &softirq) == 8 &&
+        cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &cores)) {
+      time.processes += seconds(user + nice + system);
+      time.interrupts += seconds(irq + softirq);
+      time.idle += seconds(idle + iowait);
     }
   }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return time;
 }
 
 double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
@@ -202,7 +215,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const cpu_set_t& serverCores = cores.isSplit ? cores.server : before;
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const double ownBefore = bench::cpuSecondsOf(getpid());
-  const double busyBefore = busySecondsOf(serverCores);
+  const CoresTime coresBefore = timeOfCores(serverCores);
   const CoreTime listenerBefore = coreTimeOf(serverId, listener);
   const CoreTime loopBefore = coreTimeOf(serverId, serverId);
   const auto measured = Clock::now();
@@ -238,10 +251,15 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const double serverCpu = bench::cpuSecondsOf(serverId) - cpuBefore;
   state.counters["server_cores"] = serverCpu / seconds;
   // Ticks of a tenth of a core at the least over the window, so that a share of a tenth is told.
+  const CoresTime coresAfter = timeOfCores(serverCores);
   const double others = std::max(
-      0.0,
-      (busySecondsOf(serverCores) - busyBefore - serverCpu - (bench::cpuSecondsOf(getpid()) - ownBefore)) / seconds);
+      0.0, (coresAfter.processes - coresBefore.processes - serverCpu - (bench::cpuSecondsOf(getpid()) - ownBefore)) /
+               seconds);
   state.counters["others_on_server_cores"] = others;
+  const double interrupts = (coresAfter.interrupts - coresBefore.interrupts) / seconds;
+  const double idle = (coresAfter.idle - coresBefore.idle) / seconds;
+  state.counters["softirq_on_server_cores"] = interrupts;
+  state.counters["idle_of_server_cores"] = idle;
   const CoreTime listenerAfter = coreTimeOf(serverId, listener);
   const CoreTime loopAfter = coreTimeOf(serverId, serverId);
   const double listenerWaited = (listenerAfter.waiting - listenerBefore.waiting) / seconds;
@@ -270,8 +288,8 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     if (threadWaited < kShortOfCores || others < kShortOfCores) {
       return failures.push_back(
           fmt::format("{}, its thread waiting {:.2f} s a second for a core, others holding {:.2f} "
-                      "of the server's cores",
-                      told, threadWaited, others));
+                      "of the server's cores, the system's interrupts {:.2f}, idle {:.2f}",
+                      told, threadWaited, others, interrupts, idle));
     }
     pastTheMachine.push_back(
         fmt::format("{}, its thread waiting {:.2f} s a second for a core, others holding {:.2f} of "
