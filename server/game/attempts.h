@@ -91,7 +91,7 @@ class PasswordGuard : public UnderWay {
   static constexpr std::size_t kDevicesPerAccount = 8;
   // A known device that answers wrong so often in a row is known no longer.
   static constexpr int kWrongBeforeDistrust = 5;
-  // Some 1.2 KiB each with as many devices as an account keeps.
+  // Some 1.8 KiB each with as many devices as an account keeps, each with its network's seal.
   static constexpr std::size_t kMostAccountsHeldWithDevices = 1024;
   // A client that is told to wait asks again every 5 s.
   static constexpr double kWaitingLasts = 15;  // Seconds.
