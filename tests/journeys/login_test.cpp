@@ -115,13 +115,18 @@ TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
   credentials().setPassword("");
 }
 
-TEST(Login, WithoutAKeyringThePasswordIsAskedFor) {
-  Journey game;
+// A player who has played, on the login form with its name and no password, as where no keyring keeps it.
+void onTheFormWithoutAPassword(Journey& game) {
   game.login();
   credentials().setPassword("");
   game.restartClient();
   game.tap(text("enter_game"));
   game.waitFor("tester");
+}
+
+TEST(Login, WithoutAKeyringThePasswordIsAskedFor) {
+  Journey game;
+  onTheFormWithoutAPassword(game);
   game.tap(text("ui_userlogin_ccLabelEnterStr"));
   game.waitFor(text("ui_userlogin_ccLabelPrompt_inputPassword"));
   game.fill(2, Journey::kPassword);
@@ -450,11 +455,7 @@ TEST(Loading, TheQueueHasNoButtonAndAsksEveryFiveSeconds) {
 // the server counts a sooner ask on one connection as a wrong password; one tapped once the ask is due is sent.
 TEST(Login, TheFormHoldsALoginTappedAgainWhileItWaitsInTheQueue) {
   Journey game;
-  game.login();
-  credentials().setPassword("");
-  game.restartClient();
-  game.tap(text("enter_game"));
-  game.waitFor("tester");
+  onTheFormWithoutAPassword(game);
   game.fill(2, Journey::kPassword);
   loginsSent(game);
   game.server().queueLogins(3);
