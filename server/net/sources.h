@@ -58,6 +58,10 @@ class SharedPlaces {
   // remembered at most each, the latest: a network's or an address's standing, or its rest, is what it costs a crowd
   // that a source is forgotten, and not the server's memory, however many new sources a flood brings.
   static constexpr std::size_t kMostRemembered = 4096;
+  // A source that made way is remembered as having done so for as long, past its rest, so that where it comes back it
+  // is not taken for a newcomer that has never made way: what a crowd that waits longer between its comebacks gains
+  // is one place taken from another of its own each time.
+  static constexpr std::chrono::seconds kMadeWayRemembered = 10 * kRestAfterMakingWay;
 
   void take(const Source& source, Clock::time_point now);
   // Where not `forGood`, the place is taken again at once, as a newcomer's on credit is set aside while its own is
@@ -126,10 +130,14 @@ class SharedPlaces {
   // and by the clock, whether it took that one by a swap, how many times in a row it came back with it within the rest
   // after it let go of one, when it last let go of one, and since when it has held any, a comeback within the rest
   // going on with what it held before.
+  // Where it began to hold by a swap, the source that made way for it (its network, or its address, as the standing
+  // is one of a network or of an address), and whether it had made way itself within `kMadeWayRemembered` before.
   struct Standing {
     std::uint64_t since = 0;  // By the count of takes.
     Clock::time_point sinceAt{};
     int comebacks = 0;
+    std::optional<Address> tookFrom;
+    bool hadMadeWay = false;
   };
   struct Holding : Standing {
     int held = 0;
@@ -159,7 +167,12 @@ class SharedPlaces {
 
   bool isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,
                  Clock::time_point now) const;
-  static void takeInto(Holding& holding, Remembered& letGo, const Address& source, std::uint64_t take, bool bySwap,
+  struct Taken {
+    std::uint64_t take = 0;
+    std::optional<Address> from;  // Where it is taken by a swap.
+    bool hadMadeWay = false;
+  };
+  static void takeInto(Holding& holding, Remembered& letGo, const Address& source, const Taken& taken,
                        Clock::time_point now);
   static void remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now);
 
@@ -169,6 +182,7 @@ class SharedPlaces {
   LetGo letGo_;
   Clock::time_point forgottenAt_{};
   Swap nextTakeBy_ = Swap::kNone;  // How the place that has just made way goes to the newcomer, whose take is next.
+  Source nextTakeFrom_{};          // And whose it was.
 };
 
 }  // namespace stockade::server
