@@ -42,12 +42,19 @@ struct Most {
   int least = std::numeric_limits<int>::max();
 };
 
+// Whether the source came back `kComebacksOfARenewal` times in a row within the last rest.
+bool renews(const auto& holding, SharedPlaces::Clock::time_point now) {
+  constexpr int kRenewal = SharedPlaces::kComebacksOfARenewal;
+  return holding.comebacks >= kRenewal &&
+         now - holding.cameBackAt[holding.comebacks % kRenewal] < SharedPlaces::kRestAfterMakingWay;
+}
+
 // A place taken by a swap that stays among the last to make way: for the rest after it was taken, and for as long as
 // it is held where the one that took it had never made way itself and does not renew, as a player who came after a
 // crowd that holds its places still has not and does not.
 bool isKeptSwap(const auto& holding, SharedPlaces::Clock::time_point now) {
   if (holding.bySwap && now - holding.takenAt < SharedPlaces::kRestAfterMakingWay) return true;
-  return holding.tookFrom && !holding.hadMadeWay && holding.comebacks < SharedPlaces::kComebacksOfARenewal;
+  return holding.tookFrom && !holding.hadMadeWay && !renews(holding, now);
 }
 
 // How soon a source makes way among those that hold as many for `newcomer`, the greater the sooner (see
@@ -58,7 +65,7 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   const auto held = now - holding.takenAt;
   if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
   if (isKeptSwap(holding, now)) return {swapsAbound ? 2 : 0, -taken};
-  if (held >= SharedPlaces::kRestAfterMakingWay || holding.comebacks < SharedPlaces::kComebacksOfARenewal) {
+  if (held >= SharedPlaces::kRestAfterMakingWay || !renews(holding, now)) {
     return {1, static_cast<std::int64_t>(holding.since)};
   }
   return held < SharedPlaces::kComingIn ? std::pair{3, -taken} : std::pair{4, taken};
@@ -158,6 +165,7 @@ void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& 
   holding.takenAt = now;
   holding.bySwap = bySwap;
   const bool cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
+  if (cameBack) holding.cameBackAt[holding.comebacks % kComebacksOfARenewal] = now;
   holding.comebacks = cameBack ? holding.comebacks + 1 : 0;
 }
 

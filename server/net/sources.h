@@ -51,9 +51,10 @@ class SharedPlaces {
   // As long as a player's login and entry take: one that came back so lately is on its way in, as a crowd's member
   // that renews is, or a player who logs in again and took a place that a renewal left.
   static constexpr std::chrono::seconds kComingIn{2};
-  // A client that renews its connections comes back again and again; a player who logs in again, or whose connection
-  // drops once more on its way back, does not.
-  static constexpr int kComebacksOfARenewal = 3;
+  // A client that renews its connections comes back again and again, so many times in a row within one rest; a player
+  // who logs in again, or whose connection drops once more on its way back, does not, nor one whose phone loses its
+  // network and logs in again each third of a rest or less often.
+  static constexpr int kComebacksOfARenewal = 4;
   // Of the sources that have let go of their last place within the rest, and of those that have made way, so many are
   // remembered at most each, the latest: a network's or an address's standing, or its rest, is what it costs a crowd
   // that a source is forgotten, and not the server's memory, however many new sources a flood brings.
@@ -135,7 +136,8 @@ class SharedPlaces {
   struct Standing {
     std::uint64_t since = 0;  // By the count of takes.
     Clock::time_point sinceAt{};
-    int comebacks = 0;
+    int comebacks = 0;  // In a row, each within the rest after a place was let go.
+    std::array<Clock::time_point, kComebacksOfARenewal> cameBackAt{};  // The latest, by `comebacks` round.
     std::optional<Address> tookFrom;
     bool hadMadeWay = false;
   };

@@ -157,7 +157,7 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
 // the one that began to hold last; then one that took it by a swap within the rest, the first.
 TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
-  // A renewal is three comebacks, three seconds apart, the last at the time given.
+  // A renewal is `kComebacksOfARenewal` comebacks, three seconds apart, the last at the time given.
   enum class Event { kTake, kLetGo, kSetAside, kSwapIn, kRenew, kMakeWay };
   using std::chrono::seconds;
   const auto now = SharedPlaces::Clock::now();
@@ -260,7 +260,7 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
         places.letGo(at("127.0.8.1"), when);
       }
       if (event == Event::kTake || event == Event::kSwapIn) places.take(at(address), when);
-      for (int renewal = 2; event == Event::kRenew && renewal >= 0; --renewal) {
+      for (int renewal = SharedPlaces::kComebacksOfARenewal - 1; event == Event::kRenew && renewal >= 0; --renewal) {
         places.letGo(at(address), when - seconds(3 * renewal));
         places.take(at(address), when - seconds(3 * renewal));
       }
@@ -328,13 +328,16 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     int crowd;             // Networks that come at once, before the player or after it.
     bool playerFirst;
     int laterAt = 0;       // Where given, one more network of the crowd comes so many seconds after the player.
+    int logsInAgain = 0;   // Where given, the player's connection drops so often, in seconds, and it logs in again.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
       {"a crowd that came first, one more of it a rest later", kPlaces, false, 90},
       {"a crowd that came first, one more of it within the player's swap", kPlaces, false, 20},
+      {"a crowd that came first, beside a player whose connection drops again and again", kPlaces, false, 0, 25},
+      {"a crowd that came after, likewise", kPlaces, true, 0, 25},
   };
-  for (const auto& [what, crowd, playerFirst, laterAt] : kCases) {
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain] : kCases) {
     SCOPED_TRACE(what);
     std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
     for (int member = 0; member < crowd + (laterAt > 0); ++member) {
@@ -353,6 +356,11 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     for (int second = 0; second < kSeconds; ++second) {
       const auto now = start + std::chrono::seconds(second);
       places.forget(now);
+      if (logsInAgain > 0 && holds[0] && second % logsInAgain == 0) {
+        places.letGo(sources[0], now);
+        holds[0] = false;
+        --held;
+      }
       for (std::size_t each = 0; each < sources.size(); ++each) {
         if (holds[each] || second < comesAt[each]) continue;
         if (held < kPlaces) {
@@ -369,7 +377,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
         places.take(sources[each], now);
         holds[each] = true;
       }
-      if (second > (playerFirst ? 0 : 1) && !holds[0]) {
+      if (second > (playerFirst ? 0 : 1) && !holds[0] && (logsInAgain == 0 || second % logsInAgain != 0)) {
         ++playerOut;
         if (firstOut < 0) firstOut = second;
       }
