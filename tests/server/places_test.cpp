@@ -599,6 +599,42 @@ TEST_F(FullServer, APlayerWhoKeepsItsConnectionStaysBesideACrowdThatRenewsItsOwn
   server->takeRefusals();
 }
 
+// A crowd of as many networks as places, one each, fills the server and holds still, every member that is ended coming
+// back every five seconds of the server's clock. A player who comes in once it is full keeps its place for three rests
+// and more, while the one that made way for it, its rest over, takes back the place of another of the crowd. (Where
+// the one that began to hold last made way for any comeback, the player was ended as the rest of the network that made
+// way for it was over, and then kept out a rest, again and again.)
+TEST_F(FullServer, APlayerWhoCameAfterACrowdThatHoldsStillKeepsItsPlace) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+  constexpr auto kComesBackEvery = std::chrono::seconds(5);
+  constexpr int kRounds = 3 * (SharedPlaces::kRestAfterMakingWay / kComesBackEvery) + 2;
+  netNow = std::chrono::steady_clock::now();
+  std::vector<RawClient> crowd(kPlaces);
+  for (int member = 0; member < kPlaces; ++member) {
+    crowd[member] = from(hostOf(member));
+    ASSERT_TRUE(enters(crowd[member], fmt::format("crowd{:02}", member)));
+  }
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  int cameBack = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    *netNow += kComesBackEvery;
+    for (int member = 0; member < kPlaces; ++member) {
+      if (isServed(crowd[member])) continue;
+      crowd[member] = RawClient();
+      settle();
+      crowd[member] = from(hostOf(member));
+      cameBack += enters(crowd[member], fmt::format("crowd{:02}", member));
+    }
+    ASSERT_TRUE(isServed(honest));
+  }
+  // A comeback a rest, each taking the place of another of the crowd, which then rests in its turn.
+  EXPECT_GE(cameBack, 3);
+  server->takeRefusals();
+}
+
 // A player in the game beside a crowd of three times as many networks as places, one connection each, that enter one
 // after another and never come back: the player keeps its place, the crowd's later members taking each other's.
 // (Where a place taken by a swap made way last, every place that the crowd held before its swaps began went one
