@@ -76,8 +76,7 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
                      bool byOrder = false, const std::vector<Address>& passedOver = {}) {
-  const auto swaps =
-      std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
+  const auto swaps = std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
   const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
   Most<Held> found;
   for (const auto& source : sources) {

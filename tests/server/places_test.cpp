@@ -235,7 +235,9 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
         {Event::kSwapIn, "127.0.2.1", 70}},
        "127.0.2.1"},
       {"nor where it renews",
-       {{Event::kTake, "127.0.1.1", 120}, {Event::kSwapIn, "127.0.2.1", 70}, {Event::kTake, "127.0.3.1", 60},
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kSwapIn, "127.0.2.1", 70},
+        {Event::kTake, "127.0.3.1", 60},
         {Event::kRenew, "127.0.2.1", 10}},
        "127.0.2.1"},
       {"set aside and taken again, a newcomer on credit does not come back",
@@ -325,10 +327,10 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
   constexpr int kSeconds = 10 * SharedPlaces::kRestAfterMakingWay.count();
   const struct {
     const char* what;
-    int crowd;             // Networks that come at once, before the player or after it.
+    int crowd;  // Networks that come at once, before the player or after it.
     bool playerFirst;
-    int laterAt = 0;       // Where given, one more network of the crowd comes so many seconds after the player.
-    int logsInAgain = 0;   // Where given, the player's connection drops so often, in seconds, and it logs in again.
+    int laterAt = 0;      // Where given, one more network of the crowd comes so many seconds after the player.
+    int logsInAgain = 0;  // Where given, the player's connection drops so often, in seconds, and it logs in again.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
