@@ -17,13 +17,16 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -38,6 +41,7 @@ std::atomic<std::uint64_t> walks = 0;
 std::atomic<std::uint64_t> checked = 0;
 std::atomic<std::uint64_t> wholeLooks = 0;
 std::atomic<std::uint64_t> processesFound = 0;
+std::atomic<std::uint64_t> walkedReads = 0;
 
 }  // namespace
 
@@ -360,6 +364,171 @@ std::vector<std::pair<unsigned long, int>> holdersAtPlaces(const LikelyClient& l
   return found;
 }
 
+// How much each thread of a process has run, as the system counts it: its time on a processor, in nanoseconds, and how
+// many times it has come onto one. A process none of whose threads has run since holds the descriptors that it held,
+// as only its own threads open, take or let go of them.
+struct ThreadRuns {
+  pid_t thread = 0;
+  unsigned long long onProcessor = 0;
+  unsigned long long turns = 0;
+
+  bool operator==(const ThreadRuns&) const = default;
+};
+
+// "123456 789 12\n": the time on a processor, the time waited for one, and the turns on one.
+std::optional<ThreadRuns> runsIn(int folder, const char* path, pid_t thread) {
+  const int file = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::array<char, 96> text{};
+  const ssize_t length = ::read(file, text.data(), text.size() - 1);
+  ::close(file);
+  if (length <= 0) return std::nullopt;
+  ThreadRuns runs{.thread = thread};
+  unsigned long long waited = 0;
+  const char* at = text.data();
+  const char* const end = text.data() + length;
+  for (unsigned long long* number : {&runs.onProcessor, &waited, &runs.turns}) {
+    while (at < end && *at == ' ') ++at;
+    const auto read = std::from_chars(at, end, *number);
+    if (read.ec != std::errc()) return std::nullopt;
+    at = read.ptr;
+  }
+  return runs;
+}
+
+// Of each thread, the first one's first; empty where the process cannot be read. A process that had one thread when
+// it was last read is read at that one alone, as only a thread of its own makes another: its first thread is read
+// before the others are listed, so that one made meanwhile shows in the first's turns.
+std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
+  std::vector<ThreadRuns> runs;
+  const std::optional<ThreadRuns> first =
+      runsIn(AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
+  if (!first) return runs;
+  runs.push_back(*first);
+  if (wasAlone) return runs;
+  const std::unique_ptr<DIR, int (*)(DIR*)> threads(
+      ::opendir((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/task").c_str()), ::closedir);
+  if (!threads) return {};
+  while (const dirent* entry = ::readdir(threads.get())) {
+    const std::optional<pid_t> thread = processNamed(entry->d_name);
+    if (!thread || *thread == process) continue;
+    const std::optional<ThreadRuns> other =
+        runsIn(::dirfd(threads.get()), (ShortText() << entry->d_name << "/schedstat").c_str(), *thread);
+    if (other) runs.push_back(*other);
+  }
+  std::sort(runs.begin() + 1, runs.end(), [](const ThreadRuns& one, const ThreadRuns& other) {
+    return one.thread < other.thread;
+  });
+  return runs;
+}
+
+// What the walks of every process read of each, kept from one walk to the next, so that a process that has not run
+// since is passed by at the cost of reading how much it ran, a few microseconds, rather than at its descriptors' reads:
+// what a walk costs then grows with the processes that ran since the last, which a client's own are among, and not
+// with how many idle ones the machine holds. A running thread's time is brought up to date at each of the system's
+// ticks, so what is read is trusted only once it has stood for longer than a few of them; one read within that while
+// is read again. A process that ran since is read again in full, as before.
+class WalkedProcesses {
+ public:
+  // The holder of what the walk wants, as `holderAmong` reads it, at most `most` descriptors of it.
+  Holder holderOf(pid_t process, const IsWanted& isWanted, std::optional<int> walking, std::size_t most,
+                  std::uint64_t walk) {
+    const auto now = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    const auto known = seen_.find(process);
+    const bool wasAlone = known != seen_.end() && known->second.runs.size() == 1;
+    lock.unlock();
+    std::vector<ThreadRuns> runs = runsOf(process, wasAlone);
+    lock.lock();
+    if (runs.empty()) {
+      seen_.erase(process);
+      return {};
+    }
+    Seen& kept = seen_[process];
+    kept.walk = walk;
+    if (kept.runs == runs && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
+    if (kept.runs != runs) {
+      kept.runs = std::move(runs);
+      kept.since = now;
+    }
+    lock.unlock();
+    Seen read = readAfresh(process, walking, most);
+    lock.lock();
+    if (const auto again = seen_.find(process); again != seen_.end()) {
+      again->second.isLarger = read.isLarger;
+      again->second.places = read.places;
+      again->second.sockets = std::move(read.sockets);
+      return holderIn(again->second, isWanted);
+    }
+    return {};
+  }
+
+  // After a walk of every process: those that it did not find have ended.
+  void forgetAllBut(std::uint64_t walk) {
+    const std::scoped_lock lock(mutex_);
+    std::erase_if(seen_, [&](const auto& entry) { return entry.second.walk != walk; });
+  }
+
+ private:
+  struct Seen {
+    std::vector<ThreadRuns> runs;
+    std::chrono::steady_clock::time_point since;  // When those runs were first read.
+    std::uint64_t walk = 0;                        // The last that found it.
+    bool isLarger = false;
+    DescriptorPlaces places;
+    std::vector<std::pair<unsigned long, int>> sockets;  // Each that it held, and at which number.
+  };
+
+  static Holder holderIn(const Seen& seen, const IsWanted& isWanted) {
+    if (seen.isLarger) return {.isLarger = true};
+    Holder holder;
+    for (const auto& [socket, number] : seen.sockets) {
+      if (isWanted(socket)) holder.found.emplace_back(socket, number);
+    }
+    if (holder.found.empty()) return {};
+    holder.places = seen.places;
+    for (const auto& held : seen.sockets) holder.sockets.insert(held.first);
+    return holder;
+  }
+
+  // A process that the system counts past `most` is passed by unread; where it does not count, the first descriptors
+  // past that most tell it.
+  static Seen readAfresh(pid_t process, std::optional<int> walking, std::size_t most) {
+    if (descriptorsHeld(process).value_or(0) > most) return {.isLarger = true};
+    Seen seen;
+    DescriptorFolder folder(process);
+    if (!folder.isOpen()) return seen;
+    const bool isThis = process == ::getpid();
+    HeldNumbers held;
+    std::size_t read = 0;
+    folder.forEach([&](int number, std::string_view link) {
+      walkedReads.fetch_add(1, std::memory_order_relaxed);
+      if (++read > most) {
+        seen.isLarger = true;
+        return false;
+      }
+      const std::optional<unsigned long> socket = socketIn(link);
+      if (socket) seen.sockets.emplace_back(*socket, number);
+      if (!isThis || (number != folder.number() && number != walking)) held.emplace_back(number, socket.has_value());
+      return true;
+    });
+    if (seen.isLarger) return {.isLarger = true};
+    seen.places = placesIn(std::move(held));
+    return seen;
+  }
+
+  // Several of the system's ticks, at 100 a second at least.
+  static constexpr std::chrono::milliseconds kStandsAfter{30};
+
+  std::mutex mutex_;
+  std::unordered_map<pid_t, Seen> seen_;
+};
+
+WalkedProcesses& walkedProcesses() {
+  static WalkedProcesses walked;
+  return walked;
+}
+
 // The sockets that the entries of one look wait for, each with the entries that wait for it, and how many entries are
 // still to be found.
 class Waiting {
@@ -422,6 +591,7 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
 }
 
 std::uint64_t processWalks() { return walks; }
+std::uint64_t descriptorsWalked() { return walkedReads; }
 
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
   const std::span<const int> all = places.all();
@@ -469,17 +639,25 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
     }
     larger.push_back(client.process);
   }
-  // One walk of every process for all the entries that are still to be found.
+  // One walk of every process for all the entries that are still to be found, passing by those that have not run
+  // since the last walk read them.
   if (waiting.left() > 0) {
-    ++walks;
+    const std::uint64_t walk = ++walks;
+    WalkedProcesses& walked = walkedProcesses();
     const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
-    for (const dirent* entry = nullptr; processes && waiting.left() > 0 && (entry = ::readdir(processes.get()));) {
+    bool isWhole = processes != nullptr;
+    for (const dirent* entry = nullptr; processes && (entry = ::readdir(processes.get()));) {
+      if (waiting.left() == 0) {
+        isWhole = false;
+        break;
+      }
       const std::optional<pid_t> process = processNamed(entry->d_name);
       if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
-      Holder holder = holderUpToAClientsMost(*process, ::dirfd(processes.get()));
+      Holder holder = walked.holderOf(*process, isWanted, ::dirfd(processes.get()), kMostHeldByAClient, walk);
       if (holder.isLarger) larger.push_back(*process);
       settleWhole(*process, holder);
     }
+    if (isWhole) walked.forgetAllBut(walk);
   }
   std::vector<ClientSearch> searches;
   for (std::size_t entry = 0; entry < ends.size(); ++entry) {

@@ -121,8 +121,10 @@ std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std:
 std::vector<std::optional<ClientProcess>> clientProcessesAmongLarger(std::span<const unsigned long> sockets,
                                                                      std::span<const pid_t> larger);
 
-// How often the descriptors of every process have been walked since the start, as tests and benchmarks bound it.
+// How often the descriptors of every process have been walked since the start, and how many descriptors those walks
+// have read, as tests and benchmarks bound them.
 std::uint64_t processWalks();
+std::uint64_t descriptorsWalked();
 
 // All of the process's descriptors read again, some milliseconds where it holds thousands: its places as they are now,
 // and the sockets that it holds.
