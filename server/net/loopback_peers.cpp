@@ -43,6 +43,10 @@ std::atomic<std::uint64_t> wholeLooks = 0;
 std::atomic<std::uint64_t> processesFound = 0;
 std::atomic<std::uint64_t> walkedReads = 0;
 
+// What a walk of every process reads afresh at most, of processes that it has not read or that ran since: some tens of
+// milliseconds.
+constexpr std::size_t kReadAfreshInAWalk = 8192;
+
 }  // namespace
 
 SocketEnd socketEndOf(const sockaddr_storage& address) {
@@ -422,45 +426,108 @@ std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
   return runs;
 }
 
+// When the process began, in the system's ticks since it started; absent where it cannot be read. The name in
+// brackets may hold any byte, so the fields are counted from its last closing one.
+std::optional<unsigned long long> startOf(pid_t process) {
+  constexpr int kFieldsBeforeStart = 19;  // From its state on.
+  const int file = ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(),
+                          O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::array<char, 1024> text{};
+  const ssize_t length = ::read(file, text.data(), text.size());
+  ::close(file);
+  if (length <= 0) return std::nullopt;
+  std::string_view fields(text.data(), static_cast<std::size_t>(length));
+  const std::size_t named = fields.rfind(')');
+  if (named == std::string_view::npos) return std::nullopt;
+  fields.remove_prefix(named + 1);
+  for (int field = 0; field < kFieldsBeforeStart; ++field) nextWord(fields);
+  const std::string_view start = nextWord(fields);
+  unsigned long long ticks = 0;
+  if (std::from_chars(start.data(), start.data() + start.size(), ticks).ec != std::errc()) return std::nullopt;
+  return ticks;
+}
+
 // What the walks of every process read of each, kept from one walk to the next, so that a process that has not run
 // since is passed by at the cost of reading how much it ran, a few microseconds, rather than at its descriptors' reads:
 // what a walk costs then grows with the processes that ran since the last, which a client's own are among, and not
 // with how many idle ones the machine holds. A running thread's time is brought up to date at each of the system's
 // ticks, so what is read is trusted only once it has stood for longer than a few of them; one read within that while
-// is read again. A process that ran since is read again in full, as before.
+// is read again. The processes to be read afresh, those never read and those that ran since, are read in turns of
+// their own, so many reads a walk at most: the newest first of those never read, as a client that enters is most
+// likely one begun since the last walk, and the longest unread first of those that ran; the entries that a walk had no
+// time to find are looked for again in the next. So a machine's thousands of idle processes, just begun, hold no
+// client's entry behind their reads, nor do thousands that keep waking.
 class WalkedProcesses {
  public:
-  // The holder of what the walk wants, as `holderAmong` reads it, at most `most` descriptors of it.
-  Holder holderOf(pid_t process, const IsWanted& isWanted, std::optional<int> walking, std::size_t most,
-                  std::uint64_t walk) {
+  // The first half of a walk: the holder of what the walk wants in a process that has not run since it was read, as
+  // `holderAmong` reads it; absent where the process is to be read afresh.
+  std::optional<Holder> holderIfStill(pid_t process, const IsWanted& isWanted, std::uint64_t walk) {
     const auto now = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
     const auto known = seen_.find(process);
     const bool wasAlone = known != seen_.end() && known->second.runs.size() == 1;
     lock.unlock();
     std::vector<ThreadRuns> runs = runsOf(process, wasAlone);
-    lock.lock();
     if (runs.empty()) {
+      lock.lock();
       seen_.erase(process);
-      return {};
+      return Holder{};
     }
+    lock.lock();
     Seen& kept = seen_[process];
     kept.walk = walk;
-    if (kept.runs == runs && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
-    if (kept.runs != runs) {
-      kept.runs = std::move(runs);
-      kept.since = now;
+    if (kept.runs == runs) {
+      if (kept.isRead && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
+      return std::nullopt;
     }
+    kept.runs = std::move(runs);
+    kept.since = now;
     lock.unlock();
-    Seen read = readAfresh(process, walking, most);
+    const unsigned long long start = startOf(process).value_or(0);
     lock.lock();
-    if (const auto again = seen_.find(process); again != seen_.end()) {
-      again->second.isLarger = read.isLarger;
-      again->second.places = read.places;
-      again->second.sockets = std::move(read.sockets);
-      return holderIn(again->second, isWanted);
+    if (const auto again = seen_.find(process); again != seen_.end()) again->second.start = start;
+    return std::nullopt;
+  }
+
+  // The order in which those are read: the two turns taken one after the other.
+  std::vector<pid_t> inTurns(std::span<const pid_t> processes) {
+    std::vector<std::pair<long long, pid_t>> never, ran;
+    {
+      const std::scoped_lock lock(mutex_);
+      for (const pid_t process : processes) {
+        const auto kept = seen_.find(process);
+        if (kept == seen_.end() || !kept->second.isRead) {
+          never.emplace_back(-static_cast<long long>(kept == seen_.end() ? 0 : kept->second.start), process);
+        } else {
+          ran.emplace_back(kept->second.readAt.time_since_epoch().count(), process);
+        }
+      }
     }
-    return {};
+    std::ranges::sort(never);
+    std::ranges::sort(ran);
+    std::vector<pid_t> turns;
+    for (std::size_t at = 0; at < std::max(never.size(), ran.size()); ++at) {
+      if (at < never.size()) turns.push_back(never[at].second);
+      if (at < ran.size()) turns.push_back(ran[at].second);
+    }
+    return turns;
+  }
+
+  // The second half: the process read afresh, at most `most` descriptors of it, what was read kept, and the reads
+  // that it cost added to `reads`.
+  Holder holderAfresh(pid_t process, const IsWanted& isWanted, std::optional<int> walking, std::size_t most,
+                      std::size_t& reads) {
+    Seen read = readAfresh(process, walking, most, reads);
+    const std::scoped_lock lock(mutex_);
+    const auto kept = seen_.find(process);
+    if (kept == seen_.end()) return {};
+    kept->second.isRead = true;
+    kept->second.readAt = std::chrono::steady_clock::now();
+    kept->second.isLarger = read.isLarger;
+    kept->second.places = read.places;
+    kept->second.sockets = std::move(read.sockets);
+    return holderIn(kept->second, isWanted);
   }
 
   // After a walk of every process: those that it did not find have ended.
@@ -472,9 +539,12 @@ class WalkedProcesses {
  private:
   struct Seen {
     std::vector<ThreadRuns> runs;
-    std::chrono::steady_clock::time_point since;  // When those runs were first read.
-    std::uint64_t walk = 0;                        // The last that found it.
-    bool isLarger = false;
+    std::chrono::steady_clock::time_point since;  // When those runs were first read,
+    unsigned long long start = 0;                 // and when the process began, as read then.
+    std::uint64_t walk = 0;                       // The last that found it.
+    bool isRead = false;                          // Whether its descriptors have been read, and when,
+    std::chrono::steady_clock::time_point readAt;
+    bool isLarger = false;  // and what they told.
     DescriptorPlaces places;
     std::vector<std::pair<unsigned long, int>> sockets;  // Each that it held, and at which number.
   };
@@ -493,7 +563,8 @@ class WalkedProcesses {
 
   // A process that the system counts past `most` is passed by unread; where it does not count, the first descriptors
   // past that most tell it.
-  static Seen readAfresh(pid_t process, std::optional<int> walking, std::size_t most) {
+  static Seen readAfresh(pid_t process, std::optional<int> walking, std::size_t most, std::size_t& reads) {
+    reads += 1;
     if (descriptorsHeld(process).value_or(0) > most) return {.isLarger = true};
     Seen seen;
     DescriptorFolder folder(process);
@@ -503,6 +574,7 @@ class WalkedProcesses {
     std::size_t read = 0;
     folder.forEach([&](int number, std::string_view link) {
       walkedReads.fetch_add(1, std::memory_order_relaxed);
+      reads += 1;
       if (++read > most) {
         seen.isLarger = true;
         return false;
@@ -640,30 +712,51 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
     larger.push_back(client.process);
   }
   // One walk of every process for all the entries that are still to be found, passing by those that have not run
-  // since the last walk read them.
+  // since the last walk read them, and reading afresh so many of the rest at most.
+  bool isLeftForLater = false;
   if (waiting.left() > 0) {
     const std::uint64_t walk = ++walks;
     WalkedProcesses& walked = walkedProcesses();
     const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
-    bool isWhole = processes != nullptr;
+    bool isEveryOneSeen = processes != nullptr;
+    std::vector<pid_t> toRead;
     for (const dirent* entry = nullptr; processes && (entry = ::readdir(processes.get()));) {
       if (waiting.left() == 0) {
-        isWhole = false;
+        isEveryOneSeen = false;
         break;
       }
       const std::optional<pid_t> process = processNamed(entry->d_name);
       if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
-      Holder holder = walked.holderOf(*process, isWanted, ::dirfd(processes.get()), kMostHeldByAClient, walk);
-      if (holder.isLarger) larger.push_back(*process);
-      settleWhole(*process, holder);
+      if (std::optional<Holder> holder = walked.holderIfStill(*process, isWanted, walk)) {
+        if (holder->isLarger) larger.push_back(*process);
+        settleWhole(*process, *holder);
+      } else {
+        toRead.push_back(*process);
+      }
     }
-    if (isWhole) walked.forgetAllBut(walk);
+    std::size_t reads = 0;
+    for (const pid_t process : walked.inTurns(toRead)) {
+      if (waiting.left() == 0) break;
+      if (reads >= kReadAfreshInAWalk) {
+        isLeftForLater = true;
+        break;
+      }
+      Holder holder =
+          walked.holderAfresh(process, isWanted, processes ? std::optional(::dirfd(processes.get())) : std::nullopt,
+                              kMostHeldByAClient, reads);
+      if (holder.isLarger) larger.push_back(process);
+      settleWhole(process, holder);
+    }
+    if (isEveryOneSeen) walked.forgetAllBut(walk);
   }
   std::vector<ClientSearch> searches;
   for (std::size_t entry = 0; entry < ends.size(); ++entry) {
     ClientSearch& search =
         searches.emplace_back(ClientSearch{.socket = sockets[entry], .found = std::move(found[entry])});
-    if (!search.found && search.socket) search.larger = larger;
+    if (!search.found && search.socket) {
+      search.larger = larger;
+      search.isLeftForLater = isLeftForLater;
+    }
   }
   return searches;
 }

@@ -103,6 +103,9 @@ struct ClientSearch {
   std::optional<unsigned long> socket;  // Of the client's end; absent while the connection is not there.
   std::optional<ClientProcess> found;
   std::vector<pid_t> larger;
+  // Where it was not found, whether the walk of every process left some to be read afresh in the next, where it may
+  // lie: the entry is to be looked for again.
+  bool isLeftForLater = false;
 };
 // The places left once a connection has taken the one of that number: it is no longer free, and the number past the
 // highest place takes its room, as a process that makes one connection after another gives each the next; unchanged

@@ -139,8 +139,12 @@ TEST(LoopbackPeers, AWalkReadsAgainOnlyTheProcessesThatRanSince) {
   children.push_back(waking);
   ::usleep(100'000);
 
+  // The first walk reads them all, in as many walks as it takes.
   const std::array first{beyondClients.ends()};
-  EXPECT_FALSE(clientProcessesAmongClients(first).front().found);
+  for (ClientSearch search = clientProcessesAmongClients(first).front(); search.isLeftForLater;
+       search = clientProcessesAmongClients(first).front()) {
+    EXPECT_FALSE(search.found);
+  }
   ::usleep(100'000);  // What the walk read of them has stood.
   Connected later;
   children.push_back(heldByAChild(kHeldByEach, {later.client.number()}));
