@@ -714,6 +714,7 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
   // One walk of every process for all the entries that are still to be found, passing by those that have not run
   // since the last walk read them, and reading afresh so many of the rest at most.
   bool isLeftForLater = false;
+  const std::size_t likelyLarger = larger.size();
   if (waiting.left() > 0) {
     const std::uint64_t walk = ++walks;
     WalkedProcesses& walked = walkedProcesses();
@@ -748,6 +749,15 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
       settleWhole(process, holder);
     }
     if (isEveryOneSeen) walked.forgetAllBut(walk);
+    // Those that the walk passed by are to be read whole the smallest first, so that a client's own process of more
+    // than a client holds, as a test's is, waits for none larger than itself, however many a busy machine holds.
+    std::vector<std::pair<std::size_t, pid_t>> bySize;
+    for (auto at = larger.begin() + static_cast<std::ptrdiff_t>(likelyLarger); at != larger.end(); ++at) {
+      bySize.emplace_back(descriptorsHeld(*at).value_or(std::numeric_limits<std::size_t>::max()), *at);
+    }
+    std::ranges::sort(bySize);
+    larger.resize(likelyLarger);
+    for (const auto& [held, process] : bySize) larger.push_back(process);
   }
   std::vector<ClientSearch> searches;
   for (std::size_t entry = 0; entry < ends.size(); ++entry) {
