@@ -388,10 +388,10 @@ class UploadOwners::Looks {
   // makes and from however many processes, and a client that holds many accounts' connections makes one walk. The
   // places of each process found are read in the same look, as the entry is the one step of a login that costs what
   // the process's descriptors cost to read. A walk reads afresh so many processes at most, and the entries that it
-  // left unfound while some were still to be read wait for the next. No process of more than a client holds is read whole here: a likely one is
-  // read at its places, and the entries that none of a client's size holds are handed to the larger looker, which
-  // reads those processes whole, so that a rogue's processes of thousands of descriptors, however many and however
-  // their entries take turns, hold no client's entry waiting behind their reads.
+  // left unfound while some were still to be read wait for the next. No process of more than a client holds is read
+  // whole here: a likely one is read at its places, and the entries that none of a client's size holds are handed to
+  // the larger looker, which reads those processes whole, so that a rogue's processes of thousands of descriptors,
+  // however many and however their entries take turns, hold no client's entry waiting behind their reads.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {

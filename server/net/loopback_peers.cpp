@@ -405,8 +405,8 @@ std::optional<ThreadRuns> runsIn(int folder, const char* path, pid_t thread) {
 // before the others are listed, so that one made meanwhile shows in the first's turns.
 std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
   std::vector<ThreadRuns> runs;
-  const std::optional<ThreadRuns> first =
-      runsIn(AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
+  const std::optional<ThreadRuns> first = runsIn(
+      AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
   if (!first) return runs;
   runs.push_back(*first);
   if (wasAlone) return runs;
@@ -420,9 +420,8 @@ std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
         runsIn(::dirfd(threads.get()), (ShortText() << entry->d_name << "/schedstat").c_str(), *thread);
     if (other) runs.push_back(*other);
   }
-  std::sort(runs.begin() + 1, runs.end(), [](const ThreadRuns& one, const ThreadRuns& other) {
-    return one.thread < other.thread;
-  });
+  std::sort(runs.begin() + 1, runs.end(),
+            [](const ThreadRuns& one, const ThreadRuns& other) { return one.thread < other.thread; });
   return runs;
 }
 
@@ -430,8 +429,8 @@ std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
 // brackets may hold any byte, so the fields are counted from its last closing one.
 std::optional<unsigned long long> startOf(pid_t process) {
   constexpr int kFieldsBeforeStart = 19;  // From its state on.
-  const int file = ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(),
-                          O_RDONLY | O_CLOEXEC);
+  const int file =
+      ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return std::nullopt;
   std::array<char, 1024> text{};
   const ssize_t length = ::read(file, text.data(), text.size());

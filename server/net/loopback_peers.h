@@ -97,8 +97,8 @@ struct LikelyClient {
 // The first half of the look for a connection's client, whose cost a client's processes bound however many
 // descriptors other processes hold: only processes of no more than a client holds (`kMostHeldByAClient`) are read
 // whole, and a likely one of more is read at its free places alone, where a connection that it made since its last
-// look whole lies. The processes of more that the look passed by are told (the likely ones first, then the smallest), for the second
-// half to read whole, as a process that holds thousands of connections is no client's and may wait.
+// look whole lies. The processes of more that the look passed by are told (the likely ones first, then the smallest),
+// for the second half to read whole, as a process that holds thousands of connections is no client's and may wait.
 struct ClientSearch {
   std::optional<unsigned long> socket;  // Of the client's end; absent while the connection is not there.
   std::optional<ClientProcess> found;
