@@ -1212,8 +1212,8 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
     }
   });
   RogueEntries& counts = crowd.counts();
-  // Thousands of processes take a while to begin on a busy machine.
-  for (const auto until = Clock::now() + kLongestWait + idle * std::chrono::milliseconds(5);
+  // Thousands of processes take a while to begin on a busy machine, and longer under the sanitizers.
+  for (const auto until = Clock::now() + kLongestWait + idle * std::chrono::milliseconds(25);
        (counts.idleReady < idle || counts.roguesReady < rogues) && Clock::now() < until;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
