@@ -468,15 +468,13 @@ class WalkedProcesses {
     const bool wasAlone = known != seen_.end() && known->second.runs.size() == 1;
     lock.unlock();
     std::vector<ThreadRuns> runs = runsOf(process, wasAlone);
-    if (runs.empty()) {
-      lock.lock();
-      seen_.erase(process);
-      return Holder{};
-    }
     lock.lock();
     Seen& kept = seen_[process];
     kept.walk = walk;
-    if (kept.runs == runs) {
+    // Where the system does not count a thread's turns, as where it keeps no such counts, the process is read afresh.
+    const bool isCounted =
+        !runs.empty() && std::ranges::all_of(runs, [](const ThreadRuns& thread) { return thread.turns > 0; });
+    if (isCounted && kept.runs == runs) {
       if (kept.isRead && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
       return std::nullopt;
     }
@@ -517,15 +515,19 @@ class WalkedProcesses {
   // that it cost added to `reads`.
   Holder holderAfresh(pid_t process, const IsWanted& isWanted, std::optional<int> walking, std::size_t most,
                       std::size_t& reads) {
-    Seen read = readAfresh(process, walking, most, reads);
+    std::optional<Seen> read = readAfresh(process, walking, most, reads);
     const std::scoped_lock lock(mutex_);
     const auto kept = seen_.find(process);
     if (kept == seen_.end()) return {};
+    if (!read) {  // It has ended.
+      seen_.erase(kept);
+      return {};
+    }
     kept->second.isRead = true;
     kept->second.readAt = std::chrono::steady_clock::now();
-    kept->second.isLarger = read.isLarger;
-    kept->second.places = read.places;
-    kept->second.sockets = std::move(read.sockets);
+    kept->second.isLarger = read->isLarger;
+    kept->second.places = read->places;
+    kept->second.sockets = std::move(read->sockets);
     return holderIn(kept->second, isWanted);
   }
 
@@ -562,12 +564,13 @@ class WalkedProcesses {
 
   // A process that the system counts past `most` is passed by unread; where it does not count, the first descriptors
   // past that most tell it.
-  static Seen readAfresh(pid_t process, std::optional<int> walking, std::size_t most, std::size_t& reads) {
+  static std::optional<Seen> readAfresh(pid_t process, std::optional<int> walking, std::size_t most,
+                                        std::size_t& reads) {
     reads += 1;
-    if (descriptorsHeld(process).value_or(0) > most) return {.isLarger = true};
+    if (descriptorsHeld(process).value_or(0) > most) return Seen{.isLarger = true};
     Seen seen;
     DescriptorFolder folder(process);
-    if (!folder.isOpen()) return seen;
+    if (!folder.isOpen()) return std::nullopt;
     const bool isThis = process == ::getpid();
     HeldNumbers held;
     std::size_t read = 0;
@@ -583,7 +586,7 @@ class WalkedProcesses {
       if (!isThis || (number != folder.number() && number != walking)) held.emplace_back(number, socket.has_value());
       return true;
     });
-    if (seen.isLarger) return {.isLarger = true};
+    if (seen.isLarger) return Seen{.isLarger = true};
     seen.places = placesIn(std::move(held));
     return seen;
   }
