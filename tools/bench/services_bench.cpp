@@ -1124,13 +1124,16 @@ struct RogueEntries {
   std::atomic<int> roundDone = 0;  // by so many processes of the rogue for that round.
 };
 
+// It becomes a small program that sleeps, holding its descriptors, so that thousands of them hold little memory
+// whatever this one's build holds.
 [[noreturn]] void runIdle(RogueEntries& counts, int descriptors) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::syscall(SYS_close_range, 3U, ~0U, 0U);
   while (server::descriptorsHeld(::getpid()).value_or(descriptors) < static_cast<std::size_t>(descriptors)) {
-    ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::open("/dev/null", O_RDONLY);
   }
   counts.idleReady += 1;
+  ::execl("/bin/sleep", "sleep", "infinity", static_cast<char*>(nullptr));
   for (;;) ::pause();
 }
 
