@@ -1,6 +1,7 @@
 // The server fights every reported raid and challenge again from its log, settles it by its own outcome, and refuses
 // a result that the log does not bear out.
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <vector>
 
@@ -197,6 +198,40 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
   EXPECT_FALSE(refight(raid.battle, log, fought.framesFought).fault);
   EXPECT_EQ(refight(raid.battle, log, fought.framesFought - 1).fault,
             "it takes more work to fight than such a battle can");
+}
+
+// A fight pauses every so many of its frames, over every start it tries, so that work that waits may go on its thread
+// before it ends.
+TEST(RefightOfSampleRaids, PausesEverySoManyFrames) {
+  SampleRaid raid = makeSampleRaid({6, 60, 2, true});
+  KeptResult kept;
+  HeadlessRaid client(raid.battle, raid.drops, &kept);
+  client.run();
+  const std::vector<replayAction> log = client.avatar().GetBattleRecorder().log().report();
+  int pauses = 0;
+  const Refought fought = refight(raid.battle, log, std::nullopt, [&] { ++pauses; });
+  ASSERT_FALSE(fought.fault) << *fought.fault;
+  ASSERT_GE(fought.framesFought, kFramesBetweenPauses);
+  EXPECT_EQ(pauses, fought.framesFought / kFramesBetweenPauses);
+}
+
+// A campaign battle may last half an hour, and a claim of one weighs as its fight may cost, several times what a
+// raid's claim of the same drops weighs: a doubling more at least, so that its fight under way lends its thread to
+// such a raid's.
+TEST(RefightOfSampleRaids, ALongCampaignClaimWeighsAsTheFramesItsFightMayTake) {
+  const auto claimOf = [](int troops, int lasted) {
+    std::vector<replayAction> log;
+    for (int troop = 1; troop <= troops; ++troop) log.push_back({.type = C2S_SEND_ARMY, .id = troop});
+    log.push_back({.type = C2S_BATTLE_END, .time = lasted});
+    return log;
+  };
+  constexpr int kHalfAnHour = 30 * 60 * 30;
+  for (const int troops : {1, 20, 200}) {
+    const std::uint64_t raid = workOf(BATTLE_MODE_PVP, claimOf(troops, HeadlessRaid::kFightFrames));
+    const std::uint64_t campaign = workOf(BATTLE_MODE_PVE, claimOf(troops, kHalfAnHour));
+    EXPECT_GT(std::bit_width(campaign), std::bit_width(raid)) << troops;
+    EXPECT_GE(campaign, 4 * raid) << troops;
+  }
 }
 
 // What a log still packed weighs, before it is read, is what its battle's army could fight for: a raid of the whole
