@@ -115,10 +115,10 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  private:
   // What a fight does in its pauses: where a fight in good standing of a short log waits that weighs less than it by a
   // doubling at least, such as an honest raider's beside a crowd's claims of long battles of many troops, a campaign's
-  // of half an hour among them, it takes room for it and fights it on its own thread, as a thread would that came free
-  // (`lendTo`). So a costly fight under way keeps a lighter one waiting for one of its pauses at most, not for its end,
-  // and what it can hold a thread for past what such a fight costs is its pauses. One that weighs as much as the fight
-  // that waits costs as much as it, as fights of one doubling do.
+  // of half an hour among them, it takes room for the newest of those and fights it on its own thread, as a thread
+  // would that came free (`lendTo`). So a costly fight under way keeps a lighter one waiting for one of its pauses at
+  // most, not for its end, and what it can hold a thread for past what such a fight costs is its pauses. One that
+  // weighs as much as the fight that waits costs as much as it, as fights of one doubling do.
   std::function<void()> lendsToLighter(const RefightWork& work, HashScratch* room) {
     const int weight = static_cast<int>(std::bit_width(workOf(work)));
     return [this, room, weight] {

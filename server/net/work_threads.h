@@ -305,11 +305,11 @@ class WorkThreads {
   // Posted and not yet taken.
   int pending() const { return pending_; }
 
-  // Called from within a job's work on one of the pool's threads, in a pause of it: where a job in good standing
-  // waits that `lends` lets through, given the waiting work and what it weighs, the one of those that the turns take
-  // next is done here and now, as if a thread had taken it, and the work that lent its thread goes on after it, its
-  // own time counted without it. So a costly job under way keeps no lighter job waiting for it to end. Work that was
-  // lent a thread lends it to none. What the lent work took.
+  // Called from within a job's work on one of the pool's threads, in a pause of it: of the jobs in good standing that
+  // `lends` lets through, given the waiting work and what it weighs, the newest (`TakingTurns::takeNewestBeside`) is
+  // done here and now, as if a thread had come free and taken it, and the work that lent its thread goes on after it,
+  // its own time counted without it. So a costly job under way keeps no lighter job waiting for it to end, and the
+  // turns' own takes stay as they were. Work that was lent a thread lends it to none. What the lent work took.
   template <class Lends>
   std::chrono::steady_clock::duration lendTo(const Lends& lends) {
     if (lent_.isLent) return {};
@@ -319,8 +319,8 @@ class WorkThreads {
       if (isEnding_) return {};
       const auto now = std::chrono::steady_clock::now();
       const auto roundOf = [this](const Posted& job) { return sources_.roundOf(job.source); };
-      auto rest = rest_.takeAmong(
-          now, true, [&](const Posted& job) { return lends(job.work, job.weighs); }, roundOf);
+      auto rest = rest_.takeNewestBeside(
+          now, [&](const Posted& job) { return lends(job.work, job.weighs); }, roundOf);
       if (!rest) return {};
       sources_.served(rest->job.source);
       waitsOfWeight(rest->job.weighs, -1);

@@ -338,8 +338,8 @@ TEST(TakingTurns, ForgetsThoseWhoseWorkIsDroppedAsThoseWhoseWorkIsDone) {
   EXPECT_EQ(turns.remembered(), 0U);
 }
 
-// A costly job under way lends its thread, in its pauses, to the lighter jobs in good standing that wait, which are
-// done before it ends, in their turns; one of its own doubling, or of an owner whose work was found false, waits for
+// A costly job under way lends its thread, in its pauses, to the lighter jobs in good standing that wait, the newest
+// first, which are done before it ends; one of its own doubling, or of an owner whose work was found false, waits for
 // it to end, and a job that was lent the thread lends it to none.
 TEST(LentThreads, AJobUnderWayLendsItsThreadToLighterWorkInGoodStandingThatWaits) {
   constexpr std::uint64_t kHeavy = 1 << 20;
@@ -385,7 +385,7 @@ TEST(LentThreads, AJobUnderWayLendsItsThreadToLighterWorkInGoodStandingThatWaits
   std::size_t taken = 0;
   while ((taken += threads.takeDone().size()) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(done.size(), 5U);
-  EXPECT_THAT(std::vector(done.begin(), done.begin() + 3), ElementsAre(80, 20, kHeavy * 10));
+  EXPECT_THAT(std::vector(done.begin(), done.begin() + 3), ElementsAre(20, 80, kHeavy * 10));
   EXPECT_THAT(std::vector(lentOn.begin(), lentOn.begin() + 3), ElementsAre(false, false, true));
 }
 

@@ -511,6 +511,9 @@ class Crowd {
     (&troopsNow == &counts_.freshTroops ? counts_.freshLogBytes : counts_.vouchedLogBytes) =
         static_cast<std::int64_t>(unpacked);
     if (&troopsNow != &counts_.freshTroops) counts_.vouchedTroops = troops;
+    // A spread claim's log, short of its last entry, may still be one that a fight follows to its end, such as one
+    // troop's given up at once: its result is made false too.
+    if (isSpread_) kept.result->percent = kept.result->percent == 100 ? 99 : kept.result->percent + 1;
     return CostlyClaim{std::pair(signerOf(sign->sign, keys).result(*kept.result), std::move(check))};
   }
 
