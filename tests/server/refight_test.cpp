@@ -185,24 +185,9 @@ TEST(RefightOfSampleRaids, RefusesADropBesideABuildingUnlessItIsASpell) {
   }
 }
 
-// However its log is made, a fight costs the workers at most the frames of a few battles of its length.
+// However its log is made, a fight costs the workers at most the frames of a few battles of its length, and pauses
+// every so many of them, over every start it tries, so that work that waits may go on its thread before it ends.
 TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
-  SampleRaid raid = makeSampleRaid({6, 60, 2, true});
-  KeptResult kept;
-  HeadlessRaid client(raid.battle, raid.drops, &kept);
-  client.run();
-  const std::vector<replayAction> log = client.avatar().GetBattleRecorder().log().report();
-  const Refought fought = refight(raid.battle, log);
-  ASSERT_FALSE(fought.fault) << *fought.fault;
-  EXPECT_GT(fought.framesFought, 0);
-  EXPECT_FALSE(refight(raid.battle, log, fought.framesFought).fault);
-  EXPECT_EQ(refight(raid.battle, log, fought.framesFought - 1).fault,
-            "it takes more work to fight than such a battle can");
-}
-
-// A fight pauses every so many of its frames, over every start it tries, so that work that waits may go on its thread
-// before it ends.
-TEST(RefightOfSampleRaids, PausesEverySoManyFrames) {
   SampleRaid raid = makeSampleRaid({6, 60, 2, true});
   KeptResult kept;
   HeadlessRaid client(raid.battle, raid.drops, &kept);
@@ -213,6 +198,9 @@ TEST(RefightOfSampleRaids, PausesEverySoManyFrames) {
   ASSERT_FALSE(fought.fault) << *fought.fault;
   ASSERT_GE(fought.framesFought, kFramesBetweenPauses);
   EXPECT_EQ(pauses, fought.framesFought / kFramesBetweenPauses);
+  EXPECT_FALSE(refight(raid.battle, log, fought.framesFought).fault);
+  EXPECT_EQ(refight(raid.battle, log, fought.framesFought - 1).fault,
+            "it takes more work to fight than such a battle can");
 }
 
 // A campaign battle may last half an hour, and a claim of one weighs as its fight may cost, several times what a
