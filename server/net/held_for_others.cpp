@@ -76,19 +76,6 @@ void HeldForOthers::take(std::size_t bytes) {
   changed_.notify_all();
 }
 
-bool HeldForOthers::tryTake(std::size_t bytes) {
-  const std::size_t taking = counted(bytes);
-  const std::scoped_lock lock(mutex_);
-  const bool isBehindTheFirst = served_ != nextInLine_ && taking >= headWants_;
-  if (isEnding_ || isBehindTheFirst || loopWants_ > 0 || scratch_ + taking > mostOfHashes_ ||
-      frames_ + scratch_ + wanted_ + taking > most_) {
-    return false;
-  }
-  scratch_ += taking;
-  publish();
-  return true;
-}
-
 std::size_t HeldForOthers::takeOnLoop(std::size_t bytes, std::size_t frames, bool framesMayLetGo) {
   const std::size_t taking = counted(bytes);
   std::unique_lock lock(mutex_);

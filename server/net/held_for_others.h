@@ -44,9 +44,6 @@ class HeldForOthers final : public HashScratch {
   void end();
 
   void take(std::size_t bytes) override;
-  // Where it fits now beside those at work, the frames and the room kept for the first in line, as one smaller than
-  // the first in line goes at once.
-  bool tryTake(std::size_t bytes) override;
   void giveBack(std::size_t bytes) override;
 
   // For a hash that the loop works out itself, which cannot wait for the frames, as it is the loop that makes them let

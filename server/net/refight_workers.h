@@ -48,9 +48,9 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             threads,
             [this, room](RefightWork& work) {
               const std::size_t held = heldWhileFought(work);
-              // A fight lent a thread fights in the room that the fight under way took for it.
+              // A fight lent a thread takes no room (see `kLentRoom`).
               const RoomTaken taken(isLentNow() ? nullptr : room, held);
-              if (!isLentNow()) work.pause = lendsToLighter(work, room);
+              if (!isLentNow()) work.pause = lendsToLighter(work);
               const bool isCarried = !work.carried.empty();
               const auto start = std::chrono::steady_clock::now();
               Refought fought = refight(work);
@@ -115,24 +115,26 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  private:
   // What a fight does in its pauses: where a fight in good standing of a short log waits that weighs less than it by a
   // doubling at least, such as an honest raider's beside a crowd's claims of long battles of many troops, a campaign's
-  // of half an hour among them, it takes room for the newest of those and fights it on its own thread, as a thread
-  // would that came free (`lendTo`). So a costly fight under way keeps a lighter one waiting for one of its pauses at
-  // most, not for its end, and what it can hold a thread for past what such a fight costs is its pauses. One that
+  // of half an hour among them, it fights the newest of those on its own thread, as a thread would that came free
+  // (`lendTo`). So a costly fight under way keeps a lighter one waiting for one of its pauses
+  // at most, not for its end, and what it can hold a thread for past what such a fight costs is its pauses. One that
   // weighs as much as the fight that waits costs as much as it, as fights of one doubling do.
-  std::function<void()> lendsToLighter(const RefightWork& work, HashScratch* room) {
+  std::function<void()> lendsToLighter(const RefightWork& work) {
     const int weight = static_cast<int>(std::bit_width(workOf(work)));
-    return [this, room, weight] {
+    return [this, weight] {
       if (lightestWaiting() >= weight) return;
-      if (room && !room->tryTake(kLentRoom)) return;
       lendTo([weight](const RefightWork& waiting, std::uint64_t weighs) {
         return static_cast<int>(std::bit_width(weighs)) < weight && waiting.carried.empty() &&
                heldWhileFought(waiting) <= kLentRoom;
       });
-      if (room) room->giveBack(kLentRoom);
     };
   }
 
-  // What the fight of a log read on the loop holds at its most: so many entries of the fewest bytes each.
+  // What the fight of a log read on the loop holds at its most: so many entries of the fewest bytes each. A lent
+  // fight takes no room of the bound on what the server holds for others, as it must not wait for room while the
+  // fight that lent it its thread holds its own, and where the bound is full, as with a crowd's fights kept aside, it
+  // would never be lent one: each thread is lent to one such fight at a time, so the fights hold so much more at most
+  // beside the bound on each thread, a short log's own entries, whose log the loop counts among the fights that wait.
   static constexpr std::size_t kLentRoom = 64 * 1024 / 16 * kHeldPerFoughtEntry;
   static constexpr std::chrono::minutes kRefutedCost = TakingTurns<RefightWork>::kMemory;
   // A fight that held less leaves too little behind to be worth a walk of the allocator's lists.

@@ -18,8 +18,6 @@ class HashScratch {
   virtual ~HashScratch() = default;
   // Waits, where it must, until there is room for so many bytes.
   virtual void take(std::size_t bytes) = 0;
-  // Takes the room only where it is there at once, never waiting; where it cannot tell, it takes none.
-  virtual bool tryTake(std::size_t /*bytes*/) { return false; }
   virtual void giveBack(std::size_t bytes) = 0;
 };
 
