@@ -86,9 +86,6 @@ enum class Step : std::uint8_t {
   // Of the marked account's fights, the time in which their thread did not run: what its own fight waited for the
   // machine's cores.
   kMarkedFightOffCpu,
-  // The fights that a costlier fight under way ran on its thread in a pause of its own, as they waited for one: their
-  // wait and work count as every fight's too.
-  kLentFight,
   kCount
 };
 
@@ -134,8 +131,7 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_fight_wait",
                                                   "marked_fight",
                                                   "closed_untaken",
-                                                  "marked_fight_off_cpu",
-                                                  "lent_fight"};
+                                                  "marked_fight_off_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -172,7 +172,7 @@ class TakingTurns {
       const Rank rank = rankOf(turn->first, place, now);
       // On the newest's take, of a rank in good standing, the weight next after the last one taken so, and then the
       // later its arrival, the sooner.
-      const bool takesNewest = isNewestsTake && (rank <= kFirst || isTakingBeside_);
+      const bool takesNewest = isNewestsTake && rank <= kFirst;
       const Round round = takesNewest
                               ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
                               : roundOf(turn->second.front().second);
@@ -194,18 +194,6 @@ class TakingTurns {
     if (takesNewestApart_) isNewestsTake_ = !isNewestsTake_;
     --waiting_;
     if (next->second.empty()) turns_.erase(next);
-    return taken;
-  }
-  // The newest job in good standing of those that `among` lets through, as a newest's take of every weight would take
-  // it, on a take beside the turns' own, such as where work under way lends its thread: the turns' next takes stay as
-  // they were, so that taking beside them again and again takes from nobody the newest's or the first raids' turn.
-  template <class Among, class RoundOf>
-  std::optional<Taken> takeNewestBeside(Clock::time_point now, const Among& among, const RoundOf& roundOf) {
-    const auto turns = std::tuple{isFirstsTurn_, isNewestsTake_, isNewestOfAllsTake_, takesNewestApart_};
-    isFirstsTurn_ = isNewestsTake_ = isNewestOfAllsTake_ = takesNewestApart_ = isTakingBeside_ = true;
-    std::optional<Taken> taken = takeAmong(now, true, among, roundOf);
-    std::tie(isFirstsTurn_, isNewestsTake_, isNewestOfAllsTake_, takesNewestApart_) = turns;
-    isTakingBeside_ = false;
     return taken;
   }
   // Each owner's next job, of those that `take` would choose among.
@@ -286,7 +274,6 @@ class TakingTurns {
   bool takesNewestApart_ = false;
   bool isNewestsTake_ = true;       // Whether the next take is the newest's.
   int newestsWeight_ = -1;          // The weight, by its doubling, that the newest's take went to last.
-  bool isTakingBeside_ = false;     // Whether the take is beside the turns' own, the newest of any rank.
   bool isNewestOfAllsTake_ = true;  // Whether the next newest's take goes to the newest of every weight.
 };
 

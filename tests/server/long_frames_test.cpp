@@ -88,8 +88,7 @@ std::size_t residentBytes() {
 
 std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops,
                                                                         bool isFalse = false,
-                                                                        std::optional<int> givenUpAt = std::nullopt,
-                                                                        int dropsApart = 1);
+                                                                        std::optional<int> givenUpAt = std::nullopt);
 
 class LongFrames : public ServedGame {
  protected:
@@ -323,14 +322,12 @@ TEST_F(LongFrames, AClaimedBattlesLogIsUnpackedAndReadOnTheFightWorkers) {
 // many barbarians as it is given, given up at that frame where one is given; a false claim says, signed rightly, that
 // the battle went a percent further.
 std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops, bool isFalse,
-                                                                        std::optional<int> givenUpAt, int dropsApart) {
+                                                                        std::optional<int> givenUpAt) {
   raider.send(MultiBattleRequest{});
   const std::string sign = raider.await<BattleSignPush>().value().sign;
   const battleData battle = unpackOpponentBattle(raider.await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
   std::vector<RaidDrop> drops;
-  for (int drop = 0; drop < troops; ++drop) {
-    drops.push_back({drop * dropsApart, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
-  }
+  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
   KeptReports reports;
   HeadlessRaid(battle, drops, &reports, givenUpAt).run();
   if (isFalse) reports.result.percent = reports.result.percent == 100 ? 99 : reports.result.percent + 1;
@@ -766,28 +763,6 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfFirstClaimsSprea
                                       givenUpAt[(index / kSpreadTroops) % givenUpAt.size()]);
     return MadeRogue{std::move(rogue), std::move(claim)};
   });
-  server->takeRefusals();
-}
-
-// A crowd's costly fights under way, each of a first claim of many troops over the whole battle, keep a newcomer's
-// first claim of a few troops waiting for none of them to end: the first to pause fights the lighter one on its
-// thread, so that the newcomer's verdict comes before theirs, but for the other one under way, which may end meanwhile.
-// Where a fight holds its thread to its end, the newcomer's verdict comes after both.
-TEST_F(LongFrames, AFirstClaimWaitsForNoneOfTheCostlyFightsUnderWay) {
-  constexpr int kRogues = 4;
-  constexpr int kTroops = 4;
-  auto raider = enteredRaider(10 * kTroops);
-  std::vector<std::unique_ptr<RawClient>> crowd;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), ownNetworkOf(rogue)));
-    claims.push_back(raidAsItsClientWould(*crowd.back(), 100, true, std::nullopt, 50));
-  }
-  const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const Verdicts verdicts = claimedBefore(*raider, reported, crowd, claims);
-  ASSERT_TRUE(verdicts.raider);
-  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
-  EXPECT_LE(verdicts.answeredBefore, 1);
   server->takeRefusals();
 }
 

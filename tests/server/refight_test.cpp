@@ -185,27 +185,24 @@ TEST(RefightOfSampleRaids, RefusesADropBesideABuildingUnlessItIsASpell) {
   }
 }
 
-// However its log is made, a fight costs the workers at most the frames of a few battles of its length, and pauses
-// every so many of them, over every start it tries, so that work that waits may go on its thread before it ends.
+// However its log is made, a fight costs the workers at most the frames of a few battles of its length.
 TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
   SampleRaid raid = makeSampleRaid({6, 60, 2, true});
   KeptResult kept;
   HeadlessRaid client(raid.battle, raid.drops, &kept);
   client.run();
   const std::vector<replayAction> log = client.avatar().GetBattleRecorder().log().report();
-  int pauses = 0;
-  const Refought fought = refight(raid.battle, log, std::nullopt, [&] { ++pauses; });
+  const Refought fought = refight(raid.battle, log);
   ASSERT_FALSE(fought.fault) << *fought.fault;
-  ASSERT_GE(fought.framesFought, kFramesBetweenPauses);
-  EXPECT_EQ(pauses, fought.framesFought / kFramesBetweenPauses);
+  EXPECT_GT(fought.framesFought, 0);
   EXPECT_FALSE(refight(raid.battle, log, fought.framesFought).fault);
   EXPECT_EQ(refight(raid.battle, log, fought.framesFought - 1).fault,
             "it takes more work to fight than such a battle can");
 }
 
 // A campaign battle may last half an hour, and a claim of one weighs as its fight may cost, several times what a
-// raid's claim of the same drops weighs: a doubling more at least, so that its fight under way lends its thread to
-// such a raid's.
+// raid's claim of the same drops weighs, a doubling more at least: so a vouching by raids covers none of it, and the
+// weights' turns take it apart from the raids' claims.
 TEST(RefightOfSampleRaids, ALongCampaignClaimWeighsAsTheFramesItsFightMayTake) {
   const auto claimOf = [](int troops, int lasted) {
     std::vector<replayAction> log;
@@ -219,6 +216,7 @@ TEST(RefightOfSampleRaids, ALongCampaignClaimWeighsAsTheFramesItsFightMayTake) {
     const std::uint64_t campaign = workOf(BATTLE_MODE_PVE, claimOf(troops, kHalfAnHour));
     EXPECT_GT(std::bit_width(campaign), std::bit_width(raid)) << troops;
     EXPECT_GE(campaign, 4 * raid) << troops;
+    EXPECT_FALSE(TakingTurns<int>::vouches(static_cast<std::size_t>(raid), campaign)) << troops;
   }
 }
 
