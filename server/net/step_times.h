@@ -86,6 +86,13 @@ enum class Step : std::uint8_t {
   // Of the marked account's fights, the time in which their thread did not run: what its own fight waited for the
   // machine's cores.
   kMarkedFightOffCpu,
+  // The hashes done on the threads by what their request does: the password checks of logins that matched, each a
+  // login let in by its password; the passwords hashed for new accounts, a registration's or a quick account's (and a
+  // channel's, whose login makes one); and the answers of resets checked that matched. So a measure weighs each kind
+  // of answer against the work that it needs.
+  kLoginMatched,
+  kRegistrationHashed,
+  kResetMatched,
   kCount
 };
 
@@ -131,7 +138,10 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_fight_wait",
                                                   "marked_fight",
                                                   "closed_untaken",
-                                                  "marked_fight_off_cpu"};
+                                                  "marked_fight_off_cpu",
+                                                  "login_matched",
+                                                  "registration_hashed",
+                                                  "reset_matched"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

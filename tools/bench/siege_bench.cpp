@@ -460,6 +460,7 @@ struct CrowdCounts {
   std::atomic<int> reportsInFlight = 0;
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
+  std::array<std::atomic<int>, 2> tampererLoggedInOf{};  // Its logins let in, by the server's life.
   std::atomic<int> uploadsRefused = 0;
   // Held bodies that got all but their last byte to the services, and of them those sent to a server started again.
   std::atomic<int> bodiesHeld = 0;
@@ -505,8 +506,10 @@ class Tamperer {
     while (!isEnding) {
       const auto deadline = CrowdClock::now() + kHonestWaits;
       try {
+        const int life = std::clamp(counts_.life.load(), 0, 1);
         RawClient client(port_, {}, kTamperersOwnAddress);
         if (client.enterExisting(account_.name, std::string(kCrowdPassword), deadline) == 0) continue;
+        ++counts_.tampererLoggedInOf[static_cast<std::size_t>(life)];
         client.send(GiveNameRequest{"\xc3\x28\u202eHonest", 7});
         client.send(SignatureInfoRequest{std::string(31, 'x') + "\x07", "\u202e\xff"});
         client.send(ChatRequest{GLOBAL_CHAT, "\xff\xfe\u202e"});
@@ -1462,6 +1465,28 @@ constexpr int kEmptyFloodInFlight = 512;
 constexpr int kChecksBeforeTheCount = 8;
 constexpr int kLoggedInPerCheckBefore = 20;
 
+// The hashes that the server counts, all of them and by what their requests do.
+struct ServersHashes {
+  std::uint64_t all = 0;
+  std::uint64_t loginsMatched = 0;
+  std::uint64_t registrations = 0;
+  std::uint64_t resetsMatched = 0;
+
+  static ServersHashes since(const bench::StepWindow& steps) {
+    return {steps.countOf(server::Step::kHash), steps.countOf(server::Step::kLoginMatched),
+            steps.countOf(server::Step::kRegistrationHashed), steps.countOf(server::Step::kResetMatched)};
+  }
+  // What the window's start had counted.
+  static ServersHashes before(const bench::StepWindow& steps) {
+    return {steps.countBefore(server::Step::kHash), steps.countBefore(server::Step::kLoginMatched),
+            steps.countBefore(server::Step::kRegistrationHashed), steps.countBefore(server::Step::kResetMatched)};
+  }
+  ServersHashes operator+(const ServersHashes& other) const {
+    return {all + other.all, loginsMatched + other.loginsMatched, registrations + other.registrations,
+            resetsMatched + other.resetsMatched};
+  }
+};
+
 // Beside the crowd of 127.0.2.0/24, a crowd of another source holds the game's places with so many accounts in the
 // game.
 constexpr int kPlaceHolders = 600;
@@ -1957,12 +1982,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // logs, which came packed, as the tampered account's forged logs are short. A job of the fights' threads whose log
   // did not read is no fight. The count starts afresh with the server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
-  // The hashes that the server worked out, and the crowd's logins that it let in, by the first window: of the
-  // gathering, or of the first server where it is killed.
-  const std::uint64_t hashesBeforeKill = steps.countOf(server::Step::kHash);
+  // The hashes that the server worked out, by what their requests do, and the crowd's logins that it let in, by the
+  // first window: of the gathering, or of the first server where it is killed.
+  const ServersHashes hashesBeforeKill = ServersHashes::since(steps);
   const std::array<int, kMemberKindNames.size()> loggedInBeforeKill = crowd->counts().loggedInBy();
   // And the place crowd's, whose every entry followed a login let in, and whose every new account was hashed.
-  const int placeHashedBeforeKill = places.entries + places.registered;
+  const int placeEntriesBeforeKill = places.entries;
+  const int placeRegisteredBeforeKill = places.registered;
   const double firstLifeS = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
   const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
   const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
@@ -2212,9 +2238,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   struct CrowdWindow {
     std::string name;
     double seconds = 0;
-    int loggedIn = 0;     // The crowd's logins let in, of every kind, and the place crowd's entries and new accounts.
-    int loiterersIn = 0;  // Of the loiterers, those let in.
-    std::uint64_t hashes = 0;  // By the server's count.
+    // The crowds' logins let in, of every kind, the place crowd's entries and the tampered account's; and the place
+    // crowd's new accounts made.
+    int loggedIn = 0;
+    int registered = 0;
+    int loiterersIn = 0;   // Of the loiterers, those let in.
+    ServersHashes hashes;  // By the server's count.
     int floodMade = 0;
     int silentPiled = 0;
   };
@@ -2224,28 +2253,37 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       return std::accumulate(byKind.begin(), byKind.end(), 0);
     };
     const std::array<int, kMemberKindNames.size()> loggedInAll = counts.loggedInBy();
-    const int placeHashed = places.entries + places.registered;
     const auto loiterers = static_cast<std::size_t>(MemberKind::kLoiterer);
     const double sinceS = std::chrono::duration<double>(CrowdClock::now() - measured).count();
     // The restarted server counts afresh from its start, and the window from the timed visits' first.
-    const std::uint64_t hashesSince = steps.countOf(server::Step::kHash);
+    const ServersHashes hashesSince = ServersHashes::since(steps);
+    const int tamperedBefore = counts.tampererLoggedInOf[0];
+    const int tamperedAfter = counts.tampererLoggedInOf[1];
     if (isKilled) {
-      windows.push_back({" before the kill", firstLifeS, sum(loggedInBeforeKill) + placeHashedBeforeKill,
+      windows.push_back({" before the kill", firstLifeS,
+                         sum(loggedInBeforeKill) + placeEntriesBeforeKill + tamperedBefore, placeRegisteredBeforeKill,
                          counts.membersInOf[0][loiterers], hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0]});
-      windows.push_back({" after the kill", sinceS,
-                         sum(loggedInAll) - sum(loggedInBeforeKill) + placeHashed - placeHashedBeforeKill,
-                         counts.membersInOf[1][loiterers], steps.countBefore(server::Step::kHash) + hashesSince,
-                         floodMadeSinceKill, counts.silentPiledOf[1]});
+      windows.push_back(
+          {" after the kill", sinceS,
+           sum(loggedInAll) - sum(loggedInBeforeKill) + places.entries - placeEntriesBeforeKill + tamperedAfter,
+           places.registered - placeRegisteredBeforeKill, counts.membersInOf[1][loiterers],
+           ServersHashes::before(steps) + hashesSince, floodMadeSinceKill, counts.silentPiledOf[1]});
     } else {
-      windows.push_back({"", firstLifeS + sinceS, sum(loggedInAll) + placeHashed, counts.membersInOf[0][loiterers],
-                         hashesBeforeKill + hashesSince, floodMade, counts.silentPiledOf[0]});
+      windows.push_back({"", firstLifeS + sinceS, sum(loggedInAll) + places.entries + tamperedBefore + tamperedAfter,
+                         places.registered, counts.membersInOf[0][loiterers], hashesBeforeKill + hashesSince, floodMade,
+                         counts.silentPiledOf[0]});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
-      state.counters[of + "logins_let_in"] = windows[at].loggedIn;
-      state.counters[of + "loiterers_let_in"] = windows[at].loiterersIn;
-      state.counters[of + "hashes"] = static_cast<double>(windows[at].hashes);
-      state.counters[of + "silent_piled"] = windows[at].silentPiled;
+      const CrowdWindow& window = windows[at];
+      state.counters[of + "logins_let_in"] = window.loggedIn;
+      state.counters[of + "registered"] = window.registered;
+      state.counters[of + "loiterers_let_in"] = window.loiterersIn;
+      state.counters[of + "hashes"] = static_cast<double>(window.hashes.all);
+      state.counters[of + "logins_matched"] = static_cast<double>(window.hashes.loginsMatched);
+      state.counters[of + "registrations_hashed"] = static_cast<double>(window.hashes.registrations);
+      state.counters[of + "resets_matched"] = static_cast<double>(window.hashes.resetsMatched);
+      state.counters[of + "silent_piled"] = window.silentPiled;
     }
   }
   state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
@@ -2396,11 +2434,17 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       const double floodLeast = kEmptyFloodInFlight * window.seconds;
       note(window.floodMade >= floodLeast, fmt::format("the flood of empty connections made {}{}, fewer than {:.0f}",
                                                        window.floodMade, window.name, floodLeast));
-      const auto unhashed =
-          static_cast<std::uint64_t>(kChecksBeforeTheCount + window.loggedIn / kLoggedInPerCheckBefore);
-      note(window.hashes + unhashed >= static_cast<std::uint64_t>(window.loggedIn),
-           fmt::format("the server counts {} hashes{} for {} of the crowds' logins let in and new accounts made",
-                       window.hashes, window.name, window.loggedIn));
+      // By kind: a login let in needs a check of its password that matched, which the guessers' wrong ones are not,
+      // and a new account its password hashed.
+      const auto uncounted = [](int answered) {
+        return static_cast<std::uint64_t>(kChecksBeforeTheCount + answered / kLoggedInPerCheckBefore);
+      };
+      note(window.hashes.loginsMatched + uncounted(window.loggedIn) >= static_cast<std::uint64_t>(window.loggedIn),
+           fmt::format("the server counts {} password checks that matched{} for {} of the crowds' logins let in",
+                       window.hashes.loginsMatched, window.name, window.loggedIn));
+      note(window.hashes.registrations + uncounted(window.registered) >= static_cast<std::uint64_t>(window.registered),
+           fmt::format("the server counts {} passwords hashed for new accounts{} for {} that the place crowd made",
+                       window.hashes.registrations, window.name, window.registered));
     }
     note(reportsBeforeKill > 0, "no raid reported before the kill");
     note(raidersReportsFoughtBeforeKill > 0 && raidersClaimsFoughtBeforeKill > 0,
