@@ -294,6 +294,10 @@ struct CrowdShape {
 using CrowdClock = std::chrono::steady_clock;
 
 constexpr auto kBeat = std::chrono::seconds(20);
+// A silent one beats more often: it reads nothing, so it learns that its server has gone only as it says something.
+// A killed server's end of its connection, with what it had not yet sent queued before it and nowhere to send it, is
+// never told; the system answers the next beat with a reset.
+constexpr auto kSilentBeat = std::chrono::seconds(1);
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr auto kHttpByteEvery = std::chrono::seconds(2);
 constexpr auto kRaidEvery = std::chrono::seconds(1);
@@ -440,6 +444,9 @@ struct CrowdCounts {
   std::atomic<int> comebacks = 0;
   std::atomic<int> connections = 0;  // Of the game's, taken by a server, since the start.
   std::atomic<int> chats = 0;
+  // Of them, those said in the game, and the time that the chatters were in the game, all of them together.
+  std::atomic<int> chatsInGame = 0;
+  std::atomic<std::int64_t> chattersInGameMicros = 0;
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
@@ -729,6 +736,7 @@ class Crowd {
     bool isInGame = false;      // On this connection.
     bool isAnswered = false;    // On this connection.
     bool hasPiled = false;      // A silent one, on this connection: what lay unread there reached kSilentPiled.
+    CrowdClock::time_point inGameCountedTo;  // A chatter in the game: until when its time there is counted.
     std::array<bool, kLives> wasLetIn{};  // In each life of the server.
     int connectedInLife = 0;              // The server's life that this connection was made in.
     // What the server had counted of this account's logs spending all that they may at its bound, as it was made.
@@ -810,6 +818,10 @@ class Crowd {
     if (unread > counts_.silentMostUnread) counts_.silentMostUnread = unread;
     if (unread >= kSilentPiled && !std::exchange(member.hasPiled, true)) {
       ++counts_.silentPiledOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))];
+      // More than its login's and entry's answers came: it is in the game, though it reads no answer that says so,
+      // and comes back at once when ended, as every member in the game does.
+      member.isInGame = true;
+      member.endedInARow = 0;
     }
   }
 
@@ -865,7 +877,7 @@ class Crowd {
     switch (member.kind) {
       case Kind::kSilent:
       case Kind::kChatter:
-        member.nextAt = now + (member.kind == Kind::kChatter ? kChatEvery : kBeat);
+        member.nextAt = now + (member.kind == Kind::kChatter ? kChatEvery : kSilentBeat);
         return say(member, encode(LoginRequest{member.account.name, password})) &&
                say(member, encode(EnterRequest{member.account.playerId}));
       case Kind::kLoiterer:
@@ -908,12 +920,13 @@ class Crowd {
     switch (member.kind) {
       case Kind::kSilent:
       case Kind::kLoiterer:
-        member.nextAt = now + kBeat;
+        member.nextAt = now + (member.kind == Kind::kSilent ? kSilentBeat : kBeat);
         return say(member, encode(HeartRequest{}));
       case Kind::kChatter:
         // At its pace, where the crowd's turns are shorter than its wait, and a chat behind it at most where not.
         member.nextAt = std::max(member.nextAt + kChatEvery, now);
         ++counts_.chats;
+        if (member.isInGame) ++counts_.chatsInGame;
         return say(member, encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + counts_.chats % 26)}));
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
@@ -1033,6 +1046,7 @@ class Crowd {
       if (packet->id == EnterReply::kId) {
         member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
         if (member.isInGame) member.endedInARow = 0;
+        member.inGameCountedTo = now;
       }
       if (member.kind != Kind::kGuesser) continue;
       ++counts_.guesses;
@@ -1057,6 +1071,11 @@ class Crowd {
       const auto now = CrowdClock::now();
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
+        if (member.kind == Kind::kChatter && member.isInGame && !member.isAway) {
+          counts_.chattersInGameMicros +=
+              std::chrono::duration_cast<std::chrono::microseconds>(now - member.inGameCountedTo).count();
+          member.inGameCountedTo = now;
+        }
         if (member.isAway) {
           if (now >= member.comesBackAt) connect(member);
           continue;
@@ -1507,6 +1526,12 @@ constexpr auto kPlacesFilled = std::chrono::seconds(120);
 // most: so the kill comes, as ever, with the place crowd at its share and its registrations' bound reached within the
 // first server's life.
 constexpr auto kLongestRegistering = std::chrono::seconds(240);
+// Past that, for as long as its registrations go on being made and then its places taken, more of either within so
+// long of the last, up to so long in all:
+// at the server's own cost under the sanitizers a hash takes some 3 times as long, and the 1,200 outlast the 240 s
+// with every other check beside them, while a server that stopped making them is through in a while.
+constexpr auto kRegisteringStalls = std::chrono::seconds(15);
+constexpr auto kLongestRegisteringMade = std::chrono::seconds(600);
 
 // A new account from 127.0.0.1 on a connection of its own, as a newcomer makes it: the seconds that its answer took,
 // or how it failed.
@@ -1941,9 +1966,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const auto gatheredAt = CrowdClock::now();
   spreadOver(gathers, (kMostRegistrations - registrationsKept - registrationsAsked) / 2);
   bool isPastAsked = false;
+  // What the place crowd has made and held at most so far, and when it last made more of either.
+  int registeredSeen = 0;
+  int heldMost = 0;
+  auto madeMoreAt = gatheredAt;
   for (const auto end = gatheredAt + gathers, longest = end + kLongestRegistering;;) {
     const auto now = CrowdClock::now();
-    if (now >= end && (isPlaceCrowdSettled() || now >= longest)) break;
+    if (const int registered = places.registered, held = places.inGame; registered > registeredSeen || held > heldMost) {
+      registeredSeen = std::max(registered, registeredSeen);
+      heldMost = std::max(held, heldMost);
+      madeMoreAt = now;
+    }
+    const bool goesOn = now < madeMoreAt + kRegisteringStalls && now < end + kLongestRegisteringMade;
+    if (now >= end && (isPlaceCrowdSettled() || (now >= longest && !goesOn))) break;
     if (now >= end && !std::exchange(isPastAsked, true)) spreadOver(kLongestRegistering, kMostRegistrations);
     const auto next = now + kVisitEvery;
     gathering.visit(port, ++visits, registers());
@@ -2091,6 +2126,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   }
   const CrowdCounts& counts = crowd->counts();
   const int chats = counts.chats;
+  const int chatsInGame = counts.chatsInGame;
+  const double chattersInGameS = static_cast<double>(counts.chattersInGameMicros.load()) / 1e6;
   const int guesses = counts.guesses;
   const int comebacks = counts.comebacks;
   const int reports = counts.reports;
@@ -2140,6 +2177,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["resident_before_MiB"] = residentBefore;  // Before the crowd came, and the kill.
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
   state.counters["chats"] = chats;
+  state.counters["chats_in_game"] = chatsInGame;
+  state.counters["chatters_in_game_s"] = chattersInGameS;
   state.counters["guesses_answered"] = guesses;
   state.counters["comebacks"] = comebacks;
   for (std::size_t kind = 0; kind < kMemberKindNames.size(); ++kind) {
@@ -2403,8 +2442,18 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     };
     // Each attack at the least at half the pace that its members mean, or of what the server's own bounds let through
     // of it, where the crowd's process or the server's threads could not keep up.
-    const double chatsMeant = shape.chatters * minutes * 60 / std::chrono::duration<double>(kChatEvery).count();
-    note(chats >= chatsMeant / 2, fmt::format("{} chats of the {:.0f} meant", chats, chatsMeant));
+    // The chatters' at half their pace while they were in the game, and in the game for a quarter of the run at the
+    // least together: coming back, they wait for their logins' checks with the rest of their network's, and at the server's
+    // cost from one address they end one another on their way in, as each newcomer of a full network takes the place
+    // of a connection of its own address outside the game.
+    const double chatEveryS = std::chrono::duration<double>(kChatEvery).count();
+    const double chatsMeant = chattersInGameS / chatEveryS;
+    note(chatsInGame >= chatsMeant / 2,
+         fmt::format("{} chats in the game of the {:.0f} meant in their {:.0f} s there", chatsInGame, chatsMeant,
+                     chattersInGameS));
+    note(chattersInGameS >= shape.chatters * minutes * 60 / 4,
+         fmt::format("the chatters were in the game {:.0f} s, under a quarter of their {:.0f} s", chattersInGameS,
+                     shape.chatters * minutes * 60));
     // The guessers, each of which comes back on a new connection within kLongestComeBackOutside where it was ended
     // unanswered and guesses again as soon as it is answered, had one guess of each answered that often at least; and
     // the slow clients of the services got their bytes taken at half their pace.
