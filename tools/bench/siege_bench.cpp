@@ -446,7 +446,7 @@ struct CrowdCounts {
   std::atomic<int> chats = 0;
   // Of them, those said in the game, and the time that the chatters were in the game, all of them together.
   std::atomic<int> chatsInGame = 0;
-  std::atomic<std::int64_t> chattersInGameMicros = 0;
+  std::array<std::atomic<std::int64_t>, kLives> chattersInGameMicrosOf{};  // By the server's life.
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
@@ -737,8 +737,8 @@ class Crowd {
     bool isAnswered = false;    // On this connection.
     bool hasPiled = false;      // A silent one, on this connection: what lay unread there reached kSilentPiled.
     CrowdClock::time_point inGameCountedTo;  // A chatter in the game: until when its time there is counted.
-    std::array<bool, kLives> wasLetIn{};  // In each life of the server.
-    int connectedInLife = 0;              // The server's life that this connection was made in.
+    std::array<bool, kLives> wasLetIn{};     // In each life of the server.
+    int connectedInLife = 0;                 // The server's life that this connection was made in.
     // What the server had counted of this account's logs spending all that they may at its bound, as it was made.
     std::optional<std::uint32_t> spentAtBoundBefore;
     bool hasReportInFlight = false;  // A reporter, whose last battle is reported and not yet settled.
@@ -1072,7 +1072,7 @@ class Crowd {
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
         if (member.kind == Kind::kChatter && member.isInGame && !member.isAway) {
-          counts_.chattersInGameMicros +=
+          counts_.chattersInGameMicrosOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))] +=
               std::chrono::duration_cast<std::chrono::microseconds>(now - member.inGameCountedTo).count();
           member.inGameCountedTo = now;
         }
@@ -1972,7 +1972,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   auto madeMoreAt = gatheredAt;
   for (const auto end = gatheredAt + gathers, longest = end + kLongestRegistering;;) {
     const auto now = CrowdClock::now();
-    if (const int registered = places.registered, held = places.inGame; registered > registeredSeen || held > heldMost) {
+    if (const int registered = places.registered, held = places.inGame;
+        registered > registeredSeen || held > heldMost) {
       registeredSeen = std::max(registered, registeredSeen);
       heldMost = std::max(held, heldMost);
       madeMoreAt = now;
@@ -2127,7 +2128,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const CrowdCounts& counts = crowd->counts();
   const int chats = counts.chats;
   const int chatsInGame = counts.chatsInGame;
-  const double chattersInGameS = static_cast<double>(counts.chattersInGameMicros.load()) / 1e6;
+  std::array<double, kLives> chattersInGameSOf{};
+  for (std::size_t life = 0; life < chattersInGameSOf.size(); ++life) {
+    chattersInGameSOf[life] = static_cast<double>(counts.chattersInGameMicrosOf[life].load()) / 1e6;
+  }
+  const double chattersInGameS = std::accumulate(chattersInGameSOf.begin(), chattersInGameSOf.end(), 0.0);
   const int guesses = counts.guesses;
   const int comebacks = counts.comebacks;
   const int reports = counts.reports;
@@ -2285,6 +2290,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     ServersHashes hashes;  // By the server's count.
     int floodMade = 0;
     int silentPiled = 0;
+    double chattersInGameS = 0;
   };
   std::vector<CrowdWindow> windows;
   {
@@ -2301,16 +2307,18 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     if (isKilled) {
       windows.push_back({" before the kill", firstLifeS,
                          sum(loggedInBeforeKill) + placeEntriesBeforeKill + tamperedBefore, placeRegisteredBeforeKill,
-                         counts.membersInOf[0][loiterers], hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0]});
+                         counts.membersInOf[0][loiterers], hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0],
+                         chattersInGameSOf[0]});
       windows.push_back(
           {" after the kill", sinceS,
            sum(loggedInAll) - sum(loggedInBeforeKill) + places.entries - placeEntriesBeforeKill + tamperedAfter,
            places.registered - placeRegisteredBeforeKill, counts.membersInOf[1][loiterers],
-           ServersHashes::before(steps) + hashesSince, floodMadeSinceKill, counts.silentPiledOf[1]});
+           ServersHashes::before(steps) + hashesSince, floodMadeSinceKill, counts.silentPiledOf[1],
+           chattersInGameSOf[1]});
     } else {
       windows.push_back({"", firstLifeS + sinceS, sum(loggedInAll) + places.entries + tamperedBefore + tamperedAfter,
                          places.registered, counts.membersInOf[0][loiterers], hashesBeforeKill + hashesSince, floodMade,
-                         counts.silentPiledOf[0]});
+                         counts.silentPiledOf[0], chattersInGameS});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
@@ -2323,6 +2331,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       state.counters[of + "registrations_hashed"] = static_cast<double>(window.hashes.registrations);
       state.counters[of + "resets_matched"] = static_cast<double>(window.hashes.resetsMatched);
       state.counters[of + "silent_piled"] = window.silentPiled;
+      state.counters[of + "chatters_in_game_s"] = window.chattersInGameS;
     }
   }
   state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
@@ -2442,18 +2451,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     };
     // Each attack at the least at half the pace that its members mean, or of what the server's own bounds let through
     // of it, where the crowd's process or the server's threads could not keep up.
-    // The chatters' at half their pace while they were in the game, and in the game for a quarter of the run at the
-    // least together: coming back, they wait for their logins' checks with the rest of their network's, and at the server's
-    // cost from one address they end one another on their way in, as each newcomer of a full network takes the place
-    // of a connection of its own address outside the game.
+    // The chatters' at half their pace while they were in the game: coming back, they wait for their logins' checks
+    // with the rest of their network's, and at the server's cost from one address they end one another on their way
+    // in, as each newcomer of a full network takes the place of a connection of its own address outside the game, so
+    // that how long they are in the game is theirs; in each life they were in it together for as long as it lasted at
+    // the least (see the windows below).
     const double chatEveryS = std::chrono::duration<double>(kChatEvery).count();
     const double chatsMeant = chattersInGameS / chatEveryS;
-    note(chatsInGame >= chatsMeant / 2,
-         fmt::format("{} chats in the game of the {:.0f} meant in their {:.0f} s there", chatsInGame, chatsMeant,
-                     chattersInGameS));
-    note(chattersInGameS >= shape.chatters * minutes * 60 / 4,
-         fmt::format("the chatters were in the game {:.0f} s, under a quarter of their {:.0f} s", chattersInGameS,
-                     shape.chatters * minutes * 60));
+    note(chatsInGame >= chatsMeant / 2, fmt::format("{} chats in the game of the {:.0f} meant in their {:.0f} s there",
+                                                    chatsInGame, chatsMeant, chattersInGameS));
     // The guessers, each of which comes back on a new connection within kLongestComeBackOutside where it was ended
     // unanswered and guesses again as soon as it is answered, had one guess of each answered that often at least; and
     // the slow clients of the services got their bytes taken at half their pace.
@@ -2476,6 +2482,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       note(window.loiterersIn >= loiterersLeast,
            fmt::format("{} of the {} loiterers let in{}, fewer than one a second of its {:.0f} s", window.loiterersIn,
                        shape.loiterers, window.name, window.seconds));
+      note(window.chattersInGameS >= window.seconds,
+           fmt::format("the chatters were in the game {:.0f} s together{}, less than its {:.0f} s",
+                       window.chattersInGameS, window.name, window.seconds));
       note(window.silentPiled >= shape.silent,
            fmt::format("{} of the silent ones' connections had {} kB of what the server sent them unread{}, of {} "
                        "silent ones",
