@@ -1557,6 +1557,9 @@ constexpr auto kLongestWaitForRaids = std::chrono::seconds(30);
 // after the start again where the server is killed, are as many seconds apart at the least.
 constexpr auto kVisitEvery = std::chrono::seconds(1);
 constexpr int kTimedVisits = 20;
+// The world's chat passes each chatter's lines on at a pace of its own, some 6 to 13 kB a second to each player in the
+// game as the chatters come back, so that a silent one's answers take 5 to 11 s to pile up past kSilentPiled.
+constexpr auto kSilentPilesWithin = std::chrono::seconds(60);
 // Before the crowd comes, the honest entries alone, one after the other.
 constexpr int kAloneVisits = 5;
 // Of the two hundred new accounts an hour that its address may make, the honest player's visits make so many at most
@@ -1979,7 +1982,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       madeMoreAt = now;
     }
     const bool goesOn = now < madeMoreAt + kRegisteringStalls && now < end + kLongestRegisteringMade;
-    if (now >= end && (isPlaceCrowdSettled() || (now >= longest && !goesOn))) break;
+    const bool hasSilentPiled = crowd->counts().silentPiledOf[0] >= shape.silent;
+    if (now >= end && ((isPlaceCrowdSettled() && hasSilentPiled) || (now >= longest && !goesOn))) break;
     if (now >= end && !std::exchange(isPastAsked, true)) spreadOver(kLongestRegistering, kMostRegistrations);
     const auto next = now + kVisitEvery;
     gathering.visit(port, ++visits, registers());
@@ -2107,6 +2111,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     std::this_thread::sleep_until(start + kVisitEvery);
   }
   timed.note(steps.mostsSinceLast());
+  // The silent ones' answers pile up at the pace of the world's chat, which after the kill waits for the chatters to
+  // come back: their life goes on until that has piled too, as the first's gathering does, for so long at most.
+  for (const auto longest = CrowdClock::now() + kSilentPilesWithin;
+       crowd->counts().silentPiledOf[isKilled ? 1 : 0] < shape.silent && CrowdClock::now() < longest;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   const HonestResident::Waits residentAll = resident->waits();
   resident.reset();
   const std::size_t unheldVisits = isKilled ? 1 : 0;
