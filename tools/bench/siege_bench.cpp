@@ -2463,9 +2463,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // of it, where the crowd's process or the server's threads could not keep up.
     // The chatters' at half their pace while they were in the game: coming back, they wait for their logins' checks
     // with the rest of their network's, and at the server's cost from one address they end one another on their way
-    // in, as each newcomer of a full network takes the place of a connection of its own address outside the game, so
-    // that how long they are in the game is theirs; in each life they were in it together for as long as it lasted at
-    // the least (see the windows below).
+    // in, as each newcomer of a full network takes the place of a connection of its own address outside the game that
+    // has had its fair chance, 2 s, and their checks wait longer than that behind their network's, so that how long
+    // they are in the game is theirs; in each life they were in it together for as long as it lasted at the least (see
+    // the windows below).
     const double chatEveryS = std::chrono::duration<double>(kChatEvery).count();
     const double chatsMeant = chattersInGameS / chatEveryS;
     note(chatsInGame >= chatsMeant / 2, fmt::format("{} chats in the game of the {:.0f} meant in their {:.0f} s there",
