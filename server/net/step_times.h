@@ -86,6 +86,12 @@ enum class Step : std::uint8_t {
   // Of the marked account's fights, the time in which their thread did not run: what its own fight waited for the
   // machine's cores.
   kMarkedFightOffCpu,
+  // The listener's thread: each rest for as many newcomers kept as it keeps, its length; and each time it found the
+  // system's queue of the listening socket at its bound, where the system drops newcomers' handshakes, as it woke to
+  // take (its time since it last went to wait) or while it took (its time since it began to take).
+  kListenerFull,
+  kListenQueueFullAtWake,
+  kListenQueueFullWhileTaking,
   // The hashes done on the threads by what their request does: the password checks of logins that matched, each a
   // login let in by its password; the passwords hashed for new accounts, a registration's or a quick account's (and a
   // channel's, whose login makes one); and the answers of resets checked that matched. So a measure weighs each kind
@@ -139,6 +145,9 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_fight",
                                                   "closed_untaken",
                                                   "marked_fight_off_cpu",
+                                                  "listener_full",
+                                                  "listen_queue_full_at_wake",
+                                                  "listen_queue_full_while_taking",
                                                   "login_matched",
                                                   "registration_hashed",
                                                   "reset_matched"};
