@@ -125,6 +125,7 @@ void GameLoop::turn(int waitMilliseconds) {
   }
   if (listener_ && !isListenerReady_ && listener_->isListening()) isListenerReady_ = listener_->mayHaveNewcomers();
   const TimedStep whole(Step::kTurn);
+  const TimedOnCpu wholeOnCpu(Step::kTurnOnCpu);
   turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
   timed(Step::kReading, [&] { line_->readAll(); });

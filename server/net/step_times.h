@@ -86,6 +86,9 @@ enum class Step : std::uint8_t {
   // Of the marked account's fights, the time in which their thread did not run: what its own fight waited for the
   // machine's cores.
   kMarkedFightOffCpu,
+  // Of a whole turn of the loop, the time in which its thread ran: a turn that the machine held off its cores is long
+  // by the clock, and this is what of it was the loop's own work.
+  kTurnOnCpu,
   kCount
 };
 
@@ -131,7 +134,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_fight_wait",
                                                   "marked_fight",
                                                   "closed_untaken",
-                                                  "marked_fight_off_cpu"};
+                                                  "marked_fight_off_cpu",
+                                                  "turn_on_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
@@ -245,6 +249,20 @@ class TimedStep {
  private:
   Step step_;
   std::chrono::steady_clock::time_point start_;
+};
+
+// Adds the time in which the calling thread ran, from its making until it goes, to the step.
+class TimedOnCpu {
+ public:
+  explicit TimedOnCpu(Step step) : step_(step), ranBefore_(threadCpuTime()) {}
+  TimedOnCpu(const TimedOnCpu&) = delete;
+  ~TimedOnCpu() {
+    addStep(step_, std::chrono::duration_cast<std::chrono::steady_clock::duration>(threadCpuTime() - ranBefore_));
+  }
+
+ private:
+  Step step_;
+  std::chrono::nanoseconds ranBefore_;
 };
 
 // The table that a server keeps in a file, as a measure in another process reads it; the file is mapped while this
