@@ -65,6 +65,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       mostConnections_(std::min(options.mostConnections, openFilesAllowed() / kDescriptorsPerConnection)),
       netClock_(options.netClock),
       readingClock_(options.readingClock),
+      readingOnCore_(options.readingOnCore ? options.readingOnCore : [] { return threadCpuTime(); }),
       listener_(ListeningSocket::holding(options.port)),
       port_(listener_->port()),
       game_(options),
