@@ -62,6 +62,15 @@ class ReadingOrder : public ServedGame {
     HeadlessRaid(battle, drops, &reports).run();
     return {signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
   }
+  // Entered, with a raid of its own upheld, which vouches for its account.
+  std::unique_ptr<RawClient> vouchedFor(const std::string& account) {
+    auto client = entered(account);
+    const auto [result, check] = raid(*client);
+    client->send(result);
+    client->send(check);
+    EXPECT_EQ(client->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC) << account;
+    return client;
+  }
   // Reads all that has come, and says whether the connection is still open.
   static bool drained(RawClient& client) {
     const bool isOpen = client.readArrived();
@@ -109,13 +118,7 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
   constexpr int kBacklog = 300;  // Beats that each talker sends at once: more than the turns below read.
   auto raider = entered("raider");
   std::vector<std::unique_ptr<RawClient>> vouched;
-  for (int rogue = 0; rogue < kVouched; ++rogue) {
-    vouched.push_back(entered(fmt::format("rogue{:02}", rogue)));
-    const auto [result, check] = raid(*vouched.back());
-    vouched.back()->send(result);
-    vouched.back()->send(check);
-    ASSERT_EQ(vouched.back()->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
-  }
+  for (int rogue = 0; rogue < kVouched; ++rogue) vouched.push_back(vouchedFor(fmt::format("rogue{:02}", rogue)));
   std::vector<std::unique_ptr<RawClient>> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
   server->takeRequests();
@@ -141,11 +144,7 @@ TEST_F(ReadingOrder, AVouchedPlayerWaitsForNoMoreTurnsOfACrowdsRequestsWhereTheM
   constexpr int kBacklog = 300;
   std::vector<std::unique_ptr<RawClient>> vouched;
   for (int member = 0; member <= kVouched; ++member) {
-    vouched.push_back(entered(member == kVouched ? "player" : fmt::format("rogue{:02}", member)));
-    const auto [result, check] = raid(*vouched.back());
-    vouched.back()->send(result);
-    vouched.back()->send(check);
-    ASSERT_EQ(vouched.back()->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+    vouched.push_back(vouchedFor(member == kVouched ? "player" : fmt::format("rogue{:02}", member)));
   }
   std::vector<std::unique_ptr<RawClient>> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
