@@ -60,6 +60,10 @@ struct ServerOptions {
   // by each request's time that the test slows (`LocalServer::slowRequests`), besides the machine's time.
   std::function<std::chrono::steady_clock::time_point()> readingClock = std::chrono::steady_clock::now;
   std::function<void(std::chrono::microseconds)> readingClockPasses;
+  // What a turn's shares of the reading are weighed by: the time in which the loop's thread ran, so that a turn that
+  // the machine holds off its cores reads as much as it would on an idle one; nothing for the thread's own clock. A
+  // test turns it by hand beside the reading clock.
+  std::function<std::chrono::nanoseconds()> readingOnCore;
   // Of real time, for the HTTP services: a client must have sent its whole request this soon after it connected, and
   // have taken the answer this soon after it began, so that slow ones do not hold the few threads for long.
   std::chrono::milliseconds httpRequestWithin{10'000};

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "protocol/account/login_packets.h"
+#include "server/net/step_times.h"
 
 namespace stockade::server {
 namespace {
@@ -67,9 +68,13 @@ void Faults::queueLogins(std::optional<int> playersAhead) {
 }
 
 void Faults::handOn(ClientId client, const Packet& request) {
-  if (slowEach_.count() > 0) {
+  if (slowEach_.count() > 0 && readingClockPasses_) {
     std::this_thread::sleep_for(slowEach_);
-    if (readingClockPasses_) readingClockPasses_(slowEach_);
+    readingClockPasses_(slowEach_);
+  } else if (slowEach_.count() > 0) {
+    // A costly request costs the loop's thread its time on a core, by which a turn's reading is weighed.
+    for (const auto until = threadCpuTime() + slowEach_; threadCpuTime() < until;) {
+    }
   }
   if (request.id != C2S_LOGIN || !playersAhead_) return loop_.take(client, request);
   queued_.insert(client);

@@ -65,6 +65,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       mostConnections_(std::min(options.mostConnections, openFilesAllowed() / kDescriptorsPerConnection)),
       netClock_(options.netClock),
       readingClock_(options.readingClock),
+      readingOnCore_(options.readingOnCore ? options.readingOnCore : [] { return threadCpuTime(); }),
       listener_(ListeningSocket::holding(options.port)),
       port_(listener_->port()),
       game_(options),
@@ -125,6 +126,7 @@ void GameLoop::turn(int waitMilliseconds) {
   }
   if (listener_ && !isListenerReady_ && listener_->isListening()) isListenerReady_ = listener_->mayHaveNewcomers();
   const TimedStep whole(Step::kTurn);
+  const TimedOnCpu wholeOnCpu(Step::kTurnOnCpu);
   turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
   timed(Step::kReading, [&] { line_->readAll(); });

@@ -219,6 +219,8 @@ class GameLoop final : private Line {
   const std::function<NetClock::time_point()> netClock_;
   // What the reading is weighed by (`ServerOptions::readingClock`).
   const std::function<std::chrono::steady_clock::time_point()> readingClock_;
+  // What a turn's shares of the reading are weighed by (`ServerOptions::readingOnCore`).
+  const std::function<std::chrono::nanoseconds()> readingOnCore_;
   Readiness readiness_;
   std::optional<ListeningSocket> listener_;
   const int port_;

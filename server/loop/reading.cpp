@@ -19,7 +19,8 @@ namespace {
 
 // A turn goes round the connections again while it has read fewer than so many requests.
 constexpr int kRequestsPerTurn = 16;
-// A turn reads no more of the players' requests once its reading has taken so long, and those left wait for the next,
+// A turn reads no more of the players' requests once its reading has taken so long of the loop's time on a core, and
+// those left wait for the next,
 // in which the accounts that the loop has served for less time within the last minute go first: so a request waits
 // for about so long of others' requests a turn, those of accounts that have cost the loop less.
 constexpr std::chrono::milliseconds kMostReadingPerTurn{8};
@@ -137,6 +138,8 @@ void GameLoop::readAll() {
   // The reading is weighed by its own clock, which a test may turn by hand; what serving has cost each account, and
   // what the fights upheld, by the machine's.
   const auto start = readingClock_();
+  // What a turn reads, and how its reading is shared, by the loop's own time on a core (see `kMostReadingPerTurn`).
+  const auto startOnCore = readingOnCore_();
   const auto costsAt = std::chrono::steady_clock::now();
   // The connections that keep up go first, those of the accounts read fewest times within the last second first, then
   // those read longest ago: a crowd whose backlogs fill every turn, however cheap each of its accounts, keeps one who
@@ -333,7 +336,7 @@ void GameLoop::readAll() {
   const bool othersReady = std::ranges::any_of(byOrder, [](const auto& ordered) {
     return std::get<Place>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
-  std::chrono::steady_clock::duration vouchedReading{};
+  std::chrono::nanoseconds vouchedReading{};
   // Whether a request of a logged-in connection not vouched for, or of one vouched for, has been read in this turn.
   bool hasReadOthers = false;
   bool hasReadVouched = false;
@@ -349,22 +352,24 @@ void GameLoop::readAll() {
       // not been passed over meanwhile.
       if (client.isWaiting()) continue;
       const auto before = readingClock_();
+      const auto ranBefore = readingOnCore_();
       const auto costsBefore = std::chrono::steady_clock::now();
       const bool wasLoggedIn = client.isLoggedIn();
       const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, costsBefore));
       const bool isVouched = keeps && upheld_.spent(client.login.account, costsBefore) > 0;
       // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
-      // Their share is counted on the clock, so a turn in which the machine held the loop off its cores spends it on
-      // nothing; the first of them in the order is read in every turn all the same, as it would be on an idle
-      // machine, where their reading has taken nothing of their share before it: else a loop held off its cores
-      // would pass over, turn after turn, a player whose place is first, however little any other reads. So too the
-      // first of those vouched for, which the order puts first where it holds least unread: else a turn that the
-      // machine held off its cores before its first read would pass over every one of them.
-      const auto othersReading = before - start - vouchedReading;
+      // The shares are counted in the loop's own time on a core, not on the clock: a turn in which the machine held
+      // the loop off its cores would else spend them on nothing, and read but the first of each kind, so that a
+      // loaded machine put a turn's worth of the crowd's requests that much further ahead of a player's, each of them
+      // a turn of its own; the first of them in the order is read in every turn all the same, where their reading has
+      // taken nothing of their share before it, and so too the first of those vouched for, which the order puts first
+      // where it holds least unread.
+      const auto ranInTurn = ranBefore - startOnCore;
+      const auto othersReading = ranInTurn - vouchedReading;
       const auto othersShare =
-          kMostReadingPerTurn - std::min<std::chrono::steady_clock::duration>(vouchedReading, kMostReadingPerTurn / 2);
+          kMostReadingPerTurn - std::min<std::chrono::nanoseconds>(vouchedReading, kMostReadingPerTurn / 2);
       const bool isPastShare = isVouched
-                                   ? hasReadVouched && (before - start >= kMostReadingPerTurn ||
+                                   ? hasReadVouched && (ranInTurn >= kMostReadingPerTurn ||
                                                         (othersReady && vouchedReading >= kMostReadingPerTurn / 2))
                                    : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
@@ -382,16 +387,17 @@ void GameLoop::readAll() {
       client.readCameAt = client.waitingSince.value_or(costsBefore);
       const bool hasRead = read(client);
       if (client.connection.waiting(1) == 0) client.waitingSince.reset();
-      const auto after = readingClock_();
-      if (isVouched) vouchedReading += after - before;
+      // What the read took of the loop's time on a core, which its account and its kind are charged.
+      const auto took = std::chrono::duration_cast<std::chrono::steady_clock::duration>(readingOnCore_() - ranBefore);
+      if (isVouched) vouchedReading += took;
       hasReadVouched |= hasRead && isVouched;
       hasReadOthers |= hasRead && wasLoggedIn && !isVouched;
       // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
       // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
       // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
       // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
-      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, after - before, before);
-      if (hasRead && wasLoggedIn) lastReads_.charge(client.login.account, after - before, before);
+      if (wasLoggedIn && !isVouched) readingShare_.add(keeps, took, before);
+      if (hasRead && wasLoggedIn) lastReads_.charge(client.login.account, took, before);
       if (hasRead && isMarkedAccount && readySince) addStep(Step::kMarkedReadWait, before - *readySince);
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);

@@ -99,6 +99,9 @@ enum class Step : std::uint8_t {
   kLoginMatched,
   kRegistrationHashed,
   kResetMatched,
+  // Of a whole turn of the loop, the time in which its thread ran: a turn that the machine held off its cores is long
+  // by the clock, and this is what of it was the loop's own work.
+  kTurnOnCpu,
   kCount
 };
 
@@ -150,7 +153,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "listen_queue_full_while_taking",
                                                   "login_matched",
                                                   "registration_hashed",
-                                                  "reset_matched"};
+                                                  "reset_matched",
+                                                  "turn_on_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
@@ -264,6 +268,20 @@ class TimedStep {
  private:
   Step step_;
   std::chrono::steady_clock::time_point start_;
+};
+
+// Adds the time in which the calling thread ran, from its making until it goes, to the step.
+class TimedOnCpu {
+ public:
+  explicit TimedOnCpu(Step step) : step_(step), ranBefore_(threadCpuTime()) {}
+  TimedOnCpu(const TimedOnCpu&) = delete;
+  ~TimedOnCpu() {
+    addStep(step_, std::chrono::duration_cast<std::chrono::steady_clock::duration>(threadCpuTime() - ranBefore_));
+  }
+
+ private:
+  Step step_;
+  std::chrono::nanoseconds ranBefore_;
 };
 
 // The table that a server keeps in a file, as a measure in another process reads it; the file is mapped while this

@@ -62,6 +62,15 @@ class ReadingOrder : public ServedGame {
     HeadlessRaid(battle, drops, &reports).run();
     return {signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
   }
+  // Entered, with a raid of its own upheld, which vouches for its account.
+  std::unique_ptr<RawClient> vouchedFor(const std::string& account) {
+    auto client = entered(account);
+    const auto [result, check] = raid(*client);
+    client->send(result);
+    client->send(check);
+    EXPECT_EQ(client->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC) << account;
+    return client;
+  }
   // Reads all that has come, and says whether the connection is still open.
   static bool drained(RawClient& client) {
     const bool isOpen = client.readArrived();
@@ -109,13 +118,7 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
   constexpr int kBacklog = 300;  // Beats that each talker sends at once: more than the turns below read.
   auto raider = entered("raider");
   std::vector<std::unique_ptr<RawClient>> vouched;
-  for (int rogue = 0; rogue < kVouched; ++rogue) {
-    vouched.push_back(entered(fmt::format("rogue{:02}", rogue)));
-    const auto [result, check] = raid(*vouched.back());
-    vouched.back()->send(result);
-    vouched.back()->send(check);
-    ASSERT_EQ(vouched.back()->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
-  }
+  for (int rogue = 0; rogue < kVouched; ++rogue) vouched.push_back(vouchedFor(fmt::format("rogue{:02}", rogue)));
   std::vector<std::unique_ptr<RawClient>> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
   server->takeRequests();
@@ -128,6 +131,41 @@ TEST_F(ReadingOrder, WhatAVouchedCrowdHasReadLeavesAPlayerWhoKeepsUpAheadOfACrow
   EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), 1);
   server->slowRequests(0ms);
   for (auto& rogue : vouched) drained(*rogue);
+}
+
+// The machine holds the loop off its cores for longer than each request takes to read, as a loaded one does, while a
+// vouched crowd and a player vouched for as much each send a request at once beside backlogs that fill the others'
+// share: a turn reads its share of those vouched for by the loop's own time on a core, four requests of a millisecond
+// each, and the player, wherever its place among them, is read within the turns that the crowd's requests fill, where
+// shares counted on the clock read one of them a turn and left the player a turn behind each one ahead of it.
+TEST_F(ReadingOrder, AVouchedPlayerWaitsForNoMoreTurnsOfACrowdsRequestsWhereTheMachineHoldsTheLoopOffItsCores) {
+  constexpr int kVouched = 12;
+  constexpr int kTalkers = 8;
+  constexpr int kBacklog = 300;
+  std::vector<std::unique_ptr<RawClient>> vouched;
+  for (int member = 0; member <= kVouched; ++member) {
+    vouched.push_back(vouchedFor(member == kVouched ? "player" : fmt::format("rogue{:02}", member)));
+  }
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  server->takeRequests();
+  letTheSecondPass();
+
+  server->slowRequests(1ms);
+  readingClock.holdOffCores(3ms);
+  sendBacklogs(talkers, kBacklog);
+  for (auto& member : vouched) member->send(GetRoleRequest{});
+  int turns = 0;
+  for (long read = 0; read < static_cast<long>(vouched.size()) && turns < 200; ++turns) {
+    server->poll();
+    read += std::ranges::count(server->takeRequests(), C2S_GET_ROLE);
+  }
+  // Four a turn, and a turn more for a read that the first turn's backlogs took of the share.
+  EXPECT_LE(turns, (kVouched + 1) / 4 + 2);
+  readingClock.holdOffCores(0ms);
+  server->slowRequests(0ms);
+  for (auto& member : vouched) drained(*member);
+  for (auto& talker : talkers) drained(*talker);
 }
 
 // A crowd of the player's own source first keeps up, a request at a time, until that kind has had most of the reading's

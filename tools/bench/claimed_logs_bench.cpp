@@ -108,13 +108,25 @@ constexpr std::size_t kLeastPadded = 400'000;
 constexpr std::size_t kMostPadded = 600'000;
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
-constexpr std::array kStepsTold{
-    server::Step::kTurn,           server::Step::kReadiness,        server::Step::kPassedOver,
-    server::Step::kKeptUpWait,     server::Step::kVouchedWait,      server::Step::kFightWait,
-    server::Step::kFight,          server::Step::kVouchedFightWait, server::Step::kStandingFightWait,
-    server::Step::kStandingFight,  server::Step::kFightOffCpu,      server::Step::kStandingFightOffCpu,
-    server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver, server::Step::kMarkedFightWait,
-    server::Step::kMarkedFight,    server::Step::kMarkedFightOffCpu};
+constexpr std::array kStepsTold{server::Step::kTurn,
+                                server::Step::kReadiness,
+                                server::Step::kPassedOver,
+                                server::Step::kKeptUpWait,
+                                server::Step::kVouchedWait,
+                                server::Step::kFightWait,
+                                server::Step::kFight,
+                                server::Step::kVouchedFightWait,
+                                server::Step::kStandingFightWait,
+                                server::Step::kStandingFight,
+                                server::Step::kFightOffCpu,
+                                server::Step::kStandingFightOffCpu,
+                                server::Step::kMarkedReadWait,
+                                server::Step::kMarkedPassedOver,
+                                server::Step::kMarkedFightWait,
+                                server::Step::kMarkedFight,
+                                server::Step::kMarkedFightOffCpu,
+                                server::Step::kTurnOnCpu,
+                                server::Step::kDisk};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -176,6 +188,9 @@ struct CrowdCounts {
   std::atomic<int> vouchedUpheld = 0;
   std::atomic<int> vouchedTroops = 0;  // Of the last claim, and its log's bytes unpacked.
   std::atomic<std::int64_t> vouchedLogBytes = 0;
+  // Of the light claims sent, fresh or vouched, the most that one weighed by the server's own weighing of a fight's
+  // cost (`workOf`), which the measure sets beside the raider's.
+  std::atomic<std::uint64_t> heaviestLightClaim = 0;
 };
 
 // A raid of the honest raider's size, reported as its client would, untimed: what went wrong, nothing where it was
@@ -445,6 +460,7 @@ class Crowd {
             next = Clock::now() + kFreshEvery;
           }
           if (claim->result) {
+            noteWeighed(claim->result->second);
             fresh.send(claim->result->first);
             fresh.send(claim->result->second);
             ++counts_.freshClaims;
@@ -517,6 +533,15 @@ class Crowd {
     return CostlyClaim{std::pair(signerOf(sign->sign, keys).result(*kept.result), std::move(check))};
   }
 
+  // What a light claim weighs by the server's own weighing, the most of all told to the measure.
+  void noteWeighed(const BattleCheckRequest& check) {
+    if (!isLight_) return;
+    const std::uint64_t weighs = server::workOf(BATTLE_MODE_PVP, check.actions);
+    for (std::uint64_t most = counts_.heaviestLightClaim;
+         most < weighs && !counts_.heaviestLightClaim.compare_exchange_weak(most, weighs);) {
+    }
+  }
+
   // A raid of the honest raider's size, whose claim vouches for the account where it is upheld.
   bool raidHonestly(RawClient& member, const Settings& keys, std::size_t paddedTo) {
     ++counts_.vouchingRaids;
@@ -557,6 +582,7 @@ class Crowd {
             while (counts_.claimFrom == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
           if (claim->result) {
+            noteWeighed(claim->result->second);
             rogue.send(claim->result->first);
             rogue.send(claim->result->second);
             ++counts_.vouchedClaims;
@@ -633,33 +659,40 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 // A verdict past the goal, with what it waited for by the server's own timing of each step within it, whichever took
 // most: the server's order (the raider's own waits to be read, for a turn that passed it over, and for a fight
 // thread, which the server counts apart for the account that the measure marks), the machine's cores (its own fight's
-// time off a core, beside the server's threads' wait for one), or the server's own work (its fight on a core, a turn
-// of the loop). The server's most of each wait, whoever waited, is told beside: the crowd's waits, of the chatters
-// that keep up and of the rogues passed over for their cost, are the server's order for others, not for the raider.
+// time off a core, beside the server's threads' wait for one), or the server's own work (its fight on a core, the
+// loop's thread running through a turn: a turn that the machine held off its cores is long by the clock, and that is
+// the machine's, not the server's work), or the machine's disk (the loop's wait, once a turn, for what the turn's
+// requests committed to be on it, which every turn that the raider waits through takes). The server's most of each
+// wait, whoever waited, is told beside: the crowd's waits, of the chatters that keep up and of the rogues passed over
+// for their cost, are the server's order for others, not for the raider.
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
   const double order = std::max({most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
                                  most(server::Step::kMarkedFightWait)});
   // Of its own fight: the crowd's fights off a core are what the crowd waited for, not what the raider did.
   const double offCore = most(server::Step::kMarkedFightOffCpu);
-  const double work = std::max(most(server::Step::kMarkedFight) - offCore, most(server::Step::kTurn));
-  const char* waitedFor = offCore >= std::max(order, work) ? "the machine's cores, not the server's order"
-                          : order >= work                  ? "the server's order"
-                                                           : "the server's own work, its fight and the loop's turns";
+  const double work = std::max(most(server::Step::kMarkedFight) - offCore, most(server::Step::kTurnOnCpu));
+  const double disk = most(server::Step::kDisk);
+  const char* waitedFor = disk >= std::max({order, work, offCore}) ? "the machine's disk, not the server's order"
+                          : offCore >= std::max(order, work)       ? "the machine's cores, not the server's order"
+                          : order >= work                          ? "the server's order"
+                                          : "the server's own work, its fight and the loop's turns";
   return fmt::format(
       "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
       "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
       "for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} ms off a core; of the server's steps within "
       "it, whoever waited, at most: a "
-      "turn of the loop {:.1f} ms, a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait for a fight thread "
-      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core; the server's threads waited {:.0f} ms a second for "
-      "a core: it waited for {}",
+      "turn of the loop {:.1f} ms (on a core {:.1f} ms), a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
+      "for a fight thread "
+      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core, the loop's wait for the disk {:.1f} ms; the "
+      "server's "
+      "threads waited {:.0f} ms a second for a core: it waited for {}",
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
       verdict.fightHere * 1000, most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
       most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore, most(server::Step::kTurn),
-      std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
-      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
-      most(server::Step::kStandingFightOffCpu), runQueueMsAS, waitedFor);
+      most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
+      most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
+      most(server::Step::kStandingFightOffCpu), disk, runQueueMsAS, waitedFor);
 }
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
@@ -824,6 +857,15 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   bool fightsHere = true;
   std::vector<Verdict> verdicts;
   std::string failure;
+  // What each honest raid weighs by the server's own weighing, the least of them; and, of a burst shape, the crowd's
+  // fights that the server had fought, and its claims sent and not yet answered, as the first raid's check went.
+  std::optional<std::uint64_t> lightestRaid;
+  const bool isBurstShape = isFreshBurst || isAtVouching;
+  const auto burstClaimsInFlight = [&] {
+    return isFreshBurst ? sent.freshClaims - sent.freshAnswered : sent.vouchedClaims - sent.vouchedAnswered;
+  };
+  std::uint64_t burstFoughtAtFirstCheck = 0;
+  int burstInFlightAtFirstCheck = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     steps.mostsSinceLast();  // From here the raid's own.
@@ -848,6 +890,19 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
       break;
     }
     const std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
+    const std::uint64_t weighs = server::workOf(BATTLE_MODE_PVP, log);
+    lightestRaid = lightestRaid ? std::min(*lightestRaid, weighs) : weighs;
+    // Where the crowd's claims came at once as the window opened, the first raid's check comes while the crowd's fights
+    // are at work: once the server has fought one of them, with others still unanswered. A shape whose crowd had all of
+    // its claims answered by then is not the one measured.
+    if (isBurstShape && took.empty()) {
+      for (const auto until = Clock::now() + kLongestWait;
+           steps.countOf(server::Step::kFight) == 0 && Clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      burstFoughtAtFirstCheck = steps.countOf(server::Step::kFight);
+      burstInFlightAtFirstCheck = burstClaimsInFlight();
+    }
     ownRaids.push_back(secondsSince(start) - searches.back());
     const auto reported = Clock::now();
     honest->send(signerOf(sign->sign, keys).result(*kept.result));
@@ -1017,6 +1072,26 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   if (failure.empty() && burst > 0 && burstClaims < kLeastPace * burst) {
     failure = fmt::format("the crowd sent {} claims at once of its {} accounts, fewer than {:.0f}% of them",
                           burstClaims, burst, kLeastPace * 100);
+  }
+  state.counters["burst_fought_at_first_check"] = static_cast<double>(burstFoughtAtFirstCheck);
+  state.counters["burst_in_flight_at_first_check"] = burstInFlightAtFirstCheck;
+  if (failure.empty() && isBurstShape && !took.empty() &&
+      (burstFoughtAtFirstCheck == 0 || burstInFlightAtFirstCheck <= 0)) {
+    failure = fmt::format(
+        "no fight of the crowd's burst was at work as the raider's first check went: the server had fought {} and {} "
+        "of its claims were unanswered",
+        burstFoughtAtFirstCheck, burstInFlightAtFirstCheck);
+  }
+  // A light crowd weighs, claim by claim, under half of what the raider's raid does by the server's own weighing, or
+  // the shape is not the one measured.
+  const std::uint64_t heaviestLight = crowd.counts().heaviestLightClaim;
+  state.counters["heaviest_light_claim_of_raid"] =
+      lightestRaid && *lightestRaid > 0 ? static_cast<double>(heaviestLight) / static_cast<double>(*lightestRaid) : 0;
+  if (failure.empty() && isLight && (heaviestLight == 0 || !lightestRaid || 2 * heaviestLight >= *lightestRaid)) {
+    failure = fmt::format(
+        "the crowd's light claims weighed up to {} by the server's weighing, not under half of the raider's lightest "
+        "raid, {}",
+        heaviestLight, lightestRaid.value_or(0));
   }
   if (failure.empty() && state.counters["fresh_upheld"] > 0) {
     failure = fmt::format("{} of the fresh accounts' {} false claims answered were upheld",

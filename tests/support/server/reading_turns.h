@@ -15,16 +15,26 @@ class HandReadingClock {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Has the server's reading go by this clock, each request that the test slows taking so long of it.
+  // Has the server's reading go by this clock, each request that the test slows taking so long of it, on a core and
+  // on the clock alike, and on the clock so much more where the test holds the loop off its cores.
   void noteIn(ServerOptions& options) {
     options.readingClock = [now = now_] { return *now; };
-    options.readingClockPasses = [now = now_](std::chrono::microseconds each) { *now += each; };
+    options.readingOnCore = [ran = ran_] { return *ran; };
+    options.readingClockPasses = [now = now_, ran = ran_, off = offCores_](std::chrono::microseconds each) {
+      *now += each + *off;
+      *ran += each;
+    };
   }
   void pass(Clock::duration time) { *now_ += time; }
+  // From now on, each request that the test slows keeps the loop off its cores so much longer, as a loaded machine
+  // would.
+  void holdOffCores(std::chrono::microseconds each) { *offCores_ = each; }
 
  private:
   // Shared with the server's copies of the functions, which may outlive nothing here but are copied by value.
   std::shared_ptr<Clock::time_point> now_ = std::make_shared<Clock::time_point>(Clock::now());
+  std::shared_ptr<std::chrono::nanoseconds> ran_ = std::make_shared<std::chrono::nanoseconds>();
+  std::shared_ptr<std::chrono::microseconds> offCores_ = std::make_shared<std::chrono::microseconds>();
 };
 
 // Turns until a request of the kind is read, at most so many.
