@@ -1,10 +1,14 @@
 // The rankings of the world's players and clans, and the weekly rewards that their places bring.
 #include "session/ranking/rankings.h"
 
+#include <map>
+#include <random>
+
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
 #include "server/features/features.h"
 #include "server/game/exchange.h"
+#include "server/game/power_ranking.h"
 #include "server/player/plunder.h"
 #include "server/world/presets.h"
 #include "server/world/residents.h"
@@ -214,6 +218,47 @@ TEST(PlacesByPower, FollowEveryChangeOfARecord) {
   };
   EXPECT_THROW(server.editWorld(undone), std::runtime_error);
   server.editWorld([&](Exchange& exchange) { expectPlacesAsOrdered(exchange, "a change undone"); });
+}
+
+// However many are named, the ranking holds a bounded few, and every place below the told ones is the one that ordering
+// every named player gives, through rises, falls, names taken away and the ranking made again where it runs short.
+TEST(PlacesByPower, HoldOnlyTheBestAndTellEachOfTheirPlaces) {
+  constexpr int kTold = 8;
+  std::map<int, int> named;
+  const auto madeAnew = [&] {
+    PowerRanking made(kTold);
+    for (const auto& [id, power] : named) made.set(id, power);
+    return made;
+  };
+  PowerRanking ranking = madeAnew();
+  std::mt19937 random(61);
+  int madeAgain = 0;
+  for (int change = 0; change < 4'000; ++change) {
+    const int id = static_cast<int>(random() % 300);
+    // Mostly small powers, so that ties are common; now and then one rises to the top or its name is taken away.
+    const std::optional<int> power =
+        random() % 10 == 0 ? std::nullopt : std::optional(static_cast<int>(random() % (random() % 8 == 0 ? 500 : 40)));
+    if (power)
+      named[id] = *power;
+    else
+      named.erase(id);
+    ranking.set(id, power);
+    if (ranking.isShort()) ranking = madeAnew(), ++madeAgain;
+    ASSERT_LE(ranking.size(), 4 * kTold);
+    std::vector<PowerStanding> order;
+    for (const auto& [each, itsPower] : named) order.push_back({itsPower, each});
+    std::ranges::sort(order, [](const auto& one, const auto& other) { return one.isAheadOf(other); });
+    for (int ahead = 0; ahead < std::ssize(order); ++ahead) {
+      const PowerStanding& standing = order[ahead];
+      if (ahead < kTold) {
+        ASSERT_EQ(ranking.powerOf(standing.id), standing.power) << "change " << change;
+        ASSERT_EQ(ranking.aheadOf(standing), ahead) << "change " << change << ", player " << standing.id;
+      } else {
+        ASSERT_GE(ranking.aheadOf(standing), kTold) << "change " << change << ", player " << standing.id;
+      }
+    }
+  }
+  EXPECT_GT(madeAgain, 0);
 }
 
 TEST(Plunder, AWeeksGoldStartsAfreshWhenThePlunderWeekEnds) {
