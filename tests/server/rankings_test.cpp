@@ -4,8 +4,11 @@
 #include <map>
 #include <random>
 
+#include <fmt/format.h>
+
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
+#include "protocol/activities/activity_reward_packets.h"
 #include "server/features/features.h"
 #include "server/game/exchange.h"
 #include "server/game/power_ranking.h"
@@ -17,6 +20,7 @@
 #include "session/player/player.h"
 #include "session/ranking/rank_rewards.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -69,6 +73,19 @@ TEST_F(Rankings, ThePowerRankingAndThePowerActivityTellOnePlace) {
   send(gamesvr::packGetSwordActivityRank());
   ASSERT_GT(global::swordRankData.head, 1);
   EXPECT_EQ(global::tAresDownToEarthData.currentRank, global::swordRankData.head);
+}
+
+// A place travels in a signed byte: one past those that it can tell is told as none, not as a place that it wraps to.
+TEST_F(Rankings, APlacePastThoseThatTheWireTellsIsToldAsNone) {
+  for (int each = 0; each < 2 * PowerRanking::kToldPlaces + 8; ++each)
+    server->addAccount(fmt::format("strong{:03}", each), "secret", Preset::kLate, fmt::format("Strong{}", each));
+  const int ann = server->addAccount("ann", "secret", Preset::kStarter, "Ann");
+  RawClient client(server->port(), [this] { server->poll(); });
+  ASSERT_EQ(client.enterExisting("ann", "secret", RawClient::Clock::now() + std::chrono::seconds(10)), ann);
+  client.send(SwordActivityRankRequest{});
+  const std::optional<SwordActivityRankReply> reply = client.await<SwordActivityRankReply>();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->currentRank, -1);
 }
 
 // Another's power is weighed as its record stands now: one who grows past the veteran takes the place ahead of it.
