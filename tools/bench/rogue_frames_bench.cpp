@@ -1665,8 +1665,12 @@ struct KeptReplay {
 };
 
 // How many entries the game's own fight of a replay's drops, in the village that it shows, logs from the first drop to
-// the end: a replay may hold no more than that, whatever the report carried.
+// the end: a replay may hold no more than that, whatever the report carried. A battle that dropped nothing logs no
+// fight, and may keep its end alone.
 std::size_t entriesOfOwnFight(const StoredBattle& stored) {
+  if (std::ranges::none_of(stored.actions, [](const replayAction& action) { return action.type == C2S_SEND_ARMY; })) {
+    return 1;
+  }
   battleData battle;
   static_cast<Battleground&>(battle) = unpackReplay(stored);
   battle.battleMode = BATTLE_MODE_PVP;
