@@ -1767,7 +1767,8 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
   // What the store may grow by in the first three minutes: what the rogues' replays, at the newest 20 of each kind on
   // each row, and the battles under way hold, and little more. Once every rogue's rows are full, the oldest go as the
-  // newest come, and the store grows by little more than the villages' rows that are still filling.
+  // newest come, and the store's file grows by little more than the villages' rows that are still filling; its log of
+  // changes, which a checkpoint cuts back to a bound of its own, may hold more or less from one moment to the next.
   constexpr double kMostGrownMiB = 20;
   constexpr auto kMostGrownMiBAt = std::chrono::minutes(3);
   constexpr double kMostGrownOnceFullMiB = 2;
@@ -1842,13 +1843,19 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   // What the store and its log of changes have grown by at the end of each minute, to tell a store that levels off
   // from one that keeps growing.
   std::vector<std::uintmax_t> eachMinute;
+  // And the store's file alone: its log of changes comes and goes within a bound of its own, which is weighed apart.
+  std::vector<std::uintmax_t> fileEachMinute;
+  const auto fileSize = [&server] { return sizeOf(server.home() / "server.db"); };
   for (auto _ : state) {
     const auto start = Clock::now();
     while (Clock::now() - start < reporting) {
       std::this_thread::sleep_for(kSampleStoreEvery);
       const std::uintmax_t now = storeSize(server.home());
       most = std::max(most, now);
-      if (Clock::now() - start >= std::chrono::minutes(eachMinute.size() + 1)) eachMinute.push_back(now);
+      if (Clock::now() - start >= std::chrono::minutes(eachMinute.size() + 1)) {
+        eachMinute.push_back(now);
+        fileEachMinute.push_back(fileSize());
+      }
     }
     seconds = secondsSince(start);
     state.SetIterationTime(seconds);
@@ -1899,7 +1906,10 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   }
   if (areAllFull) {
     const auto full = static_cast<std::size_t>(filledAtMs / 60'000 + 2);
-    if (full < eachMinute.size()) grownOnceFullMiB = static_cast<double>(atEnd - eachMinute[full - 1]) / (1024 * 1024);
+    if (full < eachMinute.size()) {
+      const auto fileAtEnd = static_cast<double>(fileSize());
+      grownOnceFullMiB = (fileAtEnd - static_cast<double>(fileEachMinute[full - 1])) / (1024 * 1024);
+    }
   }
   state.counters["grown_MiB_in_first_minutes"] = grownEarlyMiB;
   if (grownOnceFullMiB) state.counters["grown_MiB_once_rows_full"] = *grownOnceFullMiB;
