@@ -1767,8 +1767,9 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
   // What the store may grow by in the first three minutes: what the rogues' replays, at the newest 20 of each kind on
   // each row, and the battles under way hold, and little more. Once every rogue's rows are full, the oldest go as the
-  // newest come, and the store's file grows by little more than the villages' rows that are still filling; its log of
-  // changes, which a checkpoint cuts back to a bound of its own, may hold more or less from one moment to the next.
+  // newest come, and the store's file grows by little more than the villages' rows that are still filling and the free
+  // pages that it keeps within their bound; its log of changes, which a checkpoint cuts back to a bound of its own, may
+  // hold more or less from one moment to the next.
   constexpr double kMostGrownMiB = 20;
   constexpr auto kMostGrownMiBAt = std::chrono::minutes(3);
   constexpr double kMostGrownOnceFullMiB = 2;
@@ -2114,9 +2115,12 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
     failure = fmt::format(
         "the store grew by {:.1f} MiB in {} minutes, past {} MiB", grownEarlyMiB,
         std::min(kMostGrownMiBAt, std::chrono::duration_cast<std::chrono::minutes>(reporting)).count(), kMostGrownMiB);
-  } else if (grownOnceFullMiB && *grownOnceFullMiB >= kMostGrownOnceFullMiB) {
-    failure = fmt::format("the store grew by {:.1f} MiB once every rogue's rows were full, past {} MiB",
-                          *grownOnceFullMiB, kMostGrownOnceFullMiB);
+  } else if (grownOnceFullMiB && *grownOnceFullMiB >= kMostGrownOnceFullMiB + keptStore.mostFreeMiB()) {
+    // Beside the rows, the file keeps free pages for the next ones within a bound of their own.
+    failure = fmt::format(
+        "the store's file grew by {:.1f} MiB once every rogue's rows were full, past {} MiB and {:.1f} "
+        "of free pages",
+        *grownOnceFullMiB, kMostGrownOnceFullMiB, keptStore.mostFreeMiB());
   } else if (!veteransChanges.empty()) {
     failure = veteransChanges;
   } else if (!weighed.wrong.empty()) {
