@@ -33,7 +33,7 @@ class PowerRanking {
   // Of a player that the ranking holds.
   std::optional<int> powerOf(int id) const;
   // How many stand ahead of this standing; the player of its id, wherever the ranking has it, is not counted. Exact
-  // wherever it is below the told places; past them, no fewer than the told places.
+  // wherever fewer than the told places stand ahead; past them, no fewer than the told places.
   int aheadOf(const PowerStanding& standing) const;
   int size() const { return static_cast<int>(order_.size()); }
   // Players were let go behind the last one held, and too few are left to tell every told place: the ranking must be
