@@ -95,7 +95,7 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
   try {
     Exchange exchange(world_, login, gameClock().wallSeconds());
     SecretWork work = server::secretWorkOf(exchange, request);  // Only reads, and is rolled back.
-    if (UnderWay* limit = limitOf(work)) limit->begin(work.account);
+    if (UnderWay* limit = limitOf(work)) limit->begin(work.guessedAs());
     return work;
   } catch (const std::exception& error) {
     cclog("server: cannot tell what request {:#06x} will hash: {}", static_cast<int>(request.id), error.what());
@@ -139,7 +139,7 @@ std::optional<RefightWork> Game::leftBattleOf(const Login& login) {
 }
 
 void Game::endWork(const SecretWork& work) {
-  if (UnderWay* limit = limitOf(work)) limit->end(work.account);
+  if (UnderWay* limit = limitOf(work)) limit->end(work.guessedAs());
 }
 
 UnderWay* Game::limitOf(const SecretWork& work) {

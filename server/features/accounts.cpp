@@ -54,11 +54,25 @@ std::string sealOf(Exchange& exchange, const std::string& name, const std::strin
   return deviceSeal(exchange.deviceKey(), name, device);
 }
 
-// Known devices are kept in the store too, so that the owner is known after the server starts again.
+// The network that a stranger's check waits in line by.
+std::string networkOf(Exchange& exchange) { return sourceOf(exchange.login().ends.client).networkName(); }
+
+// Networks are kept for an account as devices are, by a keyed hash.
+std::string networkSealOf(Exchange& exchange, const std::string& name) {
+  return sealOf(exchange, name, networkOf(exchange));
+}
+
+// Known devices are kept in the store too, so that the owner is known after the server starts again, with the network
+// that each last logged in from.
 void rememberDevice(Exchange& exchange, const std::string& name, const std::string& seal) {
   PasswordGuard& passwords = exchange.limits().passwords;
-  passwords.right(name, seal, exchange.now());
+  passwords.right(name, seal, exchange.now(), networkSealOf(exchange, name));
   KnownDevices::keep(exchange.store().database(), name, passwords.devicesOf(name));
+}
+
+// The connection comes from a network that a device known to the account last logged in from.
+bool isAtHomeOf(Exchange& exchange, const std::string& name) {
+  return exchange.limits().passwords.isHomeOf(name, networkSealOf(exchange, name));
 }
 
 // The owner's side of an account: a device that has logged in to it before, or the connection that is logged in to it.
@@ -67,9 +81,6 @@ bool isOwnersSide(Exchange& exchange, const std::string& name, const std::string
   return exchange.login().account == name || exchange.limits().passwords.knows(name, device);
 }
 
-// The network that a stranger's check waits in line by.
-std::string networkOf(Exchange& exchange) { return sourceOf(exchange.login().ends.client).networkName(); }
-
 bool hasTriesLeft(Exchange& exchange) {
   return exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection;
 }
@@ -77,8 +88,9 @@ bool hasTriesLeft(Exchange& exchange) {
 // Whether a password may be tried on this account from this connection now. Nothing is hashed when it may not, so
 // that guessers spend none of the server's time; the owner's side always may, within the connection's own limit.
 bool mayTry(Exchange& exchange, const std::string& name, const std::string& device) {
-  return hasTriesLeft(exchange) && (isOwnersSide(exchange, name, device) ||
-                                    exchange.limits().passwords.mayCheck(name, networkOf(exchange), exchange.now()));
+  return hasTriesLeft(exchange) &&
+         (isOwnersSide(exchange, name, device) ||
+          exchange.limits().passwords.mayCheck(name, networkOf(exchange), exchange.now(), isAtHomeOf(exchange, name)));
 }
 
 // A new account of either kind, within the connection's own share and what its source may make.
@@ -185,7 +197,8 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
       } else {
         tries.toldToWaitAt = now;
       }
-      const int ahead = passwords.waitInLine(name, networkOf(exchange), now);
+      // A stranger at one of the account's homes waits for its homes' pace alone, in no line.
+      const int ahead = isAtHomeOf(exchange, name) ? 0 : passwords.waitInLine(name, networkOf(exchange), now);
       throw Refusal(kWait, encode(LoginReply{FLAG_ACC_IN_QUEUE, ahead}), RefusalKind::kTold);
     }
     ++tries.wrongSecrets;
@@ -193,15 +206,16 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   }
   const std::optional<Account> account = exchange.store().account(name);
   const bool isStrangers = account && !isOwnersSide(exchange, name, device);
+  const bool isAtHome = isStrangers && isAtHomeOf(exchange, name);
   const bool isRight = account && exchange.secrets().matches(password, account->passwordHash);
-  if (isStrangers) passwords.checked(name, networkOf(exchange), !isRight, exchange.now());
+  if (isStrangers && !isAtHome) passwords.checked(name, networkOf(exchange), !isRight, exchange.now());
   if (isRight) {
     if (!device.empty()) rememberDevice(exchange, name, device);
     passwords.loggedIn(name, exchange.now());
     return *account;
   }
   ++tries.wrongSecrets;
-  if (account) passwords.wrong(name, device, exchange.now());
+  if (account) passwords.wrong(name, device, exchange.now(), isAtHome);
   throw Refusal("wrong account or password", std::nullopt, RefusalKind::kTold);
 }
 
@@ -371,10 +385,12 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   work.checks.emplace_back(password, account->passwordHash);
   work.account = name;
   const bool isOwners = isOwnersSide(exchange, name, device);
+  const bool isAtHome = !isOwners && isAtHomeOf(exchange, name);
   work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kPassword;
+  if (isAtHome) work.guessKey = PasswordGuard::homeKey(name);
   work.isOwners = isOwners;
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
-                               exchange.limits().passwords.isClear(name, exchange.now()));
+                               exchange.limits().passwords.isClear(name, exchange.now(), isAtHome));
   if (const auto last = exchange.limits().passwords.lastLoginOf(name)) {
     work.sinceLogin = std::max(exchange.now() - *last, 0.0);
   }

@@ -115,7 +115,7 @@ std::vector<PasswordGuard::Device> PasswordGuard::readDevices(const std::string&
   std::vector<Device> devices;
   if (read_) {
     for (const KnownDevice& kept : read_(account)) {
-      devices.push_back({kept.seal, static_cast<double>(kept.lastUsed), kept.wrongInARow});
+      devices.push_back({kept.seal, static_cast<double>(kept.lastUsed), kept.wrongInARow, kept.network});
     }
   }
   return devices;
@@ -141,11 +141,18 @@ bool PasswordGuard::knows(const std::string& account, const std::string& device)
   return held && std::ranges::find(*held->devices, device, &Device::id) != held->devices->end();
 }
 
-bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now) const {
-  if (underWay(account) > 0) return false;
+bool PasswordGuard::isHomeOf(const std::string& account, const std::string& network) {
+  if (network.empty()) return false;
+  const Account* held = withDevices(account);
+  return held && std::ranges::find(*held->devices, network, &Device::network) != held->devices->end();
+}
+
+bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now, bool isAtHome) const {
+  if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
   if (found == accounts_.end()) return true;
-  return now >= found->second.nextCheck && aheadOf(found->second, network, now) == 0;
+  if (isAtHome) return now >= found->second.atHome.nextCheck;
+  return now >= found->second.strangers.nextCheck && aheadOf(found->second, network, now) == 0;
 }
 
 int PasswordGuard::aheadOf(const Account& account, const std::string& network, double now) {
@@ -187,7 +194,7 @@ void PasswordGuard::checked(const std::string& account, const std::string& netwo
   Account& guessed = accounts_[account];
   std::erase_if(guessed.line, [&network](const Waiting& waiting) { return waiting.network == network; });
   dropStale(guessed.line, now);
-  if (now - guessed.lastWrong > kForgetAfter) guessed.wrongBy.clear();
+  if (now - guessed.strangers.lastWrong > kForgetAfter) guessed.wrongBy.clear();
   if (!isWrong) return;
   if (guessed.wrongBy.size() >= kMostWaiting && !guessed.wrongBy.contains(network)) {
     // The network that has answered wrong the fewest times makes way: the rest are the likelier guessers.
@@ -196,13 +203,20 @@ void PasswordGuard::checked(const std::string& account, const std::string& netwo
   ++guessed.wrongBy[network];
 }
 
-bool PasswordGuard::isClear(const std::string& account, double now) const {
+bool PasswordGuard::isClear(const std::string& account, double now, bool isAtHome) const {
   const auto found = accounts_.find(account);
-  return underWay(account) == 0 &&
-         (found == accounts_.end() || found->second.wrong == 0 || now - found->second.lastWrong > kForgetAfter);
+  return underWay(isAtHome ? homeKey(account) : account) == 0 &&
+         (found == accounts_.end() || (isAtHome ? found->second.atHome : found->second.strangers).isClear(now));
 }
 
-void PasswordGuard::wrong(const std::string& account, const std::string& device, double now) {
+void PasswordGuard::Pace::wrongAt(double now) {
+  if (now - lastWrong > kForgetAfter) wrong = 0;
+  lastWrong = now;
+  const int beyondFree = ++wrong - kFreeWrongAnswers;
+  if (beyondFree > 0) nextCheck = now + std::min(kLongestWait, kFirstWait * std::exp2(std::min(beyondFree - 1, 30)));
+}
+
+void PasswordGuard::wrong(const std::string& account, const std::string& device, double now, bool isAtHome) {
   if (isTimeToSweep(now)) sweep(now);
   Account& guessed = heldWithDevices(account);
   std::vector<Device>& devices = *guessed.devices;
@@ -213,15 +227,11 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
     changed_.insert(account);
     return;
   }
-  if (now - guessed.lastWrong > kForgetAfter) guessed.wrong = 0;
-  guessed.lastWrong = now;
-  const int beyondFree = ++guessed.wrong - kFreeWrongAnswers;
-  if (beyondFree > 0) {
-    guessed.nextCheck = now + std::min(kLongestWait, kFirstWait * std::exp2(std::min(beyondFree - 1, 30)));
-  }
+  (isAtHome ? guessed.atHome : guessed.strangers).wrongAt(now);
 }
 
-void PasswordGuard::right(const std::string& account, const std::string& device, double now) {
+void PasswordGuard::right(const std::string& account, const std::string& device, double now,
+                          const std::string& network) {
   if (device.empty()) return;
   if (isTimeToSweep(now)) sweep(now);
   std::vector<Device>& devices = *heldWithDevices(account).devices;
@@ -232,6 +242,7 @@ void PasswordGuard::right(const std::string& account, const std::string& device,
   }
   known->lastUsed = now;
   known->wrongInARow = 0;
+  if (!network.empty()) known->network = network;
   changed_.insert(account);
 }
 
@@ -239,7 +250,7 @@ std::vector<KnownDevice> PasswordGuard::devicesOf(const std::string& account) {
   std::vector<KnownDevice> known;
   if (const Account* held = withDevices(account)) {
     for (const Device& device : *held->devices) {
-      known.push_back({account, device.id, static_cast<int>(device.lastUsed), device.wrongInARow});
+      known.push_back({account, device.id, static_cast<int>(device.lastUsed), device.wrongInARow, device.network});
     }
   }
   return known;
@@ -269,7 +280,7 @@ std::vector<std::pair<std::string, std::vector<KnownDevice>>> PasswordGuard::tak
     if (found == accounts_.end() || !found->second.devices) continue;
     std::vector<KnownDevice>& devices = changed.emplace_back(name, std::vector<KnownDevice>{}).second;
     for (const Device& device : *found->second.devices) {
-      devices.push_back({name, device.id, static_cast<int>(device.lastUsed), device.wrongInARow});
+      devices.push_back({name, device.id, static_cast<int>(device.lastUsed), device.wrongInARow, device.network});
     }
   }
   return changed;
@@ -287,8 +298,8 @@ void PasswordGuard::sweep(double now) {
   lastSweep_ = now;
   std::erase_if(accounts_, [this, now](const auto& entry) {
     const std::optional<double>& login = entry.second.lastLogin;
-    const bool isQuiet = !changed_.contains(entry.first) && now - entry.second.lastWrong > kForgetAfter &&
-                         now >= entry.second.nextCheck && (!login || now - *login > kForgetAfter);
+    const bool isQuiet = !changed_.contains(entry.first) && entry.second.strangers.isQuiet(now) &&
+                         entry.second.atHome.isQuiet(now) && (!login || now - *login > kForgetAfter);
     if (isQuiet && entry.second.devices) --heldWithDevices_;
     return isQuiet;
   });

@@ -73,10 +73,13 @@ class AttemptLimit : public UnderWay {
 // the guessers together still get no more tries, but a network of them that asks without pause takes no turn of
 // another's, and a network whose strangers have answered the account wrong goes behind those that have answered it
 // wrong fewer times, so that guessers who stay wait behind a player who comes. A network that stops asking leaves the
-// line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. The checks
-// go in turns by the source that they come from: the owner's waits behind its own source's and one at most of each
-// other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The store
-// keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
+// line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. A stranger
+// from a network that one of the account's known devices last logged in from (a new phone at the owner's home) keeps a
+// pace of its own, as the others do together, and takes no place in their line, so that guessers of other networks,
+// however many, keep it waiting for none of their turns: all strangers together get twice a few tries a minute. The
+// checks go in turns by the source that they come from: the owner's waits behind its own source's and one at most of
+// each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The
+// store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
 // kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
 // from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
 class PasswordGuard : public UnderWay {
@@ -88,7 +91,7 @@ class PasswordGuard : public UnderWay {
   static constexpr std::size_t kDevicesPerAccount = 8;
   // A known device that answers wrong so often in a row is known no longer.
   static constexpr int kWrongBeforeDistrust = 5;
-  // Some 1.2 KiB each with as many devices as an account keeps.
+  // Some 1.8 KiB each with as many devices as an account keeps, each with its network's seal.
   static constexpr std::size_t kMostAccountsHeldWithDevices = 1024;
   // A client that is told to wait asks again every 5 s.
   static constexpr double kWaitingLasts = 15;  // Seconds.
@@ -103,20 +106,28 @@ class PasswordGuard : public UnderWay {
   void readDevicesBy(DeviceReader read) { read_ = std::move(read); }
 
   bool knows(const std::string& account, const std::string& device);
+  // Whether the network, as `network` seals it for the account, is one that a device known to the account last logged
+  // in from: its strangers are checked at the pace of the account's homes.
+  bool isHomeOf(const std::string& account, const std::string& network);
+  // What a check of the account's password from its homes is under way as, apart from the other strangers'. The
+  // account's name holds no zero byte.
+  static std::string homeKey(const std::string& account) { return account + '\0'; }
   // Whether a stranger's password from the network may be checked now: the account's wait is over, no stranger's check
-  // of it is under way, and no network still in line for it came before this one.
-  bool mayCheck(const std::string& account, const std::string& network, double now) const;
+  // of it is under way, and no network still in line for it came before this one; from one of the account's homes,
+  // its homes' wait is over and none of their checks is under way.
+  bool mayCheck(const std::string& account, const std::string& network, double now, bool isAtHome = false) const;
   // Puts the network in line for the account's next stranger's check, where it is not in line already, and keeps it
   // there for kWaitingLasts more: how many networks wait ahead of it.
   int waitInLine(const std::string& account, const std::string& network, double now);
   // The network's check of the account has been answered, right or wrong: it leaves the line, and asks again at its
   // end.
   void checked(const std::string& account, const std::string& network, bool isWrong, double now);
-  // No stranger has answered wrong of late, and none is being checked.
-  bool isClear(const std::string& account, double now) const;
+  // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
+  bool isClear(const std::string& account, double now, bool isAtHome = false) const;
 
-  void wrong(const std::string& account, const std::string& device, double now);
-  void right(const std::string& account, const std::string& device, double now);
+  void wrong(const std::string& account, const std::string& device, double now, bool isAtHome = false);
+  // `network` is the sealed network that the device logs in from, which it then last logged in from.
+  void right(const std::string& account, const std::string& device, double now, const std::string& network = "");
 
   // The account's known devices as they now stand.
   std::vector<KnownDevice> devicesOf(const std::string& account);
@@ -138,15 +149,25 @@ class PasswordGuard : public UnderWay {
     std::string id;
     double lastUsed = 0;
     int wrongInARow = 0;
+    std::string network;  // Sealed: the one that it last logged in from.
+  };
+  // The wrong answers of strangers of one kind and the wait that they make.
+  struct Pace {
+    int wrong = 0;  // Since the last quiet spell of kForgetAfter.
+    double lastWrong = 0;
+    double nextCheck = 0;
+
+    bool isClear(double now) const { return wrong == 0 || now - lastWrong > kForgetAfter; }
+    bool isQuiet(double now) const { return now - lastWrong > kForgetAfter && now >= nextCheck; }
+    void wrongAt(double now);
   };
   struct Waiting {
     std::string network;
     double lastAsked = 0;
   };
   struct Account {
-    int wrong = 0;  // Of strangers, since the last quiet spell of kForgetAfter.
-    double lastWrong = 0;
-    double nextCheck = 0;
+    Pace strangers;  // Of other networks than its homes.
+    Pace atHome;     // Of strangers from its homes.
     std::optional<double> lastLogin;
     std::optional<std::vector<Device>> devices;  // Absent until read from the store, and once let go.
     std::uint64_t lastAsked = 0;                 // Of `asks_`, when its devices were last asked for.

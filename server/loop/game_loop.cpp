@@ -306,7 +306,7 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
   if (work.empty()) return serveAtOnce(client, request, {.fought = fought});
   const std::size_t holds = heldWhileChecking(request, work);
   client.phase = CheckingSecret{request,
-                                {.account = work.account, .guess = work.guess},
+                                {.account = work.account, .guess = work.guess, .guessKey = work.guessKey},
                                 client.standing(),
                                 fought,
                                 std::chrono::steady_clock::now(),

@@ -40,7 +40,8 @@ class ChecksByAccount {
   CheckPlace placeOf(const SecretWork& work, Clock::time_point now) {
     const CheckPlace asPosted{work.isUrgent, work.isOwners};
     if (work.account.empty() || work.checks.empty() || !work.isUrgent) return asPosted;
-    const std::string whose = (work.isOwners ? "owner of " : "strangers of ") + work.account;
+    // Strangers at the account's homes count apart from the rest, as their guesses are paced apart.
+    const std::string whose = (work.isOwners ? "owner of " : "strangers of ") + work.guessedAs();
     if (checked_.room(whose, now) == 0) return {};
     checked_.spend(whose, 1, now);
     return asPosted;

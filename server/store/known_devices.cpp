@@ -51,21 +51,28 @@ void KnownDevices::createTable(Database& database) {
   if (!firstInteger(database.query("SELECT 1 FROM pragma_table_info('known_devices') WHERE name = 'wrong_in_a_row'"))) {
     database.runScript("ALTER TABLE known_devices ADD COLUMN wrong_in_a_row INTEGER NOT NULL DEFAULT 0");
   }
+  // A store from before keeps no device's network: each is known by its next login.
+  if (!firstInteger(database.query("SELECT 1 FROM pragma_table_info('known_devices') WHERE name = 'network'"))) {
+    database.runScript("ALTER TABLE known_devices ADD COLUMN network TEXT NOT NULL DEFAULT ''");
+  }
 }
 
 std::vector<KnownDevice> KnownDevices::of(Database& database, const std::string& account) {
   std::vector<KnownDevice> devices;
   Rows rows = database.query(
-      "SELECT seal, last_used, wrong_in_a_row FROM known_devices WHERE account = ? ORDER BY last_used", account);
-  while (rows.next()) devices.push_back({account, rows.text(0), rows.integer(1), rows.integer(2)});
+      "SELECT seal, last_used, wrong_in_a_row, network FROM known_devices WHERE account = ? ORDER BY last_used",
+      account);
+  while (rows.next()) devices.push_back({account, rows.text(0), rows.integer(1), rows.integer(2), rows.text(3)});
   return devices;
 }
 
 void KnownDevices::keep(Database& database, const std::string& account, const std::vector<KnownDevice>& devices) {
   database.run("DELETE FROM known_devices WHERE account = ?", account);
   for (const KnownDevice& device : devices) {
-    database.run("INSERT OR REPLACE INTO known_devices (account, seal, last_used, wrong_in_a_row) VALUES (?, ?, ?, ?)",
-                 account, device.seal, device.lastUsed, device.wrongInARow);
+    database.run(
+        "INSERT OR REPLACE INTO known_devices (account, seal, last_used, wrong_in_a_row, network) VALUES (?, ?, ?, ?, "
+        "?)",
+        account, device.seal, device.lastUsed, device.wrongInARow, device.network);
   }
 }
 

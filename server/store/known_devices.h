@@ -17,6 +17,7 @@ struct KnownDevice {
   std::string seal;     // The keyed hash of the device's id.
   int lastUsed = 0;     // Seconds of the game's clock.
   int wrongInARow = 0;  // Wrong passwords from it since its last right one.
+  std::string network;  // The keyed hash of the network that it last logged in from, where one is kept.
 };
 
 // The key of the seals, made at the first start and kept beside the database, never in it.

@@ -47,6 +47,9 @@ struct SecretWork {
   // The account whose password or answer is checked, if one is. Its checks are under way until the work is served.
   std::string account;
   enum class Guess { kNone, kPassword, kAnswer } guess = Guess::kNone;
+  // What its guess is under way as, where that is not the account: the checks from an account's homes keep their own.
+  std::string guessKey;
+  const std::string& guessedAs() const { return guessKey.empty() ? account : guessKey; }
   // Comes before the rest: nobody is guessing at its account.
   bool isUrgent = true;
   // Goes ahead of others that have cost as much: the owner's side of its account, a device that the account knows or

@@ -115,13 +115,18 @@ TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
   credentials().setPassword("");
 }
 
-TEST(Login, WithoutAKeyringThePasswordIsAskedFor) {
-  Journey game;
+// A player who has played, on the login form with its name and no password, as where no keyring keeps it.
+void onTheFormWithoutAPassword(Journey& game) {
   game.login();
   credentials().setPassword("");
   game.restartClient();
   game.tap(text("enter_game"));
   game.waitFor("tester");
+}
+
+TEST(Login, WithoutAKeyringThePasswordIsAskedFor) {
+  Journey game;
+  onTheFormWithoutAPassword(game);
   game.tap(text("ui_userlogin_ccLabelEnterStr"));
   game.waitFor(text("ui_userlogin_ccLabelPrompt_inputPassword"));
   game.fill(2, Journey::kPassword);
@@ -444,6 +449,31 @@ TEST(Loading, TheQueueHasNoButtonAndAsksEveryFiveSeconds) {
   game.frames(2);
   EXPECT_FALSE(game.shows(text("login_queue", 3)));
   game.waitForVillage();
+}
+
+// Told to wait on the form, a login tapped again before our client's next ask is held, its place shown again, since
+// the server counts a sooner ask on one connection as a wrong password; one tapped once the ask is due is sent.
+TEST(Login, TheFormHoldsALoginTappedAgainWhileItWaitsInTheQueue) {
+  Journey game;
+  onTheFormWithoutAPassword(game);
+  game.fill(2, Journey::kPassword);
+  loginsSent(game);
+  game.server().queueLogins(3);
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitFor(text("login_queue", 4));
+  EXPECT_EQ(loginsSent(game), 1);
+  for (int tap = 0; tap < 3; ++tap) {
+    game.play(1);
+    game.tap(text("ui_userlogin_ccLabelEnterStr"));
+    game.frames(2);
+    EXPECT_TRUE(game.shows(text("login_queue", 4))) << describeScene();
+  }
+  EXPECT_EQ(loginsSent(game), 0);
+  game.play(2);
+  game.server().openQueue();
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitForVillage();
+  EXPECT_EQ(loginsSent(game), 1);
 }
 
 TEST(Loading, TheWaitForABattleOutlastsTheSceneAndStartsAfreshAfterEntering) {

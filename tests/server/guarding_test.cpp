@@ -555,6 +555,53 @@ TEST_F(Guarding, AStrangerWhoMustWaitIsToldItsPlaceAndTheNextCheckGoesToTheNetwo
   server->takeRefusals();
 }
 
+// A new device at the owner's home, a network that a device known to the account last logged in from, keeps a pace of
+// its own beside guessers of other networks: however many fresh networks wait in line, it waits for none of their
+// turns, and they get no more checks for it. Guessers at the owner's home are held to that pace as the rest are.
+TEST_F(Guarding, ANewDeviceAtTheOwnersHomeWaitsForNoneOfTheTurnsOfGuessersOfManyNetworks) {
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  constexpr std::uint32_t kHome = kLoopbackHost + 5;   // 127.0.0.6, beside the owner's 127.0.0.1.
+  constexpr int kNetworks = 12;
+  constexpr double kDeviceComesAt =
+      3 * PasswordGuard::kLongestWait;  // Once the longest wait runs, every network in line.
+  constexpr double kClientAsksEvery = 5;
+  start();
+  ASSERT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "phone"}), FLAG_LOGIN_SUCC);
+  const auto ask = [this](std::uint32_t from, const char* password, const char* device) {
+    return logIn(LoginRequest{.account = "annabel", .password = password, .deviceId = device},
+                 RawClient(
+                     server->port(), [this] { server->poll(); }, from));
+  };
+  int guessesChecked = 0;
+  std::optional<double> deviceIn;
+  for (double second = 0; second < kDeviceComesAt + kNetworks * PasswordGuard::kLongestWait && !deviceIn; ++second) {
+    // Each network asks every second on a new connection, as a guesser that the guard has not checked yet.
+    for (int network = 0; network < kNetworks; ++network) {
+      guessesChecked +=
+          ask(kFirstNetwork + (static_cast<std::uint32_t>(network) << 8), "wrong", "guesser") == FLAG_LOGIN_FAIL;
+    }
+    if (second >= kDeviceComesAt && std::fmod(second - kDeviceComesAt, kClientAsksEvery) == 0) {
+      const int result = ask(kHome, "secret", "new tablet");
+      ASSERT_TRUE(result == FLAG_LOGIN_SUCC || result == FLAG_ACC_IN_QUEUE) << result;
+      if (result == FLAG_LOGIN_SUCC) deviceIn = second - kDeviceComesAt;
+    }
+    clock.advance(1);
+  }
+  ASSERT_TRUE(deviceIn.has_value()) << "the new device was kept waiting";
+  EXPECT_EQ(*deviceIn, 0);
+  // Three free, the doubling waits up to the longest, and then one a longest wait.
+  EXPECT_LE(guessesChecked, PasswordGuard::kFreeWrongAnswers + 5 + static_cast<int>(kDeviceComesAt / 20) + 1);
+
+  // Guessers at the owner's home: a few free wrong answers, and then the home's own wait.
+  for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) {
+    EXPECT_EQ(ask(kHome, "wrong", "home guesser"), FLAG_LOGIN_FAIL) << guess;
+  }
+  EXPECT_EQ(ask(kHome, "secret", "another tablet"), FLAG_ACC_IN_QUEUE);
+  clock.advance(PasswordGuard::kFirstWait);
+  EXPECT_EQ(ask(kHome, "secret", "another tablet"), FLAG_LOGIN_SUCC);
+  server->takeRefusals();
+}
+
 // The owner's device, once it has logged in, is checked at once and first, however many strangers guess; none of
 // them is hashed but the one whose turn it is.
 TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {

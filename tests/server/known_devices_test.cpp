@@ -155,10 +155,12 @@ TEST(KnownDevicesTable, AStoreFromBeforeTheCountOfWrongPasswordsKeepsItsDevices)
   EXPECT_EQ(devices[0].lastUsed, 7);
   EXPECT_EQ(devices[1].seal, "tablet");
   EXPECT_EQ(devices[1].wrongInARow, 0);
-  KnownDevices::keep(database, "annabel", {{"annabel", "tablet", 11, 2}});
+  EXPECT_EQ(devices[1].network, "");
+  KnownDevices::keep(database, "annabel", {{"annabel", "tablet", 11, 2, "home"}});
   EXPECT_THAT(KnownDevices::of(database, "annabel"),
               testing::ElementsAre(testing::AllOf(testing::Field(&KnownDevice::seal, "tablet"),
-                                                  testing::Field(&KnownDevice::wrongInARow, 2))));
+                                                  testing::Field(&KnownDevice::wrongInARow, 2),
+                                                  testing::Field(&KnownDevice::network, "home"))));
   EXPECT_EQ(KnownDevices::of(database, "bella").size(), 1u);
 }
 

@@ -1045,9 +1045,11 @@ constexpr auto kGuessersGather = std::chrono::seconds(30);
 constexpr auto kClientAsksAgainAfter = std::chrono::seconds(5);
 constexpr int kNewDeviceVisits = 4;
 constexpr std::string_view kNewDevicesAccount = "traveller";
-// Beside no guesser, a new device's login is within the point's 2 s; beside guessers it waits for the turns of the
-// networks ahead of it in line, each at most the guard's longest wait, and its own client's next ask.
-constexpr double kNewDeviceAloneSeconds = 2;
+// The owner's phone has logged in from home (127.0.0.1) before the guessers come, and each new device comes from there.
+constexpr std::string_view kOwnersPhone = "traveller's phone";
+// A new device at the owner's home keeps the pace of the account's homes, which no guesser of another network spends,
+// and its login is within the point's 2 s however many networks guess.
+constexpr double kNewDeviceMostSeconds = 2;
 // The guessers' checks while the visits run: those of the guard's doubling waits before its longest, and then one for
 // each longest wait.
 constexpr int kGuessesBeforeTheLongestWait = 6;
@@ -1100,6 +1102,15 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
                       server::ServerOptions{}.passwordCost);
   });
   const int port = server.port();
+  std::string failure;
+  {
+    RawClient phone(port);
+    const LoginRequest owners{.account = std::string(kNewDevicesAccount),
+                              .password = std::string(kPassword),
+                              .deviceId = std::string(kOwnersPhone)};
+    const auto answer = phone.ask<LoginReply>(owners, Clock::now() + kLongestWait);
+    if (!answer || answer->result != FLAG_LOGIN_SUCC) failure = "the owner's phone did not log in from home";
+  }
   ForkedCrowd<GuessersCounts> crowd(networks > 0,
                                     [&](GuessersCounts& counts) { guessersCrowd(port, networks, counts); });
   const GuessersCounts& counts = crowd.counts();
@@ -1108,15 +1119,11 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
        networks > 0 && counts.checked <= server::PasswordGuard::kFreeWrongAnswers && Clock::now() < gathered;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  std::string failure;
-  if (networks > 0 && counts.checked <= server::PasswordGuard::kFreeWrongAnswers) {
+  if (failure.empty() && networks > 0 && counts.checked <= server::PasswordGuard::kFreeWrongAnswers) {
     failure =
         fmt::format("the guessers had {} wrong answers within {} s", counts.checked.load(), kGuessersGather.count());
   }
-  // Each visit waits for the turns of every guessers' network and for its own client's next ask.
-  const double longest = networks == 0 ? kNewDeviceAloneSeconds
-                                       : (networks + 1) * server::PasswordGuard::kLongestWait +
-                                             2 * std::chrono::duration<double>(kClientAsksAgainAfter).count();
+  const double longest = kNewDeviceMostSeconds;
   std::vector<double> logins;
   int asks = 0;
   const int checkedBefore = counts.checked;
@@ -1179,11 +1186,13 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NewDeviceBesideGuessers)
-    // The guessers' networks, each of one address: none, one or four.
+    // The guessers' networks, each of one address: none, one, four, twelve or as many as the guard's line holds.
     ->ArgNames({"guessers_networks"})
     ->Arg(0)
     ->Arg(1)
     ->Arg(4)
+    ->Arg(12)
+    ->Arg(static_cast<int>(server::PasswordGuard::kMostWaiting))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@ constexpr double kPasswordY = 192;
 constexpr Size kSubmit{172, 128};
 
 constexpr std::string_view kTickSheet = "ui/blessing/blessing.plist";  // The show-password switch's tick.
+constexpr double kQueueAskEvery = 5;                                   // Seconds, as the loading screen asks again.
 
 }  // namespace
 
@@ -89,14 +90,25 @@ void EntryForm::onBack() {
 }
 
 void EntryForm::setGsLoginResult(int result, int queuePlace) {
+  if (result != FLAG_ACC_IN_QUEUE) queued_.reset();
   if (result == FLAG_LOGIN_SUCC) {
     resmng::sendGsData(gamesvr::packGetGsRole());
   } else if (result == FLAG_ACC_IN_QUEUE) {
     showColorTips(text("login_queue", queuePlace));
+    queued_ = global::loginSent;
+    queuePlace_ = queuePlace;
+    queueAskDue_.cancel();
+    queueAskDue_ = after(kQueueAskEvery, [this] { queued_.reset(); });
   } else {
     showColorTips(text(result == FLAG_ENTER_IN_BATTLE ? "ui_userlogin_ccLabelPrompt_user_in_battle2"
                                                       : "ui_userlogin_ccLabelPrompt_userPwdError"));
   }
+}
+
+bool EntryForm::holdsInQueue(const Credentials& details) {
+  if (!queued_ || queued_->name != details.name || queued_->password != details.password) return false;
+  showColorTips(text("login_queue", queuePlace_));
+  return true;
 }
 
 void EntryForm::setGetRoleResult(const std::optional<GetRoleReply>& role) {

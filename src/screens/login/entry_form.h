@@ -24,6 +24,9 @@ class EntryForm : public TitleScene, protected AccountScreenListener, private Lo
 
   Credentials typed() const { return {name_->value(), password_->value()}; }
   void addShowPasswordSwitch(Point left);
+  // Told to wait in the server's queue, the form holds a login of the same details until our client asks again, as
+  // the loading screen does, and shows the place once more: the server counts a sooner ask on one connection as a try.
+  bool holdsInQueue(const Credentials& details);
 
   const BackType back_;
   Window* form_;
@@ -39,6 +42,10 @@ class EntryForm : public TitleScene, protected AccountScreenListener, private Lo
   void setGetRoleResult(const std::optional<GetRoleReply>& role) override;
   void setCreateRoleResult(int result, int playerId) override;
   void enterAs(int playerId, std::string name, int level, int sex);
+
+  std::optional<Credentials> queued_;  // Until the next ask is due.
+  int queuePlace_ = 0;
+  Timer queueAskDue_;
 };
 
 }  // namespace stockade

@@ -57,7 +57,7 @@ void ui_user_login_t::tellAccountReady() {
 }
 
 void ui_user_login_t::submit() {
-  if (!readyToSubmit({name_, password_})) return;
+  if (!readyToSubmit({name_, password_}) || holdsInQueue(typed())) return;
   if (CUR_GAME_PLATFORM != 31) {
     goback_ = false;
     resmng::closeGs();
