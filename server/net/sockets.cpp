@@ -60,6 +60,23 @@ bool holdsWholeFrame(int descriptor) {
   return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= frame;
 }
 
+// Whether the system's queue of the listening socket holds as many connections made and not yet taken as it may, so
+// that the handshakes of newcomers are dropped: of a listening socket the system gives the length of its queue and its
+// bound where it gives a connection's unacknowledged and selectively acknowledged segments.
+bool isListenQueueFull(int listening) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  return getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked >= info.tcpi_sacked;
+}
+
+// How many that queue holds at most, once it listens; the headers' own bound where the system does not tell.
+std::size_t queueBoundOf(int listening) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_sacked == 0) return SOMAXCONN;
+  return info.tcpi_sacked;
+}
+
 // Absent where the system has none to give.
 std::optional<std::array<Descriptor, 2>> takeSpare() {
   int ends[2];
@@ -208,7 +225,7 @@ struct ListeningSocket::Newcomers {
         spare(takeSpare()),
         wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-        most(std::clamp<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1, SOMAXCONN)) {}
+        most(std::max<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1)) {}
   ~Newcomers() {
     if (!thread.joinable()) return;
     const std::uint64_t one = 1;
@@ -241,11 +258,13 @@ struct ListeningSocket::Newcomers {
   }
 
   void run();
-  // Takes what the system holds, until it holds no more or as many are kept as may be.
-  void takeAll();
+  // Takes what the system holds, until it holds no more or as many are kept as may be; its wait before began then.
+  void takeAll(Clock::time_point waitBegan);
   bool waitFor(short events, int milliseconds) const;
 
   static constexpr std::size_t kWaitingShareOfDescriptors = 8;
+  // How often, in newcomers taken, the thread looks whether the system's queue has filled while it took.
+  static constexpr std::size_t kLookAtQueueEvery = 64;
 
   const int listening;
   mutable std::mutex lock;
@@ -261,7 +280,8 @@ struct ListeningSocket::Newcomers {
   std::optional<std::array<Descriptor, 2>> spare;
   Descriptor wake;  // Readable while any is kept.
   Descriptor stop;
-  const std::size_t most;
+  // No more than the system's queue holds, once it listens.
+  std::size_t most;
   Taken taken;
   std::thread thread;
 };
@@ -360,13 +380,20 @@ void ListeningSocket::Newcomers::run() {
         rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(restsUntil - now).count());
       }
     }
+    const auto waitBegan = Clock::now();
     if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
-    if (rest < 0) takeAll();
+    if (isFull) addStep(Step::kListenerFull, Clock::now() - waitBegan);
+    if (rest < 0) takeAll(waitBegan);
   }
 }
 
-void ListeningSocket::Newcomers::takeAll() {
-  for (;;) {
+void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
+  const auto began = Clock::now();
+  if (isListenQueueFull(listening)) addStep(Step::kListenQueueFullAtWake, began - waitBegan);
+  for (std::size_t count = 1;; ++count) {
+    if (count % kLookAtQueueEvery == 0 && isListenQueueFull(listening)) {
+      addStep(Step::kListenQueueFullWhileTaking, Clock::now() - began);
+    }
     std::optional<Connection> newcomer = [&]() -> std::optional<Connection> {
       const std::lock_guard held(lock);
       if (kept.size() >= most) return std::nullopt;
@@ -415,8 +442,13 @@ void ListeningSocket::listen() {
   if (isListening_) return;
   // So that the server can start again on this port while the connections that it closes linger.
   switchOn(socket_.number(), SOL_SOCKET, SO_REUSEADDR);
-  if (::listen(socket_.number(), SOMAXCONN) != 0) fail("cannot listen on port {}: {}", port_, std::strerror(errno));
+  // As many as the system lets a queue hold, which it cuts any larger length down to: where it allows more than the
+  // headers' own bound, a flood then fills it that much later, and the newcomers beside it are dropped that much less.
+  if (::listen(socket_.number(), std::numeric_limits<int>::max()) != 0) {
+    fail("cannot listen on port {}: {}", port_, std::strerror(errno));
+  }
   isListening_ = true;
+  newcomers_->most = std::min(newcomers_->most, queueBoundOf(socket_.number()));  // Before the thread reads it.
   newcomers_->start();
 }
 

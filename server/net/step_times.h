@@ -86,6 +86,12 @@ enum class Step : std::uint8_t {
   // Of the marked account's fights, the time in which their thread did not run: what its own fight waited for the
   // machine's cores.
   kMarkedFightOffCpu,
+  // The listener's thread: each rest for as many newcomers kept as it keeps, its length; and each time it found the
+  // system's queue of the listening socket at its bound, where the system drops newcomers' handshakes, as it woke to
+  // take (its time since it last went to wait) or while it took (its time since it began to take).
+  kListenerFull,
+  kListenQueueFullAtWake,
+  kListenQueueFullWhileTaking,
   kCount
 };
 
@@ -131,7 +137,10 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_fight_wait",
                                                   "marked_fight",
                                                   "closed_untaken",
-                                                  "marked_fight_off_cpu"};
+                                                  "marked_fight_off_cpu",
+                                                  "listener_full",
+                                                  "listen_queue_full_at_wake",
+                                                  "listen_queue_full_while_taking"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "foundation/diagnostics/log.h"
 #include "protocol/account/login_packets.h"
 #include "server/net/sockets.h"
+#include "server/net/step_times.h"
 #include "tests/support/server/small_server.h"
 #include "tools/harness/raw_client.h"
 
@@ -252,6 +256,66 @@ TEST(ListeningSocket, KeepsSoManyNewcomersAtMostInTheirOrderAndLetsGoOfThoseThat
   EXPECT_GT(listening.taken().closedAtOnce, 0);
   EXPECT_EQ(listening.taken().closedAtOnce + closed, static_cast<std::uint64_t>(most / 2 + 1));
   EXPECT_FALSE(listening.accept());
+}
+
+// What the system's queue of a listening socket holds, and its bound, by its own count.
+struct QueueOf {
+  std::uint32_t held = 0;
+  std::uint32_t most = 0;
+};
+
+QueueOf queueOf(const ListeningSocket& listening) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  getsockopt(listening.descriptor(), IPPROTO_TCP, TCP_INFO, &info, &size);
+  return {info.tcpi_unacked, info.tcpi_sacked};
+}
+
+// The listener asks for as long a queue as the system allows, and keeps no more newcomers than that queue holds. Where
+// it stops taking, as many as it keeps waiting, while the system's queue fills to its bound, its thread tells each
+// rest, and, once the taker makes room, that it found the queue full as it woke: so a slow connection beside a flood
+// shows whether the thread was away or taking flat out.
+TEST(ListeningSocket, AsksTheSystemsLongestQueueAndTellsThatItFoundItFullAsItWokeFromItsBound) {
+  constexpr rlim_t kFewDescriptors = 64;
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  std::optional<ListeningSocket> listening;
+  {
+    // Its bound of kept newcomers is reckoned by the descriptors allowed as it is made.
+    const rlimit few{kFewDescriptors, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    listening.emplace(0);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  }
+  std::ifstream allowed("/proc/sys/net/core/somaxconn");
+  std::uint32_t systemsMost = 0;
+  if (allowed >> systemsMost) {
+    EXPECT_EQ(queueOf(*listening).most, systemsMost);
+  }
+  const std::size_t most = listening->mostWaiting();
+  ASSERT_EQ(most, kFewDescriptors / 8);
+  const std::size_t queue = queueOf(*listening).most;
+  ASSERT_LT(most + queue + 16, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
+  const auto countOf = [](Step step) { return stepTimes().of(step).count.load(); };
+  const auto restsBefore = countOf(Step::kListenerFull);
+  const auto fullAtWakeBefore = countOf(Step::kListenQueueFullAtWake);
+  std::vector<Descriptor> open;
+  for (std::size_t index = 0; index < most + queue + 16; ++index)
+    open.push_back(connectToLoopback(listening->port(), false));
+  const auto waitUntil = [](const auto& isSo) {
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !isSo() && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return isSo();
+  };
+  ASSERT_TRUE(waitUntil([&] { return queueOf(*listening).held >= queue; })) << queueOf(*listening).held;
+  ASSERT_TRUE(waitUntil([&] { return countOf(Step::kListenerFull) > restsBefore; }));
+  EXPECT_EQ(listening->taken().kept, most);
+  EXPECT_EQ(countOf(Step::kListenQueueFullAtWake), fullAtWakeBefore);
+  ASSERT_TRUE(listening->accept());
+  EXPECT_TRUE(waitUntil([&] { return countOf(Step::kListenQueueFullAtWake) > fullAtWakeBefore; }));
+  EXPECT_EQ(listening->taken().kept, most + 1);
 }
 
 // Whether a socket that may share its address, as every server's listener may, can bind the port.

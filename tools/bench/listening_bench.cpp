@@ -6,7 +6,9 @@
 // have filled anything.
 #include <dirent.h>
 #include <sched.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -39,13 +41,15 @@ constexpr std::string_view kPassword = "honest-secret";
 // takes half of that waited for a retry, or for the server to take it.
 constexpr double kMostConnectSeconds = 0.5;
 constexpr double kMostAnswerSeconds = 0.5;
-// A thread of the server that waits so long of each second for a core had work and no core to do it on: the flood's
-// processes, on the server's cores, took them. What waits for that thread then waits for the machine's cores, not for
-// the server's order: a connection for the listener's thread, which closes the flood's as the system's queue fills,
-// and a login's answer for the loop. At the tens of thousands of connections a second of such a flood the system's
-// queue of 4,096 fills in some 50 ms, a few of the turns that the system's scheduler gives the threads that share a
-// core, so a tenth of each second without one leaves it full for several such stretches. Such a wait is told, and
-// fails nothing; where neither thread waited so, every slow connection or answer is the server's own, and fails.
+// A thread of the server that waits so long of each second for a core had work and no core to do it on. What waits for
+// that thread then waits for the machine's cores, not for the server's order, only where others held the server's
+// cores as long: the flood's processes where they share them, or whatever else the machine runs. Where only the
+// server's own threads held them, the listener's wait is the server's own order, as is a wait with no core wanted.
+// What waits for that thread is a connection for the listener's thread, which closes the flood's as the system's queue
+// fills, and a login's answer for the loop. At the tens of thousands of connections a second of such a flood the
+// system's queue of 4,096 fills in some 50 ms, a few of the turns that the system's scheduler gives the threads that
+// share a core, so a tenth of each second without one leaves it full for several such stretches. Such a wait is told,
+// and fails nothing; every other slow connection or answer is the server's own, and fails.
 constexpr double kShortOfCores = 0.1;
 constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
@@ -134,6 +138,35 @@ void pinProcess(pid_t process, const cpu_set_t& cores) {
   for (const pid_t thread : threadsOf(process)) sched_setaffinity(thread, sizeof cores, &cores);
 }
 
+// How long the cores named have run processes, done the system's own work of its interrupts, which is nobody's time
+// (such as taking the packets that the server's closes send), and stood idle, by the system's count, in seconds. Of
+// the first, what neither the server nor this process had is what others held of them.
+struct CoresTime {
+  double processes = 0;
+  double interrupts = 0;
+  double idle = 0;
+};
+
+CoresTime timeOfCores(const cpu_set_t& cores) {
+  std::ifstream stat("/proc/stat");
+  CoresTime time;
+  const auto seconds = [](long ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  };
+  for (std::string line; std::getline(stat, line);) {
+    int cpu = 0;
+    long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+    if (std::sscanf(line.c_str(), "cpu%d %ld %ld %ld %ld %ld %ld %ld", &cpu, &user, &nice, &system, &idle, &iowait,
+                    &irq, &softirq) == 8 &&
+        cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &cores)) {
+      time.processes += seconds(user + nice + system);
+      time.interrupts += seconds(irq + softirq);
+      time.idle += seconds(idle + iowait);
+    }
+  }
+  return time;
+}
+
 double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
 
 double medianOf(std::vector<double> values) {
@@ -178,7 +211,11 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const long overflowsBefore = listenDrops("ListenOverflows");
   // Absent from a server that names no such thread, whose figures then go without it.
   const pid_t listener = listenerOf(serverId);
+  // The server's cores: its own where the flood is kept apart, else those that the whole run shares.
+  const cpu_set_t& serverCores = cores.isSplit ? cores.server : before;
   const double cpuBefore = bench::cpuSecondsOf(serverId);
+  const double ownBefore = bench::cpuSecondsOf(getpid());
+  const CoresTime coresBefore = timeOfCores(serverCores);
   const CoreTime listenerBefore = coreTimeOf(serverId, listener);
   const CoreTime loopBefore = coreTimeOf(serverId, serverId);
   const auto measured = Clock::now();
@@ -211,7 +248,18 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int floodMade = madeOf() - madeBefore;
   const long drops = listenDrops() - dropsBefore;
   const long overflows = listenDrops("ListenOverflows") - overflowsBefore;
-  state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  const double serverCpu = bench::cpuSecondsOf(serverId) - cpuBefore;
+  state.counters["server_cores"] = serverCpu / seconds;
+  // Ticks of a tenth of a core at the least over the window, so that a share of a tenth is told.
+  const CoresTime coresAfter = timeOfCores(serverCores);
+  const double others = std::max(
+      0.0, (coresAfter.processes - coresBefore.processes - serverCpu - (bench::cpuSecondsOf(getpid()) - ownBefore)) /
+               seconds);
+  state.counters["others_on_server_cores"] = others;
+  const double interrupts = (coresAfter.interrupts - coresBefore.interrupts) / seconds;
+  const double idle = (coresAfter.idle - coresBefore.idle) / seconds;
+  state.counters["softirq_on_server_cores"] = interrupts;
+  state.counters["idle_of_server_cores"] = idle;
   const CoreTime listenerAfter = coreTimeOf(serverId, listener);
   const CoreTime loopAfter = coreTimeOf(serverId, serverId);
   const double listenerWaited = (listenerAfter.waiting - listenerBefore.waiting) / seconds;
@@ -237,8 +285,16 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     if (count == 0) return;
     const std::string told = fmt::format("{} of {} honest {} took over {:g} s, the slowest {:.2f} s", count,
                                          took.size(), what, most, worstOf(took));
-    if (threadWaited < kShortOfCores) return failures.push_back(told);
-    pastTheMachine.push_back(fmt::format("{}, its thread waiting {:.2f} s a second for a core", told, threadWaited));
+    if (threadWaited < kShortOfCores || others < kShortOfCores) {
+      return failures.push_back(
+          fmt::format("{}, its thread waiting {:.2f} s a second for a core, others holding {:.2f} "
+                      "of the server's cores, the system's interrupts {:.2f}, idle {:.2f}",
+                      told, threadWaited, others, interrupts, idle));
+    }
+    pastTheMachine.push_back(
+        fmt::format("{}, its thread waiting {:.2f} s a second for a core, others holding {:.2f} of "
+                    "the server's cores",
+                    told, threadWaited, others));
   };
   slow("connections", connects, kMostConnectSeconds, listener != 0 ? listenerWaited : 0);
   slow("answers to logins", answers, kMostAnswerSeconds, loopWaited);
