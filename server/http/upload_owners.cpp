@@ -387,10 +387,11 @@ class UploadOwners::Looks {
   // meanwhile. So an owner's entry waits for the look under way and its own at most, however many entries a rogue
   // makes and from however many processes, and a client that holds many accounts' connections makes one walk. The
   // places of each process found are read in the same look, as the entry is the one step of a login that costs what
-  // the process's descriptors cost to read. No process of more than a client holds is read whole here: a likely one is
-  // read at its places, and the entries that none of a client's size holds are handed to the larger looker, which
-  // reads those processes whole, so that a rogue's processes of thousands of descriptors, however many and however
-  // their entries take turns, hold no client's entry waiting behind their reads.
+  // the process's descriptors cost to read. A walk reads afresh so many processes at most, and the entries that it
+  // left unfound while some were still to be read wait for the next. No process of more than a client holds is read
+  // whole here: a likely one is read at its places, and the entries that none of a client's size holds are handed to
+  // the larger looker, which reads those processes whole, so that a rogue's processes of thousands of descriptors,
+  // however many and however their entries take turns, hold no client's entry waiting behind their reads.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
     while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
@@ -414,6 +415,10 @@ class UploadOwners::Looks {
       bool isAnyLarger = false;
       for (std::size_t entry = 0; entry < players.size(); ++entry) {
         ClientSearch& search = searches[entry];
+        if (!search.found && search.isLeftForLater) {
+          if (std::ranges::find(toLookFor_, players[entry]) == toLookFor_.end()) toLookFor_.push_back(players[entry]);
+          continue;
+        }
         if (!search.found && search.socket && !search.larger.empty()) {
           toLookForAmongLarger_.push_back({players[entry], ends[entry], *search.socket, std::move(search.larger)});
           isAnyLarger = true;

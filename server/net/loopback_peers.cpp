@@ -17,13 +17,16 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -38,6 +41,11 @@ std::atomic<std::uint64_t> walks = 0;
 std::atomic<std::uint64_t> checked = 0;
 std::atomic<std::uint64_t> wholeLooks = 0;
 std::atomic<std::uint64_t> processesFound = 0;
+std::atomic<std::uint64_t> walkedReads = 0;
+
+// What a walk of every process reads afresh at most, of processes that it has not read or that ran since: some tens of
+// milliseconds.
+constexpr std::size_t kReadAfreshInAWalk = 8192;
 
 }  // namespace
 
@@ -360,6 +368,241 @@ std::vector<std::pair<unsigned long, int>> holdersAtPlaces(const LikelyClient& l
   return found;
 }
 
+// How much each thread of a process has run, as the system counts it: its time on a processor, in nanoseconds, and how
+// many times it has come onto one. A process none of whose threads has run since holds the descriptors that it held,
+// as only its own threads open, take or let go of them.
+struct ThreadRuns {
+  pid_t thread = 0;
+  unsigned long long onProcessor = 0;
+  unsigned long long turns = 0;
+
+  bool operator==(const ThreadRuns&) const = default;
+};
+
+// "123456 789 12\n": the time on a processor, the time waited for one, and the turns on one.
+std::optional<ThreadRuns> runsIn(int folder, const char* path, pid_t thread) {
+  const int file = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::array<char, 96> text{};
+  const ssize_t length = ::read(file, text.data(), text.size() - 1);
+  ::close(file);
+  if (length <= 0) return std::nullopt;
+  ThreadRuns runs{.thread = thread};
+  unsigned long long waited = 0;
+  const char* at = text.data();
+  const char* const end = text.data() + length;
+  for (unsigned long long* number : {&runs.onProcessor, &waited, &runs.turns}) {
+    while (at < end && *at == ' ') ++at;
+    const auto read = std::from_chars(at, end, *number);
+    if (read.ec != std::errc()) return std::nullopt;
+    at = read.ptr;
+  }
+  return runs;
+}
+
+// Of each thread, the first one's first; empty where the process cannot be read. A process that had one thread when
+// it was last read is read at that one alone, as only a thread of its own makes another: its first thread is read
+// before the others are listed, so that one made meanwhile shows in the first's turns.
+std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
+  std::vector<ThreadRuns> runs;
+  const std::optional<ThreadRuns> first = runsIn(
+      AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
+  if (!first) return runs;
+  runs.push_back(*first);
+  if (wasAlone) return runs;
+  const std::unique_ptr<DIR, int (*)(DIR*)> threads(
+      ::opendir((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/task").c_str()), ::closedir);
+  if (!threads) return {};
+  while (const dirent* entry = ::readdir(threads.get())) {
+    const std::optional<pid_t> thread = processNamed(entry->d_name);
+    if (!thread || *thread == process) continue;
+    const std::optional<ThreadRuns> other =
+        runsIn(::dirfd(threads.get()), (ShortText() << entry->d_name << "/schedstat").c_str(), *thread);
+    if (other) runs.push_back(*other);
+  }
+  std::sort(runs.begin() + 1, runs.end(),
+            [](const ThreadRuns& one, const ThreadRuns& other) { return one.thread < other.thread; });
+  return runs;
+}
+
+// When the process began, in the system's ticks since it started; absent where it cannot be read. The name in
+// brackets may hold any byte, so the fields are counted from its last closing one.
+std::optional<unsigned long long> startOf(pid_t process) {
+  constexpr int kFieldsBeforeStart = 19;  // From its state on.
+  const int file =
+      ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::array<char, 1024> text{};
+  const ssize_t length = ::read(file, text.data(), text.size());
+  ::close(file);
+  if (length <= 0) return std::nullopt;
+  std::string_view fields(text.data(), static_cast<std::size_t>(length));
+  const std::size_t named = fields.rfind(')');
+  if (named == std::string_view::npos) return std::nullopt;
+  fields.remove_prefix(named + 1);
+  for (int field = 0; field < kFieldsBeforeStart; ++field) nextWord(fields);
+  const std::string_view start = nextWord(fields);
+  unsigned long long ticks = 0;
+  if (std::from_chars(start.data(), start.data() + start.size(), ticks).ec != std::errc()) return std::nullopt;
+  return ticks;
+}
+
+// What the walks of every process read of each, kept from one walk to the next, so that a process that has not run
+// since is passed by at the cost of reading how much it ran, a few microseconds, rather than at its descriptors' reads:
+// what a walk costs then grows with the processes that ran since the last, which a client's own are among, and not
+// with how many idle ones the machine holds. A running thread's time is brought up to date at each of the system's
+// ticks, so what is read is trusted only once it has stood for longer than a few of them; one read within that while
+// is read again. The processes to be read afresh, those never read and those that ran since, are read in turns of
+// their own, so many reads a walk at most: the newest first of those never read, as a client that enters is most
+// likely one begun since the last walk, and the longest unread first of those that ran; the entries that a walk had no
+// time to find are looked for again in the next. So a machine's thousands of idle processes, just begun, hold no
+// client's entry behind their reads, nor do thousands that keep waking.
+class WalkedProcesses {
+ public:
+  // The first half of a walk: the holder of what the walk wants in a process that has not run since it was read, as
+  // `holderAmong` reads it; absent where the process is to be read afresh.
+  std::optional<Holder> holderIfStill(pid_t process, const IsWanted& isWanted, std::uint64_t walk) {
+    const auto now = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    const auto known = seen_.find(process);
+    const bool wasAlone = known != seen_.end() && known->second.runs.size() == 1;
+    lock.unlock();
+    std::vector<ThreadRuns> runs = runsOf(process, wasAlone);
+    lock.lock();
+    Seen& kept = seen_[process];
+    kept.walk = walk;
+    // Where the system does not count a thread's turns, as where it keeps no such counts, the process is read afresh.
+    const bool isCounted =
+        !runs.empty() && std::ranges::all_of(runs, [](const ThreadRuns& thread) { return thread.turns > 0; });
+    if (isCounted && kept.runs == runs) {
+      if (kept.isRead && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
+      return std::nullopt;
+    }
+    kept.runs = std::move(runs);
+    kept.since = now;
+    lock.unlock();
+    const unsigned long long start = startOf(process).value_or(0);
+    lock.lock();
+    if (const auto again = seen_.find(process); again != seen_.end()) again->second.start = start;
+    return std::nullopt;
+  }
+
+  // The order in which those are read: the two turns taken one after the other.
+  std::vector<pid_t> inTurns(std::span<const pid_t> processes) {
+    std::vector<std::pair<long long, pid_t>> never, ran;
+    {
+      const std::scoped_lock lock(mutex_);
+      for (const pid_t process : processes) {
+        const auto kept = seen_.find(process);
+        if (kept == seen_.end() || !kept->second.isRead) {
+          never.emplace_back(-static_cast<long long>(kept == seen_.end() ? 0 : kept->second.start), process);
+        } else {
+          ran.emplace_back(kept->second.readAt.time_since_epoch().count(), process);
+        }
+      }
+    }
+    std::ranges::sort(never);
+    std::ranges::sort(ran);
+    std::vector<pid_t> turns;
+    for (std::size_t at = 0; at < std::max(never.size(), ran.size()); ++at) {
+      if (at < never.size()) turns.push_back(never[at].second);
+      if (at < ran.size()) turns.push_back(ran[at].second);
+    }
+    return turns;
+  }
+
+  // The second half: the process read afresh, at most `most` descriptors of it, what was read kept, and the reads
+  // that it cost added to `reads`.
+  Holder holderAfresh(pid_t process, const IsWanted& isWanted, std::optional<int> walking, std::size_t most,
+                      std::size_t& reads) {
+    std::optional<Seen> read = readAfresh(process, walking, most, reads);
+    const std::scoped_lock lock(mutex_);
+    const auto kept = seen_.find(process);
+    if (kept == seen_.end()) return {};
+    if (!read) {  // It has ended.
+      seen_.erase(kept);
+      return {};
+    }
+    kept->second.isRead = true;
+    kept->second.readAt = std::chrono::steady_clock::now();
+    kept->second.isLarger = read->isLarger;
+    kept->second.places = read->places;
+    kept->second.sockets = std::move(read->sockets);
+    return holderIn(kept->second, isWanted);
+  }
+
+  // After a walk of every process: those that it did not find have ended.
+  void forgetAllBut(std::uint64_t walk) {
+    const std::scoped_lock lock(mutex_);
+    std::erase_if(seen_, [&](const auto& entry) { return entry.second.walk != walk; });
+  }
+
+ private:
+  struct Seen {
+    std::vector<ThreadRuns> runs;
+    std::chrono::steady_clock::time_point since;  // When those runs were first read,
+    unsigned long long start = 0;                 // and when the process began, as read then.
+    std::uint64_t walk = 0;                       // The last that found it.
+    bool isRead = false;                          // Whether its descriptors have been read, and when,
+    std::chrono::steady_clock::time_point readAt;
+    bool isLarger = false;  // and what they told.
+    DescriptorPlaces places;
+    std::vector<std::pair<unsigned long, int>> sockets;  // Each that it held, and at which number.
+  };
+
+  static Holder holderIn(const Seen& seen, const IsWanted& isWanted) {
+    if (seen.isLarger) return {.isLarger = true};
+    Holder holder;
+    for (const auto& [socket, number] : seen.sockets) {
+      if (isWanted(socket)) holder.found.emplace_back(socket, number);
+    }
+    if (holder.found.empty()) return {};
+    holder.places = seen.places;
+    for (const auto& held : seen.sockets) holder.sockets.insert(held.first);
+    return holder;
+  }
+
+  // A process that the system counts past `most` is passed by unread; where it does not count, the first descriptors
+  // past that most tell it.
+  static std::optional<Seen> readAfresh(pid_t process, std::optional<int> walking, std::size_t most,
+                                        std::size_t& reads) {
+    reads += 1;
+    if (descriptorsHeld(process).value_or(0) > most) return Seen{.isLarger = true};
+    Seen seen;
+    DescriptorFolder folder(process);
+    if (!folder.isOpen()) return std::nullopt;
+    const bool isThis = process == ::getpid();
+    HeldNumbers held;
+    std::size_t read = 0;
+    folder.forEach([&](int number, std::string_view link) {
+      walkedReads.fetch_add(1, std::memory_order_relaxed);
+      reads += 1;
+      if (++read > most) {
+        seen.isLarger = true;
+        return false;
+      }
+      const std::optional<unsigned long> socket = socketIn(link);
+      if (socket) seen.sockets.emplace_back(*socket, number);
+      if (!isThis || (number != folder.number() && number != walking)) held.emplace_back(number, socket.has_value());
+      return true;
+    });
+    if (seen.isLarger) return Seen{.isLarger = true};
+    seen.places = placesIn(std::move(held));
+    return seen;
+  }
+
+  // Several of the system's ticks, at 100 a second at least.
+  static constexpr std::chrono::milliseconds kStandsAfter{30};
+
+  std::mutex mutex_;
+  std::unordered_map<pid_t, Seen> seen_;
+};
+
+WalkedProcesses& walkedProcesses() {
+  static WalkedProcesses walked;
+  return walked;
+}
+
 // The sockets that the entries of one look wait for, each with the entries that wait for it, and how many entries are
 // still to be found.
 class Waiting {
@@ -422,6 +665,7 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
 }
 
 std::uint64_t processWalks() { return walks; }
+std::uint64_t descriptorsWalked() { return walkedReads; }
 
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
   const std::span<const int> all = places.all();
@@ -469,23 +713,62 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
     }
     larger.push_back(client.process);
   }
-  // One walk of every process for all the entries that are still to be found.
+  // One walk of every process for all the entries that are still to be found, passing by those that have not run
+  // since the last walk read them, and reading afresh so many of the rest at most.
+  bool isLeftForLater = false;
+  const std::size_t likelyLarger = larger.size();
   if (waiting.left() > 0) {
-    ++walks;
+    const std::uint64_t walk = ++walks;
+    WalkedProcesses& walked = walkedProcesses();
     const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
-    for (const dirent* entry = nullptr; processes && waiting.left() > 0 && (entry = ::readdir(processes.get()));) {
+    bool isEveryOneSeen = processes != nullptr;
+    std::vector<pid_t> toRead;
+    for (const dirent* entry = nullptr; processes && (entry = ::readdir(processes.get()));) {
+      if (waiting.left() == 0) {
+        isEveryOneSeen = false;
+        break;
+      }
       const std::optional<pid_t> process = processNamed(entry->d_name);
       if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
-      Holder holder = holderUpToAClientsMost(*process, ::dirfd(processes.get()));
-      if (holder.isLarger) larger.push_back(*process);
-      settleWhole(*process, holder);
+      if (std::optional<Holder> holder = walked.holderIfStill(*process, isWanted, walk)) {
+        if (holder->isLarger) larger.push_back(*process);
+        settleWhole(*process, *holder);
+      } else {
+        toRead.push_back(*process);
+      }
     }
+    std::size_t reads = 0;
+    for (const pid_t process : walked.inTurns(toRead)) {
+      if (waiting.left() == 0) break;
+      if (reads >= kReadAfreshInAWalk) {
+        isLeftForLater = true;
+        break;
+      }
+      Holder holder =
+          walked.holderAfresh(process, isWanted, processes ? std::optional(::dirfd(processes.get())) : std::nullopt,
+                              kMostHeldByAClient, reads);
+      if (holder.isLarger) larger.push_back(process);
+      settleWhole(process, holder);
+    }
+    if (isEveryOneSeen) walked.forgetAllBut(walk);
+    // Those that the walk passed by are to be read whole the smallest first, so that a client's own process of more
+    // than a client holds, as a test's is, waits for none larger than itself, however many a busy machine holds.
+    std::vector<std::pair<std::size_t, pid_t>> bySize;
+    for (auto at = larger.begin() + static_cast<std::ptrdiff_t>(likelyLarger); at != larger.end(); ++at) {
+      bySize.emplace_back(descriptorsHeld(*at).value_or(std::numeric_limits<std::size_t>::max()), *at);
+    }
+    std::ranges::sort(bySize);
+    larger.resize(likelyLarger);
+    for (const auto& [held, process] : bySize) larger.push_back(process);
   }
   std::vector<ClientSearch> searches;
   for (std::size_t entry = 0; entry < ends.size(); ++entry) {
     ClientSearch& search =
         searches.emplace_back(ClientSearch{.socket = sockets[entry], .found = std::move(found[entry])});
-    if (!search.found && search.socket) search.larger = larger;
+    if (!search.found && search.socket) {
+      search.larger = larger;
+      search.isLeftForLater = isLeftForLater;
+    }
   }
   return searches;
 }

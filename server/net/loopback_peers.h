@@ -97,12 +97,15 @@ struct LikelyClient {
 // The first half of the look for a connection's client, whose cost a client's processes bound however many
 // descriptors other processes hold: only processes of no more than a client holds (`kMostHeldByAClient`) are read
 // whole, and a likely one of more is read at its free places alone, where a connection that it made since its last
-// look whole lies. The processes of more that the look passed by are told (the likely ones first), for the second
-// half to read whole, as a process that holds thousands of connections is no client's and may wait.
+// look whole lies. The processes of more that the look passed by are told (the likely ones first, then the smallest),
+// for the second half to read whole, as a process that holds thousands of connections is no client's and may wait.
 struct ClientSearch {
   std::optional<unsigned long> socket;  // Of the client's end; absent while the connection is not there.
   std::optional<ClientProcess> found;
   std::vector<pid_t> larger;
+  // Where it was not found, whether the walk of every process left some to be read afresh in the next, where it may
+  // lie: the entry is to be looked for again.
+  bool isLeftForLater = false;
 };
 // The places left once a connection has taken the one of that number: it is no longer free, and the number past the
 // highest place takes its room, as a process that makes one connection after another gives each the next; unchanged
@@ -121,8 +124,10 @@ std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std:
 std::vector<std::optional<ClientProcess>> clientProcessesAmongLarger(std::span<const unsigned long> sockets,
                                                                      std::span<const pid_t> larger);
 
-// How often the descriptors of every process have been walked since the start, as tests and benchmarks bound it.
+// How often the descriptors of every process have been walked since the start, and how many descriptors those walks
+// have read, as tests and benchmarks bound them.
 std::uint64_t processWalks();
+std::uint64_t descriptorsWalked();
 
 // All of the process's descriptors read again, some milliseconds where it holds thousands: its places as they are now,
 // and the sockets that it holds.

@@ -81,10 +81,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // Among fights of one rank, the sources take turns before the accounts do: a crowd of accounts from one address or
   // one network, however new or well vouched for each, keeps a player of another source waiting for one of its fights
   // at most, whatever that player's own fights, such as those of its interim reports, have cost. And every other take
-  // of a rank in good standing goes to the weights that wait in turn, by their doublings, and within a weight to the
-  // newest fight: a crowd spread over as many networks as it has accounts, which the sources' turns would each serve
-  // before a raider served a second ago, keeps the raider's fight waiting for one or two of its fights of each weight
-  // that waits at most, however many there are and whatever they claim, where it claimed them before it.
+  // of a rank in good standing goes to the newest fight, of every weight on one such take and of the weights that wait
+  // in turn, by their doublings, on the next: a crowd spread over as many networks as it has accounts, which the
+  // sources' turns would each serve before a raider served a second ago, keeps the raider's fight waiting for three of
+  // its fights at most, however many there are, whatever they claim and however many weights they spread over, where
+  // it claimed them before it.
   // A fight comes when the request that asked for it came, so that among fights the newest is what was sent last, not
   // what the loop read last: a crowd's claims sent before a player's, and read after it, stand before it no more.
   void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0,

@@ -42,17 +42,30 @@ struct Most {
   int least = std::numeric_limits<int>::max();
 };
 
-bool isFreshSwap(const auto& holding, SharedPlaces::Clock::time_point now) {
-  return holding.bySwap && now - holding.takenAt < SharedPlaces::kRestAfterMakingWay;
+// Whether the source came back `kComebacksOfARenewal` times in a row within the last rest.
+bool renews(const auto& holding, SharedPlaces::Clock::time_point now) {
+  constexpr int kRenewal = SharedPlaces::kComebacksOfARenewal;
+  return holding.comebacks >= kRenewal &&
+         now - holding.cameBackAt[holding.comebacks % kRenewal] < SharedPlaces::kRestAfterMakingWay;
 }
 
-// How soon a source makes way among those that hold as many, the greater the sooner (see `SharedPlaces::yielderTo`);
-// `swapsAbound` where the swaps within the rest hold half of the sources or more.
-std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock::time_point now, bool swapsAbound) {
+// A place taken by a swap that stays among the last to make way: for the rest after it was taken, and for as long as
+// it is held where the one that took it had never made way itself and does not renew, as a player who came after a
+// crowd that holds its places still has not and does not.
+bool isKeptSwap(const auto& holding, SharedPlaces::Clock::time_point now) {
+  if (holding.bySwap && now - holding.takenAt < SharedPlaces::kRestAfterMakingWay) return true;
+  return holding.tookFrom && !holding.hadMadeWay && !renews(holding, now);
+}
+
+// How soon a source makes way among those that hold as many for `newcomer`, the greater the sooner (see
+// `SharedPlaces::yielderTo`); `swapsAbound` where the kept swaps hold half of the sources or more.
+std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newcomer,
+                                       SharedPlaces::Clock::time_point now, bool swapsAbound) {
   const auto taken = static_cast<std::int64_t>(holding.takenLast);
   const auto held = now - holding.takenAt;
-  if (isFreshSwap(holding, now)) return {swapsAbound ? 2 : 0, -taken};
-  if (held >= SharedPlaces::kRestAfterMakingWay || holding.comebacks < SharedPlaces::kComebacksOfARenewal) {
+  if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
+  if (isKeptSwap(holding, now)) return {swapsAbound ? 2 : 0, -taken};
+  if (held >= SharedPlaces::kRestAfterMakingWay || !renews(holding, now)) {
     return {1, static_cast<std::int64_t>(holding.since)};
   }
   return held < SharedPlaces::kComingIn ? std::pair{3, -taken} : std::pair{4, taken};
@@ -63,8 +76,7 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, SharedPlaces::Clock:
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
                      bool byOrder = false, const std::vector<Address>& passedOver = {}) {
-  const auto swaps =
-      std::ranges::count_if(sources, [&](const auto& source) { return isFreshSwap(source.second, now); });
+  const auto swaps = std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
   const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
   Most<Held> found;
   for (const auto& source : sources) {
@@ -74,7 +86,7 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
         (!byOrder && source.second.held == most->second.held &&
-         wayRankOf(source.second, now, swapsAbound) > wayRankOf(most->second, now, swapsAbound))) {
+         wayRankOf(source.second, except, now, swapsAbound) > wayRankOf(most->second, except, now, swapsAbound))) {
       found.most = &source;
     }
   }
@@ -84,9 +96,10 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
 // Makes room in a book of sources that is full: it forgets what is past the rest, and where that leaves it fuller than
 // three quarters, the oldest, down to three quarters, so that a flood of new sources costs each a share of one sweep.
 template <typename Book, typename TimeOf>
-void makeRoomIn(Book& book, SharedPlaces::Clock::time_point now, TimeOf timeOf) {
+void makeRoomIn(Book& book, SharedPlaces::Clock::time_point now, TimeOf timeOf,
+                SharedPlaces::Clock::duration keptFor = SharedPlaces::kRestAfterMakingWay) {
   if (book.size() < SharedPlaces::kMostRemembered) return;
-  std::erase_if(book, [&](const auto& each) { return now - timeOf(each.second) >= SharedPlaces::kRestAfterMakingWay; });
+  std::erase_if(book, [&](const auto& each) { return now - timeOf(each.second) >= keptFor; });
   constexpr std::size_t kKept = SharedPlaces::kMostRemembered * 3 / 4;
   if (book.size() <= kKept) return;
   std::vector<SharedPlaces::Clock::time_point> times;
@@ -128,8 +141,10 @@ Source sourceOf(const SocketEnd& end) {
   return source;
 }
 
-void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& source, std::uint64_t take, bool bySwap,
+void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& source, const Taken& taken,
                             Clock::time_point now) {
+  const std::uint64_t take = taken.take;
+  const bool bySwap = taken.from.has_value();
   if (holding.held == 0) {
     holding.since = take;
     holding.sinceAt = now;
@@ -142,11 +157,14 @@ void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& 
       letGo.erase(left);
     }
   }
+  if (bySwap) holding.tookFrom = taken.from;
+  holding.hadMadeWay = holding.hadMadeWay || taken.hadMadeWay;
   ++holding.held;
   holding.takenLast = take;
   holding.takenAt = now;
   holding.bySwap = bySwap;
   const bool cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
+  if (cameBack) holding.cameBackAt[holding.comebacks % kComebacksOfARenewal] = now;
   holding.comebacks = cameBack ? holding.comebacks + 1 : 0;
 }
 
@@ -162,8 +180,17 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   Network& network = networks_[source.network];
   ++takes_;
   const Swap by = std::exchange(nextTakeBy_, Swap::kNone);
-  takeInto(network, letGo_.networks, source.network, takes_, by == Swap::kOfNetwork, now);
-  takeInto(network.byAddress[source.address], letGo_.addresses, source.address, takes_, by != Swap::kNone, now);
+  const auto hadMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& of) {
+    const auto made = madeWay.find(of);
+    return made != madeWay.end() && now - made->second < kMadeWayRemembered;
+  };
+  const auto from = [&](bool isSwap, const Address& whose) { return isSwap ? std::optional{whose} : std::nullopt; };
+  takeInto(network, letGo_.networks, source.network,
+           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), hadMadeWay(madeWay_.networks, source.network)},
+           now);
+  takeInto(network.byAddress[source.address], letGo_.addresses, source.address,
+           {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address)},
+           now);
 }
 
 void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGood) {
@@ -190,7 +217,7 @@ void SharedPlaces::forget(Clock::time_point now) {
     std::erase_if(*left, [&](const auto& each) { return now - each.second.at >= kRestAfterMakingWay; });
   }
   for (auto* made : {&madeWay_.networks, &madeWay_.addresses}) {
-    std::erase_if(*made, [&](const auto& each) { return now - each.second >= kRestAfterMakingWay; });
+    std::erase_if(*made, [&](const auto& each) { return now - each.second >= kMadeWayRemembered; });
   }
 }
 
@@ -242,13 +269,14 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
 
 void SharedPlaces::madeWay(const Source& source, Swap swap, Clock::time_point now) {
   const auto sinceWhen = [](Clock::time_point at) { return at; };
-  makeRoomIn(madeWay_.addresses, now, sinceWhen);
+  makeRoomIn(madeWay_.addresses, now, sinceWhen, kMadeWayRemembered);
   madeWay_.addresses[source.address] = now;
   if (swap == Swap::kOfNetwork) {
-    makeRoomIn(madeWay_.networks, now, sinceWhen);
+    makeRoomIn(madeWay_.networks, now, sinceWhen, kMadeWayRemembered);
     madeWay_.networks[source.network] = now;
   }
   nextTakeBy_ = swap;
+  nextTakeFrom_ = source;
 }
 
 bool SharedPlaces::isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,

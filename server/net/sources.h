@@ -51,13 +51,18 @@ class SharedPlaces {
   // As long as a player's login and entry take: one that came back so lately is on its way in, as a crowd's member
   // that renews is, or a player who logs in again and took a place that a renewal left.
   static constexpr std::chrono::seconds kComingIn{2};
-  // A client that renews its connections comes back again and again; a player who logs in again, or whose connection
-  // drops once more on its way back, does not.
-  static constexpr int kComebacksOfARenewal = 3;
+  // A client that renews its connections comes back again and again, so many times in a row within one rest; a player
+  // who logs in again, or whose connection drops once more on its way back, does not, nor one whose phone loses its
+  // network and logs in again each third of a rest or less often.
+  static constexpr int kComebacksOfARenewal = 4;
   // Of the sources that have let go of their last place within the rest, and of those that have made way, so many are
   // remembered at most each, the latest: a network's or an address's standing, or its rest, is what it costs a crowd
   // that a source is forgotten, and not the server's memory, however many new sources a flood brings.
   static constexpr std::size_t kMostRemembered = 4096;
+  // A source that made way is remembered as having done so for as long, past its rest, so that where it comes back it
+  // is not taken for a newcomer that has never made way: what a crowd that waits longer between its comebacks gains
+  // is one place taken from another of its own each time.
+  static constexpr std::chrono::seconds kMadeWayRemembered = 10 * kRestAfterMakingWay;
 
   void take(const Source& source, Clock::time_point now);
   // Where not `forGood`, the place is taken again at once, as a newcomer's on credit is set aside while its own is
@@ -76,22 +81,26 @@ class SharedPlaces {
   // Whose place a newcomer from `newcomer` takes: the address of the source that holds more than its share, or the
   // newcomer's own, where none does and a place can only come from its own source.
   // Of the sources that hold as many, one that renews, having come back within the rest of each place that it let go
-  // of `kComebacksOfARenewal` times in a row, makes way first, the latest of them first: a crowd that renews its
-  // connections comes back each time, and makes way for its own next comeback, while a player who keeps its one
-  // connection never comes back, and one who logs in again once or twice does not renew. Those that came back within
-  // `kComingIn` go after the rest of them, the first of them first, so that one of a player's that takes the place that
-  // a renewal left is not the one that the renewal's own comeback meets. Then, of those that took their place otherwise
-  // or long ago, the one that came last, by when it began to hold its places, a comeback within the rest going on with
-  // what it held before: whoever was there before a crowd came stays, a crowd that holds its places still beside one
-  // network more of its own ends its own latest, and a player who logged in again keeps its standing. Last, one that
-  // took its place by a swap within the rest, the first of them first, so that a newcomer who has just come in, as a
-  // player's login whose registration comes next on a connection of its own, is not the one that the next comeback
-  // meets; but where such swaps hold half of the sources or more, they make way among themselves before any of those,
-  // the first of them first, so that however many sources of one place each come one after another, what they take is
-  // half the places at most, and whoever held its place before they came keeps it. What a crowd can still do: a
-  // newcomer who came after a crowd that holds its places still is the first of the rest to go once its own rest is
-  // over, where one more of the crowd's networks swaps in then; and beside a crowd of new sources that keep coming,
-  // once their swaps hold half of the sources, a newcomer's swap holds its place until as many have come after it.
+  // of `kComebacksOfARenewal` times in a row within one rest, makes way first, the latest of them first: a crowd that
+  // renews its connections comes back each time, and makes way for its own next comeback, while a player who keeps its
+  // one connection never comes back, and one who logs in again, even each time its phone loses its network, does not
+  // renew. Those that came back within `kComingIn` go after the rest of them, the first of them first, so that one of
+  // a player's that takes the place that a renewal left is not the one that the renewal's own comeback meets. Then, of
+  // those that took their place otherwise or long ago, the one that came last, by when it began to hold its places, a
+  // comeback within the rest going on with what it held before: whoever was there before a crowd came stays, a crowd
+  // that holds its places still beside one network more of its own ends its own latest, and a player who logged in
+  // again keeps its standing. Then one that took its place by a swap, within the rest, or for as long as it holds it
+  // where it had never made way itself and does not renew, the first of them first: a newcomer who has just come in,
+  // as a player's login whose registration comes next on a connection of its own, is not the one that the next
+  // comeback meets, nor is a player who came after a crowd that holds its places still, whose members that made way
+  // come back as ones that did; but where such swaps hold half of the sources or more, they make way among themselves
+  // before any of those, the first of them first, so that however many sources of one place each come one after
+  // another, what they take is half the places at most, and whoever held its place before they came keeps it. Last of
+  // all, for the source whose place it took by a swap, one that had never made way itself: a crowd's member that made
+  // way for a player and comes back once its rest is over takes the place of another, not the player's, while another
+  // holds as many. What a crowd can still do: beside a crowd of new sources that keep coming, once their swaps hold
+  // half of the sources, a newcomer's swap holds its place until as many have come after it; and a player who has
+  // made way itself, as one of those swaps, goes then as any that came back.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };
@@ -126,10 +135,15 @@ class SharedPlaces {
   // and by the clock, whether it took that one by a swap, how many times in a row it came back with it within the rest
   // after it let go of one, when it last let go of one, and since when it has held any, a comeback within the rest
   // going on with what it held before.
+  // Where it began to hold by a swap, the source that made way for it (its network, or its address, as the standing
+  // is one of a network or of an address), and whether it had made way itself within `kMadeWayRemembered` before.
   struct Standing {
     std::uint64_t since = 0;  // By the count of takes.
     Clock::time_point sinceAt{};
-    int comebacks = 0;
+    int comebacks = 0;  // In a row, each within the rest after a place was let go.
+    std::array<Clock::time_point, kComebacksOfARenewal> cameBackAt{};  // The latest, by `comebacks` round.
+    std::optional<Address> tookFrom;
+    bool hadMadeWay = false;
   };
   struct Holding : Standing {
     int held = 0;
@@ -159,7 +173,12 @@ class SharedPlaces {
 
   bool isResting(const std::map<Address, Clock::time_point>& madeWay, const Address& source,
                  Clock::time_point now) const;
-  static void takeInto(Holding& holding, Remembered& letGo, const Address& source, std::uint64_t take, bool bySwap,
+  struct Taken {
+    std::uint64_t take = 0;
+    std::optional<Address> from;  // Where it is taken by a swap.
+    bool hadMadeWay = false;
+  };
+  static void takeInto(Holding& holding, Remembered& letGo, const Address& source, const Taken& taken,
                        Clock::time_point now);
   static void remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now);
 
@@ -169,6 +188,7 @@ class SharedPlaces {
   LetGo letGo_;
   Clock::time_point forgottenAt_{};
   Swap nextTakeBy_ = Swap::kNone;  // How the place that has just made way goes to the newcomer, whose take is next.
+  Source nextTakeFrom_{};          // And whose it was.
 };
 
 }  // namespace stockade::server

@@ -13,13 +13,14 @@
 // cost less. Where the taker says where each job comes from (`takeAmong`), that counts among jobs of one rank before
 // what each owner has cost, so that owners of one source, however many and however little each has cost, take that
 // source's turn and then wait for those of others of their rank. Where the turns take the newest apart
-// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the newest job of
-// the next weight, by its doubling, after the weight that such a take went to last: so a player's job waits on those
-// takes for one job at most of each other weight that waits in its rank, and for those of its own weight that came
-// after it, and what a crowd posted before it, of any weight and over however many sources, waits for the sources'
-// takes (see `takeNewestApart`). Work in good standing is told apart, so that threads
-// may keep one of their number for it: that of an owner whose work has not been found false within the last minute, and
-// which its owner's vouching stands for, or, of an owner never vouched for, a job that goes ahead.
+// (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the newest job:
+// of every weight on one such take, and on the next of the next weight, by its doubling, after the weight that such a
+// take went to last: so what a crowd posted before a player's job, of any weight, spread over however many weights
+// and sources, puts three jobs at most before it, and what it posts while the player's waits goes before it on the
+// newest's takes, of each other weight that waits four at most (see `takeNewestApart`). Work in good standing is told
+// apart, so that threads may keep one of their number for it: that of an owner whose work has not been found false
+// within the last minute, and which its owner's vouching stands for, or, of an owner never vouched for, a job that goes
+// ahead.
 #pragma once
 
 #include <algorithm>
@@ -91,22 +92,25 @@ class TakingTurns {
   // For work whose owners are vouched for: a first raid then ranks apart (see `rankOf`).
   void rankFirstWorkApart() { ranksFirstWorkApart_ = true; }
   // Every other take, among the jobs of a rank in good standing (work that a vouching covers, and first raids), goes
-  // to the weights that wait in turn, by their doublings, the next heavier after the one that such a take went to last
-  // and from the heaviest round to the lightest, and within a weight to the job that came last, whatever its source's
-  // turn or what its owner has cost; the takes between go by the sources' turns as before. The sources' turns give
+  // to the job that came last, whatever its source's turn or what its owner has cost: on one such take of every
+  // weight, and on the next of the weights that wait in turn, by their doublings, the next heavier after the one that
+  // such a take went to last and from the heaviest round to the lightest; the takes between go by the sources' turns
+  // as before. The newest of every weight is the player's own job until something is sent after it, so a crowd that
+  // spreads what it sent before over every doubling stands before it on one newest's take at most, where on the
+  // weights' round it would have one for each doubling. The sources' turns give
   // each source an equal share of the takes of its rank, so a crowd spread over many networks, each new to the turns,
   // takes a share for each of them, and a player who is served often, such as a raider who claims a battle each
-  // second, waits for a job of each of its networks. On the newest's takes a job waits for one job at most of each
-  // other weight of its rank, lighter or heavier, and for those of its own weight that came after it while it waited,
-  // from any source: however many networks, accounts or claims a crowd has sent before it, and whatever they weigh,
-  // they wait for the sources' takes, and a thread takes the player's job once each weight that waits has had its
-  // newest's take. What a job weighs counts what its work may cost at its most (such as every start that a refuted
-  // claim's fight may try), so weights of one doubling cost alike, and the doublings that jobs of one kind can take are
-  // few. To stand before it on those takes a crowd must send its claims after it, as long as it waits, each in good
-  // standing: a claim that its fight refutes puts its account after everyone else for a minute (`findFalse`), so what a
-  // crowd can put before the player there is what it can claim in good standing while the player's job waits, which
-  // neither splitting itself over more sources nor claiming lighter or heavier battles adds to. Neither kind of take
-  // waits on the other for ever: the jobs that the newest's takes pass over go by the sources' turns on the others.
+  // second, waits for a job of each of its networks. On the newest's takes a job waits for none of what came before
+  // it, and of what came after it while it waited, from any source, for one job at most of each other weight of its
+  // rank, lighter or heavier, on each round of the weights, and for those of its own weight: however many networks,
+  // accounts or claims a crowd has sent before it, and whatever they weigh, they wait for the sources' takes. What a
+  // job weighs counts what its work may cost at its most (such as every start that a refuted claim's fight may try), so
+  // weights of one doubling cost alike, and the doublings that jobs of one kind can take are few. To stand before it on
+  // those takes a crowd must send its claims after it, as long as it waits, each in good standing: a claim that its
+  // fight refutes puts its account after everyone else for a minute (`findFalse`), so what a crowd can put before the
+  // player there is what it can claim in good standing while the player's job waits, which neither splitting itself
+  // over more sources nor claiming lighter or heavier battles adds to. Neither kind of take waits on the other for
+  // ever: the jobs that the newest's takes pass over go by the sources' turns on the others.
   void takeNewestApart() { takesNewestApart_ = true; }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
@@ -169,8 +173,9 @@ class TakingTurns {
       // On the newest's take, of a rank in good standing, the weight next after the last one taken so, and then the
       // later its arrival, the sooner.
       const bool takesNewest = isNewestsTake && rank <= kFirst;
-      const Round round = takesNewest ? Round{weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
-                                      : roundOf(turn->second.front().second);
+      const Round round = takesNewest
+                              ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
+                              : roundOf(turn->second.front().second);
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
@@ -181,7 +186,8 @@ class TakingTurns {
     if (next == turns_.end()) return std::nullopt;
     Taken taken{next->first, std::move(next->second.front().second),
                 isInGoodStanding(next->first, next->second.front().first, now)};
-    if (isTakenNewest) newestsWeight_ = weightOf(std::get<2>(next->second.front().first));
+    if (isTakenNewest && !isNewestOfAllsTake_) newestsWeight_ = weightOf(std::get<2>(next->second.front().first));
+    if (isTakenNewest) isNewestOfAllsTake_ = !isNewestOfAllsTake_;
     next->second.pop_front();
     charged_.spend(next->first, kLeastCost, now);
     if (ranksFirstWorkApart_) isFirstsTurn_ = !isFirstsTurn_;
@@ -266,8 +272,9 @@ class TakingTurns {
   bool ranksFirstWorkApart_ = false;
   bool isFirstsTurn_ = false;  // Whether the next take is the first raids'.
   bool takesNewestApart_ = false;
-  bool isNewestsTake_ = true;  // Whether the next take is the newest's.
-  int newestsWeight_ = -1;     // The weight, by its doubling, that the newest's take went to last.
+  bool isNewestsTake_ = true;       // Whether the next take is the newest's.
+  int newestsWeight_ = -1;          // The weight, by its doubling, that the newest's take went to last.
+  bool isNewestOfAllsTake_ = true;  // Whether the next newest's take goes to the newest of every weight.
 };
 
 }  // namespace stockade::server

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -741,6 +742,25 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfLightFirstClaims
   expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 3, [&](const std::string& name, int index) {
     auto rogue = armedRogue(name, ownNetworkOf(index));
     auto claim = lightClaimOf(*rogue);
+    return MadeRogue{std::move(rogue), std::move(claim)};
+  });
+  server->takeRefusals();
+}
+
+// Nor by spreading its claims over the weights that a raid's claim can take below the player's, from one troop given
+// up soon after its drop to a few dozen that last the whole battle, beside a newcomer's first claim of a raid of many
+// troops: the newest's takes of every weight go to the newcomer's, sent after all of theirs, where the weights' round
+// would first take one of each lighter weight, and the sources' takes one more between each.
+TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfFirstClaimsSpreadOverWeightsEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 48;
+  constexpr int kTroops = 64;
+  constexpr int kSpreadTroops = 6;  // One troop and on by doublings.
+  const std::array<std::optional<int>, 3> givenUpAt{kLightClaimEnds, 1000, std::nullopt};
+  auto raider = enteredRaider(10 * kTroops);
+  expectTheRaiderFirstBeside(*raider, kTroops, kRogues, 3, [&](const std::string& name, int index) {
+    auto rogue = armedRogue(name, ownNetworkOf(index));
+    auto claim = raidAsItsClientWould(*rogue, 1 << (index % kSpreadTroops), true,
+                                      givenUpAt[(index / kSpreadTroops) % givenUpAt.size()]);
     return MadeRogue{std::move(rogue), std::move(claim)};
   });
   server->takeRefusals();

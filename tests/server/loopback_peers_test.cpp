@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <vector>
@@ -98,6 +100,85 @@ TEST(LoopbackPeers, EntriesThatWaitTogetherAreFoundInOneWalk) {
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
   }
+}
+
+// A child that holds `held` descriptors at most, the ones named among them, and waits; where it is given a port on
+// its pipe, it first connects to it and keeps that connection too.
+pid_t heldByAChild(int held, std::initializer_list<int> kept = {}, int pipe = -1) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  for (int number = 3; number < 1024; ++number) {
+    if (number != pipe && std::find(kept.begin(), kept.end(), number) == kept.end()) ::close(number);
+  }
+  const int nothing = ::open("/dev/null", O_RDONLY);
+  for (int last = nothing; last >= 0 && last < held - 1;) last = ::dup(nothing);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (pipe >= 0 && ::read(pipe, &address.sin_port, sizeof address.sin_port) == sizeof address.sin_port) {
+    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  }
+  ::pause();
+  _exit(0);
+}
+
+// A walk of every process reads afresh only the processes that have run since the last walk read them: a crowd of idle
+// processes of a client's size costs a walk what telling how much each ran costs, and a client among them that wakes
+// and connects is found all the same, with a process made since.
+TEST(LoopbackPeers, AWalkReadsAgainOnlyTheProcessesThatRanSince) {
+  constexpr int kIdle = 100;
+  constexpr int kHeldByEach = 60;
+  std::vector<pid_t> children;
+  for (int each = 0; each < kIdle; ++each) children.push_back(heldByAChild(kHeldByEach));
+  // An entry that no process of a client's size holds, so that each walk goes through every process.
+  Connected beyondClients;
+  children.push_back(heldByAChild(2 * kMostHeldByAClient, {beyondClients.client.number()}));
+  beyondClients.client = Descriptor();
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t waking = heldByAChild(kHeldByEach / 2, {}, wake[0]);
+  children.push_back(waking);
+  ::usleep(100'000);
+
+  // The first walk reads them all, in as many walks as it takes.
+  const std::array first{beyondClients.ends()};
+  for (ClientSearch search = clientProcessesAmongClients(first).front(); search.isLeftForLater;
+       search = clientProcessesAmongClients(first).front()) {
+    EXPECT_FALSE(search.found);
+  }
+  ::usleep(100'000);  // What the walk read of them has stood.
+  Connected later;
+  children.push_back(heldByAChild(kHeldByEach, {later.client.number()}));
+  later.client = Descriptor();
+  const in_port_t port = [&] {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(later.listening.number(), reinterpret_cast<sockaddr*>(&address), &length);
+    return address.sin_port;
+  }();
+  ASSERT_EQ(::listen(later.listening.number(), 2), 0);
+  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+  const Descriptor woken(::accept4(later.listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(woken);
+
+  const std::uint64_t walks = processWalks();
+  const std::uint64_t read = descriptorsWalked();
+  const std::array ends{endsOf(woken.number()), later.ends(), beyondClients.ends()};
+  const std::vector<ClientSearch> searches = clientProcessesAmongClients(ends);
+  EXPECT_EQ(processWalks(), walks + 1);
+  // The idle ones alone would be read at kIdle * kHeldByEach.
+  EXPECT_LT(descriptorsWalked() - read, kIdle * kHeldByEach / 4);
+  ASSERT_TRUE(searches[0].found);
+  EXPECT_EQ(searches[0].found->process, waking);
+  ASSERT_TRUE(searches[1].found);
+  EXPECT_EQ(searches[1].found->process, children.back());
+  EXPECT_FALSE(searches[2].found);
+  EXPECT_THAT(searches[2].larger, ::testing::Contains(children[kIdle]));
+  for (const pid_t child : children) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ::close(wake[0]);
+  ::close(wake[1]);
 }
 
 // A client can hold as many descriptors as it likes; an upload's check reads a few of its owner's process however many

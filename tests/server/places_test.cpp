@@ -157,8 +157,8 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
 // the one that began to hold last; then one that took it by a swap within the rest, the first.
 TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
-  // A renewal is three comebacks, three seconds apart, the last at the time given.
-  enum class Event { kTake, kLetGo, kSetAside, kSwapIn, kRenew };
+  // A renewal is `kComebacksOfARenewal` comebacks, three seconds apart, the last at the time given.
+  enum class Event { kTake, kLetGo, kSetAside, kSwapIn, kRenew, kMakeWay };
   using std::chrono::seconds;
   const auto now = SharedPlaces::Clock::now();
   const struct {
@@ -221,8 +221,24 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
       {"of those who swapped in, the first",
        {{Event::kSwapIn, "127.0.1.1", 30}, {Event::kSwapIn, "127.0.2.1", 20}},
        "127.0.1.1"},
-      {"a swap is fresh for the rest alone",
+      {"a swap is fresh for the rest alone where the swaps abound",
        {{Event::kTake, "127.0.1.1", 120}, {Event::kSwapIn, "127.0.2.1", 70}},
+       "127.0.2.1"},
+      {"and is kept past it where they do not and the one who swapped in had never made way",
+       {{Event::kTake, "127.0.1.1", 120}, {Event::kTake, "127.0.3.1", 100}, {Event::kSwapIn, "127.0.2.1", 70}},
+       "127.0.3.1"},
+      {"but not where it had",
+       {{Event::kTake, "127.0.2.1", 200},
+        {Event::kMakeWay, "127.0.2.1", 130},
+        {Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kSwapIn, "127.0.2.1", 70}},
+       "127.0.2.1"},
+      {"nor where it renews",
+       {{Event::kTake, "127.0.1.1", 120},
+        {Event::kSwapIn, "127.0.2.1", 70},
+        {Event::kTake, "127.0.3.1", 60},
+        {Event::kRenew, "127.0.2.1", 10}},
        "127.0.2.1"},
       {"set aside and taken again, a newcomer on credit does not come back",
        {{Event::kTake, "127.0.1.1", 120},
@@ -239,8 +255,14 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
       if (event == Event::kLetGo || event == Event::kSetAside) places.letGo(at(address), when, event == Event::kLetGo);
       if (event == Event::kSetAside) places.take(at(address), when);
       if (event == Event::kSwapIn) places.madeWay(at("127.0.9.1"), SharedPlaces::Swap::kOfNetwork, when);
+      if (event == Event::kMakeWay) {  // For a passer-by, who leaves at once.
+        places.madeWay(at(address), SharedPlaces::Swap::kOfNetwork, when);
+        places.letGo(at(address), when);
+        places.take(at("127.0.8.1"), when);
+        places.letGo(at("127.0.8.1"), when);
+      }
       if (event == Event::kTake || event == Event::kSwapIn) places.take(at(address), when);
-      for (int renewal = 2; event == Event::kRenew && renewal >= 0; --renewal) {
+      for (int renewal = SharedPlaces::kComebacksOfARenewal - 1; event == Event::kRenew && renewal >= 0; --renewal) {
         places.letGo(at(address), when - seconds(3 * renewal));
         places.take(at(address), when - seconds(3 * renewal));
       }
@@ -295,10 +317,82 @@ TEST(Places, SourcesOfOnePlaceEachThatKeepComingEndNoneThatWasThereBefore) {
   EXPECT_NE(places.yielderTo(network(20 * kPlaces), now).address, player.address);
 }
 
+// Networks of one place each that hold still and come back a second after they are ended, beside a player of a home
+// of its own who keeps its one connection: whether it came before them or after, and whether more of them come later,
+// the player is never the one that makes way over many rests, however often the one that made way for it comes back.
+// (Where the one that came last made way for any comeback, the player who came after the crowd was ended as the rest
+// of the network that made way for it was over, and then kept out a rest, again and again.)
+TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
+  constexpr int kPlaces = 24;
+  constexpr int kSeconds = 10 * SharedPlaces::kRestAfterMakingWay.count();
+  const struct {
+    const char* what;
+    int crowd;  // Networks that come at once, before the player or after it.
+    bool playerFirst;
+    int laterAt = 0;      // Where given, one more network of the crowd comes so many seconds after the player.
+    int logsInAgain = 0;  // Where given, the player's connection drops so often, in seconds, and it logs in again.
+  } kCases[] = {
+      {"a crowd of as many networks as places that came first", kPlaces, false},
+      {"a crowd of one network more that came after the player", kPlaces, true},
+      {"a crowd that came first, one more of it a rest later", kPlaces, false, 90},
+      {"a crowd that came first, one more of it within the player's swap", kPlaces, false, 20},
+      {"a crowd that came first, beside a player whose connection drops again and again", kPlaces, false, 0, 25},
+      {"a crowd that came after, likewise", kPlaces, true, 0, 25},
+  };
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain] : kCases) {
+    SCOPED_TRACE(what);
+    std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
+    for (int member = 0; member < crowd + (laterAt > 0); ++member) {
+      sources.push_back(sourceOf(*socketEnd(fmt::format("10.0.{}.1", member), 1)));
+    }
+    std::vector<bool> holds(sources.size(), false);
+    std::vector<int> comesAt(sources.size(), 0);
+    comesAt[0] = playerFirst ? 0 : 1;
+    for (int member = 1; member <= crowd; ++member) comesAt[member] = playerFirst ? 1 : 0;
+    if (laterAt > 0) comesAt.back() = comesAt[0] + laterAt;
+    SharedPlaces places;
+    const auto start = SharedPlaces::Clock::now();
+    int held = 0;
+    int playerOut = 0;  // Seconds, from its first.
+    int firstOut = -1;
+    for (int second = 0; second < kSeconds; ++second) {
+      const auto now = start + std::chrono::seconds(second);
+      places.forget(now);
+      if (logsInAgain > 0 && holds[0] && second % logsInAgain == 0) {
+        places.letGo(sources[0], now);
+        holds[0] = false;
+        --held;
+      }
+      for (std::size_t each = 0; each < sources.size(); ++each) {
+        if (holds[each] || second < comesAt[each]) continue;
+        if (held < kPlaces) {
+          ++held;
+        } else {
+          const SharedPlaces::Yielder yielder = places.yielderTo(sources[each], now);
+          if (yielder.isOwn) continue;  // Turned away: it comes again a second later.
+          const auto yielding = std::ranges::find(sources, yielder.address, &Source::address) - sources.begin();
+          places.madeWay(sources[yielding], yielder.swap, now);
+          places.letGo(sources[yielding], now);
+          holds[yielding] = false;
+          comesAt[yielding] = second + 1;
+        }
+        places.take(sources[each], now);
+        holds[each] = true;
+      }
+      if (second > (playerFirst ? 0 : 1) && !holds[0] && (logsInAgain == 0 || second % logsInAgain != 0)) {
+        ++playerOut;
+        if (firstOut < 0) firstOut = second;
+      }
+    }
+    EXPECT_EQ(playerOut, 0) << "first ended at " << firstOut << " s";
+  }
+}
+
 // What is remembered of the sources that hold no place, for their rest and their comebacks, is bounded: a flood of
 // connections from ever-new addresses, each closed at once, leaves nothing; sources that held theirs long enough to
-// be remembered, or that made way, more than the bound leave the latest within it; and all of it goes once a rest has
-// passed, whether or not any connection comes. A player who logged in again beside the flood keeps its standing.
+// be remembered, or that made way, more than the bound leave the latest within it; and all of it goes, what they
+// left once a rest has passed and that they made way once that is remembered no longer, whether or not any
+// connection comes. A player who logged in again beside the flood keeps its standing.
 TEST(Places, WhatIsRememberedOfSourcesThatLeftStaysWithinItsBound) {
   const auto source = [](int index) {  // 250 addresses of each network.
     const int network = index / 250;
@@ -331,7 +425,10 @@ TEST(Places, WhatIsRememberedOfSourcesThatLeftStaysWithinItsBound) {
   // The latest that made way still rests.
   places.take(source(0), now);
   EXPECT_TRUE(places.yielderTo(source(19'999), now).isOwn);
+  // What they left goes a rest later; that they made way, once it is remembered no longer.
   places.forget(now + SharedPlaces::kRestAfterMakingWay);
+  EXPECT_LE(places.remembered(), 2 * SharedPlaces::kMostRemembered);
+  places.forget(now + SharedPlaces::kMadeWayRemembered);
   EXPECT_EQ(places.remembered(), 0);
 }
 
@@ -501,6 +598,42 @@ TEST_F(FullServer, APlayerWhoKeepsItsConnectionStaysBesideACrowdThatRenewsItsOwn
   // The crowd held all that it could: the one more of it, or the one that made way for the newcomer, found no place
   // in each round.
   EXPECT_GE(turnedAway, kRounds);
+  server->takeRefusals();
+}
+
+// A crowd of as many networks as places, one each, fills the server and holds still, every member that is ended coming
+// back every five seconds of the server's clock. A player who comes in once it is full keeps its place for three rests
+// and more, while the one that made way for it, its rest over, takes back the place of another of the crowd. (Where
+// the one that began to hold last made way for any comeback, the player was ended as the rest of the network that made
+// way for it was over, and then kept out a rest, again and again.)
+TEST_F(FullServer, APlayerWhoCameAfterACrowdThatHoldsStillKeepsItsPlace) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+  constexpr auto kComesBackEvery = std::chrono::seconds(5);
+  constexpr int kRounds = 3 * (SharedPlaces::kRestAfterMakingWay / kComesBackEvery) + 2;
+  netNow = std::chrono::steady_clock::now();
+  std::vector<RawClient> crowd(kPlaces);
+  for (int member = 0; member < kPlaces; ++member) {
+    crowd[member] = from(hostOf(member));
+    ASSERT_TRUE(enters(crowd[member], fmt::format("crowd{:02}", member)));
+  }
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  int cameBack = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    *netNow += kComesBackEvery;
+    for (int member = 0; member < kPlaces; ++member) {
+      if (isServed(crowd[member])) continue;
+      crowd[member] = RawClient();
+      settle();
+      crowd[member] = from(hostOf(member));
+      cameBack += enters(crowd[member], fmt::format("crowd{:02}", member));
+    }
+    ASSERT_TRUE(isServed(honest));
+  }
+  // A comeback a rest, each taking the place of another of the crowd, which then rests in its turn.
+  EXPECT_GE(cameBack, 3);
   server->takeRefusals();
 }
 

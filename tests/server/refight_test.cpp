@@ -1,6 +1,7 @@
 // The server fights every reported raid and challenge again from its log, settles it by its own outcome, and refuses
 // a result that the log does not bear out.
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <vector>
 
@@ -199,16 +200,32 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
             "it takes more work to fight than such a battle can");
 }
 
+// A log of so many troops, each dropped at the first frame, that ends at that frame.
+std::vector<replayAction> dropsEndingAt(int troops, int lasted) {
+  std::vector<replayAction> log;
+  for (int troop = 1; troop <= troops; ++troop) log.push_back({.type = C2S_SEND_ARMY, .id = troop});
+  log.push_back({.type = C2S_BATTLE_END, .time = lasted});
+  return log;
+}
+
+// A campaign battle may last half an hour, and a claim of one weighs as its fight may cost, several times what a
+// raid's claim of the same drops weighs, a doubling more at least: so a vouching by raids covers none of it, and the
+// weights' turns take it apart from the raids' claims.
+TEST(RefightOfSampleRaids, ALongCampaignClaimWeighsAsTheFramesItsFightMayTake) {
+  constexpr int kHalfAnHour = 30 * 60 * 30;
+  for (const int troops : {1, 20, 200}) {
+    const std::uint64_t raid = workOf(BATTLE_MODE_PVP, dropsEndingAt(troops, HeadlessRaid::kFightFrames));
+    const std::uint64_t campaign = workOf(BATTLE_MODE_PVE, dropsEndingAt(troops, kHalfAnHour));
+    EXPECT_GT(std::bit_width(campaign), std::bit_width(raid)) << troops;
+    EXPECT_GE(campaign, 4 * raid) << troops;
+    EXPECT_FALSE(TakingTurns<int>::vouches(static_cast<std::size_t>(raid), campaign)) << troops;
+  }
+}
+
 // What a log still packed weighs, before it is read, is what its battle's army could fight for: a raid of the whole
 // army that lasted the battle, once upheld, vouches for the next whatever the bytes of its log, and a raid of a few
 // troops for no long log of a large army.
 TEST(RefightOfSampleRaids, ALogStillPackedWeighsWhatItsArmyCouldFightFor) {
-  const auto raidOf = [](int troops, int lasted) {
-    std::vector<replayAction> log;
-    for (int troop = 1; troop <= troops; ++troop) log.push_back({.type = C2S_SEND_ARMY, .id = troop});
-    log.push_back({.type = C2S_BATTLE_END, .time = lasted});
-    return log;
-  };
   const auto packedOf = [](int troops) {
     RefightWork work{.carried = toPayload(longestCheck())};
     work.battle.opponent.army = {{.armyId = 1, .ownCount = troops}};
@@ -217,13 +234,13 @@ TEST(RefightOfSampleRaids, ALogStillPackedWeighsWhatItsArmyCouldFightFor) {
   const auto vouches = [](std::uint64_t upheld, std::uint64_t weighs) {
     return TakingTurns<int>::vouches(static_cast<std::size_t>(upheld), weighs);
   };
-  EXPECT_TRUE(vouches(workOf(BATTLE_MODE_PVP, raidOf(10, HeadlessRaid::kFightFrames)), workOf(packedOf(10))));
-  EXPECT_FALSE(vouches(workOf(BATTLE_MODE_PVP, raidOf(10, HeadlessRaid::kFightFrames)), workOf(packedOf(100))));
-  EXPECT_FALSE(vouches(workOf(BATTLE_MODE_PVP, raidOf(2, HeadlessRaid::kFightFrames)), workOf(packedOf(1'000))));
+  EXPECT_TRUE(vouches(workOf(BATTLE_MODE_PVP, dropsEndingAt(10, HeadlessRaid::kFightFrames)), workOf(packedOf(10))));
+  EXPECT_FALSE(vouches(workOf(BATTLE_MODE_PVP, dropsEndingAt(10, HeadlessRaid::kFightFrames)), workOf(packedOf(100))));
+  EXPECT_FALSE(vouches(workOf(BATTLE_MODE_PVP, dropsEndingAt(2, HeadlessRaid::kFightFrames)), workOf(packedOf(1'000))));
   // A packed log too short to hold its army's drops weighs by its bytes.
   RefightWork brief = packedOf(1'000);
-  brief.carried = toPayload(encode(BattleCheckRequest{raidOf(2, 100)}));
-  EXPECT_TRUE(vouches(workOf(BATTLE_MODE_PVP, raidOf(2, HeadlessRaid::kFightFrames)), workOf(brief)));
+  brief.carried = toPayload(encode(BattleCheckRequest{dropsEndingAt(2, 100)}));
+  EXPECT_TRUE(vouches(workOf(BATTLE_MODE_PVP, dropsEndingAt(2, HeadlessRaid::kFightFrames)), workOf(brief)));
 }
 
 // A log that its army could not have made is refused before any fight, whatever it costs to make: one more troop of

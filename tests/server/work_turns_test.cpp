@@ -202,12 +202,12 @@ TEST(TakingTurns, AmongOneRankTheSourcesTakeTurnsBeforeWhatEachHasCost) {
   }
 }
 
-// Where the newest is taken apart, every other take of a rank in good standing goes to the weights that wait in turn,
-// by their doublings, and within a weight to the job that came last: a player whose source was served just now, its
-// first raid sent after a burst of first raids of its weight of a crowd each of a source of its own, which the sources'
-// turns alone would all take first, waits on those takes only for one lighter and one heavier job; the crowd's go on
-// the sources' takes and the newest's in turn. Work out of good standing, such as a newcomer's long logs, keeps the
-// sources' turns and its arrival on every take.
+// Where the newest is taken apart, every other take of a rank in good standing goes to the newest job, of every weight
+// on one such take and of the weights that wait in turn, by their doublings, on the next: a player whose source was
+// served just now, its first raid sent after a burst of first raids of its weight of a crowd each of a source of its
+// own, which the sources' turns alone would all take first, waits on those takes only for a heavier job sent after it
+// and a lighter one; the crowd's go on the sources' takes and the newest's in turn. Work out of good standing, such as
+// a newcomer's long logs, keeps the sources' turns and its arrival on every take.
 TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsWeightSentBeforeIt) {
   const auto start = TakingTurns<int>::Clock::now();
   const auto takenFrom = [&](bool takesNewestApart) {
@@ -236,15 +236,25 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsW
     return taken;
   };
   EXPECT_THAT(takenFrom(false), ElementsAre(1, 2, 3, 4, 5, 6, 8, 7, 10, 40, 41));
-  EXPECT_THAT(takenFrom(true), ElementsAre(1, 8, 2, 10, 3, 7, 4, 6, 5, 40, 41));
+  EXPECT_THAT(takenFrom(true), ElementsAre(1, 7, 2, 8, 3, 10, 4, 6, 5, 40, 41));
 }
 
 // However a crowd of many sources, each new to the turns, weighs its first raids beside a player's, lighter or
-// heavier, of one weight or of several, sent before the player's or after it, the player waits for a few of its jobs,
-// one or two for each of the crowd's weights, and not for every source's: taken by the sources' turns alone, it waits
-// for all of them where they came first. What came before the player's, pushed after it, is older all the same.
+// heavier, of one weight or spread over every doubling, sent before the player's, the player waits for one or three of
+// its jobs, and not for every source's, nor for one of each weight: taken by the sources' turns alone, it waits for all
+// of them. What the crowd sends while the player's waits goes before it on the newest's takes, on those of the
+// weights in turn no more than four of each weight, and what came before the player's, pushed after it, is older all
+// the same.
 TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyWeight) {
   constexpr int kCrowd = 300;
+  // Weights of so many doublings, each lighter than a player's of `kHeavy`, which the round of the weights comes to
+  // after all of them.
+  constexpr std::uint64_t kHeavy = 1 << 20;
+  const auto spreadOver = [](int doublings) {
+    std::vector<std::uint64_t> weighs;
+    for (int doubling = 1; doubling <= doublings; ++doubling) weighs.push_back(kHeavy >> doubling);
+    return weighs;
+  };
   struct Case {
     const char* crowd;
     std::vector<std::uint64_t> weighs;  // Of the crowd's jobs, in turn.
@@ -260,8 +270,19 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
       {"of twice its weight and more", {2'500}, true, 1'000, 3},
       {"of five weights, light and heavy", {30, 120, 490, 2'000, 9'000}, true, 1'000, 9},
       {"heavier, after it", {2'500}, false, 1'000, 3},
-      {"of many weights, after it", {30, 120, 490, 2'000, 9'000}, false, 1'000, 9},
+      {"of many weights, after it", {30, 120, 490, 2'000, 9'000}, false, 1'000, 15},
       {"of its weight, pushed after it but come before it", {1'000}, false, 1'000, 1, true},
+      {"spread over 8 doublings", spreadOver(8), true, kHeavy, 3},
+      {"spread over 15 doublings", spreadOver(15), true, kHeavy, 3},
+      {"spread over 15 doublings, pushed after it but come before it", spreadOver(15), false, kHeavy, 3, true},
+      // Sent while the player's waits, each of the lighter weights goes before it on those weights' takes, four
+      // jobs a weight, which together cost less than four fights such as the player's.
+      {"spread over 15 lighter doublings, after it", spreadOver(15), false, kHeavy, 4 * 15 + 3},
+      {"spread over 4 heavier doublings, after it",
+       {kHeavy * 2, kHeavy * 4, kHeavy * 8, kHeavy * 16},
+       false,
+       kHeavy,
+       3},
   };
   const auto start = TakingTurns<int>::Clock::now();
   for (const Case& row : cases) {

@@ -90,6 +90,10 @@ constexpr int kFreshDropsApart = HeadlessRaid::kFightFrames / kFreshTroops;  // 
 // runs to its end.
 constexpr int kLightTroops = 20;
 constexpr int kLightGivenUpAt = 1000;
+// Where the crowd's claims are spread over weights, each claim in turn one of so many troops, from one up by fours, and
+// given up at one of so many frames or lasting the whole battle: from the lightest claim of a raid to a heavy one.
+constexpr int kSpreadTroops = 5;
+constexpr std::array<std::optional<int>, 3> kSpreadGivenUpAt{100, kLightGivenUpAt, std::nullopt};
 // Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
 // second at most, so these hold some eight minutes of a run.
 constexpr std::size_t kChecksKept = 512;
@@ -303,11 +307,12 @@ class IdleRogues {
 class Crowd {
  public:
   Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching, bool isFreshBurst,
-        std::uint32_t network, int networks, bool isLight, CrowdCounts& counts)
+        std::uint32_t network, int networks, bool isLight, CrowdCounts& counts, bool isSpread = false)
       : port_(port),
         network_(network),
         networks_(networks),
         isLight_(isLight),
+        isSpread_(isSpread),
         counts_(counts),
         longestCheck_(longestLogFrame()) {
     int members = 0;
@@ -472,16 +477,22 @@ class Crowd {
     const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
     const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
     if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return CostlyClaim{};
-    // A light claim's troops dropped one a frame and given up soon after.
-    const int troops = isLight_ ? kLightTroops : troopsNow.load();
+    // A light claim's troops dropped one a frame and given up soon after; a spread one's of the next weight in turn.
+    const int spread = isSpread_ ? spreadNext_++ : 0;
+    const std::optional<int> givenUpAt = isLight_ ? std::optional(kLightGivenUpAt)
+                                         : isSpread_
+                                             ? kSpreadGivenUpAt[(spread / kSpreadTroops) % kSpreadGivenUpAt.size()]
+                                             : std::nullopt;
+    const int troops = isLight_    ? kLightTroops
+                       : isSpread_ ? std::min(troopsNow.load(), 1 << (2 * (spread % kSpreadTroops)))
+                                   : troopsNow.load();
     std::vector<RaidDrop> drops;
     // Spread over the whole battle, so that it lasts until its time runs out, with troops on the field all along.
     for (int drop = 0; drop < troops; ++drop) {
-      drops.push_back({drop * (isLight_ ? 1 : kFreshDropsApart), ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+      drops.push_back({drop * (givenUpAt ? 1 : kFreshDropsApart), ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
     }
     KeptResult kept;
-    HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept,
-                      isLight_ ? std::optional(kLightGivenUpAt) : std::nullopt);
+    HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept, givenUpAt);
     raid.run();
     if (!kept.result) return CostlyClaim{};
     std::vector<replayAction> log = raid.avatar().GetBattleRecorder().log().report();
@@ -500,6 +511,9 @@ class Crowd {
     (&troopsNow == &counts_.freshTroops ? counts_.freshLogBytes : counts_.vouchedLogBytes) =
         static_cast<std::int64_t>(unpacked);
     if (&troopsNow != &counts_.freshTroops) counts_.vouchedTroops = troops;
+    // A spread claim's log, short of its last entry, may still be one that a fight follows to its end, such as one
+    // troop's given up at once: its result is made false too.
+    if (isSpread_) kept.result->percent = kept.result->percent == 100 ? 99 : kept.result->percent + 1;
     return CostlyClaim{std::pair(signerOf(sign->sign, keys).result(*kept.result), std::move(check))};
   }
 
@@ -595,6 +609,8 @@ class Crowd {
   std::uint32_t network_;  // Nothing where the crowd connects from the raider's own address.
   int networks_;           // The /24s that the crowd is spread over, from its network on.
   bool isLight_;           // Whether its false claims are light ones.
+  bool isSpread_;          // Whether they are spread over weights, each in turn.
+  std::atomic<int> spreadNext_ = 0;
   CrowdCounts& counts_;
   // Made once for all the rogues, before any of them starts: made by each, the frames would take the crowd's process
   // some ten cores for seconds at its start, inside the measure's window, the longer under the sanitizers.
@@ -606,10 +622,10 @@ class Crowd {
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
   CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
-               bool isFreshBurst, std::uint32_t network, int networks, bool isLight)
+               bool isFreshBurst, std::uint32_t network, int networks, bool isLight, bool isSpread = false)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
           Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, networks,
-                      isLight, counts);
+                      isLight, counts, isSpread);
           for (;;) pause();
         }) {}
 };
@@ -651,7 +667,7 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
 // The crowd connects from the raider's own address, or where `crowdsNetwork` says from addresses of that network, or
 // of so many /24s from it on, each member on one of its own where there are as many.
 void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork, int crowdsNetworks = 1,
-                                        bool isLight = false) {
+                                        bool isLight = false, bool isSpread = false) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
@@ -732,7 +748,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   // Where the raider's first raid is the window's first beside fresh accounts, they claim all at once as it opens.
   const bool isFreshBurst = isFirstRaid && fresh > 0;
   CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst,
-                     crowdsNetwork, crowdsNetworks, isLight);
+                     crowdsNetwork, crowdsNetworks, isLight, isSpread);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -1118,6 +1134,11 @@ void BM_HonestVerdictBesideClaimingRoguesOfManyNetworks(benchmark::State& state)
   constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;  // 127.10.0.0/24 and on
   measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), state.range(9) != 0);
 }
+// The same where each claim is of the next weight in turn, spread over every weight that a raid's claim can take.
+void BM_HonestVerdictBesideSpreadClaimsOfManyNetworks(benchmark::State& state) {
+  constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;
+  measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), false, true);
+}
 
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
@@ -1205,6 +1226,19 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfManyNetworks)
     ->Args({0, 100, 2, 100, 0, 0, 1, 0, 200, 1})
     ->Args({0, 0, 2, 0, 100, 0, 0, 1, 100, 1})
     ->Args({0, 100, 2, 0, 100, 0, 0, 1, 200, 1})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The burst of fresh accounts' first claims over many networks, beside a first raid, alone and with the chatters,
+// where the claims are spread over every weight that a raid's claim can take, from a troop given up at once to a
+// battle of many: the newest's takes of every weight, and not the round of the weights alone, bound what goes before
+// the raider's.
+BENCHMARK(BM_HonestVerdictBesideSpreadClaimsOfManyNetworks)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching", "crowd_networks"})
+    ->Args({0, 0, 2, 100, 0, 0, 1, 0, 100})
+    ->Args({0, 100, 2, 100, 0, 0, 1, 0, 200})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -406,6 +406,90 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A player of a home of its own who comes once a crowd of as many networks as places, one each, holds the server full
+// and holds still, its members coming back as soon as they are ended: it stays in the game over several of the rests
+// of those that made way, for it and then for each other. Each iteration is a look at whether it is still served,
+// every few seconds from its entry, and its time that look's answer. It fails where the player was ended, naming how
+// long after its entry, where the crowd held fewer than all the places but the player's, where none of its members
+// was turned away, or where none that made way took a place back once its rest was over.
+void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
+  constexpr auto kLookEvery = std::chrono::seconds(5);
+  std::vector<int> playerIds;
+  int residentId = 0;
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    residentId = made.addAccount("resident", std::string(kPassword), server::Preset::kStarter, "Resident");
+    for (int index = 0; index < kPlaces; ++index) {
+      playerIds.push_back(
+          made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
+    }
+  });
+  const bench::PlaceCrowdProcess crowd(server.port(), kPlaces, "crowd", playerIds, kPlaces);
+  const bench::PlaceCrowdCounts& counts = crowd.counts();
+  if (!bench::placesHeld(counts, kPlaces, kCrowdFills)) {
+    return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
+  }
+  std::this_thread::sleep_for(kCrowdSettles);
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const pid_t serverId = server.process().id();
+  const double cpuBefore = bench::cpuSecondsOf(serverId);
+  const int endedBefore = counts.endedInGame;
+  const int turnedAwayBefore = counts.turnedAway;
+  RawClient resident(server.port(), {}, kResidentHost);
+  const auto entering = Clock::now();
+  if (resident.enterExisting("resident", std::string(kPassword), entering + kLongestWait) != residentId) {
+    return state.SkipWithError("the player could not enter the full server");
+  }
+  const double entry = secondsSince(entering);
+  std::string failure;
+  std::vector<double> answers;
+  int leastHeld = kPlaces;
+  auto nextLook = Clock::now();
+  for (auto _ : state) {
+    if (!failure.empty()) break;
+    nextLook += kLookEvery;
+    std::this_thread::sleep_until(nextLook);
+    leastHeld = std::min(leastHeld, counts.inGame.load());
+    const auto asked = Clock::now();
+    const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, asked + kResidentAnswersWithin);
+    if (!role || role->result != FLAG_GET_ROLE_SUCC) {
+      failure = fmt::format("the player who came after the crowd was ended within {:.0f} s of its entry",
+                            secondsSince(entering));
+      break;
+    }
+    answers.push_back(secondsSince(asked));
+    state.SetIterationTime(answers.back());
+  }
+  const double seconds = secondsSince(entering);
+  state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
+  // The player's entry ended one of the crowd; each place taken back after a rest, another.
+  const int ended = counts.endedInGame - endedBefore;
+  if (failure.empty() && leastHeld < kPlaces - 2) {
+    failure = fmt::format("the crowd held only {} places beside the player", leastHeld);
+  }
+  if (failure.empty() && counts.turnedAway == turnedAwayBefore) failure = "no member of the crowd was turned away";
+  if (failure.empty() && ended < 2) failure = "no member of the crowd that made way took a place back after its rest";
+  state.counters["entry_ms"] = entry * 1000;
+  state.counters["looks"] = static_cast<double>(answers.size());
+  state.counters["held_s"] = seconds;
+  state.counters["median_answer_ms"] = medianOf(answers) * 1000;
+  state.counters["worst_answer_ms"] = worstOf(answers) * 1000;
+  state.counters["crowd_least_held"] = leastHeld;
+  state.counters["crowd_ended_in_game"] = ended;
+  state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
+  if (failure.empty()) return;
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
+  state.SkipWithError(failure.c_str());
+}
+
+// Three rests and a half of looks.
+BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
+    ->Iterations(7 * 60 / 2 / 5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A newcomer of a home of its own registers once a second while a crowd of as many networks as places registers its
 // accounts at once and enters, and then beside the full server: its hash must wait for no more than one of each of
 // the crowd's networks' first registrations, and never behind the registrations of networks that have made accounts

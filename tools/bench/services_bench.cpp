@@ -1103,13 +1103,16 @@ BENCHMARK(BM_ForeignUploadsNamingManyOwners)
 
 // A rogue's processes, each holding more descriptors than a client does, enter their accounts in turn, each opening
 // files before each entry so that its connection lies past the places that the server noted at the last look; beside
-// them idle processes of a client's size, which every walk of the processes reads whole. Or a crowd of processes of a
+// them idle processes of a client's size (`idle_descriptors`), each of which a walk of the processes read whole before
+// it passed by those that have not run since its last read, as many as a rogue cares to keep (`idle:8000`, of 64
+// descriptors each: a few seconds' reads a walk so). Or a crowd of processes of a
 // client's size (`rogue_descriptors:20`), one account each, each new to the server at every entry as more than the
 // processes found last enter between its entries. While the rogue's entries come, an honest owner enters from a small
 // process of its own and uploads its own photo a while after its entry, once a round: how long that upload takes,
 // which fails where it is refused or waits past its bound, as an owner's entry waits behind the rogue's for its look.
 constexpr int kRoguesAccounts = 480;
 constexpr int kIdlesDescriptors = 59;
+constexpr int kManyIdle = 8000;
 constexpr int kRoguesFilesBeforeEachEntry = 8;
 
 struct RogueEntries {
@@ -1121,14 +1124,16 @@ struct RogueEntries {
   std::atomic<int> roundDone = 0;  // by so many processes of the rogue for that round.
 };
 
-[[noreturn]] void runIdle(RogueEntries& counts) {
+// It becomes a small program that sleeps, holding its descriptors, so that thousands of them hold little memory
+// whatever this one's build holds.
+[[noreturn]] void runIdle(RogueEntries& counts, int descriptors) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::syscall(SYS_close_range, 3U, ~0U, 0U);
-  while (server::descriptorsHeld(::getpid()).value_or(kIdlesDescriptors) <
-         static_cast<std::size_t>(kIdlesDescriptors)) {
-    ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  while (server::descriptorsHeld(::getpid()).value_or(descriptors) < static_cast<std::size_t>(descriptors)) {
+    ::open("/dev/null", O_RDONLY);
   }
   counts.idleReady += 1;
+  ::execl("/bin/sleep", "sleep", "infinity", static_cast<char*>(nullptr));
   for (;;) ::pause();
 }
 
@@ -1180,6 +1185,7 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const auto rogues = static_cast<int>(state.range(0));
   const auto idle = static_cast<int>(state.range(1));
   const auto roguesDescriptors = static_cast<int>(state.range(2));
+  const auto idlesDescriptors = static_cast<int>(state.range(3));
   std::vector<OnlinePlayer> accounts;
   std::vector<OnlinePlayer> owners;
   bench::StepWindow steps;
@@ -1202,14 +1208,15 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const Settings shared = loadSettings();
   ForkedCrowd<RogueEntries> crowd(true, [&](RogueEntries& counts) {
     for (int index = 0; index < idle; ++index) {
-      if (::fork() == 0) runIdle(counts);
+      if (::fork() == 0) runIdle(counts, idlesDescriptors);
     }
     for (int index = 0; index < rogues; ++index) {
       if (::fork() == 0) runRogue(index, rogues, roguesDescriptors, accounts, gamePort, counts);
     }
   });
   RogueEntries& counts = crowd.counts();
-  for (const auto until = Clock::now() + kLongestWait;
+  // Thousands of processes take a while to begin on a busy machine, and longer under the sanitizers.
+  for (const auto until = Clock::now() + kLongestWait + idle * std::chrono::milliseconds(25);
        (counts.idleReady < idle || counts.roguesReady < rogues) && Clock::now() < until;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -1297,10 +1304,12 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OwnersUploadBesideRogueEntries)
-    ->ArgNames({"rogues", "idle", "rogue_descriptors"})
-    ->Args({8, 300, 540})
-    ->Args({8, 0, 540})
-    ->Args({kRoguesAccounts, 300, kClientsDescriptors})
+    ->ArgNames({"rogues", "idle", "rogue_descriptors", "idle_descriptors"})
+    ->Args({8, 300, 540, kIdlesDescriptors})
+    ->Args({8, 0, 540, kIdlesDescriptors})
+    ->Args({kRoguesAccounts, 300, kClientsDescriptors, kIdlesDescriptors})
+    ->Args({8, kManyIdle, 540, static_cast<int>(server::kMostHeldByAClient)})
+    ->Args({kRoguesAccounts, kManyIdle, kClientsDescriptors, static_cast<int>(server::kMostHeldByAClient)})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
