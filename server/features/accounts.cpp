@@ -441,9 +441,11 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
   SecretWork work{.cost = exchange.options().passwordCost};
   switch (request.id) {
     case C2S_LOGIN:
+      work.purpose = SecretWork::Purpose::kLogin;
       addWork<LoginRequest>(exchange, work, request, addLoginWork);
       break;
     case C2S_REGISTER:
+      work.purpose = SecretWork::Purpose::kRegistration;
       // Only a registration that may make its account is hashed: one that its own rules refuse, such as a password
       // that no account may hold, or that names an account that exists, is answered as it is, and holds neither a
       // thread nor its request while a hash waits.
@@ -455,9 +457,11 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
       });
       break;
     case C2S_AUTO_REGISTER:
+      work.purpose = SecretWork::Purpose::kRegistration;
       work.fresh = mayMakeQuickAccount(exchange) ? 1 : 0;
       break;
     case C2S_GET_PWD:
+      work.purpose = SecretWork::Purpose::kReset;
       addWork<GetPwdRequest>(exchange, work, request, addResetWork);
       break;
     case C2S_SET_ACCINFO:

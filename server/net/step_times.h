@@ -92,6 +92,13 @@ enum class Step : std::uint8_t {
   kListenerFull,
   kListenQueueFullAtWake,
   kListenQueueFullWhileTaking,
+  // The hashes done on the threads by what their request does: the password checks of logins that matched, each a
+  // login let in by its password; the passwords hashed for new accounts, a registration's or a quick account's (and a
+  // channel's, whose login makes one); and the answers of resets checked that matched. So a measure weighs each kind
+  // of answer against the work that it needs.
+  kLoginMatched,
+  kRegistrationHashed,
+  kResetMatched,
   kCount
 };
 
@@ -140,7 +147,10 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_fight_off_cpu",
                                                   "listener_full",
                                                   "listen_queue_full_at_wake",
-                                                  "listen_queue_full_while_taking"};
+                                                  "listen_queue_full_while_taking",
+                                                  "login_matched",
+                                                  "registration_hashed",
+                                                  "reset_matched"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

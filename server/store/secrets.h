@@ -44,6 +44,8 @@ struct SecretWork {
   std::vector<std::string> hashes;                          // Secrets to be hashed afresh.
   int fresh = 0;                                            // Random passwords to be made and hashed.
   int cost = 0;
+  // What the request that asks it does, so that the hashes done are counted by it.
+  enum class Purpose { kOther, kLogin, kRegistration, kReset } purpose = Purpose::kOther;
   // The account whose password or answer is checked, if one is. Its checks are under way until the work is served.
   std::string account;
   enum class Guess { kNone, kPassword, kAnswer } guess = Guess::kNone;

@@ -134,7 +134,8 @@ TEST(ShownNames, ATextKeepsAnEmojisHiddenCharactersOnlyInsideIt) {
   }
 }
 
-// A profile's box cuts a long text to so many bytes; where that falls inside an emoji, it sends what stands whole.
+// A profile's box cuts a long text to so many bytes; where that falls inside an emoji or after a word's joiner, it
+// sends what stands whole.
 TEST(ShownNames, ATextCutInsideAnEmojiIsSentCleanWithoutWhatTheCutLeftOfIt) {
   std::string wide;  // Twelve wide letters, 36 bytes; the box cuts to 45.
   for (int letter = 0; letter < 12; ++letter) wide += "\u5C71";
@@ -145,7 +146,9 @@ TEST(ShownNames, ATextCutInsideAnEmojiIsSentCleanWithoutWhatTheCutLeftOfIt) {
       {wide + "abc\u2764\u200D\U0001F525", wide + "abc\u2764"},                    // A joiner with nothing to join,
       {wide + "\u2764\uFE0F\u200D\U0001F525", wide + "\u2764\uFE0F"},              // after its selector,
       {wide + "abc#\uFE0F\u20E3!", wide + "abc#"},                                 // a keycap's selector,
-      {wide + "a\U0001F3F4\U000E0067\U000E0062\U000E007F", wide + "a\U0001F3F4"},  // a flag's tags.
+      {wide + "a\U0001F3F4\U000E0067\U000E0062\U000E007F", wide + "a\U0001F3F4"},  // a flag's tags,
+      {wide + "ab\u0645\u06CC\u200C\u062E\u0648", wide + "ab\u0645\u06CC"},        // a word's non-joiner,
+      {wide + "\u0915\u094D\u200D\u0937", wide + "\u0915\u094D"},                  // or its joiner.
   };
   for (const auto& [typed, sent] : kCases) {
     ASSERT_TRUE(isCleanText(typed)) << typed;

@@ -294,6 +294,10 @@ struct CrowdShape {
 using CrowdClock = std::chrono::steady_clock;
 
 constexpr auto kBeat = std::chrono::seconds(20);
+// A silent one beats more often: it reads nothing, so it learns that its server has gone only as it says something.
+// A killed server's end of its connection, with what it had not yet sent queued before it and nowhere to send it, is
+// never told; the system answers the next beat with a reset.
+constexpr auto kSilentBeat = std::chrono::seconds(1);
 constexpr auto kChatEvery = std::chrono::milliseconds(100);
 constexpr auto kHttpByteEvery = std::chrono::seconds(2);
 constexpr auto kRaidEvery = std::chrono::seconds(1);
@@ -440,6 +444,9 @@ struct CrowdCounts {
   std::atomic<int> comebacks = 0;
   std::atomic<int> connections = 0;  // Of the game's, taken by a server, since the start.
   std::atomic<int> chats = 0;
+  // Of them, those said in the game, and the time that the chatters were in the game, all of them together.
+  std::atomic<int> chatsInGame = 0;
+  std::array<std::atomic<std::int64_t>, kLives> chattersInGameMicrosOf{};  // By the server's life.
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
@@ -460,6 +467,7 @@ struct CrowdCounts {
   std::atomic<int> reportsInFlight = 0;
   // Of the tampered account: its rounds, and its uploads in the honest player's name that were refused.
   std::atomic<int> tamperings = 0;
+  std::array<std::atomic<int>, 2> tampererLoggedInOf{};  // Its logins let in, by the server's life.
   std::atomic<int> uploadsRefused = 0;
   // Held bodies that got all but their last byte to the services, and of them those sent to a server started again.
   std::atomic<int> bodiesHeld = 0;
@@ -505,8 +513,10 @@ class Tamperer {
     while (!isEnding) {
       const auto deadline = CrowdClock::now() + kHonestWaits;
       try {
+        const int life = std::clamp(counts_.life.load(), 0, 1);
         RawClient client(port_, {}, kTamperersOwnAddress);
         if (client.enterExisting(account_.name, std::string(kCrowdPassword), deadline) == 0) continue;
+        ++counts_.tampererLoggedInOf[static_cast<std::size_t>(life)];
         client.send(GiveNameRequest{"\xc3\x28\u202eHonest", 7});
         client.send(SignatureInfoRequest{std::string(31, 'x') + "\x07", "\u202e\xff"});
         client.send(ChatRequest{GLOBAL_CHAT, "\xff\xfe\u202e"});
@@ -726,8 +736,9 @@ class Crowd {
     bool isInGame = false;      // On this connection.
     bool isAnswered = false;    // On this connection.
     bool hasPiled = false;      // A silent one, on this connection: what lay unread there reached kSilentPiled.
-    std::array<bool, kLives> wasLetIn{};  // In each life of the server.
-    int connectedInLife = 0;              // The server's life that this connection was made in.
+    CrowdClock::time_point inGameCountedTo;  // A chatter in the game: until when its time there is counted.
+    std::array<bool, kLives> wasLetIn{};     // In each life of the server.
+    int connectedInLife = 0;                 // The server's life that this connection was made in.
     // What the server had counted of this account's logs spending all that they may at its bound, as it was made.
     std::optional<std::uint32_t> spentAtBoundBefore;
     bool hasReportInFlight = false;  // A reporter, whose last battle is reported and not yet settled.
@@ -807,6 +818,10 @@ class Crowd {
     if (unread > counts_.silentMostUnread) counts_.silentMostUnread = unread;
     if (unread >= kSilentPiled && !std::exchange(member.hasPiled, true)) {
       ++counts_.silentPiledOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))];
+      // More than its login's and entry's answers came: it is in the game, though it reads no answer that says so,
+      // and comes back at once when ended, as every member in the game does.
+      member.isInGame = true;
+      member.endedInARow = 0;
     }
   }
 
@@ -862,7 +877,7 @@ class Crowd {
     switch (member.kind) {
       case Kind::kSilent:
       case Kind::kChatter:
-        member.nextAt = now + (member.kind == Kind::kChatter ? kChatEvery : kBeat);
+        member.nextAt = now + (member.kind == Kind::kChatter ? kChatEvery : kSilentBeat);
         return say(member, encode(LoginRequest{member.account.name, password})) &&
                say(member, encode(EnterRequest{member.account.playerId}));
       case Kind::kLoiterer:
@@ -905,12 +920,13 @@ class Crowd {
     switch (member.kind) {
       case Kind::kSilent:
       case Kind::kLoiterer:
-        member.nextAt = now + kBeat;
+        member.nextAt = now + (member.kind == Kind::kSilent ? kSilentBeat : kBeat);
         return say(member, encode(HeartRequest{}));
       case Kind::kChatter:
         // At its pace, where the crowd's turns are shorter than its wait, and a chat behind it at most where not.
         member.nextAt = std::max(member.nextAt + kChatEvery, now);
         ++counts_.chats;
+        if (member.isInGame) ++counts_.chatsInGame;
         return say(member, encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + counts_.chats % 26)}));
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
@@ -1030,6 +1046,7 @@ class Crowd {
       if (packet->id == EnterReply::kId) {
         member.isInGame = decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result == FLAG_ENTER_SUCC;
         if (member.isInGame) member.endedInARow = 0;
+        member.inGameCountedTo = now;
       }
       if (member.kind != Kind::kGuesser) continue;
       ++counts_.guesses;
@@ -1054,6 +1071,11 @@ class Crowd {
       const auto now = CrowdClock::now();
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
+        if (member.kind == Kind::kChatter && member.isInGame && !member.isAway) {
+          counts_.chattersInGameMicrosOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))] +=
+              std::chrono::duration_cast<std::chrono::microseconds>(now - member.inGameCountedTo).count();
+          member.inGameCountedTo = now;
+        }
         if (member.isAway) {
           if (now >= member.comesBackAt) connect(member);
           continue;
@@ -1462,6 +1484,28 @@ constexpr int kEmptyFloodInFlight = 512;
 constexpr int kChecksBeforeTheCount = 8;
 constexpr int kLoggedInPerCheckBefore = 20;
 
+// The hashes that the server counts, all of them and by what their requests do.
+struct ServersHashes {
+  std::uint64_t all = 0;
+  std::uint64_t loginsMatched = 0;
+  std::uint64_t registrations = 0;
+  std::uint64_t resetsMatched = 0;
+
+  static ServersHashes since(const bench::StepWindow& steps) {
+    return {steps.countOf(server::Step::kHash), steps.countOf(server::Step::kLoginMatched),
+            steps.countOf(server::Step::kRegistrationHashed), steps.countOf(server::Step::kResetMatched)};
+  }
+  // What the window's start had counted.
+  static ServersHashes before(const bench::StepWindow& steps) {
+    return {steps.countBefore(server::Step::kHash), steps.countBefore(server::Step::kLoginMatched),
+            steps.countBefore(server::Step::kRegistrationHashed), steps.countBefore(server::Step::kResetMatched)};
+  }
+  ServersHashes operator+(const ServersHashes& other) const {
+    return {all + other.all, loginsMatched + other.loginsMatched, registrations + other.registrations,
+            resetsMatched + other.resetsMatched};
+  }
+};
+
 // Beside the crowd of 127.0.2.0/24, a crowd of another source holds the game's places with so many accounts in the
 // game.
 constexpr int kPlaceHolders = 600;
@@ -1482,6 +1526,12 @@ constexpr auto kPlacesFilled = std::chrono::seconds(120);
 // most: so the kill comes, as ever, with the place crowd at its share and its registrations' bound reached within the
 // first server's life.
 constexpr auto kLongestRegistering = std::chrono::seconds(240);
+// Past that, for as long as its registrations go on being made and then its places taken, more of either within so
+// long of the last, up to so long in all:
+// at the server's own cost under the sanitizers a hash takes some 3 times as long, and the 1,200 outlast the 240 s
+// with every other check beside them, while a server that stopped making them is through in a while.
+constexpr auto kRegisteringStalls = std::chrono::seconds(15);
+constexpr auto kLongestRegisteringMade = std::chrono::seconds(600);
 
 // A new account from 127.0.0.1 on a connection of its own, as a newcomer makes it: the seconds that its answer took,
 // or how it failed.
@@ -1507,6 +1557,9 @@ constexpr auto kLongestWaitForRaids = std::chrono::seconds(30);
 // after the start again where the server is killed, are as many seconds apart at the least.
 constexpr auto kVisitEvery = std::chrono::seconds(1);
 constexpr int kTimedVisits = 20;
+// The world's chat passes each chatter's lines on at a pace of its own, some 6 to 13 kB a second to each player in the
+// game as the chatters come back, so that a silent one's answers take 5 to 11 s to pile up past kSilentPiled.
+constexpr auto kSilentPilesWithin = std::chrono::seconds(60);
 // Before the crowd comes, the honest entries alone, one after the other.
 constexpr int kAloneVisits = 5;
 // Of the two hundred new accounts an hour that its address may make, the honest player's visits make so many at most
@@ -1916,9 +1969,21 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const auto gatheredAt = CrowdClock::now();
   spreadOver(gathers, (kMostRegistrations - registrationsKept - registrationsAsked) / 2);
   bool isPastAsked = false;
+  // What the place crowd has made and held at most so far, and when it last made more of either.
+  int registeredSeen = 0;
+  int heldMost = 0;
+  auto madeMoreAt = gatheredAt;
   for (const auto end = gatheredAt + gathers, longest = end + kLongestRegistering;;) {
     const auto now = CrowdClock::now();
-    if (now >= end && (isPlaceCrowdSettled() || now >= longest)) break;
+    if (const int registered = places.registered, held = places.inGame;
+        registered > registeredSeen || held > heldMost) {
+      registeredSeen = std::max(registered, registeredSeen);
+      heldMost = std::max(held, heldMost);
+      madeMoreAt = now;
+    }
+    const bool goesOn = now < madeMoreAt + kRegisteringStalls && now < end + kLongestRegisteringMade;
+    const bool hasSilentPiled = crowd->counts().silentPiledOf[0] >= shape.silent;
+    if (now >= end && ((isPlaceCrowdSettled() && hasSilentPiled) || (now >= longest && !goesOn))) break;
     if (now >= end && !std::exchange(isPastAsked, true)) spreadOver(kLongestRegistering, kMostRegistrations);
     const auto next = now + kVisitEvery;
     gathering.visit(port, ++visits, registers());
@@ -1957,12 +2022,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // logs, which came packed, as the tampered account's forged logs are short. A job of the fights' threads whose log
   // did not read is no fight. The count starts afresh with the server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
-  // The hashes that the server worked out, and the crowd's logins that it let in, by the first window: of the
-  // gathering, or of the first server where it is killed.
-  const std::uint64_t hashesBeforeKill = steps.countOf(server::Step::kHash);
+  // The hashes that the server worked out, by what their requests do, and the crowd's logins that it let in, by the
+  // first window: of the gathering, or of the first server where it is killed.
+  const ServersHashes hashesBeforeKill = ServersHashes::since(steps);
   const std::array<int, kMemberKindNames.size()> loggedInBeforeKill = crowd->counts().loggedInBy();
   // And the place crowd's, whose every entry followed a login let in, and whose every new account was hashed.
-  const int placeHashedBeforeKill = places.entries + places.registered;
+  const int placeEntriesBeforeKill = places.entries;
+  const int placeRegisteredBeforeKill = places.registered;
   const double firstLifeS = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
   const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
   const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
@@ -2045,6 +2111,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     std::this_thread::sleep_until(start + kVisitEvery);
   }
   timed.note(steps.mostsSinceLast());
+  // The silent ones' answers pile up at the pace of the world's chat, which after the kill waits for the chatters to
+  // come back: their life goes on until that has piled too, as the first's gathering does, for so long at most.
+  for (const auto longest = CrowdClock::now() + kSilentPilesWithin;
+       crowd->counts().silentPiledOf[isKilled ? 1 : 0] < shape.silent && CrowdClock::now() < longest;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   const HonestResident::Waits residentAll = resident->waits();
   resident.reset();
   const std::size_t unheldVisits = isKilled ? 1 : 0;
@@ -2065,6 +2137,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   }
   const CrowdCounts& counts = crowd->counts();
   const int chats = counts.chats;
+  const int chatsInGame = counts.chatsInGame;
+  std::array<double, kLives> chattersInGameSOf{};
+  for (std::size_t life = 0; life < chattersInGameSOf.size(); ++life) {
+    chattersInGameSOf[life] = static_cast<double>(counts.chattersInGameMicrosOf[life].load()) / 1e6;
+  }
+  const double chattersInGameS = std::accumulate(chattersInGameSOf.begin(), chattersInGameSOf.end(), 0.0);
   const int guesses = counts.guesses;
   const int comebacks = counts.comebacks;
   const int reports = counts.reports;
@@ -2114,6 +2192,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["resident_before_MiB"] = residentBefore;  // Before the crowd came, and the kill.
   state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
   state.counters["chats"] = chats;
+  state.counters["chats_in_game"] = chatsInGame;
+  state.counters["chatters_in_game_s"] = chattersInGameS;
   state.counters["guesses_answered"] = guesses;
   state.counters["comebacks"] = comebacks;
   for (std::size_t kind = 0; kind < kMemberKindNames.size(); ++kind) {
@@ -2212,11 +2292,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   struct CrowdWindow {
     std::string name;
     double seconds = 0;
-    int loggedIn = 0;     // The crowd's logins let in, of every kind, and the place crowd's entries and new accounts.
-    int loiterersIn = 0;  // Of the loiterers, those let in.
-    std::uint64_t hashes = 0;  // By the server's count.
+    // The crowds' logins let in, of every kind, the place crowd's entries and the tampered account's; and the place
+    // crowd's new accounts made.
+    int loggedIn = 0;
+    int registered = 0;
+    int loiterersIn = 0;   // Of the loiterers, those let in.
+    ServersHashes hashes;  // By the server's count.
     int floodMade = 0;
     int silentPiled = 0;
+    double chattersInGameS = 0;
   };
   std::vector<CrowdWindow> windows;
   {
@@ -2224,28 +2308,40 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       return std::accumulate(byKind.begin(), byKind.end(), 0);
     };
     const std::array<int, kMemberKindNames.size()> loggedInAll = counts.loggedInBy();
-    const int placeHashed = places.entries + places.registered;
     const auto loiterers = static_cast<std::size_t>(MemberKind::kLoiterer);
     const double sinceS = std::chrono::duration<double>(CrowdClock::now() - measured).count();
     // The restarted server counts afresh from its start, and the window from the timed visits' first.
-    const std::uint64_t hashesSince = steps.countOf(server::Step::kHash);
+    const ServersHashes hashesSince = ServersHashes::since(steps);
+    const int tamperedBefore = counts.tampererLoggedInOf[0];
+    const int tamperedAfter = counts.tampererLoggedInOf[1];
     if (isKilled) {
-      windows.push_back({" before the kill", firstLifeS, sum(loggedInBeforeKill) + placeHashedBeforeKill,
-                         counts.membersInOf[0][loiterers], hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0]});
-      windows.push_back({" after the kill", sinceS,
-                         sum(loggedInAll) - sum(loggedInBeforeKill) + placeHashed - placeHashedBeforeKill,
-                         counts.membersInOf[1][loiterers], steps.countBefore(server::Step::kHash) + hashesSince,
-                         floodMadeSinceKill, counts.silentPiledOf[1]});
+      windows.push_back({" before the kill", firstLifeS,
+                         sum(loggedInBeforeKill) + placeEntriesBeforeKill + tamperedBefore, placeRegisteredBeforeKill,
+                         counts.membersInOf[0][loiterers], hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0],
+                         chattersInGameSOf[0]});
+      windows.push_back(
+          {" after the kill", sinceS,
+           sum(loggedInAll) - sum(loggedInBeforeKill) + places.entries - placeEntriesBeforeKill + tamperedAfter,
+           places.registered - placeRegisteredBeforeKill, counts.membersInOf[1][loiterers],
+           ServersHashes::before(steps) + hashesSince, floodMadeSinceKill, counts.silentPiledOf[1],
+           chattersInGameSOf[1]});
     } else {
-      windows.push_back({"", firstLifeS + sinceS, sum(loggedInAll) + placeHashed, counts.membersInOf[0][loiterers],
-                         hashesBeforeKill + hashesSince, floodMade, counts.silentPiledOf[0]});
+      windows.push_back({"", firstLifeS + sinceS, sum(loggedInAll) + places.entries + tamperedBefore + tamperedAfter,
+                         places.registered, counts.membersInOf[0][loiterers], hashesBeforeKill + hashesSince, floodMade,
+                         counts.silentPiledOf[0], chattersInGameS});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
-      state.counters[of + "logins_let_in"] = windows[at].loggedIn;
-      state.counters[of + "loiterers_let_in"] = windows[at].loiterersIn;
-      state.counters[of + "hashes"] = static_cast<double>(windows[at].hashes);
-      state.counters[of + "silent_piled"] = windows[at].silentPiled;
+      const CrowdWindow& window = windows[at];
+      state.counters[of + "logins_let_in"] = window.loggedIn;
+      state.counters[of + "registered"] = window.registered;
+      state.counters[of + "loiterers_let_in"] = window.loiterersIn;
+      state.counters[of + "hashes"] = static_cast<double>(window.hashes.all);
+      state.counters[of + "logins_matched"] = static_cast<double>(window.hashes.loginsMatched);
+      state.counters[of + "registrations_hashed"] = static_cast<double>(window.hashes.registrations);
+      state.counters[of + "resets_matched"] = static_cast<double>(window.hashes.resetsMatched);
+      state.counters[of + "silent_piled"] = window.silentPiled;
+      state.counters[of + "chatters_in_game_s"] = window.chattersInGameS;
     }
   }
   state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
@@ -2365,8 +2461,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     };
     // Each attack at the least at half the pace that its members mean, or of what the server's own bounds let through
     // of it, where the crowd's process or the server's threads could not keep up.
-    const double chatsMeant = shape.chatters * minutes * 60 / std::chrono::duration<double>(kChatEvery).count();
-    note(chats >= chatsMeant / 2, fmt::format("{} chats of the {:.0f} meant", chats, chatsMeant));
+    // The chatters' at half their pace while they were in the game: coming back, they wait for their logins' checks
+    // with the rest of their network's, and at the server's cost from one address they end one another on their way
+    // in, as each newcomer of a full network takes the place of a connection of its own address outside the game that
+    // has had its fair chance, 2 s, and their checks wait longer than that behind their network's, so that how long
+    // they are in the game is theirs; in each life they were in it together for as long as it lasted at the least (see
+    // the windows below).
+    const double chatEveryS = std::chrono::duration<double>(kChatEvery).count();
+    const double chatsMeant = chattersInGameS / chatEveryS;
+    note(chatsInGame >= chatsMeant / 2, fmt::format("{} chats in the game of the {:.0f} meant in their {:.0f} s there",
+                                                    chatsInGame, chatsMeant, chattersInGameS));
     // The guessers, each of which comes back on a new connection within kLongestComeBackOutside where it was ended
     // unanswered and guesses again as soon as it is answered, had one guess of each answered that often at least; and
     // the slow clients of the services got their bytes taken at half their pace.
@@ -2389,6 +2493,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       note(window.loiterersIn >= loiterersLeast,
            fmt::format("{} of the {} loiterers let in{}, fewer than one a second of its {:.0f} s", window.loiterersIn,
                        shape.loiterers, window.name, window.seconds));
+      note(window.chattersInGameS >= window.seconds,
+           fmt::format("the chatters were in the game {:.0f} s together{}, less than its {:.0f} s",
+                       window.chattersInGameS, window.name, window.seconds));
       note(window.silentPiled >= shape.silent,
            fmt::format("{} of the silent ones' connections had {} kB of what the server sent them unread{}, of {} "
                        "silent ones",
@@ -2396,11 +2503,17 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       const double floodLeast = kEmptyFloodInFlight * window.seconds;
       note(window.floodMade >= floodLeast, fmt::format("the flood of empty connections made {}{}, fewer than {:.0f}",
                                                        window.floodMade, window.name, floodLeast));
-      const auto unhashed =
-          static_cast<std::uint64_t>(kChecksBeforeTheCount + window.loggedIn / kLoggedInPerCheckBefore);
-      note(window.hashes + unhashed >= static_cast<std::uint64_t>(window.loggedIn),
-           fmt::format("the server counts {} hashes{} for {} of the crowds' logins let in and new accounts made",
-                       window.hashes, window.name, window.loggedIn));
+      // By kind: a login let in needs a check of its password that matched, which the guessers' wrong ones are not,
+      // and a new account its password hashed.
+      const auto uncounted = [](int answered) {
+        return static_cast<std::uint64_t>(kChecksBeforeTheCount + answered / kLoggedInPerCheckBefore);
+      };
+      note(window.hashes.loginsMatched + uncounted(window.loggedIn) >= static_cast<std::uint64_t>(window.loggedIn),
+           fmt::format("the server counts {} password checks that matched{} for {} of the crowds' logins let in",
+                       window.hashes.loginsMatched, window.name, window.loggedIn));
+      note(window.hashes.registrations + uncounted(window.registered) >= static_cast<std::uint64_t>(window.registered),
+           fmt::format("the server counts {} passwords hashed for new accounts{} for {} that the place crowd made",
+                       window.hashes.registrations, window.name, window.registered));
     }
     note(reportsBeforeKill > 0, "no raid reported before the kill");
     note(raidersReportsFoughtBeforeKill > 0 && raidersClaimsFoughtBeforeKill > 0,

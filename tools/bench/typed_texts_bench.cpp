@@ -114,7 +114,11 @@ std::vector<RogueText> rogueTexts() {
           {"Rogue\u0600", SEX_MALE, "s\U0001BCA0", "z", "gg\U00013430", "Den\u070F", "n\U0001BCA0"},
           {"Rogue\uE000", SEX_FEMALE, "s", "z\U0001343F", "gg\U0001BCA3", "Den\uE000", "n\U00013430"},
           {"\u093ERogue", SEX_MALE, "s\U00013436", "z", "gg\U0001BCA1", "\u093EDen", "n\U0001343F"},
-          {"Rogue\uFDD0", SEX_FEMALE, "s", "\U0001BCA2z", "gg\U00013438", "Den\U00050000", "n\U0001BCA2"}};
+          {"Rogue\uFDD0", SEX_FEMALE, "s", "\U0001BCA2z", "gg\U00013438", "Den\U00050000", "n\U0001BCA2"},
+          // Joiners where no word needs them: inside a Latin word, after a virama before a Latin letter, doubled
+          // between Persian letters, and any in a name.
+          {"Ro\u200Cgue", SEX_MALE, "Kes\u200Ctrel", "\u0915\u094D\u200Dz", "g\u200Cg", "De\u200Dn",
+           "\u0645\u06CC\u200C\u200C\u062E"}};
 }
 
 // Lines that the chat never sends, said in the world and to the victim in private: the longest past a full box and an
@@ -132,7 +136,9 @@ std::vector<std::string> rogueChatLines() {
           "",
           std::string(kLongestChatLine + 9, 'c'),
           "gg\U0001BCA0",
-          "gg\u2066"};
+          "gg\u2066",
+          "Kes\u200Ctrel",
+          "\u0915\u094D\u200Dtrel"};
 }
 
 // What the crowd heard: the namings refused, and those taken, which no rogue's should be; the raids settled, after

@@ -94,6 +94,7 @@ constexpr std::array kPictographs{
 
 constexpr char32_t kTextStyle = 0xFE0E;
 constexpr char32_t kEmojiStyle = 0xFE0F;
+constexpr char32_t kNonJoiner = 0x200C;
 constexpr char32_t kJoiner = 0x200D;
 constexpr char32_t kKeycap = 0x20E3;
 constexpr char32_t kBlackFlag = 0x1F3F4;
@@ -109,7 +110,7 @@ bool isFlagsTag(char32_t character) {
   return (character >= 0xE0030 && character <= 0xE0039) || (character >= 0xE0061 && character <= 0xE007A);
 }
 bool isSequencesPart(char32_t character) {
-  return character == kTextStyle || character == kEmojiStyle || character == kJoiner ||
+  return character == kTextStyle || character == kEmojiStyle || character == kJoiner || character == kNonJoiner ||
          (character >= 0xE0020 && character <= kEndOfTags);
 }
 
@@ -167,17 +168,78 @@ class Emoji {
   int tags_ = 0;
 };
 
+// The letters of the Arabic script that join the letter beside them, on both sides or on the right alone, such as
+// the Persian letters between which a word's parts are kept apart by a non-joiner: "\u0645\u06CC\u200C\u062E...".
+// Neither the hamza on the line nor the stretching line is one.
+constexpr std::array kJoiningArabicLetters{
+    Range{0x0620, 0x0620}, Range{0x0622, 0x063F}, Range{0x0641, 0x064A}, Range{0x066E, 0x066F},
+    Range{0x0671, 0x0673}, Range{0x0675, 0x06D3}, Range{0x06D5, 0x06D5}, Range{0x06EE, 0x06EF},
+    Range{0x06FA, 0x06FC}, Range{0x06FF, 0x06FF}, Range{0x0750, 0x077F}, Range{0x08A0, 0x08C8},
+};
+
+// The scripts of India and Sri Lanka, from Devanagari to Sinhala, each hold a block of 128 code points of their own.
+// After a virama, the sign that takes a consonant's vowel away, a joiner asks for the consonant's half form and a
+// non-joiner keeps two consonants from making one conjunct, as keyboards of these scripts type them.
+constexpr char32_t kFirstIndic = 0x0900;
+constexpr char32_t kLastIndic = 0x0DFF;
+constexpr std::array kViramas{
+    Range{0x094D, 0x094D}, Range{0x09CD, 0x09CD}, Range{0x0A4D, 0x0A4D}, Range{0x0ACD, 0x0ACD},
+    Range{0x0B4D, 0x0B4D}, Range{0x0BCD, 0x0BCD}, Range{0x0C4D, 0x0C4D}, Range{0x0CCD, 0x0CCD},
+    Range{0x0D3B, 0x0D3C}, Range{0x0D4D, 0x0D4D}, Range{0x0DCA, 0x0DCA},
+};
+// Their letters, the vowels written alone and the consonants.
+constexpr std::array kIndicLetters{
+    Range{0x0904, 0x0939}, Range{0x0958, 0x0961}, Range{0x0972, 0x097F},                         // Devanagari.
+    Range{0x0985, 0x09B9}, Range{0x09DC, 0x09E1}, Range{0x09F0, 0x09F1},                         // Bengali.
+    Range{0x0A05, 0x0A39}, Range{0x0A59, 0x0A5E},                                                // Gurmukhi.
+    Range{0x0A85, 0x0AB9}, Range{0x0AE0, 0x0AE1}, Range{0x0AF9, 0x0AF9},                         // Gujarati.
+    Range{0x0B05, 0x0B39}, Range{0x0B5C, 0x0B61}, Range{0x0B71, 0x0B71},                         // Oriya.
+    Range{0x0B85, 0x0BB9},                                                                       // Tamil.
+    Range{0x0C05, 0x0C39}, Range{0x0C58, 0x0C61},                                                // Telugu.
+    Range{0x0C85, 0x0CB9}, Range{0x0CDD, 0x0CE1},                                                // Kannada.
+    Range{0x0D04, 0x0D3A}, Range{0x0D54, 0x0D56}, Range{0x0D5F, 0x0D61}, Range{0x0D7A, 0x0D7F},  // Malayalam.
+    Range{0x0D85, 0x0DC6},                                                                       // Sinhala.
+};
+constexpr int kIndicBlockShift = 7;
+
+bool isIndicLetterOf(char32_t character, char32_t virama) {
+  return isIn(kIndicLetters, character) &&
+         (character - kFirstIndic) >> kIndicBlockShift == (virama - kFirstIndic) >> kIndicBlockShift;
+}
+
+// Whether a joiner or a non-joiner after that character may be one that its word needs. The letter after it decides.
+bool mayJoinWords(char32_t before, char32_t joiner) {
+  if (before >= kFirstIndic && before <= kLastIndic && isIn(kViramas, before))
+    return joiner == kJoiner || joiner == kNonJoiner;
+  return joiner == kNonJoiner && isIn(kJoiningArabicLetters, before);
+}
+
+// Whether the letter after such a joiner is one that the character before it may be joined to or kept apart from:
+// a letter of the same script, so that no joiner stands between two scripts, before a space or a mark, or at an end.
+bool joinsWords(char32_t before, char32_t after) {
+  return isIn(kJoiningArabicLetters, before) ? isIn(kJoiningArabicLetters, after) : isIndicLetterOf(after, before);
+}
+
 }  // namespace
 
 bool isCleanText(std::string_view text) {
   Emoji emoji;
+  char32_t before = 0;
+  bool joining = false;  // A word's joiner stands after `before`, waiting for its letter.
   while (!text.empty()) {
     const std::optional<char32_t> character = takeCharacter(text);
     if (!character) return false;
+    if (std::exchange(joining, false)) {
+      if (!joinsWords(before, *character)) return false;
+    } else if (mayJoinWords(before, *character)) {
+      joining = true;
+      continue;
+    }
     const Emoji::Fit fit = emoji.take(*character);
     if (fit == Emoji::Fit::kBroken || (fit == Emoji::Fit::kApart && isUnclean(*character))) return false;
+    before = *character;
   }
-  return emoji.isWhole();
+  return !joining && emoji.isWhole();
 }
 
 std::string_view withoutUnfinishedEmoji(std::string_view text) {

@@ -27,11 +27,15 @@ bool isShowableName(std::string_view name);
 // hidden ones, and a text keeps them where they hold an emoji together and nowhere else: a presentation selector
 // (U+FE0E, U+FE0F) directly after a pictograph, or after a keycap's digit right before the keycap; a zero-width joiner
 // between two pictographs, never beside a letter, first, last or doubled; and a region's flag's tags after the black
-// flag, up to their end (U+E007F). A name holds none of these.
+// flag, up to their end (U+E007F). Words of some scripts, too, need a joiner where their keyboards type one, and a
+// text keeps it there and nowhere else: a zero-width non-joiner between two Arabic-script letters that join, as
+// Persian keeps a word's parts apart, and a joiner or a non-joiner after the virama of a script of India or of
+// Sinhala, before a letter of the same script, to choose a half form or keep a conjunct apart. Never first, last,
+// doubled, beside a space or between two scripts, so no joiner splits a Latin word unseen. A name holds none of these.
 bool isCleanText(std::string_view text);
-// A clean text cut short, less what the cut left unfinished of an emoji at its end: a joiner with nothing to join, a
-// keycap's selector without its keycap, a flag's tags without their end. Anything else that keeps it from being clean
-// stays.
+// A clean text cut short, less what the cut left unfinished of an emoji or a word at its end: a joiner or non-joiner
+// with nothing to join, a keycap's selector without its keycap, a flag's tags without their end. Anything else that
+// keeps it from being clean stays.
 std::string_view withoutUnfinishedEmoji(std::string_view text);
 
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or

@@ -358,14 +358,18 @@ TEST_F(Chat, ALineThatHidesOrTurnsItsTextIsNotSent) {
   EXPECT_TRUE(shows(text("chatMsgUnclean")));
   EXPECT_EQ(chat().chatContent(), "gg\u202E");
 
-  // An emoji that a phone sends with its selector and joiner is sent as typed.
-  const std::string emoji = "gg \u2764\uFE0F \U0001F469\u200D\U0001F692";
-  chat().setChatContent("");
-  box.beginEditing();
-  engine().input().type(emoji);
-  box.endEditing();
-  chat().send();
-  EXPECT_THAT(takeSent<ChatRequest>(), ElementsAre(Field(&ChatRequest::content, emoji)));
+  // An emoji that a phone sends with its selector and joiner is sent as typed, and so are words that their scripts
+  // write with a non-joiner or a joiner: Persian between two letters, Hindi after a virama.
+  for (const std::string typed :
+       {"gg \u2764\uFE0F \U0001F469\u200D\U0001F692",
+        "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0915\u094D\u200D\u0937\u092E\u093E"}) {
+    chat().setChatContent("");
+    box.beginEditing();
+    engine().input().type(typed);
+    box.endEditing();
+    chat().send();
+    EXPECT_THAT(takeSent<ChatRequest>(), ElementsAre(Field(&ChatRequest::content, typed)));
+  }
 }
 
 TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {
