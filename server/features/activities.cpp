@@ -17,6 +17,7 @@
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "server/features/features.h"
+#include "server/game/power_ranking.h"
 #include "server/http/services.h"
 #include "server/player/activity_windows.h"
 #include "server/player/purse.h"
@@ -277,19 +278,18 @@ void settlePower(Exchange& exchange) {
   store.settle(day, places);
 }
 
-// Places go on the wire from 0, and -1 for none.
+// Places go on the wire from 0, and -1 for none or for one past those that the wire can tell.
 SwordActivityRankReply powerRanking(Exchange& exchange) {
   settlePower(exchange);
   const int day = settlementDay(exchange.now());
   const Player& player = exchange.player();
   const std::optional<int> settled = ActivityStore(exchange.store().database()).placeAt(day, player.id);
   const int place = powerPlaceOf(exchange, player.id);
+  const auto told = [](std::optional<int> at) { return at && *at <= PowerRanking::kToldPlaces ? *at - 1 : -1; };
   const bool rewarded =
       settled && *settled <= kRewardedPowerRanks && isActivityOpen(ACTIVITY_POWER_RANKING, exchange.now());
   const bool taken = player.activities.powerRewardDay == day;
-  return {.lastTimeRank = settled ? *settled - 1 : -1,
-          .currentRank = place - 1,
-          .rewardId = rewarded && !taken ? *settled : 0};
+  return {.lastTimeRank = told(settled), .currentRank = told(place), .rewardId = rewarded && !taken ? *settled : 0};
 }
 
 void onPowerRank(Exchange& exchange) { exchange.send(powerRanking(exchange)); }

@@ -152,9 +152,10 @@ int Exchange::powerOf(int id) {
 }
 
 // The store's named players are those that it last kept with a name: what this exchange names is not theirs until
-// it is committed.
+// it is committed. A ranking that let go of the best behind it and has since lost too many of those it held is made
+// again.
 PowerRanking& Exchange::ranking() {
-  if (!world_.powers) {
+  if (!world_.powers || world_.powers->isShort()) {
     PowerRanking made;
     for (const auto& [id, summary] : store().namedSummaries()) {
       const auto held = world_.summaries.find(id);

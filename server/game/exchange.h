@@ -135,8 +135,8 @@ class Exchange {
   std::vector<std::pair<int, Summary>> namedSummaries();
   // The power of one that `lookAt` finds.
   int powerOf(int id);
-  // Of the named players, as this exchange has them: the power of one, absent for anybody else, how many of them
-  // stand ahead of a standing, and how many there are.
+  // Of the best named players, as this exchange has them (`PowerRanking`, every one of them below its told places): the
+  // power of one, absent for anybody else, how many of them stand ahead of a standing, and how many are held.
   std::optional<int> namedPowerOf(int id);
   int namedAheadOf(const PowerStanding& standing);
   int namedCount();

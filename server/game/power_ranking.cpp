@@ -19,8 +19,14 @@ void PowerRanking::set(int id, std::optional<int> power) {
   }
   if (!power) return;
   const PowerStanding is{*power, id};
+  if (floor_ && floor_->isAheadOf(is)) return;
   order_.insert(std::ranges::lower_bound(order_, is, isAhead), is);
   powers_.emplace(id, *power);
+  // Those behind the best twice the told places are let go, the last one kept marking where the ranking ends.
+  if (size() <= 4 * told_) return;
+  for (auto gone = order_.begin() + 2 * told_; gone != order_.end(); ++gone) powers_.erase(gone->id);
+  order_.resize(2 * static_cast<std::size_t>(told_));
+  floor_ = order_.back();
 }
 
 std::optional<int> PowerRanking::powerOf(int id) const {

@@ -145,6 +145,7 @@ void GameLoop::turn(int waitMilliseconds) {
   if (turnStart_ - lastAllocatedCount_ >= kCountAllocatedEvery) {
     lastAllocatedCount_ = turnStart_;
     noteAllocated();
+    noteRememberedSources(places_.remembered());
   }
   if (turnStart_ - lastGivenBack_ >= kGiveBackEvery) {
     lastGivenBack_ = turnStart_;

@@ -163,6 +163,11 @@ void noteLogsSpentAtBound(int playerId) {
     table->held.logsSpentAtBoundOf[playerId].fetch_add(1, std::memory_order_relaxed);
 }
 
+void noteRememberedSources(std::size_t sources) {
+  table->held.rememberedSources.store(sources, std::memory_order_relaxed);
+  raise(table->held.mostRememberedSources, sources);
+}
+
 void noteAllocated() {
   const std::uint64_t bytes = allocatedBytes();
   table->held.allocated.store(bytes, std::memory_order_relaxed);

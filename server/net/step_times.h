@@ -193,6 +193,9 @@ struct HeldTally {
   // What the work of the fights that wait for a thread or are being fought holds, now and at its most.
   std::atomic<std::uint64_t> waitingFights = 0;
   std::atomic<std::uint64_t> mostWaitingFights = 0;
+  // The sources that hold no place and that the places' books remember, as the loop last counted them, and at most.
+  std::atomic<std::uint64_t> rememberedSources = 0;
+  std::atomic<std::uint64_t> mostRememberedSources = 0;
   // The connections ended at the bound, by the player whose connection it was, so that a measure tells whose went;
   // players of greater ids, and connections not yet logged in, are not counted by player.
   static constexpr std::size_t kPlayersCounted = 512;
@@ -250,6 +253,8 @@ void noteWaitingForFights(std::size_t bytes);
 void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all);
 // The logs of that player's account have spent all that they may, at that ending.
 void noteLogsSpentAtBound(int playerId);
+// How many sources that hold no place the places' books remember now.
+void noteRememberedSources(std::size_t sources);
 // Reads the allocator's count of the bytes handed out. It costs a walk of the allocator's free lists, so not often.
 void noteAllocated();
 // Where the allocator tells of each block as it hands it out and takes it back, as the sanitizers' does, the most

@@ -86,6 +86,17 @@ ArenaLine ArenaStore::open(ArenaLine line) {
       " defender_fell, damage, troops) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, 0)",
       line.time, line.challengerId, line.challengerName, line.defenderId, line.defenderName);
   line.index = firstInteger(database_.query("SELECT last_insert_rowid()")).value();
+  // Only the two players' older lines may have fallen out of their newest; of each, the other player's newest may
+  // still hold it.
+  for (const int player : {line.challengerId, line.defenderId}) {
+    database_.run(
+        "DELETE FROM arena_log AS old WHERE id IN"
+        " (SELECT id FROM arena_log WHERE challenger = ?1 OR defender = ?1 ORDER BY id DESC LIMIT -1 OFFSET ?2)"
+        " AND (SELECT count(*) FROM arena_log AS newer WHERE newer.id > old.id AND (newer.challenger = iif("
+        "old.challenger = ?1, old.defender, old.challenger) OR newer.defender = iif(old.challenger = ?1, old.defender,"
+        " old.challenger))) >= ?2",
+        player, kLinesKept);
+  }
   return line;
 }
 

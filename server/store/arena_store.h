@@ -43,7 +43,12 @@ class ArenaStore {
   // Only from the last place, so that the places still run without gaps. False when the player does not hold it.
   bool leaveLast(int playerId);
 
-  // Gives the line its index.
+  // Each player's newest lines, as many as the other logs keep: more than the log that a player is shown, and than the
+  // newest lines of the best ranks, which are each among the newest of a player of those ranks.
+  static constexpr int kLinesKept = 20;
+
+  // Gives the line its index. A line, with its replay, goes once it is among the newest kLinesKept of neither of its
+  // players.
   ArenaLine open(ArenaLine line);
   void save(const ArenaLine& line);
   std::optional<ArenaLine> line(int index);

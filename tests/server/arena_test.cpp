@@ -16,6 +16,7 @@
 #include "session/battle/battle_state.h"
 #include "session/battle/client_simulation.h"
 #include "tests/server/served_game.h"
+#include "tests/support/foundation/temp_folder.h"
 
 namespace stockade::server {
 namespace {
@@ -292,6 +293,42 @@ TEST_F(Arena, YesterdaysPlacePaysItsDailyRewardOnceTheDayAfter) {
   for (const tGoods& goods : row.goods)
     EXPECT_EQ(countInBag(ann(), goods.GoodsId), countInBag(before, goods.GoodsId) + goods.GoodsNum);
   EXPECT_FALSE(award());
+}
+
+// The log keeps each player's newest lines and no more: a line goes, with its replay, once neither of its players
+// has it among their newest, and what each player is shown is what the whole log would show.
+TEST(ArenaLog, KeepsEachPlayersNewestLinesAndLetsTheRestGo) {
+  TempFolder home;
+  Database database(home / "server.db", false);
+  createArenaTables(database);
+  ArenaStore log(database);
+  constexpr int kKept = ArenaStore::kLinesKept;
+  const auto challenge = [&](int challenger, int defender) {
+    const ArenaLine line = log.open({.time = 1, .challengerId = challenger, .defenderId = defender});
+    log.saveReplay(line.index, StoredBattle{});
+    return line.index;
+  };
+  const auto indexesOf = [&](int player) {
+    std::vector<int> indexes;
+    for (const ArenaLine& line : log.linesOf(player, 1'000)) indexes.push_back(line.index);
+    return indexes;
+  };
+  const auto lines = [&] { return firstInteger(database.query("SELECT count(*) FROM arena_log")).value(); };
+
+  const int quiet = challenge(1, 4);  // The newest, and the only one, of player 4.
+  std::vector<int> ofOneAndTwo;
+  for (int each = 0; each < kKept + 5; ++each) ofOneAndTwo.insert(ofOneAndTwo.begin(), challenge(1, 2));
+  ofOneAndTwo.resize(kKept);
+  EXPECT_EQ(indexesOf(2), ofOneAndTwo);
+  EXPECT_THAT(indexesOf(4), ElementsAre(quiet));
+  EXPECT_TRUE(log.replay(quiet));
+  EXPECT_EQ(lines(), kKept + 1);
+
+  for (int each = 0; each < kKept; ++each) challenge(4, 3);
+  EXPECT_FALSE(log.line(quiet));
+  EXPECT_FALSE(log.replay(quiet));
+  EXPECT_EQ(indexesOf(1), ofOneAndTwo);
+  EXPECT_EQ(lines(), 2 * kKept);
 }
 
 }  // namespace

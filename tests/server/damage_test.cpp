@@ -137,7 +137,7 @@ TEST_F(Damage, TheStartWeighsEveryRecordOfAManyBatchWorldAsItsOwn) {
   for (std::size_t at = 0; (at = said.find("cannot be read", at)) != std::string::npos; ++at) ++told;
   EXPECT_EQ(told, std::ssize(damaged));
   server.editWorld([&](Exchange& exchange) {
-    EXPECT_EQ(exchange.namedCount(), 2 + kCopies - std::ssize(damaged));
+    EXPECT_EQ(std::ssize(exchange.namedSummaries()), 2 + kCopies - std::ssize(damaged));
     for (const int id : {kFirstCopy, kFirstCopy + 512, kFirstCopy + kCopies - 1}) {
       const Player* copy = exchange.lookAt(id);
       ASSERT_NE(copy, nullptr) << id;

@@ -1,10 +1,17 @@
 // The rankings of the world's players and clans, and the weekly rewards that their places bring.
 #include "session/ranking/rankings.h"
 
+#include <map>
+#include <random>
+
+#include <fmt/format.h>
+
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
+#include "protocol/activities/activity_reward_packets.h"
 #include "server/features/features.h"
 #include "server/game/exchange.h"
+#include "server/game/power_ranking.h"
 #include "server/player/plunder.h"
 #include "server/world/presets.h"
 #include "server/world/residents.h"
@@ -13,6 +20,7 @@
 #include "session/player/player.h"
 #include "session/ranking/rank_rewards.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -65,6 +73,19 @@ TEST_F(Rankings, ThePowerRankingAndThePowerActivityTellOnePlace) {
   send(gamesvr::packGetSwordActivityRank());
   ASSERT_GT(global::swordRankData.head, 1);
   EXPECT_EQ(global::tAresDownToEarthData.currentRank, global::swordRankData.head);
+}
+
+// A place travels in a signed byte: one past those that it can tell is told as none, not as a place that it wraps to.
+TEST_F(Rankings, APlacePastThoseThatTheWireTellsIsToldAsNone) {
+  for (int each = 0; each < 2 * PowerRanking::kToldPlaces + 8; ++each)
+    server->addAccount(fmt::format("strong{:03}", each), "secret", Preset::kLate, fmt::format("Strong{}", each));
+  const int ann = server->addAccount("ann", "secret", Preset::kStarter, "Ann");
+  RawClient client(server->port(), [this] { server->poll(); });
+  ASSERT_EQ(client.enterExisting("ann", "secret", RawClient::Clock::now() + std::chrono::seconds(10)), ann);
+  client.send(SwordActivityRankRequest{});
+  const std::optional<SwordActivityRankReply> reply = client.await<SwordActivityRankReply>();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->currentRank, -1);
 }
 
 // Another's power is weighed as its record stands now: one who grows past the veteran takes the place ahead of it.
@@ -214,6 +235,47 @@ TEST(PlacesByPower, FollowEveryChangeOfARecord) {
   };
   EXPECT_THROW(server.editWorld(undone), std::runtime_error);
   server.editWorld([&](Exchange& exchange) { expectPlacesAsOrdered(exchange, "a change undone"); });
+}
+
+// However many are named, the ranking holds a bounded few, and every place below the told ones is the one that ordering
+// every named player gives, through rises, falls, names taken away and the ranking made again where it runs short.
+TEST(PlacesByPower, HoldOnlyTheBestAndTellEachOfTheirPlaces) {
+  constexpr int kTold = 8;
+  std::map<int, int> named;
+  const auto madeAnew = [&] {
+    PowerRanking made(kTold);
+    for (const auto& [id, power] : named) made.set(id, power);
+    return made;
+  };
+  PowerRanking ranking = madeAnew();
+  std::mt19937 random(61);
+  int madeAgain = 0;
+  for (int change = 0; change < 4'000; ++change) {
+    const int id = static_cast<int>(random() % 300);
+    // Mostly small powers, so that ties are common; now and then one rises to the top or its name is taken away.
+    const std::optional<int> power =
+        random() % 10 == 0 ? std::nullopt : std::optional(static_cast<int>(random() % (random() % 8 == 0 ? 500 : 40)));
+    if (power)
+      named[id] = *power;
+    else
+      named.erase(id);
+    ranking.set(id, power);
+    if (ranking.isShort()) ranking = madeAnew(), ++madeAgain;
+    ASSERT_LE(ranking.size(), 4 * kTold);
+    std::vector<PowerStanding> order;
+    for (const auto& [each, itsPower] : named) order.push_back({itsPower, each});
+    std::ranges::sort(order, [](const auto& one, const auto& other) { return one.isAheadOf(other); });
+    for (int ahead = 0; ahead < std::ssize(order); ++ahead) {
+      const PowerStanding& standing = order[ahead];
+      if (ahead < kTold) {
+        ASSERT_EQ(ranking.powerOf(standing.id), standing.power) << "change " << change;
+        ASSERT_EQ(ranking.aheadOf(standing), ahead) << "change " << change << ", player " << standing.id;
+      } else {
+        ASSERT_GE(ranking.aheadOf(standing), kTold) << "change " << change << ", player " << standing.id;
+      }
+    }
+  }
+  EXPECT_GT(madeAgain, 0);
 }
 
 TEST(Plunder, AWeeksGoldStartsAfreshWhenThePlunderWeekEnds) {

@@ -377,51 +377,83 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
   }
 };
 
-// Connections that each come from an address that none came from before, send one byte and close as soon as they are
-// made, so many in flight at once: one of `processes` such floods, each of which takes every `processes`th address of
-// 127.64.0.0/10, hosts 1 to 254 of each of its 16,384 networks, so some four million in all.
+// Connections that each come from an address that none came from before, send one byte and close, so many in flight at
+// once: one of `processes` such floods, each of which takes every `processes`th address of 127.64.0.0/10, hosts 1 to
+// 254 of each of its 16,384 networks, so some four million in all. Where they `hold` a while, each holds its place that
+// long before it closes, so that the server remembers its source once it has gone, and the addresses go network by
+// network, each connection's network another than the last 16,383's, so that the networks are remembered too.
 struct NewAddressFloodCounts {
-  std::atomic<int> made = 0;  // Connected, sent its byte and closed.
+  std::atomic<int> sent = 0;   // Connected and sent its byte; the system may still have dropped it from its queue.
+  std::atomic<int> held = 0;   // Of those that hold, found still open by the server when they closed.
+  std::atomic<int> ended = 0;  // Of those that hold, closed by the server before they closed.
   std::atomic<int> failed = 0;
 };
 
 class NewAddressFloodProcess : public ForkedCrowd<NewAddressFloodCounts> {
  public:
-  static constexpr int kAddresses = 16'384 * 254;
+  static constexpr int kNetworks = 16'384;
+  static constexpr int kAddresses = kNetworks * 254;
 
-  NewAddressFloodProcess(int port, int inFlight, int process, int processes)
+  NewAddressFloodProcess(int port, int inFlight, int process, int processes,
+                         std::chrono::milliseconds hold = std::chrono::milliseconds(0))
       : ForkedCrowd(inFlight > 0,
-                    [=](NewAddressFloodCounts& counts) { flood(port, inFlight, process, processes, counts); }) {}
+                    [=](NewAddressFloodCounts& counts) { flood(port, inFlight, process, processes, hold, counts); }) {}
 
  private:
+  using Clock = std::chrono::steady_clock;
   static constexpr std::uint32_t kFirst = 0x7F400000;  // 127.64.0.0
 
-  static std::uint32_t hostOf(int index) {
+  static std::uint32_t hostOf(int index, bool networkFirst) {
     const auto address = static_cast<std::uint32_t>(index % kAddresses);
-    return kFirst + ((address / 254) << 8) + 1 + address % 254;
+    const std::uint32_t network = networkFirst ? address % kNetworks : address / 254;
+    const std::uint32_t host = networkFirst ? address / kNetworks : address % 254;
+    return kFirst + (network << 8) + 1 + host;
   }
 
-  [[noreturn]] static void flood(int port, int inFlight, int process, int processes, NewAddressFloodCounts& counts) {
-    std::vector<server::RawClient> knocking;
+  struct Knock {
+    server::RawClient client;
+    std::optional<Clock::time_point> sentAt;  // Once its byte is sent, where it holds.
+  };
+
+  [[noreturn]] static void flood(int port, int inFlight, int process, int processes, std::chrono::milliseconds hold,
+                                 NewAddressFloodCounts& counts) {
+    const bool holds = hold.count() > 0;
+    std::vector<Knock> knocking;
     std::vector<pollfd> waiting;
     int next = process;
-    for (int index = 0; index < inFlight; ++index, next += processes) {
-      knocking.push_back(server::RawClient::connecting(port, hostOf(next)));
-    }
+    const auto knock = [&] {
+      Knock made{server::RawClient::connecting(port, hostOf(next, holds)), std::nullopt};
+      next += processes;
+      return made;
+    };
+    for (int index = 0; index < inFlight; ++index) knocking.push_back(knock());
     for (;;) {
       waiting.clear();
-      for (const server::RawClient& client : knocking) waiting.push_back({client.descriptor(), POLLOUT, 0});
+      for (const Knock& each : knocking) waiting.push_back({each.sentAt ? -1 : each.client.descriptor(), POLLOUT, 0});
       ::poll(waiting.data(), waiting.size(), 10);
+      const Clock::time_point now = Clock::now();
       for (std::size_t index = 0; index < knocking.size(); ++index) {
+        Knock& each = knocking[index];
+        const int descriptor = each.client.descriptor();
+        if (each.sentAt) {
+          if (now - *each.sentAt < hold) continue;
+          char byte = 0;
+          const bool ended = ::recv(descriptor, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+          ++(ended ? counts.ended : counts.held);
+          each = knock();
+          continue;
+        }
         const short happened = waiting[index].revents;
-        const int descriptor = knocking[index].descriptor();
         if (happened == 0 && descriptor >= 0) continue;
         const char byte = 0;
         const bool sent =
             !(happened & (POLLERR | POLLHUP)) && descriptor >= 0 && ::send(descriptor, &byte, 1, MSG_NOSIGNAL) == 1;
-        ++(sent ? counts.made : counts.failed);
-        knocking[index] = server::RawClient::connecting(port, hostOf(next));
-        next += processes;
+        ++(sent ? counts.sent : counts.failed);
+        if (sent && holds) {
+          each.sentAt = now;
+        } else {
+          each = knock();
+        }
       }
     }
   }

@@ -32,6 +32,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
+#include "server/net/sources.h"
 #include "server/store/secrets.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/honest_holdings.h"
@@ -506,20 +507,30 @@ BENCHMARK(BM_NewcomerRegistersWhileManyNetworksRegister)
 
 // What the server keeps of the sources that have left, beside a flood of connections from addresses that none came
 // from before, each of which sends a byte, so that the loop takes it, and closes, from processes of their own, with
-// nobody else on the server but an honest player who enters before it and again after it. It gives what the server
-// allocated by its own count before, at the most while the flood lasted, and a few seconds after it, and its resident
-// memory; it fails where the allocation grew by more than kMostGrownByTheFloodMiB at any time, or by more than
-// kMostKeptAfterTheFloodMiB once the flood had gone, where the flood made fewer than kLeastNewAddressesASecond
-// connections a second a process, where the loop took fewer than half of them, or where the honest entry failed.
+// nobody else on the server but an honest player who enters before it and again after it. Where the flood's
+// connections hold their places a while before they close, longer than `SharedPlaces::kComingIn`, the server
+// remembers each of their sources, network and address, once it has gone, so that a flood of so many new sources fills
+// those books to their cap. It gives what the server allocated by its own count before, at the most while the flood
+// lasted, and a few seconds after it, and its resident memory, and by the server's own counts the connections that the
+// loop took and the sources that its books remembered at most; it fails where the allocation grew by more than
+// kMostGrownByTheFloodMiB at any time, or by more than kMostKeptAfterTheFloodMiB once the flood had gone, where the
+// loop took fewer than kLeastTakenASecond of the flood's connections a second, or, of a flood that holds, fewer than
+// kLeastHeldASecond, where such a flood did not fill the books, where they remembered more than their cap, or where
+// the honest entry failed.
 constexpr double kMostGrownByTheFloodMiB = 4;
 constexpr double kMostKeptAfterTheFloodMiB = 2;
-constexpr int kLeastNewAddressesASecond = 1000;
+constexpr int kLeastTakenASecond = 1000;
+constexpr int kLeastHeldASecond = 50;
 constexpr auto kAfterTheFlood = std::chrono::seconds(3);
 
 void BM_RememberedBesideAFloodOfNewAddresses(benchmark::State& state) {
   const int processes = static_cast<int>(state.range(0));
   const int inFlight = static_cast<int>(state.range(1));
   const auto floodFor = std::chrono::seconds(state.range(2));
+  const auto hold = std::chrono::milliseconds(state.range(3));
+  const bool holds = hold.count() > 0;
+  // Each of its four books, of networks and of addresses that have gone and that have made way.
+  constexpr auto kBooksCap = 4 * server::SharedPlaces::kMostRemembered;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -539,30 +550,45 @@ void BM_RememberedBesideAFloodOfNewAddresses(benchmark::State& state) {
   const double before = steps.allocatedMiB();
   const double residentBefore = bench::memoryMiBOf(serverId, "VmRSS:");
   const std::uint64_t takenBefore = steps.countOf(server::Step::kQueued);
+  const std::uint64_t closedBefore = steps.countOf(server::Step::kClosedUntaken);
   double most = before;
-  int made = 0;
+  int sent = 0;
+  int held = 0;
+  int ended = 0;
   const auto start = Clock::now();
   for (auto _ : state) {
     std::vector<std::unique_ptr<bench::NewAddressFloodProcess>> floods;
     for (int process = 0; process < processes; ++process) {
-      floods.push_back(std::make_unique<bench::NewAddressFloodProcess>(server.port(), inFlight, process, processes));
+      floods.push_back(
+          std::make_unique<bench::NewAddressFloodProcess>(server.port(), inFlight, process, processes, hold));
     }
     while (Clock::now() < start + floodFor) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       most = std::max(most, steps.allocatedMiB());
     }
-    for (const auto& flood : floods) made += flood->counts().made;
+    for (const auto& flood : floods) {
+      sent += flood->counts().sent;
+      held += flood->counts().held;
+      ended += flood->counts().ended;
+    }
     floods.clear();
     state.SetIterationTime(secondsSince(start));
   }
   const double seconds = secondsSince(start);
   const auto taken = static_cast<double>(steps.countOf(server::Step::kQueued) - takenBefore);
+  const auto closedUntaken = static_cast<double>(steps.countOf(server::Step::kClosedUntaken) - closedBefore);
+  const auto rememberedMost = static_cast<double>(steps.held()->mostRememberedSources.load());
   std::this_thread::sleep_for(kAfterTheFlood);
   const double after = steps.allocatedMiB();
   enters("after the flood,");
-  state.counters["flood_made"] = made;
-  state.counters["flood_a_s"] = made / seconds;
+  state.counters["flood_sent"] = sent;
+  state.counters["flood_held"] = held;
+  state.counters["flood_ended_by_the_server"] = ended;
   state.counters["taken_by_the_loop"] = taken;
+  state.counters["taken_a_s"] = taken / seconds;
+  // Those that had closed before the loop came to them, which the listener's thread closed in its turn.
+  state.counters["closed_before_taken"] = closedUntaken;
+  state.counters["remembered_most"] = rememberedMost;
   state.counters["allocated_before_MiB"] = before;
   state.counters["allocated_most_during_MiB"] = most;
   state.counters["allocated_after_MiB"] = after;
@@ -570,14 +596,21 @@ void BM_RememberedBesideAFloodOfNewAddresses(benchmark::State& state) {
   state.counters["resident_after_MiB"] = bench::memoryMiBOf(serverId, "VmRSS:");
   state.counters["resident_high_water_MiB"] = bench::memoryMiBOf(serverId, "VmHWM:");
   if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
-  if (failure.empty() && made < kLeastNewAddressesASecond * processes * seconds) {
-    failure = fmt::format("the flood made only {} connections in {:.0f} s", made, seconds);
+  const double leastTaken = (holds ? kLeastHeldASecond : kLeastTakenASecond) * seconds;
+  if (failure.empty() && taken < leastTaken) {
+    failure = fmt::format("the loop took only {:.0f} of the flood's connections in {:.0f} s, fewer than {:.0f}", taken,
+                          seconds, leastTaken);
   }
-  if (failure.empty() && taken < made / 2.0) {
-    failure = fmt::format("the loop took only {:.0f} of the flood's {} connections", taken, made);
+  if (failure.empty() && holds && rememberedMost < server::SharedPlaces::kMostRemembered) {
+    failure =
+        fmt::format("the server remembered at most {:.0f} sources of the flood's {:.0f}, short of a book's cap {}",
+                    rememberedMost, taken, server::SharedPlaces::kMostRemembered);
+  }
+  if (failure.empty() && rememberedMost > kBooksCap) {
+    failure = fmt::format("the server remembered {:.0f} sources, past its books' cap of {}", rememberedMost, kBooksCap);
   }
   if (failure.empty() && most - before > kMostGrownByTheFloodMiB) {
-    failure = fmt::format("beside {} new addresses the server's allocation grew by {:.1f} MiB, past {:g}", made,
+    failure = fmt::format("beside {:.0f} new addresses the server's allocation grew by {:.1f} MiB, past {:g}", taken,
                           most - before, kMostGrownByTheFloodMiB);
   }
   if (failure.empty() && after - before > kMostKeptAfterTheFloodMiB) {
@@ -590,9 +623,11 @@ void BM_RememberedBesideAFloodOfNewAddresses(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RememberedBesideAFloodOfNewAddresses)
-    // The flood's processes, the connections that each keeps in flight, and for how long it floods.
-    ->ArgNames({"flood_processes", "in_flight_each", "flood_s"})
-    ->Args({4, 64, 60})
+    // The flood's processes, the connections that each keeps in flight, for how long it floods, and how long each of
+    // its connections holds its place before it closes.
+    ->ArgNames({"flood_processes", "in_flight_each", "flood_s", "hold_ms"})
+    ->Args({4, 64, 60, 0})
+    ->Args({4, 96, 60, 2500})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

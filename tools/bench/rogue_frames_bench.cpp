@@ -1665,8 +1665,12 @@ struct KeptReplay {
 };
 
 // How many entries the game's own fight of a replay's drops, in the village that it shows, logs from the first drop to
-// the end: a replay may hold no more than that, whatever the report carried.
+// the end: a replay may hold no more than that, whatever the report carried. A battle that dropped nothing logs no
+// fight, and may keep its end alone.
 std::size_t entriesOfOwnFight(const StoredBattle& stored) {
+  if (std::ranges::none_of(stored.actions, [](const replayAction& action) { return action.type == C2S_SEND_ARMY; })) {
+    return 1;
+  }
   battleData battle;
   static_cast<Battleground&>(battle) = unpackReplay(stored);
   battle.battleMode = BATTLE_MODE_PVP;
@@ -1763,7 +1767,9 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   constexpr auto kSampleStoreEvery = std::chrono::seconds(1);
   // What the store may grow by in the first three minutes: what the rogues' replays, at the newest 20 of each kind on
   // each row, and the battles under way hold, and little more. Once every rogue's rows are full, the oldest go as the
-  // newest come, and the store grows by little more than the villages' rows that are still filling.
+  // newest come, and the store's file grows by little more than the villages' rows that are still filling and the free
+  // pages that it keeps within their bound; its log of changes, which a checkpoint cuts back to a bound of its own, may
+  // hold more or less from one moment to the next.
   constexpr double kMostGrownMiB = 20;
   constexpr auto kMostGrownMiBAt = std::chrono::minutes(3);
   constexpr double kMostGrownOnceFullMiB = 2;
@@ -1838,13 +1844,19 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   // What the store and its log of changes have grown by at the end of each minute, to tell a store that levels off
   // from one that keeps growing.
   std::vector<std::uintmax_t> eachMinute;
+  // And the store's file alone: its log of changes comes and goes within a bound of its own, which is weighed apart.
+  std::vector<std::uintmax_t> fileEachMinute;
+  const auto fileSize = [&server] { return sizeOf(server.home() / "server.db"); };
   for (auto _ : state) {
     const auto start = Clock::now();
     while (Clock::now() - start < reporting) {
       std::this_thread::sleep_for(kSampleStoreEvery);
       const std::uintmax_t now = storeSize(server.home());
       most = std::max(most, now);
-      if (Clock::now() - start >= std::chrono::minutes(eachMinute.size() + 1)) eachMinute.push_back(now);
+      if (Clock::now() - start >= std::chrono::minutes(eachMinute.size() + 1)) {
+        eachMinute.push_back(now);
+        fileEachMinute.push_back(fileSize());
+      }
     }
     seconds = secondsSince(start);
     state.SetIterationTime(seconds);
@@ -1895,7 +1907,10 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   }
   if (areAllFull) {
     const auto full = static_cast<std::size_t>(filledAtMs / 60'000 + 2);
-    if (full < eachMinute.size()) grownOnceFullMiB = static_cast<double>(atEnd - eachMinute[full - 1]) / (1024 * 1024);
+    if (full < eachMinute.size()) {
+      const auto fileAtEnd = static_cast<double>(fileSize());
+      grownOnceFullMiB = (fileAtEnd - static_cast<double>(fileEachMinute[full - 1])) / (1024 * 1024);
+    }
   }
   state.counters["grown_MiB_in_first_minutes"] = grownEarlyMiB;
   if (grownOnceFullMiB) state.counters["grown_MiB_once_rows_full"] = *grownOnceFullMiB;
@@ -2100,9 +2115,12 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
     failure = fmt::format(
         "the store grew by {:.1f} MiB in {} minutes, past {} MiB", grownEarlyMiB,
         std::min(kMostGrownMiBAt, std::chrono::duration_cast<std::chrono::minutes>(reporting)).count(), kMostGrownMiB);
-  } else if (grownOnceFullMiB && *grownOnceFullMiB >= kMostGrownOnceFullMiB) {
-    failure = fmt::format("the store grew by {:.1f} MiB once every rogue's rows were full, past {} MiB",
-                          *grownOnceFullMiB, kMostGrownOnceFullMiB);
+  } else if (grownOnceFullMiB && *grownOnceFullMiB >= kMostGrownOnceFullMiB + keptStore.mostFreeMiB()) {
+    // Beside the rows, the file keeps free pages for the next ones within a bound of their own.
+    failure = fmt::format(
+        "the store's file grew by {:.1f} MiB once every rogue's rows were full, past {} MiB and {:.1f} "
+        "of free pages",
+        *grownOnceFullMiB, kMostGrownOnceFullMiB, keptStore.mostFreeMiB());
   } else if (!veteransChanges.empty()) {
     failure = veteransChanges;
   } else if (!weighed.wrong.empty()) {

@@ -48,6 +48,7 @@ class StepWindow {
     table.held.most = table.held.frames + table.held.scratch;
     table.held.mostAllocated = table.held.allocated.load();
     table.held.mostWaitingFights = table.held.waitingFights.load();
+    table.held.mostRememberedSources = table.held.rememberedSources.load();
     startEndings_ = endingsNow();
     for (std::size_t player = 0; player < server::HeldTally::kPlayersCounted; ++player)
       startEndingsOf_[player] = table.held.endedAtBoundOf[player].load();

@@ -1,20 +1,22 @@
 // How long the store takes to start on a full home, where most of a start after a kill goes: its check reads every
 // player record, and writes afresh beside each named one the summary that the rankings read. And what the server holds
-// of an hour's new accounts once they have gone: their known devices and the summaries of the named.
-#include <malloc.h>
-
+// of an hour's new accounts once they have gone, made over the wire.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "server/player/records.h"
@@ -22,19 +24,17 @@
 #include "server/store/known_devices.h"
 #include "server/store/player_json.h"
 #include "server/store/store.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/run_failures.h"
+#include "tools/bench/step_window.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizers' runtime counts what its allocator has handed out.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace stockade {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using server::RawClient;
 
 // The players of a home that a crowd's kill leaves: the crowd's newcomers, named and not, who have a first village,
 // and the town halls 9 of those who raid and are raided, a few of them a year into the world.
@@ -191,118 +191,211 @@ BENCHMARK(BM_StoreStartOnAFullHome)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// The bytes in use on the heap: by the allocator's count of its main heap, or the sanitizers' of theirs.
-double heapInUseMiB() {
-#if defined(__SANITIZE_ADDRESS__)
-  const std::size_t inUse = __sanitizer_get_current_allocated_bytes();
-#else
-  const std::size_t inUse = mallinfo2().uordblks;
-#endif
-  return static_cast<double>(inUse) / (1024.0 * 1024.0);
+// An hour's new accounts of all sources together, made over the wire as the limits on new accounts share them out:
+// the room that all sources share by 25 networks of two addresses, each address making its 200 and each network its
+// 400, and what the hour keeps for the few by 512 networks more, four from one address of each. Each account is
+// registered, three to a connection as a connection may, then entered and named, then logged in to from as many
+// devices as an account keeps on one connection of its own, and gone; in a process of their own, a thread of each
+// network of the shared room and as many for the rest.
+constexpr std::uint32_t kHourFirstNetwork = 0x7F200000;  // 127.32.0.0/24, then 127.32.1.0/24 and on.
+constexpr int kHourSharedNetworks = server::NewAccountsBySource::kShared / server::NewAccountsBySource::kPerNetwork;
+constexpr int kHourFewNetworks = server::NewAccountsBySource::kKeptForFew / server::NewAccountsBySource::kFewPerNetwork;
+constexpr int kHourDevices = static_cast<int>(server::PasswordGuard::kDevicesPerAccount);
+
+struct HourCounts {
+  std::atomic<int> registered = 0;
+  std::atomic<int> named = 0;
+  std::atomic<int> loggedIn = 0;
+  std::atomic<int> failed = 0;
+  std::atomic<int> threadsDone = 0;
+};
+
+// The source of the account: its network's address and its own.
+std::uint32_t hourHostOf(int account) {
+  constexpr int kShared = server::NewAccountsBySource::kShared;
+  if (account < kShared) {
+    const int network = account / server::NewAccountsBySource::kPerNetwork;
+    const int address = account % server::NewAccountsBySource::kPerNetwork / server::NewAccountsBySource::kPerAddress;
+    return kHourFirstNetwork + (static_cast<std::uint32_t>(network) << 8) + 1 + static_cast<std::uint32_t>(address);
+  }
+  const int network = kHourSharedNetworks + (account - kShared) / server::NewAccountsBySource::kFewPerNetwork;
+  return kHourFirstNetwork + (static_cast<std::uint32_t>(network) << 8) + 1;
 }
 
-// What an hour's new accounts of all sources together leave held: each named, then logged in to from as many devices
-// as an account keeps, a crowd of connections at a time, and gone. Counted by the records themselves (the devices and
-// the summaries that the server holds) and by the heap that the server's process holds beside what it held before the
-// logins: at once, which holds beside them what the loop keeps of each account for its minute, and once that minute
-// has passed and one more player has logged in, when nothing of that minute is left. It fails where a login failed,
-// or the store keeps fewer devices than the logins named, or the server holds the devices of more accounts than its
-// guard of passwords holds at most, or the summaries of more than a full server's places, or the heap past the minute
-// holds more than `kMostHeldPastTheMinute`: what the guard keeps of each account for its quarter of an hour, the
-// devices that it holds, the ranking's few bytes a named player and the store's cache come to some 7 MiB, where the
-// books of the minute kept past it held some 4 KiB an account, 48 MiB more.
+std::string hourAccount(int account) { return fmt::format("hour{:05}", account); }
+
+// Of letters alone, one for each account.
+std::string hourChief(int account) {
+  std::string name = "Hour";
+  for (int digits = account, place = 0; place < 4; ++place, digits /= 26) name += static_cast<char>('a' + digits % 26);
+  return name;
+}
+
+void makeHoursAccounts(int port, int first, int last, HourCounts& counts) {
+  constexpr int kPerConnection = server::Limits::kRegistrationsPerConnection;
+  const auto fail = [&counts](int many = 1) { counts.failed += many; };
+  for (int account = first, upTo = first; account < last; account = upTo) {
+    // Of one source, as each spends its own.
+    for (upTo = account + 1;
+         upTo < std::min(account + kPerConnection, last) && hourHostOf(upTo) == hourHostOf(account);)
+      ++upTo;
+    try {
+      RawClient client(port, {}, hourHostOf(account));
+      for (int each = account; each < upTo; ++each) client.send(RegisterRequest{hourAccount(each), "secret"});
+      for (int each = account; each < upTo; ++each) {
+        const auto made = client.awaitUntil<RegisterReply>(Clock::now() + RawClient::kLongestWait);
+        ++(made && made->result == FLAG_ACC_CREATE_SUCC ? counts.registered : counts.failed);
+      }
+    } catch (const std::exception&) {
+      fail(upTo - account);
+    }
+    for (int each = account; each < upTo; ++each) {
+      try {
+        RawClient client(port, {}, hourHostOf(each));
+        const auto deadline = Clock::now() + RawClient::kLongestWait;
+        const auto login =
+            client.ask<LoginReply>(LoginRequest{.account = hourAccount(each), .password = "secret"}, deadline);
+        const auto role = login && login->result == FLAG_LOGIN_SUCC
+                              ? client.ask<CreateRoleReply>(CreateRoleRequest{}, deadline)
+                              : std::nullopt;
+        const auto entered = role && role->result == FLAG_CREATE_PLAYER_SUCC
+                                 ? client.ask<EnterReply>(EnterRequest{role->playerId}, deadline)
+                                 : std::nullopt;
+        const auto named = entered && entered->result == FLAG_ENTER_SUCC
+                               ? client.ask<GiveNameReply>(GiveNameRequest{.name = hourChief(each), .sex = 1}, deadline)
+                               : std::nullopt;
+        ++(named && named->result == FLAG_GIVE_NAME_SUCC ? counts.named : counts.failed);
+      } catch (const std::exception&) {
+        fail();
+      }
+      try {
+        RawClient client(port, {}, hourHostOf(each));
+        for (int device = 0; device < kHourDevices; ++device) {
+          client.send(LoginRequest{.account = hourAccount(each),
+                                   .password = "secret",
+                                   .deviceId = fmt::format("device {} of {}", device, each)});
+        }
+        for (int device = 0; device < kHourDevices; ++device) {
+          const auto login = client.awaitUntil<LoginReply>(Clock::now() + RawClient::kLongestWait);
+          ++(login && login->result == FLAG_LOGIN_SUCC ? counts.loggedIn : counts.failed);
+        }
+      } catch (const std::exception&) {
+        fail(kHourDevices);
+      }
+    }
+  }
+  ++counts.threadsDone;
+}
+
+class HourCrowdProcess : public ForkedCrowd<HourCounts> {
+ public:
+  // A thread of each network of the shared room, and as many over the networks of the few.
+  static constexpr int kThreads = 2 * kHourSharedNetworks;
+
+  HourCrowdProcess(int port, int accounts)
+      : ForkedCrowd(accounts > 0, [port, accounts](HourCounts& counts) {
+          constexpr int kShared = server::NewAccountsBySource::kShared;
+          const int shared = std::min(accounts, kShared);
+          const int perNetwork = server::NewAccountsBySource::kPerNetwork;
+          // The shared room first, as a network of the few spends it too while it lasts.
+          {
+            std::vector<std::jthread> threads;
+            for (int network = 0; network < kHourSharedNetworks; ++network) {
+              const int first = std::min(network * perNetwork, shared);
+              threads.emplace_back(
+                  [=, &counts] { makeHoursAccounts(port, first, std::min(first + perNetwork, shared), counts); });
+            }
+          }
+          const int few = std::max(accounts - kShared, 0);
+          constexpr int kFew = server::NewAccountsBySource::kFewPerNetwork;
+          const int each = (kHourFewNetworks + kHourSharedNetworks - 1) / kHourSharedNetworks * kFew;
+          std::vector<std::jthread> threads;
+          for (int thread = 0; thread < kHourSharedNetworks; ++thread) {
+            const int first = kShared + std::min(thread * each, few);
+            threads.emplace_back(
+                [=, &counts] { makeHoursAccounts(port, first, std::min(first + each, kShared + few), counts); });
+          }
+        }) {}
+};
+
+// What an hour's new accounts of all sources together leave held, on `stockade-server` in a process of its own at the
+// quick cost, the accounts made by the crowd above in a process of its own: the heap that the server counts in use,
+// before the accounts come, at once once they have gone, which holds beside them what the loop keeps of each account
+// for its minute, and once that minute has passed and one more player has logged in, when nothing of that minute is
+// left. It fails where an account was not made, named or logged in to from each device, or the store keeps fewer
+// devices than the logins named, or the heap past the minute holds more than `kMostHeldPastTheMinute`: what the guard
+// keeps of each account for its quarter of an hour, the devices that it holds, the ranking's few hundred and the
+// store's cache come to some 7 MiB, where the books of the minute kept past it held some 4 KiB an account, 48 MiB more.
 constexpr auto kMinutePast = std::chrono::seconds(63);
 constexpr double kMostHeldPastTheMinute = 10;  // MiB.
 
 void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   const int accounts = static_cast<int>(state.range(0));
-  constexpr int kDevices = static_cast<int>(server::PasswordGuard::kDevicesPerAccount);
-  constexpr int kAtOnce = 64;
-  // A full server's places at its default settings: the players in the game, whom nothing here is held for.
-  constexpr std::size_t kPlaces = 512;
   std::vector<std::string> failures;
-  int loggedIn = 0;
-  std::size_t devicesKept = 0;
-  std::size_t devicesHeld = 0;
-  std::size_t summariesHeld = 0;
-  double heldMiB = 0;
-  double heldPastTheMinuteMiB = 0;
-  bool lateLoginHeld = false;
+  bench::StepWindow steps;
+  std::vector<std::string> flags = steps.flags();
+  flags.insert(flags.end(), {"--password-cost", "2"});
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    made.addAccount("late", "secret", server::Preset::kStarter, "Late");
+  });
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // The server counts what it allocated every tenth of one.
+  const double heapBefore = steps.allocatedMiB();
+  int registered = 0, named = 0, loggedIn = 0, failed = 0;
+  double seconds = 0;
   for (auto _ : state) {
-    const TemporaryFolder home;
-    std::optional<server::LocalServer> running(std::in_place, server::ServerOptions::quick(home.path));
-    server::LocalServer& server = *running;
-    for (int account = 0; account <= accounts; ++account) {
-      server.addAccount(fmt::format("hour{:05}", account), "secret", server::Preset::kStarter,
-                        fmt::format("Hour{}", account));
-    }
-    server.poll();
-    const auto pollFor = [&server](std::chrono::milliseconds time) {
-      for (const auto end = Clock::now() + time; Clock::now() < end;) server.poll(5);
-    };
-    pollFor(std::chrono::milliseconds(300));
-    malloc_trim(0);
-    const double heapBefore = heapInUseMiB();
     const auto start = Clock::now();
-    for (int first = 0; first < accounts; first += kAtOnce) {
-      std::vector<server::RawClient> crowd;
-      for (int account = first; account < std::min(first + kAtOnce, accounts); ++account) {
-        server::RawClient& client = crowd.emplace_back(server.port(), [&server] { server.poll(); });
-        for (int device = 0; device < kDevices; ++device) {
-          client.send(LoginRequest{.account = fmt::format("hour{:05}", account),
-                                   .password = "secret",
-                                   .deviceId = fmt::format("device {} of {}", device, account)});
-        }
-      }
-      for (server::RawClient& client : crowd) {
-        for (int device = 0; device < kDevices; ++device) {
-          loggedIn += client.await<LoginReply>().value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC;
-        }
-      }
+    HourCrowdProcess crowd(server.port(), accounts);
+    while (crowd.counts().threadsDone < HourCrowdProcess::kThreads) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    for (int turn = 0; turn < 1000 && server.connections() > 0; ++turn) server.poll(1);
-    pollFor(std::chrono::milliseconds(300));
-    devicesHeld = server.knownDevicesHeld();
-    summariesHeld = server.summariesHeld();
-    heldMiB = heapInUseMiB() - heapBefore;
-    pollFor(kMinutePast);
-    {
-      server::RawClient late(server.port(), [&server] { server.poll(); });
-      late.send(LoginRequest{.account = fmt::format("hour{:05}", accounts), .password = "secret", .deviceId = "late"});
-      lateLoginHeld = late.await<LoginReply>().value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC;
-    }
-    for (int turn = 0; turn < 1000 && server.connections() > 0; ++turn) server.poll(1);
-    pollFor(std::chrono::milliseconds(300));
-    malloc_trim(0);
-    heldPastTheMinuteMiB = heapInUseMiB() - heapBefore;
-    running.reset();
-    server::Database database(home.path / "server.db", false);
+    registered = crowd.counts().registered;
+    named = crowd.counts().named;
+    loggedIn = crowd.counts().loggedIn;
+    failed = crowd.counts().failed;
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const double heldMiB = steps.allocatedMiB() - heapBefore;
+  std::this_thread::sleep_for(kMinutePast);
+  bool lateLoginHeld = false;
+  {
+    RawClient late(server.port());
+    late.send(LoginRequest{.account = "late", .password = "secret", .deviceId = "late"});
+    lateLoginHeld = late.await<LoginReply>().value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const double heldPastTheMinuteMiB = steps.allocatedMiB() - heapBefore;
+  const double mostMiB = static_cast<double>(steps.held()->mostAllocated.load()) / (1024 * 1024) - heapBefore;
+  steps.report(state, seconds);
+  server.process().stop();
+  std::size_t devicesKept = 0;
+  {
+    server::Database database(server.home() / "server.db", false);
     devicesKept =
         static_cast<std::size_t>(server::integers(database.query("SELECT count(*) FROM known_devices")).front());
   }
-  const auto expected = static_cast<std::size_t>(accounts) * kDevices;
+  const auto expected = static_cast<std::size_t>(accounts) * kHourDevices;
+  if (registered < accounts) failures.push_back(fmt::format("{} of {} accounts made", registered, accounts));
+  if (named < accounts) failures.push_back(fmt::format("{} of {} accounts named", named, accounts));
   if (loggedIn < static_cast<int>(expected)) failures.push_back(fmt::format("{} of {} logins", loggedIn, expected));
   if (devicesKept < expected)
     failures.push_back(fmt::format("the store keeps {} of {} devices", devicesKept, expected));
-  if (devicesHeld > server::PasswordGuard::kMostAccountsHeldWithDevices * kDevices) {
-    failures.push_back(
-        fmt::format("the server holds {} known devices after the {} accounts went", devicesHeld, accounts));
-  }
-  if (summariesHeld > kPlaces) {
-    failures.push_back(
-        fmt::format("the server holds {} summaries after the {} accounts went", summariesHeld, accounts));
-  }
-  state.counters["accounts"] = accounts;
-  state.counters["logins"] = loggedIn;
-  state.counters["devices_kept"] = static_cast<double>(devicesKept);
-  state.counters["devices_held"] = static_cast<double>(devicesHeld);
-  state.counters["summaries_held"] = static_cast<double>(summariesHeld);
   if (!lateLoginHeld) failures.push_back("the login past the minute failed");
   if (heldPastTheMinuteMiB > kMostHeldPastTheMinute) {
     failures.push_back(fmt::format("the heap holds {:.1f} MiB more past the minute, over {:.0f}", heldPastTheMinuteMiB,
                                    kMostHeldPastTheMinute));
   }
+  state.counters["accounts"] = accounts;
+  state.counters["registered"] = registered;
+  state.counters["named"] = named;
+  state.counters["logins"] = loggedIn;
+  state.counters["failed"] = failed;
+  state.counters["devices_kept"] = static_cast<double>(devicesKept);
+  state.counters["heap_before_MiB"] = heapBefore;
+  state.counters["heap_grown_most_MiB"] = mostMiB;
   state.counters["heap_grown_MiB"] = heldMiB;
   state.counters["heap_past_minute_MiB"] = heldPastTheMinuteMiB;
   bench::failWithFigures(state, failures, "an hour's accounts");
