@@ -475,11 +475,14 @@ class WalkedProcesses {
     const bool isCounted =
         !runs.empty() && std::ranges::all_of(runs, [](const ThreadRuns& thread) { return thread.turns > 0; });
     if (isCounted && kept.runs == runs) {
-      if (kept.isRead && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
+      if (kept.isRead && kept.isReadSince && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
       return std::nullopt;
     }
+    // What was read before these runs is no longer what the process holds, even where this walk has no time to read
+    // it afresh: a walk that found them unchanged would otherwise trust a reading older than its last run.
     kept.runs = std::move(runs);
     kept.since = now;
+    kept.isReadSince = false;
     lock.unlock();
     const unsigned long long start = startOf(process).value_or(0);
     lock.lock();
@@ -524,6 +527,7 @@ class WalkedProcesses {
       return {};
     }
     kept->second.isRead = true;
+    kept->second.isReadSince = true;  // Its runs were read before its descriptors, in this walk's first half.
     kept->second.readAt = std::chrono::steady_clock::now();
     kept->second.isLarger = read->isLarger;
     kept->second.places = read->places;
@@ -544,6 +548,7 @@ class WalkedProcesses {
     unsigned long long start = 0;                 // and when the process began, as read then.
     std::uint64_t walk = 0;                       // The last that found it.
     bool isRead = false;                          // Whether its descriptors have been read, and when,
+    bool isReadSince = false;                     // and whether since those runs were read,
     std::chrono::steady_clock::time_point readAt;
     bool isLarger = false;  // and what they told.
     DescriptorPlaces places;

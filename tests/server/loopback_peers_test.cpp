@@ -181,6 +181,72 @@ TEST(LoopbackPeers, AWalkReadsAgainOnlyTheProcessesThatRanSince) {
   ::close(wake[1]);
 }
 
+// A process that ran since a walk read it is read afresh before its reading is trusted again, even where the walk that
+// saw it run found its entries elsewhere first and had no need to read it: a later walk that finds it idle since then
+// must not take the reading of before its run, which lacks the connection that it made.
+TEST(LoopbackPeers, AReadingIsNotTrustedAcrossARunThatAWalkSawButDidNotRead) {
+  // Ended however the test ends, as they hold its output open.
+  struct Children {
+    ~Children() {
+      for (const pid_t child : all) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+      }
+    }
+    std::vector<pid_t> all;
+  } children;
+  // No process of a client's size holds it, so that the first walk reads every process.
+  Connected beyondClients;
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  // Made before the other, so that a walk comes to it first.
+  const pid_t waking = heldByAChild(10, {}, wake[0]);
+  children.all.push_back(waking);
+  Connected twice;
+  Descriptor second(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_EQ(::listen(twice.listening.number(), 2), 0);
+  const sockaddr_in listened = [&] {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(twice.listening.number(), reinterpret_cast<sockaddr*>(&address), &length);
+    return address;
+  }();
+  ASSERT_EQ(::connect(second.number(), reinterpret_cast<const sockaddr*>(&listened), sizeof listened), 0);
+  const Descriptor secondAccepted(::accept4(twice.listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  const pid_t holding = heldByAChild(10, {twice.client.number(), second.number()});
+  children.all.push_back(holding);
+  children.all.push_back(heldByAChild(2 * kMostHeldByAClient, {beyondClients.client.number()}));
+  ASSERT_LT(waking, holding);
+  twice.client = Descriptor();
+  second = Descriptor();
+  beyondClients.client = Descriptor();
+  ::usleep(100'000);
+  const std::array first{beyondClients.ends()};
+  for (ClientSearch search = clientProcessesAmongClients(first).front(); search.isLeftForLater;
+       search = clientProcessesAmongClients(first).front()) {
+  }
+  ::usleep(100'000);  // What the walk read has stood.
+
+  // It wakes and connects; the next walk sees that it ran, but finds its entry in the other first.
+  ASSERT_EQ(::write(wake[1], &listened.sin_port, sizeof listened.sin_port),
+            static_cast<ssize_t>(sizeof listened.sin_port));
+  const Descriptor woken(::accept4(twice.listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(woken);
+  ::usleep(100'000);
+  const std::array other{endsOf(secondAccepted.number())};
+  const ClientSearch found = clientProcessesAmongClients(other).front();
+  ASSERT_TRUE(found.found);
+  EXPECT_EQ(found.found->process, holding);
+  ::usleep(100'000);  // It has stood idle since.
+
+  const std::array wokenEntry{endsOf(woken.number())};
+  const ClientSearch search = clientProcessesAmongClients(wokenEntry).front();
+  ASSERT_TRUE(search.found);
+  EXPECT_EQ(search.found->process, waking);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
 // A client can hold as many descriptors as it likes; an upload's check reads a few of its owner's process however many
 // that holds, and finds there the owner's own connections, made since or in the place of one that has gone.
 TEST(LoopbackPeers, AnUploadIsLookedForAtAFewPlacesHoweverManyDescriptorsItsOwnerHolds) {
