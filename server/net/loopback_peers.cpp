@@ -47,6 +47,8 @@ std::atomic<std::uint64_t> walkedReads = 0;
 // What a walk of every process reads afresh at most, of processes that it has not read or that ran since: some tens of
 // milliseconds.
 constexpr std::size_t kReadAfreshInAWalk = 8192;
+// An entry whose connection was taken so long ago has waited past what its uploads wait for it.
+constexpr std::chrono::seconds kTakenLately{2};
 
 }  // namespace
 
@@ -822,15 +824,22 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
         toRead.push_back(*process);
       }
     }
-    // When the first and the last of the connections of the entries still to be found had been taken.
-    std::optional<Taken> taken;
+    // When the first and the last of the connections of the entries still to be found had been taken: of those taken
+    // lately where any are, so that an entry that walks have long failed to find, as one whose client no walk may read,
+    // does not set the order for those that came since.
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<Taken> taken, takenLately;
     for (std::size_t entry = 0; entry < ends.size(); ++entry) {
       if (!sockets[entry]) continue;
       const auto at = ends[entry].takenAt;
-      taken = taken ? Taken{std::min(taken->first, at), std::max(taken->last, at)} : Taken{at, at};
+      const auto widened = [at](const std::optional<Taken>& so) {
+        return so ? Taken{std::min(so->first, at), std::max(so->last, at)} : Taken{at, at};
+      };
+      taken = widened(taken);
+      if (at != std::chrono::steady_clock::time_point{} && now - at < kTakenLately) takenLately = widened(takenLately);
     }
     std::size_t reads = 0;
-    for (const pid_t process : walked.inTurns(toRead, taken.value_or(Taken{}))) {
+    for (const pid_t process : walked.inTurns(toRead, takenLately.value_or(taken.value_or(Taken{})))) {
       if (waiting.left() == 0) break;
       if (reads >= kReadAfreshInAWalk) {
         isLeftForLater = true;
