@@ -414,8 +414,10 @@ class UploadOwners::Looks {
       }
       lock.unlock();
       const auto lookFrom = std::chrono::steady_clock::now();
+      const std::chrono::nanoseconds ranBefore = threadCpuTime();
       std::vector<ClientSearch> searches = clientProcessesAmongClients(ends, likely);
       addStep(Step::kEntryLook, std::chrono::steady_clock::now() - lookFrom);
+      addStep(Step::kEntryLookOnCpu, threadCpuTime() - ranBefore);
       lock.lock();
       bool isAnyLarger = false;
       for (std::size_t entry = 0; entry < players.size(); ++entry) {

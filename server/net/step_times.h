@@ -103,8 +103,9 @@ enum class Step : std::uint8_t {
   // by the clock, and this is what of it was the loop's own work.
   kTurnOnCpu,
   // The looks for the processes of entries among a client's processes, each walk of every process among them, their
-  // time; and each entry's wait from its coming until its look was done.
+  // time, and of it the time in which their thread ran; and each entry's wait from its coming until its look was done.
   kEntryLook,
+  kEntryLookOnCpu,
   kEntryLooked,
   kCount
 };
@@ -160,6 +161,7 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "reset_matched",
                                                   "turn_on_cpu",
                                                   "entry_look",
+                                                  "entry_look_on_cpu",
                                                   "entry_looked"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
