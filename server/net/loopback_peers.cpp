@@ -403,6 +403,37 @@ std::optional<ThreadRuns> runsIn(int folder, const char* path, pid_t thread) {
   return runs;
 }
 
+// When the process began, in the system's ticks since it started, and how many threads it runs; absent where it
+// cannot be read. The name in brackets may hold any byte, so the fields are counted from its last closing one.
+struct Begun {
+  unsigned long long start = 0;
+  unsigned long long threads = 0;
+};
+std::optional<Begun> begunOf(pid_t process) {
+  constexpr int kFieldsBeforeThreads = 17;  // From its state on.
+  const int file =
+      ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::array<char, 1024> text{};
+  const ssize_t length = ::read(file, text.data(), text.size());
+  ::close(file);
+  if (length <= 0) return std::nullopt;
+  std::string_view fields(text.data(), static_cast<std::size_t>(length));
+  const std::size_t named = fields.rfind(')');
+  if (named == std::string_view::npos) return std::nullopt;
+  fields.remove_prefix(named + 1);
+  for (int field = 0; field < kFieldsBeforeThreads; ++field) nextWord(fields);
+  Begun begun;
+  const std::string_view threads = nextWord(fields);
+  nextWord(fields);  // A field no longer kept.
+  const std::string_view start = nextWord(fields);
+  if (std::from_chars(threads.data(), threads.data() + threads.size(), begun.threads).ec != std::errc() ||
+      std::from_chars(start.data(), start.data() + start.size(), begun.start).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return begun;
+}
+
 // The most threads of a process whose runs a walk reads, one by one: many more than a client runs. Past them the
 // process is not counted, and is read afresh as those that ran are, so that what a walk reads of the processes'
 // threads is bounded by the processes, however many threads the machine runs.
@@ -410,15 +441,18 @@ constexpr std::size_t kMostThreadsCounted = 64;
 
 // Of each thread, the first one's first; empty where the process cannot be read. A process that had one thread when
 // it was last read is read at that one alone, as only a thread of its own makes another: its first thread is read
-// before the others are listed, so that one made meanwhile shows in the first's turns. One of more threads than
-// `kMostThreadsCounted` is told by a last thread of no turns, which no walk trusts.
-std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
+// before the others are counted or listed, so that one made meanwhile shows in the first's turns, and where the
+// system counts it alone then, the others are not listed: `begun` is given what it told of the process. One of more
+// threads than `kMostThreadsCounted` is told by a last thread of no turns, which no walk trusts.
+std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone, std::optional<Begun>& begun) {
   std::vector<ThreadRuns> runs;
   const std::optional<ThreadRuns> first = runsIn(
       AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
   if (!first) return runs;
   runs.push_back(*first);
   if (wasAlone) return runs;
+  begun = begunOf(process);
+  if (begun && begun->threads == 1) return runs;
   const std::unique_ptr<DIR, int (*)(DIR*)> threads(
       ::opendir((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/task").c_str()), ::closedir);
   if (!threads) return {};
@@ -436,28 +470,6 @@ std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
   std::sort(runs.begin() + 1, runs.end(),
             [](const ThreadRuns& one, const ThreadRuns& other) { return one.thread < other.thread; });
   return runs;
-}
-
-// When the process began, in the system's ticks since it started; absent where it cannot be read. The name in
-// brackets may hold any byte, so the fields are counted from its last closing one.
-std::optional<unsigned long long> startOf(pid_t process) {
-  constexpr int kFieldsBeforeStart = 19;  // From its state on.
-  const int file =
-      ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
-  std::array<char, 1024> text{};
-  const ssize_t length = ::read(file, text.data(), text.size());
-  ::close(file);
-  if (length <= 0) return std::nullopt;
-  std::string_view fields(text.data(), static_cast<std::size_t>(length));
-  const std::size_t named = fields.rfind(')');
-  if (named == std::string_view::npos) return std::nullopt;
-  fields.remove_prefix(named + 1);
-  for (int field = 0; field < kFieldsBeforeStart; ++field) nextWord(fields);
-  const std::string_view start = nextWord(fields);
-  unsigned long long ticks = 0;
-  if (std::from_chars(start.data(), start.data() + start.size(), ticks).ec != std::errc()) return std::nullopt;
-  return ticks;
 }
 
 // When the server took the first and the last of some connections; none where it does not tell.
@@ -486,7 +498,8 @@ class WalkedProcesses {
     const auto known = seen_.find(process);
     const bool wasAlone = known != seen_.end() && known->second.runs.size() == 1;
     lock.unlock();
-    std::vector<ThreadRuns> runs = runsOf(process, wasAlone);
+    std::optional<Begun> begun;
+    std::vector<ThreadRuns> runs = runsOf(process, wasAlone, begun);
     lock.lock();
     Seen& kept = seen_[process];
     kept.walk = walk;
@@ -503,7 +516,8 @@ class WalkedProcesses {
     kept.since = now;
     kept.isReadSince = false;
     lock.unlock();
-    const unsigned long long start = startOf(process).value_or(0);
+    if (!begun) begun = begunOf(process);
+    const unsigned long long start = begun ? begun->start : 0;
     lock.lock();
     if (const auto again = seen_.find(process); again != seen_.end()) again->second.start = start;
     return std::nullopt;
