@@ -640,8 +640,8 @@ TEST_F(Guarding, ANewDeviceAtHomeGetsInBesideNeighboursWhoGuessFromTheHomeNetwor
       }
       if (std::fmod(second, 1) == 0) {
         for (int network = 0; network < networks; ++network) {
-          checked += ask(kFirstNetwork + (static_cast<std::uint32_t>(network) << 8), "wrong", "guesser's") ==
-                     FLAG_LOGIN_FAIL;
+          checked +=
+              ask(kFirstNetwork + (static_cast<std::uint32_t>(network) << 8), "wrong", "guesser's") == FLAG_LOGIN_FAIL;
         }
       }
       if (second >= kTabletComesAt && std::fmod(second - kTabletComesAt, kClientAsksEvery) == 0) {
