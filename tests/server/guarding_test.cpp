@@ -673,9 +673,11 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
     return owner.await<LoginReply>().value_or(LoginReply{-1}).result;
   };
   ASSERT_EQ(ownersLogin(), FLAG_LOGIN_SUCC);
-  // Each round checks one guess at least, until those that come free are spent and the wait begins.
+  // Each round checks one guess at least, until those that come free are spent and the wait begins: the guessers'
+  // address's few at the homes' pace, and then the other networks' free ones and one more.
+  constexpr long kChecked = PasswordGuard::kWrongBeforeAwayFromHome + PasswordGuard::kFreeWrongAnswers + 1;
   long checked = 0;
-  for (int round = 0; round <= PasswordGuard::kFreeWrongAnswers + 1; ++round) {
+  for (int round = 0; round <= kChecked; ++round) {
     std::vector<RawClient> guessers;
     for (int guess = 0; guess < kGuessers; ++guess) {
       guessers.emplace_back(connect()).send(
@@ -689,7 +691,7 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
     checked += std::ranges::count_if(refusals, [](const std::string& line) { return line.ends_with("or password"); });
     EXPECT_EQ(refusals.size(), kGuessers);
   }
-  EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
+  EXPECT_EQ(checked, kChecked);
 }
 
 // The owner's side is checked at once, but a storm of it on one account takes turns with every other account: another
@@ -1118,8 +1120,10 @@ TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
   server.reset();
   server.emplace(ServerOptions::quick(home.path()));
-  // Enough wrong guesses that a stranger must wait.
-  for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
+  // Enough wrong guesses from the owner's home that a stranger there must wait: its address's few at the homes' pace,
+  // and then as many as make the other networks' pace wait.
+  constexpr int kGuesses = PasswordGuard::kWrongBeforeAwayFromHome + PasswordGuard::kFreeWrongAnswers + 1;
+  for (int guess = 0; guess < kGuesses; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
   EXPECT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "a new phone"}),
             FLAG_ACC_IN_QUEUE);
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
