@@ -350,21 +350,28 @@ bool joinsWords(char32_t before, char32_t joiner, std::optional<char32_t> after)
 bool isCleanText(std::string_view text) {
   Emoji emoji;
   char32_t before = 0;
-  char32_t joiner = 0;  // A word's joiner or non-joiner stands after `before`, waiting for what it joins.
+  char32_t letter = 0;  // The last character that is no mark on the one before it.
+  char32_t joiner = 0;  // A word's joiner or non-joiner stands after `joinedTo`, waiting for what it joins.
+  char32_t joinedTo = 0;
   while (!text.empty()) {
     const std::optional<char32_t> character = takeCharacter(text);
     if (!character) return false;
+    // The marks that a letter of a script written joined carries, its vowels or a hamza above it, neither join nor
+    // part: the letter under them decides.
+    const char32_t deciding = isCombiningMark(before) && joiningOf(letter) != nullptr ? letter : before;
     if (joiner != 0) {
-      if (!joinsWords(before, std::exchange(joiner, 0), *character)) return false;
-    } else if (mayJoinWords(before, *character)) {
+      if (!joinsWords(joinedTo, std::exchange(joiner, 0), *character)) return false;
+    } else if (mayJoinWords(deciding, *character)) {
       joiner = *character;
+      joinedTo = deciding;
       continue;
     }
     const Emoji::Fit fit = emoji.take(*character);
     if (fit == Emoji::Fit::kBroken || (fit == Emoji::Fit::kApart && isUnclean(*character))) return false;
     before = *character;
+    if (!isCombiningMark(before)) letter = before;
   }
-  return (joiner == 0 || joinsWords(before, joiner, std::nullopt)) && emoji.isWhole();
+  return (joiner == 0 || joinsWords(joinedTo, joiner, std::nullopt)) && emoji.isWhole();
 }
 
 std::string_view withoutUnfinishedEmoji(std::string_view text) {
