@@ -60,7 +60,6 @@ TEST(StrangersLines, NetworksThatOnlyAskLeaveLittleHeldWhateverTheAccounts) {
   // Past the asks' quarter of a minute and the guard's sweep, with the accounts' wrong answers still counted.
   guard.loggedIn("after", now + 61);
   const double after = heapKiB() - before;
-  std::printf("after %.1f KiB (%.3f an account), most %.1f KiB\n", after, after / kAccounts, most);
   EXPECT_LE(guard.waitingHeld(), 0U);
   EXPECT_LE(after / kAccounts, 0.5) << "KiB an account past the asks, " << after << " KiB in all";
   // At most the book's entries beside the accounts', some 0.25 KiB each with its line.
