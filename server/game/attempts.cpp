@@ -261,7 +261,7 @@ bool PasswordGuard::mayCheck(const std::string& account, const std::string& netw
   const auto found = accounts_.find(account);
   if (isAtHome) return found == accounts_.end() || now >= atHomeOf(found->second).nextCheck;
   return (found == accounts_.end() || now >= strangersOf(found->second).nextCheck) &&
-         aheadOf(account, keyOf(network), now) == 0;
+         (lines_.lengthOf(account) == 0 || aheadOf(account, keyOf(network), now) == 0);
 }
 
 int PasswordGuard::aheadOf(const std::string& account, Network network, double now) const {

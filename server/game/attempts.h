@@ -82,6 +82,11 @@ class StrangersLines {
   static constexpr std::size_t kMostInAll = 8192;
   static constexpr double kWaitingLasts = 15;  // Seconds.
 
+  StrangersLines() = default;
+  // Its entries point into its own books.
+  StrangersLines(const StrangersLines&) = delete;
+  StrangersLines& operator=(const StrangersLines&) = delete;
+
   // Puts the network in the account's line, where it is not in line already, or marks it asked again: false where the
   // line has no room for it.
   bool ask(const std::string& account, Network network, double now);
