@@ -65,11 +65,12 @@ class AttemptLimit : public UnderWay {
 };
 
 // The strangers' networks in line for the accounts' checks, of all accounts together, in one book: at most
-// kMostWaiting in one account's line and kMostInAll in all, each some 0.25 KiB with its share of its line, whatever the
-// accounts and networks that ask. An entry goes once its network has not asked within kWaitingLasts, the least lately
-// asked first, as the book is next touched, so that what it holds is of the last quarter of a minute alone. Where the
-// book is full, a newcomer takes the place of the newest of the longest line, where that holds more than the
-// newcomer's would: so a crowd that fills it over many accounts keeps nobody out of a shorter line than its own.
+// kMostWaiting in one account's line and kMostInAll in all, whatever the accounts and networks that ask: some 60 bytes
+// an entry in long lines and 0.25 KiB at most, in lines of one. An entry goes once its network has not asked within
+// kWaitingLasts, the least lately asked first, as the book is next touched, so that what it holds is of the last
+// quarter of a minute alone. Where the book is full, a newcomer takes the place of the newest of the longest line,
+// where that holds more than the newcomer's would: so a crowd that fills it over many accounts keeps nobody out of a
+// shorter line than its own.
 class StrangersLines {
  public:
   // A network as the book keeps it: a keyed hash of its name.
@@ -165,9 +166,9 @@ class PasswordGuard : public UnderWay {
   // Networks in line for one account's check; those past them are told how many wait, and come in as the line moves.
   static constexpr std::size_t kMostWaiting = StrangersLines::kMostWaiting;
 
-  // The devices that the store keeps for an account, as `takeChanged` last handed them over.
   PasswordGuard();
 
+  // The devices that the store keeps for an account, as `takeChanged` last handed them over.
   using DeviceReader = std::function<std::vector<KnownDevice>(const std::string& account)>;
   void readDevicesBy(DeviceReader read) { read_ = std::move(read); }
 
