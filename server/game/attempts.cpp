@@ -256,6 +256,26 @@ bool PasswordGuard::isHomeOf(const std::string& account, const std::string& netw
   return held && std::ranges::find(*held->devices, network, &Device::network) != held->devices->end();
 }
 
+bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
+  const auto found = accounts_.find(account);
+  if (found == accounts_.end() || !found->second.guessed || found->second.guessed->atHome.isClear(now)) return false;
+  return wrongOf(found->second.guessed->wrongAtHomeBy, keyOf(address)) >= kWrongBeforeAwayFromHome;
+}
+
+int PasswordGuard::wrongOf(const WrongBy& by, Network key) {
+  const auto found = std::ranges::find(by, key, &std::pair<Network, int>::first);
+  return found == by.end() ? 0 : found->second;
+}
+
+void PasswordGuard::countWrong(WrongBy& by, Network key) {
+  auto found = std::ranges::find(by, key, &std::pair<Network, int>::first);
+  if (found == by.end()) {
+    if (by.size() >= kMostWaiting) by.erase(std::ranges::min_element(by, {}, &std::pair<Network, int>::second));
+    found = by.insert(by.end(), {key, 0});
+  }
+  ++found->second;
+}
+
 bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now, bool isAtHome) const {
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
@@ -269,17 +289,13 @@ int PasswordGuard::aheadOf(const std::string& account, Network network, double n
   if (line.empty()) return 0;
   const auto found = accounts_.find(account);
   const Guessed* guessed = found == accounts_.end() ? nullptr : found->second.guessed.get();
-  const auto wrongOf = [guessed](Network of) {
-    if (!guessed) return 0;
-    const auto by = std::ranges::find(guessed->wrongBy, of, &std::pair<Network, int>::first);
-    return by == guessed->wrongBy.end() ? 0 : by->second;
-  };
-  const int wrong = wrongOf(network);
+  const auto wrongOfNetwork = [guessed](Network of) { return guessed ? wrongOf(guessed->wrongBy, of) : 0; };
+  const int wrong = wrongOfNetwork(network);
   const auto at = std::ranges::find(line, network, &StrangersLines::Waiting::network);
   int ahead = 0;
   for (auto waiting = line.begin(); waiting != line.end(); ++waiting) {
     if (waiting == at || now - waiting->lastAsked > kWaitingLasts) continue;
-    const int theirs = wrongOf(waiting->network);
+    const int theirs = wrongOfNetwork(waiting->network);
     ahead += theirs < wrong || (theirs == wrong && (at == line.end() || waiting < at)) ? 1 : 0;
   }
   return ahead;
@@ -303,16 +319,7 @@ void PasswordGuard::checked(const std::string& account, const std::string& netwo
     found->second.guessed->wrongBy.clear();
   }
   if (!isWrong) return;
-  std::vector<std::pair<Network, int>>& wrongBy = guessedOf(accounts_[account]).wrongBy;
-  auto by = std::ranges::find(wrongBy, key, &std::pair<Network, int>::first);
-  if (by == wrongBy.end()) {
-    if (wrongBy.size() >= kMostWaiting) {
-      // The network that has answered wrong the fewest times makes way: the rest are the likelier guessers.
-      wrongBy.erase(std::ranges::min_element(wrongBy, {}, &std::pair<Network, int>::second));
-    }
-    by = wrongBy.insert(wrongBy.end(), {key, 0});
-  }
-  ++by->second;
+  countWrong(guessedOf(accounts_[account]).wrongBy, key);
 }
 
 bool PasswordGuard::isClear(const std::string& account, double now, bool isAtHome) const {
@@ -328,7 +335,8 @@ void PasswordGuard::Pace::wrongAt(double now) {
   if (beyondFree > 0) nextCheck = now + std::min(kLongestWait, kFirstWait * std::exp2(std::min(beyondFree - 1, 30)));
 }
 
-void PasswordGuard::wrong(const std::string& account, const std::string& device, double now, bool isAtHome) {
+void PasswordGuard::wrong(const std::string& account, const std::string& device, double now,
+                          const std::string& atHomeFrom) {
   if (isTimeToSweep(now)) sweep(now);
   Account& guessed = heldWithDevices(account);
   std::vector<Device>& devices = *guessed.devices;
@@ -340,7 +348,10 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
     return;
   }
   Guessed& paces = guessedOf(guessed);
-  (isAtHome ? paces.atHome : paces.strangers).wrongAt(now);
+  if (atHomeFrom.empty()) return paces.strangers.wrongAt(now);
+  if (paces.atHome.isClear(now)) paces.wrongAtHomeBy.clear();
+  countWrong(paces.wrongAtHomeBy, keyOf(atHomeFrom));
+  paces.atHome.wrongAt(now);
 }
 
 void PasswordGuard::right(const std::string& account, const std::string& device, double now,

@@ -141,7 +141,11 @@ class StrangersLines {
 // line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. A stranger
 // from a network that one of the account's known devices last logged in from (a new phone at the owner's home) keeps a
 // pace of its own, as the others do together, and takes no place in their line, so that guessers of other networks,
-// however many, keep it waiting for none of their turns: all strangers together get twice a few tries a minute. The
+// however many, keep it waiting for none of their turns: all strangers together get twice a few tries a minute. An
+// address of the homes whose strangers have answered the account wrong kWrongBeforeAwayFromHome times is a guesser's,
+// and its strangers wait from then on as those of other networks do, in their line and at their pace, so that a
+// neighbour who guesses from the owner's own network holds neither the homes' wait nor their check under way, and a new
+// device at another address there is checked at once; the homes' pace still bounds what all of their addresses try. The
 // checks go in turns by the source that they come from: the owner's waits behind its own source's and one at most of
 // each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The
 // store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
@@ -165,6 +169,9 @@ class PasswordGuard : public UnderWay {
   static constexpr double kSoonestAskAgain = 4;  // Seconds.
   // Networks in line for one account's check; those past them are told how many wait, and come in as the line moves.
   static constexpr std::size_t kMostWaiting = StrangersLines::kMostWaiting;
+  // So many wrong answers from one address of the account's homes make it a guesser's: an owner who mistypes once on a
+  // new device keeps the homes' pace, and a neighbour who guesses spends no more of it than that.
+  static constexpr int kWrongBeforeAwayFromHome = 2;
 
   PasswordGuard();
 
@@ -176,6 +183,9 @@ class PasswordGuard : public UnderWay {
   // Whether the network, as `network` seals it for the account, is one that a device known to the account last logged
   // in from: its strangers are checked at the pace of the account's homes.
   bool isHomeOf(const std::string& account, const std::string& network);
+  // Whether the address, of one of the account's homes, has answered the account wrong so often at the homes' pace that
+  // its strangers wait with those of other networks.
+  bool isGuessingAtHome(const std::string& account, const std::string& address, double now) const;
   // What a check of the account's password from its homes is under way as, apart from the other strangers'. The
   // account's name holds no zero byte.
   static std::string homeKey(const std::string& account) { return account + '\0'; }
@@ -192,7 +202,8 @@ class PasswordGuard : public UnderWay {
   // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
 
-  void wrong(const std::string& account, const std::string& device, double now, bool isAtHome = false);
+  // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty.
+  void wrong(const std::string& account, const std::string& device, double now, const std::string& atHomeFrom = "");
   // `network` is the sealed network that the device logs in from, which it then last logged in from.
   void right(const std::string& account, const std::string& device, double now, const std::string& network = "");
 
@@ -232,13 +243,22 @@ class PasswordGuard : public UnderWay {
     void wrongAt(double now);
   };
   using Network = StrangersLines::Network;
+  // Wrong answers by the key of a network or an address, each as it first answered wrong.
+  using WrongBy = std::vector<std::pair<Network, int>>;
+  static int wrongOf(const WrongBy& by, Network key);
+  // One more of the key's, where the one that has answered wrong the fewest times makes way once kMostWaiting are held:
+  // the rest are the likelier guessers.
+  static void countWrong(WrongBy& by, Network key);
   // What strangers' wrong answers leave of an account, held only while a pace still counts them: most accounts held
   // are only logged in to, and hold none of it.
   struct Guessed {
     Pace strangers;  // Of other networks than its homes.
     Pace atHome;     // Of strangers from its homes.
     // Strangers' wrong answers by network, kMostWaiting networks at most.
-    std::vector<std::pair<Network, int>> wrongBy;
+    WrongBy wrongBy;
+    // The homes' strangers' wrong answers at the homes' pace by address, kMostWaiting addresses at most, kept while the
+    // homes' wrong answers are.
+    WrongBy wrongAtHomeBy;
   };
   struct Account {
     std::optional<double> lastLogin;
