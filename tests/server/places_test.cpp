@@ -153,8 +153,9 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
 
 // Of networks that hold one place each, which makes way for a newcomer of a network of its own, by how each took its
 // place: one that renews, coming back within the rest again and again, first, the latest of them, and those still
-// coming in after, the first of them; then one that took its place otherwise, or came back once or twice, or long ago,
-// the one that began to hold last; then one that took it by a swap within the rest, the first.
+// coming in after, the first of them; then one that had made way and came back, the first of them; then one that took
+// its place otherwise, or came back once or twice, or long ago, the one that began to hold last; then one that took it
+// by a swap within the rest, the first.
 TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
   // A renewal is `kComebacksOfARenewal` comebacks, three seconds apart, the last at the time given.
@@ -234,6 +235,18 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
         {Event::kTake, "127.0.3.1", 100},
         {Event::kSwapIn, "127.0.2.1", 70}},
        "127.0.2.1"},
+      {"one that had made way and came back goes first, even within the rest of its swap",
+       {{Event::kMakeWay, "127.0.2.1", 130},
+        {Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kSwapIn, "127.0.2.1", 10}},
+       "127.0.2.1"},
+      {"a newcomer that had made way takes the place of none that swapped in and never had, though they abound",
+       {{Event::kTake, "127.0.1.1", 200},
+        {Event::kMakeWay, "127.0.0.1", 130},
+        {Event::kSwapIn, "127.0.2.1", 100},
+        {Event::kSwapIn, "127.0.3.1", 90}},
+       "127.0.1.1"},
       {"nor where it renews",
        {{Event::kTake, "127.0.1.1", 120},
         {Event::kSwapIn, "127.0.2.1", 70},
@@ -318,10 +331,12 @@ TEST(Places, SourcesOfOnePlaceEachThatKeepComingEndNoneThatWasThereBefore) {
 }
 
 // Networks of one place each that hold still and come back a second after they are ended, beside a player of a home
-// of its own who keeps its one connection: whether it came before them or after, and whether more of them come later,
-// the player is never the one that makes way over many rests, however often the one that made way for it comes back.
-// (Where the one that came last made way for any comeback, the player who came after the crowd was ended as the rest
-// of the network that made way for it was over, and then kept out a rest, again and again.)
+// of its own who keeps its one connection: whether it came before them or after, however many more of them than
+// places there are, and whether one more of them comes later, the player is never the one that makes way
+// over many rests, however often those that made way come back. (Where the one that came last made way for any
+// comeback, the player who came after the crowd was ended as the rest of the network that made way for it was over,
+// and then kept out a rest, again and again; where those that made way came back as newcomers that never had, a
+// crowd of twice the places or more ended it once their rest was over.)
 TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
   constexpr int kPlaces = 24;
   constexpr int kSeconds = 10 * SharedPlaces::kRestAfterMakingWay.count();
@@ -338,6 +353,11 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       {"a crowd that came first, one more of it within the player's swap", kPlaces, false, 20},
       {"a crowd that came first, beside a player whose connection drops again and again", kPlaces, false, 0, 25},
       {"a crowd that came after, likewise", kPlaces, true, 0, 25},
+      {"a crowd of one and a half times the places that came first", 3 * kPlaces / 2, false},
+      {"a crowd of twice the places and more that came first", 9 * kPlaces / 4, false},
+      {"a crowd of four times the places that came first", 4 * kPlaces, false},
+      {"a crowd of twice the places and more that came after a player whose connection drops", 9 * kPlaces / 4, true, 0,
+       30},
   };
   for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain] : kCases) {
     SCOPED_TRACE(what);
