@@ -517,9 +517,10 @@ BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
 // phone loses its network now and then: it logs in again every so often on a fresh connection, as our client does,
 // closing the old one first, or, where its old connection is let go only as the new one is made, opening the new one
 // first. Each iteration is one login again, trying again each second where it is turned away, and its time from the
-// first try to the entry; between them the player is looked at every few seconds. It fails where a login again takes
-// more than kMostTriesToLogInAgain tries, where the player is ended between them, or where the crowd did not hold
-// all the places but the player's.
+// first try to the entry; between them the player is looked at every 5 s, five times: so it logs in again about every
+// 25 s, less often than a client that renews its connections comes back (see `SharedPlaces::kComebacksOfARenewal`).
+// It fails where a login again takes more than kMostTriesToLogInAgain tries, where the player is ended between them,
+// or where the crowd did not hold all the places but the player's.
 constexpr int kMostTriesToLogInAgain = 2;
 constexpr auto kBeatWhileGathering = std::chrono::seconds(2);
 
@@ -527,7 +528,7 @@ void BM_PlayerWhoLogsInAgainOnAFullServer(benchmark::State& state) {
   const int networks = static_cast<int>(state.range(0));
   const bool closesFirst = state.range(1) != 0;
   constexpr auto kLookEvery = std::chrono::seconds(5);
-  constexpr int kLooksBetween = 2;
+  constexpr int kLooksBetween = 5;
   constexpr int kMostTries = 30;
   std::vector<int> playerIds;
   int residentId = 0;
@@ -629,7 +630,7 @@ BENCHMARK(BM_PlayerWhoLogsInAgainOnAFullServer)
     ->Args({600, 1})
     ->Args({1100, 0})
     ->Args({1100, 1})
-    ->Iterations(12)
+    ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
