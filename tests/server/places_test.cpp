@@ -621,39 +621,56 @@ TEST_F(FullServer, APlayerWhoKeepsItsConnectionStaysBesideACrowdThatRenewsItsOwn
   server->takeRefusals();
 }
 
-// A crowd of as many networks as places, one each, fills the server and holds still, every member that is ended coming
-// back every five seconds of the server's clock. A player who comes in once it is full keeps its place for three rests
-// and more, while the one that made way for it, its rest over, takes back the place of another of the crowd. (Where
-// the one that began to hold last made way for any comeback, the player was ended as the rest of the network that made
-// way for it was over, and then kept out a rest, again and again.)
+// A crowd of networks of one place each, as many as places or more than twice as many, fills the server and holds
+// still, every member that is ended coming back every five seconds of the server's clock. A player who comes in once
+// it is full keeps its place for three rests and more, while those that made way, their rest over, take back the places
+// of others of the crowd. (Where the one that began to hold last made way for any comeback, the player was ended as
+// the rest of the network that made way for it was over, and then kept out a rest, again and again; where those that
+// made way came back as newcomers that never had, the crowd of more than twice the places ended it as their rest ran
+// out.)
 TEST_F(FullServer, APlayerWhoCameAfterACrowdThatHoldsStillKeepsItsPlace) {
   constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
   constexpr auto kComesBackEvery = std::chrono::seconds(5);
   constexpr int kRounds = 3 * (SharedPlaces::kRestAfterMakingWay / kComesBackEvery) + 2;
+  constexpr int kMost = 9 * kPlaces / 4;
+  for (int member = kCrowd; member < kMost; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+  }
   netNow = std::chrono::steady_clock::now();
-  std::vector<RawClient> crowd(kPlaces);
-  for (int member = 0; member < kPlaces; ++member) {
-    crowd[member] = from(hostOf(member));
-    ASSERT_TRUE(enters(crowd[member], fmt::format("crowd{:02}", member)));
-  }
-  RawClient honest = from(kHonestHost);
-  ASSERT_TRUE(enters(honest, "annabel"));
-  int cameBack = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE(round);
-    *netNow += kComesBackEvery;
-    for (int member = 0; member < kPlaces; ++member) {
-      if (isServed(crowd[member])) continue;
-      crowd[member] = RawClient();
-      settle();
+  for (const int members : {kPlaces, kMost}) {
+    SCOPED_TRACE(members);
+    std::vector<RawClient> crowd(members);
+    for (int member = 0; member < members; ++member) {
       crowd[member] = from(hostOf(member));
-      cameBack += enters(crowd[member], fmt::format("crowd{:02}", member));
+      ASSERT_TRUE(enters(crowd[member], fmt::format("crowd{:02}", member)));
     }
-    ASSERT_TRUE(isServed(honest));
+    RawClient honest = from(kHonestHost);
+    ASSERT_TRUE(enters(honest, "annabel"));
+    int cameBack = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(round);
+      *netNow += kComesBackEvery;
+      std::vector<int> out;
+      for (int member = 0; member < members; ++member) {
+        if (isServed(crowd[member])) continue;
+        crowd[member] = RawClient();
+        out.push_back(member);
+      }
+      settle();
+      for (const int member : out) {
+        crowd[member] = from(hostOf(member));
+        cameBack += enters(crowd[member], fmt::format("crowd{:02}", member));
+      }
+      ASSERT_TRUE(isServed(honest));
+    }
+    // A comeback a rest at least, each taking the place of another of the crowd, which then rests in its turn.
+    EXPECT_GE(cameBack, 3);
+    crowd.clear();
+    honest = RawClient();
+    settle();
+    *netNow += SharedPlaces::kMadeWayRemembered;  // The next crowd finds nothing remembered of this one.
   }
-  // A comeback a rest, each taking the place of another of the crowd, which then rests in its turn.
-  EXPECT_GE(cameBack, 3);
   server->takeRefusals();
 }
 
