@@ -477,9 +477,11 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
   // The player's entry ended one of the crowd; each place taken back after a rest, another.
   const int ended = counts.endedInGame - endedBefore;
-  // Beside a stream, the crowd and the stream together hold all but the player's.
+  // Beside a stream, the crowd and the stream together hold all but the player's. A crowd of more networks than places
+  // has some of its members that made way on their way in at any look, each holding a place outside the game, as
+  // those that came back take each other's places: it holds kLeastHeld in the game at the least.
   const int streamHeld = stream.counts().inGame;
-  if (failure.empty() && leastHeld < kPlaces - 2) {
+  if (failure.empty() && leastHeld < (networks > kPlaces ? kLeastHeld : kPlaces - 2)) {
     failure = fmt::format("the crowd held only {} places beside the player", leastHeld);
   }
   if (failure.empty() && counts.turnedAway == turnedAwayBefore) failure = "no member of the crowd was turned away";
