@@ -191,9 +191,12 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
     return made != madeWay.end() && now - made->second < kMadeWayRemembered;
   };
   const auto from = [&](bool isSwap, const Address& whose) { return isSwap ? std::optional{whose} : std::nullopt; };
+  // A network whose address comes back having made way comes back so too, however that address was ended: a crowd's
+  // member of a network of its own is as often ended for a quiet connection or a share as by a swap of networks.
+  const bool networkMadeWay =
+      hadMadeWay(madeWay_.networks, source.network) || hadMadeWay(madeWay_.addresses, source.address);
   takeInto(network, letGo_.networks, source.network,
-           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), hadMadeWay(madeWay_.networks, source.network)},
-           now);
+           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay}, now);
   takeInto(network.byAddress[source.address], letGo_.addresses, source.address,
            {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address)},
            now);
@@ -256,9 +259,10 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
   // First one that holds two more, among networks and then among the addresses of the newcomer's own; only then one
   // that holds one more, likewise.
   for (const bool maySwap : {false, true}) {
-    if (const auto* network = yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
-                                           maySwap && !isResting(madeWay_.networks, newcomer.network, now), now,
-                                           passedOver, false, hasMadeWay(madeWay_.networks, newcomer.network))) {
+    if (const auto* network = yielderAmong(
+            networks_, newcomer.network, heldByNetwork(newcomer.network),
+            maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver, false,
+            hasMadeWay(madeWay_.networks, newcomer.network) || hasMadeWay(madeWay_.addresses, newcomer.address))) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
         return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};
