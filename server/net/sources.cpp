@@ -119,8 +119,8 @@ void makeRoomIn(Book& book, SharedPlaces::Clock::time_point now, TimeOf timeOf,
 // other, where `belowAll`) and may take from one so. Taking from one that holds one more only swaps who holds the
 // place, and is left to a newcomer that holds least, which is a source that is new to the server, or one that the
 // others have left behind; and a source that has made way lately may not, as the two would take the place from each
-// other over and over. One that has made way and comes back, as a crowd's member does once its rest is over, swaps
-// only with one that is not a kept swap (`hadMadeWay`): however many of a crowd come back, they take back only the
+// other over and over. One that has made way and comes back (`hadMadeWay`), as a crowd's member does once its rest is
+// over, swaps only with one that is not a kept swap: however many of a crowd come back, they take back only the
 // places of those that took theirs otherwise, or that came back as they did, and never a newcomer's who came once.
 template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
