@@ -218,11 +218,15 @@ void Connection::abandon() {
 }
 
 // What the listener's thread and its taker share: the newcomers taken from the system and not yet by the taker, and
-// what taking one from the system needs, which either may do.
+// what taking one from the system needs, which either may do. Only the kept newcomers are under the lock, and nothing
+// that asks the system is done while it is held: the thread takes from the system as fast as a flood comes, and where
+// each of its takes held the lock that the taker's takes wait for, waking the one that waited cost the thread a fifth
+// of its time, more than what it asked of the system for the take.
 struct ListeningSocket::Newcomers {
   explicit Newcomers(int listening)
       : listening(listening),
         spare(takeSpare()),
+        hasSpare(spare.has_value()),
         wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         most(std::max<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1)) {}
@@ -237,8 +241,10 @@ struct ListeningSocket::Newcomers {
     thread = std::thread([this] { run(); });
   }
 
-  // Under the lock.
   std::optional<Connection> takeFromSystem();
+  bool isResting() const { return Clock::now().time_since_epoch().count() < restsUntil.load(); }
+  void restAWhile() { restsUntil = (Clock::now() + kRestWithoutDescriptors).time_since_epoch().count(); }
+  // Under the lock.
   void keep(Connection connection);
   void wakeTaker();
   void clearWakeup();
@@ -247,7 +253,7 @@ struct ListeningSocket::Newcomers {
   void lookOver();
   // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
   void noteClosed() {
-    ++taken.closedAtOnce;
+    ++closedAtOnce;
     addStep(Step::kClosedUntaken, {});
   }
   // Its peer has gone, and nothing is left to say to it: the close is a reset, which ends both sides at once, where
@@ -273,34 +279,45 @@ struct ListeningSocket::Newcomers {
   std::atomic<std::size_t> keptCount = 0;
   std::atomic<bool> isMoving = false;
   std::atomic<bool> isTakerFull = false;
-  Clock::time_point restsUntil;
+  // Of the steady clock, while no newcomer is taken from the system.
+  std::atomic<Clock::rep> restsUntil = Clock::time_point::min().time_since_epoch().count();
   // Kept for the moment the system has no descriptor left, and let go then until the rest is over, so that the work of
   // the shortage, such as saying so, has some to do it with: a pipe takes two, and a checked build probes memory
-  // through one of its own, which it cannot make in a process with none to spare.
+  // through one of its own, which it cannot make in a process with none to spare. Under a lock of its own, which a
+  // take asks for only where the spare is not held.
+  std::mutex spareLock;
   std::optional<std::array<Descriptor, 2>> spare;
+  std::atomic<bool> hasSpare = false;
   Descriptor wake;  // Readable while any is kept.
   Descriptor stop;
   // No more than the system's queue holds, once it listens.
   std::size_t most;
-  Taken taken;
+  // Counted as `Taken`.
+  std::atomic<std::uint64_t> keptInAll = 0, closedAtOnce = 0, whileFull = 0, lockedByThread = 0;
   std::thread thread;
 };
 
 std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
-  if (Clock::now() < restsUntil) return std::nullopt;
+  if (isResting()) return std::nullopt;
   // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts;
   // where it cannot be, the shortage goes on, and no newcomer is taken.
-  if (!spare) spare = takeSpare();
-  if (!spare) {
-    restsUntil = Clock::now() + kRestWithoutDescriptors;
-    return std::nullopt;
+  if (!hasSpare) {
+    const std::lock_guard held(spareLock);
+    if (!spare) spare = takeSpare();
+    if (!spare) {
+      restAWhile();
+      return std::nullopt;
+    }
+    hasSpare = true;
   }
   Descriptor peer(accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!peer) {
     if (isShortOfDescriptors()) {
       // Let go for the rest, so that the work of the shortage, such as saying so and ending the connections that
       // closed, finds descriptors to do it with, and the process does not wait with none to spare.
-      restsUntil = Clock::now() + kRestWithoutDescriptors;
+      const std::lock_guard held(spareLock);
+      restAWhile();
+      hasSpare = false;
       spare.reset();
       cclog("server: no descriptor is left for a new connection");
     }
@@ -314,7 +331,7 @@ void ListeningSocket::Newcomers::keep(Connection connection) {
   if (kept.empty()) wakeTaker();
   kept.push_back(std::move(connection));
   keptCount = kept.size();
-  ++taken.kept;
+  ++keptInAll;
 }
 
 void ListeningSocket::Newcomers::wakeTaker() {
@@ -369,16 +386,18 @@ void ListeningSocket::Newcomers::run() {
   for (;;) {
     int rest = -1;
     bool isFull = false;
-    {
+    // Only this thread adds to those kept.
+    if (keptCount >= most) {
       const std::lock_guard held(lock);
-      if (kept.size() >= most) lookOver();
+      lookOver();
       isFull = kept.size() >= most;
-      if (isFull) {
-        ++taken.whileFull;
-        rest = static_cast<int>(kLookOverWaitingEvery.count());
-      } else if (const auto now = Clock::now(); now < restsUntil) {
-        rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(restsUntil - now).count());
-      }
+    }
+    if (isFull) {
+      ++whileFull;
+      rest = static_cast<int>(kLookOverWaitingEvery.count());
+    } else if (isResting()) {
+      const auto until = Clock::time_point(Clock::duration(restsUntil.load()));
+      rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count());
     }
     const auto waitBegan = Clock::now();
     if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
@@ -394,22 +413,26 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
     if (count % kLookAtQueueEvery == 0 && isListenQueueFull(listening)) {
       addStep(Step::kListenQueueFullWhileTaking, Clock::now() - began);
     }
-    std::optional<Connection> newcomer = [&]() -> std::optional<Connection> {
+    // Only this thread adds to those kept.
+    if (keptCount >= most) return;
+    // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two,
+    // meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
+    isMoving = true;
+    std::optional<Connection> newcomer = takeFromSystem();
+    if (!newcomer) {
+      isMoving = false;
+      return;
+    }
+    // One that has gone is closed without the lock, which only those kept need.
+    if (isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor())) {
+      resetOnClose(*newcomer);
+      noteClosed();
+      newcomer.reset();
+    } else {
       const std::lock_guard held(lock);
-      if (kept.size() >= most) return std::nullopt;
-      // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two,
-      // meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
-      isMoving = true;
-      std::optional<Connection> taken = takeFromSystem();
-      if (!taken) isMoving = false;
-      return taken;
-    }();
-    if (!newcomer) return;
-    // Looked at, and closed, outside the lock, which the taker's own takes wait for.
-    const bool isGone = isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor());
-    if (isGone) resetOnClose(*newcomer);
-    const std::lock_guard held(lock);
-    isGone ? noteClosed() : keep(std::move(*newcomer));
+      ++lockedByThread;
+      keep(std::move(*newcomer));
+    }
     isMoving = false;
   }
 }
@@ -454,31 +477,28 @@ void ListeningSocket::listen() {
 
 std::optional<Connection> ListeningSocket::accept() {
   const auto next = [&]() -> std::optional<Connection> {
-    const std::lock_guard held(newcomers_->lock);
-    if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
-    // One that the thread has not come to yet.
+    {
+      const std::lock_guard held(newcomers_->lock);
+      if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
+    }
+    // One that the thread has not come to yet, taken without the lock, as the thread takes.
     std::optional<Connection> newcomer = newcomers_->takeFromSystem();
     if (newcomer) switchOn(newcomer->descriptor(), IPPROTO_TCP, TCP_NODELAY);
     return newcomer;
   };
   // Those whose peers have gone leaving nothing to serve, since they were kept or before the thread came to them, are
   // closed here before the taker looks at where each came from, so many at most: a flood comes as fast as they are
-  // closed, and the taker bounds the time that it spends on newcomers by those that it is handed. Each is looked at
-  // and closed outside the lock, which the thread's takes wait for.
+  // closed, and the taker bounds the time that it spends on newcomers by those that it is handed.
   for (std::size_t closed = 0;; ++closed) {
     std::optional<Connection> newcomer = next();
     if (!newcomer || closed == kMostClosedEachTake || !hasLeftNothingToServe(newcomer->descriptor())) return newcomer;
     Newcomers::resetOnClose(*newcomer);
-    const std::lock_guard held(newcomers_->lock);
     newcomers_->noteClosed();
   }
 }
 
 bool ListeningSocket::isQueueFillingUp() const {
-  {
-    const std::lock_guard held(newcomers_->lock);
-    if (newcomers_->kept.size() > newcomers_->most / 4) return true;
-  }
+  if (newcomers_->keptCount > newcomers_->most / 4) return true;
   // Of a listening socket the system gives the length of its queue and its bound where it gives a connection's
   // unacknowledged and selectively acknowledged segments.
   tcp_info info{};
@@ -488,8 +508,10 @@ bool ListeningSocket::isQueueFillingUp() const {
 }
 
 ListeningSocket::Taken ListeningSocket::taken() const {
-  const std::lock_guard held(newcomers_->lock);
-  return newcomers_->taken;
+  return {.kept = newcomers_->keptInAll,
+          .closedAtOnce = newcomers_->closedAtOnce,
+          .whileFull = newcomers_->whileFull,
+          .lockedByThread = newcomers_->lockedByThread};
 }
 
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }
@@ -511,8 +533,7 @@ std::chrono::milliseconds Connection::sinceLastCame() const {
 }
 
 int ListeningSocket::watched() const {
-  const std::lock_guard held(newcomers_->lock);
-  return newcomers_->kept.empty() && Clock::now() < newcomers_->restsUntil ? -1 : newcomers_->wake.number();
+  return newcomers_->keptCount == 0 && newcomers_->isResting() ? -1 : newcomers_->wake.number();
 }
 
 void raiseDescriptorLimit() {

@@ -144,7 +144,9 @@ Knocks knock(int port, int count, bool closes, std::chrono::steady_clock::durati
 // taker takes nothing, as a loop busy with its players would: the listener's thread takes them as they come, so that
 // every one is made at once, and closes those whose peers have closed, where the system would have dropped the
 // handshakes of all but the first queueful. The honest newcomer that comes behind them is the first open connection
-// that the taker finds, any before it being of the flood, closed.
+// that the taker finds, any before it being of the flood, closed. The thread closes the flood's without the lock that
+// the taker's takes wait for, taking it only for those that it keeps: where it took it twice for each, the taker's
+// waits for it, and the thread's wakes of the taker, cost the thread a fifth of its time beside a flood.
 TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
   constexpr int kFlood = 2 * SOMAXCONN;
   ListeningSocket listening(0);
@@ -176,7 +178,10 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
        std::chrono::steady_clock::now() < end;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(listening.taken().closedAtOnce + closedBefore, static_cast<std::uint64_t>(kFlood));
+  const ListeningSocket::Taken taken = listening.taken();
+  EXPECT_EQ(taken.closedAtOnce + closedBefore, static_cast<std::uint64_t>(kFlood));
+  EXPECT_GT(taken.closedAtOnce, 0);
+  EXPECT_EQ(taken.lockedByThread, taken.kept);
 }
 
 // A peer that closes having sent part of a frame, as a flood may to pass for a client, has left nothing to serve and is
