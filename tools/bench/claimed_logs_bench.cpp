@@ -98,7 +98,7 @@ constexpr int kSpreadTroops = 5;
 constexpr std::array<std::optional<int>, 3> kSpreadGivenUpAt{100, kLightGivenUpAt, std::nullopt};
 // The fewest weights, by their doublings in the server's own weighing, that spread claims are to take between them, of
 // the five sizes and three ends that they go round.
-constexpr int kLeastSpreadDoublings = 5;
+constexpr int kLeastSpreadDoublings = 3;
 // Where the crowd claims after the raider, so many of its fresh accounts, of one address of a network of their own,
 // claim falsely as the window opens a raid of so many troops over the whole battle, which holds the fight threads as
 // the raider's first claim comes; the next, a neighbour of the raider's, claims so as the crowd gathers, so that the
