@@ -70,9 +70,14 @@ void rememberDevice(Exchange& exchange, const std::string& name, const std::stri
   KnownDevices::keep(exchange.store().database(), name, passwords.devicesOf(name));
 }
 
-// The connection comes from a network that a device known to the account last logged in from.
+std::string addressOf(Exchange& exchange) { return sourceOf(exchange.login().ends.client).addressName(); }
+
+// The connection's strangers are checked at the pace of the account's homes: it comes from a network that a device
+// known to the account last logged in from, and from an address there that has not guessed at the account.
 bool isAtHomeOf(Exchange& exchange, const std::string& name) {
-  return exchange.limits().passwords.isHomeOf(name, networkSealOf(exchange, name));
+  PasswordGuard& passwords = exchange.limits().passwords;
+  return passwords.isHomeOf(name, networkSealOf(exchange, name)) &&
+         !passwords.isGuessingAtHome(name, addressOf(exchange), exchange.now());
 }
 
 // The owner's side of an account: a device that has logged in to it before, or the connection that is logged in to it.
@@ -215,7 +220,7 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
     return *account;
   }
   ++tries.wrongSecrets;
-  if (account) passwords.wrong(name, device, exchange.now(), isAtHome);
+  if (account) passwords.wrong(name, device, exchange.now(), isAtHome ? addressOf(exchange) : "");
   throw Refusal("wrong account or password", std::nullopt, RefusalKind::kTold);
 }
 

@@ -147,6 +147,13 @@ bool PasswordGuard::isHomeOf(const std::string& account, const std::string& netw
   return held && std::ranges::find(*held->devices, network, &Device::network) != held->devices->end();
 }
 
+bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
+  const auto found = accounts_.find(account);
+  if (found == accounts_.end() || found->second.atHome.isClear(now)) return false;
+  const auto guessed = found->second.wrongAtHomeBy.find(address);
+  return guessed != found->second.wrongAtHomeBy.end() && guessed->second >= kWrongBeforeAwayFromHome;
+}
+
 bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now, bool isAtHome) const {
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
@@ -216,7 +223,8 @@ void PasswordGuard::Pace::wrongAt(double now) {
   if (beyondFree > 0) nextCheck = now + std::min(kLongestWait, kFirstWait * std::exp2(std::min(beyondFree - 1, 30)));
 }
 
-void PasswordGuard::wrong(const std::string& account, const std::string& device, double now, bool isAtHome) {
+void PasswordGuard::wrong(const std::string& account, const std::string& device, double now,
+                          const std::string& atHomeFrom) {
   if (isTimeToSweep(now)) sweep(now);
   Account& guessed = heldWithDevices(account);
   std::vector<Device>& devices = *guessed.devices;
@@ -227,7 +235,15 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
     changed_.insert(account);
     return;
   }
-  (isAtHome ? guessed.atHome : guessed.strangers).wrongAt(now);
+  if (atHomeFrom.empty()) return guessed.strangers.wrongAt(now);
+  std::map<std::string, int>& byAddress = guessed.wrongAtHomeBy;
+  if (guessed.atHome.isClear(now)) byAddress.clear();
+  if (byAddress.size() >= kMostWaiting && !byAddress.contains(atHomeFrom)) {
+    // The address that has answered wrong the fewest times makes way, as the networks do.
+    byAddress.erase(std::ranges::min_element(byAddress, {}, &std::pair<const std::string, int>::second));
+  }
+  ++byAddress[atHomeFrom];
+  guessed.atHome.wrongAt(now);
 }
 
 void PasswordGuard::right(const std::string& account, const std::string& device, double now,

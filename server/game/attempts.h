@@ -76,7 +76,11 @@ class AttemptLimit : public UnderWay {
 // line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. A stranger
 // from a network that one of the account's known devices last logged in from (a new phone at the owner's home) keeps a
 // pace of its own, as the others do together, and takes no place in their line, so that guessers of other networks,
-// however many, keep it waiting for none of their turns: all strangers together get twice a few tries a minute. The
+// however many, keep it waiting for none of their turns: all strangers together get twice a few tries a minute. An
+// address of the homes whose strangers have answered the account wrong kWrongBeforeAwayFromHome times is a guesser's,
+// and its strangers wait from then on as those of other networks do, in their line and at their pace, so that a
+// neighbour who guesses from the owner's own network holds neither the homes' wait nor their check under way, and a new
+// device at another address there is checked at once; the homes' pace still bounds what all of their addresses try. The
 // checks go in turns by the source that they come from: the owner's waits behind its own source's and one at most of
 // each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The
 // store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
@@ -100,6 +104,9 @@ class PasswordGuard : public UnderWay {
   static constexpr double kSoonestAskAgain = 4;  // Seconds.
   // Networks in line for one account's check; those past them are told how many wait, and come in as the line moves.
   static constexpr std::size_t kMostWaiting = 64;
+  // So many wrong answers from one address of the account's homes make it a guesser's: an owner who mistypes once on a
+  // new device keeps the homes' pace, and a neighbour who guesses spends no more of it than that.
+  static constexpr int kWrongBeforeAwayFromHome = 2;
 
   // The devices that the store keeps for an account, as `takeChanged` last handed them over.
   using DeviceReader = std::function<std::vector<KnownDevice>(const std::string& account)>;
@@ -109,6 +116,9 @@ class PasswordGuard : public UnderWay {
   // Whether the network, as `network` seals it for the account, is one that a device known to the account last logged
   // in from: its strangers are checked at the pace of the account's homes.
   bool isHomeOf(const std::string& account, const std::string& network);
+  // Whether the address, of one of the account's homes, has answered the account wrong so often at the homes' pace that
+  // its strangers wait with those of other networks.
+  bool isGuessingAtHome(const std::string& account, const std::string& address, double now) const;
   // What a check of the account's password from its homes is under way as, apart from the other strangers'. The
   // account's name holds no zero byte.
   static std::string homeKey(const std::string& account) { return account + '\0'; }
@@ -125,7 +135,8 @@ class PasswordGuard : public UnderWay {
   // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
 
-  void wrong(const std::string& account, const std::string& device, double now, bool isAtHome = false);
+  // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty.
+  void wrong(const std::string& account, const std::string& device, double now, const std::string& atHomeFrom = "");
   // `network` is the sealed network that the device logs in from, which it then last logged in from.
   void right(const std::string& account, const std::string& device, double now, const std::string& network = "");
 
@@ -173,6 +184,9 @@ class PasswordGuard : public UnderWay {
     std::uint64_t lastAsked = 0;                 // Of `asks_`, when its devices were last asked for.
     std::vector<Waiting> line;                   // Of strangers' networks, as they came.
     std::map<std::string, int> wrongBy;          // Strangers' wrong answers by network, kMostWaiting networks at most.
+    // The homes' strangers' wrong answers at the homes' pace by address, kMostWaiting addresses at most, kept while the
+    // homes' wrong answers are.
+    std::map<std::string, int> wrongAtHomeBy;
   };
 
   // The account's entry with its devices read, made where the store knows devices of it; null where it knows none

@@ -592,13 +592,73 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersHomeWaitsForNoneOfTheTurnsOfGuessersOfMany
   // Three free, the doubling waits up to the longest, and then one a longest wait.
   EXPECT_LE(guessesChecked, PasswordGuard::kFreeWrongAnswers + 5 + static_cast<int>(kDeviceComesAt / 20) + 1);
 
-  // Guessers at the owner's home: a few free wrong answers, and then the home's own wait.
-  for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) {
+  // A guesser at the owner's home: its address's few wrong answers at the homes' pace, and then it waits with the rest.
+  for (int guess = 0; guess < PasswordGuard::kWrongBeforeAwayFromHome; ++guess) {
     EXPECT_EQ(ask(kHome, "wrong", "home guesser"), FLAG_LOGIN_FAIL) << guess;
   }
   EXPECT_EQ(ask(kHome, "secret", "another tablet"), FLAG_ACC_IN_QUEUE);
-  clock.advance(PasswordGuard::kFirstWait);
-  EXPECT_EQ(ask(kHome, "secret", "another tablet"), FLAG_LOGIN_SUCC);
+  server->takeRefusals();
+}
+
+// Neighbours who guess from the owner's own home network, each from an address of its own and asking without pause,
+// beside guessers of other networks: past its few wrong answers each neighbour waits in the other networks' line and
+// at their pace, so that the owner's new device at another address of the home is checked at its first ask, and all of
+// them together are checked no more often than the two paces allow.
+TEST_F(Guarding, ANewDeviceAtHomeGetsInBesideNeighboursWhoGuessFromTheHomeNetwork) {
+  constexpr std::uint32_t kFirstNeighbour = kLoopbackHost + 49;  // 127.0.0.50, beside the owner's 127.0.0.1.
+  constexpr std::uint32_t kTablet = kLoopbackHost + 5;           // 127.0.0.6.
+  constexpr std::uint32_t kFirstNetwork = 0x7F010001;            // 127.1.0.1, then 127.1.1.1 and on.
+  constexpr double kNeighboursAskEvery = 0.25;                   // Seconds.
+  constexpr double kTabletComesAt = 3 * PasswordGuard::kLongestWait;
+  constexpr double kClientAsksEvery = 5;
+  constexpr double kLongestTried = kTabletComesAt + 4 * PasswordGuard::kLongestWait;
+  // Free wrong answers and the doubling waits before the longest, of one pace.
+  constexpr int kBeforeTheLongest = PasswordGuard::kFreeWrongAnswers + 5;
+  const struct {
+    const char* account;
+    int neighbours;
+    int networks;
+  } kShapes[] = {{"alone", 1, 0}, {"beside", 1, 4}, {"several", 3, 4}};
+  start();
+  for (const auto& [account, neighbours, networks] : kShapes) {
+    server->addAccount(account, "secret", Preset::kStarter, "");
+    const auto ask = [&](std::uint32_t from, const char* password, const char* device) {
+      return logIn(LoginRequest{.account = account, .password = password, .deviceId = device},
+                   RawClient(
+                       server->port(), [this] { server->poll(); }, from));
+    };
+    ASSERT_EQ(ask(kLoopbackHost, "secret", "phone"), FLAG_LOGIN_SUCC) << account;
+    int checked = 0;
+    int neighboursWaited = 0;
+    std::optional<double> tabletIn;
+    double second = 0;
+    for (; second < kLongestTried && !tabletIn; second += kNeighboursAskEvery) {
+      for (int neighbour = 0; neighbour < neighbours; ++neighbour) {
+        const int result = ask(kFirstNeighbour + neighbour, "wrong", "neighbour's");
+        checked += result == FLAG_LOGIN_FAIL;
+        neighboursWaited += result == FLAG_ACC_IN_QUEUE;
+      }
+      if (std::fmod(second, 1) == 0) {
+        for (int network = 0; network < networks; ++network) {
+          checked +=
+              ask(kFirstNetwork + (static_cast<std::uint32_t>(network) << 8), "wrong", "guesser's") == FLAG_LOGIN_FAIL;
+        }
+      }
+      if (second >= kTabletComesAt && std::fmod(second - kTabletComesAt, kClientAsksEvery) == 0) {
+        const int result = ask(kTablet, "secret", "new tablet");
+        ASSERT_TRUE(result == FLAG_LOGIN_SUCC || result == FLAG_ACC_IN_QUEUE) << account << ": " << result;
+        if (result == FLAG_LOGIN_SUCC) tabletIn = second - kTabletComesAt;
+      }
+      clock.advance(kNeighboursAskEvery);
+    }
+    ASSERT_TRUE(tabletIn.has_value()) << account << ": the new tablet was kept waiting";
+    EXPECT_EQ(*tabletIn, 0) << account;
+    EXPECT_GT(neighboursWaited, 0) << account;
+    // Each neighbour's few at the homes' pace, and the other networks' pace, which the neighbours then share.
+    const int most = neighbours * PasswordGuard::kWrongBeforeAwayFromHome + kBeforeTheLongest +
+                     static_cast<int>(second / PasswordGuard::kLongestWait) + 1;
+    EXPECT_LE(checked, most) << account;
+  }
   server->takeRefusals();
 }
 
@@ -613,9 +673,11 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
     return owner.await<LoginReply>().value_or(LoginReply{-1}).result;
   };
   ASSERT_EQ(ownersLogin(), FLAG_LOGIN_SUCC);
-  // Each round checks one guess at least, until those that come free are spent and the wait begins.
+  // Each round checks one guess at least, until those that come free are spent and the wait begins: the guessers'
+  // address's few at the homes' pace, and then the other networks' free ones and one more.
+  constexpr long kChecked = PasswordGuard::kWrongBeforeAwayFromHome + PasswordGuard::kFreeWrongAnswers + 1;
   long checked = 0;
-  for (int round = 0; round <= PasswordGuard::kFreeWrongAnswers + 1; ++round) {
+  for (int round = 0; round <= kChecked; ++round) {
     std::vector<RawClient> guessers;
     for (int guess = 0; guess < kGuessers; ++guess) {
       guessers.emplace_back(connect()).send(
@@ -629,7 +691,7 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
     checked += std::ranges::count_if(refusals, [](const std::string& line) { return line.ends_with("or password"); });
     EXPECT_EQ(refusals.size(), kGuessers);
   }
-  EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
+  EXPECT_EQ(checked, kChecked);
 }
 
 // The owner's side is checked at once, but a storm of it on one account takes turns with every other account: another
@@ -1058,8 +1120,10 @@ TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
   server.reset();
   server.emplace(ServerOptions::quick(home.path()));
-  // Enough wrong guesses that a stranger must wait.
-  for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
+  // Enough wrong guesses from the owner's home that a stranger there must wait: its address's few at the homes' pace,
+  // and then as many as make the other networks' pace wait.
+  constexpr int kGuesses = PasswordGuard::kWrongBeforeAwayFromHome + PasswordGuard::kFreeWrongAnswers + 1;
+  for (int guess = 0; guess < kGuesses; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
   EXPECT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "a new phone"}),
             FLAG_ACC_IN_QUEUE);
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);

@@ -63,6 +63,7 @@ struct PlaceCrowdCounts {
   std::atomic<int> inGame = 0;                   // Members in the game now.
   std::atomic<int> mostInGame = 0;               // At any one time.
   std::atomic<int> entries = 0;                  // Since the start.
+  std::atomic<int> loggedIn = 0;                 // Logins let in, each of which the server checked, since the start.
   std::atomic<int> connections = 0;              // Taken by a server, since the start.
   std::atomic<int> endings = 0;                  // Of members' connections, by the server.
   std::atomic<int> endedInGame = 0;              // Of those, of members in the game.
@@ -289,6 +290,10 @@ class PlaceCrowd {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
       member.isAnswered = true;
+      if (packet->id == LoginReply::kId &&
+          decode<LoginReply>(packet->body).value_or(LoginReply{-1}).result == FLAG_LOGIN_SUCC) {
+        ++counts_.loggedIn;
+      }
       if (packet->id != EnterReply::kId ||
           decode<EnterReply>(packet->body).value_or(EnterReply{-1}).result != FLAG_ENTER_SUCC) {
         continue;

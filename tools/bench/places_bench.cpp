@@ -1120,9 +1120,11 @@ BENCHMARK(BM_HonestLoginBesideOwnersOfManyNetworks)
     ->Unit(benchmark::kMillisecond);
 
 // A player on a new device beside guessers of its account: the guessers, in a process of their own, each of a network
-// of one address (127.21.0.1, 127.21.1.1 and on), ask with a wrong password without pause, again as soon as they are
-// told to wait and on a new connection once answered wrong.
+// of one address (127.21.0.1, 127.21.1.1 and on), or neighbours of the owner's own home network each of an address of
+// its own there (127.0.0.50 and on), ask with a wrong password without pause, again as soon as they are told to wait
+// and on a new connection once answered wrong.
 constexpr std::uint32_t kGuessersFirstNetwork = 0x7F150001;
+constexpr std::uint32_t kFirstNeighbour = server::kLoopbackHost + 49;
 constexpr auto kGuessersAskAgainAfter = std::chrono::milliseconds(20);
 constexpr auto kGuessersGather = std::chrono::seconds(30);
 // The player's client asks again so long after it is told to wait, as the loading screen does.
@@ -1139,21 +1141,26 @@ constexpr double kNewDeviceMostSeconds = 2;
 constexpr int kGuessesBeforeTheLongestWait = 6;
 
 struct GuessersCounts {
-  std::atomic<int> checked = 0;   // Answered as wrong: each one hashed.
-  std::atomic<int> waited = 0;    // Told to wait, with their place in line.
-  std::atomic<int> letIn = 0;     // A wrong password let in.
-  std::atomic<int> cut = 0;       // Ended before an answer.
-  std::atomic<int> unlikely = 0;  // Any other answer.
+  std::atomic<int> checked = 0;            // Answered as wrong: each one hashed.
+  std::atomic<int> waited = 0;             // Told to wait, with their place in line.
+  std::atomic<int> neighboursChecked = 0;  // Of the above, the home network's.
+  std::atomic<int> neighboursWaited = 0;
+  std::atomic<Clock::rep> neighbourLastChecked{};  // Of the machine's steady clock, which the processes share.
+  std::atomic<int> letIn = 0;                      // A wrong password let in.
+  std::atomic<int> cut = 0;                        // Ended before an answer.
+  std::atomic<int> unlikely = 0;                   // Any other answer.
 };
 
-void guessersCrowd(int port, int networks, GuessersCounts& counts) {
+void guessersCrowd(int port, int networks, int neighbours, GuessersCounts& counts) {
   std::vector<std::jthread> members;
-  for (int network = 0; network < networks; ++network) {
-    members.emplace_back([port, network, &counts] {
-      const std::uint32_t from = kGuessersFirstNetwork + (static_cast<std::uint32_t>(network) << 8);
+  for (int member = 0; member < networks + neighbours; ++member) {
+    members.emplace_back([port, member, networks, &counts] {
+      const bool isNeighbour = member >= networks;
+      const std::uint32_t from = isNeighbour ? kFirstNeighbour + static_cast<std::uint32_t>(member - networks)
+                                             : kGuessersFirstNetwork + (static_cast<std::uint32_t>(member) << 8);
       const LoginRequest guess{.account = std::string(kNewDevicesAccount),
                                .password = std::string(kWrongPassword),
-                               .deviceId = fmt::format("guesser-{}", network)};
+                               .deviceId = fmt::format("guesser-{}", member)};
       std::optional<RawClient> client;
       for (;;) {
         if (!client) client.emplace(port, std::function<void()>{}, from);
@@ -1163,8 +1170,13 @@ void guessersCrowd(int port, int networks, GuessersCounts& counts) {
           client.reset();
         } else if (answer->result == FLAG_ACC_IN_QUEUE) {
           ++counts.waited;
+          counts.neighboursWaited += isNeighbour ? 1 : 0;
         } else if (answer->result == FLAG_LOGIN_FAIL) {
           ++counts.checked;
+          if (isNeighbour) {
+            ++counts.neighboursChecked;
+            counts.neighbourLastChecked = Clock::now().time_since_epoch().count();
+          }
           client.reset();
         } else {
           ++(answer->result == FLAG_LOGIN_SUCC ? counts.letIn : counts.unlikely);
@@ -1178,6 +1190,8 @@ void guessersCrowd(int port, int networks, GuessersCounts& counts) {
 
 void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const int networks = static_cast<int>(state.range(0));
+  const int neighbours = static_cast<int>(state.range(1));
+  const int guessers = networks + neighbours;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -1195,23 +1209,38 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     const auto answer = phone.ask<LoginReply>(owners, Clock::now() + kLongestWait);
     if (!answer || answer->result != FLAG_LOGIN_SUCC) failure = "the owner's phone did not log in from home";
   }
-  ForkedCrowd<GuessersCounts> crowd(networks > 0,
-                                    [&](GuessersCounts& counts) { guessersCrowd(port, networks, counts); });
+  ForkedCrowd<GuessersCounts> crowd(guessers > 0,
+                                    [&](GuessersCounts& counts) { guessersCrowd(port, networks, neighbours, counts); });
   const GuessersCounts& counts = crowd.counts();
-  // Until the guessers have spent the free wrong answers and the guard's waits have begun.
+  // Until the guessers have spent the free wrong answers and the guard's waits have begun, and each neighbour its
+  // few at the homes' pace.
+  const int neighboursFew = neighbours * server::PasswordGuard::kWrongBeforeAwayFromHome;
+  const auto isGathered = [&] {
+    return counts.checked > server::PasswordGuard::kFreeWrongAnswers && counts.neighboursChecked >= neighboursFew;
+  };
   for (const auto gathered = Clock::now() + kGuessersGather;
-       networks > 0 && counts.checked <= server::PasswordGuard::kFreeWrongAnswers && Clock::now() < gathered;) {
+       guessers > 0 && !isGathered() && Clock::now() < gathered;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  if (failure.empty() && networks > 0 && counts.checked <= server::PasswordGuard::kFreeWrongAnswers) {
-    failure =
-        fmt::format("the guessers had {} wrong answers within {} s", counts.checked.load(), kGuessersGather.count());
+  if (failure.empty() && guessers > 0 && !isGathered()) {
+    failure = fmt::format("the guessers had {} wrong answers within {} s, the neighbours {}", counts.checked.load(),
+                          kGuessersGather.count(), counts.neighboursChecked.load());
+  }
+  // The neighbours' few make a wait of the homes' pace where they are more than it takes free, which a new device that
+  // comes meanwhile waits too: the visits come once it has run, which neighbours who are checked at that pace again
+  // and again never let happen.
+  const auto neighbourLastChecked = [&] { return Clock::time_point(Clock::duration(counts.neighbourLastChecked)); };
+  const auto homesWaitRuns = std::chrono::duration<double>(server::PasswordGuard::kLongestWait);
+  for (const auto waited = Clock::now() + homesWaitRuns * 2;
+       neighbours > 0 && Clock::now() - neighbourLastChecked() < homesWaitRuns && Clock::now() < waited;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   const double longest = kNewDeviceMostSeconds;
   std::vector<double> logins;
   int asks = 0;
   const int checkedBefore = counts.checked;
   const int waitedBefore = counts.waited;
+  const int neighboursWaitedBefore = counts.neighboursWaited;
   const auto begun = Clock::now();
   for (auto _ : state) {
     for (int visit = 0; visit < kNewDeviceVisits && failure.empty(); ++visit) {
@@ -1251,8 +1280,11 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   state.counters["guessers_checked"] = checked;
   state.counters["guessers_told_to_wait"] = counts.waited - waitedBefore;
   state.counters["guessers_cut"] = counts.cut.load();
-  const int mostChecked =
-      kGuessesBeforeTheLongestWait + static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1;
+  state.counters["neighbours_checked"] = counts.neighboursChecked.load();
+  state.counters["neighbours_told_to_wait"] = counts.neighboursWaited - neighboursWaitedBefore;
+  // The neighbours' few at the homes' pace are the only checks besides the other networks' pace, which they then share.
+  const int mostChecked = kGuessesBeforeTheLongestWait +
+                          static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1 + neighboursFew;
   if (failure.empty() && static_cast<int>(logins.size()) < kNewDeviceVisits) {
     failure = fmt::format("{} of {} new devices got in", logins.size(), kNewDeviceVisits);
   } else if (failure.empty() && logins.back() > longest) {
@@ -1263,20 +1295,26 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   } else if (failure.empty() && checked > mostChecked) {
     failure = fmt::format("the guessers had {} wrong passwords checked in {:.0f} s, more than the guard's {}", checked,
                           seconds, mostChecked);
-  } else if (failure.empty() && networks > 0 && counts.waited == waitedBefore) {
+  } else if (failure.empty() && guessers > 0 && counts.waited == waitedBefore) {
     failure = "none of the guessers was told to wait while the new devices came";
+  } else if (failure.empty() && neighbours > 0 && counts.neighboursWaited == neighboursWaitedBefore) {
+    failure = "none of the neighbours was told to wait while the new devices came";
   }
   if (!failure.empty()) bench::failWithFigures(state, {failure}, "a new device beside guessers");
 }
 
 BENCHMARK(BM_NewDeviceBesideGuessers)
-    // The guessers' networks, each of one address: none, one, four, twelve or as many as the guard's line holds.
-    ->ArgNames({"guessers_networks"})
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(12)
-    ->Arg(static_cast<int>(server::PasswordGuard::kMostWaiting))
+    // The guessers' networks, each of one address: none, one, four, twelve or as many as the guard's line holds; and
+    // the neighbours who guess from the owner's home network, alone and beside them.
+    ->ArgNames({"guessers_networks", "home_guessers"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({12, 0})
+    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0})
+    ->Args({0, 1})
+    ->Args({12, 1})
+    ->Args({12, 3})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -446,6 +446,7 @@ struct CrowdCounts {
   std::atomic<int> chats = 0;
   // Of them, those said in the game, and the time that the chatters were in the game, all of them together.
   std::atomic<int> chatsInGame = 0;
+  std::array<std::atomic<int>, kLives> chatsWrittenInGameOf{};             // Of them, written whole, by life.
   std::array<std::atomic<std::int64_t>, kLives> chattersInGameMicrosOf{};  // By the server's life.
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
@@ -927,7 +928,14 @@ class Crowd {
         member.nextAt = std::max(member.nextAt + kChatEvery, now);
         ++counts_.chats;
         if (member.isInGame) ++counts_.chatsInGame;
-        return say(member, encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + counts_.chats % 26)}));
+        if (!member.client.sendAtOnce(
+                encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + counts_.chats % 26)}))) {
+          return member.client.tookNone();
+        }
+        if (member.isInGame) {
+          ++counts_.chatsWrittenInGameOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))];
+        }
+        return true;
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
         const char byte = kSlowRequest[member.httpSent++ % kSlowRequest.size()];
@@ -1479,10 +1487,10 @@ std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAl
 // Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
 // server: as many as the places' measure weighs it by.
 constexpr int kEmptyFloodInFlight = 512;
-// A window's count of the server's hashes leaves out those done before it began and answered in it: so many, and a
-// twentieth of those let in.
-constexpr int kChecksBeforeTheCount = 8;
-constexpr int kLoggedInPerCheckBefore = 20;
+// Each login let in and each new account made had its hash done and counted by the server before its answer went,
+// and the crowds count their answers by the server's life that their connection was made in: but for the place
+// crowd's, whose answers from the first server that it read only after the kill count in the second, so many at most.
+constexpr int kAnsweredAfterTheKill = 8;
 
 // The hashes that the server counts, all of them and by what their requests do.
 struct ServersHashes {
@@ -2022,13 +2030,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // logs, which came packed, as the tampered account's forged logs are short. A job of the fights' threads whose log
   // did not read is no fight. The count starts afresh with the server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
-  // The hashes that the server worked out, by what their requests do, and the crowd's logins that it let in, by the
-  // first window: of the gathering, or of the first server where it is killed.
-  const ServersHashes hashesBeforeKill = ServersHashes::since(steps);
-  const std::array<int, kMemberKindNames.size()> loggedInBeforeKill = crowd->counts().loggedInBy();
-  // And the place crowd's, whose every entry followed a login let in, and whose every new account was hashed.
-  const int placeEntriesBeforeKill = places.entries;
-  const int placeRegisteredBeforeKill = places.registered;
+  // Of the first server where it is killed, as it ended: the hashes that it worked out, by what their requests do, and
+  // the chats that it served; and what the place crowd had of it, its logins let in and its new accounts. The crowd's
+  // own count the server's life of each connection.
+  ServersHashes hashesBeforeKill;
+  std::uint64_t chatsServedBeforeKill = 0;
+  int placeLoggedInBeforeKill = 0;
+  int placeRegisteredBeforeKill = 0;
   const double firstLifeS = std::chrono::duration<double>(CrowdClock::now() - gathered).count();
   const std::uint64_t fightJobsBeforeKill = steps.countOf(server::Step::kFight);
   const double fightingBeforeKill = steps.secondsOf(server::Step::kFought);
@@ -2060,6 +2068,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     reportsInFlightAtKill = crowd->counts().reportsInFlight;
     server.kill();           // Its ports held until it listens again, while the crowds rush back.
     ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
+    placeLoggedInBeforeKill = places.loggedIn;
+    placeRegisteredBeforeKill = places.registered;
+    hashesBeforeKill = ServersHashes::since(steps);
+    chatsServedBeforeKill = steps.servedOf(ChatRequest::kId);
     // What the kill left, for the raids then in flight to be weighed by: the copy's time is not the start's.
     const auto copying = CrowdClock::now();
     std::filesystem::copy(server.home(), leftByKill.path, std::filesystem::copy_options::recursive);
@@ -2292,8 +2304,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   struct CrowdWindow {
     std::string name;
     double seconds = 0;
-    // The crowds' logins let in, of every kind, the place crowd's entries and the tampered account's; and the place
-    // crowd's new accounts made.
+    // The crowds' logins let in, of every kind, the place crowd's and the tampered account's; and the new accounts
+    // made, the place crowd's and the honest newcomers'.
     int loggedIn = 0;
     int registered = 0;
     int loiterersIn = 0;   // Of the loiterers, those let in.
@@ -2301,34 +2313,45 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     int floodMade = 0;
     int silentPiled = 0;
     double chattersInGameS = 0;
+    // The chats that the chatters wrote whole in the game, and those that the server served, by its own count: told,
+    // as the loop reads each network's connections in turns, so that lines left unread when a chatter's connection
+    // ends were never the server's to serve.
+    int chatsInGame = 0;
+    std::uint64_t chatsServed = 0;
   };
   std::vector<CrowdWindow> windows;
   {
-    const auto sum = [](const std::array<int, kMemberKindNames.size()>& byKind) {
-      return std::accumulate(byKind.begin(), byKind.end(), 0);
-    };
-    const std::array<int, kMemberKindNames.size()> loggedInAll = counts.loggedInBy();
+    const auto sum = [](const auto& byKind) { return std::accumulate(byKind.begin(), byKind.end(), 0); };
     const auto loiterers = static_cast<std::size_t>(MemberKind::kLoiterer);
     const double sinceS = std::chrono::duration<double>(CrowdClock::now() - measured).count();
-    // The restarted server counts afresh from its start, and the window from the timed visits' first.
-    const ServersHashes hashesSince = ServersHashes::since(steps);
-    const int tamperedBefore = counts.tampererLoggedInOf[0];
-    const int tamperedAfter = counts.tampererLoggedInOf[1];
+    // What the crowds counted first, and then the server's counts, which came before each answer that they counted.
+    const int crowdsLoggedInBefore = sum(counts.loggedInOf[0]) + counts.tampererLoggedInOf[0];
+    const int crowdsLoggedInAfter = sum(counts.loggedInOf[1]) + counts.tampererLoggedInOf[1];
+    const int placeLoggedIn = places.loggedIn;
+    const int placeRegistered = places.registered;
+    // And the honest newcomers' accounts, each hashed too: before the kill those of the visits alone and of the
+    // gathering, after it the timed visits'.
+    const int visitsRegisteredBefore = alone.registrations() + gathering.registrations();
+    const int visitsRegisteredAfter = timed.registrations();
+    const std::array<int, kLives> chatsInGameOf{counts.chatsWrittenInGameOf[0], counts.chatsWrittenInGameOf[1]};
+    // The restarted server counts afresh from its start, and the window from the timed visits' first; where it was not
+    // killed, the first window's count and the one's since its start make the server's whole life.
+    const ServersHashes hashesOfTheLife = ServersHashes::before(steps) + ServersHashes::since(steps);
+    const std::uint64_t chatsServedOfTheLife = steps.servedBefore(ChatRequest::kId) + steps.servedOf(ChatRequest::kId);
     if (isKilled) {
-      windows.push_back({" before the kill", firstLifeS,
-                         sum(loggedInBeforeKill) + placeEntriesBeforeKill + tamperedBefore, placeRegisteredBeforeKill,
-                         counts.membersInOf[0][loiterers], hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0],
-                         chattersInGameSOf[0]});
-      windows.push_back(
-          {" after the kill", sinceS,
-           sum(loggedInAll) - sum(loggedInBeforeKill) + places.entries - placeEntriesBeforeKill + tamperedAfter,
-           places.registered - placeRegisteredBeforeKill, counts.membersInOf[1][loiterers],
-           ServersHashes::before(steps) + hashesSince, floodMadeSinceKill, counts.silentPiledOf[1],
-           chattersInGameSOf[1]});
+      windows.push_back({" before the kill", firstLifeS, crowdsLoggedInBefore + placeLoggedInBeforeKill,
+                         placeRegisteredBeforeKill + visitsRegisteredBefore, counts.membersInOf[0][loiterers],
+                         hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0], chattersInGameSOf[0],
+                         chatsInGameOf[0], chatsServedBeforeKill});
+      windows.push_back({" after the kill", sinceS, crowdsLoggedInAfter + placeLoggedIn - placeLoggedInBeforeKill,
+                         placeRegistered - placeRegisteredBeforeKill + visitsRegisteredAfter,
+                         counts.membersInOf[1][loiterers], hashesOfTheLife, floodMadeSinceKill, counts.silentPiledOf[1],
+                         chattersInGameSOf[1], chatsInGameOf[1], chatsServedOfTheLife});
     } else {
-      windows.push_back({"", firstLifeS + sinceS, sum(loggedInAll) + places.entries + tamperedBefore + tamperedAfter,
-                         places.registered, counts.membersInOf[0][loiterers], hashesBeforeKill + hashesSince, floodMade,
-                         counts.silentPiledOf[0], chattersInGameS});
+      windows.push_back({"", firstLifeS + sinceS, crowdsLoggedInBefore + crowdsLoggedInAfter + placeLoggedIn,
+                         placeRegistered + visitsRegisteredBefore + visitsRegisteredAfter,
+                         counts.membersInOf[0][loiterers], hashesOfTheLife, floodMade, counts.silentPiledOf[0],
+                         chattersInGameS, chatsInGameOf[0] + chatsInGameOf[1], chatsServedOfTheLife});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
@@ -2342,6 +2365,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       state.counters[of + "resets_matched"] = static_cast<double>(window.hashes.resetsMatched);
       state.counters[of + "silent_piled"] = window.silentPiled;
       state.counters[of + "chatters_in_game_s"] = window.chattersInGameS;
+      state.counters[of + "chats_written_in_game"] = window.chatsInGame;
+      state.counters[of + "chats_served"] = static_cast<double>(window.chatsServed);
     }
   }
   state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
@@ -2488,7 +2513,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       // cost from one address some 70 got in within the first 20 s; every silent one let
       // what the server sent it pile up unread; the flood made each of its connections in flight again every second
       // at the least; and the server hashed a password for each of the crowds' logins that it let in and each new
-      // account, but for those whose hashes were done before its count began and were answered after it.
+      // account.
       const double loiterersLeast = std::min<double>(shape.loiterers, window.seconds);
       note(window.loiterersIn >= loiterersLeast,
            fmt::format("{} of the {} loiterers let in{}, fewer than one a second of its {:.0f} s", window.loiterersIn,
@@ -2505,14 +2530,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                                                        window.floodMade, window.name, floodLeast));
       // By kind: a login let in needs a check of its password that matched, which the guessers' wrong ones are not,
       // and a new account its password hashed.
-      const auto uncounted = [](int answered) {
-        return static_cast<std::uint64_t>(kChecksBeforeTheCount + answered / kLoggedInPerCheckBefore);
+      const auto atLeast = [](int answered) {
+        return static_cast<std::uint64_t>(std::max(answered - kAnsweredAfterTheKill, 0));
       };
-      note(window.hashes.loginsMatched + uncounted(window.loggedIn) >= static_cast<std::uint64_t>(window.loggedIn),
+      note(window.hashes.loginsMatched >= atLeast(window.loggedIn),
            fmt::format("the server counts {} password checks that matched{} for {} of the crowds' logins let in",
                        window.hashes.loginsMatched, window.name, window.loggedIn));
-      note(window.hashes.registrations + uncounted(window.registered) >= static_cast<std::uint64_t>(window.registered),
-           fmt::format("the server counts {} passwords hashed for new accounts{} for {} that the place crowd made",
+      note(window.hashes.registrations >= atLeast(window.registered),
+           fmt::format("the server counts {} passwords hashed for new accounts{} for {} that the place crowd and the "
+                       "newcomers made",
                        window.hashes.registrations, window.name, window.registered));
     }
     note(reportsBeforeKill > 0, "no raid reported before the kill");

@@ -110,6 +110,18 @@ class StepWindow {
   double allocatedMiB() const {
     return mapped_ && *mapped_ ? static_cast<double>(mapped_->table().held.allocated.load()) / (1024 * 1024) : 0;
   }
+  // How many requests of that id the server served since `begin`, and before it since it started; 0 where it keeps no
+  // times here, or past the kinds that it counts.
+  std::uint64_t servedOf(std::uint16_t id) const {
+    const std::size_t kind = kindOf(id);
+    return kind < server::StepTable::kRequestKinds
+               ? mapped_->table().requests[kind].served.count - startKinds_[kind].first
+               : 0;
+  }
+  std::uint64_t servedBefore(std::uint16_t id) const {
+    const std::size_t kind = kindOf(id);
+    return kind < server::StepTable::kRequestKinds ? startKinds_[kind].first : 0;
+  }
   // How many times the step was taken before `begin`, since the server started.
   std::uint64_t countBefore(server::Step step) const { return startCounts_[static_cast<std::size_t>(step)]; }
   // The seconds that the step took in all since `begin`.
@@ -166,6 +178,16 @@ class StepWindow {
 
  private:
   static constexpr std::size_t kSteps = static_cast<std::size_t>(server::Step::kCount);
+
+  // The table's place for requests of that id; past its places where it keeps none for them, or no times at all.
+  std::size_t kindOf(std::uint16_t id) const {
+    if (!mapped_ || !*mapped_) return server::StepTable::kRequestKinds;
+    const server::StepTable& table = mapped_->table();
+    for (std::size_t kind = 0; kind < std::size(table.requests); ++kind) {
+      if (table.requests[kind].id == id) return kind;
+    }
+    return server::StepTable::kRequestKinds;
+  }
 
   Endings endingsNow() const {
     if (!mapped_ || !*mapped_) return {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <utility>
 
@@ -10,22 +11,31 @@ namespace {
 
 using Range = std::pair<char32_t, char32_t>;
 
-// Characters that draw nothing, or that change how the text around them is laid out, such as the format controls
-// that join hieroglyphs or shorthand signs into one.
+// Characters that draw nothing, or that change how the text around them is laid out: the controls, the line and
+// paragraph separators, and every code point that Unicode takes to be ignorable by default, those that it keeps for
+// more such characters later too, such as the format controls that join hieroglyphs or shorthand signs into one.
 constexpr std::array kHidden{
-    Range{0x0000, 0x001F}, Range{0x007F, 0x009F},   Range{0x00AD, 0x00AD},  // Controls, the soft hyphen.
-    Range{0x034F, 0x034F}, Range{0x061C, 0x061C},   Range{0x115F, 0x1160},  // Grapheme joiner, Arabic mark, fillers.
-    Range{0x17B4, 0x17B5}, Range{0x180B, 0x180F},   Range{0x200B, 0x200F},  // Zero-width spaces and joiners, marks.
-    Range{0x2028, 0x202E}, Range{0x2060, 0x206F},                           // Embeddings, overrides, isolates.
-    Range{0xFE00, 0xFE0F}, Range{0xFEFF, 0xFEFF},   Range{0xFFA0, 0xFFA0},  // Variation selectors, the byte order mark.
-    Range{0xFFF9, 0xFFFB}, Range{0x13430, 0x1343F}, Range{0x1BCA0, 0x1BCA3},  // Annotations, format controls.
-    Range{0x3164, 0x3164}, Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},  // A filler, musical formats, tags.
+    Range{0x0000, 0x001F},   Range{0x007F, 0x009F},
+    Range{0x00AD, 0x00AD},  // Controls, the soft hyphen.
+    Range{0x034F, 0x034F},   Range{0x061C, 0x061C},
+    Range{0x115F, 0x1160},  // Grapheme joiner, Arabic mark, fillers.
+    Range{0x17B4, 0x17B5},   Range{0x180B, 0x180F},
+    Range{0x200B, 0x200F},                           // Zero-width spaces and joiners, marks.
+    Range{0x2028, 0x202E},   Range{0x2060, 0x206F},  // Embeddings, overrides, isolates.
+    Range{0xFE00, 0xFE0F},   Range{0xFEFF, 0xFEFF},
+    Range{0xFFA0, 0xFFA0},  // Variation selectors, the byte order mark.
+    Range{0xFFF0, 0xFFF8},  // Kept for more of them.
+    Range{0xFFF9, 0xFFFB},   Range{0x13430, 0x1343F},
+    Range{0x1BCA0, 0x1BCA3},                           // Annotations, format controls.
+    Range{0x3164, 0x3164},   Range{0x16FE4, 0x16FE4},  // Fillers, of Hangul and of Khitan.
+    Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},  // Musical formats, tags.
 };
 
 // What no text may hold besides: signs that stretch over the digits after them, and so over whatever follows the
 // text on its line; code points that each font draws as it likes; and those that Unicode keeps unassigned for good,
-// the noncharacters and the planes that no script is planned for. Other unassigned code points are let through, as
-// telling them would take a table of every assigned character, which the code does not keep.
+// the noncharacters and the planes that no script is planned for. A text lets other unassigned code points through,
+// as a character newer than the tables, an emoji above all, is drawn as the font's sign for what it lacks and takes
+// its room; a name does not (`isAssigned`).
 constexpr std::array kNotInTexts{
     Range{0x0600, 0x0605},   Range{0x06DD, 0x06DD},    Range{0x070F, 0x070F},    // Arabic and Syriac number signs,
     Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},    Range{0x110BD, 0x110BD},  // and the Kaithi ones, which span
@@ -168,14 +178,100 @@ class Emoji {
   int tags_ = 0;
 };
 
-// The letters of the Arabic script that join the letter beside them, on both sides or on the right alone, such as
-// the Persian letters between which a word's parts are kept apart by a non-joiner: "\u0645\u06CC\u200C\u062E...".
-// Neither the hamza on the line nor the stretching line is one.
-constexpr std::array kJoiningArabicLetters{
-    Range{0x0620, 0x0620}, Range{0x0622, 0x063F}, Range{0x0641, 0x064A}, Range{0x066E, 0x066F},
-    Range{0x0671, 0x0673}, Range{0x0675, 0x06D3}, Range{0x06D5, 0x06D5}, Range{0x06EE, 0x06EF},
-    Range{0x06FA, 0x06FC}, Range{0x06FF, 0x06FF}, Range{0x0750, 0x077F}, Range{0x08A0, 0x08C8},
+// The letters of the scripts written joined, Arabic, Syriac, N'Ko and Mongolian: those that join the letters on both
+// sides of them, and those that join only the one before them, as alef, dal and waw join nothing after them. Between
+// a letter that joins the next and one that joins the letter before, a non-joiner keeps the two apart, as Persian
+// keeps a word's parts apart: "\u0645\u06CC\u200C\u062E...". Anywhere else it changes nothing that shows. Neither the
+// hamza on the line nor the stretching line is one.
+enum class Joined { kArabic, kSyriac, kNko, kMongolian };
+struct JoiningLetters {
+  Range letters;
+  Joined script;
+  bool joinsTheNext;  // Else only the one before.
 };
+constexpr std::array kJoiningLetters{
+    JoiningLetters{{0x0620, 0x0620}, Joined::kArabic, true},
+    JoiningLetters{{0x0622, 0x0625}, Joined::kArabic, false},
+    JoiningLetters{{0x0626, 0x0626}, Joined::kArabic, true},
+    JoiningLetters{{0x0627, 0x0627}, Joined::kArabic, false},
+    JoiningLetters{{0x0628, 0x0628}, Joined::kArabic, true},
+    JoiningLetters{{0x0629, 0x0629}, Joined::kArabic, false},
+    JoiningLetters{{0x062A, 0x062E}, Joined::kArabic, true},
+    JoiningLetters{{0x062F, 0x0632}, Joined::kArabic, false},
+    JoiningLetters{{0x0633, 0x063F}, Joined::kArabic, true},
+    JoiningLetters{{0x0641, 0x0647}, Joined::kArabic, true},
+    JoiningLetters{{0x0648, 0x0648}, Joined::kArabic, false},
+    JoiningLetters{{0x0649, 0x064A}, Joined::kArabic, true},
+    JoiningLetters{{0x066E, 0x066F}, Joined::kArabic, true},
+    JoiningLetters{{0x0671, 0x0673}, Joined::kArabic, false},
+    JoiningLetters{{0x0675, 0x0677}, Joined::kArabic, false},
+    JoiningLetters{{0x0678, 0x0687}, Joined::kArabic, true},
+    JoiningLetters{{0x0688, 0x0699}, Joined::kArabic, false},
+    JoiningLetters{{0x069A, 0x06BF}, Joined::kArabic, true},
+    JoiningLetters{{0x06C0, 0x06C0}, Joined::kArabic, false},
+    JoiningLetters{{0x06C1, 0x06C2}, Joined::kArabic, true},
+    JoiningLetters{{0x06C3, 0x06CB}, Joined::kArabic, false},
+    JoiningLetters{{0x06CC, 0x06CC}, Joined::kArabic, true},
+    JoiningLetters{{0x06CD, 0x06CD}, Joined::kArabic, false},
+    JoiningLetters{{0x06CE, 0x06CE}, Joined::kArabic, true},
+    JoiningLetters{{0x06CF, 0x06CF}, Joined::kArabic, false},
+    JoiningLetters{{0x06D0, 0x06D1}, Joined::kArabic, true},
+    JoiningLetters{{0x06D2, 0x06D3}, Joined::kArabic, false},
+    JoiningLetters{{0x06D5, 0x06D5}, Joined::kArabic, false},
+    JoiningLetters{{0x06EE, 0x06EF}, Joined::kArabic, false},
+    JoiningLetters{{0x06FA, 0x06FC}, Joined::kArabic, true},
+    JoiningLetters{{0x06FF, 0x06FF}, Joined::kArabic, true},
+    JoiningLetters{{0x0710, 0x0710}, Joined::kSyriac, false},
+    JoiningLetters{{0x0712, 0x0714}, Joined::kSyriac, true},
+    JoiningLetters{{0x0715, 0x0719}, Joined::kSyriac, false},
+    JoiningLetters{{0x071A, 0x071D}, Joined::kSyriac, true},
+    JoiningLetters{{0x071E, 0x071E}, Joined::kSyriac, false},
+    JoiningLetters{{0x071F, 0x0727}, Joined::kSyriac, true},
+    JoiningLetters{{0x0728, 0x0728}, Joined::kSyriac, false},
+    JoiningLetters{{0x0729, 0x0729}, Joined::kSyriac, true},
+    JoiningLetters{{0x072A, 0x072A}, Joined::kSyriac, false},
+    JoiningLetters{{0x072B, 0x072B}, Joined::kSyriac, true},
+    JoiningLetters{{0x072C, 0x072C}, Joined::kSyriac, false},
+    JoiningLetters{{0x072D, 0x072E}, Joined::kSyriac, true},
+    JoiningLetters{{0x072F, 0x072F}, Joined::kSyriac, false},
+    JoiningLetters{{0x074D, 0x074D}, Joined::kSyriac, false},
+    JoiningLetters{{0x074E, 0x074F}, Joined::kSyriac, true},
+    JoiningLetters{{0x0750, 0x0758}, Joined::kArabic, true},
+    JoiningLetters{{0x0759, 0x075B}, Joined::kArabic, false},
+    JoiningLetters{{0x075C, 0x076A}, Joined::kArabic, true},
+    JoiningLetters{{0x076B, 0x076C}, Joined::kArabic, false},
+    JoiningLetters{{0x076D, 0x0770}, Joined::kArabic, true},
+    JoiningLetters{{0x0771, 0x0771}, Joined::kArabic, false},
+    JoiningLetters{{0x0772, 0x0772}, Joined::kArabic, true},
+    JoiningLetters{{0x0773, 0x0774}, Joined::kArabic, false},
+    JoiningLetters{{0x0775, 0x0777}, Joined::kArabic, true},
+    JoiningLetters{{0x0778, 0x0779}, Joined::kArabic, false},
+    JoiningLetters{{0x077A, 0x077F}, Joined::kArabic, true},
+    JoiningLetters{{0x07CA, 0x07EA}, Joined::kNko, true},
+    JoiningLetters{{0x0860, 0x0860}, Joined::kSyriac, true},
+    JoiningLetters{{0x0862, 0x0865}, Joined::kSyriac, true},
+    JoiningLetters{{0x0867, 0x0867}, Joined::kSyriac, false},
+    JoiningLetters{{0x0868, 0x0868}, Joined::kSyriac, true},
+    JoiningLetters{{0x0869, 0x086A}, Joined::kSyriac, false},
+    JoiningLetters{{0x08A0, 0x08A9}, Joined::kArabic, true},
+    JoiningLetters{{0x08AA, 0x08AC}, Joined::kArabic, false},
+    JoiningLetters{{0x08AE, 0x08AE}, Joined::kArabic, false},
+    JoiningLetters{{0x08AF, 0x08B0}, Joined::kArabic, true},
+    JoiningLetters{{0x08B1, 0x08B2}, Joined::kArabic, false},
+    JoiningLetters{{0x08B3, 0x08B8}, Joined::kArabic, true},
+    JoiningLetters{{0x08B9, 0x08B9}, Joined::kArabic, false},
+    JoiningLetters{{0x08BA, 0x08C8}, Joined::kArabic, true},
+    JoiningLetters{{0x1820, 0x1878}, Joined::kMongolian, true},
+    JoiningLetters{{0x1887, 0x18A8}, Joined::kMongolian, true},
+    JoiningLetters{{0x18AA, 0x18AA}, Joined::kMongolian, true},
+};
+
+const JoiningLetters* joiningOf(char32_t character) {
+  const auto* found = std::ranges::find_if(kJoiningLetters, [character](const JoiningLetters& joining) {
+    return character >= joining.letters.first && character <= joining.letters.second;
+  });
+  return found == kJoiningLetters.end() ? nullptr : found;
+}
 
 // The scripts of India and Sri Lanka, from Devanagari to Sinhala, each hold a block of 128 code points of their own.
 // After a virama, the sign that takes a consonant's vowel away, a joiner asks for the consonant's half form and a
@@ -201,23 +297,52 @@ constexpr std::array kIndicLetters{
     Range{0x0D85, 0x0DC6},                                                                       // Sinhala.
 };
 constexpr int kIndicBlockShift = 7;
+// Devanagari's ra and Bengali's take a joiner before their virama, as their keyboards type the ra drawn as an eyelash
+// over the next consonant and the ya drawn as a stroke after it: "\u0930\u200D\u094D\u092F".
+constexpr std::array kRasJoinedToTheirVirama{std::pair<char32_t, char32_t>{0x0930, 0x094D},
+                                             std::pair<char32_t, char32_t>{0x09B0, 0x09CD}};
+// After Malayalam's virama, a joiner at a word's end asks for the consonant's old chillu form:
+// "\u0D05\u0D35\u0D28\u0D4D\u200D".
+constexpr char32_t kMalayalamVirama = 0x0D4D;
 
 bool isIndicLetterOf(char32_t character, char32_t virama) {
   return isIn(kIndicLetters, character) &&
          (character - kFirstIndic) >> kIndicBlockShift == (virama - kFirstIndic) >> kIndicBlockShift;
 }
-
-// Whether a joiner or a non-joiner after that character may be one that its word needs. The letter after it decides.
-bool mayJoinWords(char32_t before, char32_t joiner) {
-  if (before >= kFirstIndic && before <= kLastIndic && isIn(kViramas, before))
-    return joiner == kJoiner || joiner == kNonJoiner;
-  return joiner == kNonJoiner && isIn(kJoiningArabicLetters, before);
+bool isVirama(char32_t character) {
+  return character >= kFirstIndic && character <= kLastIndic && isIn(kViramas, character);
+}
+std::optional<char32_t> viramaJoinedTo(char32_t ra) {
+  for (const auto& [letter, virama] : kRasJoinedToTheirVirama) {
+    if (letter == ra) return virama;
+  }
+  return std::nullopt;
+}
+// A word's end, where a chillu's joiner may stand: the space, or a sign of punctuation after it.
+bool endsAWord(char32_t character) {
+  return character == kSpace || (character < 0x80 && character > kSpace &&
+                                 !std::isalnum(static_cast<unsigned char>(character)) && character != 0x7F);
 }
 
-// Whether the letter after such a joiner is one that the character before it may be joined to or kept apart from:
-// a letter of the same script, so that no joiner stands between two scripts, before a space or a mark, or at an end.
-bool joinsWords(char32_t before, char32_t after) {
-  return isIn(kJoiningArabicLetters, before) ? isIn(kJoiningArabicLetters, after) : isIndicLetterOf(after, before);
+// Whether a joiner or a non-joiner after that character may be one that its word needs. What comes after it decides.
+bool mayJoinWords(char32_t before, char32_t joiner) {
+  if (isVirama(before)) return joiner == kJoiner || joiner == kNonJoiner;
+  if (viramaJoinedTo(before)) return joiner == kJoiner;
+  const JoiningLetters* joining = joiningOf(before);
+  return joiner == kNonJoiner && joining != nullptr && joining->joinsTheNext;
+}
+
+// Whether what comes after such a joiner is what the character before it may be joined to or kept apart from: a
+// letter of the same script, so that no joiner stands between two scripts, before a space or a mark, or at an end;
+// the virama of a ra joined to it; or, for a chillu, a word's end.
+bool joinsWords(char32_t before, char32_t joiner, std::optional<char32_t> after) {
+  if (isVirama(before)) {
+    if (!after) return before == kMalayalamVirama && joiner == kJoiner;
+    return isIndicLetterOf(*after, before) || (before == kMalayalamVirama && joiner == kJoiner && endsAWord(*after));
+  }
+  if (const std::optional<char32_t> virama = viramaJoinedTo(before)) return after == virama;
+  const JoiningLetters* letterAfter = after ? joiningOf(*after) : nullptr;
+  return letterAfter != nullptr && letterAfter->script == joiningOf(before)->script;
 }
 
 }  // namespace
@@ -225,21 +350,28 @@ bool joinsWords(char32_t before, char32_t after) {
 bool isCleanText(std::string_view text) {
   Emoji emoji;
   char32_t before = 0;
-  bool joining = false;  // A word's joiner stands after `before`, waiting for its letter.
+  char32_t letter = 0;  // The last character that is no mark on the one before it.
+  char32_t joiner = 0;  // A word's joiner or non-joiner stands after `joinedTo`, waiting for what it joins.
+  char32_t joinedTo = 0;
   while (!text.empty()) {
     const std::optional<char32_t> character = takeCharacter(text);
     if (!character) return false;
-    if (std::exchange(joining, false)) {
-      if (!joinsWords(before, *character)) return false;
-    } else if (mayJoinWords(before, *character)) {
-      joining = true;
+    // The marks that a letter of a script written joined carries, its vowels or a hamza above it, neither join nor
+    // part: the letter under them decides.
+    const char32_t deciding = isCombiningMark(before) && joiningOf(letter) != nullptr ? letter : before;
+    if (joiner != 0) {
+      if (!joinsWords(joinedTo, std::exchange(joiner, 0), *character)) return false;
+    } else if (mayJoinWords(deciding, *character)) {
+      joiner = *character;
+      joinedTo = deciding;
       continue;
     }
     const Emoji::Fit fit = emoji.take(*character);
     if (fit == Emoji::Fit::kBroken || (fit == Emoji::Fit::kApart && isUnclean(*character))) return false;
     before = *character;
+    if (!isCombiningMark(before)) letter = before;
   }
-  return !joining && emoji.isWhole();
+  return (joiner == 0 || joinsWords(joinedTo, joiner, std::nullopt)) && emoji.isWhole();
 }
 
 std::string_view withoutUnfinishedEmoji(std::string_view text) {
@@ -260,7 +392,7 @@ bool isShowableName(std::string_view name) {
   bool onALetter = false;  // A mark sits on a letter: not first, and not after a space.
   while (!name.empty()) {
     const std::optional<char32_t> character = takeCharacter(name);
-    if (!character || isUnclean(*character) || isIn(kBlanks, *character)) return false;
+    if (!character || isUnclean(*character) || !isAssigned(*character) || isIn(kBlanks, *character)) return false;
     if (isCombiningMark(*character)) {
       if (!onALetter || ++marks > kMostMarksOnALetter) return false;
       continue;

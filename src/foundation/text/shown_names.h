@@ -15,7 +15,8 @@ namespace stockade {
 // on a letter, never first nor after a space, and a letter carries at most two, as a Vietnamese vowel written apart
 // carries its hat and its tone; more would stack up over the names and lines around it. A spacing mark, too, follows
 // a letter. Nor may a name hold a sign that spans the characters after it, a private-use code point, which each
-// font draws as it likes, or a code point that Unicode never assigns.
+// font draws as it likes, or a code point that Unicode does not assign, by the tables this code keeps: one newer than
+// them may be a mark, which the checks could not tell from a letter.
 bool isShowableName(std::string_view name);
 
 // Whether a text is well-formed UTF-8 with no character that hides itself or turns the text around, and no replacement
@@ -28,10 +29,13 @@ bool isShowableName(std::string_view name);
 // (U+FE0E, U+FE0F) directly after a pictograph, or after a keycap's digit right before the keycap; a zero-width joiner
 // between two pictographs, never beside a letter, first, last or doubled; and a region's flag's tags after the black
 // flag, up to their end (U+E007F). Words of some scripts, too, need a joiner where their keyboards type one, and a
-// text keeps it there and nowhere else: a zero-width non-joiner between two Arabic-script letters that join, as
-// Persian keeps a word's parts apart, and a joiner or a non-joiner after the virama of a script of India or of
-// Sinhala, before a letter of the same script, to choose a half form or keep a conjunct apart. Never first, last,
-// doubled, beside a space or between two scripts, so no joiner splits a Latin word unseen. A name holds none of these.
+// text keeps it there and nowhere else: a zero-width non-joiner between two letters of a script written joined, Arabic,
+// Syriac, N'Ko or Mongolian, where the first would join the second, whatever marks it carries, as Persian keeps a
+// word's parts apart; a joiner or a non-joiner after the virama of a script of India or of Sinhala, before a letter of
+// the same script, to choose a half form or keep a conjunct apart; a joiner between Devanagari's or Bengali's ra and
+// its virama, for the ra drawn as an eyelash or the ya as a stroke; and a joiner after Malayalam's virama at a word's
+// end, for its old chillu. Never first, doubled or between two scripts, nor last or before a space but for a chillu's,
+// so no joiner splits a Latin word unseen. A name holds none of these.
 bool isCleanText(std::string_view text);
 // A clean text cut short, less what the cut left unfinished of an emoji or a word at its end: a joiner or non-joiner
 // with nothing to join, a keycap's selector without its keycap, a flag's tags without their end. Anything else that
@@ -41,6 +45,9 @@ std::string_view withoutUnfinishedEmoji(std::string_view text);
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or
 // bidirectional control, a filler. Text from elsewhere is laid out without them.
 bool isHiddenCharacter(char32_t character);
+
+// Whether the tables that this code keeps, of Unicode 14.0.0, know the code point as assigned to a character.
+bool isAssigned(char32_t character);
 
 // Takes the next character off the front of a text, strictly: no overlong forms, no surrogates, nothing past U+10FFFF,
 // nothing cut short. Absent, and the text left as it was, where its first bytes are no such character.
