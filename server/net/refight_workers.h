@@ -83,9 +83,12 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // at most, whatever that player's own fights, such as those of its interim reports, have cost. And every other take
   // of a rank in good standing goes to the newest fight, of every weight on one such take and of the weights that wait
   // in turn, by their doublings, on the next: a crowd spread over as many networks as it has accounts, which the
-  // sources' turns would each serve before a raider served a second ago, keeps the raider's fight waiting for three of
-  // its fights at most, however many there are, whatever they claim and however many weights they spread over, where
-  // it claimed them before it.
+  // sources' turns would each serve before the raider's fight where they claimed before it, keeps it waiting for three
+  // of its fights at most, however many there are, whatever they claim and however many weights they spread over. On
+  // the takes between, each fight joins the sources' turns as it comes, so a crowd that claims after the raider, from
+  // however many networks new to the turns, keeps it waiting there for none of its fights: only on the newest's takes,
+  // and then for one of them at a time, while the raider's goes on the next. Where the crowd claims both before and
+  // after it, the raider waits for one fight of each network that had one waiting as its own came.
   // A fight comes when the request that asked for it came, so that among fights the newest is what was sent last, not
   // what the loop read last: a crowd's claims sent before a player's, and read after it, stand before it no more.
   void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0,

@@ -16,8 +16,10 @@
 // (`takeNewestApart`), every other take goes instead, among the jobs of a rank in good standing, to the newest job:
 // of every weight on one such take, and on the next of the next weight, by its doubling, after the weight that such a
 // take went to last: so what a crowd posted before a player's job, of any weight, spread over however many weights
-// and sources, puts three jobs at most before it, and what it posts while the player's waits goes before it on the
-// newest's takes, of each other weight that waits four at most (see `takeNewestApart`). Work in good standing is told
+// and sources, puts three jobs at most before it on those takes, and what it posts while the player's waits goes
+// before it there; where the sources' turns are joined as each job comes (`SourceTurns::roundFrom`), nothing posted
+// after the player's goes before it on the takes between, so that neither alone puts more than a few jobs before it
+// (see `takeNewestApart`). Work in good standing is told
 // apart, so that threads may keep one of their number for it: that of an owner whose work has not been found false
 // within the last minute, and which its owner's vouching stands for, or, of an owner never vouched for, a job that goes
 // ahead.
@@ -98,19 +100,23 @@ class TakingTurns {
   // as before. The newest of every weight is the player's own job until something is sent after it, so a crowd that
   // spreads what it sent before over every doubling stands before it on one newest's take at most, where on the
   // weights' round it would have one for each doubling. The sources' turns give
-  // each source an equal share of the takes of its rank, so a crowd spread over many networks, each new to the turns,
-  // takes a share for each of them, and a player who is served often, such as a raider who claims a battle each
-  // second, waits for a job of each of its networks. On the newest's takes a job waits for none of what came before
-  // it, and of what came after it while it waited, from any source, for one job at most of each other weight of its
-  // rank, lighter or heavier, on each round of the weights, and for those of its own weight: however many networks,
-  // accounts or claims a crowd has sent before it, and whatever they weigh, they wait for the sources' takes. What a
-  // job weighs counts what its work may cost at its most (such as every start that a refuted claim's fight may try), so
-  // weights of one doubling cost alike, and the doublings that jobs of one kind can take are few. To stand before it on
-  // those takes a crowd must send its claims after it, as long as it waits, each in good standing: a claim that its
-  // fight refutes puts its account after everyone else for a minute (`findFalse`), so what a crowd can put before the
-  // player there is what it can claim in good standing while the player's job waits, which neither splitting itself
-  // over more sources nor claiming lighter or heavier battles adds to. Neither kind of take waits on the other for
-  // ever: the jobs that the newest's takes pass over go by the sources' turns on the others.
+  // each source an equal share of the takes of its rank, so a crowd spread over many networks takes a share for each of
+  // them, and a player waits there for a job of each of its networks that had work waiting as the player's came. On the
+  // newest's takes a job waits for none of what came before it, and of what came after it while it waited, from any
+  // source, for one job at most of each other weight of its rank, lighter or heavier, on each round of the weights, and
+  // for those of its own weight: however many networks, accounts or claims a crowd has sent before it, and whatever
+  // they weigh, they wait for the sources' takes. What a job weighs counts what its work may cost at its most (such as
+  // every start that a refuted claim's fight may try), so weights of one doubling cost alike, and the doublings that
+  // jobs of one kind can take are few. To stand before it on those takes a crowd must send its claims after it, as long
+  // as it waits, each in good standing; and where the sources' turns are joined as each job comes
+  // (`SourceTurns::roundFrom`), a job sent after it, from however many networks new to the turns, stands behind it on
+  // the takes between, which go to it once every source that had work waiting as it came has had one job taken. So what
+  // a crowd sends only before it, or only after it, puts a few jobs before it: the newest's takes pass over what came
+  // before, the sources' turns what came after. Where a crowd sends both, the player waits for one job of each network
+  // that had work waiting as it came, and for what came after it on the newest's takes meanwhile; jobs alike in rank
+  // and weight are told apart by nothing else, so no order could do better than a turn for each source. Neither kind of
+  // take waits on the other for ever: the jobs that the newest's takes pass over go by the sources' turns on the
+  // others.
   void takeNewestApart() { takesNewestApart_ = true; }
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }

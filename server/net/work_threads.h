@@ -118,6 +118,7 @@ class BusyThreads {
 // at most one job of each other source that waits. Work that names no source is all of one.
 class SourceTurns {
  public:
+  using Clock = std::chrono::steady_clock;
   // So many sources with nothing waiting are remembered, as served when they were; past it they are forgotten.
   static constexpr std::size_t kRemembered = 1024;
 
@@ -126,10 +127,10 @@ class SourceTurns {
     ++networks_[source.network].waiting;
     ++addresses_[source.address].waiting;
   }
-  void served(const Source& source) {
+  void served(const Source& source, Clock::time_point now = Clock::now()) {
     ++turns_;
-    serve(networks_, source.network);
-    serve(addresses_, source.address);
+    serve(networks_, source.network, now);
+    serve(addresses_, source.address, now);
   }
   // Its work is dropped before it was served.
   void gone(const Source& source) {
@@ -141,10 +142,25 @@ class SourceTurns {
   std::pair<std::uint64_t, std::uint64_t> roundOf(const Source& source) const {
     return {servedAt(networks_, source.network), servedAt(addresses_, source.address)};
   }
+  // Where a job that came then stands in the turns, the lower the sooner: it joins them as it comes, behind every job
+  // that came before it, unless its network was served since, and then behind that; and so within its network by its
+  // address. So a source that a job brings to the turns, however new to them or long forgotten, goes behind every
+  // source that had work waiting as it came, and never before a job that came before its own, whatever was served
+  // last: what a crowd of ever more networks sends after a player's job stands behind it, and each other source's work
+  // that waited as it came goes before it once at most, as once served, that source's next job joins the turns anew.
+  std::pair<std::uint64_t, std::uint64_t> roundFrom(const Source& source, Clock::time_point came) const {
+    const auto ticks = [&](const Books& books, const Address& key) {
+      const auto found = books.find(key);
+      const Clock::time_point served = found == books.end() ? Clock::time_point{} : found->second.servedWhen;
+      return static_cast<std::uint64_t>(std::max(served, came).time_since_epoch().count());
+    };
+    return {ticks(networks_, source.network), ticks(addresses_, source.address)};
+  }
 
  private:
   struct Book {
     std::uint64_t servedAt = 0;
+    Clock::time_point servedWhen{};
     int waiting = 0;
   };
   using Books = std::map<Address, Book>;
@@ -152,9 +168,10 @@ class SourceTurns {
     const auto found = books.find(key);
     return found == books.end() ? 0 : found->second.servedAt;
   }
-  void serve(Books& books, const Address& key) {
+  void serve(Books& books, const Address& key, Clock::time_point now) {
     Book& book = books[key];
     book.servedAt = turns_;
+    book.servedWhen = std::max(book.servedWhen, now);
     --book.waiting;
     if (books.size() > kRemembered) std::erase_if(books, [](const auto& kept) { return kept.second.waiting <= 0; });
   }
@@ -231,8 +248,10 @@ class WorkThreads {
     {
       const std::scoped_lock lock(busy_.mutex());
       (isUrgent ? urgent_ : rest_)
-          .push(whose, {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank, ++posted_}, goesAhead,
-                weighs, came);
+          .push(whose,
+                {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank, ++posted_,
+                 came.value_or(std::chrono::steady_clock::now())},
+                goesAhead, weighs, came);
       sources_.waits(source);
     }
     ++pending_;
@@ -326,7 +345,8 @@ class WorkThreads {
     std::chrono::steady_clock::time_point postedAt;
     Source source;
     std::uint64_t keptRank = 0;
-    std::uint64_t posted = 0;  // Its count among the pool's posts.
+    std::uint64_t posted = 0;                      // Its count among the pool's posts.
+    std::chrono::steady_clock::time_point came{};  // When what asked for it came, or else when it was posted.
   };
   // A job that a thread has taken, and what it holds.
   struct Taken {
@@ -439,14 +459,15 @@ class WorkThreads {
     return taken;
   }
 
-  // Under the lock: of the work that may be taken, the next by its owner's rank, and within a rank of the source
-  // served longest ago.
+  // Under the lock: of the work that may be taken, the next by its owner's rank, and within a rank by the sources'
+  // turns, which each job joins as it comes (`SourceTurns::roundFrom`): so no crowd of networks new to the turns, or
+  // forgotten by them, goes before what waited as it came.
   std::optional<Taken> nextByRank(std::chrono::steady_clock::time_point now, bool takesTheRest) {
-    const auto roundOf = [this](const Posted& job) { return sources_.roundOf(job.source); };
+    const auto roundOf = [this](const Posted& job) { return sources_.roundFrom(job.source, job.came); };
     auto rest = rest_.takeAmong(
         now, !takesTheRest, [](const Posted&) { return true; }, roundOf);
     if (!rest) return std::nullopt;
-    sources_.served(rest->job.source);
+    sources_.served(rest->job.source, now);
     const bool isVouched = rest_.isVouchedFor(rest->whose, now);
     return Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, !rest->inGoodStanding};
   }

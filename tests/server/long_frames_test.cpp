@@ -88,7 +88,8 @@ std::size_t residentBytes() {
 
 std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops,
                                                                         bool isFalse = false,
-                                                                        std::optional<int> givenUpAt = std::nullopt);
+                                                                        std::optional<int> givenUpAt = std::nullopt,
+                                                                        int dropsApart = 1);
 
 class LongFrames : public ServedGame {
  protected:
@@ -319,15 +320,17 @@ TEST_F(LongFrames, AClaimedBattlesLogIsUnpackedAndReadOnTheFightWorkers) {
 }
 
 // A raider's result and its log, short for a few troops, of a battle found and fought as its client would, dropping as
-// many barbarians as it is given, given up at that frame where one is given; a false claim says, signed rightly, that
-// the battle went a percent further.
+// many barbarians as it is given, so many frames apart, given up at that frame where one is given; a false claim says,
+// signed rightly, that the battle went a percent further.
 std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClient& raider, int troops, bool isFalse,
-                                                                        std::optional<int> givenUpAt) {
+                                                                        std::optional<int> givenUpAt, int dropsApart) {
   raider.send(MultiBattleRequest{});
   const std::string sign = raider.await<BattleSignPush>().value().sign;
   const battleData battle = unpackOpponentBattle(raider.await<MultiBattleReply>().value().battle, BATTLE_MODE_PVP);
   std::vector<RaidDrop> drops;
-  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+  for (int drop = 0; drop < troops; ++drop) {
+    drops.push_back({drop * dropsApart, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+  }
   KeptReports reports;
   HeadlessRaid(battle, drops, &reports, givenUpAt).run();
   if (isFalse) reports.result.percent = reports.result.percent == 100 ? 99 : reports.result.percent + 1;
@@ -763,6 +766,65 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfFirstClaimsSprea
                                       givenUpAt[(index / kSpreadTroops) % givenUpAt.size()]);
     return MadeRogue{std::move(rogue), std::move(claim)};
   });
+  server->takeRefusals();
+}
+
+// Nor by claiming after the newcomer, while its first claim waits for a thread: two first claims of its own network,
+// of many troops over the whole battle, hold both threads, and then the newcomer claims a raid of a few troops, and a
+// crowd of new accounts, each of a network of its own never served, claims falsely a raid of its size. The newcomer's
+// fight waits for one of theirs at most, which the newest's take gives the last of them, where by the networks' turns
+// every network of the crowd, served longer ago than the newcomer's, would go first.
+TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEachOfANetworkOfItsOwn) {
+  constexpr int kRogues = 16;
+  constexpr int kTroops = 4;
+  // Two first claims of the raider's own network, false, of many troops on the field all through the battle and short
+  // of the last entry before its end, which every start of the fight follows until its last blow: in good standing as
+  // the raider's, they take both threads.
+  constexpr int kHeldByTroops = 400;
+  auto raider = enteredRaider(10 * kTroops);
+  std::vector<std::unique_ptr<RawClient>> holders;
+  std::vector<Reported> held;
+  for (int holder = 0; holder < 2; ++holder) {
+    const std::string name = fmt::format("holder{}", holder);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kHeldByTroops}}; });
+    holders.push_back(reentered(name));
+    held.push_back(raidAsItsClientWould(*holders.back(), kHeldByTroops, false, std::nullopt,
+                                        HeadlessRaid::kFightFrames / kHeldByTroops));
+    std::vector<replayAction>& log = held.back().second.actions;
+    const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+    const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                   [&](const replayAction& entry) { return entry.time < end->time; });
+    ASSERT_TRUE(end != log.end() && last != log.rend());
+    log.erase(std::next(last).base());
+  }
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), ownNetworkOf(rogue)));
+    claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const int fightsBefore = server->fightsFought();
+  const auto send = [](RawClient& client, const Reported& claim) {
+    client.send(claim.first);
+    client.send(claim.second);
+  };
+  const auto awaitPosts = [&](int posted) {
+    for (int turn = 0; turn < 20'000 && server->fightsFought() < posted; ++turn) server->poll(1);
+    EXPECT_EQ(server->fightsFought(), posted);
+  };
+  for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
+  awaitPosts(fightsBefore + 2);
+  send(*raider, reported);
+  awaitPosts(fightsBefore + 3);
+  for (int rogue = 0; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
+  awaitPosts(fightsBefore + 3 + kRogues);
+  // The crowd's claims were all in view as the raider's fight was taken, or the order was never tried.
+  ASSERT_EQ(taken.takenBeforeOnesOwn(TakenWork::Pool::kFights, "raider"), -1)
+      << "the raider's fight was taken before the crowd had claimed";
+  const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
+  expectTheRaiderFirst(verdicts, 1, kRogues);
   server->takeRefusals();
 }
 

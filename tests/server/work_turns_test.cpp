@@ -322,6 +322,117 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
   }
 }
 
+// The fights' own turns, as their pool takes them: first raids taken newest apart, and between those takes the
+// sources' turns, which each job joins as it comes (`SourceTurns::roundFrom`). A player whose network was served just
+// now sends a first raid, and a crowd of many networks, each job of an account of its own, sends first raids after
+// it: two at once and then one after each take, as long as the player's waits. Whatever they weigh beside the
+// player's and over however many networks, the player's waits for a few of them, where by the turns that put every
+// network that was served longer ago first it waits for one of each of the crowd's networks. A burst sent before it
+// alone is passed over as before; where the crowd sends both, the player waits for one job of each network that had
+// work waiting as its own came, and no more.
+TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) {
+  using Clock = SourceTurns::Clock;
+  struct Job {
+    bool isPlayers = false;
+    Source source;
+    Clock::time_point came;
+  };
+  constexpr std::uint64_t kPlayerWeighs = 1 << 10;
+  struct Shape {
+    const char* crowd;
+    int networks;
+    std::uint64_t weighs;  // Of each job of the crowd's that comes after the player's.
+    int burst;             // Jobs spread over 16 doublings, sent before the player's.
+    bool sendsAfter;
+    int mostBefore;  // Of the crowd's jobs taken before the player's.
+  };
+  std::vector<Shape> shapes;
+  for (const int networks : {10, 100, 300}) {
+    for (const std::uint64_t weighs : {kPlayerWeighs, kPlayerWeighs / 10, kPlayerWeighs / 3, kPlayerWeighs * 2}) {
+      shapes.push_back({"after it", networks, weighs, 0, true, 1});
+    }
+    shapes.push_back({"a burst before it", networks, kPlayerWeighs, 300, false, 3});
+    shapes.push_back({"a burst before it and its weight after", networks, kPlayerWeighs, 300, true, 2 * networks + 3});
+  }
+  const auto networkOf = [](int network) {
+    Source source;
+    source.address = {0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0xff,
+                      0xff,
+                      10,
+                      static_cast<std::uint8_t>(network >> 8),
+                      static_cast<std::uint8_t>(network),
+                      1};
+    source.network = source.address;
+    source.network[15] = 0;
+    return source;
+  };
+  const Source playersNetwork = networkOf(999);
+  for (const Shape& shape : shapes) {
+    for (const auto& [joinsAsItComes, isNewestsTakeNext] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}, std::pair{false, true}}) {
+      SCOPED_TRACE(fmt::format("{}, {} networks, weighing {}, joined as it comes: {}, the newest's take next: {}",
+                               shape.crowd, shape.networks, shape.weighs, joinsAsItComes, isNewestsTakeNext));
+      TakingTurns<Job> turns;
+      turns.rankFirstWorkApart();
+      turns.takeNewestApart();
+      SourceTurns sources;
+      auto now = Clock::now();
+      const auto tick = [&] { return now += std::chrono::microseconds(1); };
+      sources.waits(playersNetwork);
+      sources.served(playersNetwork, tick());
+      int accounts = 0;
+      const auto send = [&](std::uint64_t weighs) {
+        const Job job{false, networkOf(accounts % shape.networks), tick()};
+        sources.waits(job.source);
+        turns.push(fmt::format("rogue{}", accounts++), job, true, weighs, job.came);
+      };
+      const auto roundOf = [&](const Job& job) {
+        return joinsAsItComes ? sources.roundFrom(job.source, job.came) : sources.roundOf(job.source);
+      };
+      const auto takeNext = [&] {
+        now += std::chrono::milliseconds(1);
+        auto taken = turns.takeAmong(
+            now, false, [](const Job&) { return true; }, roundOf);
+        if (taken) sources.served(taken->job.source, now);
+        return taken;
+      };
+      // One job taken before, so that the takes' turn comes to the newest's first.
+      if (isNewestsTakeNext) {
+        send(kPlayerWeighs);
+        takeNext();
+      }
+      for (int job = 0; job < shape.burst; ++job) send(std::uint64_t{2} << (job % 16));
+      const Job players{true, playersNetwork, tick()};
+      sources.waits(playersNetwork);
+      turns.push("player", players, true, kPlayerWeighs, players.came);
+      for (int job = 0; job < 2 && shape.sendsAfter; ++job) send(shape.weighs);
+      int before = 0;
+      for (;; ++before) {
+        ASSERT_LT(before, 10'000);
+        const auto taken = takeNext();
+        ASSERT_TRUE(taken);
+        if (taken->job.isPlayers) break;
+        if (shape.sendsAfter) send(shape.weighs);
+      }
+      if (joinsAsItComes) {
+        EXPECT_LE(before, shape.mostBefore);
+      } else if (shape.burst == 0 && shape.weighs == kPlayerWeighs) {
+        EXPECT_GE(before, shape.networks);
+      }
+    }
+  }
+}
+
 // Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
 // places in the turns, as those whose work is done do: a crowd of them neither fills the memory nor slows the taking
 // of the next job.

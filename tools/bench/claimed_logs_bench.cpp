@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -94,6 +96,21 @@ constexpr int kLightGivenUpAt = 1000;
 // given up at one of so many frames or lasting the whole battle: from the lightest claim of a raid to a heavy one.
 constexpr int kSpreadTroops = 5;
 constexpr std::array<std::optional<int>, 3> kSpreadGivenUpAt{100, kLightGivenUpAt, std::nullopt};
+// The fewest weights, by their doublings in the server's own weighing, that spread claims are to take between them, of
+// the five sizes and three ends that they go round.
+constexpr int kLeastSpreadDoublings = 3;
+// Where the crowd claims after the raider, so many of its fresh accounts, of one address of a network of their own,
+// claim falsely as the window opens a raid of so many troops over the whole battle, which holds the fight threads as
+// the raider's first claim comes; the next, a neighbour of the raider's, claims so as the crowd gathers, so that the
+// raider's network was served before, as a raider's who raids often is; the others each claim so after it, from a /24
+// of its own, between these many milliseconds after it.
+constexpr int kHoldersOfTheThreads = 6;
+constexpr int kDropsAlongTheEdge = 40;
+constexpr int kHoldersTroops = 300;
+constexpr std::uint32_t kHoldersAddress = 0x7F000801;  // 127.0.8.1
+constexpr std::uint32_t kNeighboursAddress = server::kLoopbackHost + 1;
+constexpr int kSentAfterFromMs = 5;
+constexpr int kSentAfterToMs = 20;
 // Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
 // second at most, so these hold some eight minutes of a run.
 constexpr std::size_t kChecksKept = 512;
@@ -191,6 +208,12 @@ struct CrowdCounts {
   // Of the light claims sent, fresh or vouched, the most that one weighed by the server's own weighing of a fight's
   // cost (`workOf`), which the measure sets beside the raider's.
   std::atomic<std::uint64_t> heaviestLightClaim = 0;
+  // Of the spread claims sent, how many weighed each doubling by that weighing.
+  std::array<std::atomic<int>, std::numeric_limits<std::uint64_t>::digits + 1> spreadOfDoubling{};
+  // Where the crowd claims after the raider: when the raider sent its first claim, 0 until it has, and the claims sent
+  // after it.
+  std::atomic<std::int64_t> raiderClaimedAt = 0;
+  std::atomic<int> sentAfter = 0;
 };
 
 // A raid of the honest raider's size, reported as its client would, untimed: what went wrong, nothing where it was
@@ -222,14 +245,18 @@ std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& ke
 
 // A search, and a raid dropping so many of the honest raider's troops as it drops them, claimed with a result that
 // its log does not give: no claim where the search or the raid did not go through.
+// Where `dropsApart` says, its troops so many frames apart. They are dropped along the field's edge, and from the start
+// again past its length.
 std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> falseClaimOfTheRaidersKind(
-    RawClient& member, const Settings& keys, int troops, std::optional<int> givenUpAt = {}) {
+    RawClient& member, const Settings& keys, int troops, std::optional<int> givenUpAt = {}, int dropsApart = 1) {
   member.send(MultiBattleRequest{});
   const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
   const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
   if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return std::nullopt;
   std::vector<RaidDrop> drops;
-  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+  for (int drop = 0; drop < troops; ++drop) {
+    drops.push_back({drop * dropsApart, ARMY_BARBARIAN, {0.5 + drop % kDropsAlongTheEdge, 0.5}});
+  }
   KeptResult kept;
   HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept, givenUpAt);
   raid.run();
@@ -322,7 +349,8 @@ class IdleRogues {
 class Crowd {
  public:
   Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching, bool isFreshBurst,
-        std::uint32_t network, int networks, bool isLight, CrowdCounts& counts, bool isSpread = false)
+        std::uint32_t network, int networks, bool isLight, CrowdCounts& counts, bool isSpread = false,
+        bool isSentAfter = false)
       : port_(port),
         network_(network),
         networks_(networks),
@@ -339,8 +367,26 @@ class Crowd {
         claim(rogue, from);
       });
     }
+    // Or, where they claim after the raider, the first few from beside it as the window opens, and the others each on
+    // a /24 of its own, spread over the milliseconds after its claim.
+    for (int account = 0; account < fresh && isSentAfter; ++account) {
+      const Around around = account < kHoldersOfTheThreads    ? Around::kHolds
+                            : account == kHoldersOfTheThreads ? Around::kBefore
+                                                              : Around::kAfter;
+      const int after = account - kHoldersOfTheThreads - 1;
+      const auto delay = std::chrono::microseconds(
+          around != Around::kAfter ? 0
+                                   : kSentAfterFromMs * 1000 + (kSentAfterToMs - kSentAfterFromMs) * 1000 * after /
+                                                                   std::max(1, fresh - kHoldersOfTheThreads - 2));
+      const std::uint32_t from = around == Around::kHolds    ? kHoldersAddress
+                                 : around == Around::kBefore ? kNeighboursAddress
+                                                             : addressOf(members++);
+      threads_.emplace_back([this, account, around, delay, from] {
+        claimAroundTheRaiders(fmt::format("fresh{:03}", account), from, around, delay);
+      });
+    }
     // And the fresh accounts over the minute, or all at once as the window opens.
-    for (int account = 0; account < fresh; ++account) {
+    for (int account = 0; account < fresh && !isSentAfter; ++account) {
       threads_.emplace_back([this, account, fresh, isFreshBurst, from = addressOf(members++)] {
         const std::string name = fmt::format("fresh{:03}", account);
         if (!isFreshBurst) {
@@ -482,6 +528,51 @@ class Crowd {
     }
   }
 
+  // Once, a false claim of a raid of the raider's size, searched and fought as the crowd gathers: as the window opens
+  // where it holds the threads, at once where it comes before, and else so long after the raider's first claim.
+  enum class Around { kHolds, kBefore, kAfter };
+  void claimAroundTheRaiders(const std::string& account, std::uint32_t from, Around around,
+                             std::chrono::microseconds delay) {
+    const Settings keys = loadSettings();
+    for (;;) {
+      try {
+        RawClient fresh(port_, {}, from);
+        if (fresh.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
+        auto claim = around == Around::kHolds ? falseClaimOfTheRaidersKind(fresh, keys, kHoldersTroops, std::nullopt,
+                                                                           HeadlessRaid::kFightFrames / kHoldersTroops)
+                                              : falseClaimOfTheRaidersKind(fresh, keys, kHonestTroops);
+        if (!claim) continue;
+        // A holder's log short of its last entry before the end, which every start of the fight follows to its last
+        // blow.
+        std::vector<replayAction>& log = claim->second.actions;
+        const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+        const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                       [&](const replayAction& entry) { return entry.time < end->time; });
+        if (around == Around::kHolds && end != log.end() && last != log.rend()) log.erase(std::next(last).base());
+        if (around != Around::kBefore) {
+          ++counts_.entered;
+          const std::atomic<std::int64_t>& opened =
+              around == Around::kHolds ? counts_.claimFrom : counts_.raiderClaimedAt;
+          while (opened == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+          std::this_thread::sleep_until(fromNanos(opened) + delay);
+        }
+        fresh.send(claim->first);
+        fresh.send(claim->second);
+        ++counts_.freshClaims;
+        if (around == Around::kAfter) ++counts_.sentAfter;
+        if (const auto answer = fresh.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
+          if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.freshUpheld;
+          ++counts_.freshAnswered;
+        }
+        if (around == Around::kBefore) ++counts_.entered;
+        for (;;) pause();
+      } catch (const std::exception&) {
+        // A connection that the server ended before the claim: it gathers again.
+      }
+      std::this_thread::sleep_for(kEachSecond / 10);
+    }
+  }
+
   // A search, and a raid of the member's own army on the battle found, claimed with its own result and its log less
   // its last entry before the end: nothing where the log grew too long for the loop, as fewer troops are dropped next
   // time; no result where the search or the raid did not go through.
@@ -533,8 +624,10 @@ class Crowd {
     return CostlyClaim{std::pair(signerOf(sign->sign, keys).result(*kept.result), std::move(check))};
   }
 
-  // What a light claim weighs by the server's own weighing, the most of all told to the measure.
+  // What a light claim weighs by the server's own weighing, the most of all told to the measure; and a spread one's
+  // doubling.
   void noteWeighed(const BattleCheckRequest& check) {
+    if (isSpread_) ++counts_.spreadOfDoubling[std::bit_width(server::workOf(BATTLE_MODE_PVP, check.actions))];
     if (!isLight_) return;
     const std::uint64_t weighs = server::workOf(BATTLE_MODE_PVP, check.actions);
     for (std::uint64_t most = counts_.heaviestLightClaim;
@@ -648,10 +741,11 @@ class Crowd {
 class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
   CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
-               bool isFreshBurst, std::uint32_t network, int networks, bool isLight, bool isSpread = false)
+               bool isFreshBurst, std::uint32_t network, int networks, bool isLight, bool isSpread = false,
+               bool isSentAfter = false)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
           Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, networks,
-                      isLight, counts, isSpread);
+                      isLight, counts, isSpread, isSentAfter);
           for (;;) pause();
         }) {}
 };
@@ -700,7 +794,7 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
 // The crowd connects from the raider's own address, or where `crowdsNetwork` says from addresses of that network, or
 // of so many /24s from it on, each member on one of its own where there are as many.
 void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork, int crowdsNetworks = 1,
-                                        bool isLight = false, bool isSpread = false) {
+                                        bool isLight = false, bool isSpread = false, bool isSentAfter = false) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
@@ -781,7 +875,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   // Where the raider's first raid is the window's first beside fresh accounts, they claim all at once as it opens.
   const bool isFreshBurst = isFirstRaid && fresh > 0;
   CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst,
-                     crowdsNetwork, crowdsNetworks, isLight, isSpread);
+                     crowdsNetwork, crowdsNetworks, isLight, isSpread, isSentAfter);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -865,6 +959,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     return isFreshBurst ? sent.freshClaims - sent.freshAnswered : sent.vouchedClaims - sent.vouchedAnswered;
   };
   std::uint64_t burstFoughtAtFirstCheck = 0;
+  int sentAfterAtFirstVerdict = 0;  // Of the crowd's claims sent after the raider's first.
   int burstInFlightAtFirstCheck = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -895,21 +990,26 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     // Where the crowd's claims came at once as the window opened, the first raid's check comes while the crowd's fights
     // are at work: once the server has fought one of them, with others still unanswered. A shape whose crowd had all of
     // its claims answered by then is not the one measured.
+    // Where the crowd claims after it, the check comes as the claims that hold the threads have just been taken, so
+    // that it waits for their fights while the crowd's come.
     if (isBurstShape && took.empty()) {
       for (const auto until = Clock::now() + kLongestWait;
-           steps.countOf(server::Step::kFight) == 0 && Clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+           (isSentAfter ? steps.countOf(server::Step::kFightWait) < 2 : steps.countOf(server::Step::kFight) == 0) &&
+           Clock::now() < until;) {
+        std::this_thread::sleep_for(isSentAfter ? std::chrono::microseconds(100) : std::chrono::milliseconds(1));
       }
       burstFoughtAtFirstCheck = steps.countOf(server::Step::kFight);
       burstInFlightAtFirstCheck = burstClaimsInFlight();
     }
     ownRaids.push_back(secondsSince(start) - searches.back());
     const auto reported = Clock::now();
+    if (isSentAfter && took.empty()) crowd.counts().raiderClaimedAt = nanosNow();
     honest->send(signerOf(sign->sign, keys).result(*kept.result));
     honest->send(BattleCheckRequest{log});
     const int result =
         honest->awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
     settlements.push_back(secondsSince(reported));
+    if (took.empty()) sentAfterAtFirstVerdict = sent.sentAfter;
     took.push_back(searches.back() + settlements.back());
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast()});
     state.SetIterationTime(took.back());
@@ -1082,6 +1182,23 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
         "of its claims were unanswered",
         burstFoughtAtFirstCheck, burstInFlightAtFirstCheck);
   }
+  // Where the crowd claims after the raider, half of those that do at least were sent while its first claim waited for
+  // its verdict, or the shape is not the one measured.
+  const int claimsAfter = fresh - kHoldersOfTheThreads - 1;
+  state.counters["sent_after_at_first_verdict"] = sentAfterAtFirstVerdict;
+  if (failure.empty() && isSentAfter && sentAfterAtFirstVerdict < kLeastPace * claimsAfter) {
+    failure = fmt::format(
+        "{} of the crowd's {} claims meant after the raider's first were sent before its verdict, fewer than {:.0f}%",
+        sentAfterAtFirstVerdict, claimsAfter, kLeastPace * 100);
+  }
+  // Spread claims take many weights by the server's own weighing, or the shape is not the one measured.
+  int spreadDoublings = 0;
+  for (const auto& claims : crowd.counts().spreadOfDoubling) spreadDoublings += claims > 0 ? 1 : 0;
+  state.counters["spread_doublings"] = spreadDoublings;
+  if (failure.empty() && isSpread && spreadDoublings < kLeastSpreadDoublings) {
+    failure = fmt::format("the crowd's spread claims weighed {} doublings by the server's weighing, fewer than {}",
+                          spreadDoublings, kLeastSpreadDoublings);
+  }
   // A light crowd weighs, claim by claim, under half of what the raider's raid does by the server's own weighing, or
   // the shape is not the one measured.
   const std::uint64_t heaviestLight = crowd.counts().heaviestLightClaim;
@@ -1214,6 +1331,11 @@ void BM_HonestVerdictBesideSpreadClaimsOfManyNetworks(benchmark::State& state) {
   constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;
   measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), false, true);
 }
+// The same where the crowd claims raids of the raider's size just after its first claim, each from a /24 of its own.
+void BM_HonestVerdictBesideClaimsSentAfterItsOfManyNetworks(benchmark::State& state) {
+  constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;
+  measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), false, false, true);
+}
 
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
@@ -1314,6 +1436,20 @@ BENCHMARK(BM_HonestVerdictBesideSpreadClaimsOfManyNetworks)
                 "at_vouching", "crowd_networks"})
     ->Args({0, 0, 2, 100, 0, 0, 1, 0, 100})
     ->Args({0, 100, 2, 100, 0, 0, 1, 0, 200})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Fresh accounts over many networks, each new to the fights, claiming falsely a raid of the raider's own size between 5
+// and 20 ms after the raider's first claim, while it waits behind the few claims of its own network that hold the
+// fight threads as the window opens; alone and with the chatters. Where every network new to the turns went before
+// the raider's, served just now, on the sources' takes, and the newest on the others, the raider's would wait for a
+// fight of each.
+BENCHMARK(BM_HonestVerdictBesideClaimsSentAfterItsOfManyNetworks)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching", "crowd_networks"})
+    ->Args({0, 0, 2, 200, 0, 0, 1, 0, 200})
+    ->Args({0, 100, 2, 200, 0, 0, 1, 0, 300})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
