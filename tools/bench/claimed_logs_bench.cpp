@@ -126,7 +126,9 @@ constexpr std::array kStepsTold{server::Step::kTurn,
                                 server::Step::kMarkedFight,
                                 server::Step::kMarkedFightOffCpu,
                                 server::Step::kTurnOnCpu,
-                                server::Step::kDisk};
+                                server::Step::kDisk,
+                                server::Step::kRaidRead,
+                                server::Step::kRaidDecoded};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
