@@ -328,8 +328,8 @@ std::optional<Raid> Store::raidOf(int attackerId) {
   Rows rows = database_.query("SELECT state FROM raids WHERE attacker = ?", attackerId);
   if (!rows.next()) {
     decodedRaids_.erase(attackerId);
-  } else if (WireBytes bytes = rows.bytes(0); decodedRaids_.contains(attackerId) &&
-                                               decodedRaids_.at(attackerId).bytes == bytes) {
+  } else if (WireBytes bytes = rows.bytes(0);
+             decodedRaids_.contains(attackerId) && decodedRaids_.at(attackerId).bytes == bytes) {
     raid = decodedRaids_.at(attackerId).raid;
   } else {
     decoded = true;
