@@ -126,9 +126,7 @@ constexpr std::array kStepsTold{server::Step::kTurn,
                                 server::Step::kMarkedFight,
                                 server::Step::kMarkedFightOffCpu,
                                 server::Step::kTurnOnCpu,
-                                server::Step::kDisk,
-                                server::Step::kRaidRead,
-                                server::Step::kRaidDecoded};
+                                server::Step::kDisk};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
