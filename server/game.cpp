@@ -10,7 +10,6 @@
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/features/settlement.h"
-#include "server/net/step_times.h"
 
 namespace stockade::server {
 namespace {
@@ -31,10 +30,6 @@ Outcome refusedWith(std::string reason, const std::optional<Packet>& answer, Ref
 }  // namespace
 
 Game::Game(const ServerOptions& options) : world_(options) {
-  world_.store.watchRaidReads([](std::chrono::steady_clock::duration took, bool decoded) {
-    addStep(Step::kRaidRead, took);
-    if (decoded) addStep(Step::kRaidDecoded, took);
-  });
   for (const int playerId : world_.store.raidingPlayers()) {
     Login lost{.playerId = playerId};
     leave(lost);

@@ -102,10 +102,6 @@ enum class Step : std::uint8_t {
   // Of a whole turn of the loop, the time in which its thread ran: a turn that the machine held off its cores is long
   // by the clock, and this is what of it was the loop's own work.
   kTurnOnCpu,
-  // Each read of a raid's record by the requests that it serves, and of those the reads that decoded it, as the one
-  // decoded last of that raid was no longer what is stored.
-  kRaidRead,
-  kRaidDecoded,
   kCount
 };
 
@@ -158,9 +154,7 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "login_matched",
                                                   "registration_hashed",
                                                   "reset_matched",
-                                                  "turn_on_cpu",
-                                                  "raid_read",
-                                                  "raid_decoded"};
+                                                  "turn_on_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

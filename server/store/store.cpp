@@ -322,28 +322,7 @@ void Store::save(const Player& player) {
 }
 
 std::optional<Raid> Store::raidOf(int attackerId) {
-  const auto start = std::chrono::steady_clock::now();
-  bool decoded = false;
-  std::optional<Raid> raid;
-  Rows rows = database_.query("SELECT state FROM raids WHERE attacker = ?", attackerId);
-  if (!rows.next()) {
-    decodedRaids_.erase(attackerId);
-  } else if (WireBytes bytes = rows.bytes(0);
-             decodedRaids_.contains(attackerId) && decodedRaids_.at(attackerId).bytes == bytes) {
-    raid = decodedRaids_.at(attackerId).raid;
-  } else {
-    decoded = true;
-    ++raidsDecoded_;
-    raid = decode<Raid>(bytes);
-    if (!raid) {
-      decodedRaids_.erase(attackerId);
-    } else {
-      if (decodedRaids_.size() >= kMostDecodedRaids && !decodedRaids_.contains(attackerId)) decodedRaids_.clear();
-      decodedRaids_.insert_or_assign(attackerId, DecodedRaid{std::move(bytes), *raid});
-    }
-  }
-  if (watchRaidReads_) watchRaidReads_(std::chrono::steady_clock::now() - start, decoded);
-  return raid;
+  return firstRecord<Raid>(database_.query("SELECT state FROM raids WHERE attacker = ?", attackerId));
 }
 
 std::vector<int> Store::raidingPlayers() { return integers(database_.query("SELECT attacker FROM raids")); }
@@ -383,20 +362,12 @@ std::set<int> Store::raidedBy(int attackerId, int since) {
   return {raided.begin(), raided.end()};
 }
 
-// What is written is kept decoded too, so that the next read of a raid just written decodes nothing; should the write
-// be rolled back, the bytes read then differ, and those are decoded.
 void Store::save(const Raid& raid) {
-  WireBytes bytes = bytesOf(raid);
   database_.run("REPLACE INTO raids VALUES (?, ?, ?, ?, ?)", raid.attackerId(), raid.defenderId(), raid.startTime,
-                raid.isSettled, bytes);
-  if (decodedRaids_.size() >= kMostDecodedRaids && !decodedRaids_.contains(raid.attackerId())) decodedRaids_.clear();
-  decodedRaids_.insert_or_assign(raid.attackerId(), DecodedRaid{std::move(bytes), raid});
+                raid.isSettled, bytesOf(raid));
 }
 
-void Store::eraseRaidOf(int attackerId) {
-  database_.run("DELETE FROM raids WHERE attacker = ?", attackerId);
-  decodedRaids_.erase(attackerId);
-}
+void Store::eraseRaidOf(int attackerId) { database_.run("DELETE FROM raids WHERE attacker = ?", attackerId); }
 
 std::vector<battleRecord> Store::log(int playerId, LogKind kind) {
   Rows rows = database_.query("SELECT entry FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time", playerId,

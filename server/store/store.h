@@ -1,8 +1,6 @@
 // What the server keeps: accounts, players, the raids under way and the battle logs.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -65,15 +63,7 @@ class Store {
   std::map<std::string, int> photosShown();
   void save(const Player& player);
 
-  // The raid under way is read by each of its requests, a claim's result and its log among them: decoded once, it is
-  // kept beside the bytes that it came from, and read again from those while the stored bytes are the same.
   std::optional<Raid> raidOf(int attackerId);
-  // Told of each read of a raid, what it took and whether its record had to be decoded.
-  void watchRaidReads(std::function<void(std::chrono::steady_clock::duration, bool decoded)> watch) {
-    watchRaidReads_ = std::move(watch);
-  }
-  // How many raid records have been decoded since the start.
-  std::size_t raidsDecoded() const { return raidsDecoded_; }
   std::vector<int> raidingPlayers();
   // The raids on this player that began after `since` and are not settled.
   std::vector<Raid> raidsOn(int defenderId, int since);
@@ -115,16 +105,6 @@ class Store {
   // from it. And the raids that a kill left in flight are settled before anybody is served, from the records of both
   // their sides, which the check keeps whole.
   std::map<int, Player> heldAtStart_;
-  // Of the raids read lately, by attacker: the stored bytes and what they decode to. As the bytes are compared at each
-  // read, a write rolled back or made by another way is never taken for what is stored.
-  struct DecodedRaid {
-    WireBytes bytes;
-    Raid raid;
-  };
-  static constexpr std::size_t kMostDecodedRaids = 256;
-  std::map<int, DecodedRaid> decodedRaids_;
-  std::size_t raidsDecoded_ = 0;
-  std::function<void(std::chrono::steady_clock::duration, bool decoded)> watchRaidReads_;
 };
 
 }  // namespace stockade::server

@@ -17,7 +17,6 @@
 #include "server/player/raid.h"
 #include "server/player/village.h"
 #include "server/store/clan_store.h"
-#include "server/store/store.h"
 #include "server/world/campaign_villages.h"
 #include "server/world/presets.h"
 #include "session/account/account.h"
@@ -34,7 +33,6 @@
 #include "session/village/repairs.h"
 #include "session/vip/vip.h"
 #include "tests/server/served_game.h"
-#include "tests/support/foundation/temp_folder.h"
 
 namespace stockade::server {
 namespace {
@@ -481,43 +479,6 @@ TEST(Opponents, ARaidKeptBeforeTheArenaIndexStillReads) {
   EXPECT_EQ(read->startTime, 1234);
   EXPECT_EQ(read->sign, "signed");
   EXPECT_EQ(read->arenaIndex, 0);
-}
-
-// The raid under way is read again by each request of its battle without decoding its record again, and never as
-// other than what is stored: not after a write rolled back, nor after one made around the store.
-TEST(Opponents, ARaidReadAgainIsWhatIsStoredWithoutDecodingItAgain) {
-  TempFolder home;
-  Store store(home.path(), false);
-  const auto startOf = [&store]() -> std::optional<int> {
-    const std::optional<Raid> read = store.raidOf(7);
-    return read ? std::optional(read->startTime) : std::nullopt;
-  };
-  Raid raid;
-  raid.battle.attacker.playerId = 7;
-  raid.battle.defender.playerId = 8;
-  raid.startTime = 100;
-  store.save(raid);
-  const std::size_t decoded = store.raidsDecoded();
-  EXPECT_EQ(startOf(), 100);
-  EXPECT_EQ(startOf(), 100);
-  EXPECT_EQ(store.raidsDecoded(), decoded);
-
-  store.database().begin();
-  raid.startTime = 200;
-  store.save(raid);
-  EXPECT_EQ(startOf(), 200);
-  store.database().rollBack();
-  EXPECT_EQ(startOf(), 100);
-
-  raid.startTime = 300;
-  WireWriter wire;
-  raid.layout(wire);
-  store.database().run("UPDATE raids SET state = ? WHERE attacker = 7", std::move(wire).finish());
-  EXPECT_EQ(startOf(), 300);
-  EXPECT_EQ(store.raidsDecoded(), decoded + 2);
-
-  store.eraseRaidOf(7);
-  EXPECT_EQ(startOf(), std::nullopt);
 }
 
 }  // namespace

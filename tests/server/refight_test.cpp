@@ -19,7 +19,6 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "server/battle/refight.h"
 #include "server/game/exchange.h"
-#include "server/net/step_times.h"
 #include "server/net/turns.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
@@ -402,28 +401,6 @@ TEST_F(Refights, ARaidSettlesAsItsClientReckonsItWhenItsFirstDropComesAndAnAlter
     EXPECT_TRUE(std::ranges::none_of(forcesOf(after), [](const auto& units) { return units.second > 0; }));
     EXPECT_LT(server->player("bob").purse.at(COST_GOLD), bobBefore.purse.at(COST_GOLD));
   }
-}
-
-// Each report of a raid reads the raid under way, the result and its log besides, and the verdict once more: none
-// of those reads decodes the stored raid again, as each finds it as the one before left it.
-TEST_F(Refights, TheReportsOfARaidReadItWithoutDecodingItAgain) {
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
-  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
-  const auto countOf = [](Step step) { return stepTimes().of(step).count.load(); };
-  send(packRequestTestBattle("Bob"));
-  const battleData battle = scenes.battle();
-  const std::uint64_t readBefore = countOf(Step::kRaidRead);
-  const std::uint64_t decodedBefore = countOf(Step::kRaidDecoded);
-  AlteredReports reports({});
-  const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), &reports).run();
-  settle();
-  const std::uint64_t read = countOf(Step::kRaidRead) - readBefore;
-  const std::uint64_t decoded = countOf(Step::kRaidDecoded) - decodedBefore;
-  ASSERT_GT(outcome.stars, 0);
-  EXPECT_THAT(server->takeRefusals(), IsEmpty());
-  EXPECT_EQ(amountOf(ann(), COST_GOLD) > 0, true);
-  EXPECT_GE(read, 4u);
-  EXPECT_EQ(decoded, 0u);
 }
 
 // Ann logs in again on another connection while her raid is still to be settled: its result's log is being fought,
