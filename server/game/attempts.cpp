@@ -1,9 +1,21 @@
 #include "server/game/attempts.h"
 
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade::server {
+namespace {
+
+constexpr int kNetworkKeyBytes = 32;
+
+}  // namespace
 
 void UnderWay::end(const std::string& key) {
   if (const auto found = counts_.find(key); found != counts_.end() && --found->second <= 0) counts_.erase(found);
@@ -85,6 +97,103 @@ void NewAccountsBySource::count(const Source& source, double now) {
   byAddress_.count(address, now);
 }
 
+bool StrangersLines::ask(const std::string& account, Network network, double now) {
+  dropStale(now);
+  auto line = lines_.find(account);
+  if (line != lines_.end()) {
+    for (const Entries::iterator entry : line->second.waiting) {
+      if (entry->waiting.network != network) continue;
+      entry->waiting.lastAsked = now;
+      byAsked_.splice(byAsked_.end(), byAsked_, entry);
+      return true;
+    }
+  }
+  const std::size_t length = line == lines_.end() ? 0 : line->second.waiting.size();
+  if (length >= kMostWaiting) return false;
+  if (byAsked_.size() >= kMostInAll) {
+    const auto longest = byLength_.begin();
+    if (longest == byLength_.end() || longest->first <= length + 1) return false;
+    remove(lines_.find(longest->second)->second.waiting.back());
+  }
+  if (line == lines_.end()) {
+    line = lines_.try_emplace(account).first;
+  } else {
+    unrank(line);
+  }
+  line->second.waiting.push_back(byAsked_.insert(byAsked_.end(), Entry{line, {network, now}}));
+  rank(line);
+  return true;
+}
+
+void StrangersLines::leave(const std::string& account, Network network) {
+  const auto line = lines_.find(account);
+  if (line == lines_.end()) return;
+  const auto entry =
+      std::ranges::find(line->second.waiting, network, [](const Entries::iterator& in) { return in->waiting.network; });
+  if (entry != line->second.waiting.end()) remove(*entry);
+}
+
+std::vector<StrangersLines::Waiting> StrangersLines::of(const std::string& account) const {
+  std::vector<Waiting> waiting;
+  if (const auto line = lines_.find(account); line != lines_.end()) {
+    waiting.reserve(line->second.waiting.size());
+    for (const Entries::iterator& entry : line->second.waiting) waiting.push_back(entry->waiting);
+  }
+  return waiting;
+}
+
+std::size_t StrangersLines::lengthOf(const std::string& account) const {
+  const auto line = lines_.find(account);
+  return line == lines_.end() ? 0 : line->second.waiting.size();
+}
+
+void StrangersLines::dropStale(double now) {
+  while (!byAsked_.empty() && now - byAsked_.front().waiting.lastAsked > kWaitingLasts) remove(byAsked_.begin());
+}
+
+void StrangersLines::remove(Entries::iterator entry) {
+  const Lines::iterator line = entry->line;
+  unrank(line);
+  std::erase(line->second.waiting, entry);
+  byAsked_.erase(entry);
+  if (line->second.waiting.empty()) {
+    lines_.erase(line);
+  } else {
+    rank(line);
+  }
+}
+
+void StrangersLines::rank(Lines::iterator line) { byLength_.emplace(line->second.waiting.size(), line->first); }
+
+const PasswordGuard::Pace PasswordGuard::kUnguessed;
+
+PasswordGuard::PasswordGuard() : networkKey_(kNetworkKeyBytes, '\0') {
+  require(RAND_bytes(reinterpret_cast<unsigned char*>(networkKey_.data()), kNetworkKeyBytes) == 1,
+          "cannot make the guard's key of networks");
+}
+
+PasswordGuard::Network PasswordGuard::keyOf(const std::string& network) const {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  require(
+      HMAC(EVP_sha256(), networkKey_.data(), static_cast<int>(networkKey_.size()),
+           reinterpret_cast<const unsigned char*>(network.data()), network.size(), digest.data(), &length) != nullptr,
+      "cannot key a network");
+  Network key = 0;
+  std::memcpy(&key, digest.data(), sizeof key);
+  return key;
+}
+
+PasswordGuard::Guessed& PasswordGuard::guessedOf(Account& account) {
+  if (!account.guessed) account.guessed = std::make_unique<Guessed>();
+  return *account.guessed;
+}
+
+std::size_t PasswordGuard::accountsGuessed() const {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(accounts_, [](const auto& entry) { return entry.second.guessed != nullptr; }));
+}
+
 PasswordGuard::Account* PasswordGuard::withDevices(const std::string& account) {
   auto found = accounts_.find(account);
   if (found == accounts_.end() || !found->second.devices) {
@@ -93,7 +202,7 @@ PasswordGuard::Account* PasswordGuard::withDevices(const std::string& account) {
       if (read.empty()) return nullptr;
       found = accounts_.emplace(account, Account{}).first;
     }
-    found->second.devices = std::move(read);
+    found->second.devices = std::make_unique<std::vector<Device>>(std::move(read));
     ++heldWithDevices_;
   }
   // The newest asked is never among those let go.
@@ -105,7 +214,7 @@ PasswordGuard::Account* PasswordGuard::withDevices(const std::string& account) {
 PasswordGuard::Account& PasswordGuard::heldWithDevices(const std::string& account) {
   if (Account* held = withDevices(account)) return *held;
   Account& made = accounts_[account];
-  made.devices.emplace();
+  made.devices = std::make_unique<std::vector<Device>>();
   made.lastAsked = ++asks_;
   ++heldWithDevices_;
   return made;
@@ -149,71 +258,74 @@ bool PasswordGuard::isHomeOf(const std::string& account, const std::string& netw
 
 bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
   const auto found = accounts_.find(account);
-  if (found == accounts_.end() || found->second.atHome.isClear(now)) return false;
-  const auto guessed = found->second.wrongAtHomeBy.find(address);
-  return guessed != found->second.wrongAtHomeBy.end() && guessed->second >= kWrongBeforeAwayFromHome;
+  if (found == accounts_.end() || !found->second.guessed || found->second.guessed->atHome.isClear(now)) return false;
+  return wrongOf(found->second.guessed->wrongAtHomeBy, keyOf(address)) >= kWrongBeforeAwayFromHome;
+}
+
+int PasswordGuard::wrongOf(const WrongBy& by, Network key) {
+  const auto found = std::ranges::find(by, key, &std::pair<Network, int>::first);
+  return found == by.end() ? 0 : found->second;
+}
+
+void PasswordGuard::countWrong(WrongBy& by, Network key) {
+  auto found = std::ranges::find(by, key, &std::pair<Network, int>::first);
+  if (found == by.end()) {
+    if (by.size() >= kMostWaiting) by.erase(std::ranges::min_element(by, {}, &std::pair<Network, int>::second));
+    found = by.insert(by.end(), {key, 0});
+  }
+  ++found->second;
 }
 
 bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now, bool isAtHome) const {
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
-  if (found == accounts_.end()) return true;
-  if (isAtHome) return now >= found->second.atHome.nextCheck;
-  return now >= found->second.strangers.nextCheck && aheadOf(found->second, network, now) == 0;
+  if (isAtHome) return found == accounts_.end() || now >= atHomeOf(found->second).nextCheck;
+  return (found == accounts_.end() || now >= strangersOf(found->second).nextCheck) &&
+         (lines_.lengthOf(account) == 0 || aheadOf(account, keyOf(network), now) == 0);
 }
 
-int PasswordGuard::aheadOf(const Account& account, const std::string& network, double now) {
-  const auto wrongOf = [&account](const std::string& of) {
-    const auto found = account.wrongBy.find(of);
-    return found == account.wrongBy.end() ? 0 : found->second;
-  };
-  const int wrong = wrongOf(network);
-  const auto at = std::ranges::find(account.line, network, &Waiting::network);
+int PasswordGuard::aheadOf(const std::string& account, Network network, double now) const {
+  const std::vector<StrangersLines::Waiting> line = lines_.of(account);
+  if (line.empty()) return 0;
+  const auto found = accounts_.find(account);
+  const Guessed* guessed = found == accounts_.end() ? nullptr : found->second.guessed.get();
+  const auto wrongOfNetwork = [guessed](Network of) { return guessed ? wrongOf(guessed->wrongBy, of) : 0; };
+  const int wrong = wrongOfNetwork(network);
+  const auto at = std::ranges::find(line, network, &StrangersLines::Waiting::network);
   int ahead = 0;
-  for (auto waiting = account.line.begin(); waiting != account.line.end(); ++waiting) {
+  for (auto waiting = line.begin(); waiting != line.end(); ++waiting) {
     if (waiting == at || now - waiting->lastAsked > kWaitingLasts) continue;
-    const int theirs = wrongOf(waiting->network);
-    ahead += theirs < wrong || (theirs == wrong && (at == account.line.end() || waiting < at)) ? 1 : 0;
+    const int theirs = wrongOfNetwork(waiting->network);
+    ahead += theirs < wrong || (theirs == wrong && (at == line.end() || waiting < at)) ? 1 : 0;
   }
   return ahead;
 }
 
-void PasswordGuard::dropStale(std::vector<Waiting>& line, double now) {
-  std::erase_if(line, [now](const Waiting& waiting) { return now - waiting.lastAsked > kWaitingLasts; });
-}
-
 int PasswordGuard::waitInLine(const std::string& account, const std::string& network, double now) {
   if (isTimeToSweep(now)) sweep(now);
-  Account& waited = accounts_[account];
-  std::vector<Waiting>& line = waited.line;
-  dropStale(line, now);
-  auto in = std::ranges::find(line, network, &Waiting::network);
-  if (in == line.end()) {
-    if (line.size() >= kMostWaiting) return static_cast<int>(line.size());
-    in = line.insert(line.end(), Waiting{network});
-  }
-  in->lastAsked = now;
-  return aheadOf(waited, network, now);
+  const Network key = keyOf(network);
+  if (!lines_.ask(account, key, now)) return static_cast<int>(lines_.lengthOf(account));
+  return aheadOf(account, key, now);
 }
 
 void PasswordGuard::checked(const std::string& account, const std::string& network, bool isWrong, double now) {
   if (isTimeToSweep(now)) sweep(now);
-  Account& guessed = accounts_[account];
-  std::erase_if(guessed.line, [&network](const Waiting& waiting) { return waiting.network == network; });
-  dropStale(guessed.line, now);
-  if (now - guessed.strangers.lastWrong > kForgetAfter) guessed.wrongBy.clear();
-  if (!isWrong) return;
-  if (guessed.wrongBy.size() >= kMostWaiting && !guessed.wrongBy.contains(network)) {
-    // The network that has answered wrong the fewest times makes way: the rest are the likelier guessers.
-    guessed.wrongBy.erase(std::ranges::min_element(guessed.wrongBy, {}, &std::pair<const std::string, int>::second));
+  const Network key = keyOf(network);
+  lines_.leave(account, key);
+  lines_.dropStale(now);
+  const auto found = accounts_.find(account);
+  if (found != accounts_.end() && found->second.guessed &&
+      now - found->second.guessed->strangers.lastWrong > kForgetAfter) {
+    found->second.guessed->wrongBy.clear();
   }
-  ++guessed.wrongBy[network];
+  if (!isWrong) return;
+  countWrong(guessedOf(accounts_[account]).wrongBy, key);
 }
 
 bool PasswordGuard::isClear(const std::string& account, double now, bool isAtHome) const {
   const auto found = accounts_.find(account);
   return underWay(isAtHome ? homeKey(account) : account) == 0 &&
-         (found == accounts_.end() || (isAtHome ? found->second.atHome : found->second.strangers).isClear(now));
+         (found == accounts_.end() || (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).isClear(now));
 }
 
 void PasswordGuard::Pace::wrongAt(double now) {
@@ -235,15 +347,11 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
     changed_.insert(account);
     return;
   }
-  if (atHomeFrom.empty()) return guessed.strangers.wrongAt(now);
-  std::map<std::string, int>& byAddress = guessed.wrongAtHomeBy;
-  if (guessed.atHome.isClear(now)) byAddress.clear();
-  if (byAddress.size() >= kMostWaiting && !byAddress.contains(atHomeFrom)) {
-    // The address that has answered wrong the fewest times makes way, as the networks do.
-    byAddress.erase(std::ranges::min_element(byAddress, {}, &std::pair<const std::string, int>::second));
-  }
-  ++byAddress[atHomeFrom];
-  guessed.atHome.wrongAt(now);
+  Guessed& paces = guessedOf(guessed);
+  if (atHomeFrom.empty()) return paces.strangers.wrongAt(now);
+  if (paces.atHome.isClear(now)) paces.wrongAtHomeBy.clear();
+  countWrong(paces.wrongAtHomeBy, keyOf(atHomeFrom));
+  paces.atHome.wrongAt(now);
 }
 
 void PasswordGuard::right(const std::string& account, const std::string& device, double now,
@@ -312,13 +420,21 @@ std::size_t PasswordGuard::devicesHeld() const {
 // changed of their devices has been handed to it.
 void PasswordGuard::sweep(double now) {
   lastSweep_ = now;
-  std::erase_if(accounts_, [this, now](const auto& entry) {
-    const std::optional<double>& login = entry.second.lastLogin;
-    const bool isQuiet = !changed_.contains(entry.first) && entry.second.strangers.isQuiet(now) &&
-                         entry.second.atHome.isQuiet(now) && (!login || now - *login > kForgetAfter);
-    if (isQuiet && entry.second.devices) --heldWithDevices_;
-    return isQuiet;
-  });
+  lines_.dropStale(now);
+  for (auto entry = accounts_.begin(); entry != accounts_.end();) {
+    Account& account = entry->second;
+    const bool isGuessQuiet = strangersOf(account).isQuiet(now) && atHomeOf(account).isQuiet(now);
+    const std::optional<double>& login = account.lastLogin;
+    const bool isQuiet = !changed_.contains(entry->first) && isGuessQuiet && (!login || now - *login > kForgetAfter);
+    // What the guesses left goes with their quiet spell, though a login keeps the account.
+    if (isGuessQuiet) account.guessed.reset();
+    if (!isQuiet) {
+      ++entry;
+      continue;
+    }
+    if (account.devices) --heldWithDevices_;
+    entry = accounts_.erase(entry);
+  }
   sweepAt_ = std::max(kLeastSwept, 2 * accounts_.size());
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,70 @@ class AttemptLimit : public UnderWay {
   std::list<Kept*> byNewest_;  // Each key of `times_`, by its newest attempt, the oldest first.
 };
 
+// The strangers' networks in line for the accounts' checks, of all accounts together, in one book: at most
+// kMostWaiting in one account's line and kMostInAll in all, whatever the accounts and networks that ask: some 60 bytes
+// an entry in long lines and 0.25 KiB at most, in lines of one. An entry goes once its network has not asked within
+// kWaitingLasts, the least lately asked first, as the book is next touched, so that what it holds is of the last
+// quarter of a minute alone. Where the book is full, a newcomer takes the place of the newest of the longest line,
+// where that holds more than the newcomer's would: so a crowd that fills it over many accounts keeps nobody out of a
+// shorter line than its own.
+class StrangersLines {
+ public:
+  // A network as the book keeps it: a keyed hash of its name.
+  using Network = std::uint64_t;
+  struct Waiting {
+    Network network = 0;
+    double lastAsked = 0;
+  };
+  static constexpr std::size_t kMostWaiting = 64;
+  static constexpr std::size_t kMostInAll = 8192;
+  static constexpr double kWaitingLasts = 15;  // Seconds.
+
+  StrangersLines() = default;
+  // Its entries point into its own books.
+  StrangersLines(const StrangersLines&) = delete;
+  StrangersLines& operator=(const StrangersLines&) = delete;
+
+  // Puts the network in the account's line, where it is not in line already, or marks it asked again: false where the
+  // line has no room for it.
+  bool ask(const std::string& account, Network network, double now);
+  void leave(const std::string& account, Network network);
+  // Those in the account's line, as they came; those that have not asked within kWaitingLasts may be among them.
+  std::vector<Waiting> of(const std::string& account) const;
+  std::size_t lengthOf(const std::string& account) const;
+  void dropStale(double now);
+  std::size_t held() const { return byAsked_.size(); }
+  std::size_t lines() const { return lines_.size(); }
+
+ private:
+  struct Line;
+  using Lines = std::map<std::string, Line, std::less<>>;
+  struct Entry {
+    Lines::iterator line;
+    Waiting waiting;
+  };
+  using Entries = std::list<Entry>;
+  struct Line {
+    std::vector<Entries::iterator> waiting;  // As they came.
+  };
+  // The longest first, and among those of one length by the account's name.
+  struct Longest {
+    bool operator()(const std::pair<std::size_t, std::string_view>& a,
+                    const std::pair<std::size_t, std::string_view>& b) const {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    }
+  };
+
+  void remove(Entries::iterator entry);
+  // Moves the line among the lengths: to be called before and after its length changes.
+  void unrank(Lines::iterator line) { byLength_.erase({line->second.waiting.size(), line->first}); }
+  void rank(Lines::iterator line);
+
+  Lines lines_;
+  Entries byAsked_;  // The least lately asked first.
+  std::set<std::pair<std::size_t, std::string_view>, Longest> byLength_;
+};
+
 // Guesses at the passwords of accounts. A password from a device that has logged in to the account before is the
 // owner's side: it is never turned down for what strangers tried, and its check is urgent, ahead of the guesses. Anyone
 // else is a stranger: after a few wrong answers from strangers each one makes the next stranger wait twice as long, up
@@ -98,15 +163,17 @@ class PasswordGuard : public UnderWay {
   // Some 1.8 KiB each with as many devices as an account keeps, each with its network's seal.
   static constexpr std::size_t kMostAccountsHeldWithDevices = 1024;
   // A client that is told to wait asks again every 5 s.
-  static constexpr double kWaitingLasts = 15;  // Seconds.
+  static constexpr double kWaitingLasts = StrangersLines::kWaitingLasts;
   // Sooner than this after a connection was told to wait, it asks again as no client of ours does, and each such ask
   // counts as one of its wrong passwords: told its place still, it has its connection ended within a few of them.
   static constexpr double kSoonestAskAgain = 4;  // Seconds.
   // Networks in line for one account's check; those past them are told how many wait, and come in as the line moves.
-  static constexpr std::size_t kMostWaiting = 64;
+  static constexpr std::size_t kMostWaiting = StrangersLines::kMostWaiting;
   // So many wrong answers from one address of the account's homes make it a guesser's: an owner who mistypes once on a
   // new device keeps the homes' pace, and a neighbour who guesses spends no more of it than that.
   static constexpr int kWrongBeforeAwayFromHome = 2;
+
+  PasswordGuard();
 
   // The devices that the store keeps for an account, as `takeChanged` last handed them over.
   using DeviceReader = std::function<std::vector<KnownDevice>(const std::string& account)>;
@@ -154,6 +221,9 @@ class PasswordGuard : public UnderWay {
   std::size_t devicesHeld() const;
   std::size_t accountsHeldWithDevices() const { return heldWithDevices_; }
   std::size_t accountsHeld() const { return accounts_.size(); }
+  // The networks in line, of every account, as tests bound them.
+  std::size_t waitingHeld() const { return lines_.held(); }
+  std::size_t accountsGuessed() const;
 
  private:
   struct Device {
@@ -172,22 +242,39 @@ class PasswordGuard : public UnderWay {
     bool isQuiet(double now) const { return now - lastWrong > kForgetAfter && now >= nextCheck; }
     void wrongAt(double now);
   };
-  struct Waiting {
-    std::string network;
-    double lastAsked = 0;
-  };
-  struct Account {
+  using Network = StrangersLines::Network;
+  // Wrong answers by the key of a network or an address, each as it first answered wrong.
+  using WrongBy = std::vector<std::pair<Network, int>>;
+  static int wrongOf(const WrongBy& by, Network key);
+  // One more of the key's, where the one that has answered wrong the fewest times makes way once kMostWaiting are held:
+  // the rest are the likelier guessers.
+  static void countWrong(WrongBy& by, Network key);
+  // What strangers' wrong answers leave of an account, held only while a pace still counts them: most accounts held
+  // are only logged in to, and hold none of it.
+  struct Guessed {
     Pace strangers;  // Of other networks than its homes.
     Pace atHome;     // Of strangers from its homes.
-    std::optional<double> lastLogin;
-    std::optional<std::vector<Device>> devices;  // Absent until read from the store, and once let go.
-    std::uint64_t lastAsked = 0;                 // Of `asks_`, when its devices were last asked for.
-    std::vector<Waiting> line;                   // Of strangers' networks, as they came.
-    std::map<std::string, int> wrongBy;          // Strangers' wrong answers by network, kMostWaiting networks at most.
+    // Strangers' wrong answers by network, kMostWaiting networks at most.
+    WrongBy wrongBy;
     // The homes' strangers' wrong answers at the homes' pace by address, kMostWaiting addresses at most, kept while the
     // homes' wrong answers are.
-    std::map<std::string, int> wrongAtHomeBy;
+    WrongBy wrongAtHomeBy;
   };
+  struct Account {
+    std::optional<double> lastLogin;
+    std::unique_ptr<std::vector<Device>> devices;  // Null until read from the store, and once let go.
+    std::uint64_t lastAsked = 0;                   // Of `asks_`, when its devices were last asked for.
+    std::unique_ptr<Guessed> guessed;              // Null while no stranger's wrong answer counts.
+  };
+  static const Pace kUnguessed;
+
+  // The network's key, the same for one name as long as the guard lives, and hard to aim at another's.
+  Network keyOf(const std::string& network) const;
+  static const Pace& strangersOf(const Account& account) {
+    return account.guessed ? account.guessed->strangers : kUnguessed;
+  }
+  static const Pace& atHomeOf(const Account& account) { return account.guessed ? account.guessed->atHome : kUnguessed; }
+  static Guessed& guessedOf(Account& account);
 
   // The account's entry with its devices read, made where the store knows devices of it; null where it knows none
   // and nothing else is held of it.
@@ -198,11 +285,9 @@ class PasswordGuard : public UnderWay {
   // Down to three quarters of the most, the least lately asked about first, of those that the store keeps as held.
   void letGoOfDevices();
   void sweep(double now);
-  // Those that have not asked within kWaitingLasts leave the line.
-  static void dropStale(std::vector<Waiting>& line, double now);
-  // How many of those still in line go before the network, by their wrong answers and then as they came; all of them
-  // where it is not in line.
-  static int aheadOf(const Account& account, const std::string& network, double now);
+  // How many of those still in the account's line go before the network, by their wrong answers and then as they
+  // came; all of them where it is not in line.
+  int aheadOf(const std::string& account, Network network, double now) const;
 
   // Quiet accounts are swept out once a minute of the game's clock, and whenever those held have doubled since.
   static constexpr double kSweepEvery = 60;
@@ -216,6 +301,8 @@ class PasswordGuard : public UnderWay {
   std::size_t heldWithDevices_ = 0;
   std::uint64_t asks_ = 0;
   DeviceReader read_;
+  StrangersLines lines_;
+  std::string networkKey_;  // Random, of this run.
 };
 
 // What one connection has tried, which a new login on it does not wipe.

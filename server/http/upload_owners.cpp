@@ -28,7 +28,7 @@ class UploadOwners::Looks {
     {
       const std::scoped_lock lock(mutex_);
       if (isOnline) {
-        presences_[playerId] = {ends};
+        presences_[playerId] = {ends, std::chrono::steady_clock::now()};
         if (std::ranges::find(toLookFor_, playerId) == toLookFor_.end()) toLookFor_.push_back(playerId);
       } else if (const auto found = presences_.find(playerId);
                  found != presences_.end() && found->second.ends == ends) {
@@ -384,11 +384,14 @@ class UploadOwners::Looks {
   // Every entry that waits is looked for in one look, first among the processes that the last entries came from, as a
   // player comes back from the same one, and then in one walk of every process for all of those still to be found;
   // an entry that comes while a look is under way waits for the next, which it shares with every entry that came
-  // meanwhile. So an owner's entry waits for the look under way and its own at most, however many entries a rogue
-  // makes and from however many processes, and a client that holds many accounts' connections makes one walk. The
-  // places of each process found are read in the same look, as the entry is the one step of a login that costs what
-  // the process's descriptors cost to read. A walk reads afresh so many processes at most, and the entries that it
-  // left unfound while some were still to be read wait for the next. No process of more than a client holds is read
+  // meanwhile, however many entries a rogue makes and from however many processes, and a client that holds many
+  // accounts' connections makes one walk. The places of each process found are read in the same look, as the entry is
+  // the one step of a login that costs what the process's descriptors cost to read. A walk reads afresh so many
+  // processes at most, and the entries that it left unfound while some were still to be read wait for the next, in
+  // which they look again with those that came meanwhile: so an owner's entry waits for the look under way and its
+  // own, and for more only while its client is not among the processes that each walk reads first, those that could
+  // have made its connection, the oldest and the newest of them in turn (`clientProcessesAmongClients`), however many
+  // new processes a rogue makes. No process of more than a client holds is read
   // whole here: a likely one is read at its places, and the entries that none of a client's size holds are handed to
   // the larger looker, which reads those processes whole, so that a rogue's processes of thousands of descriptors,
   // however many and however their entries take turns, hold no client's entry waiting behind their reads.
@@ -410,7 +413,11 @@ class UploadOwners::Looks {
         likely.push_back({process, kept != places_.end() ? kept->second.places : DescriptorPlaces{}});
       }
       lock.unlock();
+      const auto lookFrom = std::chrono::steady_clock::now();
+      const std::chrono::nanoseconds ranBefore = threadCpuTime();
       std::vector<ClientSearch> searches = clientProcessesAmongClients(ends, likely);
+      addStep(Step::kEntryLook, std::chrono::steady_clock::now() - lookFrom);
+      addStep(Step::kEntryLookOnCpu, threadCpuTime() - ranBefore);
       lock.lock();
       bool isAnyLarger = false;
       for (std::size_t entry = 0; entry < players.size(); ++entry) {
@@ -493,6 +500,7 @@ class UploadOwners::Looks {
     if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
       again->second.client = std::move(client);
       again->second.isLookedFor = true;
+      addStep(Step::kEntryLooked, now - again->second.notedAt);
     }
     looked_.notify_all();
   }
@@ -501,6 +509,7 @@ class UploadOwners::Looks {
   // An online player's game connection, and the process that holds its client's end once it has been looked for.
   struct Presence {
     LoopbackEnds ends;
+    std::chrono::steady_clock::time_point notedAt;  // When it came online.
     bool isLookedFor = false;
     std::optional<ClientProcess> client;
   };

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,8 @@ std::atomic<std::uint64_t> walkedReads = 0;
 // What a walk of every process reads afresh at most, of processes that it has not read or that ran since: some tens of
 // milliseconds.
 constexpr std::size_t kReadAfreshInAWalk = 8192;
+// An entry whose connection was taken so long ago has waited past what its uploads wait for it.
+constexpr std::chrono::seconds kTakenLately{2};
 
 }  // namespace
 
@@ -400,35 +403,14 @@ std::optional<ThreadRuns> runsIn(int folder, const char* path, pid_t thread) {
   return runs;
 }
 
-// Of each thread, the first one's first; empty where the process cannot be read. A process that had one thread when
-// it was last read is read at that one alone, as only a thread of its own makes another: its first thread is read
-// before the others are listed, so that one made meanwhile shows in the first's turns.
-std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone) {
-  std::vector<ThreadRuns> runs;
-  const std::optional<ThreadRuns> first = runsIn(
-      AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
-  if (!first) return runs;
-  runs.push_back(*first);
-  if (wasAlone) return runs;
-  const std::unique_ptr<DIR, int (*)(DIR*)> threads(
-      ::opendir((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/task").c_str()), ::closedir);
-  if (!threads) return {};
-  while (const dirent* entry = ::readdir(threads.get())) {
-    const std::optional<pid_t> thread = processNamed(entry->d_name);
-    if (!thread || *thread == process) continue;
-    const std::optional<ThreadRuns> other =
-        runsIn(::dirfd(threads.get()), (ShortText() << entry->d_name << "/schedstat").c_str(), *thread);
-    if (other) runs.push_back(*other);
-  }
-  std::sort(runs.begin() + 1, runs.end(),
-            [](const ThreadRuns& one, const ThreadRuns& other) { return one.thread < other.thread; });
-  return runs;
-}
-
-// When the process began, in the system's ticks since it started; absent where it cannot be read. The name in
-// brackets may hold any byte, so the fields are counted from its last closing one.
-std::optional<unsigned long long> startOf(pid_t process) {
-  constexpr int kFieldsBeforeStart = 19;  // From its state on.
+// When the process began, in the system's ticks since it started, and how many threads it runs; absent where it
+// cannot be read. The name in brackets may hold any byte, so the fields are counted from its last closing one.
+struct Begun {
+  unsigned long long start = 0;
+  unsigned long long threads = 0;
+};
+std::optional<Begun> begunOf(pid_t process) {
+  constexpr int kFieldsBeforeThreads = 17;  // From its state on.
   const int file =
       ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return std::nullopt;
@@ -440,23 +422,72 @@ std::optional<unsigned long long> startOf(pid_t process) {
   const std::size_t named = fields.rfind(')');
   if (named == std::string_view::npos) return std::nullopt;
   fields.remove_prefix(named + 1);
-  for (int field = 0; field < kFieldsBeforeStart; ++field) nextWord(fields);
+  for (int field = 0; field < kFieldsBeforeThreads; ++field) nextWord(fields);
+  Begun begun;
+  const std::string_view threads = nextWord(fields);
+  nextWord(fields);  // A field no longer kept.
   const std::string_view start = nextWord(fields);
-  unsigned long long ticks = 0;
-  if (std::from_chars(start.data(), start.data() + start.size(), ticks).ec != std::errc()) return std::nullopt;
-  return ticks;
+  if (std::from_chars(threads.data(), threads.data() + threads.size(), begun.threads).ec != std::errc() ||
+      std::from_chars(start.data(), start.data() + start.size(), begun.start).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return begun;
 }
+
+// The most threads of a process whose runs a walk reads, one by one: many more than a client runs. Past them the
+// process is not counted, and is read afresh as those that ran are, so that what a walk reads of the processes'
+// threads is bounded by the processes, however many threads the machine runs.
+constexpr std::size_t kMostThreadsCounted = 64;
+
+// Of each thread, the first one's first; empty where the process cannot be read. A process that had one thread when
+// it was last read is read at that one alone, as only a thread of its own makes another: its first thread is read
+// before the others are counted or listed, so that one made meanwhile shows in the first's turns, and where the
+// system counts it alone then, the others are not listed: `begun` is given what it told of the process. One of more
+// threads than `kMostThreadsCounted` is told by a last thread of no turns, which no walk trusts.
+std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone, std::optional<Begun>& begun) {
+  std::vector<ThreadRuns> runs;
+  const std::optional<ThreadRuns> first = runsIn(
+      AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
+  if (!first) return runs;
+  runs.push_back(*first);
+  if (wasAlone) return runs;
+  begun = begunOf(process);
+  if (begun && begun->threads == 1) return runs;
+  const std::unique_ptr<DIR, int (*)(DIR*)> threads(
+      ::opendir((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/task").c_str()), ::closedir);
+  if (!threads) return {};
+  while (const dirent* entry = ::readdir(threads.get())) {
+    const std::optional<pid_t> thread = processNamed(entry->d_name);
+    if (!thread || *thread == process) continue;
+    if (runs.size() >= kMostThreadsCounted) {
+      runs.push_back({});
+      break;
+    }
+    const std::optional<ThreadRuns> other =
+        runsIn(::dirfd(threads.get()), (ShortText() << entry->d_name << "/schedstat").c_str(), *thread);
+    if (other) runs.push_back(*other);
+  }
+  std::sort(runs.begin() + 1, runs.end(),
+            [](const ThreadRuns& one, const ThreadRuns& other) { return one.thread < other.thread; });
+  return runs;
+}
+
+// When the server took the first and the last of some connections; none where it does not tell.
+struct Taken {
+  std::chrono::steady_clock::time_point first;
+  std::chrono::steady_clock::time_point last;
+};
 
 // What the walks of every process read of each, kept from one walk to the next, so that a process that has not run
 // since is passed by at the cost of reading how much it ran, a few microseconds, rather than at its descriptors' reads:
 // what a walk costs then grows with the processes that ran since the last, which a client's own are among, and not
 // with how many idle ones the machine holds. A running thread's time is brought up to date at each of the system's
 // ticks, so what is read is trusted only once it has stood for longer than a few of them; one read within that while
-// is read again. The processes to be read afresh, those never read and those that ran since, are read in turns of
-// their own, so many reads a walk at most: the newest first of those never read, as a client that enters is most
-// likely one begun since the last walk, and the longest unread first of those that ran; the entries that a walk had no
-// time to find are looked for again in the next. So a machine's thousands of idle processes, just begun, hold no
-// client's entry behind their reads, nor do thousands that keep waking.
+// is read again. The processes to be read afresh, those never read and those that ran since, are read in turns
+// (`inTurns`), so many reads a walk at most, those that could have made the entries' connections first; the entries
+// that a walk had no time to find are looked for again in the next. So a machine's thousands of idle processes, just
+// begun or long standing, hold no client's entry behind their reads, nor do thousands that keep waking, nor a stream of
+// new ones.
 class WalkedProcesses {
  public:
   // The first half of a walk: the holder of what the walk wants in a process that has not run since it was read, as
@@ -467,7 +498,8 @@ class WalkedProcesses {
     const auto known = seen_.find(process);
     const bool wasAlone = known != seen_.end() && known->second.runs.size() == 1;
     lock.unlock();
-    std::vector<ThreadRuns> runs = runsOf(process, wasAlone);
+    std::optional<Begun> begun;
+    std::vector<ThreadRuns> runs = runsOf(process, wasAlone, begun);
     lock.lock();
     Seen& kept = seen_[process];
     kept.walk = walk;
@@ -484,44 +516,52 @@ class WalkedProcesses {
     kept.since = now;
     kept.isReadSince = false;
     lock.unlock();
-    const unsigned long long start = startOf(process).value_or(0);
+    if (!begun) begun = begunOf(process);
+    const unsigned long long start = begun ? begun->start : 0;
     lock.lock();
     if (const auto again = seen_.find(process); again != seen_.end()) again->second.start = start;
     return std::nullopt;
   }
 
-  // The order in which those are read: the two turns taken one after the other.
-  std::vector<pid_t> inTurns(std::span<const pid_t> processes) {
-    std::vector<std::pair<long long, pid_t>> never, ran;
+  // The order in which those are read, for entries whose connections the server took at `taken`: first the processes
+  // that could have made one of them, then those that could not have, unless given one, as they stood still since
+  // before the first was taken (a client's own runs again after, to read what the server answers) or began after the
+  // last. Each in two turns
+  // taken one after the other: the processes never read, the newest and the oldest in turn, as a client that enters
+  // is most likely one begun since the last walk or one that has long been running, and the longest unread first of
+  // those that ran. So a stream of new processes, however fast it comes, keeps no older client waiting behind it, and
+  // an old crowd that stands still none behind its reads.
+  std::vector<pid_t> inTurns(std::span<const pid_t> processes, const Taken& taken) {
+    const auto now = std::chrono::steady_clock::now();
+    const std::optional<unsigned long long> lastTakenTicks = ticksSinceBootAt(taken.last);
+    std::array<Turns, 2> turns;  // Of those that could have made a connection, and of those that could not have.
     {
       const std::scoped_lock lock(mutex_);
       for (const pid_t process : processes) {
         const auto kept = seen_.find(process);
+        Turns& its = turns[kept != seen_.end() && couldNotHaveMade(kept->second, taken, lastTakenTicks, now) ? 1 : 0];
         if (kept == seen_.end() || !kept->second.isRead) {
-          never.emplace_back(-static_cast<long long>(kept == seen_.end() ? 0 : kept->second.start), process);
+          its.never.emplace_back(kept == seen_.end() ? 0 : kept->second.start, process);
         } else {
-          ran.emplace_back(kept->second.readAt.time_since_epoch().count(), process);
+          its.ran.emplace_back(kept->second.readAt.time_since_epoch().count(), process);
         }
       }
     }
-    std::ranges::sort(never);
-    std::ranges::sort(ran);
-    std::vector<pid_t> turns;
-    for (std::size_t at = 0; at < std::max(never.size(), ran.size()); ++at) {
-      if (at < never.size()) turns.push_back(never[at].second);
-      if (at < ran.size()) turns.push_back(ran[at].second);
-    }
-    return turns;
+    std::vector<pid_t> order;
+    for (Turns& each : turns) each.appendTo(order);
+    return order;
   }
 
   // The second half: the process read afresh, at most `most` descriptors of it, what was read kept, and the reads
   // that it cost added to `reads`.
   Holder holderAfresh(pid_t process, const IsWanted& isWanted, std::optional<int> walking, std::size_t most,
                       std::size_t& reads) {
+    const std::size_t readBefore = reads;
     std::optional<Seen> read = readAfresh(process, walking, most, reads);
     const std::scoped_lock lock(mutex_);
     const auto kept = seen_.find(process);
     if (kept == seen_.end()) return {};
+    kept->second.walked += reads - readBefore;
     if (!read) {  // It has ended.
       seen_.erase(kept);
       return {};
@@ -533,6 +573,16 @@ class WalkedProcesses {
     kept->second.places = read->places;
     kept->second.sockets = std::move(read->sockets);
     return holderIn(kept->second, isWanted);
+  }
+
+  // What the walks have read of those processes since they were first seen.
+  std::uint64_t walkedIn(std::span<const pid_t> processes) {
+    const std::scoped_lock lock(mutex_);
+    std::uint64_t read = 0;
+    for (const pid_t process : processes) {
+      if (const auto kept = seen_.find(process); kept != seen_.end()) read += kept->second.walked;
+    }
+    return read;
   }
 
   // After a walk of every process: those that it did not find have ended.
@@ -553,7 +603,52 @@ class WalkedProcesses {
     bool isLarger = false;  // and what they told.
     DescriptorPlaces places;
     std::vector<std::pair<unsigned long, int>> sockets;  // Each that it held, and at which number.
+    std::uint64_t walked = 0;                            // What the walks have read of it.
   };
+
+  // The processes to be read afresh of one kind: those never read, by when they began, and those that ran since, by
+  // when they were last read.
+  struct Turns {
+    std::vector<std::pair<unsigned long long, pid_t>> never;
+    std::vector<std::pair<long long, pid_t>> ran;
+
+    void appendTo(std::vector<pid_t>& order) {
+      std::ranges::sort(never);
+      std::ranges::sort(ran);
+      std::size_t newest = never.size(), oldest = 0, ranAt = 0;
+      for (bool isNewestNext = true; oldest < newest || ranAt < ran.size(); isNewestNext = !isNewestNext) {
+        if (oldest < newest) order.push_back(isNewestNext ? never[--newest].second : never[oldest++].second);
+        if (ranAt < ran.size()) order.push_back(ran[ranAt++].second);
+      }
+    }
+  };
+
+  // Whether the process could not have made any of the connections, unless given one by another: it has stood still
+  // since before the first was taken, as its runs tell once they have stood for a while, or it began after the last,
+  // as the system's ticks tell, one tick either way. Never where the times are not told.
+  static bool couldNotHaveMade(const Seen& seen, const Taken& taken, std::optional<unsigned long long> lastTakenTicks,
+                               std::chrono::steady_clock::time_point now) {
+    if (taken.first == std::chrono::steady_clock::time_point{}) return false;
+    const bool hasStoodStill = !seen.runs.empty() && seen.since < taken.first && now - seen.since >= kStandsAfter;
+    const bool isBegunAfter = lastTakenTicks && seen.start > *lastTakenTicks + 1;
+    return hasStoodStill || isBegunAfter;
+  }
+
+  // That time in the system's ticks since it started, as the processes' beginnings are told.
+  static std::optional<unsigned long long> ticksSinceBootAt(std::chrono::steady_clock::time_point at) {
+    timespec boot{};
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (at == std::chrono::steady_clock::time_point{} || perSecond <= 0 ||
+        ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0) {
+      return std::nullopt;
+    }
+    const auto sinceBoot = std::chrono::seconds(boot.tv_sec) + std::chrono::nanoseconds(boot.tv_nsec) -
+                           (std::chrono::steady_clock::now() - at);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count();
+    if (nanoseconds < 0) return std::nullopt;
+    return static_cast<unsigned long long>(nanoseconds) /
+           (1'000'000'000ULL / static_cast<unsigned long long>(perSecond));
+  }
 
   static Holder holderIn(const Seen& seen, const IsWanted& isWanted) {
     if (seen.isLarger) return {.isLarger = true};
@@ -671,6 +766,7 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
 
 std::uint64_t processWalks() { return walks; }
 std::uint64_t descriptorsWalked() { return walkedReads; }
+std::uint64_t descriptorsWalkedIn(std::span<const pid_t> processes) { return walkedProcesses().walkedIn(processes); }
 
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
   const std::span<const int> all = places.all();
@@ -742,8 +838,22 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
         toRead.push_back(*process);
       }
     }
+    // When the first and the last of the connections of the entries still to be found had been taken: of those taken
+    // lately where any are, so that an entry that walks have long failed to find, as one whose client no walk may read,
+    // does not set the order for those that came since.
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<Taken> taken, takenLately;
+    for (std::size_t entry = 0; entry < ends.size(); ++entry) {
+      if (!sockets[entry]) continue;
+      const auto at = ends[entry].takenAt;
+      const auto widened = [at](const std::optional<Taken>& so) {
+        return so ? Taken{std::min(so->first, at), std::max(so->last, at)} : Taken{at, at};
+      };
+      taken = widened(taken);
+      if (at != std::chrono::steady_clock::time_point{} && now - at < kTakenLately) takenLately = widened(takenLately);
+    }
     std::size_t reads = 0;
-    for (const pid_t process : walked.inTurns(toRead)) {
+    for (const pid_t process : walked.inTurns(toRead, takenLately.value_or(taken.value_or(Taken{})))) {
       if (waiting.left() == 0) break;
       if (reads >= kReadAfreshInAWalk) {
         isLeftForLater = true;
@@ -940,7 +1050,7 @@ LoopbackEnds endsOf(int socket) {
       getsockname(socket, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0) {
     return {};
   }
-  return {socketEndOf(peer), socketEndOf(own)};
+  return {socketEndOf(peer), socketEndOf(own), std::chrono::steady_clock::now()};
 }
 
 }  // namespace stockade::server

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,11 +34,14 @@ SocketEnd socketEndOf(const sockaddr_storage& address);
 struct LoopbackEnds {
   SocketEnd client;
   SocketEnd server;
+  // When the server had taken the connection, where it tells: the client's process made it before then and runs again
+  // after, to read what the server answers. The ends alone tell one connection from another.
+  std::chrono::steady_clock::time_point takenAt{};
 
-  bool operator==(const LoopbackEnds&) const = default;
+  bool operator==(const LoopbackEnds& other) const { return client == other.client && server == other.server; }
 };
 
-// Of a socket that the server accepted; empty where the system does not tell.
+// Of a socket that the server accepted, taken now; empty where the system does not tell.
 LoopbackEnds endsOf(int socket);
 
 // The system's number of the client's end of a connection, as its tables of TCP connections give it, which it writes
@@ -128,6 +132,9 @@ std::vector<std::optional<ClientProcess>> clientProcessesAmongLarger(std::span<c
 // have read, as tests and benchmarks bound them.
 std::uint64_t processWalks();
 std::uint64_t descriptorsWalked();
+// How many descriptors of those processes the walks have read since they were first seen, as a test bounds what a walk
+// reads of its own children alone, whatever else the machine runs.
+std::uint64_t descriptorsWalkedIn(std::span<const pid_t> processes);
 
 // All of the process's descriptors read again, some milliseconds where it holds thousands: its places as they are now,
 // and the sockets that it holds.

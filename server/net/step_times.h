@@ -102,6 +102,11 @@ enum class Step : std::uint8_t {
   // Of a whole turn of the loop, the time in which its thread ran: a turn that the machine held off its cores is long
   // by the clock, and this is what of it was the loop's own work.
   kTurnOnCpu,
+  // The looks for the processes of entries among a client's processes, each walk of every process among them, their
+  // time, and of it the time in which their thread ran; and each entry's wait from its coming until its look was done.
+  kEntryLook,
+  kEntryLookOnCpu,
+  kEntryLooked,
   kCount
 };
 
@@ -154,7 +159,10 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "login_matched",
                                                   "registration_hashed",
                                                   "reset_matched",
-                                                  "turn_on_cpu"};
+                                                  "turn_on_cpu",
+                                                  "entry_look",
+                                                  "entry_look_on_cpu",
+                                                  "entry_looked"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

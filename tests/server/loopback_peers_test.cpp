@@ -161,12 +161,13 @@ TEST(LoopbackPeers, AWalkReadsAgainOnlyTheProcessesThatRanSince) {
   ASSERT_TRUE(woken);
 
   const std::uint64_t walks = processWalks();
-  const std::uint64_t read = descriptorsWalked();
+  // Of its own children alone, as other programs on the machine may run between walks.
+  const std::uint64_t read = descriptorsWalkedIn(children);
   const std::array ends{endsOf(woken.number()), later.ends(), beyondClients.ends()};
   const std::vector<ClientSearch> searches = clientProcessesAmongClients(ends);
   EXPECT_EQ(processWalks(), walks + 1);
   // The idle ones alone would be read at kIdle * kHeldByEach.
-  EXPECT_LT(descriptorsWalked() - read, kIdle * kHeldByEach / 4);
+  EXPECT_LT(descriptorsWalkedIn(children) - read, kIdle * kHeldByEach / 4);
   ASSERT_TRUE(searches[0].found);
   EXPECT_EQ(searches[0].found->process, waking);
   ASSERT_TRUE(searches[1].found);
@@ -243,6 +244,114 @@ TEST(LoopbackPeers, AReadingIsNotTrustedAcrossARunThatAWalkSawButDidNotRead) {
   const ClientSearch search = clientProcessesAmongClients(wokenEntry).front();
   ASSERT_TRUE(search.found);
   EXPECT_EQ(search.found->process, waking);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// Ended however the test ends, as they hold its output open.
+struct Children {
+  ~Children() {
+    for (const pid_t child : all) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+  }
+  std::vector<pid_t> all;
+};
+
+// How many walks it takes to find the entry's process, each a walk of every process as no likely one is given.
+int walksToFind(const LoopbackEnds& ends) {
+  const std::array entry{ends};
+  for (int walks = 1; walks <= 16; ++walks) {
+    const ClientSearch search = clientProcessesAmongClients(entry).front();
+    if (search.found || !search.isLeftForLater) return search.found ? walks : -1;
+  }
+  return -1;
+}
+
+// A port to connect to, for a child that waits for one on its pipe.
+in_port_t portOf(const Descriptor& listening) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&address), &length);
+  return address.sin_port;
+}
+
+// Every process of the machine read, as no process of a client's size holds the entry of `beyond`, whose client end
+// a larger child holds.
+void walkEveryProcess(Children& children) {
+  Connected beyond;
+  children.all.push_back(heldByAChild(2 * kMostHeldByAClient, {beyond.client.number()}));
+  beyond.client = Descriptor();
+  ::usleep(50'000);
+  ASSERT_EQ(walksToFind(beyond.ends()), -1);
+}
+
+// An owner's client begun long before its entry, beside a stream of idle processes of a client's size begun since,
+// more than one walk reads afresh: its process is found in the first walk, even where the time at which its
+// connection was taken is not told. Read the newest first, the stream would keep it waiting for as many walks as the
+// stream takes to read.
+TEST(LoopbackPeers, AClientBegunLongBeforeItsEntryIsFoundInTheFirstWalk) {
+  constexpr int kStream = 300;
+  constexpr int kHeldByEach = 60;
+  Children children;
+  walkEveryProcess(children);
+  Connected owners;
+  children.all.push_back(heldByAChild(20, {owners.client.number()}));
+  owners.client = Descriptor();
+  for (int each = 0; each < kStream; ++each) children.all.push_back(heldByAChild(kHeldByEach));
+  ::usleep(100'000);
+  LoopbackEnds ends = owners.ends();
+  ends.takenAt = {};
+  EXPECT_EQ(walksToFind(ends), 1);
+}
+
+// A child that holds `held` descriptors and wakes every 10 ms.
+pid_t wakingChild(int held) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  for (int number = 3; number < 1024; ++number) ::close(number);
+  const int nothing = ::open("/dev/null", O_RDONLY);
+  for (int last = nothing; last >= 0 && last < held - 1;) last = ::dup(nothing);
+  for (;;) ::usleep(10'000);
+}
+
+// The processes that could have made an entry's connection are read first: not those that have stood still since
+// before it was taken, nor those begun after, so that its client, which ran to make it, is found in the first walk
+// beside more of them than a walk reads afresh, with others that ran, older than it, before it in that walk.
+TEST(LoopbackPeers, AWalkReadsFirstTheProcessesThatCouldHaveMadeTheConnection) {
+  constexpr int kEach = 100;
+  constexpr int kHeldByEach = 60;
+  Children children;
+  walkEveryProcess(children);
+  for (int each = 0; each < kEach; ++each) children.all.push_back(wakingChild(kHeldByEach));
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  children.all.push_back(heldByAChild(20, {}, wake[0]));
+  for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(kHeldByEach));
+  // A walk that sees how much each has run, and reads the newest alone, where its own entry lies.
+  Connected newest;
+  children.all.push_back(heldByAChild(20, {newest.client.number()}));
+  newest.client = Descriptor();
+  ::usleep(50'000);
+  LoopbackEnds newestEnds = newest.ends();
+  newestEnds.takenAt = {};
+  ASSERT_EQ(walksToFind(newestEnds), 1);
+  ::usleep(50'000);  // What it saw of the others has stood.
+
+  Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening.number(), 1), 0);
+  const in_port_t port = portOf(listening);
+  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+  const Descriptor owners(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(owners);
+  const LoopbackEnds ends = endsOf(owners.number());
+  ::usleep(30'000);  // Some of the system's ticks.
+  for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(kHeldByEach));
+  ::usleep(100'000);
+  EXPECT_EQ(walksToFind(ends), 1);
   ::close(wake[0]);
   ::close(wake[1]);
 }

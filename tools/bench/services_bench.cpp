@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -1181,11 +1183,53 @@ struct RogueEntries {
   }
 }
 
+// A stream of new processes of a client's size (`stream`, so many a second, each living `stream_life_ms`), from a
+// process of its own: each holds the stream's descriptors and sleeps out its life. They are made sharing the stream's
+// memory, so that thousands a second cost it little, as they would cost a rogue.
+struct ForkStream {
+  std::atomic<bool> isReady = false;
+  std::atomic<long> made = 0;
+};
+
+int sleepOutItsLife(void* life) {
+  ::syscall(SYS_nanosleep, static_cast<const timespec*>(life), nullptr);
+  ::syscall(SYS_exit, 0);
+  return 0;
+}
+
+[[noreturn]] void runStream(ForkStream& counts, int perSecond, std::chrono::milliseconds life, int descriptors) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  ::signal(SIGCHLD, SIG_IGN);  // Each is gone once it ends.
+  while (server::descriptorsHeld(::getpid()).value_or(descriptors) < static_cast<std::size_t>(descriptors)) {
+    ::open("/dev/null", O_RDONLY);
+  }
+  static const timespec lives{.tv_sec = life.count() / 1000, .tv_nsec = (life.count() % 1000) * 1'000'000};
+  // A stack for each, used again once its last has long ended.
+  constexpr std::size_t kStack = 16 << 10;
+  const auto stacks = static_cast<std::size_t>(2 * perSecond * life.count() / 1000 + 64);
+  auto* const pool = static_cast<char*>(
+      ::mmap(nullptr, stacks * kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  if (pool == MAP_FAILED) _exit(1);
+  counts.isReady = true;
+  const auto from = Clock::now();
+  for (long made = 0;;) {
+    const auto due = from + std::chrono::microseconds(made * 1'000'000 / perSecond);
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    char* const stack = pool + (static_cast<std::size_t>(made) % stacks + 1) * kStack;
+    if (::clone(sleepOutItsLife, stack, CLONE_VM | SIGCHLD, const_cast<timespec*>(&lives)) > 0) {
+      counts.made = ++made;
+    }
+  }
+}
+
 void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const auto rogues = static_cast<int>(state.range(0));
   const auto idle = static_cast<int>(state.range(1));
   const auto roguesDescriptors = static_cast<int>(state.range(2));
   const auto idlesDescriptors = static_cast<int>(state.range(3));
+  const auto streamPerSecond = static_cast<int>(state.range(4));
+  const auto streamLife = std::chrono::milliseconds(state.range(5));
   std::vector<OnlinePlayer> accounts;
   std::vector<OnlinePlayer> owners;
   bench::StepWindow steps;
@@ -1223,31 +1267,37 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   if (counts.idleReady < idle || counts.roguesReady < rogues) {
     return state.SkipWithError("the rogue's and the idle processes did not all begin");
   }
+  ForkedCrowd<ForkStream> stream(streamPerSecond > 0, [&](ForkStream& made) {
+    runStream(made, streamPerSecond, streamLife, static_cast<int>(server::kMostHeldByAClient));
+  });
+  for (const auto until = Clock::now() + kLongestWait; streamPerSecond > 0 && !stream.counts().isReady;) {
+    if (Clock::now() > until) return state.SkipWithError("the stream of processes did not begin");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The stream at its full pace, every process of it alive newer than the owner's client, which is older than a life.
+  std::this_thread::sleep_for(streamLife);
+  const long streamBefore = stream.counts().made;
+  const auto streamFrom = Clock::now();
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   int round = 0, taken = 0, roguesDuring = 0;
   double slowest = 0, seconds = 0;
   std::vector<int> statuses;
   for (auto _ : state) {
     const OnlinePlayer& owner = owners[static_cast<std::size_t>(round)];
-    const int enteredBefore = counts.entered;
-    counts.round = ++round;
-    // The owner enters once the rogue's entries are well under way: a tenth of them made.
-    for (const auto until = Clock::now() + kLongestWait;
-         counts.entered - enteredBefore < kRoguesAccounts / 10 && Clock::now() < until;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    const int roguesBefore = counts.entered;
-    std::array<int, 2> told{};
-    if (::pipe(told.data()) != 0) return state.SkipWithError("no pipe");
+    // The owner's client begins first and enters when told, once the rogue's entries are well under way.
+    std::array<int, 2> told{}, go{};
+    if (::pipe(told.data()) != 0 || ::pipe(go.data()) != 0) return state.SkipWithError("no pipe");
     const pid_t child = ::fork();
     if (child == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::dup2(told[1], 3) != 3) _exit(1);
-      ::syscall(SYS_close_range, 4U, ~0U, 0U);
+      if (::dup2(told[1], 3) != 3 || ::dup2(go[0], 4) != 4) _exit(1);
+      ::syscall(SYS_close_range, 5U, ~0U, 0U);
       while (server::descriptorsHeld(::getpid()).value_or(kClientsDescriptors) + 1 <
              static_cast<std::size_t>(kClientsDescriptors)) {
         ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       }
+      char going = 0;
+      if (::read(4, &going, 1) != 1) _exit(1);
       server::RawClient client(gamePort, {}, server::kLoopbackHost + 1);
       std::array<std::int64_t, 2> result{0, 0};  // The status, and the upload's microseconds.
       if (client.enterExisting(owner.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0) {
@@ -1263,8 +1313,21 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
       _exit(::write(3, result.data(), sizeof result) == sizeof result ? 0 : 1);
     }
     ::close(told[1]);
+    ::close(go[0]);
+    // Beside a stream, every process of it alive at the owner's entry begins after the owner's client.
+    if (streamPerSecond > 0) std::this_thread::sleep_for(streamLife + kOwnUploadAfter);
+    const int enteredBefore = counts.entered;
+    counts.round = ++round;
+    // A tenth of the rogue's entries made.
+    for (const auto until = Clock::now() + kLongestWait;
+         counts.entered - enteredBefore < kRoguesAccounts / 10 && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const int roguesBefore = counts.entered;
+    const bool isGoing = ::write(go[1], "g", 1) == 1;
+    ::close(go[1]);
     std::array<std::int64_t, 2> result{0, 0};
-    const bool isTold = ::read(told[0], result.data(), sizeof result) == sizeof result;
+    const bool isTold = isGoing && ::read(told[0], result.data(), sizeof result) == sizeof result;
     ::close(told[0]);
     ::waitpid(child, nullptr, 0);
     roguesDuring += counts.entered - roguesBefore;
@@ -1286,30 +1349,53 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   state.counters["rogue_entries"] = counts.entered.load();
   state.counters["rogue_entries_failed"] = counts.failed.load();
   state.counters["rogue_entries_beside_each_own_upload"] = static_cast<double>(roguesDuring) / round;
-  if (counts.entered < round * kRoguesAccounts / 2) {
+  const double streamed = static_cast<double>(stream.counts().made - streamBefore) /
+                          std::chrono::duration<double>(Clock::now() - streamFrom).count();
+  state.counters["stream_processes_a_second"] = streamed;
+  // By the server's own clock: its looks for the entries' processes, and the longest that an entry waited for its own.
+  const std::uint64_t looks = steps.countOf(server::Step::kEntryLook);
+  const bench::StepWindow::Mosts mosts = steps.mostsSinceLast();
+  state.counters["entry_looks"] = static_cast<double>(looks);
+  state.counters["entry_look_ms"] = looks == 0 ? 0 : steps.secondsOf(server::Step::kEntryLook) * 1000 / looks;
+  state.counters["entry_look_most_ms"] = mosts[static_cast<std::size_t>(server::Step::kEntryLook)];
+  state.counters["entry_look_on_cpu_ms"] =
+      looks == 0 ? 0 : steps.secondsOf(server::Step::kEntryLookOnCpu) * 1000 / looks;
+  state.counters["entry_looked_most_ms"] = mosts[static_cast<std::size_t>(server::Step::kEntryLooked)];
+  const std::string looked = fmt::format(
+      "; by the server's clock {} looks for entries' processes, {:.1f} ms on the mean ({:.1f} ms of it on a core) and "
+      "{:.1f} ms at the most, an entry's wait for its own {:.1f} ms at the most",
+      looks, state.counters["entry_look_ms"].value, state.counters["entry_look_on_cpu_ms"].value,
+      state.counters["entry_look_most_ms"].value, state.counters["entry_looked_most_ms"].value);
+  if (streamPerSecond > 0 && streamed < 0.9 * streamPerSecond) {
+    state.SkipWithError(
+        fmt::format("the stream made {:.0f} processes a second, not {}", streamed, streamPerSecond).c_str());
+  } else if (counts.entered < round * kRoguesAccounts / 2) {
     state.SkipWithError(fmt::format("only {} of the rogue's {} entries were made, {} failed", counts.entered.load(),
                                     round * kRoguesAccounts, counts.failed.load())
                             .c_str());
   } else if (roguesDuring < round) {
     state.SkipWithError("the rogue's entries were over before the owner's uploads");
   } else if (taken < round) {
-    state.SkipWithError(
-        fmt::format("{} of the owner's {} own uploads were taken: {}", taken, round, fmt::join(statuses, ", "))
-            .c_str());
+    state.SkipWithError(fmt::format("{} of the owner's {} own uploads were taken: {}{}", taken, round,
+                                    fmt::join(statuses, ", "), looked)
+                            .c_str());
   } else if (slowest > std::chrono::duration<double>(kOwnUploadWithin).count()) {
-    state.SkipWithError(fmt::format("an owner's own upload took {:.0f} ms, {:.0f} ms on the mean", slowest * 1000,
-                                    seconds * 1000 / round)
+    state.SkipWithError(fmt::format("an owner's own upload took {:.0f} ms, {:.0f} ms on the mean{}", slowest * 1000,
+                                    seconds * 1000 / round, looked)
                             .c_str());
   }
 }
 
 BENCHMARK(BM_OwnersUploadBesideRogueEntries)
-    ->ArgNames({"rogues", "idle", "rogue_descriptors", "idle_descriptors"})
-    ->Args({8, 300, 540, kIdlesDescriptors})
-    ->Args({8, 0, 540, kIdlesDescriptors})
-    ->Args({kRoguesAccounts, 300, kClientsDescriptors, kIdlesDescriptors})
-    ->Args({8, kManyIdle, 540, static_cast<int>(server::kMostHeldByAClient)})
-    ->Args({kRoguesAccounts, kManyIdle, kClientsDescriptors, static_cast<int>(server::kMostHeldByAClient)})
+    ->ArgNames({"rogues", "idle", "rogue_descriptors", "idle_descriptors", "stream", "stream_life_ms"})
+    ->Args({8, 300, 540, kIdlesDescriptors, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0})
+    ->Args({kRoguesAccounts, 300, kClientsDescriptors, kIdlesDescriptors, 0, 0})
+    ->Args({8, kManyIdle, 540, static_cast<int>(server::kMostHeldByAClient), 0, 0})
+    ->Args({kRoguesAccounts, kManyIdle, kClientsDescriptors, static_cast<int>(server::kMostHeldByAClient), 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000})
+    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 500})
+    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 1000})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

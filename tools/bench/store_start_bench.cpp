@@ -318,6 +318,85 @@ class HourCrowdProcess : public ForkedCrowd<HourCounts> {
         }) {}
 };
 
+// Guessers at the hour's accounts once they are made: for each account, one network answers it wrong as often as
+// strangers may before they must wait, and then each of `askers` other networks asks for it once while it may not be
+// checked, and is told to wait in line. The asks cost the server no hash. In groups of their own networks, each
+// group's accounts one at a time, on connections that each ask until their tries would run out.
+constexpr std::uint32_t kGuessFirstNetwork = 0x7F300000;  // 127.48.0.0/24, then 127.48.1.0/24 and on.
+constexpr int kGuessGroups = 4;
+constexpr int kWrongUntilWait = server::PasswordGuard::kFreeWrongAnswers + 1;
+// A connection asks sooner than our client would, which costs it one of its tries each time after the first.
+constexpr int kAsksPerConnection = server::Limits::kWrongSecretsPerConnection;
+
+struct GuessCounts {
+  std::atomic<int> guessed = 0;     // Wrong answers told so.
+  std::atomic<int> toldToWait = 0;  // Asks told to wait in line.
+  std::atomic<int> failed = 0;
+  std::atomic<int> groupsDone = 0;
+};
+
+std::uint32_t guessHostOf(int group, int network) {
+  return kGuessFirstNetwork +
+         (static_cast<std::uint32_t>(group * (server::PasswordGuard::kMostWaiting + 1) + network) << 8) + 1;
+}
+
+void guessAtAccounts(int port, int group, int first, int last, int askers, GuessCounts& counts) {
+  std::vector<std::optional<RawClient>> asking(static_cast<std::size_t>(askers));
+  std::vector<int> asked(asking.size(), 0);
+  for (int account = first; account < last; ++account) {
+    const auto deadline = Clock::now() + RawClient::kLongestWait;
+    const LoginRequest guess{.account = hourAccount(account), .password = "wrong"};
+    try {
+      RawClient guesser(port, {}, guessHostOf(group, 0));
+      for (int each = 0; each < kWrongUntilWait; ++each) {
+        const auto told = guesser.ask<LoginReply>(guess, deadline);
+        ++(told && told->result != FLAG_LOGIN_SUCC && told->result != FLAG_ACC_IN_QUEUE ? counts.guessed
+                                                                                        : counts.failed);
+      }
+    } catch (const std::exception&) {
+      ++counts.failed;
+    }
+    for (std::size_t each = 0; each < asking.size(); ++each) {
+      try {
+        if (!asking[each] || asked[each] >= kAsksPerConnection) {
+          asking[each].emplace(port, std::function<void()>{}, guessHostOf(group, static_cast<int>(each) + 1));
+          asked[each] = 0;
+        }
+        ++asked[each];
+        asking[each]->send(guess);
+      } catch (const std::exception&) {
+        asking[each].reset();
+        ++counts.failed;
+      }
+    }
+    for (auto& asker : asking) {
+      if (!asker) continue;
+      try {
+        const auto told = asker->awaitUntil<LoginReply>(deadline);
+        ++(told && told->result == FLAG_ACC_IN_QUEUE ? counts.toldToWait : counts.failed);
+        if (!told) asker.reset();
+      } catch (const std::exception&) {
+        asker.reset();
+        ++counts.failed;
+      }
+    }
+  }
+  ++counts.groupsDone;
+}
+
+class GuessCrowdProcess : public ForkedCrowd<GuessCounts> {
+ public:
+  GuessCrowdProcess(int port, int accounts, int askers)
+      : ForkedCrowd(accounts > 0, [=](GuessCounts& counts) {
+          std::vector<std::jthread> groups;
+          for (int group = 0; group < kGuessGroups; ++group) {
+            const int first = accounts * group / kGuessGroups;
+            const int last = accounts * (group + 1) / kGuessGroups;
+            groups.emplace_back([=, &counts] { guessAtAccounts(port, group, first, last, askers, counts); });
+          }
+        }) {}
+};
+
 // What an hour's new accounts of all sources together leave held, on `stockade-server` in a process of its own at the
 // quick cost, the accounts made by the crowd above in a process of its own: the heap that the server counts in use,
 // before the accounts come, at once once they have gone, which holds beside them what the loop keeps of each account
@@ -326,11 +405,16 @@ class HourCrowdProcess : public ForkedCrowd<HourCounts> {
 // devices than the logins named, or the heap past the minute holds more than `kMostHeldPastTheMinute`: what the guard
 // keeps of each account for its quarter of an hour, the devices that it holds, the ranking's few hundred and the
 // store's cache come to some 7 MiB, where the books of the minute kept past it held some 4 KiB an account, 48 MiB more.
+// With the guessers beside (`askers`), each account guessed at may hold `kMostHeldPerGuessedKiB` more for its quarter
+// of an hour: its paces and the wrong answers of the guesser's network, where the networks that only asked held their
+// places in its line with it, some 2.8 KiB an account, 33 MiB more.
 constexpr auto kMinutePast = std::chrono::seconds(63);
 constexpr double kMostHeldPastTheMinute = 10;  // MiB.
+constexpr double kMostHeldPerGuessedKiB = 0.5;
 
 void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   const int accounts = static_cast<int>(state.range(0));
+  const int askers = static_cast<int>(state.range(1));
   std::vector<std::string> failures;
   bench::StepWindow steps;
   std::vector<std::string> flags = steps.flags();
@@ -342,7 +426,7 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   std::this_thread::sleep_for(std::chrono::seconds(2));  // The server counts what it allocated every tenth of one.
   const double heapBefore = steps.allocatedMiB();
-  int registered = 0, named = 0, loggedIn = 0, failed = 0;
+  int registered = 0, named = 0, loggedIn = 0, failed = 0, guessed = 0, toldToWait = 0, guessesFailed = 0;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -354,6 +438,13 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
     named = crowd.counts().named;
     loggedIn = crowd.counts().loggedIn;
     failed = crowd.counts().failed;
+    if (askers > 0) {
+      GuessCrowdProcess guessers(server.port(), accounts, askers);
+      while (guessers.counts().groupsDone < kGuessGroups) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      guessed = guessers.counts().guessed;
+      toldToWait = guessers.counts().toldToWait;
+      guessesFailed = guessers.counts().failed;
+    }
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
   }
@@ -384,9 +475,16 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   if (devicesKept < expected)
     failures.push_back(fmt::format("the store keeps {} of {} devices", devicesKept, expected));
   if (!lateLoginHeld) failures.push_back("the login past the minute failed");
-  if (heldPastTheMinuteMiB > kMostHeldPastTheMinute) {
-    failures.push_back(fmt::format("the heap holds {:.1f} MiB more past the minute, over {:.0f}", heldPastTheMinuteMiB,
-                                   kMostHeldPastTheMinute));
+  if (askers > 0 && guessed < accounts * kWrongUntilWait)
+    failures.push_back(fmt::format("{} of {} guesses told wrong", guessed, accounts * kWrongUntilWait));
+  // An ask is answered by a check where the account's wait ran out before it came.
+  if (askers > 0 && toldToWait < accounts * askers * 9 / 10)
+    failures.push_back(fmt::format("{} of {} asks told to wait", toldToWait, accounts * askers));
+  const double mostPastTheMinuteMiB =
+      kMostHeldPastTheMinute + (askers > 0 ? accounts * kMostHeldPerGuessedKiB / 1024 : 0);
+  if (heldPastTheMinuteMiB > mostPastTheMinuteMiB) {
+    failures.push_back(fmt::format("the heap holds {:.1f} MiB more past the minute, over {:.1f}", heldPastTheMinuteMiB,
+                                   mostPastTheMinuteMiB));
   }
   state.counters["accounts"] = accounts;
   state.counters["registered"] = registered;
@@ -394,6 +492,9 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
   state.counters["logins"] = loggedIn;
   state.counters["failed"] = failed;
   state.counters["devices_kept"] = static_cast<double>(devicesKept);
+  state.counters["guessed"] = guessed;
+  state.counters["told_to_wait"] = toldToWait;
+  state.counters["guesses_failed"] = guessesFailed;
   state.counters["heap_before_MiB"] = heapBefore;
   state.counters["heap_grown_most_MiB"] = mostMiB;
   state.counters["heap_grown_MiB"] = heldMiB;
@@ -402,8 +503,9 @@ void BM_HeldAfterAnHoursAccounts(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HeldAfterAnHoursAccounts)
-    ->ArgNames({"accounts"})
-    ->Arg(server::NewAccountsBySource::kFromAll)
+    ->ArgNames({"accounts", "askers"})
+    ->Args({server::NewAccountsBySource::kFromAll, 0})
+    ->Args({server::NewAccountsBySource::kFromAll, static_cast<int>(server::PasswordGuard::kMostWaiting) - 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -1,0 +1,118 @@
+// What the guard of passwords holds of the strangers who ask while an account's check may not be done: networks that
+// only ask cost no hash, so what they leave held is bounded by the book of lines and by their quarter of a minute,
+// whatever the accounts and networks.
+#include <gmock/gmock.h>
+#include <malloc.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "server/game/attempts.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace stockade::server {
+namespace {
+
+// What the process's heap hands out now.
+double heapKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / 1024;
+#else
+  return static_cast<double>(::mallinfo2().uordblks) / 1024;
+#endif
+}
+
+std::string accountOf(int index) { return fmt::format("account{:05}", index); }
+std::string networkOf(int index) { return fmt::format("127.{}.{}.0/24", index / 256 % 256, index % 256); }
+
+// Thousands of accounts, each answered wrong once by a stranger and then asked for by 63 other networks while it may
+// not be checked, as a crowd does that spends one hash an account. Every line was held with its account for the quarter
+// of an hour that the wrong answer is kept, some 4 KiB an account; now the asks of a quarter of a minute are held
+// alone, within the book's bound, and an account keeps what its wrong answer left, a few hundred bytes.
+TEST(StrangersLines, NetworksThatOnlyAskLeaveLittleHeldWhateverTheAccounts) {
+  constexpr int kAccounts = 3'000;
+  constexpr int kAskers = 63;
+  constexpr double kEvery = 0.05;  // Seconds between accounts: 300 accounts' lines within a quarter of a minute.
+  PasswordGuard guard;
+  guard.loggedIn("before", 0);
+  const double before = heapKiB();
+  double most = 0;
+  double now = 0;
+  for (int index = 0; index < kAccounts; ++index) {
+    now = index * kEvery;
+    const std::string account = accountOf(index);
+    guard.checked(account, networkOf(0), true, now);
+    guard.wrong(account, "", now);
+    guard.begin(account);  // A stranger's check under way: the others are told to wait.
+    for (int asker = 1; asker <= kAskers; ++asker) {
+      ASSERT_FALSE(guard.mayCheck(account, networkOf(asker), now));
+      guard.waitInLine(account, networkOf(asker), now);
+    }
+    guard.end(account);
+    if (index % 100 == 0) most = std::max(most, heapKiB() - before);
+  }
+  // Past the asks' quarter of a minute and the guard's sweep, with the accounts' wrong answers still counted.
+  guard.loggedIn("after", now + 61);
+  const double after = heapKiB() - before;
+  EXPECT_LE(guard.waitingHeld(), 0U);
+  EXPECT_LE(after / kAccounts, 0.5) << "KiB an account past the asks, " << after << " KiB in all";
+  // At most the book's entries beside the accounts', some 0.25 KiB each with its line.
+  EXPECT_LE(most, kAccounts * 0.5 + StrangersLines::kMostInAll * 0.3) << "KiB at most";
+  // The wrong answers still count: the accounts are guessed at, and their strangers wait.
+  EXPECT_EQ(guard.accountsGuessed(), static_cast<std::size_t>(kAccounts));
+  EXPECT_FALSE(guard.isClear(accountOf(kAccounts - 1), now + 61));
+}
+
+// The book full of lines of four: a network that asks for an account with a shorter line takes the place of the
+// newest of a longest one, and one that would make its own line the longest waits outside it, as past a full line. A
+// network in line stays as long as it asks within the quarter of a minute, and goes once it has not.
+TEST(StrangersLines, AFullBookMakesWayForAShorterLineAndDropsThoseThatStopAsking) {
+  constexpr std::size_t kLength = 4;
+  constexpr int kLines = static_cast<int>(StrangersLines::kMostInAll / kLength);
+  StrangersLines lines;
+  StrangersLines::Network network = 0;
+  for (int line = 0; line < kLines; ++line) {
+    for (std::size_t each = 0; each < kLength; ++each) ASSERT_TRUE(lines.ask(accountOf(line), ++network, 0));
+  }
+  ASSERT_EQ(lines.held(), StrangersLines::kMostInAll);
+  struct Case {
+    const char* what;
+    std::string account;
+    double at;
+    bool taken;
+    std::size_t lengthAfter;
+  };
+  const Case cases[] = {
+      {"a new account's first", "newcomer", 1, true, 1},
+      {"its second, a line of 2 beside those of 4", "newcomer", 1, true, 2},
+      {"its third, still shorter than the longest", "newcomer", 1, true, 3},
+      {"a fifth to a line of the longest", accountOf(kLines - 1), 1, false, kLength},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(lines.ask(each.account, ++network, each.at), each.taken) << each.what;
+    EXPECT_EQ(lines.lengthOf(each.account), each.lengthAfter) << each.what;
+    EXPECT_EQ(lines.held(), StrangersLines::kMostInAll) << each.what;
+  }
+  // The line that made way lost its newest, and kept those that came before.
+  EXPECT_EQ(lines.lengthOf(accountOf(0)), kLength - 1);
+  EXPECT_EQ(lines.of(accountOf(0)).front().network, 1U);
+  // The last line's networks ask again: they stay, and the rest go once their quarter of a minute has passed.
+  const std::string stays = accountOf(kLines - 1);
+  for (const StrangersLines::Waiting& waiting : lines.of(stays)) lines.ask(stays, waiting.network, 10);
+  lines.dropStale(StrangersLines::kWaitingLasts + 5);
+  EXPECT_EQ(lines.held(), kLength);
+  EXPECT_EQ(lines.lines(), 1U);
+  lines.leave(stays, lines.of(stays).front().network);
+  lines.dropStale(StrangersLines::kWaitingLasts + 11);
+  EXPECT_EQ(lines.held(), 0U);
+  EXPECT_EQ(lines.lines(), 0U);
+}
+
+}  // namespace
+}  // namespace stockade::server
