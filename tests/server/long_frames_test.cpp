@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -816,6 +817,14 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   };
   for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
   awaitPosts(fightsBefore + 2);
+  // Both threads are at the holders' fights before the raider claims: taken only after its claim came, on a loaded
+  // machine, they would serve its network after it, and the crowd's claims that came meanwhile would rightly go first.
+  const auto holdersTaken = [&] {
+    return std::ranges::all_of(std::array{"holder0", "holder1"},
+                               [&](const char* holder) { return taken.takenOf(TakenWork::Pool::kFights, holder) > 0; });
+  };
+  for (int turn = 0; turn < 20'000 && !holdersTaken(); ++turn) server->poll(1);
+  ASSERT_TRUE(holdersTaken());
   send(*raider, reported);
   awaitPosts(fightsBefore + 3);
   for (int rogue = 0; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);

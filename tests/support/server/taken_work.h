@@ -37,6 +37,13 @@ class TakenWorks {
     }));
   }
 
+  // How many of the pool's jobs of `whose` have been taken.
+  int takenOf(TakenWork::Pool pool, const std::string& whose) const {
+    const std::scoped_lock lock(noted_->mutex);
+    return static_cast<int>(std::ranges::count_if(
+        noted_->taken, [&](const TakenWork& work) { return work.pool == pool && work.whose == whose; }));
+  }
+
  private:
   struct Noted {
     std::mutex mutex;
