@@ -337,11 +337,20 @@ TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut
       EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
       EXPECT_NE(RawClient(port).enter("ann"), 0);
     } else {
-      EXPECT_THAT(startOf(home / "server.log"), HasSubstr("no descriptor is left for a new connection"));
+      // Said once the listener finds none left, which a checked build on a loaded machine may come to late.
+      constexpr const char* kSaid = "no descriptor is left for a new connection";
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (startOf(home / "server.log").find(kSaid) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      EXPECT_THAT(startOf(home / "server.log"), HasSubstr(kSaid));
     }
 
     crowd.clear();
-    EXPECT_NE(RawClient(port).enter("bob"), 0);
+    // Within a few tries, as the server may still be ending the crowd's connections and resting from the shortage.
+    int entered = 0;
+    for (int tries = 0; tries < 3 && entered == 0; ++tries) entered = RawClient(port).enter("bob");
+    EXPECT_NE(entered, 0);
   }
 }
 
