@@ -49,12 +49,13 @@ bool renews(const auto& holding, SharedPlaces::Clock::time_point now) {
          now - holding.cameBackAt[holding.comebacks % kRenewal] < SharedPlaces::kRestAfterMakingWay;
 }
 
-// A place taken by a swap that stays among the last to make way: for the rest after it was taken, and for as long as
-// it is held where the one that took it had never made way itself and does not renew, as a player who came after a
-// crowd that holds its places still has not and does not.
+// A place taken by a swap that stays among the last to make way, where the one that took it had never made way itself:
+// for the rest after it was taken, and for as long as it is held where it does not renew, as a player who came after
+// a crowd that holds its places still has not and does not. One that had made way comes back as a crowd's member does.
 bool isKeptSwap(const auto& holding, SharedPlaces::Clock::time_point now) {
+  if (holding.hadMadeWay) return false;
   if (holding.bySwap && now - holding.takenAt < SharedPlaces::kRestAfterMakingWay) return true;
-  return holding.tookFrom && !holding.hadMadeWay && !renews(holding, now);
+  return holding.tookFrom && !renews(holding, now);
 }
 
 // How soon a source makes way among those that hold as many for `newcomer`, the greater the sooner (see
@@ -64,18 +65,19 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   const auto taken = static_cast<std::int64_t>(holding.takenLast);
   const auto held = now - holding.takenAt;
   if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
+  const bool renewing = held < SharedPlaces::kRestAfterMakingWay && renews(holding, now);
+  if (!renewing && holding.hadMadeWay) return {3, -taken};
   if (isKeptSwap(holding, now)) return {swapsAbound ? 2 : 0, -taken};
-  if (held >= SharedPlaces::kRestAfterMakingWay || !renews(holding, now)) {
-    return {1, static_cast<std::int64_t>(holding.since)};
-  }
-  return held < SharedPlaces::kComingIn ? std::pair{3, -taken} : std::pair{4, taken};
+  if (!renewing) return {1, static_cast<std::int64_t>(holding.since)};
+  return held < SharedPlaces::kComingIn ? std::pair{4, -taken} : std::pair{5, taken};
 }
 
 // The source that holds most other than `except` and those passed over, and of those that hold as many, the one that
 // makes way first, or the lowest where `byOrder`; and what the one of them all that holds least holds.
+// Where `sparesKeptSwaps`, the kept swaps are left out as those passed over are.
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
-                     bool byOrder = false, const std::vector<Address>& passedOver = {}) {
+                     bool byOrder = false, const std::vector<Address>& passedOver = {}, bool sparesKeptSwaps = false) {
   const auto swaps = std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
   const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
   Most<Held> found;
@@ -83,6 +85,7 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
     if (except && source.first == *except) continue;
     found.least = std::min(found.least, source.second.held);
     if (std::ranges::find(passedOver, source.first) != passedOver.end()) continue;
+    if (sparesKeptSwaps && isKeptSwap(source.second, now)) continue;
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
         (!byOrder && source.second.held == most->second.held &&
@@ -116,12 +119,15 @@ void makeRoomIn(Book& book, SharedPlaces::Clock::time_point now, TimeOf timeOf,
 // other, where `belowAll`) and may take from one so. Taking from one that holds one more only swaps who holds the
 // place, and is left to a newcomer that holds least, which is a source that is new to the server, or one that the
 // others have left behind; and a source that has made way lately may not, as the two would take the place from each
-// other over and over.
+// other over and over. One that has made way and comes back (`hadMadeWay`), as a crowd's member does once its rest is
+// over, swaps only with one that is not a kept swap: however many of a crowd come back, they take back only the
+// places of those that took theirs otherwise, or that came back as they did, and never a newcomer's who came once.
 template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
                                                    int newcomersHold, bool maySwap, SharedPlaces::Clock::time_point now,
-                                                   const std::vector<Address>& passedOver, bool belowAll = false) {
-  const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver);
+                                                   const std::vector<Address>& passedOver, bool belowAll = false,
+                                                   bool hadMadeWay = false) {
+  const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver, maySwap && hadMadeWay);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
   const bool holdsLeast = belowAll ? newcomersHold < least : newcomersHold <= least;
@@ -185,9 +191,12 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
     return made != madeWay.end() && now - made->second < kMadeWayRemembered;
   };
   const auto from = [&](bool isSwap, const Address& whose) { return isSwap ? std::optional{whose} : std::nullopt; };
+  // A network whose address comes back having made way comes back so too, however that address was ended: a crowd's
+  // member of a network of its own is as often ended for a quiet connection or a share as by a swap of networks.
+  const bool networkMadeWay =
+      hadMadeWay(madeWay_.networks, source.network) || hadMadeWay(madeWay_.addresses, source.address);
   takeInto(network, letGo_.networks, source.network,
-           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), hadMadeWay(madeWay_.networks, source.network)},
-           now);
+           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay}, now);
   takeInto(network.byAddress[source.address], letGo_.addresses, source.address,
            {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address)},
            now);
@@ -243,12 +252,17 @@ bool SharedPlaces::hasPlayerInGame(const Source& source) const {
 SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now,
                                               const std::vector<Address>& passedOver) const {
   const auto own = networks_.find(newcomer.network);
+  const auto hasMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& source) {
+    const auto made = madeWay.find(source);
+    return made != madeWay.end() && now - made->second < kMadeWayRemembered;
+  };
   // First one that holds two more, among networks and then among the addresses of the newcomer's own; only then one
   // that holds one more, likewise.
   for (const bool maySwap : {false, true}) {
-    if (const auto* network =
-            yielderAmong(networks_, newcomer.network, heldByNetwork(newcomer.network),
-                         maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver)) {
+    if (const auto* network = yielderAmong(
+            networks_, newcomer.network, heldByNetwork(newcomer.network),
+            maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver, false,
+            hasMadeWay(madeWay_.networks, newcomer.network) || hasMadeWay(madeWay_.addresses, newcomer.address))) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
         return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};
@@ -258,9 +272,9 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
     // Within a network, only an address that holds less than every other: a player's beside a crowd whose addresses
     // all hold as many, or one of the crowd's that holds none, and not one of the crowd's that holds as many as its
     // neighbours that hold least, which would end one of them for each of its comebacks.
-    if (const auto* address =
-            yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
-                         maySwap && !isResting(madeWay_.addresses, newcomer.address, now), now, passedOver, true)) {
+    if (const auto* address = yielderAmong(own->second.byAddress, newcomer.address, heldByAddress(newcomer),
+                                           maySwap && !isResting(madeWay_.addresses, newcomer.address, now), now,
+                                           passedOver, true, hasMadeWay(madeWay_.addresses, newcomer.address))) {
       return {address->first, false, maySwap ? Swap::kOfAddress : Swap::kNone, address->first};
     }
   }

@@ -85,22 +85,26 @@ class SharedPlaces {
   // renews its connections comes back each time, and makes way for its own next comeback, while a player who keeps its
   // one connection never comes back, and one who logs in again, even each time its phone loses its network, does not
   // renew. Those that came back within `kComingIn` go after the rest of them, the first of them first, so that one of
-  // a player's that takes the place that a renewal left is not the one that the renewal's own comeback meets. Then, of
-  // those that took their place otherwise or long ago, the one that came last, by when it began to hold its places, a
-  // comeback within the rest going on with what it held before: whoever was there before a crowd came stays, a crowd
-  // that holds its places still beside one network more of its own ends its own latest, and a player who logged in
-  // again keeps its standing. Then one that took its place by a swap, within the rest, or for as long as it holds it
-  // where it had never made way itself and does not renew, the first of them first: a newcomer who has just come in,
-  // as a player's login whose registration comes next on a connection of its own, is not the one that the next
-  // comeback meets, nor is a player who came after a crowd that holds its places still, whose members that made way
-  // come back as ones that did; but where such swaps hold half of the sources or more, they make way among themselves
-  // before any of those, the first of them first, so that however many sources of one place each come one after
-  // another, what they take is half the places at most, and whoever held its place before they came keeps it. Last of
-  // all, for the source whose place it took by a swap, one that had never made way itself: a crowd's member that made
-  // way for a player and comes back once its rest is over takes the place of another, not the player's, while another
-  // holds as many. What a crowd can still do: beside a crowd of new sources that keep coming, once their swaps hold
-  // half of the sources, a newcomer's swap holds its place until as many have come after it; and a player who has
-  // made way itself, as one of those swaps, goes then as any that came back.
+  // a player's that takes the place that a renewal left is not the one that the renewal's own comeback meets. Then one
+  // that had made way itself within `kMadeWayRemembered` as it began to hold, the first of them first: a crowd's
+  // members that made way and come back once their rest is over take each other's places in turn, however many more
+  // of them there are than places. Then, of those that took their place otherwise or long ago, the one that came last,
+  // by when it began to hold its places, a comeback within the rest going on with what it held before: whoever was
+  // there before a crowd came stays, a crowd that holds its places still beside one network more of its own ends its
+  // own latest, and a player who logged in again keeps its standing. Then one that took its place by a swap, where it
+  // had never made way itself, within the rest, or for as long as it holds it where it does not renew, the first of
+  // them first: a newcomer who has just come in, as a player's login whose registration comes next on a connection of
+  // its own, is not the one that the next comeback meets, nor is a player who came after a crowd that holds its places
+  // still; but where such swaps hold half of the sources or more, they make way among themselves before any of those,
+  // the first of them first, so that however many sources of one place each come one after another, what they take is
+  // half the places at most, and whoever held its place before they came keeps it. Last of all, for the source whose
+  // place it took by a swap, one that had never made way itself: a crowd's member that made way for a player and comes
+  // back once its rest is over takes the place of another, not the player's, while another holds as many. And a
+  // newcomer that has made way itself within `kMadeWayRemembered` takes the place of no such kept swap by a swap of
+  // one more: however many of a crowd come back at once, a player who came after the crowd is none that they meet.
+  // What a crowd can still do: beside a crowd of new sources that keep coming, none of which has made way, once their
+  // swaps hold half of the sources, a newcomer's swap holds its place until as many have come after it; and a player
+  // who has made way itself goes as any that came back.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };

@@ -153,8 +153,9 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
 
 // Of networks that hold one place each, which makes way for a newcomer of a network of its own, by how each took its
 // place: one that renews, coming back within the rest again and again, first, the latest of them, and those still
-// coming in after, the first of them; then one that took its place otherwise, or came back once or twice, or long ago,
-// the one that began to hold last; then one that took it by a swap within the rest, the first.
+// coming in after, the first of them; then one that had made way and came back, the first of them; then one that took
+// its place otherwise, or came back once or twice, or long ago, the one that began to hold last; then one that took it
+// by a swap within the rest, the first.
 TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
   const auto at = [](const char* address) { return sourceOf(*socketEnd(address, 1)); };
   // A renewal is `kComebacksOfARenewal` comebacks, three seconds apart, the last at the time given.
@@ -234,6 +235,18 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
         {Event::kTake, "127.0.3.1", 100},
         {Event::kSwapIn, "127.0.2.1", 70}},
        "127.0.2.1"},
+      {"one that had made way and came back goes first, even within the rest of its swap",
+       {{Event::kMakeWay, "127.0.2.1", 130},
+        {Event::kTake, "127.0.1.1", 120},
+        {Event::kTake, "127.0.3.1", 100},
+        {Event::kSwapIn, "127.0.2.1", 10}},
+       "127.0.2.1"},
+      {"a newcomer that had made way takes the place of none that swapped in and never had, though they abound",
+       {{Event::kTake, "127.0.1.1", 200},
+        {Event::kMakeWay, "127.0.0.1", 130},
+        {Event::kSwapIn, "127.0.2.1", 100},
+        {Event::kSwapIn, "127.0.3.1", 90}},
+       "127.0.1.1"},
       {"nor where it renews",
        {{Event::kTake, "127.0.1.1", 120},
         {Event::kSwapIn, "127.0.2.1", 70},
@@ -318,10 +331,12 @@ TEST(Places, SourcesOfOnePlaceEachThatKeepComingEndNoneThatWasThereBefore) {
 }
 
 // Networks of one place each that hold still and come back a second after they are ended, beside a player of a home
-// of its own who keeps its one connection: whether it came before them or after, and whether more of them come later,
-// the player is never the one that makes way over many rests, however often the one that made way for it comes back.
-// (Where the one that came last made way for any comeback, the player who came after the crowd was ended as the rest
-// of the network that made way for it was over, and then kept out a rest, again and again.)
+// of its own who keeps its one connection: whether it came before them or after, however many more of them than
+// places there are, and whether one more of them comes later, the player is never the one that makes way
+// over many rests, however often those that made way come back. (Where the one that came last made way for any
+// comeback, the player who came after the crowd was ended as the rest of the network that made way for it was over,
+// and then kept out a rest, again and again; where those that made way came back as newcomers that never had, a
+// crowd of twice the places or more ended it once their rest was over.)
 TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
   constexpr int kPlaces = 24;
   constexpr int kSeconds = 10 * SharedPlaces::kRestAfterMakingWay.count();
@@ -338,6 +353,11 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       {"a crowd that came first, one more of it within the player's swap", kPlaces, false, 20},
       {"a crowd that came first, beside a player whose connection drops again and again", kPlaces, false, 0, 25},
       {"a crowd that came after, likewise", kPlaces, true, 0, 25},
+      {"a crowd of one and a half times the places that came first", 3 * kPlaces / 2, false},
+      {"a crowd of twice the places and more that came first", 9 * kPlaces / 4, false},
+      {"a crowd of four times the places that came first", 4 * kPlaces, false},
+      {"a crowd of twice the places and more that came after a player whose connection drops", 9 * kPlaces / 4, true, 0,
+       30},
   };
   for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain] : kCases) {
     SCOPED_TRACE(what);
@@ -601,39 +621,56 @@ TEST_F(FullServer, APlayerWhoKeepsItsConnectionStaysBesideACrowdThatRenewsItsOwn
   server->takeRefusals();
 }
 
-// A crowd of as many networks as places, one each, fills the server and holds still, every member that is ended coming
-// back every five seconds of the server's clock. A player who comes in once it is full keeps its place for three rests
-// and more, while the one that made way for it, its rest over, takes back the place of another of the crowd. (Where
-// the one that began to hold last made way for any comeback, the player was ended as the rest of the network that made
-// way for it was over, and then kept out a rest, again and again.)
+// A crowd of networks of one place each, as many as places or more than twice as many, fills the server and holds
+// still, every member that is ended coming back every five seconds of the server's clock. A player who comes in once
+// it is full keeps its place for three rests and more, while those that made way, their rest over, take back the places
+// of others of the crowd. (Where the one that began to hold last made way for any comeback, the player was ended as
+// the rest of the network that made way for it was over, and then kept out a rest, again and again; where those that
+// made way came back as newcomers that never had, the crowd of more than twice the places ended it as their rest ran
+// out.)
 TEST_F(FullServer, APlayerWhoCameAfterACrowdThatHoldsStillKeepsItsPlace) {
   constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
   const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
   constexpr auto kComesBackEvery = std::chrono::seconds(5);
   constexpr int kRounds = 3 * (SharedPlaces::kRestAfterMakingWay / kComesBackEvery) + 2;
+  constexpr int kMost = 9 * kPlaces / 4;
+  for (int member = kCrowd; member < kMost; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+  }
   netNow = std::chrono::steady_clock::now();
-  std::vector<RawClient> crowd(kPlaces);
-  for (int member = 0; member < kPlaces; ++member) {
-    crowd[member] = from(hostOf(member));
-    ASSERT_TRUE(enters(crowd[member], fmt::format("crowd{:02}", member)));
-  }
-  RawClient honest = from(kHonestHost);
-  ASSERT_TRUE(enters(honest, "annabel"));
-  int cameBack = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE(round);
-    *netNow += kComesBackEvery;
-    for (int member = 0; member < kPlaces; ++member) {
-      if (isServed(crowd[member])) continue;
-      crowd[member] = RawClient();
-      settle();
+  for (const int members : {kPlaces, kMost}) {
+    SCOPED_TRACE(members);
+    std::vector<RawClient> crowd(members);
+    for (int member = 0; member < members; ++member) {
       crowd[member] = from(hostOf(member));
-      cameBack += enters(crowd[member], fmt::format("crowd{:02}", member));
+      ASSERT_TRUE(enters(crowd[member], fmt::format("crowd{:02}", member)));
     }
-    ASSERT_TRUE(isServed(honest));
+    RawClient honest = from(kHonestHost);
+    ASSERT_TRUE(enters(honest, "annabel"));
+    int cameBack = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(round);
+      *netNow += kComesBackEvery;
+      std::vector<int> out;
+      for (int member = 0; member < members; ++member) {
+        if (isServed(crowd[member])) continue;
+        crowd[member] = RawClient();
+        out.push_back(member);
+      }
+      settle();
+      for (const int member : out) {
+        crowd[member] = from(hostOf(member));
+        cameBack += enters(crowd[member], fmt::format("crowd{:02}", member));
+      }
+      ASSERT_TRUE(isServed(honest));
+    }
+    // A comeback a rest at least, each taking the place of another of the crowd, which then rests in its turn.
+    EXPECT_GE(cameBack, 3);
+    crowd.clear();
+    honest = RawClient();
+    settle();
+    *netNow += SharedPlaces::kMadeWayRemembered;  // The next crowd finds nothing remembered of this one.
   }
-  // A comeback a rest, each taking the place of another of the crowd, which then rests in its turn.
-  EXPECT_GE(cameBack, 3);
   server->takeRefusals();
 }
 

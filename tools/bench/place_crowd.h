@@ -7,13 +7,17 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +41,23 @@ inline bool isRefusedByNoServer(int descriptor) {
   socklen_t length = sizeof error;
   return descriptor >= 0 && ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
          error == ECONNREFUSED;
+}
+
+// A forked process holds a copy of every descriptor of the measure, and a connection that the measure closes stays open
+// while the copy does: the server would rightly take its player for one still there, holding its place. So a crowd's
+// process closes every socket that it was born with before it makes its own.
+inline void closeTheMeasuresSockets() {
+  std::vector<int> sockets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const std::string name = entry.path().filename().string();
+    int descriptor = -1;
+    struct stat status {};
+    std::from_chars(name.data(), name.data() + name.size(), descriptor);
+    if (descriptor > STDERR_FILENO && ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode)) {
+      sockets.push_back(descriptor);
+    }
+  }
+  for (const int descriptor : sockets) ::close(descriptor);
 }
 
 // How soon a member tries again where no server listened, as after a kill: the crowd rushes back once one listens.
@@ -80,13 +101,18 @@ class PlaceCrowd {
   // many of the honest player's own network. Where `renewEvery` is given, each member in the game opens a fresh
   // connection from its address once its own has been in the game so long, closing the old one as it does, and enters
   // again on it, as a client that logs in again would.
+  // Where `joinEvery` is given, the members come one after another, so long apart, rather than all at once, each from
+  // a network of its own past the first `networksBefore` of the spread, which another crowd may hold.
   PlaceCrowd(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
-             PlaceCrowdCounts& counts, int networks = 1, Clock::duration renewEvery = {})
+             PlaceCrowdCounts& counts, int networks = 1, Clock::duration renewEvery = {},
+             Clock::duration joinEvery = {}, int networksBefore = 0)
       : port_(port),
         addresses_(addresses),
         networks_(std::clamp(networks, 1, kMostSpreadNetworks)),
         isInTheHonestNetwork_(networks == kInTheHonestNetwork),
         renewEvery_(renewEvery),
+        joinEvery_(joinEvery),
+        networksBefore_(networksBefore),
         counts_(counts) {
     const auto count = static_cast<int>(playerIds.size());
     for (int index = 0; index < count; ++index) {
@@ -136,7 +162,15 @@ class PlaceCrowd {
   // member nearest to its entry, so the members on their way in would end one another faster than a turn of the
   // server's loop lets any of them in.
   [[noreturn]] void holdThePlaces() {
-    for (Member& member : members_) connect(member);
+    const auto start = Clock::now();
+    for (std::size_t index = 0; index < members_.size(); ++index) {
+      if (joinEvery_ == Clock::duration{}) {
+        connect(members_[index]);
+        continue;
+      }
+      members_[index].isAway = true;
+      members_[index].comesBackAt = start + joinEvery_ * static_cast<int>(index);
+    }
     std::vector<pollfd> waiting;
     for (;;) {
       waiting.clear();
@@ -234,7 +268,8 @@ class PlaceCrowd {
   std::uint32_t host(int index) const {
     if (networks_ > 1) {
       const auto address = static_cast<std::uint32_t>(index % addresses_);
-      const auto network = address % static_cast<std::uint32_t>(networks_);
+      const auto network =
+          address % static_cast<std::uint32_t>(networks_) + static_cast<std::uint32_t>(networksBefore_);
       return kPlaceCrowdsSpread + (network << 8) + 1 + address / static_cast<std::uint32_t>(networks_);
     }
     if (isInTheHonestNetwork_) return kPlaceCrowdsOwnAddress + static_cast<std::uint32_t>(index % addresses_);
@@ -312,6 +347,8 @@ class PlaceCrowd {
   int networks_;
   bool isInTheHonestNetwork_;
   Clock::duration renewEvery_;
+  Clock::duration joinEvery_;
+  int networksBefore_;
   PlaceCrowdCounts& counts_;
   std::vector<Member> members_;
 };
@@ -321,10 +358,17 @@ class PlaceCrowd {
 class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
  public:
   PlaceCrowdProcess(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
-                    int networks = 1, std::chrono::steady_clock::duration renewEvery = {})
+                    int networks = 1, std::chrono::steady_clock::duration renewEvery = {},
+                    std::chrono::steady_clock::duration joinEvery = {}, int networksBefore = 0)
       : ForkedCrowd(addresses > 0, [&](PlaceCrowdCounts& counts) {
-          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks, renewEvery);
-          crowd.registerAll();
+          closeTheMeasuresSockets();
+          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks, renewEvery, joinEvery, networksBefore);
+          // One that comes a member at a time makes no accounts first.
+          if (joinEvery == std::chrono::steady_clock::duration{}) {
+            crowd.registerAll();
+          } else {
+            counts.isRegistering = false;
+          }
           crowd.holdThePlaces();
         }) {
     if (addresses == 0) counts().isRegistering = false;
@@ -345,8 +389,10 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
 
   // Each says `says` bytes, less than a frame's length, before it closes, where asked.
   EmptyFloodProcess(int port, int inFlight, int says = 0)
-      : ForkedCrowd(inFlight > 0,
-                    [port, inFlight, says](EmptyFloodCounts& counts) { flood(port, inFlight, says, counts); }) {}
+      : ForkedCrowd(inFlight > 0, [port, inFlight, says](EmptyFloodCounts& counts) {
+          closeTheMeasuresSockets();
+          flood(port, inFlight, says, counts);
+        }) {}
 
  private:
   static constexpr std::uint32_t kFirst = 0x7F020001;  // 127.2.0.1
@@ -401,8 +447,10 @@ class NewAddressFloodProcess : public ForkedCrowd<NewAddressFloodCounts> {
 
   NewAddressFloodProcess(int port, int inFlight, int process, int processes,
                          std::chrono::milliseconds hold = std::chrono::milliseconds(0))
-      : ForkedCrowd(inFlight > 0,
-                    [=](NewAddressFloodCounts& counts) { flood(port, inFlight, process, processes, hold, counts); }) {}
+      : ForkedCrowd(inFlight > 0, [=](NewAddressFloodCounts& counts) {
+          closeTheMeasuresSockets();
+          flood(port, inFlight, process, processes, hold, counts);
+        }) {}
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -414,18 +414,28 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
 // was turned away, or where none that made way took a place back once its rest was over.
 void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   constexpr auto kLookEvery = std::chrono::seconds(5);
+  // The crowd's networks, one account each, as many as places or more; and where given, so many seconds apart, a
+  // network new to the server comes after the player, one account each too, for as long as the looks last.
+  const int networks = static_cast<int>(state.range(0));
+  const auto freshEvery = std::chrono::seconds(state.range(1));
+  const int fresh = freshEvery.count() > 0 ? static_cast<int>(state.max_iterations * kLookEvery / freshEvery) : 0;
   std::vector<int> playerIds;
+  std::vector<int> freshIds;
   int residentId = 0;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     residentId = made.addAccount("resident", std::string(kPassword), server::Preset::kStarter, "Resident");
-    for (int index = 0; index < kPlaces; ++index) {
+    for (int index = 0; index < networks; ++index) {
       playerIds.push_back(
           made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
     }
+    for (int index = 0; index < fresh; ++index) {
+      freshIds.push_back(
+          made.addAccount(fmt::format("fresh{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
+    }
   });
-  const bench::PlaceCrowdProcess crowd(server.port(), kPlaces, "crowd", playerIds, kPlaces);
+  const bench::PlaceCrowdProcess crowd(server.port(), networks, "crowd", playerIds, networks);
   const bench::PlaceCrowdCounts& counts = crowd.counts();
   if (!bench::placesHeld(counts, kPlaces, kCrowdFills)) {
     return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
@@ -442,6 +452,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
     return state.SkipWithError("the player could not enter the full server");
   }
   const double entry = secondsSince(entering);
+  const bench::PlaceCrowdProcess stream(server.port(), fresh, "fresh", freshIds, fresh, {}, freshEvery, networks);
   std::string failure;
   std::vector<double> answers;
   int leastHeld = kPlaces;
@@ -450,7 +461,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
     if (!failure.empty()) break;
     nextLook += kLookEvery;
     std::this_thread::sleep_until(nextLook);
-    leastHeld = std::min(leastHeld, counts.inGame.load());
+    leastHeld = std::min(leastHeld, counts.inGame + stream.counts().inGame);
     const auto asked = Clock::now();
     const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, asked + kResidentAnswersWithin);
     if (!role || role->result != FLAG_GET_ROLE_SUCC) {
@@ -466,11 +477,18 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
   // The player's entry ended one of the crowd; each place taken back after a rest, another.
   const int ended = counts.endedInGame - endedBefore;
-  if (failure.empty() && leastHeld < kPlaces - 2) {
+  // Beside a stream, the crowd and the stream together hold all but the player's. A crowd of more networks than places
+  // has some of its members that made way on their way in at any look, each holding a place outside the game, as
+  // those that came back take each other's places: it holds kLeastHeld in the game at the least.
+  const int streamHeld = stream.counts().inGame;
+  if (failure.empty() && leastHeld < (networks > kPlaces ? kLeastHeld : kPlaces - 2)) {
     failure = fmt::format("the crowd held only {} places beside the player", leastHeld);
   }
   if (failure.empty() && counts.turnedAway == turnedAwayBefore) failure = "no member of the crowd was turned away";
   if (failure.empty() && ended < 2) failure = "no member of the crowd that made way took a place back after its rest";
+  if (failure.empty() && fresh > 0 && stream.counts().entries < fresh / 2) {
+    failure = fmt::format("only {} of the stream's {} networks entered", stream.counts().entries.load(), fresh);
+  }
   state.counters["entry_ms"] = entry * 1000;
   state.counters["looks"] = static_cast<double>(answers.size());
   state.counters["held_s"] = seconds;
@@ -479,14 +497,142 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   state.counters["crowd_least_held"] = leastHeld;
   state.counters["crowd_ended_in_game"] = ended;
   state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
+  if (fresh > 0) state.counters["stream_entries"] = stream.counts().entries.load();
+  if (fresh > 0) state.counters["stream_held_at_end"] = streamHeld;
   if (failure.empty()) return;
   for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
   state.SkipWithError(failure.c_str());
 }
 
-// Three rests and a half of looks.
+// Three rests and a half of looks: beside a crowd of as many networks as places, of more than twice as many, and of as
+// many and a new network each second.
 BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
+    ->ArgNames({"crowd_networks", "fresh_every_s"})
+    ->Args({kPlaces, 0})
+    ->Args({1100, 0})
+    ->Args({kPlaces, 1})
     ->Iterations(7 * 60 / 2 / 5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A player of a home of its own who entered before a crowd of networks of one place each filled the server, and whose
+// phone loses its network now and then: it logs in again every so often on a fresh connection, as our client does,
+// closing the old one first, or, where its old connection is let go only as the new one is made, opening the new one
+// first. Each iteration is one login again, trying again each second where it is turned away, and its time from the
+// first try to the entry; between them the player is looked at every 5 s, five times: so it logs in again about every
+// 25 s, less often than a client that renews its connections comes back (see `SharedPlaces::kComebacksOfARenewal`).
+// It fails where a login again takes more than kMostTriesToLogInAgain tries, where the player is ended between them,
+// or where the crowd did not hold all the places but the player's.
+constexpr int kMostTriesToLogInAgain = 2;
+constexpr auto kBeatWhileGathering = std::chrono::seconds(2);
+
+void BM_PlayerWhoLogsInAgainOnAFullServer(benchmark::State& state) {
+  const int networks = static_cast<int>(state.range(0));
+  const bool closesFirst = state.range(1) != 0;
+  constexpr auto kLookEvery = std::chrono::seconds(5);
+  constexpr int kLooksBetween = 5;
+  constexpr int kMostTries = 30;
+  std::vector<int> playerIds;
+  int residentId = 0;
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    residentId = made.addAccount("resident", std::string(kPassword), server::Preset::kStarter, "Resident");
+    for (int index = 0; index < networks; ++index) {
+      playerIds.push_back(
+          made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
+    }
+  });
+  RawClient resident(server.port(), {}, kResidentHost);
+  if (resident.enterExisting("resident", std::string(kPassword), Clock::now() + kLongestWait) != residentId) {
+    return state.SkipWithError("the player could not enter");
+  }
+  const bench::PlaceCrowdProcess crowd(server.port(), networks, "crowd", playerIds, networks);
+  const bench::PlaceCrowdCounts& counts = crowd.counts();
+  const int fills = std::min(networks, kPlaces - 1);
+  // The player beats its heart while the crowd makes its accounts and enters.
+  for (const auto gathered = Clock::now() + kCrowdFills; !bench::placesHeld(counts, fills, kBeatWhileGathering);) {
+    const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, Clock::now() + kResidentAnswersWithin);
+    if (!role || role->result != FLAG_GET_ROLE_SUCC) {
+      return state.SkipWithError(
+          fmt::format("the player was ended while the crowd gathered, holding {}", counts.inGame.load()).c_str());
+    }
+    if (Clock::now() >= gathered) {
+      return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
+    }
+  }
+  std::this_thread::sleep_for(kCrowdSettles);
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const pid_t serverId = server.process().id();
+  const double cpuBefore = bench::cpuSecondsOf(serverId);
+  const auto measured = Clock::now();
+  std::string failure;
+  std::vector<double> logins;
+  std::vector<double> tries;
+  int leastHeld = kPlaces;
+  for (auto _ : state) {
+    if (!failure.empty()) break;
+    for (int look = 0; look < kLooksBetween && failure.empty(); ++look) {
+      std::this_thread::sleep_for(kLookEvery);
+      leastHeld = std::min(leastHeld, counts.inGame.load());
+      const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, Clock::now() + kResidentAnswersWithin);
+      if (!role || role->result != FLAG_GET_ROLE_SUCC) {
+        failure = fmt::format("the player was ended {:.0f} s after its {}th login again", secondsSince(measured),
+                              logins.size());
+      }
+    }
+    if (!failure.empty()) break;
+    const auto start = Clock::now();
+    int tried = 0;
+    for (bool isIn = false; !isIn && tried < kMostTries; ++tried) {
+      if (tried > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+      if (closesFirst) resident = RawClient();
+      resident = RawClient(server.port(), {}, kResidentHost);
+      const auto deadline = Clock::now() + kLongestWait;
+      const auto login = resident.ask<LoginReply>(LoginRequest{"resident", std::string(kPassword)}, deadline);
+      const auto role = login && login->result == FLAG_LOGIN_SUCC
+                            ? resident.ask<GetRoleReply>(GetRoleRequest{}, deadline)
+                            : std::nullopt;
+      const auto entered = role && role->result == FLAG_GET_ROLE_SUCC
+                               ? resident.ask<EnterReply>(EnterRequest{role->playerId}, deadline)
+                               : std::nullopt;
+      isIn = entered && entered->result == FLAG_ENTER_SUCC;
+    }
+    tries.push_back(tried);
+    logins.push_back(secondsSince(start));
+    state.SetIterationTime(logins.back());
+    if (tried > kMostTriesToLogInAgain) {
+      failure =
+          fmt::format("the player's {}th login again took {} tries, {:.1f} s", logins.size(), tried, logins.back());
+    }
+  }
+  const double seconds = secondsSince(measured);
+  state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
+  if (failure.empty() && leastHeld < fills - 2) {
+    failure = fmt::format("the crowd held only {} places beside the player", leastHeld);
+  }
+  state.counters["logins_again"] = static_cast<double>(logins.size());
+  state.counters["median_login_again_ms"] = medianOf(logins) * 1000;
+  state.counters["worst_login_again_ms"] = worstOf(logins) * 1000;
+  state.counters["most_tries"] = worstOf(tries);
+  state.counters["crowd_least_held"] = leastHeld;
+  state.counters["crowd_ended_in_game"] = counts.endedInGame.load();
+  state.counters["crowd_turned_away"] = counts.turnedAway.load();
+  if (failure.empty()) return;
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
+  state.SkipWithError(failure.c_str());
+}
+
+BENCHMARK(BM_PlayerWhoLogsInAgainOnAFullServer)
+    ->ArgNames({"crowd_networks", "closes_first"})
+    ->Args({511, 0})
+    ->Args({511, 1})
+    ->Args({600, 0})
+    ->Args({600, 1})
+    ->Args({1100, 0})
+    ->Args({1100, 1})
+    ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
