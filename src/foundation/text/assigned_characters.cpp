@@ -1,10 +1,7 @@
 // The code points that Unicode 14.0.0 assigns, of the planes that hold scripts and signs: the basic plane, the
 // supplementary ones and the ideographs' two. The surrogates and the private-use code points are assigned too, though
 // no name holds them; the planes past these hold only tags, selectors and private use, which the checks tell apart.
-#include <algorithm>
-#include <iterator>
-#include <utility>
-
+#include "foundation/text/code_point_ranges.h"
 #include "foundation/text/shown_names.h"
 
 namespace stockade {
@@ -13,7 +10,7 @@ namespace {
 constexpr char32_t kPastTheTable = 0x40000;
 
 // In order, each range ending before the next begins.
-constexpr std::pair<char32_t, char32_t> kAssigned[] = {
+constexpr CodePointRange kAssigned[] = {
     {0x0000, 0x0377},   {0x037A, 0x037F},   {0x0384, 0x038A},   {0x038C, 0x038C},   {0x038E, 0x03A1},
     {0x03A3, 0x052F},   {0x0531, 0x0556},   {0x0559, 0x058A},   {0x058D, 0x058F},   {0x0591, 0x05C7},
     {0x05D0, 0x05EA},   {0x05EF, 0x05F4},   {0x0600, 0x070D},   {0x070F, 0x074A},   {0x074D, 0x07B1},
@@ -159,8 +156,7 @@ constexpr std::pair<char32_t, char32_t> kAssigned[] = {
 
 bool isAssigned(char32_t character) {
   if (character >= kPastTheTable) return true;
-  const auto* range = std::ranges::lower_bound(kAssigned, character, {}, &std::pair<char32_t, char32_t>::second);
-  return range != std::end(kAssigned) && range->first <= character;
+  return isInRanges(kAssigned, character);
 }
 
 }  // namespace stockade

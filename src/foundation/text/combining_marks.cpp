@@ -1,7 +1,4 @@
-#include <algorithm>
-#include <iterator>
-#include <utility>
-
+#include "foundation/text/code_point_ranges.h"
 #include "foundation/text/shown_names.h"
 
 namespace stockade {
@@ -10,7 +7,7 @@ namespace {
 // The nonspacing and enclosing marks of Unicode 14.0.0, of every script: accents, vowel signs and tone marks that
 // draw over or under the character before them and take no room of their own. Each range runs over the unassigned
 // code points between its marks, so that a mark added there later counts already.
-constexpr std::pair<char32_t, char32_t> kMarks[] = {
+constexpr CodePointRange kMarks[] = {
     {0x0300, 0x036F},   {0x0483, 0x0489},   {0x0591, 0x05BD},   {0x05BF, 0x05BF},   {0x05C1, 0x05C2},
     {0x05C4, 0x05C5},   {0x05C7, 0x05C7},   {0x0610, 0x061A},   {0x064B, 0x065F},   {0x0670, 0x0670},
     {0x06D6, 0x06DC},   {0x06DF, 0x06E4},   {0x06E7, 0x06E8},   {0x06EA, 0x06ED},   {0x0711, 0x0711},
@@ -77,7 +74,7 @@ constexpr std::pair<char32_t, char32_t> kMarks[] = {
 // The spacing marks of Unicode 14.0.0: vowel signs and the like that join the letter before them, as the
 // nonspacing ones do, but take room of their own beside it. Their ranges run over unassigned code points as the
 // marks' do.
-constexpr std::pair<char32_t, char32_t> kSpacingMarks[] = {
+constexpr CodePointRange kSpacingMarks[] = {
     {0x0903, 0x0903},   {0x093B, 0x093B},   {0x093E, 0x0940},   {0x0949, 0x094C},   {0x094E, 0x094F},
     {0x0982, 0x0983},   {0x09BE, 0x09C0},   {0x09C7, 0x09CC},   {0x09D7, 0x09D7},   {0x0A03, 0x0A03},
     {0x0A3E, 0x0A40},   {0x0A83, 0x0A83},   {0x0ABE, 0x0AC0},   {0x0AC9, 0x0ACC},   {0x0B02, 0x0B03},
@@ -114,16 +111,10 @@ constexpr std::pair<char32_t, char32_t> kSpacingMarks[] = {
     {0x1D16D, 0x1D172},
 };
 
-// Of ranges in order that do not overlap.
-bool isInSorted(const auto& ranges, char32_t character) {
-  const auto* range = std::ranges::lower_bound(ranges, character, {}, &std::pair<char32_t, char32_t>::second);
-  return range != std::end(ranges) && range->first <= character;
-}
-
 }  // namespace
 
-bool isCombiningMark(char32_t character) { return isInSorted(kMarks, character); }
+bool isCombiningMark(char32_t character) { return isInRanges(kMarks, character); }
 
-bool isSpacingMark(char32_t character) { return isInSorted(kSpacingMarks, character); }
+bool isSpacingMark(char32_t character) { return isInRanges(kSpacingMarks, character); }
 
 }  // namespace stockade
