@@ -1480,14 +1480,15 @@ BENCHMARK(BM_HonestVerdictBesideSpreadClaimsOfManyNetworks)
 // fight threads as the window opens; alone and with the chatters. Where every network new to the turns went before
 // the raider's, served just now, on the sources' takes, and the newest on the others, the raider's would wait for a
 // fight of each.
-// And the same crowds of 100 and 300 /24s where half of them claim as the window opens, before the raider's first
-// claim, and half after it (`both_sides`): claims alike in rank and weight, which differ from the raider's only by
-// their source and when they came.
+// And crowds of 10, 100 and 300 /24s where half of them claim as the window opens, before the raider's first claim,
+// and half after it (`both_sides`): claims alike in rank and weight, which differ from the raider's only by their
+// source and when they came, so that its fight waits for one of each network's and for one beside each.
 BENCHMARK(BM_HonestVerdictBesideClaimsSentAfterItsOfManyNetworks)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
                 "at_vouching", "crowd_networks", "both_sides"})
     ->Args({0, 0, 2, 200, 0, 0, 1, 0, 200, 0})
     ->Args({0, 100, 2, 200, 0, 0, 1, 0, 300, 0})
+    ->Args({0, 0, 2, 17, 0, 0, 1, 0, 17, 1})
     ->Args({0, 0, 2, 107, 0, 0, 1, 0, 107, 1})
     ->Args({0, 0, 2, 307, 0, 0, 1, 0, 307, 1})
     ->Iterations(15)
