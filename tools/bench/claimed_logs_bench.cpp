@@ -103,7 +103,8 @@ constexpr int kLeastSpreadDoublings = 3;
 // claim falsely as the window opens a raid of so many troops over the whole battle, which holds the fight threads as
 // the raider's first claim comes; the next, a neighbour of the raider's, claims so as the crowd gathers, so that the
 // raider's network was served before, as a raider's who raids often is; the others each claim so after it, from a /24
-// of its own, between these many milliseconds after it.
+// of its own, between these many milliseconds after it, or, where the crowd claims on both sides of the raider's
+// first claim, every second one of them as the window opens, beside the holders.
 constexpr int kHoldersOfTheThreads = 6;
 constexpr int kDropsAlongTheEdge = 40;
 constexpr int kHoldersTroops = 300;
@@ -111,8 +112,6 @@ constexpr std::uint32_t kHoldersAddress = 0x7F000801;  // 127.0.8.1
 constexpr std::uint32_t kNeighboursAddress = server::kLoopbackHost + 1;
 constexpr int kSentAfterFromMs = 5;
 constexpr int kSentAfterToMs = 20;
-// Or, where the crowd claims on both sides of the raider's first claim, every second one of those others claims as the
-// window opens, beside the holders, and the rest after it as above, each still from a /24 of its own.
 // Each rogue's checks are kept from the crowd's start, as the allowance counts them from there: a rogue writes one a
 // second at most, so these hold some eight minutes of a run.
 constexpr std::size_t kChecksKept = 512;
