@@ -972,6 +972,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   int openingWaitingAtFirstClaim = 0;  // Of those sent as the window opened, unanswered as the raider's first went.
   int burstInFlightAtFirstCheck = 0;
   std::uint64_t takenAtFirstCheck = 0;  // Fights that the threads had taken as the raider's first check went.
+  double firstFightWaitMs = 0;          // The raider's first fight's wait for a thread, by the server's count.
   for (auto _ : state) {
     const auto start = Clock::now();
     steps.mostsSinceLast();  // From here the raid's own.
@@ -1027,6 +1028,9 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     if (took.empty()) sentAfterAtFirstVerdict = sent.sentAfter;
     took.push_back(searches.back() + settlements.back());
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast()});
+    if (took.size() == 1) {
+      firstFightWaitMs = verdicts.back().mosts[static_cast<std::size_t>(server::Step::kMarkedFightWait)];
+    }
     state.SetIterationTime(took.back());
     {
       const auto from = Clock::now();
@@ -1204,6 +1208,15 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   if (failure.empty() && isSentAfter && !took.empty() && takenAtFirstCheck < 2) {
     failure = fmt::format("the fight threads had taken {} fights as the raider's first claim went, not both",
                           takenAtFirstCheck);
+  }
+  // And its fight waited for a thread at least until the first of the claims after it went, or none of them was
+  // sent while it waited, and the order among them was never tried.
+  state.counters["first_fight_wait_ms"] = firstFightWaitMs;
+  if (failure.empty() && isSentAfter && !took.empty() && firstFightWaitMs < kSentAfterFromMs) {
+    failure = fmt::format(
+        "the raider's first fight waited {:.1f} ms for a thread, less than the {} ms after which the crowd's claims "
+        "after it begin",
+        firstFightWaitMs, kSentAfterFromMs);
   }
   // Where it claims on both sides, half of those meant before the raider's first at least were sent and still
   // unanswered as it went.
