@@ -930,6 +930,15 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   };
   // A server that answered the logins without their hashes, or turned every one away, would hold nothing for them.
   note(counts.loginsHeld > 0, "no padded login held");
+  note(counts.registrationsMade > 0, "no padded registration made an account");
+  // The 512 padded requests, 64 MiB, waiting for their hashes, fill the frames' bound and are ended at the shared one;
+  // a server that ended or answered them before their hashes, or read them only a few at a time, would hold a fraction
+  // of it and end none.
+  const double framesBound = static_cast<double>(server::LocalServer::kMostHeldByFrames) / kMiB;
+  note(connections == 0 || heldMost >= framesBound,
+       fmt::format("the padded checks held {:.1f} MiB at most, less than the frames' own bound of {:.0f}", heldMost,
+                   framesBound));
+  note(connections == 0 || tally.endedAtBound > 0, "no padded check was ended at the bound");
   note(hashes >= static_cast<std::uint64_t>(counts.loginsHeld + counts.registrationsMade),
        fmt::format("the server answered {} logins and made {} accounts with {} hashes", counts.loginsHeld,
                    counts.registrationsMade, hashes));
@@ -959,6 +968,7 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   state.counters["allocated_most_MiB"] = allocatedMost;
   state.counters["held_for_others_most_MiB"] = heldMost;
   state.counters["allocated_beside_bound_MiB"] = besideTheBound;
+  state.counters["ended_at_bound"] = static_cast<double>(tally.endedAtBound);
   state.counters["hashes"] = static_cast<double>(hashes);
   state.counters["connections"] = counts.connections;
   state.counters["logins"] = counts.logins;
