@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -262,9 +263,9 @@ class PasswordGuard : public UnderWay {
   // The fewest wrong answers of the strangers turned away from a full line or book, as they last asked.
   struct Outside {
     int wrong = 0;
-    std::optional<double> lastAsked;
+    double lastAsked = -std::numeric_limits<double>::infinity();
 
-    bool isWaiting(double now) const { return lastAsked && now - *lastAsked <= kWaitingLasts; }
+    bool isWaiting(double now) const { return now - lastAsked <= kWaitingLasts; }
     void asked(int theirs, double now);
   };
   // What strangers' wrong answers leave of an account, held only while a pace still counts them: most accounts held
