@@ -177,7 +177,7 @@ PasswordGuard::Network PasswordGuard::keyOf(std::string_view name) const {
   unsigned int length = 0;
   require(HMAC(EVP_sha256(), networkKey_.data(), static_cast<int>(networkKey_.size()),
                reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest.data(), &length) != nullptr,
-          "cannot key a network");
+          "cannot key a name");
   Network key = 0;
   std::memcpy(&key, digest.data(), sizeof key);
   return key;

@@ -57,6 +57,11 @@ class Guarding : public testing::Test {
     client.send(request);
     return client.await<LoginReply>().value_or(LoginReply{-1}).result;
   }
+  // The same on a connection of its own from the address.
+  int logInAt(std::uint32_t from, const LoginRequest& request) {
+    return logIn(request, RawClient(
+                              server->port(), [this] { server->poll(); }, from));
+  }
   void pollFor(
       std::chrono::milliseconds time, const std::function<void()>& meanwhile = [] {}) {
     for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;) {
@@ -568,9 +573,7 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersHomeWaitsForNoneOfTheTurnsOfGuessersOfMany
   start();
   ASSERT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "phone"}), FLAG_LOGIN_SUCC);
   const auto ask = [this](std::uint32_t from, const char* password, const char* device) {
-    return logIn(LoginRequest{.account = "annabel", .password = password, .deviceId = device},
-                 RawClient(
-                     server->port(), [this] { server->poll(); }, from));
+    return logInAt(from, LoginRequest{.account = "annabel", .password = password, .deviceId = device});
   };
   int guessesChecked = 0;
   std::optional<double> deviceIn;
@@ -623,9 +626,7 @@ TEST_F(Guarding, ANewDeviceAtHomeGetsInBesideNeighboursWhoGuessFromTheHomeNetwor
   for (const auto& [account, neighbours, networks] : kShapes) {
     server->addAccount(account, "secret", Preset::kStarter, "");
     const auto ask = [&](std::uint32_t from, const char* password, const char* device) {
-      return logIn(LoginRequest{.account = account, .password = password, .deviceId = device},
-                   RawClient(
-                       server->port(), [this] { server->poll(); }, from));
+      return logInAt(from, LoginRequest{.account = account, .password = password, .deviceId = device});
     };
     ASSERT_EQ(ask(kLoopbackHost, "secret", "phone"), FLAG_LOGIN_SUCC) << account;
     int checked = 0;
@@ -682,9 +683,7 @@ TEST_F(Guarding, ANewDeviceAtHomeIsCheckedAtTheHomesNextTurnBesideNeighboursWhoH
   for (const auto& [account, neighbours] : kShapes) {
     server->addAccount(account, "secret", Preset::kStarter, "");
     const auto ask = [&](std::uint32_t from, const char* password, const char* device) {
-      return logIn(LoginRequest{.account = account, .password = password, .deviceId = device},
-                   RawClient(
-                       server->port(), [this] { server->poll(); }, from));
+      return logInAt(from, LoginRequest{.account = account, .password = password, .deviceId = device});
     };
     ASSERT_EQ(ask(kLoopbackHost, "secret", "phone"), FLAG_LOGIN_SUCC) << account;
     int checked = 0;
