@@ -182,7 +182,7 @@ void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
   if (!client.readySince) client.readySince = readingClock_();
-  if (!client.waitingSince) client.waitingSince = std::chrono::steady_clock::now();
+  client.connection.noteWaiting(std::chrono::steady_clock::now());
   ready_.push_back(client.id);
 }
 

@@ -170,7 +170,7 @@ class GameLoop final : private Line {
   void fightFor(Client& client, const Packet& request, RefightWork work);
   // By the account's standing in the loop's books, as the fight threads judge it: no claim refuted within the minute,
   // and a short log or a claim upheld within it.
-  bool isInGoodStanding(const Client& client, const RefightWork& work);
+  bool isInGoodStanding(const Client& client, const RefightWork& work, std::uint64_t weighs);
   // Whether the fights that wait leave room for one more that holds so much.
   bool hasRoomToFight(std::size_t bytes, bool isInGoodStanding) const;
   // Begins the fights kept aside while there is room for them, those in good standing first, then those of the

@@ -107,6 +107,8 @@ enum class Step : std::uint8_t {
   kEntryLook,
   kEntryLookOnCpu,
   kEntryLooked,
+  // Handing a fight that begins to the fight threads on the loop: weighing its work and posting it.
+  kFightHandedOver,
   kCount
 };
 
@@ -162,7 +164,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "turn_on_cpu",
                                                   "entry_look",
                                                   "entry_look_on_cpu",
-                                                  "entry_looked"};
+                                                  "entry_looked",
+                                                  "fight_handed_over"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
