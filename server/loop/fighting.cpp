@@ -194,6 +194,7 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
   const BattleKey battle = work.key;
   if (fights_.has(battle)) return fights_.join(battle, client.id);
   const TimedStep handing(Step::kFightHandedOver);
+  const TimedOnCpu handingOnCpu(Step::kFightHandedOverOnCpu);
   const std::uint64_t weighs = workOf(work);
   fights_.begin(battle, client.login.account, client.id);
   ++fightsPosted_;
@@ -209,7 +210,17 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
     readLogs_[token] = read;
     readLogBytes_ += read;
   }
-  refights_.post(token, std::move(work), client.login.account, weighs, client.source, client.readCameAt);
+  unposted_.push_back({RefightWorkers::postingOf(token, std::move(work), client.login.account, weighs, client.source,
+                                                 client.readCameAt),
+                       std::chrono::steady_clock::now()});
+}
+
+void GameLoop::postFights() {
+  if (unposted_.empty()) return;
+  refights_.postAll(unposted_);
+  const auto now = std::chrono::steady_clock::now();
+  for (const UnpostedFight& fight : unposted_) addStep(Step::kFightPosted, now - fight.handedAt);
+  unposted_.clear();
 }
 
 void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {
