@@ -871,6 +871,39 @@ TEST_F(FullServer, APlayerWhoLogsInAgainOnCreditDoesNotRenew) {
   server->takeRefusals();
 }
 
+// A player in the game on a full server logs in again making its new connection first, and the server takes that one
+// before the old one's close has come: the new one waits for it, and its login, coming after the close, gets the
+// place. A second connection of the address while its player is still there is turned away at its request as before,
+// ending nobody. (Where the newcomer of an address whose only connection was its player's in the game was closed at
+// once, the login again was turned away, and came in only at its next try.)
+TEST_F(FullServer, APlayerWhoMakesItsNewConnectionFirstLogsInAgainAtTheFirstTry) {
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;
+  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces - 1; ++member) {
+    crowd.emplace_back(from(hostOf(member)));
+    ASSERT_TRUE(enters(crowd.back(), fmt::format("crowd{:02}", member)));
+  }
+  RawClient second = from(kHonestHost);
+  settle();
+  second.send(LoginRequest{"annabel", "secret"});
+  EXPECT_FALSE(second.await<LoginReply>().has_value());
+  EXPECT_TRUE(isServed(honest));
+  for (int visit = 0; visit < 3; ++visit) {
+    SCOPED_TRACE(visit);
+    RawClient fresh = from(kHonestHost);
+    settle();  // Taken while the old one is still open.
+    honest = std::move(fresh);
+    ASSERT_TRUE(enters(honest, "annabel"));
+  }
+  int served = 0;
+  for (RawClient& member : crowd) served += isServed(member);
+  EXPECT_EQ(served, kPlaces - 1);
+  server->takeRefusals();
+}
+
 // A player of a network whose other addresses fill the server, three places each, comes back at once time after time:
 // its last visit's connections, closed but not yet read to their end, make way for it, and it enters and registers
 // beside its own player in the game each time.
