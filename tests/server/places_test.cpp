@@ -486,6 +486,15 @@ class FullServer : public SmallServerTest {
   static constexpr int kCrowd = 30;
 
   void SetUp() override { start(kPlaces, kCrowd); }
+  // The crowd's member of so many, of a network of its own: 127.1.0.1, then 127.1.1.1 and on.
+  static std::uint32_t ofItsOwnNetwork(int member) { return 0x7F010001 + (static_cast<std::uint32_t>(member) << 8); }
+  // So many of the crowd enter, each from a network of its own, from the first.
+  void entersFromNetworksOfTheirOwn(std::vector<RawClient>& crowd, int members) {
+    for (int member = 0; member < members; ++member) {
+      crowd.emplace_back(from(ofItsOwnNetwork(member)));
+      ASSERT_TRUE(enters(crowd.back(), fmt::format("crowd{:02}", member)));
+    }
+  }
   // Until the server has seen the connections that have closed go.
   void settle() {
     for (int turn = 0; turn < 20; ++turn) server->poll(1);
@@ -836,23 +845,18 @@ TEST_F(FullServer, APlayerWhoLogsInAgainKeepsItsPlaceBesideACrowdOfOneNetworkMor
 // place that the settling took again counted as a comeback beside the one that the player made, its three logins
 // again were five comebacks within a rest, and it renewed as a crowd does: the newcomer ended it.)
 TEST_F(FullServer, APlayerWhoLogsInAgainOnCreditDoesNotRenew) {
-  constexpr std::uint32_t kManyNetworks = 0x7F010001;
-  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
   netNow = std::chrono::steady_clock::now();
   RawClient honest = from(kHonestHost);
   ASSERT_TRUE(enters(honest, "annabel"));
   std::vector<RawClient> crowd;
-  int member = 0;
-  for (; member < kPlaces - 1; ++member) {
-    crowd.emplace_back(from(hostOf(member)));
-    ASSERT_TRUE(enters(crowd.back(), fmt::format("crowd{:02}", member)));
-  }
+  ASSERT_NO_FATAL_FAILURE(entersFromNetworksOfTheirOwn(crowd, kPlaces - 1));
+  int member = kPlaces - 1;
   for (int login = 0; login < 2; ++login) {
     SCOPED_TRACE(login);
     *netNow += std::chrono::seconds(25);
     honest = RawClient();
     settle();
-    crowd.emplace_back(from(hostOf(member)));
+    crowd.emplace_back(from(ofItsOwnNetwork(member)));
     ASSERT_TRUE(enters(crowd.back(), fmt::format("crowd{:02}", member++)));
     honest = from(kHonestHost);
     ASSERT_TRUE(enters(honest, "annabel"));
@@ -864,7 +868,7 @@ TEST_F(FullServer, APlayerWhoLogsInAgainOnCreditDoesNotRenew) {
   honest = from(kHonestHost);
   ASSERT_TRUE(enters(honest, "annabel"));
   *netNow += std::chrono::seconds(5);
-  RawClient newcomer = from(hostOf(member));
+  RawClient newcomer = from(ofItsOwnNetwork(member));
   EXPECT_TRUE(enters(newcomer, fmt::format("crowd{:02}", member)));
   settle();
   EXPECT_TRUE(isServed(honest));
@@ -877,15 +881,10 @@ TEST_F(FullServer, APlayerWhoLogsInAgainOnCreditDoesNotRenew) {
 // ending nobody. (Where the newcomer of an address whose only connection was its player's in the game was closed at
 // once, the login again was turned away, and came in only at its next try.)
 TEST_F(FullServer, APlayerWhoMakesItsNewConnectionFirstLogsInAgainAtTheFirstTry) {
-  constexpr std::uint32_t kManyNetworks = 0x7F010001;
-  const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
   RawClient honest = from(kHonestHost);
   ASSERT_TRUE(enters(honest, "annabel"));
   std::vector<RawClient> crowd;
-  for (int member = 0; member < kPlaces - 1; ++member) {
-    crowd.emplace_back(from(hostOf(member)));
-    ASSERT_TRUE(enters(crowd.back(), fmt::format("crowd{:02}", member)));
-  }
+  ASSERT_NO_FATAL_FAILURE(entersFromNetworksOfTheirOwn(crowd, kPlaces - 1));
   RawClient second = from(kHonestHost);
   settle();
   second.send(LoginRequest{"annabel", "secret"});
