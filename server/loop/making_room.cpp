@@ -224,14 +224,17 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   // it has said a word.
   // And a newcomer of an address that holds a player's few, one of them in the game, waits on credit for that one's
   // close: a player who logs in again may make its new connection before it closes the old one, whose close its
-  // request then finds (see `closedOf`); it ends nobody else, and goes where the old one is still there.
+  // request then finds (see `closedOf`); it ends nobody else, and goes where the old one is still there. One at a time
+  // of an address, so that an address's silent newcomers hold no more of the credit than that.
   const auto ownHasNone = [&] {
     if (!yielder.isOwn && mayTakeOnCredit) return Room::kOnCredit;
     if (!mayTakeOnCredit || places_.heldByAddress(newcomer) > SecretWorkers::kAPlayersFew) return Room::kNone;
-    const bool playerInGame = std::ranges::any_of(clients_, [&](const Client& client) {
-      return client.source.address == newcomer.address && client.isInGame() && !client.connection.isEnding() &&
-             client.id <= takenBefore;
-    });
+    bool playerInGame = false;
+    for (const Client& client : clients_) {
+      if (client.source.address != newcomer.address || client.connection.isEnding()) continue;
+      if (client.awaitsOwnClose && client.isOnCredit) return Room::kNone;
+      playerInGame = playerInGame || (client.isInGame() && client.id <= takenBefore);
+    }
     return playerInGame ? Room::kAwaitingOwnClose : Room::kNone;
   };
   if (hadNoChance) return ownHasNone();
