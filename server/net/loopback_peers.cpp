@@ -970,7 +970,7 @@ Held heldAt(int folder, const char* number) {
 
 // A client's descriptors lie at the lowest numbers, with few free among them, so a look counts them, as the folder's
 // size tells without reading any, and reads them by number from 0, without listing the folder, which costs nearly
-// as much as reading them. So many free numbers at most are tried before the folder is listed instead.
+// as much as reading them. So many free numbers at most are tried before the folder is listed for the rest.
 constexpr int kMostFreeTriedByNumber = 8;
 
 }  // namespace
@@ -1003,14 +1003,13 @@ std::optional<WholeLook> lookWholly(pid_t process) {
   struct stat counted {};
   const auto count = ::fstat(folder.number(), &counted) == 0 ? counted.st_size : 0;
   bool isRead = count > 0;
-  for (int number = 0, free = 0; isRead && std::cmp_less(held.size(), count); ++number) {
+  int tried = -1;  // The numbers read so far, from 0, which the listing passes by.
+  for (int free = 0; isRead && std::cmp_less(held.size(), count);) {
     std::array<char, 16> name{};
-    std::to_chars(name.data(), name.data() + name.size() - 1, number);
-    if (!read(number, name.data()) && ++free > kMostFreeTriedByNumber) isRead = false;
+    std::to_chars(name.data(), name.data() + name.size() - 1, ++tried);
+    if (!read(tried, name.data()) && ++free > kMostFreeTriedByNumber) isRead = false;
   }
   if (!isRead) {
-    held.clear();
-    sockets.clear();
     alignas(8) std::array<char, 16 << 10> listed{};
     for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
       for (long at = 0; at < length;) {
@@ -1018,7 +1017,10 @@ std::optional<WholeLook> lookWholly(pid_t process) {
         at += entry->d_reclen;
         const std::string_view name(entry->d_name);
         int number = 0;
-        if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size()) continue;
+        if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size() ||
+            number <= tried) {
+          continue;
+        }
         read(number, entry->d_name);
       }
     }
