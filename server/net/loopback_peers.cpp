@@ -1000,14 +1000,20 @@ std::optional<WholeLook> lookWholly(pid_t process) {
     if (socket) sockets.push_back(*socket);
     return true;
   };
-  struct stat counted {};
-  const auto count = ::fstat(folder.number(), &counted) == 0 ? counted.st_size : 0;
+  // Counted again each time that many have been read, as one opened meanwhile at a number already passed would
+  // otherwise end the reading short of the highest.
+  const auto countNow = [&] {
+    struct stat counted {};
+    return ::fstat(folder.number(), &counted) == 0 ? counted.st_size : 0;
+  };
+  auto count = countNow();
   bool isRead = count > 0;
   int tried = -1;  // The numbers read so far, from 0, which the listing passes by.
   for (int free = 0; isRead && std::cmp_less(held.size(), count);) {
     std::array<char, 16> name{};
     std::to_chars(name.data(), name.data() + name.size() - 1, ++tried);
     if (!read(tried, name.data()) && ++free > kMostFreeTriedByNumber) isRead = false;
+    if (isRead && std::cmp_greater_equal(held.size(), count)) count = countNow();
   }
   if (!isRead) {
     alignas(8) std::array<char, 16 << 10> listed{};
