@@ -345,7 +345,16 @@ TEST(ListeningSocket, HoldsItsPortAloneBeforeItListensAndLeavesItToBeNamedAgain)
     EXPECT_FALSE(mayBeBoundBesides(port));
     const Descriptor player = connectToLoopback(port);
     ASSERT_TRUE(player);
-    std::optional<Connection> taken = held.accept();
+    // The listener's thread takes it from the system.
+    std::optional<Connection> taken;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !taken && std::chrono::steady_clock::now() < end;) {
+      if (std::optional<Connection> next = held.accept()) {
+        taken.emplace(std::move(*next));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
     ASSERT_TRUE(taken);
     taken.reset();  // Closed by the server first, so that it lingers on the server's side.
   }
