@@ -301,7 +301,7 @@ struct ListeningSocket::Newcomers {
   void countHeld(std::uint32_t network, int by);
   // Hands on or closes those held that have said something or whose peers have gone since.
   void serveHeld();
-  // Hands on, in their order, those held so long or past the most held, while the taker has room.
+  // Hands on, in their order, those held so long, or one at least where asked, while the taker has room.
   void handOnHeld(Clock::time_point now, bool oneAtLeast = false);
   // Until the first held is to be handed on; -1 where none is held.
   int untilHandOn(Clock::time_point now);
@@ -354,7 +354,7 @@ struct ListeningSocket::Newcomers {
   std::size_t mostHeld;
   std::vector<Held> held;
   std::deque<std::pair<int, std::uint32_t>> heldOrder;
-  std::size_t heldCount = 0;
+  std::atomic<std::size_t> heldCount = 0;  // Written by the thread alone.
   std::uint32_t lastMark = 0;
   Clock::time_point windowBegan;
   std::size_t takenInWindow = 0, takenInWindowBefore = 0;
@@ -561,7 +561,7 @@ void ListeningSocket::Newcomers::handOnHeld(Clock::time_point now, bool oneAtLea
     const auto [descriptor, mark] = heldOrder.front();
     const Held& first = held[descriptor];
     if (first.mark == mark && first.connection) {
-      if (now - first.since < kHoldSilentFor && heldCount < mostHeld && !oneAtLeast) return;
+      if (now - first.since < kHoldSilentFor && heldCount <= mostHeld && !oneAtLeast) return;
       oneAtLeast = false;
       isMoving = true;
       keepLocked(release(descriptor));
@@ -764,7 +764,8 @@ ListeningSocket::Taken ListeningSocket::taken() const {
           .closedAtOnce = newcomers_->closedAtOnce,
           .whileFull = newcomers_->whileFull,
           .lockedByThread = newcomers_->lockedByThread,
-          .heldSilent = newcomers_->heldInAll};
+          .heldSilent = newcomers_->heldInAll,
+          .heldNow = newcomers_->heldCount};
 }
 
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }

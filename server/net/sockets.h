@@ -186,6 +186,7 @@ class ListeningSocket {
     // kept, and not for those that it closed.
     std::uint64_t lockedByThread = 0;
     std::uint64_t heldSilent = 0;  // Newcomers that had said nothing, held back while it was busy.
+    std::uint64_t heldNow = 0;     // Of those, held still.
   };
   Taken taken() const;
   // The most newcomers that wait to be taken at once, each holding a descriptor: an eighth of those that the process
