@@ -358,6 +358,13 @@ struct ListeningSocket::Newcomers {
   std::uint32_t lastMark = 0;
   Clock::time_point windowBegan;
   std::size_t takenInWindow = 0, takenInWindowBefore = 0;
+  // When it last found itself busy, of the steady clock, as the taker may ask.
+  std::atomic<Clock::rep> busyAt = Clock::time_point::min().time_since_epoch().count();
+  bool seemsBusy() const {
+    const Clock::rep at = busyAt.load();
+    return at != Clock::time_point::min().time_since_epoch().count() &&
+           Clock::now().time_since_epoch().count() - at < Clock::duration(2 * kBusyWindow).count();
+  }
   // Counted as `Taken`.
   std::atomic<std::uint64_t> keptInAll = 0, closedAtOnce = 0, whileFull = 0, lockedByThread = 0, heldInAll = 0;
   std::thread thread;
@@ -453,7 +460,9 @@ bool ListeningSocket::Newcomers::isBusy(Clock::time_point now) {
     takenInWindow = 0;
     windowBegan = now;
   }
-  return std::max(takenInWindow, takenInWindowBefore) >= kBusyWithNewcomers;
+  const bool isSo = std::max(takenInWindow, takenInWindowBefore) >= kBusyWithNewcomers;
+  if (isSo) busyAt = now.time_since_epoch().count();
+  return isSo;
 }
 
 void ListeningSocket::Newcomers::countHeld(std::uint32_t network, int by) {
@@ -732,11 +741,17 @@ void ListeningSocket::listen() {
 }
 
 std::optional<Connection> ListeningSocket::accept() {
-  // Only those that the thread kept: one that it has not come to yet, taken here, would pass its look at whether it has
-  // said anything, which a flood's open connections do not pass.
   const auto next = [&]() -> std::optional<Connection> {
-    const std::lock_guard held(newcomers_->lock);
-    return newcomers_->takeKept();
+    {
+      const std::lock_guard held(newcomers_->lock);
+      if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
+    }
+    // One that the thread has not come to yet, taken without the lock, as the thread takes; not while the thread is
+    // busy, as one taken here would pass its holding back of those that have said nothing.
+    if (newcomers_->seemsBusy()) return std::nullopt;
+    std::optional<Connection> newcomer = newcomers_->takeFromSystem();
+    if (newcomer) switchOn(newcomer->descriptor(), IPPROTO_TCP, TCP_NODELAY);
+    return newcomer;
   };
   // Those whose peers have gone leaving nothing to serve, since they were kept or before the thread came to them, are
   // closed here before the taker looks at where each came from, so many at most: a flood comes as fast as they are
@@ -778,7 +793,12 @@ void ListeningSocket::noteFull(bool isFull) { newcomers_->isTakerFull = isFull; 
 
 bool ListeningSocket::mayHaveNewcomers() const {
   // In this order: one that was on its way when the taker's wait ended is kept once it no longer is.
-  return newcomers_->isMoving || newcomers_->keptCount > 0;
+  if (newcomers_->isMoving || newcomers_->keptCount > 0) return true;
+  // Or one that the system holds, which the taker may take itself while the thread is not busy.
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  return !newcomers_->seemsBusy() && !newcomers_->isResting() &&
+         getsockopt(socket_.number(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked > 0;
 }
 
 std::chrono::milliseconds Connection::sinceLastCame() const {

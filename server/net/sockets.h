@@ -156,8 +156,9 @@ class ListeningSocket {
   void listen();
   bool isListening() const { return isListening_; }
 
-  // The next newcomer that the thread kept, the longest waiting first, passing over those whose peers have gone since
-  // with nothing to serve; absent where none is kept.
+  // The next newcomer, the longest waiting first, passing over those whose peers have gone since with nothing to serve:
+  // one that the thread kept, or, while the thread is not busy, one that it has not come to yet; absent where nobody
+  // waits, and while the listener rests. Where the system has no descriptor left, it says so in the log.
   std::optional<Connection> accept();
   // Whether more newcomers wait to be taken than a quarter of what are kept at most, or the system holds more
   // connections made and not yet taken than a quarter of what it holds at most: past that a flood soon fills it, and
@@ -171,7 +172,8 @@ class ListeningSocket {
   // That, or -1, which poll passes over, while the listener rests.
   int watched() const;
   // Whether a newcomer may be there to be taken that the descriptor did not tell of: one on its way from the system's
-  // queue, or from those held back, to those kept, as the taker's wait ended.
+  // queue, or from those held back, to those kept, as the taker's wait ended, or, while the thread is not busy, one in
+  // the system's queue still.
   bool mayHaveNewcomers() const;
   // Whether the taker has no place left: then a newcomer whose peer has closed is closed at once even where it sent
   // something first, as the taker would turn it away.
