@@ -15,6 +15,7 @@
 
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
+#include "server/net/walked_processes.h"
 
 namespace stockade::server {
 namespace {
@@ -411,6 +412,43 @@ TEST(LoopbackPeers, AClientThatWakesBesideAWakingCrowdIsFoundInTheFirstWalk) {
   ASSERT_TRUE(owners);
   ::usleep(30'000);
   EXPECT_EQ(walksToFind(endsOf(owners.number())), 1);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// Of the processes never read, one that walks saw run after the entry's connection was taken goes before an older
+// crowd never read that keeps waking and a newer one, begun before the connection and first seen after, that stands
+// still, as a client begun a while before its entry runs when it connects. By when they began alone, newest and oldest
+// in turn, it would stand behind the smaller of the two crowds twice over.
+TEST(LoopbackPeers, OfTheProcessesNeverReadOneThatRanSinceTheConnectionWasTakenGoesFirst) {
+  constexpr int kEach = 40;
+  Children children;
+  for (int each = 0; each < kEach; ++each) children.all.push_back(wakingChild(8));
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t client = heldByAChild(8, {}, wake[0]);
+  children.all.push_back(client);
+  ::usleep(50'000);
+  WalkedProcesses walked;
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 1).still);
+  for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(8));
+  ::usleep(50'000);  // Some of the system's ticks.
+
+  Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening.number(), 1), 0);
+  const in_port_t port = portOf(listening);
+  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+  const Descriptor connection(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  ASSERT_TRUE(connection);
+  const LoopbackEnds ends = endsOf(connection.number());
+  ::usleep(50'000);
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 2).still);
+  const std::vector<pid_t> order = walked.inTurns(children.all, {ends.takenAt, ends.takenAt});
+  const auto at = std::ranges::find(order, client);
+  ASSERT_NE(at, order.end());
+  EXPECT_LT(at - order.begin(), 2);
   ::close(wake[0]);
   ::close(wake[1]);
 }
