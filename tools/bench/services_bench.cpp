@@ -1273,6 +1273,9 @@ int wakeForever(void* waking) {
   for (;;) ::pause();
 }
 
+// Time enough for the walks to read every process of a waking crowd, at some 125 of them a walk of some 0.1 s.
+constexpr auto kWakersReadWithin = std::chrono::milliseconds(2);
+
 void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const auto rogues = static_cast<int>(state.range(0));
   const auto idle = static_cast<int>(state.range(1));
@@ -1339,6 +1342,19 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const long streamBefore = stream.counts().made;
   const long wakesBefore = waking.counts().wakes;
   const auto streamFrom = Clock::now();
+  // Beside a waking crowd, the rogue's rounds go on until the walks have read each of its processes, as a crowd that
+  // has long been waking has been, so that the owner's client, read once it begins, is the latest read of them all.
+  int rogueRound = 0;
+  const auto playRogueRound = [&] {
+    counts.round = ++rogueRound;
+    for (const auto until = Clock::now() + kLongestWait * 2;
+         counts.roundDone < rogueRound * rogues && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  for (const auto until = Clock::now() + wakers * kWakersReadWithin; wakers > 0 && Clock::now() < until;) {
+    playRogueRound();
+  }
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   int round = 0, taken = 0, roguesDuring = 0;
   double slowest = 0, seconds = 0;
@@ -1378,7 +1394,8 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
     // Beside a stream, every process of it alive at the owner's entry begins after the owner's client.
     if (streamPerSecond > 0) std::this_thread::sleep_for(streamLife + kOwnUploadAfter);
     const int enteredBefore = counts.entered;
-    counts.round = ++round;
+    counts.round = ++rogueRound;
+    ++round;
     // A tenth of the rogue's entries made.
     for (const auto until = Clock::now() + kLongestWait;
          counts.entered - enteredBefore < kRoguesAccounts / 10 && Clock::now() < until;) {
@@ -1400,7 +1417,7 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
     state.SetIterationTime(took);
     // The rogue's round ends before the next begins.
     for (const auto until = Clock::now() + kLongestWait * 2;
-         counts.roundDone < round * rogues && Clock::now() < until;) {
+         counts.roundDone < rogueRound * rogues && Clock::now() < until;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
@@ -1436,9 +1453,9 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
         fmt::format("the stream made {:.0f} processes a second, not {}", streamed, streamPerSecond).c_str());
   } else if (wakers > 0 && woken < 0.9 * wakesDue) {
     state.SkipWithError(fmt::format("the crowd woke {:.0f} times a second, not {:.0f}", woken, wakesDue).c_str());
-  } else if (counts.entered < round * kRoguesAccounts / 2) {
+  } else if (counts.entered < rogueRound * kRoguesAccounts / 2) {
     state.SkipWithError(fmt::format("only {} of the rogue's {} entries were made, {} failed", counts.entered.load(),
-                                    round * kRoguesAccounts, counts.failed.load())
+                                    rogueRound * kRoguesAccounts, counts.failed.load())
                             .c_str());
   } else if (roguesDuring < round) {
     state.SkipWithError("the rogue's entries were over before the owner's uploads");
