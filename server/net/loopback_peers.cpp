@@ -556,18 +556,20 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
       }
       const std::optional<pid_t> process = processNamed(entry->d_name);
       if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
-      const WalkedProcesses::Standing standing = walked.standingOf(*process, walk);
-      if (standing.still) {
-        Holder holder = holderIn(*standing.still, isWanted);
-        if (holder.isLarger) larger.push_back(*process);
-        settleWhole(*process, holder);
+      const WalkedProcesses::Standing standing = walked.standingOf(*process, walk, isWanted);
+      if (standing.isStill) {
+        if (standing.holding) {
+          Holder holder = holderIn(*standing.holding, isWanted);
+          if (holder.isLarger) larger.push_back(*process);
+          settleWhole(*process, holder);
+        }
         continue;
       }
       // One that ran since it was read is looked into at a few numbers first, as many as each process costs in
       // telling how much it ran, and read afresh at once where an entry's socket lies there.
       std::size_t looked = 0;
       const bool isLikely = holdsAtAny(*process, standing.likeliest, isWanted, looked);
-      walked.addWalked(*process, looked);
+      if (looked > 0) walked.addWalked(*process, looked);
       if (isLikely) {
         readAfresh(*process);
       } else {

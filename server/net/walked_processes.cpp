@@ -104,7 +104,7 @@ std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone, std::optional<Begun
   return runs;
 }
 
-WalkedProcesses::Standing WalkedProcesses::standingOf(pid_t process, std::uint64_t walk) {
+WalkedProcesses::Standing WalkedProcesses::standingOf(pid_t process, std::uint64_t walk, const IsWanted& isWanted) {
   const auto now = std::chrono::steady_clock::now();
   std::unique_lock lock(mutex_);
   const auto known = seen_.find(process);
@@ -121,7 +121,13 @@ WalkedProcesses::Standing WalkedProcesses::standingOf(pid_t process, std::uint64
   const bool isCounted =
       !runs.empty() && std::ranges::all_of(runs, [](const ThreadRuns& thread) { return thread.turns > 0; });
   if (isCounted && kept.runs == runs) {
-    if (kept.isRead && kept.isReadSince && now - kept.since >= kStandsAfter) return {.still = kept.reading};
+    if (kept.isRead && kept.isReadSince && now - kept.since >= kStandsAfter) {
+      const ProcessReading& reading = kept.reading;
+      const bool isHolding = reading.isLarger || std::ranges::any_of(reading.sockets, [&](const auto& held) {
+                               return isWanted(held.first);
+                             });
+      return {.isStill = true, .holding = isHolding ? std::optional(reading) : std::nullopt};
+    }
     return standing;
   }
   // What was read before these runs is no longer what the process holds, even where this walk has no time to read it

@@ -79,12 +79,15 @@ struct Taken {
 // their reads, nor do thousands that keep waking, nor a stream of new ones.
 class WalkedProcesses {
  public:
-  // The first half of a walk, of a process as the walk comes to it.
+  // The first half of a walk, of a process as the walk comes to it, for the sockets that the walk wants.
   struct Standing {
-    std::optional<ProcessReading> still;  // Its reading, where it has not run since it was read.
-    std::vector<int> likeliest;           // Where it ran since a reading: where a connection made since lies.
+    bool isStill = false;  // Whether it has not run since it was read,
+    std::optional<ProcessReading>
+        holding;                 // and then its reading, where it holds one wanted or more than a walk reads.
+    std::vector<int> likeliest;  // Where it ran since a reading: where a connection made since lies.
   };
-  Standing standingOf(pid_t process, std::uint64_t walk);
+  using IsWanted = std::function<bool(unsigned long)>;
+  Standing standingOf(pid_t process, std::uint64_t walk, const IsWanted& isWanted);
 
   // The order in which those that are to be read afresh are read, for entries whose connections the server took at
   // `taken`: first the processes that could have made one of them, then those that could not have, unless given one,

@@ -430,7 +430,8 @@ TEST(LoopbackPeers, OfTheProcessesNeverReadOneThatRanSinceTheConnectionWasTakenG
   children.all.push_back(client);
   ::usleep(50'000);
   WalkedProcesses walked;
-  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 1).still);
+  const WalkedProcesses::IsWanted isNone = [](unsigned long) { return false; };
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 1, isNone).isStill);
   for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(8));
   ::usleep(50'000);  // Some of the system's ticks.
 
@@ -444,7 +445,7 @@ TEST(LoopbackPeers, OfTheProcessesNeverReadOneThatRanSinceTheConnectionWasTakenG
   ASSERT_TRUE(connection);
   const LoopbackEnds ends = endsOf(connection.number());
   ::usleep(50'000);
-  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 2).still);
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 2, isNone).isStill);
   const std::vector<pid_t> order = walked.inTurns(children.all, {ends.takenAt, ends.takenAt});
   const auto at = std::ranges::find(order, client);
   ASSERT_NE(at, order.end());
