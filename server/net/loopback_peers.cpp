@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -687,34 +688,83 @@ const Descriptor& folderOfDescriptors(pid_t process) {
 
 }  // namespace
 
-// The descriptors are listed from the folder that this thread keeps open (in this process, as in tests, that folder
-// is one of them), and each is known by its link's text, which names a socket and its number. The link is read, not
-// followed: following it would ask the file's own file system, which a client's process may serve itself and stall.
+namespace {
+
+// Where a descriptor's link may name a socket: a socket is open for reading and writing alike, and the link's mode
+// tells how its descriptor is open, so a file opened for one of them alone is no socket and its link's text need not be
+// read. The mode is had by the link's own stat, which follows nothing and costs about half of reading the text.
+enum class Held { kNone, kOther, kMayBeSocket };
+Held heldAt(int folder, const char* number) {
+  struct stat link {};
+  if (::fstatat(folder, number, &link, AT_SYMLINK_NOFOLLOW) != 0) return Held::kNone;
+  constexpr mode_t kReadAndWrite = S_IRUSR | S_IWUSR;
+  return (link.st_mode & kReadAndWrite) == kReadAndWrite ? Held::kMayBeSocket : Held::kOther;
+}
+
+// A client's descriptors lie at the lowest numbers, with few free among them, so a look counts them, as the folder's
+// size tells without reading any, and reads them by number from 0, without listing the folder, which costs nearly
+// as much as reading them. So many free numbers at most are tried before the folder is listed for the rest.
+constexpr int kMostFreeTriedByNumber = 8;
+
+}  // namespace
+
+// Each descriptor is known by its link's text, which names a socket and its number, where its mode does not tell it is
+// none. The link is read, not followed: following it would ask the file's own file system, which a client's process may
+// serve itself and stall. The descriptors are read by number where the process's are packed low, as a client's are,
+// and else listed from the folder that this thread keeps open (in this process, as in tests, that folder is one of
+// them).
 std::optional<WholeLook> lookWholly(pid_t process) {
   const Descriptor& folder = folderOfDescriptors(process);
   if (!folder || ::lseek(folder.number(), 0, SEEK_SET) != 0) return std::nullopt;
   wholeLooks += 1;
-  WholeLook look;
   HeldNumbers held;
   std::vector<unsigned long> sockets;
   std::array<char, 64> target{};
-  alignas(8) std::array<char, 16 << 10> listed{};
-  for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
-    for (long at = 0; at < length;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(listed.data() + at);
-      at += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      int number = 0;
-      if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size()) continue;
-      checked += 1;
-      const ssize_t length = ::readlinkat(folder.number(), entry->d_name, target.data(), target.size());
-      if (length <= 0) continue;  // Let go of since it was listed.
-      const std::optional<unsigned long> socket =
-          socketIn(std::string_view(target.data(), static_cast<std::size_t>(length)));
-      held.emplace_back(number, socket.has_value());
-      if (socket) sockets.push_back(*socket);
+  const auto read = [&](int number, const char* name) {
+    checked += 1;
+    const Held kind = heldAt(folder.number(), name);
+    if (kind == Held::kOther) held.emplace_back(number, false);
+    if (kind != Held::kMayBeSocket) return kind != Held::kNone;
+    const ssize_t length = ::readlinkat(folder.number(), name, target.data(), target.size());
+    if (length <= 0) return false;  // Let go of since.
+    const std::optional<unsigned long> socket =
+        socketIn(std::string_view(target.data(), static_cast<std::size_t>(length)));
+    held.emplace_back(number, socket.has_value());
+    if (socket) sockets.push_back(*socket);
+    return true;
+  };
+  // Counted again each time that many have been read, as one opened meanwhile at a number already passed would
+  // otherwise end the reading short of the highest.
+  const auto countNow = [&] {
+    struct stat counted {};
+    return ::fstat(folder.number(), &counted) == 0 ? counted.st_size : 0;
+  };
+  auto count = countNow();
+  bool isRead = count > 0;
+  int tried = -1;  // The numbers read so far, from 0, which the listing passes by.
+  for (int free = 0; isRead && std::cmp_less(held.size(), count);) {
+    std::array<char, 16> name{};
+    std::to_chars(name.data(), name.data() + name.size() - 1, ++tried);
+    if (!read(tried, name.data()) && ++free > kMostFreeTriedByNumber) isRead = false;
+    if (isRead && std::cmp_greater_equal(held.size(), count)) count = countNow();
+  }
+  if (!isRead) {
+    alignas(8) std::array<char, 16 << 10> listed{};
+    for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
+      for (long at = 0; at < length;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(listed.data() + at);
+        at += entry->d_reclen;
+        const std::string_view name(entry->d_name);
+        int number = 0;
+        if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size() ||
+            number <= tried) {
+          continue;
+        }
+        read(number, entry->d_name);
+      }
     }
   }
+  WholeLook look;
   look.places = placesIn(std::move(held));
   look.sockets = {sockets.begin(), sockets.end()};
   return look;
