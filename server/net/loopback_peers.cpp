@@ -740,28 +740,31 @@ std::optional<WholeLook> lookWholly(pid_t process) {
     return ::fstat(folder.number(), &counted) == 0 ? counted.st_size : 0;
   };
   auto count = countNow();
-  bool isRead = count > 0;
   int tried = -1;  // The numbers read so far, from 0, which the listing passes by.
-  for (int free = 0; isRead && std::cmp_less(held.size(), count);) {
+  for (int free = 0; count > 0 && std::cmp_less(held.size(), count) && free <= kMostFreeTriedByNumber;) {
     std::array<char, 16> name{};
     std::to_chars(name.data(), name.data() + name.size() - 1, ++tried);
-    if (!read(tried, name.data()) && ++free > kMostFreeTriedByNumber) isRead = false;
-    if (isRead && std::cmp_greater_equal(held.size(), count)) count = countNow();
+    if (!read(tried, name.data())) ++free;
+    if (std::cmp_greater_equal(held.size(), count)) count = countNow();
   }
-  if (!isRead) {
-    alignas(8) std::array<char, 16 << 10> listed{};
-    for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
-      for (long at = 0; at < length;) {
-        const auto* entry = reinterpret_cast<const dirent64*>(listed.data() + at);
-        at += entry->d_reclen;
-        const std::string_view name(entry->d_name);
-        int number = 0;
-        if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size() ||
-            number <= tried) {
-          continue;
-        }
-        read(number, entry->d_name);
+  // The rest are listed from the number past the last read: one opened and one let go of while they were read leave
+  // the count as it was, so the count alone may end the reading short of one held all the while. A listing's offset is
+  // a descriptor's number past the folder's two entries of its own, and where the folder is past seeking it is listed
+  // from its start.
+  const off_t past = static_cast<off_t>(tried) + 3;
+  if (::lseek(folder.number(), past, SEEK_SET) != past) ::lseek(folder.number(), 0, SEEK_SET);
+  alignas(8) std::array<char, 16 << 10> listed{};
+  for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
+    for (long at = 0; at < length;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(listed.data() + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      int number = 0;
+      if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size() ||
+          number <= tried) {
+        continue;
       }
+      read(number, entry->d_name);
     }
   }
   WholeLook look;

@@ -24,7 +24,8 @@ struct Layout {
   int readOnly = 0;
   int readAndWrite = 0;
   int socketAt = -1;
-  int letGoOf = 0;  // Of the read-only files, the latest let go of before the socket is made.
+  int letGoOf = 0;      // Of the read-only files, the latest let go of before the socket is made.
+  bool churns = false;  // Lets go of the first read-only file once the socket is made, then opens and closes one there.
 };
 
 constexpr int kReportAt = 900;  // Where the child holds its report's pipe, which it closes before it is looked at.
@@ -54,8 +55,10 @@ struct Child {
   ::fstat(socket, &made);
   const std::array<unsigned long, 2> told{
       made.st_ino, static_cast<unsigned long>(3 + layout.readOnly - layout.letGoOf + layout.readAndWrite + 1)};
+  if (layout.churns) ::close(3);
   [[maybe_unused]] const ssize_t written = ::write(kReportAt, told.data(), sizeof told);
   ::close(kReportAt);
+  while (layout.churns) ::close(::open("/dev/null", O_RDONLY));
   for (;;) ::pause();
 }
 
@@ -93,6 +96,22 @@ TEST(WholeLook, FindsTheSocketsOfAProcessHoweverItsDescriptorsLie) {
     EXPECT_THAT(look->sockets, ::testing::ElementsAre(child.socket));
     EXPECT_EQ(look->places.held, child.held);
   }
+}
+
+// A process that opens and lets go of a descriptor below its socket all the while, as a client reading a photo to
+// upload does, keeps its count as it was while the look reads: the socket, held all the while at the highest number,
+// is found in every look all the same.
+TEST(WholeLook, FindsTheHighestSocketOfAProcessThatOpensAndClosesBelowIt) {
+  const Child child = childHolding({.name = "churning", .readOnly = 4, .churns = true});
+  int missed = 0;
+  constexpr int kLooks = 10'000;
+  for (int look = 0; look < kLooks; ++look) {
+    const std::optional<WholeLook> seen = lookWholly(child.process);
+    if (!seen || seen->sockets.size() != 1 || !seen->sockets.contains(child.socket)) ++missed;
+  }
+  ::kill(child.process, SIGKILL);
+  ::waitpid(child.process, nullptr, 0);
+  EXPECT_EQ(missed, 0) << "of " << kLooks << " looks";
 }
 
 }  // namespace
