@@ -278,6 +278,20 @@ in_port_t portOf(const Descriptor& listening) {
   return address.sin_port;
 }
 
+// Tells a child that waits on its pipe (`wake`, the pipe's end to write) a port of its own to connect to, and takes
+// the connection that it makes; none where any step failed.
+Descriptor connectionOfWokenChild(int wake) {
+  const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listening.number(), 1) != 0) {
+    return Descriptor();
+  }
+  const in_port_t port = portOf(listening);
+  if (::write(wake, &port, sizeof port) != static_cast<ssize_t>(sizeof port)) return Descriptor();
+  return Descriptor(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
 // Every process of the machine read, as no process of a client's size holds the entry of `beyond`, whose client end
 // a larger child holds.
 void walkEveryProcess(Children& children) {
@@ -351,13 +365,7 @@ TEST(LoopbackPeers, AWalkReadsFirstTheProcessesThatCouldHaveMadeTheConnection) {
   ASSERT_EQ(walksToFind(newestEnds), 1);
   ::usleep(50'000);  // What it saw of the others has stood.
 
-  Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listening.number(), 1), 0);
-  const in_port_t port = portOf(listening);
-  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
-  const Descriptor owners(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  const Descriptor owners = connectionOfWokenChild(wake[1]);
   ASSERT_TRUE(owners);
   const LoopbackEnds ends = endsOf(owners.number());
   ::usleep(30'000);  // Some of the system's ticks.
@@ -402,13 +410,7 @@ TEST(LoopbackPeers, AClientThatWakesBesideAWakingCrowdIsFoundInTheFirstWalk) {
   }
   ASSERT_TRUE(isOwnerReadLast);
 
-  Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listening.number(), 1), 0);
-  const in_port_t port = portOf(listening);
-  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
-  const Descriptor owners(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  const Descriptor owners = connectionOfWokenChild(wake[1]);
   ASSERT_TRUE(owners);
   ::usleep(30'000);
   EXPECT_EQ(walksToFind(endsOf(owners.number())), 1);
@@ -435,13 +437,7 @@ TEST(LoopbackPeers, OfTheProcessesNeverReadOneThatRanSinceTheConnectionWasTakenG
   for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(8));
   ::usleep(50'000);  // Some of the system's ticks.
 
-  Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listening.number(), 1), 0);
-  const in_port_t port = portOf(listening);
-  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
-  const Descriptor connection(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  const Descriptor connection = connectionOfWokenChild(wake[1]);
   ASSERT_TRUE(connection);
   const LoopbackEnds ends = endsOf(connection.number());
   ::usleep(50'000);
