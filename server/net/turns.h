@@ -270,8 +270,11 @@ class TakingTurns {
   // Where it stands, by its rank or on the first raids' take, its round, what its owner has cost, and its place.
   using Order = std::tuple<std::uint8_t, Round, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
-  Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
-  Allowance vouched_{0, kMemory};
+  // Only what each has spent counts, never what is left to it; so many bytes hold a minute's hashes at the server's
+  // cost, one record of each account's.
+  static constexpr std::size_t kChargedBytes = 256 * 1024;
+  Allowance charged_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kChargedBytes};
+  Allowance vouched_{0, kMemory, Allowance::Forgotten::kAsNothing};
   Allowance falsified_{0, kMemory};
   std::uint64_t lastArrival_ = 0;  // In the clock's ticks.
   std::size_t waiting_ = 0;
