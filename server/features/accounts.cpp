@@ -80,6 +80,9 @@ bool isAtHomeOf(Exchange& exchange, const std::string& name) {
          !passwords.isGuessingAtHome(name, addressOf(exchange), exchange.now());
 }
 
+// What a stranger waits in line by: its address at the account's homes, and else its network.
+std::string waitsBy(Exchange& exchange, bool isAtHome) { return isAtHome ? addressOf(exchange) : networkOf(exchange); }
+
 // The owner's side of an account: a device that has logged in to it before, or the connection that is logged in to it.
 // `device` is the sealed id.
 bool isOwnersSide(Exchange& exchange, const std::string& name, const std::string& device) {
@@ -93,9 +96,10 @@ bool hasTriesLeft(Exchange& exchange) {
 // Whether a password may be tried on this account from this connection now. Nothing is hashed when it may not, so
 // that guessers spend none of the server's time; the owner's side always may, within the connection's own limit.
 bool mayTry(Exchange& exchange, const std::string& name, const std::string& device) {
-  return hasTriesLeft(exchange) &&
-         (isOwnersSide(exchange, name, device) ||
-          exchange.limits().passwords.mayCheck(name, networkOf(exchange), exchange.now(), isAtHomeOf(exchange, name)));
+  if (!hasTriesLeft(exchange)) return false;
+  if (isOwnersSide(exchange, name, device)) return true;
+  const bool isAtHome = isAtHomeOf(exchange, name);
+  return exchange.limits().passwords.mayCheck(name, waitsBy(exchange, isAtHome), exchange.now(), isAtHome);
 }
 
 // A new account of either kind, within the connection's own share and what its source may make.
@@ -202,8 +206,9 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
       } else {
         tries.toldToWaitAt = now;
       }
-      // A stranger at one of the account's homes waits for its homes' pace alone, in no line.
-      const int ahead = isAtHomeOf(exchange, name) ? 0 : passwords.waitInLine(name, networkOf(exchange), now);
+      // A stranger at one of the account's homes waits in its homes' line, by address.
+      const bool isAtHome = isAtHomeOf(exchange, name);
+      const int ahead = passwords.waitInLine(name, waitsBy(exchange, isAtHome), now, isAtHome);
       throw Refusal(kWait, encode(LoginReply{FLAG_ACC_IN_QUEUE, ahead}), RefusalKind::kTold);
     }
     ++tries.wrongSecrets;
@@ -213,7 +218,7 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   const bool isStrangers = account && !isOwnersSide(exchange, name, device);
   const bool isAtHome = isStrangers && isAtHomeOf(exchange, name);
   const bool isRight = account && exchange.secrets().matches(password, account->passwordHash);
-  if (isStrangers && !isAtHome) passwords.checked(name, networkOf(exchange), !isRight, exchange.now());
+  if (isStrangers) passwords.checked(name, waitsBy(exchange, isAtHome), !isRight, exchange.now(), isAtHome);
   if (isRight) {
     if (!device.empty()) rememberDevice(exchange, name, device);
     passwords.loggedIn(name, exchange.now());

@@ -97,7 +97,7 @@ void NewAccountsBySource::count(const Source& source, double now) {
   byAddress_.count(address, now);
 }
 
-bool StrangersLines::ask(const std::string& account, Network network, double now) {
+bool StrangersLines::ask(Key account, Network network, double now) {
   dropStale(now);
   auto line = lines_.find(account);
   if (line != lines_.end()) {
@@ -125,7 +125,7 @@ bool StrangersLines::ask(const std::string& account, Network network, double now
   return true;
 }
 
-void StrangersLines::leave(const std::string& account, Network network) {
+void StrangersLines::leave(Key account, Network network) {
   const auto line = lines_.find(account);
   if (line == lines_.end()) return;
   const auto entry =
@@ -133,7 +133,7 @@ void StrangersLines::leave(const std::string& account, Network network) {
   if (entry != line->second.waiting.end()) remove(*entry);
 }
 
-std::vector<StrangersLines::Waiting> StrangersLines::of(const std::string& account) const {
+std::vector<StrangersLines::Waiting> StrangersLines::of(Key account) const {
   std::vector<Waiting> waiting;
   if (const auto line = lines_.find(account); line != lines_.end()) {
     waiting.reserve(line->second.waiting.size());
@@ -142,7 +142,7 @@ std::vector<StrangersLines::Waiting> StrangersLines::of(const std::string& accou
   return waiting;
 }
 
-std::size_t StrangersLines::lengthOf(const std::string& account) const {
+std::size_t StrangersLines::lengthOf(Key account) const {
   const auto line = lines_.find(account);
   return line == lines_.end() ? 0 : line->second.waiting.size();
 }
@@ -172,13 +172,12 @@ PasswordGuard::PasswordGuard() : networkKey_(kNetworkKeyBytes, '\0') {
           "cannot make the guard's key of networks");
 }
 
-PasswordGuard::Network PasswordGuard::keyOf(const std::string& network) const {
+PasswordGuard::Network PasswordGuard::keyOf(std::string_view name) const {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  require(
-      HMAC(EVP_sha256(), networkKey_.data(), static_cast<int>(networkKey_.size()),
-           reinterpret_cast<const unsigned char*>(network.data()), network.size(), digest.data(), &length) != nullptr,
-      "cannot key a network");
+  require(HMAC(EVP_sha256(), networkKey_.data(), static_cast<int>(networkKey_.size()),
+               reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest.data(), &length) != nullptr,
+          "cannot key a name");
   Network key = 0;
   std::memcpy(&key, digest.data(), sizeof key);
   return key;
@@ -267,59 +266,85 @@ int PasswordGuard::wrongOf(const WrongBy& by, Network key) {
   return found == by.end() ? 0 : found->second;
 }
 
-void PasswordGuard::countWrong(WrongBy& by, Network key) {
+void PasswordGuard::countWrong(WrongBy& by, Network key, std::size_t most) {
   auto found = std::ranges::find(by, key, &std::pair<Network, int>::first);
   if (found == by.end()) {
-    if (by.size() >= kMostWaiting) by.erase(std::ranges::min_element(by, {}, &std::pair<Network, int>::second));
+    if (by.size() >= most) by.erase(std::ranges::min_element(by, {}, &std::pair<Network, int>::second));
     found = by.insert(by.end(), {key, 0});
   }
   ++found->second;
 }
 
-bool PasswordGuard::mayCheck(const std::string& account, const std::string& network, double now, bool isAtHome) const {
+bool PasswordGuard::mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome) const {
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
-  if (isAtHome) return found == accounts_.end() || now >= atHomeOf(found->second).nextCheck;
-  return (found == accounts_.end() || now >= strangersOf(found->second).nextCheck) &&
-         (lines_.lengthOf(account) == 0 || aheadOf(account, keyOf(network), now) == 0);
+  if (found != accounts_.end() && now < (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).nextCheck) {
+    return false;
+  }
+  return aheadOf(account, keyOf(from), now, isAtHome) == 0;
 }
 
-int PasswordGuard::aheadOf(const std::string& account, Network network, double now) const {
-  const std::vector<StrangersLines::Waiting> line = lines_.of(account);
-  if (line.empty()) return 0;
+void PasswordGuard::Outside::asked(int theirs, double now) {
+  if (!isWaiting(now) || theirs <= wrong) wrong = theirs;
+  if (theirs == wrong) lastAsked = now;
+}
+
+int PasswordGuard::aheadOf(const std::string& account, Network from, double now, bool isAtHome) const {
+  const std::vector<StrangersLines::Waiting> line = lines_.of(lineOf(account, isAtHome));
   const auto found = accounts_.find(account);
   const Guessed* guessed = found == accounts_.end() ? nullptr : found->second.guessed.get();
-  const auto wrongOfNetwork = [guessed](Network of) { return guessed ? wrongOf(guessed->wrongBy, of) : 0; };
-  const int wrong = wrongOfNetwork(network);
-  const auto at = std::ranges::find(line, network, &StrangersLines::Waiting::network);
+  const auto wrongOfKey = [guessed, isAtHome](Network of) {
+    return guessed ? wrongOf(isAtHome ? guessed->wrongAtHomeBy : guessed->wrongBy, of) : 0;
+  };
+  const int wrong = wrongOfKey(from);
+  const auto at = std::ranges::find(line, from, &StrangersLines::Waiting::network);
   int ahead = 0;
   for (auto waiting = line.begin(); waiting != line.end(); ++waiting) {
     if (waiting == at || now - waiting->lastAsked > kWaitingLasts) continue;
-    const int theirs = wrongOfNetwork(waiting->network);
-    ahead += theirs < wrong || (theirs == wrong && (at == line.end() || waiting < at)) ? 1 : 0;
+    const int theirs = wrongOfKey(waiting->network);
+    if (theirs != wrong) {
+      ahead += theirs < wrong ? 1 : 0;
+    } else {
+      // Among those alike, one outside the line goes after all in it.
+      ahead += at == line.end() || (isAtHome ? waiting > at : waiting < at) ? 1 : 0;
+    }
+  }
+  if (guessed) {
+    const Outside& outside = isAtHome ? guessed->outsideAtHome : guessed->outside;
+    ahead += outside.isWaiting(now) && outside.wrong < wrong ? 1 : 0;
   }
   return ahead;
 }
 
-int PasswordGuard::waitInLine(const std::string& account, const std::string& network, double now) {
+int PasswordGuard::waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome) {
   if (isTimeToSweep(now)) sweep(now);
-  const Network key = keyOf(network);
-  if (!lines_.ask(account, key, now)) return static_cast<int>(lines_.lengthOf(account));
-  return aheadOf(account, key, now);
+  const Network key = keyOf(from);
+  if (!lines_.ask(lineOf(account, isAtHome), key, now)) {
+    const auto found = accounts_.find(account);
+    if (found != accounts_.end() && found->second.guessed) {
+      Guessed& guessed = *found->second.guessed;
+      (isAtHome ? guessed.outsideAtHome : guessed.outside)
+          .asked(wrongOf(isAtHome ? guessed.wrongAtHomeBy : guessed.wrongBy, key), now);
+    }
+  }
+  return aheadOf(account, key, now, isAtHome);
 }
 
-void PasswordGuard::checked(const std::string& account, const std::string& network, bool isWrong, double now) {
+void PasswordGuard::checked(const std::string& account, const std::string& from, bool isWrong, double now,
+                            bool isAtHome) {
   if (isTimeToSweep(now)) sweep(now);
-  const Network key = keyOf(network);
-  lines_.leave(account, key);
+  const Network key = keyOf(from);
+  lines_.leave(lineOf(account, isAtHome), key);
   lines_.dropStale(now);
+  // The homes' wrong answers are counted by address with their pace's.
+  if (isAtHome) return;
   const auto found = accounts_.find(account);
   if (found != accounts_.end() && found->second.guessed &&
       now - found->second.guessed->strangers.lastWrong > kForgetAfter) {
     found->second.guessed->wrongBy.clear();
   }
   if (!isWrong) return;
-  countWrong(guessedOf(accounts_[account]).wrongBy, key);
+  countWrong(guessedOf(accounts_[account]).wrongBy, key, kMostWaiting);
 }
 
 bool PasswordGuard::isClear(const std::string& account, double now, bool isAtHome) const {
@@ -350,7 +375,7 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
   Guessed& paces = guessedOf(guessed);
   if (atHomeFrom.empty()) return paces.strangers.wrongAt(now);
   if (paces.atHome.isClear(now)) paces.wrongAtHomeBy.clear();
-  countWrong(paces.wrongAtHomeBy, keyOf(atHomeFrom));
+  countWrong(paces.wrongAtHomeBy, keyOf(atHomeFrom), kMostAddressesAtHome);
   paces.atHome.wrongAt(now);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -64,17 +65,19 @@ class AttemptLimit : public UnderWay {
   std::list<Kept*> byNewest_;  // Each key of `times_`, by its newest attempt, the oldest first.
 };
 
-// The strangers' networks in line for the accounts' checks, of all accounts together, in one book: at most
-// kMostWaiting in one account's line and kMostInAll in all, whatever the accounts and networks that ask: some 60 bytes
-// an entry in long lines and 0.25 KiB at most, in lines of one. An entry goes once its network has not asked within
+// The strangers in line for the accounts' checks, of all accounts together, in one book: at most kMostWaiting in one
+// line and kMostInAll in all, whatever the accounts and networks that ask. A line and those in it are held by keyed
+// hashes of their names, so that an entry is the same few bytes whatever the names: some 60 bytes an entry in long
+// lines and 0.25 KiB at most, in lines of one, 1.9 MiB at the most. An entry goes once it has not asked within
 // kWaitingLasts, the least lately asked first, as the book is next touched, so that what it holds is of the last
 // quarter of a minute alone. Where the book is full, a newcomer takes the place of the newest of the longest line,
 // where that holds more than the newcomer's would: so a crowd that fills it over many accounts keeps nobody out of a
 // shorter line than its own.
 class StrangersLines {
  public:
-  // A network as the book keeps it: a keyed hash of its name.
-  using Network = std::uint64_t;
+  // A line, or one in it, as the book keeps it: a keyed hash of its name.
+  using Key = std::uint64_t;
+  using Network = Key;
   struct Waiting {
     Network network = 0;
     double lastAsked = 0;
@@ -88,20 +91,20 @@ class StrangersLines {
   StrangersLines(const StrangersLines&) = delete;
   StrangersLines& operator=(const StrangersLines&) = delete;
 
-  // Puts the network in the account's line, where it is not in line already, or marks it asked again: false where the
-  // line has no room for it.
-  bool ask(const std::string& account, Network network, double now);
-  void leave(const std::string& account, Network network);
-  // Those in the account's line, as they came; those that have not asked within kWaitingLasts may be among them.
-  std::vector<Waiting> of(const std::string& account) const;
-  std::size_t lengthOf(const std::string& account) const;
+  // Puts the network in the line, where it is not in it already, or marks it asked again: false where the line has no
+  // room for it.
+  bool ask(Key line, Network network, double now);
+  void leave(Key line, Network network);
+  // Those in the line, as they came; those that have not asked within kWaitingLasts may be among them.
+  std::vector<Waiting> of(Key line) const;
+  std::size_t lengthOf(Key line) const;
   void dropStale(double now);
   std::size_t held() const { return byAsked_.size(); }
   std::size_t lines() const { return lines_.size(); }
 
  private:
   struct Line;
-  using Lines = std::map<std::string, Line, std::less<>>;
+  using Lines = std::map<Key, Line>;
   struct Entry {
     Lines::iterator line;
     Waiting waiting;
@@ -110,10 +113,9 @@ class StrangersLines {
   struct Line {
     std::vector<Entries::iterator> waiting;  // As they came.
   };
-  // The longest first, and among those of one length by the account's name.
+  // The longest first, and among those of one length by their keys.
   struct Longest {
-    bool operator()(const std::pair<std::size_t, std::string_view>& a,
-                    const std::pair<std::size_t, std::string_view>& b) const {
+    bool operator()(const std::pair<std::size_t, Key>& a, const std::pair<std::size_t, Key>& b) const {
       return a.first != b.first ? a.first > b.first : a.second < b.second;
     }
   };
@@ -125,7 +127,7 @@ class StrangersLines {
 
   Lines lines_;
   Entries byAsked_;  // The least lately asked first.
-  std::set<std::pair<std::size_t, std::string_view>, Longest> byLength_;
+  std::set<std::pair<std::size_t, Key>, Longest> byLength_;
 };
 
 // Guesses at the passwords of accounts. A password from a device that has logged in to the account before is the
@@ -139,16 +141,22 @@ class StrangersLines {
 // another's, and a network whose strangers have answered the account wrong goes behind those that have answered it
 // wrong fewer times, so that guessers who stay wait behind a player who comes. A network that stops asking leaves the
 // line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. A stranger
-// from a network that one of the account's known devices last logged in from (a new phone at the owner's home) keeps a
-// pace of its own, as the others do together, and takes no place in their line, so that guessers of other networks,
-// however many, keep it waiting for none of their turns: all strangers together get twice a few tries a minute. An
-// address of the homes whose strangers have answered the account wrong kWrongBeforeAwayFromHome times is a guesser's,
-// and its strangers wait from then on as those of other networks do, in their line and at their pace, so that a
-// neighbour who guesses from the owner's own network holds neither the homes' wait nor their check under way, and a new
-// device at another address there is checked at once; the homes' pace still bounds what all of their addresses try. The
-// checks go in turns by the source that they come from: the owner's waits behind its own source's and one at most of
-// each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The
-// store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
+// that finds no room in its line, where the line or the book is full, is weighed all the same: the account keeps the
+// fewest wrong answers of those turned away within kWaitingLasts, and none in line that has answered wrong more often
+// goes before them, so that a full book lets no guesser check out of turn. A stranger from a network that one of the
+// account's known devices last logged in from (a new phone at the owner's home) keeps a pace of its own, as the others
+// do together, and a line of its own, by address, so that guessers of other networks, however many, keep it waiting
+// for none of their turns: all strangers together get twice a few tries a minute. In the homes' line an address that
+// has answered the account wrong fewer times goes first, and among those alike the one that came last, since a
+// neighbour in line since before has no better claim than a device that has just come: so a new device there is
+// checked at the homes' next turn, once the wait that wrong answers made has run, whatever the count and pace of the
+// neighbours who guess. An address of the homes whose strangers have answered the account wrong
+// kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from then on as those of other networks do, in
+// their line and at their pace, so that a neighbour who guesses from the owner's own network spends no more of the
+// homes' checks than that; the homes' pace still bounds what all of their addresses try. The checks go in turns by the
+// source that they come from: the owner's waits behind its own source's and one at most of each other source's, and
+// past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The store keeps every
+// account's known devices; the guard holds those of the accounts lately asked about, at most
 // kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
 // from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
 class PasswordGuard : public UnderWay {
@@ -172,6 +180,9 @@ class PasswordGuard : public UnderWay {
   // So many wrong answers from one address of the account's homes make it a guesser's: an owner who mistypes once on a
   // new device keeps the homes' pace, and a neighbour who guesses spends no more of it than that.
   static constexpr int kWrongBeforeAwayFromHome = 2;
+  // The addresses of the homes whose wrong answers are kept: all of an IPv4 network's, so that none of them comes back
+  // as one that has never answered wrong.
+  static constexpr std::size_t kMostAddressesAtHome = 256;
 
   PasswordGuard();
 
@@ -190,15 +201,15 @@ class PasswordGuard : public UnderWay {
   // account's name holds no zero byte.
   static std::string homeKey(const std::string& account) { return account + '\0'; }
   // Whether a stranger's password from the network may be checked now: the account's wait is over, no stranger's check
-  // of it is under way, and no network still in line for it came before this one; from one of the account's homes,
-  // its homes' wait is over and none of their checks is under way.
-  bool mayCheck(const std::string& account, const std::string& network, double now, bool isAtHome = false) const;
-  // Puts the network in line for the account's next stranger's check, where it is not in line already, and keeps it
-  // there for kWaitingLasts more: how many networks wait ahead of it.
-  int waitInLine(const std::string& account, const std::string& network, double now);
-  // The network's check of the account has been answered, right or wrong: it leaves the line, and asks again at its
-  // end.
-  void checked(const std::string& account, const std::string& network, bool isWrong, double now);
+  // of it is under way, and none still waiting for it goes before this one; from one of the account's homes, `from` is
+  // the stranger's address, and the homes' wait, check under way and line are theirs.
+  bool mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome = false) const;
+  // Puts the network, or the address at the homes, in line for the account's next stranger's check, where it is not in
+  // line already, and keeps it there for kWaitingLasts more: how many of those waiting go before it.
+  int waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome = false);
+  // The check of the account from the network, or the address at the homes, has been answered, right or wrong: it
+  // leaves the line, and asks again at its end.
+  void checked(const std::string& account, const std::string& from, bool isWrong, double now, bool isAtHome = false);
   // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
 
@@ -246,9 +257,17 @@ class PasswordGuard : public UnderWay {
   // Wrong answers by the key of a network or an address, each as it first answered wrong.
   using WrongBy = std::vector<std::pair<Network, int>>;
   static int wrongOf(const WrongBy& by, Network key);
-  // One more of the key's, where the one that has answered wrong the fewest times makes way once kMostWaiting are held:
-  // the rest are the likelier guessers.
-  static void countWrong(WrongBy& by, Network key);
+  // One more of the key's, where the one that has answered wrong the fewest times makes way once `most` are held: the
+  // rest are the likelier guessers.
+  static void countWrong(WrongBy& by, Network key, std::size_t most);
+  // The fewest wrong answers of the strangers turned away from a full line or book, as they last asked.
+  struct Outside {
+    int wrong = 0;
+    double lastAsked = -std::numeric_limits<double>::infinity();
+
+    bool isWaiting(double now) const { return now - lastAsked <= kWaitingLasts; }
+    void asked(int theirs, double now);
+  };
   // What strangers' wrong answers leave of an account, held only while a pace still counts them: most accounts held
   // are only logged in to, and hold none of it.
   struct Guessed {
@@ -256,9 +275,11 @@ class PasswordGuard : public UnderWay {
     Pace atHome;     // Of strangers from its homes.
     // Strangers' wrong answers by network, kMostWaiting networks at most.
     WrongBy wrongBy;
-    // The homes' strangers' wrong answers at the homes' pace by address, kMostWaiting addresses at most, kept while the
+    // The homes' strangers' wrong answers at the homes' pace by address, kMostAddressesAtHome at most, kept while the
     // homes' wrong answers are.
     WrongBy wrongAtHomeBy;
+    Outside outside;
+    Outside outsideAtHome;
   };
   struct Account {
     std::optional<double> lastLogin;
@@ -268,8 +289,12 @@ class PasswordGuard : public UnderWay {
   };
   static const Pace kUnguessed;
 
-  // The network's key, the same for one name as long as the guard lives, and hard to aim at another's.
-  Network keyOf(const std::string& network) const;
+  // The key of a network, an address or a line, the same for one name as long as the guard lives, and hard to aim at
+  // another's.
+  Network keyOf(std::string_view name) const;
+  StrangersLines::Key lineOf(const std::string& account, bool isAtHome) const {
+    return keyOf(isAtHome ? homeKey(account) : account);
+  }
   static const Pace& strangersOf(const Account& account) {
     return account.guessed ? account.guessed->strangers : kUnguessed;
   }
@@ -285,9 +310,10 @@ class PasswordGuard : public UnderWay {
   // Down to three quarters of the most, the least lately asked about first, of those that the store keeps as held.
   void letGoOfDevices();
   void sweep(double now);
-  // How many of those still in the account's line go before the network, by their wrong answers and then as they
-  // came; all of them where it is not in line.
-  int aheadOf(const std::string& account, Network network, double now) const;
+  // How many of those still waiting for the account's check go before the network, or the address at the homes: those
+  // in line by their wrong answers and then as they came, all of them alike where it is not in line, and those turned
+  // away where they have answered wrong fewer times.
+  int aheadOf(const std::string& account, Network from, double now, bool isAtHome) const;
 
   // Quiet accounts are swept out once a minute of the game's clock, and whenever those held have doubled since.
   static constexpr double kSweepEvery = 60;

@@ -139,9 +139,7 @@ struct Client {
   std::optional<std::chrono::steady_clock::time_point> passedOverSince;
   // Since when it has had a request waiting to be read, for the wait of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> readySince;
-  // By the machine's clock, since when what it sends has waited to be read, kept while more of it waits after a read:
-  // when the request read last came, as nearly as the loop saw it, such as a claim that waited behind a crowd's.
-  std::optional<std::chrono::steady_clock::time_point> waitingSince;
+  // By the machine's clock, when the request read last came (`Connection::lastCameAt`).
   std::chrono::steady_clock::time_point readCameAt;
   // Requests read since a read of it last found none waiting: a connection that keeps up, whose each request came
   // after the one before had been read, reads none of a backlog.

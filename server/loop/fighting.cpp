@@ -127,9 +127,9 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
   Packet waiting = begins && isLog(request.id) ? withoutLog(request.id) : request;
   if (begins) {
     const std::size_t bytes = heldWhileWaiting(work);
-    const bool isInGoodStanding = this->isInGoodStanding(client, work);
+    const std::uint64_t weighs = workOf(work);
+    const bool isInGoodStanding = this->isInGoodStanding(client, work, weighs);
     if ((!isInGoodStanding && !asides_.empty()) || !hasRoomToFight(bytes, isInGoodStanding)) {
-      const std::uint64_t weighs = workOf(work);
       client.aside = FightAside{
           std::move(waiting), std::move(work), bytes, isInGoodStanding, std::chrono::steady_clock::now(), weighs};
       client.connection.keepAside(bytes);
@@ -143,12 +143,12 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
   watch(client);
 }
 
-bool GameLoop::isInGoodStanding(const Client& client, const RefightWork& work) {
+bool GameLoop::isInGoodStanding(const Client& client, const RefightWork& work, std::uint64_t weighs) {
   const auto now = std::chrono::steady_clock::now();
   if (hasCostTheWholeWindow(loopCost_.spent(client.login.account, now))) return false;
   // As on the fight threads: an account vouched for by its vouching, and else a short log.
   const std::size_t upheld = upheld_.spent(client.login.account, now);
-  return upheld > 0 ? TakingTurns<RefightWork>::vouches(upheld, workOf(work)) : work.carried.empty();
+  return upheld > 0 ? TakingTurns<RefightWork>::vouches(upheld, weighs) : work.carried.empty();
 }
 
 bool GameLoop::isVouchedFor(const std::string& account, std::uint64_t weighs,
@@ -193,11 +193,13 @@ void GameLoop::fightAside() {
 void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
   const BattleKey battle = work.key;
   if (fights_.has(battle)) return fights_.join(battle, client.id);
+  const TimedStep handing(Step::kFightHandedOver);
+  const TimedOnCpu handingOnCpu(Step::kFightHandedOverOnCpu);
   const std::uint64_t weighs = workOf(work);
   fights_.begin(battle, client.login.account, client.id);
   ++fightsPosted_;
   const std::uint64_t token = FightsInFlight::tokenOf(battle);
-  const WaitingFight waiting{heldWhileWaiting(work), isInGoodStanding(client, work)};
+  const WaitingFight waiting{heldWhileWaiting(work), isInGoodStanding(client, work, weighs)};
   waitingFights_[token] = waiting;
   waitingForFights_.now += waiting.bytes;
   waitingForFights_.most = std::max(waitingForFights_.most, waitingForFights_.now);
@@ -208,7 +210,17 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
     readLogs_[token] = read;
     readLogBytes_ += read;
   }
-  refights_.post(token, std::move(work), client.login.account, weighs, client.source, client.readCameAt);
+  unposted_.push_back({RefightWorkers::postingOf(token, std::move(work), client.login.account, weighs, client.source,
+                                                 client.readCameAt),
+                       std::chrono::steady_clock::now()});
+}
+
+void GameLoop::postFights() {
+  if (unposted_.empty()) return;
+  refights_.postAll(unposted_);
+  const auto now = std::chrono::steady_clock::now();
+  for (const UnpostedFight& fight : unposted_) addStep(Step::kFightPosted, now - fight.handedAt);
+  unposted_.clear();
 }
 
 void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {

@@ -132,16 +132,19 @@ void GameLoop::turn(int waitMilliseconds) {
   turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
   timed(Step::kReading, [&] { line_->readAll(); });
+  postFights();
   // Before the answers of the hashes and fights come on top of what reading has brought to the bound.
   boundWhatIsHeld(true);
   timed(Step::kHashesBack, [&] { takeSecrets(); });
   timed(Step::kFightsBack, [&] { line_->takeFights(); });
   fightAside();
   readHeldLog();
+  postFights();
   dropSilent();
   boundWhatIsHeld();
   timed(Step::kTick, [&] { line_->tick(); });
   writeAndSweep();
+  postFights();  // Such as those of the battles that connections ended meanwhile left.
   noteHeld();
   lastTurnTook_ = std::chrono::steady_clock::now() - turnStart_;
   if (turnStart_ - lastAllocatedCount_ >= kCountAllocatedEvery) {
@@ -184,7 +187,7 @@ void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
   if (!client.readySince) client.readySince = readingClock_();
-  if (!client.waitingSince) client.waitingSince = std::chrono::steady_clock::now();
+  client.connection.noteWaiting(std::chrono::steady_clock::now());
   ready_.push_back(client.id);
 }
 

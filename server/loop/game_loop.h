@@ -62,7 +62,8 @@ class GameLoop final : private Line {
   Game& game() { return game_; }
   // Hashes and fights posted, fights kept aside, and long interim reports held, not yet served.
   int pending() const {
-    return workers_.pending() + refights_.pending() + static_cast<int>(heldLogs_.size() + asides_.size());
+    return workers_.pending() + refights_.pending() +
+           static_cast<int>(heldLogs_.size() + asides_.size() + unposted_.size());
   }
   // Hashes alone.
   int secretsPending() const { return workers_.pending(); }
@@ -170,14 +171,18 @@ class GameLoop final : private Line {
   void fightFor(Client& client, const Packet& request, RefightWork work);
   // By the account's standing in the loop's books, as the fight threads judge it: no claim refuted within the minute,
   // and a short log or a claim upheld within it.
-  bool isInGoodStanding(const Client& client, const RefightWork& work);
+  bool isInGoodStanding(const Client& client, const RefightWork& work, std::uint64_t weighs);
   // Whether the fights that wait leave room for one more that holds so much.
   bool hasRoomToFight(std::size_t bytes, bool isInGoodStanding) const;
   // Begins the fights kept aside while there is room for them, those in good standing first, then those of the
   // accounts whose claims held, then those that have cost the loop least, then those kept aside longest.
   void fightAside();
-  // Fights the battle for the client, or has it wait for the fight already under way.
+  // Fights the battle for the client, or has it wait for the fight already under way. Its fight goes to the threads
+  // once the loop has read, or done what else begins fights (`postFights`), with the others begun meanwhile: under one
+  // hold of the threads' lock and one wakeup of every thread that waits on it, which a post of each fight took again
+  // and again on the loop's core, so that a crowd's burst of claims held the reading of everyone else's requests.
   void fightOrJoin(const Client& client, RefightWork work);
+  void postFights();
   void waitForFight(Client& client, const Packet& request, const BattleKey& battle);
   bool serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought);
   bool serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked = {});
@@ -273,6 +278,10 @@ class GameLoop final : private Line {
   HeldBytes waitingForFights_;
   std::size_t waitingNotInGoodStanding_ = 0;
   std::vector<std::uint64_t> asides_;
+  struct UnpostedFight : RefightWorkers::Posting {
+    std::chrono::steady_clock::time_point handedAt;
+  };
+  std::vector<UnpostedFight> unposted_;
   HeldBytes held_;
 
   std::list<Client> clients_;

@@ -384,9 +384,8 @@ void GameLoop::readAll() {
       }
       client.passedOverSince.reset();
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
-      client.readCameAt = client.waitingSince.value_or(costsBefore);
       const bool hasRead = read(client);
-      if (client.connection.waiting(1) == 0) client.waitingSince.reset();
+      if (client.connection.waiting(1) == 0) client.connection.noteCaughtUp();
       // What the read took of the loop's time on a core, which its account and its kind are charged.
       const auto took = std::chrono::duration_cast<std::chrono::steady_clock::duration>(readingOnCore_() - ranBefore);
       if (isVouched) vouchedReading += took;
@@ -462,6 +461,7 @@ bool GameLoop::read(Client& client) {
   if (++client.readSinceCaughtUp + static_cast<int>(client.connection.waiting(kKeptUpBurst)) > kKeptUpBurst) {
     client.readSinceCaughtUp = std::max(client.readSinceCaughtUp, kKeptUpBurst);
   }
+  client.readCameAt = client.connection.lastCameAt();
   if (!client.hasAsked && client.cameWithinShare) {
     addStep(Step::kFirstReadWithinShare, std::chrono::steady_clock::now() - client.cameAt);
   }

@@ -93,8 +93,13 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // what the loop read last: a crowd's claims sent before a player's, and read after it, stand before it no more.
   void post(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs = 0,
             const Source& source = {}, std::optional<std::chrono::steady_clock::time_point> came = {}) {
+    WorkThreads::post(postingOf(key, std::move(work), account, weighs, source, came));
+  }
+  // What `post` posts, to post it with others by `postAll`.
+  static Posting postingOf(std::uint64_t key, RefightWork work, const std::string& account, std::uint64_t weighs,
+                           const Source& source, std::optional<std::chrono::steady_clock::time_point> came) {
     const bool isShort = work.carried.empty();
-    WorkThreads::post(key, std::move(work), false, account, isShort, source, 0, weighs, came);
+    return Posting{key, std::move(work), false, account, isShort, source, 0, weighs, came};
   }
 
   // A claim that its fight upheld, whose fight weighed so much: the account's fights of up to twice that go before

@@ -106,6 +106,10 @@ Connection::Connection(Connection&& other) noexcept
       unsent_(std::move(other.unsent_)),
       aside_(std::exchange(other.aside_, 0)),
       traffic_(other.traffic_),
+      fed_(other.fed_),
+      lastReadAt_(other.lastReadAt_),
+      waitingSince_(other.waitingSince_),
+      cameBy_(other.cameBy_),
       isEnding_(other.isEnding_),
       isShortOfRoom_(other.isShortOfRoom_) {}
 
@@ -160,6 +164,8 @@ std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room, cons
     std::array<std::uint8_t, kReadPiece> bytes;
     const ssize_t count = recv(socket_.number(), bytes.data(), piece, 0);
     if (count > 0) {
+      fed_ += static_cast<std::uint64_t>(count);
+      lastReadAt_ = std::chrono::steady_clock::now();
       const std::size_t before = splitter_.held();
       splitter_.feed(std::span(bytes).first(count), room);
       room -= std::min(room, splitter_.held() - before);
@@ -191,6 +197,18 @@ void Connection::flush() {
     unsent_ = {};
   }
   recount();
+}
+
+void Connection::noteWaiting(std::chrono::steady_clock::time_point now) {
+  if (waitingSince_) return;
+  int withSystem = 0;
+  if (isEnding_ || ioctl(socket_.number(), FIONREAD, &withSystem) != 0) withSystem = 0;
+  waitingSince_ = now;
+  cameBy_ = fed_ + static_cast<std::uint64_t>(std::max(withSystem, 0));
+}
+
+std::chrono::steady_clock::time_point Connection::lastCameAt() const {
+  return waitingSince_ && fed_ - splitter_.pending() <= cameBy_ ? *waitingSince_ : lastReadAt_;
 }
 
 bool Connection::holdsARequest() const { return holdsOfPeers() || holdsWholeFrame(socket_.number()); }

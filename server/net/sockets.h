@@ -99,6 +99,16 @@ class Connection {
   std::chrono::milliseconds sinceLastCame() const;
   // As the client counts it once everything has arrived.
   ClientSocket::Traffic traffic() const { return traffic_; }
+  // Since when what its peer sent has waited to be read, as the reader found it waiting, kept while whole requests
+  // are left after a read: what had come by then, read from the system or not, came by then, such as a claim that
+  // waited behind a crowd's, and what came after it came as it was read from the system. So a backlog that is kept
+  // waiting, such as of heartbeats, dates nothing sent behind it back to when the backlog began.
+  void noteWaiting(std::chrono::steady_clock::time_point now);
+  // Nothing whole is left after a read: the next that comes waits from when it is found.
+  void noteCaughtUp() { waitingSince_.reset(); }
+  std::optional<std::chrono::steady_clock::time_point> waitingSince() const { return waitingSince_; }
+  // When the last payload received came, by that reckoning.
+  std::chrono::steady_clock::time_point lastCameAt() const;
 
  private:
   std::optional<std::vector<std::uint8_t>> take(std::size_t room, const FrameBound& most);
@@ -113,6 +123,12 @@ class Connection {
   PageBuffer unsent_;
   std::size_t aside_ = 0;
   ClientSocket::Traffic traffic_;
+  std::uint64_t fed_ = 0;  // Bytes read from the system.
+  // When the last of them were read: no read is made while a whole payload waits here, so each that waits came whole
+  // by the last read.
+  std::chrono::steady_clock::time_point lastReadAt_;
+  std::optional<std::chrono::steady_clock::time_point> waitingSince_;
+  std::uint64_t cameBy_ = 0;  // The bytes that had come by then.
   bool isEnding_ = false;
   bool isShortOfRoom_ = false;
 };

@@ -107,6 +107,12 @@ enum class Step : std::uint8_t {
   kEntryLook,
   kEntryLookOnCpu,
   kEntryLooked,
+  // Handing a fight that begins to the fight threads on the loop: weighing its work and posting it.
+  kFightHandedOver,
+  kFightHandedOverOnCpu,  // Of that, the loop's time on a core.
+  // From the hand-over until the fight is in the threads' turns: at once where no thread held their lock, and else
+  // once the loop had read.
+  kFightPosted,
   kCount
 };
 
@@ -162,7 +168,10 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "turn_on_cpu",
                                                   "entry_look",
                                                   "entry_look_on_cpu",
-                                                  "entry_looked"};
+                                                  "entry_looked",
+                                                  "fight_handed_over",
+                                                  "fight_handed_over_on_cpu",
+                                                  "fight_posted"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -245,16 +245,38 @@ class WorkThreads {
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}, bool goesAhead = false,
             const Source& source = {}, std::uint64_t keptRank = 0, std::uint64_t weighs = 0,
             std::optional<std::chrono::steady_clock::time_point> came = {}) {
+    post(Posting{key, std::move(work), isUrgent, whose, goesAhead, source, keptRank, weighs, came});
+  }
+  // What `post` is told of a job, to post it now or later.
+  struct Posting {
+    std::uint64_t key = 0;
+    Work work;
+    bool isUrgent = false;
+    std::string whose;
+    bool goesAhead = false;
+    Source source;
+    std::uint64_t keptRank = 0;
+    std::uint64_t weighs = 0;
+    std::optional<std::chrono::steady_clock::time_point> came;
+  };
+  void post(Posting posting) {
     {
       const std::scoped_lock lock(busy_.mutex());
-      (isUrgent ? urgent_ : rest_)
-          .push(whose,
-                {key, std::move(work), std::chrono::steady_clock::now(), source, keptRank, ++posted_,
-                 came.value_or(std::chrono::steady_clock::now())},
-                goesAhead, weighs, came);
-      sources_.waits(source);
+      push(std::move(posting));
     }
     ++pending_;
+    busy_.changed().notify_all();
+  }
+  // Posts them all under one hold of the lock and one wakeup of the threads, which a post of each would take again
+  // and again: so a caller that begins many jobs at once, such as the connections' loop, waits for the threads once.
+  template <class Postings>
+  void postAll(Postings&& postings) {
+    if (std::empty(postings)) return;
+    {
+      const std::scoped_lock lock(busy_.mutex());
+      for (auto&& posting : postings) push(std::move(static_cast<Posting&>(posting)));
+    }
+    pending_ += static_cast<int>(std::size(postings));
     busy_.changed().notify_all();
   }
   // For tests: where a job stands in the pool's order as a thread takes it. Jobs are counted as they are posted, from
@@ -407,6 +429,17 @@ class WorkThreads {
   }
 
   static constexpr std::chrono::seconds kLookAgainEvery{1};
+
+  // Under the lock.
+  void push(Posting&& posting) {
+    const auto now = std::chrono::steady_clock::now();
+    (posting.isUrgent ? urgent_ : rest_)
+        .push(posting.whose,
+              {posting.key, std::move(posting.work), now, posting.source, posting.keptRank, ++posted_,
+               posting.came.value_or(now)},
+              posting.goesAhead, posting.weighs, posting.came);
+    sources_.waits(posting.source);
+  }
 
   // Under the lock: the job that a thread of this pool takes next, if it may take any now. Work that the pool keeps a
   // thread for takes one of those or a shared one; the rest takes only a shared one, and so many of them at most.

@@ -1,5 +1,7 @@
 #include "server/store/clan_store.h"
 
+#include <algorithm>
+
 #include "foundation/text/canonical_forms.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
@@ -31,22 +33,31 @@ constexpr const char* kSaveClan =
 
 constexpr const char* kClanColumns = "SELECT id, name, leader, icon, description, join_type, join_cup FROM clans";
 
-// Names are compared by their canonical form, as the chiefs' are, so that one name typed with its accents as characters
-// of their own, or as parts of their letters, is one clan's. A store from before gets the forms of its names at its
-// first start; two clans that took one name in two forms before keep theirs, and a look finds the first.
+// A clan's name as names are compared: by its canonical form, as the chiefs' are, so that one name typed with its
+// accents as characters of their own, or as parts of their letters, is one clan's; and with each run of spaces inside
+// it read as one, as the clan form sends whatever spaces were typed and "Grey  wolf" reads as "Grey wolf" in a list.
+std::string nameKey(std::string_view name) {
+  std::string key = canonicalForm(name);
+  const auto doubled = std::ranges::unique(key, [](char left, char right) { return left == ' ' && right == ' '; });
+  key.erase(doubled.begin(), doubled.end());
+  return key;
+}
+
+// A store from before gets the keys of its names at its first start, and those of names with a run of spaces again,
+// as their keys kept the run; two clans that took one name in two forms before keep theirs, and a look finds the
+// first.
 void keyNames(Database& database) {
   if (!database.query("SELECT 1 FROM pragma_table_info('clans') WHERE name = 'name_key'").next()) {
     database.runScript("ALTER TABLE clans ADD COLUMN name_key TEXT");
   }
   database.runScript("CREATE INDEX IF NOT EXISTS clans_by_name_key ON clans (name_key COLLATE NOCASE)");
   std::vector<std::pair<int, std::string>> unkeyed;
-  for (Rows rows = database.query("SELECT id, name FROM clans WHERE name_key IS NULL"); rows.next();)
+  for (Rows rows = database.query("SELECT id, name FROM clans WHERE name_key IS NULL OR instr(name_key, '  ') > 0");
+       rows.next();)
     unkeyed.emplace_back(rows.integer(0), rows.text(1));
   if (unkeyed.empty()) return;
   database.begin();
-  for (const auto& [id, name] : unkeyed) {
-    database.run("UPDATE clans SET name_key = ? WHERE id = ?", canonicalForm(name), id);
-  }
+  for (const auto& [id, name] : unkeyed) database.run("UPDATE clans SET name_key = ? WHERE id = ?", nameKey(name), id);
   database.commit();
 }
 
@@ -90,7 +101,7 @@ void ClanStore::createTables(Database& database) {
   for (const MadeUpClan& clan : madeUpClans()) {
     if (database.query("SELECT 1 FROM clans WHERE id = ?", clan.id).next()) continue;
     database.run(kSaveClan, clan.id, clan.name, clan.members.front(), clan.settings.clanIcon, clan.settings.description,
-                 clan.settings.joinType, clan.settings.joinCup, canonicalForm(clan.name));
+                 clan.settings.joinType, clan.settings.joinCup, nameKey(clan.name));
     int since = 0;
     for (const int member : clan.members) {
       database.run("INSERT OR IGNORE INTO clan_members VALUES (?, ?, ?)", member, clan.id, ++since);
@@ -122,7 +133,7 @@ std::optional<ClanRecord> ClanStore::clan(int id) {
 
 std::optional<int> ClanStore::clanNamed(std::string_view name) {
   return firstInteger(
-      database_.query("SELECT id FROM clans WHERE name_key = ? COLLATE NOCASE ORDER BY id", canonicalForm(name)));
+      database_.query("SELECT id FROM clans WHERE name_key = ? COLLATE NOCASE ORDER BY id", nameKey(name)));
 }
 
 std::vector<ClanRecord> ClanStore::clans() {
@@ -149,7 +160,7 @@ int ClanStore::add(ClanRecord clan) {
 
 void ClanStore::save(const ClanRecord& clan) {
   database_.run(kSaveClan, clan.id, clan.name, clan.leaderId, clan.settings.clanIcon, clan.settings.description,
-                clan.settings.joinType, clan.settings.joinCup, canonicalForm(clan.name));
+                clan.settings.joinType, clan.settings.joinCup, nameKey(clan.name));
 }
 
 void ClanStore::erase(int clanId) {

@@ -510,7 +510,7 @@ TEST_F(Clans, PleasAndInvitationsForOneWhoIsAwayWaitOncePerAskerAndAreBounded) {
 
 TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {
   begin(Preset::kLate);
-  const int clanId = createClan("Wolves");
+  const int clanId = createClan("Grey wolf");
   Other bob = other("bob");
   Other cat = other("cat", [](Player& cat) { cat.cups = 0; });
   const auto createAs = [](Other& who, const std::string& name, ClanSettings settings) {
@@ -519,7 +519,8 @@ TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {
   };
   const ClanSettings plain{1, " ", CLAN_JOIN_ANYONE, 0};
   for (const auto& [name, settings, result] : {
-           std::tuple{"wolves", plain, FLAG_CREATE_CLAN_FAIL_NAME_EXIST},
+           std::tuple{"grey wolf", plain, FLAG_CREATE_CLAN_FAIL_NAME_EXIST},
+           {"Grey  wolf", plain, FLAG_CREATE_CLAN_FAIL_NAME_EXIST},  // Which reads as the same in a list.
            {"Eleven char", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
            {"  ", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
            {"Bad\xFF", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
@@ -661,6 +662,17 @@ TEST_F(Clans, AClansTextsKeepToTheFormsRulesAndANameIsOneClansInEveryForm) {
     EXPECT_EQ(clans.clan(first).value().name, composed);
     EXPECT_EQ(clans.clanNamed(apart), first) << "The first of two";
   });
+
+  // A name kept with a run of spaces, by a store that compared them as they stood, is found by the name read as it
+  // shows, and keeps its spaces.
+  server.reset();
+  Database(home.path() / "server.db", false)
+      .run("UPDATE clans SET name = 'Sky  larks', name_key = 'Sky  larks' WHERE id = ?", larks);
+  restartServer();
+  Other gus = other("gus");
+  EXPECT_EQ(createAs(gus, "Sky larks", " "), FLAG_CREATE_CLAN_FAIL_NAME_EXIST);
+  gus.client.send(ViewClanRequest{larks});
+  EXPECT_EQ(gus.client.await<ViewClanReply>().value().clan.clanName, "Sky  larks");
 }
 
 }  // namespace

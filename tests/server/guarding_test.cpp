@@ -57,6 +57,11 @@ class Guarding : public testing::Test {
     client.send(request);
     return client.await<LoginReply>().value_or(LoginReply{-1}).result;
   }
+  // The same on a connection of its own from the address.
+  int logInAt(std::uint32_t from, const LoginRequest& request) {
+    return logIn(request, RawClient(
+                              server->port(), [this] { server->poll(); }, from));
+  }
   void pollFor(
       std::chrono::milliseconds time, const std::function<void()>& meanwhile = [] {}) {
     for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;) {
@@ -568,9 +573,7 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersHomeWaitsForNoneOfTheTurnsOfGuessersOfMany
   start();
   ASSERT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "phone"}), FLAG_LOGIN_SUCC);
   const auto ask = [this](std::uint32_t from, const char* password, const char* device) {
-    return logIn(LoginRequest{.account = "annabel", .password = password, .deviceId = device},
-                 RawClient(
-                     server->port(), [this] { server->poll(); }, from));
+    return logInAt(from, LoginRequest{.account = "annabel", .password = password, .deviceId = device});
   };
   int guessesChecked = 0;
   std::optional<double> deviceIn;
@@ -623,9 +626,7 @@ TEST_F(Guarding, ANewDeviceAtHomeGetsInBesideNeighboursWhoGuessFromTheHomeNetwor
   for (const auto& [account, neighbours, networks] : kShapes) {
     server->addAccount(account, "secret", Preset::kStarter, "");
     const auto ask = [&](std::uint32_t from, const char* password, const char* device) {
-      return logIn(LoginRequest{.account = account, .password = password, .deviceId = device},
-                   RawClient(
-                       server->port(), [this] { server->poll(); }, from));
+      return logInAt(from, LoginRequest{.account = account, .password = password, .deviceId = device});
     };
     ASSERT_EQ(ask(kLoopbackHost, "secret", "phone"), FLAG_LOGIN_SUCC) << account;
     int checked = 0;
@@ -657,6 +658,53 @@ TEST_F(Guarding, ANewDeviceAtHomeGetsInBesideNeighboursWhoGuessFromTheHomeNetwor
     // Each neighbour's few at the homes' pace, and the other networks' pace, which the neighbours then share.
     const int most = neighbours * PasswordGuard::kWrongBeforeAwayFromHome + kBeforeTheLongest +
                      static_cast<int>(second / PasswordGuard::kLongestWait) + 1;
+    EXPECT_LE(checked, most) << account;
+  }
+  server->takeRefusals();
+}
+
+// Neighbours on the owner's home network, each from an address of its own and asking every second, many of them still
+// to answer wrong when the owner's new tablet comes from another address there while the homes' wait runs: the tablet
+// waits for that wait alone and then goes before every neighbour, whatever their count, and all of them together are
+// checked no more often than the two paces allow.
+TEST_F(Guarding, ANewDeviceAtHomeIsCheckedAtTheHomesNextTurnBesideNeighboursWhoHaveNotAnsweredWrongYet) {
+  constexpr std::uint32_t kFirstNeighbour = kLoopbackHost + 49;  // 127.0.0.50, beside the owner's 127.0.0.1.
+  constexpr std::uint32_t kTablet = kLoopbackHost + 5;           // 127.0.0.6.
+  constexpr double kTabletComesAt = 10;                          // Seconds: within the homes' doubling waits.
+  constexpr double kClientAsksEvery = 5;
+  constexpr double kLongestTried = kTabletComesAt + 6 * PasswordGuard::kLongestWait;
+  // Free wrong answers and the doubling waits before the longest, of one pace.
+  constexpr int kBeforeTheLongest = PasswordGuard::kFreeWrongAnswers + 5;
+  const struct {
+    const char* account;
+    int neighbours;
+  } kShapes[] = {{"one", 1}, {"three", 3}, {"sixty", 60}};
+  start();
+  for (const auto& [account, neighbours] : kShapes) {
+    server->addAccount(account, "secret", Preset::kStarter, "");
+    const auto ask = [&](std::uint32_t from, const char* password, const char* device) {
+      return logInAt(from, LoginRequest{.account = account, .password = password, .deviceId = device});
+    };
+    ASSERT_EQ(ask(kLoopbackHost, "secret", "phone"), FLAG_LOGIN_SUCC) << account;
+    int checked = 0;
+    std::optional<double> tabletIn;
+    double second = 0;
+    for (; second < kLongestTried && !tabletIn; ++second) {
+      for (int neighbour = 0; neighbour < neighbours; ++neighbour) {
+        checked += ask(kFirstNeighbour + neighbour, "wrong", "neighbour's") == FLAG_LOGIN_FAIL;
+      }
+      if (second >= kTabletComesAt && std::fmod(second - kTabletComesAt, kClientAsksEvery) == 0) {
+        const int result = ask(kTablet, "secret", "new tablet");
+        ASSERT_TRUE(result == FLAG_LOGIN_SUCC || result == FLAG_ACC_IN_QUEUE) << account << ": " << result;
+        if (result == FLAG_LOGIN_SUCC) tabletIn = second - kTabletComesAt;
+      }
+      clock.advance(1);
+    }
+    ASSERT_TRUE(tabletIn.has_value()) << account << ": the new tablet was kept waiting";
+    // The homes' wait at most, as the client next asks after it.
+    EXPECT_LE(*tabletIn, PasswordGuard::kLongestWait + kClientAsksEvery) << account;
+    // The homes' pace, and the other networks' pace, which the neighbours share once they have answered wrong twice.
+    const int most = 2 * (kBeforeTheLongest + static_cast<int>(second / PasswordGuard::kLongestWait) + 1);
     EXPECT_LE(checked, most) << account;
   }
   server->takeRefusals();

@@ -29,6 +29,8 @@ double heapKiB() {
 }
 
 std::string accountOf(int index) { return fmt::format("account{:05}", index); }
+// A line as the book keeps it.
+StrangersLines::Key lineOf(int index) { return static_cast<StrangersLines::Key>(index) + 1; }
 std::string networkOf(int index) { return fmt::format("127.{}.{}.0/24", index / 256 % 256, index % 256); }
 
 // Thousands of accounts, each answered wrong once by a stranger and then asked for by 63 other networks while it may
@@ -78,32 +80,32 @@ TEST(StrangersLines, AFullBookMakesWayForAShorterLineAndDropsThoseThatStopAsking
   StrangersLines lines;
   StrangersLines::Network network = 0;
   for (int line = 0; line < kLines; ++line) {
-    for (std::size_t each = 0; each < kLength; ++each) ASSERT_TRUE(lines.ask(accountOf(line), ++network, 0));
+    for (std::size_t each = 0; each < kLength; ++each) ASSERT_TRUE(lines.ask(lineOf(line), ++network, 0));
   }
   ASSERT_EQ(lines.held(), StrangersLines::kMostInAll);
   struct Case {
     const char* what;
-    std::string account;
+    StrangersLines::Key line;
     double at;
     bool taken;
     std::size_t lengthAfter;
   };
   const Case cases[] = {
-      {"a new account's first", "newcomer", 1, true, 1},
-      {"its second, a line of 2 beside those of 4", "newcomer", 1, true, 2},
-      {"its third, still shorter than the longest", "newcomer", 1, true, 3},
-      {"a fifth to a line of the longest", accountOf(kLines - 1), 1, false, kLength},
+      {"a new account's first", lineOf(kLines), 1, true, 1},
+      {"its second, a line of 2 beside those of 4", lineOf(kLines), 1, true, 2},
+      {"its third, still shorter than the longest", lineOf(kLines), 1, true, 3},
+      {"a fifth to a line of the longest", lineOf(kLines - 1), 1, false, kLength},
   };
   for (const Case& each : cases) {
-    EXPECT_EQ(lines.ask(each.account, ++network, each.at), each.taken) << each.what;
-    EXPECT_EQ(lines.lengthOf(each.account), each.lengthAfter) << each.what;
+    EXPECT_EQ(lines.ask(each.line, ++network, each.at), each.taken) << each.what;
+    EXPECT_EQ(lines.lengthOf(each.line), each.lengthAfter) << each.what;
     EXPECT_EQ(lines.held(), StrangersLines::kMostInAll) << each.what;
   }
   // The line that made way lost its newest, and kept those that came before.
-  EXPECT_EQ(lines.lengthOf(accountOf(0)), kLength - 1);
-  EXPECT_EQ(lines.of(accountOf(0)).front().network, 1U);
+  EXPECT_EQ(lines.lengthOf(lineOf(0)), kLength - 1);
+  EXPECT_EQ(lines.of(lineOf(0)).front().network, 1U);
   // The last line's networks ask again: they stay, and the rest go once their quarter of a minute has passed.
-  const std::string stays = accountOf(kLines - 1);
+  const StrangersLines::Key stays = lineOf(kLines - 1);
   for (const StrangersLines::Waiting& waiting : lines.of(stays)) lines.ask(stays, waiting.network, 10);
   lines.dropStale(StrangersLines::kWaitingLasts + 5);
   EXPECT_EQ(lines.held(), kLength);
@@ -112,6 +114,75 @@ TEST(StrangersLines, AFullBookMakesWayForAShorterLineAndDropsThoseThatStopAsking
   lines.dropStale(StrangersLines::kWaitingLasts + 11);
   EXPECT_EQ(lines.held(), 0U);
   EXPECT_EQ(lines.lines(), 0U);
+}
+
+// An account guessed at from one network, whose strangers are then asked for by that network and by another that has
+// never answered it wrong, with the book free and with it held full by a crowd of lines of one over other accounts,
+// which keeps either of them out of the line: both are weighed all the same, so that the network that guessed least
+// is told it is first and checks first, and the guesser waits behind it for as long as it asks.
+TEST(StrangersLines, AFullBookLetsNoGuesserCheckBeforeANetworkThatGuessedLess) {
+  const std::string guesser = networkOf(1);
+  const std::string newcomer = networkOf(2);
+  for (const bool isFull : {false, true}) {
+    SCOPED_TRACE(isFull ? "the book held full" : "the book free");
+    PasswordGuard guard;
+    double now = 0;
+    const auto crowdAsks = [&] {
+      if (!isFull) return;
+      for (int line = 0; line < static_cast<int>(StrangersLines::kMostInAll); ++line) {
+        guard.waitInLine(accountOf(line), networkOf(1000 + line), now);
+      }
+    };
+    crowdAsks();
+    ASSERT_EQ(guard.waitingHeld(), isFull ? StrangersLines::kMostInAll : 0);
+    // The guesser's free wrong answers and the first wait's.
+    for (int wrong = 0; wrong <= PasswordGuard::kFreeWrongAnswers; ++wrong) {
+      ASSERT_TRUE(guard.mayCheck("annabel", guesser, now));
+      guard.checked("annabel", guesser, true, now);
+      guard.wrong("annabel", "", now);
+    }
+    EXPECT_GE(guard.waitInLine("annabel", guesser, now), 0);
+    EXPECT_EQ(guard.waitInLine("annabel", newcomer, now), 0);
+    EXPECT_EQ(guard.waitInLine("annabel", guesser, now), 1);
+    // Past the wait, each asking again as our client does, and the crowd within its quarter of a minute.
+    for (const double at : {1.5, 6.5, 11.5}) {
+      now = at;
+      crowdAsks();
+      EXPECT_EQ(guard.waitInLine("annabel", newcomer, now), 0) << at;
+      EXPECT_EQ(guard.waitInLine("annabel", guesser, now), 1) << at;
+      EXPECT_TRUE(guard.mayCheck("annabel", newcomer, now)) << at;
+      EXPECT_FALSE(guard.mayCheck("annabel", guesser, now)) << at;
+    }
+    // The newcomer is checked and stops asking: the guesser's turn comes once it has gone from the line.
+    guard.checked("annabel", newcomer, false, now);
+    now += StrangersLines::kWaitingLasts + 1;
+    crowdAsks();
+    EXPECT_EQ(guard.waitInLine("annabel", guesser, now), 0);
+    EXPECT_TRUE(guard.mayCheck("annabel", guesser, now));
+  }
+}
+
+// The book full of lines of one holds as much whatever the length of the accounts' names, up to a channel's account
+// of 140 bytes: a line is held by a hash of its name.
+TEST(StrangersLines, AFullBookHoldsAsMuchWhateverTheLengthOfTheAccountsNames) {
+  constexpr std::size_t kShort = 12;
+  constexpr std::size_t kLong = 140;
+  double held[2] = {};
+  for (const std::size_t length : {kShort, kLong}) {
+    PasswordGuard guard;
+    guard.waitInLine("before", networkOf(0), 0);
+    guard.checked("before", networkOf(0), false, 0);
+    const double before = heapKiB();
+    for (int line = 0; line < static_cast<int>(StrangersLines::kMostInAll); ++line) {
+      std::string account = accountOf(line);
+      account.resize(length, 'x');
+      guard.waitInLine(account, networkOf(line), 0);
+    }
+    ASSERT_EQ(guard.waitingHeld(), StrangersLines::kMostInAll);
+    held[length == kLong ? 1 : 0] = heapKiB() - before;
+  }
+  EXPECT_LE(held[1], held[0] * 1.05) << "KiB with names of " << kLong << " bytes against " << kShort;
+  EXPECT_LE(held[1], 2.0 * 1024) << "KiB";
 }
 
 }  // namespace

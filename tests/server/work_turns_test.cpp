@@ -329,7 +329,8 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
 // player's and over however many networks, the player's waits for a few of them, where by the turns that put every
 // network that was served longer ago first it waits for one of each of the crowd's networks. A burst sent before it
 // alone is passed over as before; where the crowd sends both, the player waits for one job of each network that had
-// work waiting as its own came, and no more.
+// work waiting as its own came, and one on the newest's takes beside each, and no more: however many accounts each of
+// those networks holds, and whether what it sends after comes from them or from as many networks apart.
 TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) {
   using Clock = SourceTurns::Clock;
   struct Job {
@@ -342,9 +343,11 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
     const char* crowd;
     int networks;
     std::uint64_t weighs;  // Of each job of the crowd's that comes after the player's.
-    int burst;             // Jobs spread over 16 doublings, sent before the player's.
+    int burst;             // Jobs sent before the player's, over the crowd's networks in turn.
     bool sendsAfter;
-    int mostBefore;  // Of the crowd's jobs taken before the player's.
+    int mostBefore;             // Of the crowd's jobs taken before the player's.
+    bool isBurstSpread = true;  // Whether the burst is spread over 16 doublings, or of the player's weight.
+    bool isAfterApart = false;  // Whether what it sends after comes from as many other networks of its own.
   };
   std::vector<Shape> shapes;
   for (const int networks : {10, 100, 300}) {
@@ -353,6 +356,8 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
     }
     shapes.push_back({"a burst before it", networks, kPlayerWeighs, 300, false, 3});
     shapes.push_back({"a burst before it and its weight after", networks, kPlayerWeighs, 300, true, 2 * networks + 3});
+    shapes.push_back({"its weight before it and after, from networks apart", networks, kPlayerWeighs, 300, true,
+                      2 * networks + 3, false, true});
   }
   const auto networkOf = [](int network) {
     Source source;
@@ -391,8 +396,9 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       sources.waits(playersNetwork);
       sources.served(playersNetwork, tick());
       int accounts = 0;
-      const auto send = [&](std::uint64_t weighs) {
-        const Job job{false, networkOf(accounts % shape.networks), tick()};
+      const auto send = [&](std::uint64_t weighs, bool isAfter = false) {
+        const int network = accounts % shape.networks + (isAfter && shape.isAfterApart ? shape.networks : 0);
+        const Job job{false, networkOf(network), tick()};
         sources.waits(job.source);
         turns.push(fmt::format("rogue{}", accounts++), job, true, weighs, job.came);
       };
@@ -411,18 +417,20 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
         send(kPlayerWeighs);
         takeNext();
       }
-      for (int job = 0; job < shape.burst; ++job) send(std::uint64_t{2} << (job % 16));
+      for (int job = 0; job < shape.burst; ++job) {
+        send(shape.isBurstSpread ? std::uint64_t{2} << (job % 16) : kPlayerWeighs);
+      }
       const Job players{true, playersNetwork, tick()};
       sources.waits(playersNetwork);
       turns.push("player", players, true, kPlayerWeighs, players.came);
-      for (int job = 0; job < 2 && shape.sendsAfter; ++job) send(shape.weighs);
+      for (int job = 0; job < 2 && shape.sendsAfter; ++job) send(shape.weighs, true);
       int before = 0;
       for (;; ++before) {
         ASSERT_LT(before, 10'000);
         const auto taken = takeNext();
         ASSERT_TRUE(taken);
         if (taken->job.isPlayers) break;
-        if (shape.sendsAfter) send(shape.weighs);
+        if (shape.sendsAfter) send(shape.weighs, true);
       }
       if (joinsAsItComes) {
         EXPECT_LE(before, shape.mostBefore);

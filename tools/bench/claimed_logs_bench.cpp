@@ -103,7 +103,8 @@ constexpr int kLeastSpreadDoublings = 3;
 // claim falsely as the window opens a raid of so many troops over the whole battle, which holds the fight threads as
 // the raider's first claim comes; the next, a neighbour of the raider's, claims so as the crowd gathers, so that the
 // raider's network was served before, as a raider's who raids often is; the others each claim so after it, from a /24
-// of its own, between these many milliseconds after it.
+// of its own, between these many milliseconds after it, or, where the crowd claims on both sides of the raider's
+// first claim, every second one of them as the window opens, beside the holders.
 constexpr int kHoldersOfTheThreads = 6;
 constexpr int kDropsAlongTheEdge = 40;
 constexpr int kHoldersTroops = 300;
@@ -214,6 +215,9 @@ struct CrowdCounts {
   // after it.
   std::atomic<std::int64_t> raiderClaimedAt = 0;
   std::atomic<int> sentAfter = 0;
+  // Where it claims on both sides: of the claims sent as the window opens, those sent and those answered so far.
+  std::atomic<int> sentAtOpening = 0;
+  std::atomic<int> answeredOfOpening = 0;
 };
 
 // A raid of the honest raider's size, reported as its client would, untimed: what went wrong, nothing where it was
@@ -350,7 +354,7 @@ class Crowd {
  public:
   Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching, bool isFreshBurst,
         std::uint32_t network, int networks, bool isLight, CrowdCounts& counts, bool isSpread = false,
-        bool isSentAfter = false)
+        bool isSentAfter = false, bool isBothSides = false)
       : port_(port),
         network_(network),
         networks_(networks),
@@ -368,12 +372,14 @@ class Crowd {
       });
     }
     // Or, where they claim after the raider, the first few from beside it as the window opens, and the others each on
-    // a /24 of its own, spread over the milliseconds after its claim.
+    // a /24 of its own, spread over the milliseconds after its claim; where on both sides, every second one of those
+    // as the window opens.
     for (int account = 0; account < fresh && isSentAfter; ++account) {
+      const int after = account - kHoldersOfTheThreads - 1;
       const Around around = account < kHoldersOfTheThreads    ? Around::kHolds
                             : account == kHoldersOfTheThreads ? Around::kBefore
+                            : isBothSides && after % 2 == 1   ? Around::kOpens
                                                               : Around::kAfter;
-      const int after = account - kHoldersOfTheThreads - 1;
       const auto delay = std::chrono::microseconds(
           around != Around::kAfter ? 0
                                    : kSentAfterFromMs * 1000 + (kSentAfterToMs - kSentAfterFromMs) * 1000 * after /
@@ -530,7 +536,7 @@ class Crowd {
 
   // Once, a false claim of a raid of the raider's size, searched and fought as the crowd gathers: as the window opens
   // where it holds the threads, at once where it comes before, and else so long after the raider's first claim.
-  enum class Around { kHolds, kBefore, kAfter };
+  enum class Around { kHolds, kBefore, kOpens, kAfter };
   void claimAroundTheRaiders(const std::string& account, std::uint32_t from, Around around,
                              std::chrono::microseconds delay) {
     const Settings keys = loadSettings();
@@ -552,7 +558,7 @@ class Crowd {
         if (around != Around::kBefore) {
           ++counts_.entered;
           const std::atomic<std::int64_t>& opened =
-              around == Around::kHolds ? counts_.claimFrom : counts_.raiderClaimedAt;
+              around == Around::kAfter ? counts_.raiderClaimedAt : counts_.claimFrom;
           while (opened == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
           std::this_thread::sleep_until(fromNanos(opened) + delay);
         }
@@ -560,9 +566,11 @@ class Crowd {
         fresh.send(claim->second);
         ++counts_.freshClaims;
         if (around == Around::kAfter) ++counts_.sentAfter;
+        if (around == Around::kOpens) ++counts_.sentAtOpening;
         if (const auto answer = fresh.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait)) {
           if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.freshUpheld;
           ++counts_.freshAnswered;
+          if (around == Around::kOpens) ++counts_.answeredOfOpening;
         }
         if (around == Around::kBefore) ++counts_.entered;
         for (;;) pause();
@@ -742,10 +750,10 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
   CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
                bool isFreshBurst, std::uint32_t network, int networks, bool isLight, bool isSpread = false,
-               bool isSentAfter = false)
+               bool isSentAfter = false, bool isBothSides = false)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
           Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, networks,
-                      isLight, counts, isSpread, isSentAfter);
+                      isLight, counts, isSpread, isSentAfter, isBothSides);
           for (;;) pause();
         }) {}
 };
@@ -794,7 +802,8 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
 // The crowd connects from the raider's own address, or where `crowdsNetwork` says from addresses of that network, or
 // of so many /24s from it on, each member on one of its own where there are as many.
 void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork, int crowdsNetworks = 1,
-                                        bool isLight = false, bool isSpread = false, bool isSentAfter = false) {
+                                        bool isLight = false, bool isSpread = false, bool isSentAfter = false,
+                                        bool isBothSides = false) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
@@ -875,7 +884,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   // Where the raider's first raid is the window's first beside fresh accounts, they claim all at once as it opens.
   const bool isFreshBurst = isFirstRaid && fresh > 0;
   CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst,
-                     crowdsNetwork, crowdsNetworks, isLight, isSpread, isSentAfter);
+                     crowdsNetwork, crowdsNetworks, isLight, isSpread, isSentAfter, isBothSides);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -959,8 +968,11 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     return isFreshBurst ? sent.freshClaims - sent.freshAnswered : sent.vouchedClaims - sent.vouchedAnswered;
   };
   std::uint64_t burstFoughtAtFirstCheck = 0;
-  int sentAfterAtFirstVerdict = 0;  // Of the crowd's claims sent after the raider's first.
+  int sentAfterAtFirstVerdict = 0;     // Of the crowd's claims sent after the raider's first.
+  int openingWaitingAtFirstClaim = 0;  // Of those sent as the window opened, unanswered as the raider's first went.
   int burstInFlightAtFirstCheck = 0;
+  std::uint64_t takenAtFirstCheck = 0;  // Fights that the threads had taken as the raider's first check went.
+  double firstFightWaitMs = 0;          // The raider's first fight's wait for a thread, by the server's count.
   for (auto _ : state) {
     const auto start = Clock::now();
     steps.mostsSinceLast();  // From here the raid's own.
@@ -1000,10 +1012,14 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
       }
       burstFoughtAtFirstCheck = steps.countOf(server::Step::kFight);
       burstInFlightAtFirstCheck = burstClaimsInFlight();
+      takenAtFirstCheck = steps.countOf(server::Step::kFightWait);
     }
     ownRaids.push_back(secondsSince(start) - searches.back());
     const auto reported = Clock::now();
-    if (isSentAfter && took.empty()) crowd.counts().raiderClaimedAt = nanosNow();
+    if (isSentAfter && took.empty()) {
+      openingWaitingAtFirstClaim = crowd.counts().sentAtOpening - crowd.counts().answeredOfOpening;
+      crowd.counts().raiderClaimedAt = nanosNow();
+    }
     honest->send(signerOf(sign->sign, keys).result(*kept.result));
     honest->send(BattleCheckRequest{log});
     const int result =
@@ -1012,6 +1028,9 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     if (took.empty()) sentAfterAtFirstVerdict = sent.sentAfter;
     took.push_back(searches.back() + settlements.back());
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast()});
+    if (took.size() == 1) {
+      firstFightWaitMs = verdicts.back().mosts[static_cast<std::size_t>(server::Step::kMarkedFightWait)];
+    }
     state.SetIterationTime(took.back());
     {
       const auto from = Clock::now();
@@ -1182,14 +1201,40 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
         "of its claims were unanswered",
         burstFoughtAtFirstCheck, burstInFlightAtFirstCheck);
   }
-  // Where the crowd claims after the raider, half of those that do at least were sent while its first claim waited for
+  // Where the crowd claims after the raider, the threads had taken two fights as its first claim went, which hold
+  // them while the crowd's claims come, and half of those that claim after it at least were sent while it waited for
   // its verdict, or the shape is not the one measured.
-  const int claimsAfter = fresh - kHoldersOfTheThreads - 1;
+  state.counters["taken_at_first_check"] = static_cast<double>(takenAtFirstCheck);
+  if (failure.empty() && isSentAfter && !took.empty() && takenAtFirstCheck < 2) {
+    failure = fmt::format("the fight threads had taken {} fights as the raider's first claim went, not both",
+                          takenAtFirstCheck);
+  }
+  // And its fight waited for a thread at least until the first of the claims after it went, or none of them was
+  // sent while it waited, and the order among them was never tried.
+  state.counters["first_fight_wait_ms"] = firstFightWaitMs;
+  if (failure.empty() && isSentAfter && !took.empty() && firstFightWaitMs < kSentAfterFromMs) {
+    failure = fmt::format(
+        "the raider's first fight waited {:.1f} ms for a thread, less than the {} ms after which the crowd's claims "
+        "after it begin",
+        firstFightWaitMs, kSentAfterFromMs);
+  }
+  // Where it claims on both sides, half of those meant before the raider's first at least were sent and still
+  // unanswered as it went.
+  const int others = fresh - kHoldersOfTheThreads - 1;
+  const int claimsAtOpening = isBothSides ? others / 2 : 0;
+  const int claimsAfter = others - claimsAtOpening;
   state.counters["sent_after_at_first_verdict"] = sentAfterAtFirstVerdict;
   if (failure.empty() && isSentAfter && sentAfterAtFirstVerdict < kLeastPace * claimsAfter) {
     failure = fmt::format(
         "{} of the crowd's {} claims meant after the raider's first were sent before its verdict, fewer than {:.0f}%",
         sentAfterAtFirstVerdict, claimsAfter, kLeastPace * 100);
+  }
+  state.counters["opening_waiting_at_first_claim"] = openingWaitingAtFirstClaim;
+  if (failure.empty() && isBothSides && openingWaitingAtFirstClaim < kLeastPace * claimsAtOpening) {
+    failure = fmt::format(
+        "{} of the crowd's {} claims meant before the raider's first were sent and unanswered as it went, fewer than "
+        "{:.0f}%",
+        openingWaitingAtFirstClaim, claimsAtOpening, kLeastPace * 100);
   }
   // Spread claims take many weights by the server's own weighing, or the shape is not the one measured.
   int spreadDoublings = 0;
@@ -1331,10 +1376,12 @@ void BM_HonestVerdictBesideSpreadClaimsOfManyNetworks(benchmark::State& state) {
   constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;
   measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), false, true);
 }
-// The same where the crowd claims raids of the raider's size just after its first claim, each from a /24 of its own.
+// The same where the crowd claims raids of the raider's size just after its first claim, each from a /24 of its own,
+// or half of them before it and half after.
 void BM_HonestVerdictBesideClaimsSentAfterItsOfManyNetworks(benchmark::State& state) {
   constexpr std::uint32_t kCrowdsNetworks = 0x7F0A0000;
-  measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), false, false, true);
+  measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), false, false, true,
+                                     state.range(9) != 0);
 }
 
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
@@ -1445,11 +1492,17 @@ BENCHMARK(BM_HonestVerdictBesideSpreadClaimsOfManyNetworks)
 // fight threads as the window opens; alone and with the chatters. Where every network new to the turns went before
 // the raider's, served just now, on the sources' takes, and the newest on the others, the raider's would wait for a
 // fight of each.
+// And crowds of 10, 100 and 300 /24s where half of them claim as the window opens, before the raider's first claim,
+// and half after it (`both_sides`): claims alike in rank and weight, which differ from the raider's only by their
+// source and when they came, so that its fight waits for one of each network's and for one beside each.
 BENCHMARK(BM_HonestVerdictBesideClaimsSentAfterItsOfManyNetworks)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
-                "at_vouching", "crowd_networks"})
-    ->Args({0, 0, 2, 200, 0, 0, 1, 0, 200})
-    ->Args({0, 100, 2, 200, 0, 0, 1, 0, 300})
+                "at_vouching", "crowd_networks", "both_sides"})
+    ->Args({0, 0, 2, 200, 0, 0, 1, 0, 200, 0})
+    ->Args({0, 100, 2, 200, 0, 0, 1, 0, 300, 0})
+    ->Args({0, 0, 2, 17, 0, 0, 1, 0, 17, 1})
+    ->Args({0, 0, 2, 107, 0, 0, 1, 0, 107, 1})
+    ->Args({0, 0, 2, 307, 0, 0, 1, 0, 307, 1})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1280,8 +1280,13 @@ constexpr std::string_view kNewDevicesAccount = "traveller";
 // The owner's phone has logged in from home (127.0.0.1) before the guessers come, and each new device comes from there.
 constexpr std::string_view kOwnersPhone = "traveller's phone";
 // A new device at the owner's home keeps the pace of the account's homes, which no guesser of another network spends,
-// and its login is within the point's 2 s however many networks guess.
+// and its login is within the point's 2 s however many networks guess. Beside neighbours who guess from the home
+// network it waits for what is left of the wait that the homes' wrong answers made, and is checked at the homes' next
+// turn, before every neighbour, as its client next asks after that wait.
 constexpr double kNewDeviceMostSeconds = 2;
+constexpr double kNewDeviceAtHomeMostSeconds = server::PasswordGuard::kLongestWait +
+                                               std::chrono::duration<double>(kClientAsksAgainAfter).count() +
+                                               kNewDeviceMostSeconds;
 // The guessers' checks while the visits run: those of the guard's doubling waits before its longest, and then one for
 // each longest wait.
 constexpr int kGuessesBeforeTheLongestWait = 6;
@@ -1291,10 +1296,9 @@ struct GuessersCounts {
   std::atomic<int> waited = 0;             // Told to wait, with their place in line.
   std::atomic<int> neighboursChecked = 0;  // Of the above, the home network's.
   std::atomic<int> neighboursWaited = 0;
-  std::atomic<Clock::rep> neighbourLastChecked{};  // Of the machine's steady clock, which the processes share.
-  std::atomic<int> letIn = 0;                      // A wrong password let in.
-  std::atomic<int> cut = 0;                        // Ended before an answer.
-  std::atomic<int> unlikely = 0;                   // Any other answer.
+  std::atomic<int> letIn = 0;     // A wrong password let in.
+  std::atomic<int> cut = 0;       // Ended before an answer.
+  std::atomic<int> unlikely = 0;  // Any other answer.
 };
 
 void guessersCrowd(int port, int networks, int neighbours, GuessersCounts& counts) {
@@ -1319,10 +1323,7 @@ void guessersCrowd(int port, int networks, int neighbours, GuessersCounts& count
           counts.neighboursWaited += isNeighbour ? 1 : 0;
         } else if (answer->result == FLAG_LOGIN_FAIL) {
           ++counts.checked;
-          if (isNeighbour) {
-            ++counts.neighboursChecked;
-            counts.neighbourLastChecked = Clock::now().time_since_epoch().count();
-          }
+          counts.neighboursChecked += isNeighbour ? 1 : 0;
           client.reset();
         } else {
           ++(answer->result == FLAG_LOGIN_SUCC ? counts.letIn : counts.unlikely);
@@ -1358,9 +1359,11 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   ForkedCrowd<GuessersCounts> crowd(guessers > 0,
                                     [&](GuessersCounts& counts) { guessersCrowd(port, networks, neighbours, counts); });
   const GuessersCounts& counts = crowd.counts();
-  // Until the guessers have spent the free wrong answers and the guard's waits have begun, and each neighbour its
-  // few at the homes' pace.
-  const int neighboursFew = neighbours * server::PasswordGuard::kWrongBeforeAwayFromHome;
+  // Until the guessers have spent the free wrong answers and the guard's waits have begun, and the neighbours those of
+  // the homes' pace, or each its few where they are fewer: the visits then come while the homes' wait runs and while
+  // many neighbours are still to be checked at their pace.
+  const int neighboursFew = std::min(neighbours * server::PasswordGuard::kWrongBeforeAwayFromHome,
+                                     server::PasswordGuard::kFreeWrongAnswers + 1);
   const auto isGathered = [&] {
     return counts.checked > server::PasswordGuard::kFreeWrongAnswers && counts.neighboursChecked >= neighboursFew;
   };
@@ -1372,16 +1375,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     failure = fmt::format("the guessers had {} wrong answers within {} s, the neighbours {}", counts.checked.load(),
                           kGuessersGather.count(), counts.neighboursChecked.load());
   }
-  // The neighbours' few make a wait of the homes' pace where they are more than it takes free, which a new device that
-  // comes meanwhile waits too: the visits come once it has run, which neighbours who are checked at that pace again
-  // and again never let happen.
-  const auto neighbourLastChecked = [&] { return Clock::time_point(Clock::duration(counts.neighbourLastChecked)); };
-  const auto homesWaitRuns = std::chrono::duration<double>(server::PasswordGuard::kLongestWait);
-  for (const auto waited = Clock::now() + homesWaitRuns * 2;
-       neighbours > 0 && Clock::now() - neighbourLastChecked() < homesWaitRuns && Clock::now() < waited;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  const double longest = kNewDeviceMostSeconds;
+  const double longest = neighbours > 0 ? kNewDeviceAtHomeMostSeconds : kNewDeviceMostSeconds;
   std::vector<double> logins;
   int asks = 0;
   const int checkedBefore = counts.checked;
@@ -1428,9 +1422,11 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   state.counters["guessers_cut"] = counts.cut.load();
   state.counters["neighbours_checked"] = counts.neighboursChecked.load();
   state.counters["neighbours_told_to_wait"] = counts.neighboursWaited - neighboursWaitedBefore;
-  // The neighbours' few at the homes' pace are the only checks besides the other networks' pace, which they then share.
-  const int mostChecked = kGuessesBeforeTheLongestWait +
-                          static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1 + neighboursFew;
+  // The homes' pace is the only one besides the other networks', which the neighbours share once they have answered
+  // wrong a few times.
+  const int mostChecked =
+      (neighbours > 0 ? 2 : 1) *
+      (kGuessesBeforeTheLongestWait + static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1);
   if (failure.empty() && static_cast<int>(logins.size()) < kNewDeviceVisits) {
     failure = fmt::format("{} of {} new devices got in", logins.size(), kNewDeviceVisits);
   } else if (failure.empty() && logins.back() > longest) {
@@ -1451,7 +1447,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
 
 BENCHMARK(BM_NewDeviceBesideGuessers)
     // The guessers' networks, each of one address: none, one, four, twelve or as many as the guard's line holds; and
-    // the neighbours who guess from the owner's home network, alone and beside them.
+    // the neighbours who guess from the owner's home network, alone and beside them, as many as take the homes' checks
+    // for some 40 minutes.
     ->ArgNames({"guessers_networks", "home_guessers"})
     ->Args({0, 0})
     ->Args({1, 0})
@@ -1461,6 +1458,7 @@ BENCHMARK(BM_NewDeviceBesideGuessers)
     ->Args({0, 1})
     ->Args({12, 1})
     ->Args({12, 3})
+    ->Args({12, 60})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -930,6 +930,18 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   };
   // A server that answered the logins without their hashes, or turned every one away, would hold nothing for them.
   note(counts.loginsHeld > 0, "no padded login held");
+  note(counts.registrationsMade > 0, "no padded registration made an account");
+  // The 512 padded requests, 64 MiB, waiting for their hashes, fill the frames' bound, and the connections ended at
+  // the shared one are theirs, each holding its whole request: a server that ended or answered them before their
+  // hashes, or let go of their padding as it read it, would end none, or those that held little of their own, and
+  // the hashes' tables alone, 32 MiB each, can fill the bound without them.
+  const std::uint64_t ended = tally.endedAtBound;
+  const double endedHeldKiB = ended == 0 ? 0 : static_cast<double>(tally.endedHeld) / static_cast<double>(ended) / 1024;
+  const double paddedKiB = static_cast<double>(server::logs::kMostPlainFrame) / 1024;
+  note(connections == 0 || (ended > 0 && endedHeldKiB >= paddedKiB / 2),
+       fmt::format("{} connections ended at the bound, holding {:.1f} KiB each of their own, less than half a padded "
+                   "check's {:.0f} KiB",
+                   ended, endedHeldKiB, paddedKiB));
   note(hashes >= static_cast<std::uint64_t>(counts.loginsHeld + counts.registrationsMade),
        fmt::format("the server answered {} logins and made {} accounts with {} hashes", counts.loginsHeld,
                    counts.registrationsMade, hashes));
@@ -959,6 +971,8 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   state.counters["allocated_most_MiB"] = allocatedMost;
   state.counters["held_for_others_most_MiB"] = heldMost;
   state.counters["allocated_beside_bound_MiB"] = besideTheBound;
+  state.counters["ended_at_bound"] = static_cast<double>(ended);
+  state.counters["ended_held_KiB"] = endedHeldKiB;
   state.counters["hashes"] = static_cast<double>(hashes);
   state.counters["connections"] = counts.connections;
   state.counters["logins"] = counts.logins;

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -30,6 +31,7 @@
 #include <ranges>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 
 #include <benchmark/benchmark.h>
@@ -448,6 +450,12 @@ struct CrowdCounts {
   std::atomic<int> chatsInGame = 0;
   std::array<std::atomic<int>, kLives> chatsWrittenInGameOf{};             // Of them, written whole, by life.
   std::array<std::atomic<std::int64_t>, kLives> chattersInGameMicrosOf{};  // By the server's life.
+  // Of the lines said in the game, those that the other chatters heard passed on, and those that they did not hear
+  // though a later line of the same connection's came to them, by the hearer's life: a line that the server read and
+  // did not pass on, as it reads a connection's lines in order and passes each on to everyone online, a hearer's
+  // connection ended where more waits for it than it may hold.
+  std::array<std::atomic<int>, kLives> chatsHeardOf{};
+  std::array<std::atomic<int>, kLives> chatsPassedOverOf{};
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
@@ -738,8 +746,14 @@ class Crowd {
     bool isAnswered = false;    // On this connection.
     bool hasPiled = false;      // A silent one, on this connection: what lay unread there reached kSilentPiled.
     CrowdClock::time_point inGameCountedTo;  // A chatter in the game: until when its time there is counted.
-    std::array<bool, kLives> wasLetIn{};     // In each life of the server.
-    int connectedInLife = 0;                 // The server's life that this connection was made in.
+    // A chatter's connections, counted, and the lines that it said on this one in the game, which each line carries
+    // with its connection's count; and of each other chatter, by player, the connection and the last line of it that
+    // this connection heard.
+    int chatConnection = 0;
+    int chatLine = 0;
+    std::unordered_map<int, std::pair<int, int>> heardChats;
+    std::array<bool, kLives> wasLetIn{};  // In each life of the server.
+    int connectedInLife = 0;              // The server's life that this connection was made in.
     // What the server had counted of this account's logs spending all that they may at its bound, as it was made.
     std::optional<std::uint32_t> spentAtBoundBefore;
     bool hasReportInFlight = false;  // A reporter, whose last battle is reported and not yet settled.
@@ -870,6 +884,9 @@ class Crowd {
     member.isAnswered = false;
     member.hasPiled = false;
     member.unsent.clear();
+    ++member.chatConnection;
+    member.chatLine = 0;
+    member.heardChats.clear();
   }
 
   bool open(Member& member, CrowdClock::time_point now) {
@@ -928,11 +945,11 @@ class Crowd {
         member.nextAt = std::max(member.nextAt + kChatEvery, now);
         ++counts_.chats;
         if (member.isInGame) ++counts_.chatsInGame;
-        if (!member.client.sendAtOnce(
-                encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + counts_.chats % 26)}))) {
+        if (!member.client.sendAtOnce(encode(ChatRequest{GLOBAL_CHAT, chatLineOf(member)}))) {
           return member.client.tookNone();
         }
         if (member.isInGame) {
+          ++member.chatLine;
           ++counts_.chatsWrittenInGameOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))];
         }
         return true;
@@ -1036,11 +1053,47 @@ class Crowd {
     return true;
   }
 
+  // A full chat box, which in the game names its connection and its line on it: "3.41." and letters to the end.
+  std::string chatLineOf(const Member& member) const {
+    std::string line = member.isInGame ? fmt::format("{}.{}.", member.chatConnection, member.chatLine) : "";
+    line.resize(kChatBytes, static_cast<char>('a' + counts_.chats % 26));
+    return line;
+  }
+
+  // Another chatter's line in the game, as this one heard it passed on: those of its connection that came before it
+  // and after the last one heard were passed over.
+  void heardChat(Member& member, const ChatPush& push) {
+    int connection = 0;
+    int line = 0;
+    const std::string_view content = push.content;
+    const auto [afterConnection, connectionFault] =
+        std::from_chars(content.data(), content.data() + content.size(), connection);
+    if (connectionFault != std::errc() || afterConnection == content.data() + content.size() ||
+        *afterConnection != '.') {
+      return;
+    }
+    const auto [afterLine, lineFault] = std::from_chars(afterConnection + 1, content.data() + content.size(), line);
+    if (lineFault != std::errc() || afterLine == content.data() + content.size() || *afterLine != '.') return;
+    const auto life = static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1));
+    ++counts_.chatsHeardOf[life];
+    const auto [heard, isFirst] = member.heardChats.try_emplace(push.playerId, connection, line);
+    if (isFirst) return;
+    auto& [heardConnection, lastLine] = heard->second;
+    if (heardConnection == connection && line > lastLine + 1) counts_.chatsPassedOverOf[life] += line - lastLine - 1;
+    heardConnection = connection;
+    lastLine = line;
+  }
+
   // Reads what has come, and guesses again after each answer.
   bool hear(Member& member, CrowdClock::time_point now) {
     if (!member.client.readArrived()) return false;
     while (const std::optional<Packet> packet = member.client.nextArrived()) {
       member.isAnswered = true;
+      if (member.kind == Kind::kChatter && member.isInGame && packet->id == ChatPush::kId) {
+        if (const std::optional<ChatPush> push = decode<ChatPush>(packet->body); push && push->channel == GLOBAL_CHAT)
+          heardChat(member, *push);
+        continue;
+      }
       const bool raids = member.kind == Kind::kRaider || member.kind == Kind::kClaimer;
       if (raids && !heardByRaider(member, *packet, now)) return false;
       if (packet->id == LoginReply::kId &&
@@ -2318,6 +2371,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // ends were never the server's to serve.
     int chatsInGame = 0;
     std::uint64_t chatsServed = 0;
+    // The lines that the chatters heard passed on, and those passed over (`CrowdCounts::chatsHeardOf`).
+    int chatsHeard = 0;
+    int chatsPassedOver = 0;
   };
   std::vector<CrowdWindow> windows;
   {
@@ -2342,16 +2398,19 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       windows.push_back({" before the kill", firstLifeS, crowdsLoggedInBefore + placeLoggedInBeforeKill,
                          placeRegisteredBeforeKill + visitsRegisteredBefore, counts.membersInOf[0][loiterers],
                          hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0], chattersInGameSOf[0],
-                         chatsInGameOf[0], chatsServedBeforeKill});
+                         chatsInGameOf[0], chatsServedBeforeKill, counts.chatsHeardOf[0], counts.chatsPassedOverOf[0]});
       windows.push_back({" after the kill", sinceS, crowdsLoggedInAfter + placeLoggedIn - placeLoggedInBeforeKill,
                          placeRegistered - placeRegisteredBeforeKill + visitsRegisteredAfter,
                          counts.membersInOf[1][loiterers], hashesOfTheLife, floodMadeSinceKill, counts.silentPiledOf[1],
-                         chattersInGameSOf[1], chatsInGameOf[1], chatsServedOfTheLife});
+                         chattersInGameSOf[1], chatsInGameOf[1], chatsServedOfTheLife, counts.chatsHeardOf[1],
+                         counts.chatsPassedOverOf[1]});
     } else {
       windows.push_back({"", firstLifeS + sinceS, crowdsLoggedInBefore + crowdsLoggedInAfter + placeLoggedIn,
                          placeRegistered + visitsRegisteredBefore + visitsRegisteredAfter,
                          counts.membersInOf[0][loiterers], hashesOfTheLife, floodMade, counts.silentPiledOf[0],
-                         chattersInGameS, chatsInGameOf[0] + chatsInGameOf[1], chatsServedOfTheLife});
+                         chattersInGameS, chatsInGameOf[0] + chatsInGameOf[1], chatsServedOfTheLife,
+                         counts.chatsHeardOf[0] + counts.chatsHeardOf[1],
+                         counts.chatsPassedOverOf[0] + counts.chatsPassedOverOf[1]});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
@@ -2367,6 +2426,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       state.counters[of + "chatters_in_game_s"] = window.chattersInGameS;
       state.counters[of + "chats_written_in_game"] = window.chatsInGame;
       state.counters[of + "chats_served"] = static_cast<double>(window.chatsServed);
+      state.counters[of + "chats_heard"] = window.chatsHeard;
+      state.counters[of + "chats_passed_over"] = window.chatsPassedOver;
     }
   }
   state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
@@ -2521,6 +2582,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       note(window.chattersInGameS >= window.seconds,
            fmt::format("the chatters were in the game {:.0f} s together{}, less than its {:.0f} s",
                        window.chattersInGameS, window.name, window.seconds));
+      // And the server passed on every line of theirs that it read: a chatter hears the others' lines in order, so a
+      // line not heard before a later one of the same connection was read and passed over. One in a hundred at most,
+      // where an honest server passes over none, so that a server that passes over a tenth of them fails.
+      note(window.chatsHeard > 0 && window.chatsPassedOver * 100 <= window.chatsHeard,
+           fmt::format("the chatters heard {} of one another's lines passed on{} and {} passed over before later ones",
+                       window.chatsHeard, window.name, window.chatsPassedOver));
       note(window.silentPiled >= shape.silent,
            fmt::format("{} of the silent ones' connections had {} kB of what the server sent them unread{}, of {} "
                        "silent ones",

@@ -324,9 +324,11 @@ bool endsAWord(char32_t character) {
                                  !std::isalnum(static_cast<unsigned char>(character)) && character != 0x7F);
 }
 
-// Whether a joiner or a non-joiner after that character may be one that its word needs. What comes after it decides.
-bool mayJoinWords(char32_t before, char32_t joiner) {
-  if (isVirama(before)) return joiner == kJoiner || joiner == kNonJoiner;
+// Whether a joiner or a non-joiner after that character, which sits on `letter` where it is a mark, may be one that its
+// word needs: a virama's only where it takes the vowel from a letter of its own script, so that no virama put on a
+// Latin letter carries one. What comes after it decides.
+bool mayJoinWords(char32_t before, char32_t letter, char32_t joiner) {
+  if (isVirama(before)) return (joiner == kJoiner || joiner == kNonJoiner) && isIndicLetterOf(letter, before);
   if (viramaJoinedTo(before)) return joiner == kJoiner;
   const JoiningLetters* joining = joiningOf(before);
   return joiner == kNonJoiner && joining != nullptr && joining->joinsTheNext;
@@ -361,7 +363,7 @@ bool isCleanText(std::string_view text) {
     const char32_t deciding = isCombiningMark(before) && joiningOf(letter) != nullptr ? letter : before;
     if (joiner != 0) {
       if (!joinsWords(joinedTo, std::exchange(joiner, 0), *character)) return false;
-    } else if (mayJoinWords(deciding, *character)) {
+    } else if (mayJoinWords(deciding, letter, *character)) {
       joiner = *character;
       joinedTo = deciding;
       continue;

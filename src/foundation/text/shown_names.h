@@ -31,11 +31,11 @@ bool isShowableName(std::string_view name);
 // flag, up to their end (U+E007F). Words of some scripts, too, need a joiner where their keyboards type one, and a
 // text keeps it there and nowhere else: a zero-width non-joiner between two letters of a script written joined, Arabic,
 // Syriac, N'Ko or Mongolian, where the first would join the second, whatever marks it carries, as Persian keeps a
-// word's parts apart; a joiner or a non-joiner after the virama of a script of India or of Sinhala, before a letter of
-// the same script, to choose a half form or keep a conjunct apart; a joiner between Devanagari's or Bengali's ra and
-// its virama, for the ra drawn as an eyelash or the ya as a stroke; and a joiner after Malayalam's virama at a word's
-// end, for its old chillu. Never first, doubled or between two scripts, nor last or before a space but for a chillu's,
-// so no joiner splits a Latin word unseen. A name holds none of these.
+// word's parts apart; a joiner or a non-joiner after the virama of a script of India or of Sinhala, on a letter of its
+// own script and before a letter of the same script, to choose a half form or keep a conjunct apart; a joiner between
+// Devanagari's or Bengali's ra and its virama, for the ra drawn as an eyelash or the ya as a stroke; and a joiner after
+// Malayalam's virama at a word's end, for its old chillu. Never first, doubled or between two scripts, nor last or
+// before a space but for a chillu's, so no joiner splits a Latin word unseen. A name holds none of these.
 bool isCleanText(std::string_view text);
 // A clean text cut short, less what the cut left unfinished of an emoji or a word at its end: a joiner or non-joiner
 // with nothing to join, a keycap's selector without its keycap, a flag's tags without their end. Anything else that

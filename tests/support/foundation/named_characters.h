@@ -94,6 +94,12 @@ inline std::vector<NamedCharacter> namedCharacters() {
       {"a joiner after a virama before a Latin letter", "\u0915\u094D\u200Dtrel", false, false},
       {"a joiner between two Indic scripts", "\u0915\u094D\u200D\u0995", false, false},
       {"a joiner after an Indic letter with no virama", "\u0915\u200D\u0937", false, false},
+      // A virama put on a letter of another script carries no joiner: it takes no vowel of its own there.
+      {"a joiner after a virama on a Latin letter, before a Hindi one", "Kes\u094D\u200D\u0915trel", false, false},
+      {"a chillu's joiner after a virama on a Latin letter", "Kestrel\u0D4D\u200D", false, false},
+      {"a chillu's joiner after a virama on a Latin letter before a space", "Kes\u0D4D\u200D trel", false, false},
+      {"a non-joiner after a virama on another Indic script's letter", "\u0995\u094D\u200C\u0937", false, false},
+      {"a joiner after a virama on a marked letter of its script", "\u0915\u093C\u094D\u200D\u0937", false, true},
       {"a non-joiner between an Arabic and a Latin letter", "\u0645\u06CC\u200Ctrel", false, false},
       {"a joiner, not a non-joiner, between Arabic letters", "\u0645\u06CC\u200D\u062E", false, false},
       {"a non-joiner after the hamza, which joins nothing", "\u0621\u200C\u062E", false, false},
