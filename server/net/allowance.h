@@ -25,12 +25,15 @@ class Allowance {
   // spent before it.
   static constexpr int kSlices = 60;
   // What the keys' records may take of the heap at the most, by `heldBytes`, however many keys spend within a window.
-  static constexpr std::size_t kMostBytes = 48 * 1024;
+  static constexpr std::size_t kMostBytes = 128 * 1024;
 
   // What a key forgotten within its window before its spends ran out is taken to have spent. Where spending holds a
-  // key back, as bytes read or time taken, a forgotten key is taken to have spent in each slice as much as the most
-  // that any key forgotten spent in it, and so is every key new to the allowance while such are held: so none comes
-  // back better off than it was. Where spending stands for a key, as a vouching, a forgotten key has spent nothing.
+  // key back, as bytes read or time taken, a forgotten key is taken to have spent as much as the most that any key
+  // forgotten was taken to have spent within the window, held as long as that key's newest spend, and so is every key
+  // new to the allowance while such are held, as it may be one forgotten: so none comes back better off than it was.
+  // Such keys are told apart by nothing, so a crowd that keeps the allowance past its bytes makes those new to it
+  // wait with the costliest of the crowd; the bytes are set past what a minute's logins at the server's cost can
+  // fill. Where spending stands for a key, as a vouching, a forgotten key has spent nothing.
   enum class Forgotten : std::uint8_t { kAsTheMostForgotten, kAsNothing };
 
   Allowance(std::size_t most, Clock::duration window, Forgotten forgotten = Forgotten::kAsTheMostForgotten,
@@ -40,7 +43,7 @@ class Allowance {
         slice_(std::max(window / kSlices, Clock::duration(1))),
         forgotten_(forgotten),
         mostBytes_(mostBytes) {
-    forgottenMost_.slices.reserve(kSlices + 2);
+    forgottenMost_.reserve(kSlices + 2);
   }
 
   // What the key may still spend now.
@@ -52,7 +55,7 @@ class Allowance {
   std::size_t spent(const std::string& key, Clock::time_point now) {
     forgetKeysBefore(now);
     const auto found = spent_.find(key);
-    if (found == spent_.end()) return forgottenMost_.total;
+    if (found == spent_.end()) return forgottenMost();
     Spent& spent = found->second;
     if (spent.inherited > 0 && isPast(Slice{spent.inheritedAt, 0}, now)) spent.inherited = 0;
     return forget(spent, now) + spent.inherited;
@@ -64,9 +67,9 @@ class Allowance {
     if (isNew) {
       spent.byLastSpend = byLastSpend_.insert(byLastSpend_.end(), &*found);
       // It may be one forgotten within the window.
-      if (!forgottenMost_.slices.empty()) {
-        spent.inherited = forgottenMost_.total;
-        spent.inheritedAt = forgottenMost_.slices.back().at;
+      if (!forgottenMost_.empty()) {
+        spent.inherited = forgottenMost();
+        spent.inheritedAt = forgottenMost_.back().at;
       }
     } else {
       held_ -= bytesOf(*found);
@@ -92,7 +95,7 @@ class Allowance {
 
   // The records kept, of all keys together, the keys, and what they take of the heap, as tests bound them.
   std::size_t records() const {
-    std::size_t count = forgottenMost_.slices.size();
+    std::size_t count = forgottenMost_.size();
     for (const auto& [key, spent] : spent_) count += spent.slices.size();
     return count;
   }
@@ -144,7 +147,7 @@ class Allowance {
   // The keys whose newest slice lies a window back, each of which has nothing left within it: the oldest first, so
   // that each spend costs the forgetting of no more keys than it outlived.
   void forgetKeysBefore(Clock::time_point now) {
-    forget(forgottenMost_, now);
+    std::erase_if(forgottenMost_, [&](const Slice& slice) { return isPast(slice, now); });
     while (!byLastSpend_.empty()) {
       const Kept& oldest = *byLastSpend_.front();
       if (!oldest.second.slices.empty() && !isPast(oldest.second.slices.back(), now)) return;
@@ -156,29 +159,33 @@ class Allowance {
     byLastSpend_.pop_front();
     spent_.erase(spent_.find(kept.first));
   }
-  // The key that spent longest ago, whose spends within the window count on among the most of those forgotten, slice
-  // by slice, where spending holds a key back; and what it had itself been taken to have spent, as of its slice.
+  // The key that spent longest ago, whose spends within the window, and what it was itself taken to have spent, count
+  // among the most of those forgotten, as of its newest spend, where spending holds a key back.
   void forgetOldest(Clock::time_point now) {
     const Kept& oldest = *byLastSpend_.front();
     if (forgotten_ == Forgotten::kAsTheMostForgotten) {
-      for (const Slice& slice : oldest.second.slices) {
-        if (!isPast(slice, now)) raiseForgotten(slice);
+      Spent& spent = spent_.find(oldest.first)->second;
+      const Slice inherited{spent.inheritedAt, spent.inherited};
+      const std::size_t total = forget(spent, now) + (isPast(inherited, now) ? 0 : inherited.amount);
+      if (total > 0) {
+        raiseForgotten({spent.slices.empty() ? inherited.at : std::max(inherited.at, spent.slices.back().at), total});
       }
-      const Slice inherited{oldest.second.inheritedAt, oldest.second.inherited};
-      if (inherited.amount > 0 && !isPast(inherited, now)) raiseForgotten(inherited);
     }
     erase(oldest);
   }
+  // By the slice of the newest spend of each, the most that one of them had spent.
   void raiseForgotten(const Slice& slice) {
-    std::vector<Slice>& most = forgottenMost_.slices;
-    const auto at = std::ranges::lower_bound(most, slice.at, {}, &Slice::at);
-    if (at == most.end() || at->at != slice.at) {
-      most.insert(at, slice);
-      forgottenMost_.total += slice.amount;
-    } else if (slice.amount > at->amount) {
-      forgottenMost_.total += slice.amount - at->amount;
-      at->amount = slice.amount;
+    const auto at = std::ranges::lower_bound(forgottenMost_, slice.at, {}, &Slice::at);
+    if (at == forgottenMost_.end() || at->at != slice.at) {
+      forgottenMost_.insert(at, slice);
+    } else {
+      at->amount = std::max(at->amount, slice.amount);
     }
+  }
+  std::size_t forgottenMost() const {
+    std::size_t most = 0;
+    for (const Slice& slice : forgottenMost_) most = std::max(most, slice.amount);
+    return most;
   }
 
   std::size_t most_;
@@ -190,9 +197,9 @@ class Allowance {
   std::map<std::string, Spent> spent_;
   // Each key of `spent_`, by when its newest slice began, the oldest first.
   std::list<Kept*> byLastSpend_;
-  // The most that any key forgotten within its window spent in each slice of it; its total is what each is taken to
-  // have spent.
-  Spent forgottenMost_;
+  // The most that a key forgotten within its window had spent, by the slice of its newest spend, the oldest first; the
+  // most of all is what each is taken to have spent.
+  std::vector<Slice> forgottenMost_;
 };
 
 }  // namespace stockade::server

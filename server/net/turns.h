@@ -271,11 +271,12 @@ class TakingTurns {
   using Order = std::tuple<std::uint8_t, Round, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
   // Only what each has spent counts, never what is left to it; so many bytes hold a minute's hashes at the server's
-  // cost, one record of each account's.
-  static constexpr std::size_t kChargedBytes = 256 * 1024;
+  // cost, one record of each account's, and the refuted claims of some 1,300 accounts.
+  static constexpr std::size_t kChargedBytes = 384 * 1024;
+  static constexpr std::size_t kFalsifiedBytes = 256 * 1024;
   Allowance charged_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kChargedBytes};
   Allowance vouched_{0, kMemory, Allowance::Forgotten::kAsNothing};
-  Allowance falsified_{0, kMemory};
+  Allowance falsified_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kFalsifiedBytes};
   std::uint64_t lastArrival_ = 0;  // In the clock's ticks.
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;

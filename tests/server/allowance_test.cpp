@@ -84,19 +84,20 @@ TEST(Allowance, ASpendToldLateIsHeldAsLongAsTheNewest) {
 
 // A crowd of keys, each spending once within the window, past what the records may take: the records stay within it,
 // and a key made to make way for them comes back no better off, whether it spent little or all of its room, nor does a
-// key new to the allowance while such are held; one whose spending stood for it is simply forgotten. Once the window
-// has passed, all of it is let go of.
+// key new to the allowance while such are held, as it may be one of them; one whose spending stood for it is simply
+// forgotten. Once the window has passed, all of it is let go of.
 TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
   constexpr std::size_t kBytes = 16 * 1024;
   Allowance holdsBack(1000, 60s, Allowance::Forgotten::kAsTheMostForgotten, kBytes);
   Allowance standsFor(0, 60s, Allowance::Forgotten::kAsNothing, kBytes);
+  Allowance costs(0, 60s, Allowance::Forgotten::kAsTheMostForgotten, kBytes);
   holdsBack.spendAll("spender", kStart);
   holdsBack.spend("sparing", 10, kStart + 1s);
   standsFor.spend("vouched", 5, kStart);
   std::size_t most = 0;
   for (int key = 0; key < 5'000; ++key) {
     const auto now = kStart + 2s + key * 10ms;
-    for (Allowance* allowance : {&holdsBack, &standsFor}) {
+    for (Allowance* allowance : {&holdsBack, &standsFor, &costs}) {
       allowance->spend("crowd account with a long name " + std::to_string(key), 1, now);
       most = std::max(most, allowance->heldBytes());
     }
@@ -112,6 +113,8 @@ TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
   EXPECT_EQ(holdsBack.room("spender", after), 0U);
   EXPECT_EQ(standsFor.spent("vouched", after), 0U);
   EXPECT_EQ(standsFor.spent("newcomer", after), 0U);
+  EXPECT_GE(costs.spent("newcomer", after), 1U);
+  EXPECT_GE(costs.spent("crowd account with a long name 0", after), 1U);
 
   const auto windowOn = after + 62s;
   EXPECT_EQ(holdsBack.room("spender", windowOn), 1000U);
