@@ -25,24 +25,24 @@ void answerWrong(PasswordGuard& guard, const std::string& account, const std::st
 constexpr int kCrowd = 3 * static_cast<int>(PasswordGuard::kMostAccountsHeld);
 // An account's entry with its paces, and each wrong answer held with the room that its vector keeps beside it.
 constexpr std::size_t kMostAccountBytes = 384;
-constexpr std::size_t kMostBytes = PasswordGuard::kMostAccountsHeld * kMostAccountBytes +
-                                   2 * (PasswordGuard::kMostWrongHeld + PasswordGuard::kMostAccountsHeld) *
-                                       sizeof(std::pair<std::uint64_t, int>);
+constexpr std::size_t kMostBytes =
+    PasswordGuard::kMostAccountsHeld * kMostAccountBytes +
+    2 * (PasswordGuard::kMostWrongHeld + PasswordGuard::kMostAccountsHeld) * sizeof(std::pair<std::uint64_t, int>);
 
 struct Crowd {
   const char* shape;
   int accounts;
-  int networks;     // That answer each wrong; none, where it is logged in to.
-  bool byTheGate;   // Whether each answer is checked only where the guard lets it be, as the login does.
+  int networks;    // That answer each wrong; none, where it is logged in to.
+  bool byTheGate;  // Whether each answer is checked only where the guard lets it be, as the login does.
 };
 
 // A crowd of accounts past the book's most, each logged in to, or answered wrong by networks of a stranger's, few or
 // many: the accounts and the wrong answers held stay within their most. A guesser whose pace holds it back, before
 // them all, is still held back as they come, and so is the crowd's last account where it was answered wrong.
 TEST(GuardBook, HoldsSoManyAccountsAndAGuesserHeldBackStaysSo) {
-  for (const Crowd& crowd : {Crowd{"logged in to", kCrowd, 0, false}, Crowd{"answered wrong twice", kCrowd, 2, false},
-                             Crowd{"held back, by the gate", kCrowd, 8, true},
-                             Crowd{"answered wrong by many networks", 400, 64, false}}) {
+  for (const Crowd& crowd :
+       {Crowd{"logged in to", kCrowd, 0, false}, Crowd{"answered wrong twice", kCrowd, 2, false},
+        Crowd{"held back, by the gate", kCrowd, 8, true}, Crowd{"answered wrong by many networks", 400, 64, false}}) {
     SCOPED_TRACE(crowd.shape);
     PasswordGuard guard;
     for (int wrong = 0; wrong <= PasswordGuard::kFreeWrongAnswers; ++wrong) {
