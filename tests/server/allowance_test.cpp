@@ -9,6 +9,7 @@
 
 #include "server/net/allowance.h"
 #include "server/net/last_reads.h"
+#include "server/net/turns.h"
 
 namespace stockade::server {
 namespace {
@@ -121,6 +122,33 @@ TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
   EXPECT_EQ(holdsBack.room("newcomer", windowOn), 1000U);
   EXPECT_EQ(holdsBack.keys(), 0U);
   EXPECT_EQ(holdsBack.records(), 0U);
+}
+
+// A crowd of owners past what the turns' books of cost may hold, each served once: the books stay within their bytes,
+// and an owner that cost much before them, made to make way, still goes after one served now and then beside them.
+TEST(TakingTurns, HoldTheirBooksWithinTheirBytesAndACostlyOwnerForgottenStillGoesLast) {
+  TakingTurns<int> turns;
+  const auto start = TakingTurns<int>::Clock::now();
+  turns.push("costly", 0);
+  turns.pop(start);
+  turns.charge("costly", 1'000'000, start);
+  std::size_t most = 0;
+  for (int owner = 0; owner < 20'000; ++owner) {
+    const auto now = start + owner * 1ms;
+    turns.push("crowd account with a long name " + std::to_string(owner), owner);
+    turns.pop(now);
+    if (owner % 100 == 0) {
+      turns.push("steady", owner);
+      turns.pop(now);
+    }
+    most = std::max(most, turns.booksBytes());
+  }
+  EXPECT_LE(most, TakingTurns<int>::kMostBooksBytes + 3 * Allowance(0, 60s).heldBytes());
+  const auto after = start + 20s + 1ms;
+  turns.push("costly", -1);
+  turns.push("steady", 20'000);
+  EXPECT_EQ(turns.pop(after), 20'000);
+  EXPECT_EQ(turns.pop(after), -1);
 }
 
 // The accounts read within the last minute are remembered, and only they, whatever came before them; one read again
