@@ -503,10 +503,7 @@ void PasswordGuard::countWrongOf(const std::string& account, WrongBy& by, Networ
 }
 
 bool PasswordGuard::holdsWait(const Account& account, double now) {
-  const auto holds = [now](const Pace& pace) {
-    return !pace.isClear(now) && (pace.wrong >= kFreeWrongAnswers || now < pace.nextCheck);
-  };
-  return holds(strangersOf(account)) || holds(atHomeOf(account));
+  return now < strangersOf(account).nextCheck || now < atHomeOf(account).nextCheck;
 }
 
 bool PasswordGuard::makeRoom(double now, const std::string& keep) {

@@ -317,8 +317,10 @@ class PasswordGuard : public UnderWay {
   void countWrongOf(const std::string& account, WrongBy& by, Network key, std::size_t most, double now);
   void forgetWrong(WrongBy& by);
   void forgetGuessed(Account& account);
-  // Whether a pace of the account holds its strangers back: its wrong answers, not yet quiet, have spent the free
-  // ones, or its next check is still to come.
+  // Whether a pace of the account holds its strangers back: its next check is still to come. To keep the book full of
+  // such, a crowd must answer wrong every account of it again within the longest wait, faster than the server's cost
+  // lets it hash; and one whose wait has run out goes after those of fewer wrong answers, so that a crowd gains back
+  // the free tries of an account only by having as many answered wrong as often before it.
   static bool holdsWait(const Account& account, double now);
   // Where the accounts held or their wrong answers are at their most, lets go of those that may make way, down to
   // seven eighths of the most, and answers whether there is room for one more; `keep` is never let go.

@@ -79,25 +79,25 @@ TEST(GuardBook, HoldsSoManyAccountsAndAGuesserHeldBackStaysSo) {
 }
 
 // A book full of accounts each of whose paces holds its strangers back: none is let go, and a stranger's check of an
-// account not held waits, as the owner's own side does not; once their quiet spell has passed, it goes in.
+// account not held waits; once their waits have run out, it goes in, the fewest answered wrong making way.
 TEST(GuardBook, FullOfGuessersHeldBackANewcomerWaitsRatherThanOneIsLetGo) {
   PasswordGuard guard;
   const int crowd = static_cast<int>(PasswordGuard::kMostAccountsHeld);
   for (int index = 0; index < crowd; ++index) {
-    for (int wrong = 0; wrong < PasswordGuard::kFreeWrongAnswers; ++wrong) {
-      answerWrong(guard, accountOf(index), networkOf(wrong), 1 + index * 0.001);
+    for (int wrong = 0; wrong <= PasswordGuard::kFreeWrongAnswers; ++wrong) {
+      answerWrong(guard, accountOf(index), networkOf(wrong), 1 + index * 0.0001);
     }
   }
-  const double now = 10;
+  const double now = 1 + crowd * 0.0001;
   EXPECT_FALSE(guard.mayCheck("newcomer", networkOf(7), now));
-  guard.waitInLine("newcomer", networkOf(7), now);
-  EXPECT_FALSE(guard.mayCheck("newcomer", networkOf(7), now + 5));
+  guard.waitInLine("newcomer", networkOf(7), now + PasswordGuard::kFirstWait / 4);
+  EXPECT_FALSE(guard.mayCheck("newcomer", networkOf(7), now + PasswordGuard::kFirstWait / 2));
   EXPECT_EQ(guard.accountsGuessed(), static_cast<std::size_t>(crowd));
   for (const int index : {0, crowd / 2, crowd - 1}) EXPECT_FALSE(guard.isClear(accountOf(index), now)) << index;
 
-  const double quiet = 1 + crowd * 0.001 + PasswordGuard::kForgetAfter + 61 + 1;
-  guard.waitInLine("newcomer", networkOf(7), quiet);
-  EXPECT_TRUE(guard.mayCheck("newcomer", networkOf(7), quiet + 5));
+  const double waited = now + PasswordGuard::kFirstWait + 1;
+  guard.waitInLine("newcomer", networkOf(7), waited);
+  EXPECT_TRUE(guard.mayCheck("newcomer", networkOf(7), waited));
 }
 
 }  // namespace
