@@ -126,7 +126,8 @@ struct Client {
   bool hasAsked = false;  // A request of it has been read.
   // Taken past the places, as its place would have come from a player in the game: it makes room once it asks.
   bool isOnCredit = false;
-  bool hasHungUp = false;  // Its peer has closed, as the system told before the loop has read to its end.
+  bool awaitsOwnClose = false;  // So, for the close of its own address's player (see `GameLoop::makeRoom`).
+  bool hasHungUp = false;       // Its peer has closed, as the system told before the loop has read to its end.
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
   std::deque<Packet> behind;        // Read while a request waited, and served after it.

@@ -107,7 +107,9 @@ class GameLoop final : private Line {
   int waitFor(int milliseconds) const;
 
   void acceptClients();
-  enum class Room { kMade, kNone, kOnCredit };
+  // On credit, or on credit for the close of its own address's player in the game, which a login again may make only
+  // after its new connection.
+  enum class Room { kMade, kNone, kOnCredit, kAwaitingOwnClose };
   Room makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
                 bool mayTakeOnCredit);
   // A connection taken on credit has asked: it takes its place now, or goes where none can be made.

@@ -146,7 +146,8 @@ void GameLoop::acceptClients() {
     client.source = source;
     client.cameAt = std::chrono::steady_clock::now() - queued;
     client.cameWithinShare = isWithinShare;
-    client.isOnCredit = room == Room::kOnCredit;
+    client.isOnCredit = room == Room::kOnCredit || room == Room::kAwaitingOwnClose;
+    client.awaitsOwnClose = room == Room::kAwaitingOwnClose;
     onCredit_ += client.isOnCredit ? 1 : 0;
     places_.take(source, netClock_());
     ++live_;
@@ -221,12 +222,26 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   // Where a source holds more than the newcomer's but none of its connections may make way yet, as a flood's taken in
   // this turn may not, and none of the newcomer's own may either, it waits on credit rather than being closed before
   // it has said a word.
-  const Room ownHasNone = !yielder.isOwn && mayTakeOnCredit ? Room::kOnCredit : Room::kNone;
-  if (hadNoChance) return ownHasNone;
+  // And a newcomer of an address that holds a player's few, one of them in the game, waits on credit for that one's
+  // close: a player who logs in again may make its new connection before it closes the old one, whose close its
+  // request then finds (see `closedOf`); it ends nobody else, and goes where the old one is still there. One at a time
+  // of an address, so that an address's silent newcomers hold no more of the credit than that.
+  const auto ownHasNone = [&] {
+    if (!yielder.isOwn && mayTakeOnCredit) return Room::kOnCredit;
+    if (!mayTakeOnCredit || places_.heldByAddress(newcomer) > SecretWorkers::kAPlayersFew) return Room::kNone;
+    bool playerInGame = false;
+    for (const Client& client : clients_) {
+      if (client.source.address != newcomer.address || client.connection.isEnding()) continue;
+      if (client.awaitsOwnClose && client.isOnCredit) return Room::kNone;
+      playerInGame = playerInGame || (client.isInGame() && client.id <= takenBefore);
+    }
+    return playerInGame ? Room::kAwaitingOwnClose : Room::kNone;
+  };
+  if (hadNoChance) return ownHasNone();
   Client* own = wayMakerFrom(newcomer.address, false, takenBefore);
   if (!own) {
     allHadNoChance.push_back(newcomer.address);
-    return ownHasNone;
+    return ownHasNone();
   }
   endConnection(*own);
   ++madeWay_.forItsOwnSource;
@@ -243,7 +258,7 @@ void GameLoop::settleCredit(Client& client) {
   places_.letGo(client.source, netClock_(), false);
   std::vector<Address> allHadNoChance;
   Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
-  if (room == Room::kNone) {
+  if (room == Room::kNone && !client.awaitsOwnClose) {
     if (Client* quiet = quietOfMost(client)) {
       places_.madeWay(quiet->source, SharedPlaces::Swap::kNone, netClock_());
       endConnection(*quiet);

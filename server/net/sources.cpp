@@ -148,10 +148,10 @@ Source sourceOf(const SocketEnd& end) {
 }
 
 void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& source, const Taken& taken,
-                            Clock::time_point now) {
+                            Clock::time_point now, bool resumes, bool restored) {
   const std::uint64_t take = taken.take;
   const bool bySwap = taken.from.has_value();
-  if (holding.held == 0) {
+  if (holding.held == 0 && !restored) {
     holding.since = take;
     holding.sinceAt = now;
     // Held none: where it let go of its last place lately, that is when, and it goes on with what it held before.
@@ -169,6 +169,7 @@ void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& 
   holding.takenLast = take;
   holding.takenAt = now;
   holding.bySwap = bySwap;
+  if (resumes) return;
   const bool cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
   if (cameBack) holding.cameBackAt[holding.comebacks % kComebacksOfARenewal] = now;
   holding.comebacks = cameBack ? holding.comebacks + 1 : 0;
@@ -183,7 +184,14 @@ void SharedPlaces::remember(Remembered& letGo, const Address& source, const Hold
 }
 
 void SharedPlaces::take(const Source& source, Clock::time_point now) {
+  std::optional<SetAside> aside = std::exchange(setAside_, std::nullopt);
+  if (aside && aside->source != source) aside.reset();
   Network& network = networks_[source.network];
+  const bool networkRestored = aside && aside->network && network.held == 0;
+  if (networkRestored) static_cast<Holding&>(network) = *aside->network;
+  Holding& address = network.byAddress[source.address];
+  const bool addressRestored = aside && aside->address && address.held == 0;
+  if (addressRestored) address = *aside->address;
   ++takes_;
   const Swap by = std::exchange(nextTakeBy_, Swap::kNone);
   const auto hadMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& of) {
@@ -196,25 +204,38 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   const bool networkMadeWay =
       hadMadeWay(madeWay_.networks, source.network) || hadMadeWay(madeWay_.addresses, source.address);
   takeInto(network, letGo_.networks, source.network,
-           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay}, now);
-  takeInto(network.byAddress[source.address], letGo_.addresses, source.address,
+           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay}, now, aside.has_value(),
+           networkRestored);
+  takeInto(address, letGo_.addresses, source.address,
            {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address)},
-           now);
+           now, aside.has_value(), addressRestored);
 }
 
+// A place set aside is no let-go: where it leaves its source none, what the source held is kept as it was for its
+// next take, with no comeback counted, so that a newcomer on credit that settles its place does not come back by it
+// (counted so, a player who logged in again on credit twice within a rest renewed as a crowd does, and made way first).
 void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGood) {
   const auto network = networks_.find(source.network);
   if (network == networks_.end()) return;
+  if (!forGood) setAside_ = SetAside{.source = source};
   if (const auto address = network->second.byAddress.find(source.address); address != network->second.byAddress.end()) {
     if (forGood) address->second.letGoAt = now;
     if (--address->second.held <= 0) {
-      remember(letGo_.addresses, source.address, address->second, now);
+      if (forGood) {
+        remember(letGo_.addresses, source.address, address->second, now);
+      } else {
+        setAside_->address = address->second;
+      }
       network->second.byAddress.erase(address);
     }
   }
   if (forGood) network->second.letGoAt = now;
   if (--network->second.held <= 0) {
-    remember(letGo_.networks, source.network, network->second, now);
+    if (forGood) {
+      remember(letGo_.networks, source.network, network->second, now);
+    } else {
+      setAside_->network = static_cast<const Holding&>(network->second);
+    }
     networks_.erase(network);
   }
 }

@@ -182,8 +182,10 @@ class SharedPlaces {
     std::optional<Address> from;  // Where it is taken by a swap.
     bool hadMadeWay = false;
   };
+  // Where `resumes`, the source takes again the place that it set aside, which is no comeback; and where `restored`,
+  // the holding is the one that it set aside as it held none, with all of its standing.
   static void takeInto(Holding& holding, Remembered& letGo, const Address& source, const Taken& taken,
-                       Clock::time_point now);
+                       Clock::time_point now, bool resumes = false, bool restored = false);
   static void remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now);
 
   std::map<Address, Network> networks_;
@@ -193,6 +195,13 @@ class SharedPlaces {
   Clock::time_point forgottenAt_{};
   Swap nextTakeBy_ = Swap::kNone;  // How the place that has just made way goes to the newcomer, whose take is next.
   Source nextTakeFrom_{};          // And whose it was.
+  // A place let go of not for good, until its source takes it again: what its network and its address held, where
+  // letting it go left them none, as it was.
+  struct SetAside {
+    Source source;
+    std::optional<Holding> network, address;
+  };
+  std::optional<SetAside> setAside_;
 };
 
 }  // namespace stockade::server

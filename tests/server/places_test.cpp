@@ -330,6 +330,34 @@ TEST(Places, SourcesOfOnePlaceEachThatKeepComingEndNoneThatWasThereBefore) {
   EXPECT_NE(places.yielderTo(network(20 * kPlaces), now).address, player.address);
 }
 
+// A player who logs in again every 25 s, each new connection taken on credit and its place set aside as that is
+// settled, comes back once each time, and so never renews as a crowd does: beside networks of one place each that
+// came after it, a newcomer's place comes from one of them, not the player's. (Where the place taken again after it
+// was set aside counted as a comeback too, the player renewed at its second login again and made way first.)
+TEST(Places, APlaceSetAsideAndTakenAgainIsNoComeback) {
+  constexpr int kPlaces = 24;
+  const Source player = sourceOf(*socketEnd("127.0.0.1", 1));
+  auto now = SharedPlaces::Clock::now();
+  SharedPlaces places;
+  places.take(player, now);
+  for (int member = 1; member < kPlaces; ++member)
+    places.take(sourceOf(*socketEnd(fmt::format("10.0.{}.1", member), 1)), now);
+  for (int login = 0; login < 4; ++login) {
+    SCOPED_TRACE(login);
+    now += std::chrono::seconds(25);
+    places.letGo(player, now);
+    now += std::chrono::milliseconds(1);
+    places.take(player, now);  // On credit.
+    now += std::chrono::milliseconds(1);
+    places.letGo(player, now, false);  // Its login has come, and its place is chosen.
+    places.take(player, now);
+    const SharedPlaces::Yielder yielder =
+        places.yielderTo(sourceOf(*socketEnd("10.1.0.1", 1)), now + std::chrono::seconds(3));
+    EXPECT_FALSE(yielder.isOwn);
+    EXPECT_NE(yielder.address, player.address);
+  }
+}
+
 // Networks of one place each that hold still and come back a second after they are ended, beside a player of a home
 // of its own who keeps its one connection: whether it came before them or after, however many more of them than
 // places there are, and whether one more of them comes later, the player is never the one that makes way
@@ -458,6 +486,15 @@ class FullServer : public SmallServerTest {
   static constexpr int kCrowd = 30;
 
   void SetUp() override { start(kPlaces, kCrowd); }
+  // The crowd's member of so many, of a network of its own: 127.1.0.1, then 127.1.1.1 and on.
+  static std::uint32_t ofItsOwnNetwork(int member) { return 0x7F010001 + (static_cast<std::uint32_t>(member) << 8); }
+  // So many of the crowd enter, each from a network of its own, from the first.
+  void entersFromNetworksOfTheirOwn(std::vector<RawClient>& crowd, int members) {
+    for (int member = 0; member < members; ++member) {
+      crowd.emplace_back(from(ofItsOwnNetwork(member)));
+      ASSERT_TRUE(enters(crowd.back(), fmt::format("crowd{:02}", member)));
+    }
+  }
   // Until the server has seen the connections that have closed go.
   void settle() {
     for (int turn = 0; turn < 20; ++turn) server->poll(1);
@@ -795,6 +832,71 @@ TEST_F(FullServer, APlayerWhoLogsInAgainKeepsItsPlaceBesideACrowdOfOneNetworkMor
   crowd[out] = from(hostOf(out));
   EXPECT_TRUE(enters(crowd[out], fmt::format("crowd{:02}", out)));
   EXPECT_TRUE(isServed(honest));
+  int served = 0;
+  for (RawClient& member : crowd) served += isServed(member);
+  EXPECT_EQ(served, kPlaces - 1);
+  server->takeRefusals();
+}
+
+// A player who was there before a crowd of networks of one place each logs in again, closing its old connection
+// first, and one more of the crowd takes the place that it left before it comes back: its new connection is taken on
+// credit and settles its place by a swap, twice within a rest, and then once more it takes the place that it left
+// itself. A newcomer of a network of its own then takes the place of one of the crowd, not the player's. (Where the
+// place that the settling took again counted as a comeback beside the one that the player made, its three logins
+// again were five comebacks within a rest, and it renewed as a crowd does: the newcomer ended it.)
+TEST_F(FullServer, APlayerWhoLogsInAgainOnCreditDoesNotRenew) {
+  netNow = std::chrono::steady_clock::now();
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  std::vector<RawClient> crowd;
+  ASSERT_NO_FATAL_FAILURE(entersFromNetworksOfTheirOwn(crowd, kPlaces - 1));
+  int member = kPlaces - 1;
+  for (int login = 0; login < 2; ++login) {
+    SCOPED_TRACE(login);
+    *netNow += std::chrono::seconds(25);
+    honest = RawClient();
+    settle();
+    crowd.emplace_back(from(ofItsOwnNetwork(member)));
+    ASSERT_TRUE(enters(crowd.back(), fmt::format("crowd{:02}", member++)));
+    honest = from(kHonestHost);
+    ASSERT_TRUE(enters(honest, "annabel"));
+  }
+  // Once more, taking the place that it left itself.
+  *netNow += std::chrono::seconds(5);
+  honest = RawClient();
+  settle();
+  honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  *netNow += std::chrono::seconds(5);
+  RawClient newcomer = from(ofItsOwnNetwork(member));
+  EXPECT_TRUE(enters(newcomer, fmt::format("crowd{:02}", member)));
+  settle();
+  EXPECT_TRUE(isServed(honest));
+  server->takeRefusals();
+}
+
+// A player in the game on a full server logs in again making its new connection first, and the server takes that one
+// before the old one's close has come: the new one waits for it, and its login, coming after the close, gets the
+// place. A second connection of the address while its player is still there is turned away at its request as before,
+// ending nobody. (Where the newcomer of an address whose only connection was its player's in the game was closed at
+// once, the login again was turned away, and came in only at its next try.)
+TEST_F(FullServer, APlayerWhoMakesItsNewConnectionFirstLogsInAgainAtTheFirstTry) {
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  std::vector<RawClient> crowd;
+  ASSERT_NO_FATAL_FAILURE(entersFromNetworksOfTheirOwn(crowd, kPlaces - 1));
+  RawClient second = from(kHonestHost);
+  settle();
+  second.send(LoginRequest{"annabel", "secret"});
+  EXPECT_FALSE(second.await<LoginReply>().has_value());
+  EXPECT_TRUE(isServed(honest));
+  for (int visit = 0; visit < 3; ++visit) {
+    SCOPED_TRACE(visit);
+    RawClient fresh = from(kHonestHost);
+    settle();  // Taken while the old one is still open.
+    honest = std::move(fresh);
+    ASSERT_TRUE(enters(honest, "annabel"));
+  }
   int served = 0;
   for (RawClient& member : crowd) served += isServed(member);
   EXPECT_EQ(served, kPlaces - 1);

@@ -4,11 +4,16 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <filesystem>
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace stockade {
 
@@ -18,6 +23,23 @@ inline void raiseDescriptorLimit() {
   getrlimit(RLIMIT_NOFILE, &descriptors);
   descriptors.rlim_cur = descriptors.rlim_max;
   setrlimit(RLIMIT_NOFILE, &descriptors);
+}
+
+// A forked process holds a copy of every descriptor of the measure, and a connection that the measure closes stays open
+// while the copy does: the server would rightly take its player for one still there, holding its place. So a crowd's
+// process closes every socket that it was born with before it makes its own.
+inline void closeTheMeasuresSockets() {
+  std::vector<int> sockets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const std::string name = entry.path().filename().string();
+    int descriptor = -1;
+    struct stat status {};
+    std::from_chars(name.data(), name.data() + name.size(), descriptor);
+    if (descriptor > STDERR_FILENO && ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode)) {
+      sockets.push_back(descriptor);
+    }
+  }
+  for (const int descriptor : sockets) ::close(descriptor);
 }
 
 // The crowd's process, and the counters that it keeps and the measure reads; the process is killed when this goes.

@@ -7,17 +7,14 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,23 +38,6 @@ inline bool isRefusedByNoServer(int descriptor) {
   socklen_t length = sizeof error;
   return descriptor >= 0 && ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
          error == ECONNREFUSED;
-}
-
-// A forked process holds a copy of every descriptor of the measure, and a connection that the measure closes stays open
-// while the copy does: the server would rightly take its player for one still there, holding its place. So a crowd's
-// process closes every socket that it was born with before it makes its own.
-inline void closeTheMeasuresSockets() {
-  std::vector<int> sockets;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    const std::string name = entry.path().filename().string();
-    int descriptor = -1;
-    struct stat status {};
-    std::from_chars(name.data(), name.data() + name.size(), descriptor);
-    if (descriptor > STDERR_FILENO && ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode)) {
-      sockets.push_back(descriptor);
-    }
-  }
-  for (const int descriptor : sockets) ::close(descriptor);
 }
 
 // How soon a member tries again where no server listened, as after a kill: the crowd rushes back once one listens.

@@ -521,9 +521,9 @@ BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
 // first. Each iteration is one login again, trying again each second where it is turned away, and its time from the
 // first try to the entry; between them the player is looked at every 5 s, five times: so it logs in again about every
 // 25 s, less often than a client that renews its connections comes back (see `SharedPlaces::kComebacksOfARenewal`).
-// It fails where a login again takes more than kMostTriesToLogInAgain tries, where the player is ended between them,
-// or where the crowd did not hold all the places but the player's.
-constexpr int kMostTriesToLogInAgain = 2;
+// It fails where a login again is turned away, or takes more than kLoginAgainWithin from its first try to the entry,
+// where the player is ended between them, or where the crowd did not hold all the places but the player's.
+constexpr auto kLoginAgainWithin = std::chrono::seconds(1);
 constexpr auto kBeatWhileGathering = std::chrono::seconds(2);
 
 void BM_PlayerWhoLogsInAgainOnAFullServer(benchmark::State& state) {
@@ -601,9 +601,9 @@ void BM_PlayerWhoLogsInAgainOnAFullServer(benchmark::State& state) {
     tries.push_back(tried);
     logins.push_back(secondsSince(start));
     state.SetIterationTime(logins.back());
-    if (tried > kMostTriesToLogInAgain) {
+    if (tried > 1 || logins.back() > std::chrono::duration<double>(kLoginAgainWithin).count()) {
       failure =
-          fmt::format("the player's {}th login again took {} tries, {:.1f} s", logins.size(), tried, logins.back());
+          fmt::format("the player's {}th login again took {} tries, {:.3f} s", logins.size(), tried, logins.back());
     }
   }
   const double seconds = secondsSince(measured);
@@ -630,9 +630,16 @@ BENCHMARK(BM_PlayerWhoLogsInAgainOnAFullServer)
     ->Args({511, 1})
     ->Args({600, 0})
     ->Args({600, 1})
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Beside a crowd of more than twice the places, whose members that made way come back as their rests run out, for
+// more than six rests: a player's standing that its logins again wear away shows within the first three.
+BENCHMARK(BM_PlayerWhoLogsInAgainOnAFullServer)
+    ->ArgNames({"crowd_networks", "closes_first"})
     ->Args({1100, 0})
     ->Args({1100, 1})
-    ->Iterations(8)
+    ->Iterations(16)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
