@@ -200,6 +200,8 @@ PasswordGuard::Account* PasswordGuard::withDevices(const std::string& account) {
     if (found == accounts_.end()) {
       if (read.empty()) return nullptr;
       found = accounts_.emplace(account, Account{}).first;
+      // As of the guard's last time told, which holds no pace quieter than it is.
+      if (accounts_.size() >= kMostAccountsHeld) makeRoom(std::max(lastSweep_, lastRoomMade_), account);
     }
     found->second.devices = std::make_unique<std::vector<Device>>(std::move(read));
     ++heldWithDevices_;
@@ -278,6 +280,8 @@ void PasswordGuard::countWrong(WrongBy& by, Network key, std::size_t most) {
 bool PasswordGuard::mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome) const {
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
+  // Its wrong answer could not be held but by letting go of one that holds a guesser back.
+  if (isFull_ && found == accounts_.end()) return false;
   if (found != accounts_.end() && now < (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).nextCheck) {
     return false;
   }
@@ -318,6 +322,7 @@ int PasswordGuard::aheadOf(const std::string& account, Network from, double now,
 
 int PasswordGuard::waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome) {
   if (isTimeToSweep(now)) sweep(now);
+  if (isFull_ && now - lastRoomMade_ >= kMakeRoomEvery) makeRoom(now, account);
   const Network key = keyOf(from);
   if (!lines_.ask(lineOf(account, isAtHome), key, now)) {
     const auto found = accounts_.find(account);
@@ -341,10 +346,10 @@ void PasswordGuard::checked(const std::string& account, const std::string& from,
   const auto found = accounts_.find(account);
   if (found != accounts_.end() && found->second.guessed &&
       now - found->second.guessed->strangers.lastWrong > kForgetAfter) {
-    found->second.guessed->wrongBy.clear();
+    forgetWrong(found->second.guessed->wrongBy);
   }
   if (!isWrong) return;
-  countWrong(guessedOf(accounts_[account]).wrongBy, key, kMostWaiting);
+  countWrongOf(account, guessedOf(accounts_[account]).wrongBy, key, kMostWaiting, now);
 }
 
 bool PasswordGuard::isClear(const std::string& account, double now, bool isAtHome) const {
@@ -373,10 +378,14 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
     return;
   }
   Guessed& paces = guessedOf(guessed);
-  if (atHomeFrom.empty()) return paces.strangers.wrongAt(now);
-  if (paces.atHome.isClear(now)) paces.wrongAtHomeBy.clear();
-  countWrong(paces.wrongAtHomeBy, keyOf(atHomeFrom), kMostAddressesAtHome);
-  paces.atHome.wrongAt(now);
+  if (atHomeFrom.empty()) {
+    paces.strangers.wrongAt(now);
+  } else {
+    if (paces.atHome.isClear(now)) forgetWrong(paces.wrongAtHomeBy);
+    countWrongOf(account, paces.wrongAtHomeBy, keyOf(atHomeFrom), kMostAddressesAtHome, now);
+    paces.atHome.wrongAt(now);
+  }
+  makeRoom(now, account);
 }
 
 void PasswordGuard::right(const std::string& account, const std::string& device, double now,
@@ -407,6 +416,13 @@ std::vector<KnownDevice> PasswordGuard::devicesOf(const std::string& account) {
 
 void PasswordGuard::loggedIn(const std::string& account, double now) {
   if (isTimeToSweep(now)) sweep(now);
+  const auto found = accounts_.find(account);
+  if (found != accounts_.end()) {
+    found->second.lastLogin = now;
+    return;
+  }
+  // Where none may make way, the login is not held: it only orders the account's later checks.
+  if (!makeRoom(now, account)) return;
   accounts_[account].lastLogin = now;
 }
 
@@ -452,15 +468,102 @@ void PasswordGuard::sweep(double now) {
     const std::optional<double>& login = account.lastLogin;
     const bool isQuiet = !changed_.contains(entry->first) && isGuessQuiet && (!login || now - *login > kForgetAfter);
     // What the guesses left goes with their quiet spell, though a login keeps the account.
-    if (isGuessQuiet) account.guessed.reset();
-    if (!isQuiet) {
-      ++entry;
-      continue;
-    }
-    if (account.devices) --heldWithDevices_;
-    entry = accounts_.erase(entry);
+    if (isGuessQuiet) forgetGuessed(account);
+    entry = isQuiet ? forgetAccount(entry) : std::next(entry);
   }
   sweepAt_ = std::max(kLeastSwept, 2 * accounts_.size());
+  makeRoom(now, "");
+}
+
+std::map<std::string, PasswordGuard::Account>::iterator PasswordGuard::forgetAccount(
+    std::map<std::string, Account>::iterator entry) {
+  forgetGuessed(entry->second);
+  if (entry->second.devices) --heldWithDevices_;
+  return accounts_.erase(entry);
+}
+
+void PasswordGuard::forgetWrong(WrongBy& by) {
+  wrongHeld_ -= by.size();
+  by = WrongBy{};
+}
+
+void PasswordGuard::forgetGuessed(Account& account) {
+  if (!account.guessed) return;
+  forgetWrong(account.guessed->wrongBy);
+  forgetWrong(account.guessed->wrongAtHomeBy);
+  account.guessed.reset();
+}
+
+void PasswordGuard::countWrongOf(const std::string& account, WrongBy& by, Network key, std::size_t most, double now) {
+  const bool isNew = std::ranges::find(by, key, &std::pair<Network, int>::first) == by.end();
+  if (isNew && wrongHeld_ >= kMostWrongHeld && !makeRoom(now, account) && !by.empty()) most = by.size();
+  const std::size_t before = by.size();
+  countWrong(by, key, most);
+  wrongHeld_ += by.size() - before;
+}
+
+bool PasswordGuard::holdsWait(const Account& account, double now) {
+  return now < strangersOf(account).nextCheck || now < atHomeOf(account).nextCheck;
+}
+
+bool PasswordGuard::makeRoom(double now, const std::string& keep) {
+  lastRoomMade_ = now;
+  const auto isOver = [this](std::size_t accounts, std::size_t wrong) {
+    return accounts_.size() >= accounts || wrongHeld_ >= wrong;
+  };
+  if (!isOver(kMostAccountsHeld, kMostWrongHeld)) {
+    isFull_ = false;
+    return true;
+  }
+  struct MayGo {
+    int wrong = 0;
+    double last = 0;
+    std::map<std::string, Account>::iterator entry;
+  };
+  std::vector<MayGo> mayGo;
+  for (auto entry = accounts_.begin(); entry != accounts_.end(); ++entry) {
+    const Account& account = entry->second;
+    // Its devices' changes are the store's to take first, and a check under way answers into it.
+    if (entry->first == keep || changed_.contains(entry->first) || holdsWait(account, now) ||
+        underWay(entry->first) > 0 || underWay(homeKey(entry->first)) > 0) {
+      continue;
+    }
+    const Pace& strangers = strangersOf(account);
+    const Pace& atHome = atHomeOf(account);
+    mayGo.push_back({(strangers.isClear(now) ? 0 : strangers.wrong) + (atHome.isClear(now) ? 0 : atHome.wrong),
+                     std::max({account.lastLogin.value_or(0.0), strangers.lastWrong, atHome.lastWrong}), entry});
+  }
+  std::ranges::sort(mayGo, [](const MayGo& one, const MayGo& other) {
+    return std::tie(one.wrong, one.last) < std::tie(other.wrong, other.last);
+  });
+  const std::size_t accountsDown = kMostAccountsHeld * 7 / 8;
+  const std::size_t wrongDown = kMostWrongHeld * 7 / 8;
+  for (const MayGo& going : mayGo) {
+    if (!isOver(accountsDown, wrongDown)) break;
+    // Past the wrong answers' most alone, an account that holds none of them frees none.
+    const Guessed* guessed = going.entry->second.guessed.get();
+    const bool holdsWrong = guessed && (!guessed->wrongBy.empty() || !guessed->wrongAtHomeBy.empty());
+    if (accounts_.size() < accountsDown && !holdsWrong) continue;
+    forgetAccount(going.entry);
+  }
+  isFull_ = isOver(kMostAccountsHeld, kMostWrongHeld);
+  return !isFull_;
+}
+
+std::size_t PasswordGuard::heldBytes() const {
+  constexpr std::size_t kHeading = 16;
+  constexpr std::size_t kShortName = 15;
+  std::size_t bytes = 0;
+  for (const auto& [name, account] : accounts_) {
+    bytes += sizeof(std::pair<const std::string, Account>) + 4 * sizeof(void*) + kHeading;
+    if (name.capacity() > kShortName) bytes += name.capacity() + 1 + kHeading;
+    if (!account.guessed) continue;
+    bytes += sizeof(Guessed) + kHeading;
+    for (const WrongBy* by : {&account.guessed->wrongBy, &account.guessed->wrongAtHomeBy}) {
+      if (by->capacity() > 0) bytes += by->capacity() * sizeof(WrongBy::value_type) + kHeading;
+    }
+  }
+  return bytes;
 }
 
 }  // namespace stockade::server

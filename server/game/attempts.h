@@ -183,6 +183,13 @@ class PasswordGuard : public UnderWay {
   // The addresses of the homes whose wrong answers are kept: all of an IPv4 network's, so that none of them comes back
   // as one that has never answered wrong.
   static constexpr std::size_t kMostAddressesAtHome = 256;
+  // The accounts held at the most, and the wrong answers by network and address of all of them beside one of each
+  // account's (see `countWrongOf`): past either, those
+  // that tell least make way, the fewest wrong answers and the one tried longest ago first, never one whose paces hold
+  // its strangers back, as letting go of it would hand them fresh tries; where none may make way, a stranger's check of
+  // an account not held waits until one may (`makeRoom`).
+  static constexpr std::size_t kMostAccountsHeld = 4096;
+  static constexpr std::size_t kMostWrongHeld = 16384;
 
   PasswordGuard();
 
@@ -232,6 +239,10 @@ class PasswordGuard : public UnderWay {
   std::size_t devicesHeld() const;
   std::size_t accountsHeldWithDevices() const { return heldWithDevices_; }
   std::size_t accountsHeld() const { return accounts_.size(); }
+  std::size_t wrongHeld() const { return wrongHeld_; }
+  // What the accounts' entries take of the heap, by the sizes of what they allocate and the allocator's heading to
+  // each, their devices apart, as tests bound it.
+  std::size_t heldBytes() const;
   // The networks in line, of every account, as tests bound them.
   std::size_t waitingHeld() const { return lines_.held(); }
   std::size_t accountsGuessed() const;
@@ -300,6 +311,21 @@ class PasswordGuard : public UnderWay {
   }
   static const Pace& atHomeOf(const Account& account) { return account.guessed ? account.guessed->atHome : kUnguessed; }
   static Guessed& guessedOf(Account& account);
+  // One more wrong answer of the key's, counted among all that the accounts hold: past their most, and where no account
+  // may make way, the one of the account's own that has answered wrong the fewest times makes way for it, so that an
+  // account past the most holds one at the most.
+  void countWrongOf(const std::string& account, WrongBy& by, Network key, std::size_t most, double now);
+  void forgetWrong(WrongBy& by);
+  void forgetGuessed(Account& account);
+  // Whether a pace of the account holds its strangers back: its next check is still to come. To keep the book full of
+  // such, a crowd must answer wrong every account of it again within the longest wait, faster than the server's cost
+  // lets it hash; and one whose wait has run out goes after those of fewer wrong answers, so that a crowd gains back
+  // the free tries of an account only by having as many answered wrong as often before it.
+  static bool holdsWait(const Account& account, double now);
+  // Where the accounts held or their wrong answers are at their most, lets go of those that may make way, down to
+  // seven eighths of the most, and answers whether there is room for one more; `keep` is never let go.
+  bool makeRoom(double now, const std::string& keep);
+  std::map<std::string, Account>::iterator forgetAccount(std::map<std::string, Account>::iterator entry);
 
   // The account's entry with its devices read, made where the store knows devices of it; null where it knows none
   // and nothing else is held of it.
@@ -321,6 +347,11 @@ class PasswordGuard : public UnderWay {
   bool isTimeToSweep(double now) const { return now - lastSweep_ >= kSweepEvery || accounts_.size() >= sweepAt_; }
 
   std::map<std::string, Account> accounts_;
+  std::size_t wrongHeld_ = 0;
+  // Whether the book was full of accounts none of which may make way, when room was last made, and when that was.
+  bool isFull_ = false;
+  double lastRoomMade_ = -std::numeric_limits<double>::infinity();
+  static constexpr double kMakeRoomEvery = 1;  // Seconds, while the book is full.
   double lastSweep_ = 0;
   std::size_t sweepAt_ = kLeastSwept;
   std::set<std::string> changed_;

@@ -73,11 +73,13 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       busyWorkers_(kMostBusyWorkers),
       workers_(hashingThreads(), {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_,
                hashingOf(options, &heldForOthers_)),
-      loopCost_(0, kLoopCostWindow),
-      upheld_(0, kLoopCostWindow),
+      loopCost_(0, kLoopCostWindow, Allowance::Forgotten::kAsTheMostForgotten, kLoopCostBytes),
+      upheld_(0, kLoopCostWindow, Allowance::Forgotten::kAsNothing),
       refights_(kFightingThreads, {&busyWorkers_, kKeptOfEachPool}, &heldForOthers_),
-      checkBytes_(logs::kCheckBytesPerMinute, logs::kAllowanceWindow),
-      interimBytes_(logs::kInterimBytesPerMinute, logs::kAllowanceWindow),
+      checkBytes_(logs::kCheckBytesPerMinute, logs::kAllowanceWindow, Allowance::Forgotten::kAsTheMostForgotten,
+                  kLogBytesBytes),
+      interimBytes_(logs::kInterimBytesPerMinute, logs::kAllowanceWindow, Allowance::Forgotten::kAsTheMostForgotten,
+                    kLogBytesBytes),
       mostWaitingForFights_(mostWaitingForFights),
       lastClientId_(kFirstClient) {
   readiness_.watch(workers_.wakeDescriptor(), kHashesDone, true, false);

@@ -239,6 +239,10 @@ class GameLoop final : private Line {
   SecretWorkers workers_;
   // What serving each account has taken the loop, in microseconds, by which a turn reads the cheapest first.
   static constexpr std::chrono::minutes kLoopCostWindow{1};
+  // What the books of the accounts served within the minute may hold: a player who is read every second keeps some
+  // 1.1 KiB in this one, so it holds a full server's.
+  static constexpr std::size_t kLoopCostBytes = 1024 * 1024;
+  static constexpr std::size_t kLogBytesBytes = Allowance::kMostBytes;
   Allowance loopCost_;
   // What the reading has given those that keep up and the others, by which those that keep up go first.
   ReadingShare readingShare_;

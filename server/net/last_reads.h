@@ -24,6 +24,11 @@ class LastReads {
   static constexpr std::chrono::minutes kMemory{1};
   // How far back its reads are counted.
   static constexpr std::chrono::seconds kCountedWithin{1};
+  // So many accounts are remembered at the most, however many are read within the memory: the one read longest ago
+  // makes way, and from then on, for a memory, any account not remembered is taken as read when the last one forgotten
+  // so was, after every one forgotten so and before every one remembered, so that none comes back to go before one
+  // that it went behind.
+  static constexpr std::size_t kMostRemembered = 4096;
 
   void note(const std::string& account, Clock::time_point now) {
     forgetBefore(now - kMemory);
@@ -34,12 +39,13 @@ class LastReads {
       byRead_.splice(byRead_.end(), byRead_, found->second.byRead);
     }
     found->second.at = std::max(found->second.at, now);
+    if (at_.size() > kMostRemembered) forgetOldest();
     counted_.spend(account, 1, now);
   }
   // The earliest time of all for an account not read within the memory.
   Clock::time_point of(const std::string& account) const {
     const auto found = at_.find(account);
-    return found == at_.end() ? Clock::time_point::min() : found->second.at;
+    return found == at_.end() ? forgottenAt_ : found->second.at;
   }
   // Its requests read within the second that ends now.
   std::size_t countWithin(const std::string& account, Clock::time_point now) { return counted_.spent(account, now); }
@@ -68,17 +74,29 @@ class LastReads {
   };
   // An account is forgotten once its memory has passed, the one read longest ago first.
   void forgetBefore(Clock::time_point time) {
+    if (forgottenAt_ <= time) forgottenAt_ = Clock::time_point::min();
     while (!byRead_.empty() && byRead_.front()->second.at <= time) {
       const std::string& oldest = byRead_.front()->first;
       byRead_.pop_front();
       at_.erase(at_.find(oldest));
     }
   }
+  // Makes way for a newer one within the memory.
+  void forgetOldest() {
+    const Kept& oldest = *byRead_.front();
+    forgottenAt_ = std::max(forgottenAt_, oldest.second.at);
+    byRead_.pop_front();
+    at_.erase(at_.find(oldest.first));
+  }
 
   std::unordered_map<std::string, Read> at_;
-  std::list<Kept*> byRead_;               // Each account of `at_`, the one read longest ago first.
-  Allowance counted_{0, kCountedWithin};  // Only what each has spent counts.
-  Allowance reading_{0, kCountedWithin};  // In microseconds, as `counted_`.
+  std::list<Kept*> byRead_;  // Each account of `at_`, the one read longest ago first.
+  // When the last account forgotten to make way was read, within the memory.
+  Clock::time_point forgottenAt_ = Clock::time_point::min();
+  // Only what each has spent counts; so many bytes hold a full server's reads within the second.
+  static constexpr std::size_t kCountedBytes = 192 * 1024;
+  Allowance counted_{0, kCountedWithin, Allowance::Forgotten::kAsTheMostForgotten, kCountedBytes};
+  Allowance reading_{0, kCountedWithin, Allowance::Forgotten::kAsTheMostForgotten, kCountedBytes};  // In microseconds.
 };
 
 }  // namespace stockade::server

@@ -48,7 +48,9 @@ class ChecksByAccount {
   }
 
  private:
-  Allowance checked_{kAMinute, std::chrono::minutes(1)};
+  // A minute's checks at the server's cost, one record of each account's.
+  static constexpr std::size_t kCheckedBytes = 512 * 1024;
+  Allowance checked_{kAMinute, std::chrono::minutes(1), Allowance::Forgotten::kAsTheMostForgotten, kCheckedBytes};
 };
 
 // What the loop knows of a check's source as it posts it: whether its network has a player in the game, how many

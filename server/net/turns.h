@@ -54,6 +54,10 @@ class TakingTurns {
   // A vouching stands for jobs of up to so many times what vouched, as an honest owner's next battle may last longer
   // than its last.
   static constexpr std::uint64_t kVouchedFor = 2;
+  // What the books of what each has cost and of its refuted work may hold: a minute's hashes at the server's cost, one
+  // record of each account's, and the refuted claims of some 1,300 accounts.
+  static constexpr std::size_t kChargedBytes = 384 * 1024;
+  static constexpr std::size_t kFalsifiedBytes = 256 * 1024;
 
   // A job that goes ahead goes before those of others who have cost as much, whenever they came. What it weighs, in
   // the unit of `vouchFor`, tells what vouching it stands on; nothing is vouched for by any.
@@ -124,6 +128,9 @@ class TakingTurns {
   // Those whose places in the turns are kept: one whose work is all done, or dropped, is forgotten at once, as what it
   // has cost, its vouching and its refuted work are kept by their own books, over their minute.
   std::size_t remembered() const { return turns_.size(); }
+  // What those books take of the heap, by their own count, and the most that they may.
+  std::size_t booksBytes() const { return charged_.heldBytes() + vouched_.heldBytes() + falsified_.heldBytes(); }
+  static constexpr std::size_t kMostBooksBytes = kChargedBytes + Allowance::kMostBytes + kFalsifiedBytes;
 
   // Forgets the jobs that wait and match, and tells how many it forgot.
   template <class Matches>
@@ -270,9 +277,10 @@ class TakingTurns {
   // Where it stands, by its rank or on the first raids' take, its round, what its owner has cost, and its place.
   using Order = std::tuple<std::uint8_t, Round, std::size_t, Place>;
   std::map<std::string, std::deque<std::pair<Place, Job>>> turns_;  // Each one's jobs by their arrival.
-  Allowance charged_{0, kMemory};  // Only what each has spent counts, never what is left to it.
-  Allowance vouched_{0, kMemory};
-  Allowance falsified_{0, kMemory};
+  // Only what each has spent counts, never what is left to it.
+  Allowance charged_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kChargedBytes};
+  Allowance vouched_{0, kMemory, Allowance::Forgotten::kAsNothing};
+  Allowance falsified_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kFalsifiedBytes};
   std::uint64_t lastArrival_ = 0;  // In the clock's ticks.
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;

@@ -9,6 +9,7 @@
 
 #include "server/net/allowance.h"
 #include "server/net/last_reads.h"
+#include "server/net/turns.h"
 
 namespace stockade::server {
 namespace {
@@ -82,6 +83,74 @@ TEST(Allowance, ASpendToldLateIsHeldAsLongAsTheNewest) {
   EXPECT_EQ(allowance.keys(), 0U);
 }
 
+// A crowd of keys, each spending once within the window, past what the records may take: the records stay within it,
+// and a key made to make way for them comes back no better off, whether it spent little or all of its room, nor does a
+// key new to the allowance while such are held, as it may be one of them; one whose spending stood for it is simply
+// forgotten. Once the window has passed, all of it is let go of.
+TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
+  constexpr std::size_t kBytes = 16 * 1024;
+  Allowance holdsBack(1000, 60s, Allowance::Forgotten::kAsTheMostForgotten, kBytes);
+  Allowance standsFor(0, 60s, Allowance::Forgotten::kAsNothing, kBytes);
+  Allowance costs(0, 60s, Allowance::Forgotten::kAsTheMostForgotten, kBytes);
+  holdsBack.spendAll("spender", kStart);
+  holdsBack.spend("sparing", 10, kStart + 1s);
+  standsFor.spend("vouched", 5, kStart);
+  std::size_t most = 0;
+  for (int key = 0; key < 5'000; ++key) {
+    const auto now = kStart + 2s + key * 10ms;
+    for (Allowance* allowance : {&holdsBack, &standsFor, &costs}) {
+      allowance->spend("crowd account with a long name " + std::to_string(key), 1, now);
+      most = std::max(most, allowance->heldBytes());
+    }
+  }
+  EXPECT_LE(most, kBytes + Allowance(0, 60s).heldBytes());
+  EXPECT_LT(holdsBack.keys(), 200U);
+  const auto after = kStart + 55s;
+  EXPECT_EQ(holdsBack.room("spender", after), 0U);
+  EXPECT_LE(holdsBack.room("sparing", after), 990U);
+  EXPECT_EQ(holdsBack.room("newcomer", after), 0U);
+  // Spending again, it is counted with what it was taken to have spent.
+  holdsBack.spend("spender", 1, after);
+  EXPECT_EQ(holdsBack.room("spender", after), 0U);
+  EXPECT_EQ(standsFor.spent("vouched", after), 0U);
+  EXPECT_EQ(standsFor.spent("newcomer", after), 0U);
+  EXPECT_GE(costs.spent("newcomer", after), 1U);
+  EXPECT_GE(costs.spent("crowd account with a long name 0", after), 1U);
+
+  const auto windowOn = after + 62s;
+  EXPECT_EQ(holdsBack.room("spender", windowOn), 1000U);
+  EXPECT_EQ(holdsBack.room("newcomer", windowOn), 1000U);
+  EXPECT_EQ(holdsBack.keys(), 0U);
+  EXPECT_EQ(holdsBack.records(), 0U);
+}
+
+// A crowd of owners past what the turns' books of cost may hold, each served once: the books stay within their bytes,
+// and an owner that cost much before them, made to make way, still goes after one served now and then beside them.
+TEST(TakingTurns, HoldTheirBooksWithinTheirBytesAndACostlyOwnerForgottenStillGoesLast) {
+  TakingTurns<int> turns;
+  const auto start = TakingTurns<int>::Clock::now();
+  turns.push("costly", 0);
+  turns.pop(start);
+  turns.charge("costly", 1'000'000, start);
+  std::size_t most = 0;
+  for (int owner = 0; owner < 20'000; ++owner) {
+    const auto now = start + owner * 1ms;
+    turns.push("crowd account with a long name " + std::to_string(owner), owner);
+    turns.pop(now);
+    if (owner % 100 == 0) {
+      turns.push("steady", owner);
+      turns.pop(now);
+    }
+    most = std::max(most, turns.booksBytes());
+  }
+  EXPECT_LE(most, TakingTurns<int>::kMostBooksBytes + 3 * Allowance(0, 60s).heldBytes());
+  const auto after = start + 20s + 1ms;
+  turns.push("costly", -1);
+  turns.push("steady", 20'000);
+  EXPECT_EQ(turns.pop(after), 20'000);
+  EXPECT_EQ(turns.pop(after), -1);
+}
+
 // The accounts read within the last minute are remembered, and only they, whatever came before them; one read again
 // keeps its place.
 TEST(LastReads, RememberTheAccountsOfTheLastMinuteAlone) {
@@ -98,6 +167,24 @@ TEST(LastReads, RememberTheAccountsOfTheLastMinuteAlone) {
   reads.forgetPast(end + 60s);
   EXPECT_EQ(reads.remembered(), 0U);
   EXPECT_EQ(reads.countWithin("account 11999", end + 60s), 0U);
+}
+
+// More accounts read within the minute than are remembered: the one read longest ago makes way, and comes back after
+// every one that it went behind, though still before those read since; a minute on, it is as one never read.
+TEST(LastReads, RememberSoManyAndOneForgottenKeepsItsPlaceBehind) {
+  LastReads reads;
+  reads.note("early", kStart);
+  reads.note("later", kStart + 1ms);
+  for (std::size_t account = 0; account < 3 * LastReads::kMostRemembered; ++account) {
+    reads.note("crowd " + std::to_string(account), kStart + 2ms + account * 5us);
+  }
+  EXPECT_LE(reads.remembered(), LastReads::kMostRemembered);
+  const auto early = reads.of("early");
+  EXPECT_GE(early, kStart + 1ms);
+  EXPECT_LE(early, reads.of("crowd " + std::to_string(3 * LastReads::kMostRemembered - 1)));
+  EXPECT_EQ(reads.of("later"), early);
+  reads.forgetPast(kStart + 2min);
+  EXPECT_EQ(reads.of("early"), LastReads::Clock::time_point::min());
 }
 
 }  // namespace
