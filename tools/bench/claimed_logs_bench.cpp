@@ -752,7 +752,6 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
                bool isFreshBurst, std::uint32_t network, int networks, bool isLight, bool isSpread = false,
                bool isSentAfter = false, bool isBothSides = false)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
-          closeTheMeasuresSockets();  // The honest raider's among them.
           Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, networks,
                       isLight, counts, isSpread, isSentAfter, isBothSides);
           for (;;) pause();

@@ -42,7 +42,8 @@ inline void closeTheMeasuresSockets() {
   for (const int descriptor : sockets) ::close(descriptor);
 }
 
-// The crowd's process, and the counters that it keeps and the measure reads; the process is killed when this goes.
+// The crowd's process, and the counters that it keeps and the measure reads; the process is killed when this goes. It
+// closes the measure's sockets before anything else, whatever the crowd.
 template <class Counts>
 class ForkedCrowd {
  public:
@@ -55,6 +56,7 @@ class ForkedCrowd {
     if (!anybody) return;
     id_ = fork();
     if (id_ == 0) {
+      closeTheMeasuresSockets();
       raiseDescriptorLimit();
       std::forward<Run>(run)(*counts_);
       for (;;) pause();

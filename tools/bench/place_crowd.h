@@ -341,7 +341,6 @@ class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
                     int networks = 1, std::chrono::steady_clock::duration renewEvery = {},
                     std::chrono::steady_clock::duration joinEvery = {}, int networksBefore = 0)
       : ForkedCrowd(addresses > 0, [&](PlaceCrowdCounts& counts) {
-          closeTheMeasuresSockets();
           PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks, renewEvery, joinEvery, networksBefore);
           // One that comes a member at a time makes no accounts first.
           if (joinEvery == std::chrono::steady_clock::duration{}) {
@@ -369,10 +368,8 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
 
   // Each says `says` bytes, less than a frame's length, before it closes, where asked.
   EmptyFloodProcess(int port, int inFlight, int says = 0)
-      : ForkedCrowd(inFlight > 0, [port, inFlight, says](EmptyFloodCounts& counts) {
-          closeTheMeasuresSockets();
-          flood(port, inFlight, says, counts);
-        }) {}
+      : ForkedCrowd(inFlight > 0,
+                    [port, inFlight, says](EmptyFloodCounts& counts) { flood(port, inFlight, says, counts); }) {}
 
  private:
   static constexpr std::uint32_t kFirst = 0x7F020001;  // 127.2.0.1
@@ -427,10 +424,8 @@ class NewAddressFloodProcess : public ForkedCrowd<NewAddressFloodCounts> {
 
   NewAddressFloodProcess(int port, int inFlight, int process, int processes,
                          std::chrono::milliseconds hold = std::chrono::milliseconds(0))
-      : ForkedCrowd(inFlight > 0, [=](NewAddressFloodCounts& counts) {
-          closeTheMeasuresSockets();
-          flood(port, inFlight, process, processes, hold, counts);
-        }) {}
+      : ForkedCrowd(inFlight > 0,
+                    [=](NewAddressFloodCounts& counts) { flood(port, inFlight, process, processes, hold, counts); }) {}
 
  private:
   using Clock = std::chrono::steady_clock;

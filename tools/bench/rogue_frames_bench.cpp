@@ -514,7 +514,6 @@ class HoarderProcess : public ForkedCrowd<HoarderCounts> {
  public:
   HoarderProcess(int port, int hoarders)
       : ForkedCrowd(hoarders > 0, [&](HoarderCounts& counts) {
-          closeTheMeasuresSockets();
           Hoarders crowd(port, hoarders, counts);
           for (;;) pause();
         }) {}
@@ -577,7 +576,6 @@ class TricklerProcess : public ForkedCrowd<HoarderCounts> {
  public:
   TricklerProcess(int port, int connections)
       : ForkedCrowd(connections > 0, [&](HoarderCounts& counts) {
-          closeTheMeasuresSockets();
           LoginTricklers crowd(port, connections, counts);
           for (;;) pause();
         }) {}
@@ -899,12 +897,9 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
     tally.mostAllocated.store(0);
     steps.begin();
     const ServerCosts costs(server);
-    ForkedCrowd<HeldBodiesCounts> holding(bodies > 0, [&](HeldBodiesCounts& held) {
-      closeTheMeasuresSockets();
-      holdBodies(server::portOf(server.servicesUrl()), bodies, held);
-    });
+    ForkedCrowd<HeldBodiesCounts> holding(
+        bodies > 0, [&](HeldBodiesCounts& held) { holdBodies(server::portOf(server.servicesUrl()), bodies, held); });
     ForkedCrowd<PaddedCheckCounts> crowd(connections > 0, [&](PaddedCheckCounts& crowdCounts) {
-      closeTheMeasuresSockets();
       PaddedChecks checks(server.port(), connections, crowdCounts);
       for (;;) pause();
     });
@@ -1113,10 +1108,8 @@ void accountsThatEnterOnce(benchmark::State& state, Naming naming) {
     allocatedBefore = allocatedMiB();
     tally.mostAllocated.store(0);
     const ServerCosts costs(server);
-    ForkedCrowd<VisitorCounts> crowd(true, [&](VisitorCounts& counts) {
-      closeTheMeasuresSockets();
-      OnceVisitors visitors(server.port(), counts, naming);
-    });
+    ForkedCrowd<VisitorCounts> crowd(
+        true, [&](VisitorCounts& counts) { OnceVisitors visitors(server.port(), counts, naming); });
     const auto start = Clock::now();
     const auto doneWith = [&] { return crowd.counts().entered + crowd.counts().failed; };
     const auto end = start + std::chrono::minutes(5);
@@ -1847,14 +1840,9 @@ void storeBesideReports(benchmark::State& state, StoreReports kind) {
   const std::uintmax_t before = storeSize(server.home());
   const int crowdSince = static_cast<int>(std::time(nullptr));  // In the server's clock, the battles' times.
   const int port = server.port();
-  ForkedCrowd<StoreCrowdCounts> reporters(true, [&](StoreCrowdCounts& counts) {
-    closeTheMeasuresSockets();
-    reportingRoguesApart(port, army, kind, rogueIds, counts);
-  });
-  ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) {
-    closeTheMeasuresSockets();
-    chattingCrowd(port, counts);
-  });
+  ForkedCrowd<StoreCrowdCounts> reporters(
+      true, [&](StoreCrowdCounts& counts) { reportingRoguesApart(port, army, kind, rogueIds, counts); });
+  ForkedCrowd<StoreCrowdCounts> chatters(isBesideChat, [&](StoreCrowdCounts& counts) { chattingCrowd(port, counts); });
   // Of all the rogues' processes: those past the first count from their making, a moment after it.
   const auto crowdCpu = [&reporters] {
     double seconds = cpuSecondsOf(reporters.id());

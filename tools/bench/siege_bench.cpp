@@ -1231,7 +1231,6 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
   template <class... Arguments>
   explicit CrowdProcess(const Arguments&... arguments)
       : ForkedCrowd(true, [&](CrowdCounts& counts) {
-          closeTheMeasuresSockets();  // The resident's among them.
           Crowd crowd(arguments..., counts);
           for (;;) pause();
         }) {}

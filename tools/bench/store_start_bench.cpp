@@ -294,7 +294,6 @@ class HourCrowdProcess : public ForkedCrowd<HourCounts> {
 
   HourCrowdProcess(int port, int accounts)
       : ForkedCrowd(accounts > 0, [port, accounts](HourCounts& counts) {
-          closeTheMeasuresSockets();
           constexpr int kShared = server::NewAccountsBySource::kShared;
           const int shared = std::min(accounts, kShared);
           const int perNetwork = server::NewAccountsBySource::kPerNetwork;
