@@ -1123,17 +1123,32 @@ TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
   const auto& [players, ids, path, forged] = owner;
   ASSERT_THAT(ids, ::testing::Each(::testing::Ne(0)));
   const Churn churn;
-  constexpr int kFlooders = 3;  // Processes of their own, each sending one upload after another.
-  std::atomic<bool> isFlooding = true;
-  std::array<std::vector<int>, kFlooders> foreign;
-  std::vector<std::jthread> flood;
-  for (std::vector<int>& statuses : foreign) {
-    flood.emplace_back([&] {
-      for (int round = 0; round == 0 || (isFlooding && round < 8); ++round) {
-        std::ranges::copy(statusesFromAnotherProcess(portOf(server->servicesUrl()), forged),
-                          std::back_inserter(statuses));
+  // Processes of their own, each sending one upload after another, forked before the owner's own uploads begin: a
+  // process forked meanwhile would hold a copy of an own upload's connection until it let go of what it was born with,
+  // and its connection would then be as much that process's as its owner's.
+  constexpr int kFlooders = 3;
+  constexpr int kMostRounds = 8;
+  const int port = portOf(server->servicesUrl());
+  struct Flooder {
+    pid_t process = -1;
+    int statuses = -1;  // The pipe's end that its statuses come by.
+  };
+  std::vector<Flooder> flooders;
+  for (int flooder = 0; flooder < kFlooders; ++flooder) {
+    std::array<int, 2> pipe{};
+    const pid_t child = forkWritingTo(pipe);
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+      for (int round = 0; round < kMostRounds; ++round) {
+        for (const std::string& request : forged) {
+          const int status = statusOnAConnectionOfItsOwn(port, request);
+          if (::write(pipe[1], &status, sizeof status) != sizeof status) _exit(1);
+        }
       }
-    });
+      _exit(0);
+    }
+    ::close(pipe[1]);
+    flooders.push_back({child, pipe[0]});
   }
   std::map<int, int> ownStatuses;  // How many of the owner's uploads had each status.
   const std::filesystem::path photo =
@@ -1144,10 +1159,18 @@ TEST_F(Hostile, AnOwnersOwnUploadsAreTakenBesideAFloodOfForeignOnes) {
     ASSERT_TRUE(body);
     ownStatuses[fetch(path, *body, photoOf(ids[static_cast<std::size_t>(upload % kPlayers)])).status] += 1;
   }
-  isFlooding = false;
-  flood.clear();
   EXPECT_EQ(ownStatuses, (std::map<int, int>{{200, kOwnUploads * kPlayers}}));
-  for (const std::vector<int>& statuses : foreign) {
+  // Each sent a round at least; what they send past that, once the owner's are done, is not waited for.
+  for (const Flooder& flooder : flooders) {
+    std::vector<int> statuses;
+    for (int status = 0; statuses.size() < std::size_t{kForeignUploads} &&
+                         ::read(flooder.statuses, &status, sizeof status) == sizeof status;) {
+      statuses.push_back(status);
+    }
+    ::kill(flooder.process, SIGKILL);
+    ::waitpid(flooder.process, nullptr, 0);
+    for (int status = 0; ::read(flooder.statuses, &status, sizeof status) == sizeof status;) statuses.push_back(status);
+    ::close(flooder.statuses);
     EXPECT_GE(statuses.size(), std::size_t{kForeignUploads});
     EXPECT_EQ(std::ranges::count(statuses, 403), static_cast<std::ptrdiff_t>(statuses.size()));
   }
