@@ -110,8 +110,10 @@ class GameLoop final : private Line {
   // On credit, or on credit for the close of its own address's player in the game, which a login again may make only
   // after its new connection.
   enum class Room { kMade, kNone, kOnCredit, kAwaitingOwnClose };
+  // `hasAsked` where the newcomer's request has come, as one on credit's has: only such a one ends a player in the
+  // game.
   Room makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
-                bool mayTakeOnCredit);
+                bool mayTakeOnCredit, bool hasAsked);
   // A connection taken on credit has asked: it takes its place now, or goes where none can be made.
   void settleCredit(Client& client);
   // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.

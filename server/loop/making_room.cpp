@@ -132,7 +132,7 @@ void GameLoop::acceptClients() {
     if (live_ >= mostConnections_) {
       room = hasClosed(connection->descriptor())
                  ? Room::kNone
-                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_));
+                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_), false);
     }
     if (room == Room::kNone) {
       ++madeWay_.turnedAway;
@@ -166,7 +166,7 @@ void GameLoop::acceptClients() {
 // is taken on credit, and the player makes way only once it asks, so that connections opened and closed at once from
 // many networks end nobody who plays.
 GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBefore,
-                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit) {
+                                  std::vector<Address>& allHadNoChance, bool mayTakeOnCredit, bool hasAsked) {
   const bool hadNoChance = std::ranges::find(allHadNoChance, newcomer.address) != allHadNoChance.end();
   if (Client* gone = hadNoChance ? nullptr : closedOf(newcomer, takenBefore)) {
     endConnection(*gone);
@@ -210,6 +210,11 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
         yielding = empty;
       } else if (mayTakeOnCredit) {
         return Room::kOnCredit;
+      } else if (!hasAsked) {
+        // The credit is full, as a burst of silent connections fills it within a turn: the newcomer, which has said
+        // nothing, is closed rather than end the player. The search passes over the sources of this turn's newcomers
+        // on credit, which make way for nobody yet, and where the credit is as small as a few it reaches a player.
+        return Room::kNone;
       }
     }
     if (yielding) {
@@ -257,7 +262,7 @@ void GameLoop::settleCredit(Client& client) {
   // Whose place it takes is told by what its source holds without it, as for a newcomer.
   places_.letGo(client.source, netClock_(), false);
   std::vector<Address> allHadNoChance;
-  Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false);
+  Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false, true);
   if (room == Room::kNone && !client.awaitsOwnClose) {
     if (Client* quiet = quietOfMost(client)) {
       places_.madeWay(quiet->source, SharedPlaces::Swap::kNone, netClock_());

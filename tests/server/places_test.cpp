@@ -972,6 +972,38 @@ TEST_F(FullServer, EmptyConnectionsFromManyNetworksEndNoPlayerInTheGame) {
   server->takeRefusals();
 }
 
+// Connections that send nothing, from new networks, all come at once past what the server takes on credit, while
+// players of as many networks as places fill it, the last of them one who has just logged in again: the first wait on
+// credit, the rest are closed, and nobody in the game is ended. Once they are gone a player's login gets a place again.
+TEST_F(FullServer, ABurstOfSilentConnectionsPastTheCreditEndsNobodyInTheGame) {
+  std::vector<RawClient> players;
+  ASSERT_NO_FATAL_FAILURE(entersFromNetworksOfTheirOwn(players, kPlaces - 1));
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  honest = RawClient();
+  settle();
+  honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  constexpr std::uint32_t kNewNetworks = 0x7F400001;  // 127.64.0.1, then 127.64.1.1 and on.
+  for (const int burst : {5, 10}) {
+    SCOPED_TRACE(burst);
+    std::vector<RawClient> silent;
+    for (int network = 0; network < burst; ++network) {
+      silent.push_back(
+          RawClient::connecting(server->port(), kNewNetworks + (static_cast<std::uint32_t>(network) << 8)));
+    }
+    settle();
+    int ended = !isServed(honest);
+    for (RawClient& player : players) ended += !isServed(player);
+    EXPECT_EQ(ended, 0);
+    silent.clear();
+    settle();
+  }
+  RawClient second = from(kOtherNetwork + 1);
+  EXPECT_TRUE(enters(second, "crowd29"));
+  server->takeRefusals();
+}
+
 // A connection whose login has come and waits to be read as newcomers of its own address are taken in the same turn
 // has not had its chance yet, though nothing of it has been read: the quiet ones make way for the newcomers, and the
 // login is answered.
