@@ -309,8 +309,9 @@ int PasswordGuard::aheadOf(const std::string& account, Network from, double now,
     if (theirs != wrong) {
       ahead += theirs < wrong ? 1 : 0;
     } else {
-      // Among those alike, one outside the line goes after all in it.
-      ahead += at == line.end() || (isAtHome ? waiting > at : waiting < at) ? 1 : 0;
+      // Among those alike, the one that first asked earliest goes first, and one outside the line after all in it: a
+      // newcomer, or one that comes back once its place has gone stale, goes behind those already waiting.
+      ahead += at == line.end() || waiting < at ? 1 : 0;
     }
   }
   if (guessed) {

@@ -147,16 +147,16 @@ class StrangersLines {
 // account's known devices last logged in from (a new phone at the owner's home) keeps a pace of its own, as the others
 // do together, and a line of its own, by address, so that guessers of other networks, however many, keep it waiting
 // for none of their turns: all strangers together get twice a few tries a minute. In the homes' line an address that
-// has answered the account wrong fewer times goes first, and among those alike the one that came last, since a
-// neighbour in line since before has no better claim than a device that has just come: so a new device there is
-// checked at the homes' next turn, once the wait that wrong answers made has run, whatever the count and pace of the
-// neighbours who guess. An address of the homes whose strangers have answered the account wrong
-// kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from then on as those of other networks do, in
-// their line and at their pace, so that a neighbour who guesses from the owner's own network spends no more of the
-// homes' checks than that; the homes' pace still bounds what all of their addresses try. The checks go in turns by the
-// source that they come from: the owner's waits behind its own source's and one at most of each other source's, and
-// past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The store keeps every
-// account's known devices; the guard holds those of the accounts lately asked about, at most
+// has answered the account wrong fewer times goes first, and among those alike the one that first asked earliest, as in
+// the other networks' line: so a new device there waits, once the wait that wrong answers made has run, for the turns
+// of the neighbours alike that were already waiting as it came, and for none of those that come after it or come back
+// once their places have gone stale, whatever their count and pace. An address of the homes whose strangers have
+// answered the account wrong kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from then on as
+// those of other networks do, in their line and at their pace, so that a neighbour who guesses from the owner's own
+// network spends no more of the homes' checks than that; the homes' pace still bounds what all of their addresses try.
+// The checks go in turns by the source that they come from: the owner's waits behind its own source's and one at most
+// of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too.
+// The store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
 // kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
 // from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
 class PasswordGuard : public UnderWay {

@@ -7,8 +7,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/game/attempts.h"
 
@@ -160,6 +163,52 @@ TEST(StrangersLines, AFullBookLetsNoGuesserCheckBeforeANetworkThatGuessedLess) {
     EXPECT_EQ(guard.waitInLine("annabel", guesser, now), 0);
     EXPECT_TRUE(guard.mayCheck("annabel", guesser, now));
   }
+}
+
+// Neighbours on the owner's home network asking from 24 addresses in turn, one a second, each address again only once
+// its place in the homes' line has gone stale, while the owner's new tablet asks from another address there every 5 s.
+// The one that came last went first, so that there was always a fresh neighbour before the tablet and the tablet before
+// every neighbour: nobody was checked and the tablet waited for as long as they went on. Now it waits only for those
+// that were already waiting as it came, and the neighbours are checked at the homes' pace meanwhile.
+TEST(StrangersLines, NeighboursComingBackFreshAtHomeGoAfterTheOwnersNewDevice) {
+  constexpr int kAddresses = 24;
+  constexpr double kStep = 0.5;  // Seconds.
+  constexpr double kTabletComesAt = 60;
+  constexpr double kClientAsksEvery = 5;
+  constexpr double kLongestTried = kTabletComesAt + 3600;
+  PasswordGuard guard;
+  guard.readDevicesBy([](const std::string& account) {
+    return std::vector<KnownDevice>{{account, "phone", 0, 0, "home"}};
+  });
+  // An ask from the address of the home's /24: checked wrong where it may be, else told to wait.
+  int neighboursChecked = 0;
+  const auto ask = [&](const std::string& address, bool isRight, double now) {
+    const bool isAtHome = guard.isHomeOf("annabel", "home") && !guard.isGuessingAtHome("annabel", address, now);
+    const std::string from = isAtHome ? address : "elsewhere";
+    if (!guard.mayCheck("annabel", from, now, isAtHome)) {
+      guard.waitInLine("annabel", from, now, isAtHome);
+      return false;
+    }
+    guard.checked("annabel", from, !isRight, now, isAtHome);
+    if (!isRight) {
+      guard.wrong("annabel", "", now, isAtHome ? address : "");
+      ++neighboursChecked;
+    }
+    return true;
+  };
+  std::optional<double> tabletIn;
+  int neighbour = 0;
+  for (double now = 0; now < kLongestTried && !tabletIn; now += kStep) {
+    if (std::fmod(now, 1) == 0) ask(fmt::format("127.0.0.{}", 100 + neighbour++ % kAddresses), false, now);
+    if (now >= kTabletComesAt && std::fmod(now - kTabletComesAt, kClientAsksEvery) == 0 &&
+        ask("127.0.0.6", true, now)) {
+      tabletIn = now - kTabletComesAt;
+    }
+  }
+  ASSERT_TRUE(tabletIn.has_value()) << "neighbours checked " << neighboursChecked;
+  // A turn at the homes' longest wait for each of those whose places had not gone stale as it came.
+  EXPECT_LE(*tabletIn, (StrangersLines::kWaitingLasts + 1) * PasswordGuard::kLongestWait + kClientAsksEvery);
+  EXPECT_GT(neighboursChecked, 0);
 }
 
 // The book full of lines of one holds as much whatever the length of the accounts' names, up to a channel's account
