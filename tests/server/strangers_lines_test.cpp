@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -209,6 +210,59 @@ TEST(StrangersLines, NeighboursComingBackFreshAtHomeGoAfterTheOwnersNewDevice) {
   // A turn at the homes' longest wait for each of those whose places had not gone stale as it came.
   EXPECT_LE(*tabletIn, (StrangersLines::kWaitingLasts + 1) * PasswordGuard::kLongestWait + kClientAsksEvery);
   EXPECT_GT(neighboursChecked, 0);
+}
+
+// A guesser keeps the account's line of 64 full, each network asking every 4.2 s and each one checked at once replaced
+// by a fresh network that has never answered the account wrong, while the owner's new device asks from a network of its
+// own every 5 s. Turned away by the full line, the device went after every network in it alike, and each fresh one
+// came after it and went before it: it was never checked. Now it keeps its place by when it first asked and is checked
+// after the turns of those that came before it, and the guesser gains no check by it.
+TEST(StrangersLines, AnOwnerTurnedAwayByAFullLineGoesBeforeThoseThatCameAfterIt) {
+  constexpr int kTick = 10;  // A tenth of a second each.
+  constexpr int kGuesserAsksEvery = 42;
+  constexpr int kClientAsksEvery = 50;
+  constexpr int kDeviceComesAt = 300;
+  constexpr double kLongestTried = 4000;  // Seconds.
+  constexpr int kBeforeTheLongest = PasswordGuard::kFreeWrongAnswers + 5;
+  PasswordGuard guard;
+  std::vector<int> networks(StrangersLines::kMostWaiting);
+  std::iota(networks.begin(), networks.end(), 0);
+  int fresh = static_cast<int>(networks.size());
+  int guesses = 0;
+  std::optional<double> deviceIn;
+  for (int tick = 0; tick < kLongestTried * kTick && !deviceIn; ++tick) {
+    const double now = static_cast<double>(tick) / kTick;
+    for (std::size_t slot = 0; slot < networks.size(); ++slot) {
+      if ((tick + static_cast<int>(slot) * kGuesserAsksEvery / static_cast<int>(networks.size())) % kGuesserAsksEvery)
+        continue;
+      const std::string from = networkOf(networks[slot]);
+      if (!guard.mayCheck("annabel", from, now)) {
+        guard.waitInLine("annabel", from, now);
+        continue;
+      }
+      guard.checked("annabel", from, true, now);
+      guard.wrong("annabel", "", now);
+      ++guesses;
+      networks[slot] = fresh++;
+      guard.waitInLine("annabel", networkOf(networks[slot]), now);
+    }
+    if (tick >= kDeviceComesAt && (tick - kDeviceComesAt) % kClientAsksEvery == 0) {
+      const std::string device = networkOf(60000);
+      if (guard.mayCheck("annabel", device, now)) {
+        guard.checked("annabel", device, false, now);
+        deviceIn = now - kDeviceComesAt / kTick;
+      } else {
+        guard.waitInLine("annabel", device, now);
+      }
+    }
+  }
+  ASSERT_TRUE(deviceIn.has_value()) << "guesses checked " << guesses;
+  // A turn at the longest wait for each network in line as it came, each taken as that network next asks, and its
+  // client's ask after them.
+  const double turn = PasswordGuard::kLongestWait + static_cast<double>(kGuesserAsksEvery) / kTick;
+  EXPECT_LE(*deviceIn, (StrangersLines::kMostWaiting + 1) * turn + static_cast<double>(kClientAsksEvery) / kTick);
+  const double tried = *deviceIn + kDeviceComesAt / kTick;
+  EXPECT_LE(guesses, kBeforeTheLongest + static_cast<int>(tried / PasswordGuard::kLongestWait) + 1);
 }
 
 // The book full of lines of one holds as much whatever the length of the accounts' names, up to a channel's account
