@@ -97,7 +97,7 @@ void NewAccountsBySource::count(const Source& source, double now) {
   byAddress_.count(address, now);
 }
 
-bool StrangersLines::ask(Key account, Network network, double now) {
+bool StrangersLines::ask(Key account, Network network, double now, std::optional<double> firstAsked) {
   dropStale(now);
   auto line = lines_.find(account);
   if (line != lines_.end()) {
@@ -120,7 +120,8 @@ bool StrangersLines::ask(Key account, Network network, double now) {
   } else {
     unrank(line);
   }
-  line->second.waiting.push_back(byAsked_.insert(byAsked_.end(), Entry{line, {network, now}}));
+  line->second.waiting.push_back(
+      byAsked_.insert(byAsked_.end(), Entry{line, {network, now, firstAsked.value_or(now)}}));
   rank(line);
   return true;
 }
@@ -293,6 +294,28 @@ void PasswordGuard::Outside::asked(int theirs, double now) {
   if (theirs == wrong) lastAsked = now;
 }
 
+PasswordGuard::Outsiders* PasswordGuard::earliestOf(Guessed& guessed, bool isAtHome, bool isMade) {
+  if (!guessed.earliestOutside && isMade) guessed.earliestOutside = std::make_unique<std::array<Outsiders, 2>>();
+  return guessed.earliestOutside ? &(*guessed.earliestOutside)[isAtHome] : nullptr;
+}
+
+void PasswordGuard::forgetStaleOutside(Guessed& guessed, double now) {
+  if (!guessed.earliestOutside) return;
+  for (Outsiders& kept : *guessed.earliestOutside) {
+    std::erase_if(kept, [now](const Outsider& outsider) { return now - outsider.lastAsked > kWaitingLasts; });
+  }
+  if (std::ranges::all_of(*guessed.earliestOutside, &Outsiders::empty)) guessed.earliestOutside.reset();
+}
+
+void PasswordGuard::keepOutside(Outsiders& earliest, Network network, double now) {
+  std::erase_if(earliest, [now](const Outsider& outsider) { return now - outsider.lastAsked > kWaitingLasts; });
+  if (const auto kept = std::ranges::find(earliest, network, &Outsider::network); kept != earliest.end()) {
+    kept->lastAsked = now;
+  } else if (earliest.size() < kEarliestOutside) {
+    earliest.push_back({network, now, now});
+  }
+}
+
 int PasswordGuard::aheadOf(const std::string& account, Network from, double now, bool isAtHome) const {
   const std::vector<StrangersLines::Waiting> line = lines_.of(lineOf(account, isAtHome));
   const auto found = accounts_.find(account);
@@ -302,6 +325,15 @@ int PasswordGuard::aheadOf(const std::string& account, Network from, double now,
   };
   const int wrong = wrongOfKey(from);
   const auto at = std::ranges::find(line, from, &StrangersLines::Waiting::network);
+  static const Outsiders kNone;
+  const Outsiders& earliest = guessed && guessed->earliestOutside ? (*guessed->earliestOutside)[isAtHome] : kNone;
+  const auto kept = std::ranges::find(earliest, from, &Outsider::network);
+  // Among those alike, the one that first asked earliest goes first: a newcomer, or one that comes back once its place
+  // has gone stale, goes behind those already waiting, in line or turned away from it and kept; one turned away and not
+  // kept goes after all of them.
+  const double first = at != line.end()         ? at->firstAsked
+                       : kept != earliest.end() ? kept->firstAsked
+                                                : std::numeric_limits<double>::infinity();
   int ahead = 0;
   for (auto waiting = line.begin(); waiting != line.end(); ++waiting) {
     if (waiting == at || now - waiting->lastAsked > kWaitingLasts) continue;
@@ -309,11 +341,20 @@ int PasswordGuard::aheadOf(const std::string& account, Network from, double now,
     if (theirs != wrong) {
       ahead += theirs < wrong ? 1 : 0;
     } else {
-      // Among those alike, one outside the line goes after all in it.
-      ahead += at == line.end() || (isAtHome ? waiting > at : waiting < at) ? 1 : 0;
+      const bool isBefore =
+          waiting->firstAsked < first || (waiting->firstAsked == first && (at == line.end() || waiting < at));
+      ahead += isBefore ? 1 : 0;
     }
   }
-  if (guessed) {
+  bool isFewerKept = false;
+  for (const Outsider& outsider : earliest) {
+    if (outsider.network == from || now - outsider.lastAsked > kWaitingLasts) continue;
+    const int theirs = wrongOfKey(outsider.network);
+    isFewerKept = isFewerKept || theirs < wrong;
+    ahead += theirs < wrong || (theirs == wrong && outsider.firstAsked < first) ? 1 : 0;
+  }
+  // Those turned away and not kept, where none kept has answered wrong fewer times than it.
+  if (guessed && !isFewerKept) {
     const Outside& outside = isAtHome ? guessed->outsideAtHome : guessed->outside;
     ahead += outside.isWaiting(now) && outside.wrong < wrong ? 1 : 0;
   }
@@ -324,12 +365,25 @@ int PasswordGuard::waitInLine(const std::string& account, const std::string& fro
   if (isTimeToSweep(now)) sweep(now);
   if (isFull_ && now - lastRoomMade_ >= kMakeRoomEvery) makeRoom(now, account);
   const Network key = keyOf(from);
-  if (!lines_.ask(lineOf(account, isAtHome), key, now)) {
-    const auto found = accounts_.find(account);
+  const auto found = accounts_.find(account);
+  Outsiders* earliest = nullptr;
+  std::optional<double> firstAsked;
+  if (found != accounts_.end() && found->second.guessed) {
+    earliest = earliestOf(*found->second.guessed, isAtHome);
+  }
+  if (earliest) {
+    const auto kept = std::ranges::find(*earliest, key, &Outsider::network);
+    if (kept != earliest->end() && now - kept->lastAsked <= kWaitingLasts) firstAsked = kept->firstAsked;
+  }
+  if (lines_.ask(lineOf(account, isAtHome), key, now, firstAsked)) {
+    // In line, it keeps there when it first asked.
+    if (earliest) std::erase_if(*earliest, [key](const Outsider& outsider) { return outsider.network == key; });
+  } else {
     if (found != accounts_.end() && found->second.guessed) {
       Guessed& guessed = *found->second.guessed;
       (isAtHome ? guessed.outsideAtHome : guessed.outside)
           .asked(wrongOf(isAtHome ? guessed.wrongAtHomeBy : guessed.wrongBy, key), now);
+      keepOutside(*earliestOf(guessed, isAtHome, true), key, now);
     }
   }
   return aheadOf(account, key, now, isAtHome);
@@ -341,6 +395,11 @@ void PasswordGuard::checked(const std::string& account, const std::string& from,
   const Network key = keyOf(from);
   lines_.leave(lineOf(account, isAtHome), key);
   lines_.dropStale(now);
+  if (const auto held = accounts_.find(account); held != accounts_.end() && held->second.guessed) {
+    if (Outsiders* earliest = earliestOf(*held->second.guessed, isAtHome)) {
+      std::erase_if(*earliest, [key](const Outsider& outsider) { return outsider.network == key; });
+    }
+  }
   // The homes' wrong answers are counted by address with their pace's.
   if (isAtHome) return;
   const auto found = accounts_.find(account);
@@ -469,6 +528,7 @@ void PasswordGuard::sweep(double now) {
     const bool isQuiet = !changed_.contains(entry->first) && isGuessQuiet && (!login || now - *login > kForgetAfter);
     // What the guesses left goes with their quiet spell, though a login keeps the account.
     if (isGuessQuiet) forgetGuessed(account);
+    if (account.guessed) forgetStaleOutside(*account.guessed, now);
     entry = isQuiet ? forgetAccount(entry) : std::next(entry);
   }
   sweepAt_ = std::max(kLeastSwept, 2 * accounts_.size());
@@ -561,6 +621,12 @@ std::size_t PasswordGuard::heldBytes() const {
     bytes += sizeof(Guessed) + kHeading;
     for (const WrongBy* by : {&account.guessed->wrongBy, &account.guessed->wrongAtHomeBy}) {
       if (by->capacity() > 0) bytes += by->capacity() * sizeof(WrongBy::value_type) + kHeading;
+    }
+    if (const auto& earliest = account.guessed->earliestOutside) {
+      bytes += sizeof(*earliest) + kHeading;
+      for (const Outsiders& kept : *earliest) {
+        if (kept.capacity() > 0) bytes += kept.capacity() * sizeof(Outsider) + kHeading;
+      }
     }
   }
   return bytes;

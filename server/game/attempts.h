@@ -81,6 +81,7 @@ class StrangersLines {
   struct Waiting {
     Network network = 0;
     double lastAsked = 0;
+    double firstAsked = 0;  // Kept while it asks again within kWaitingLasts.
   };
   static constexpr std::size_t kMostWaiting = 64;
   static constexpr std::size_t kMostInAll = 8192;
@@ -91,11 +92,11 @@ class StrangersLines {
   StrangersLines(const StrangersLines&) = delete;
   StrangersLines& operator=(const StrangersLines&) = delete;
 
-  // Puts the network in the line, where it is not in it already, or marks it asked again: false where the line has no
-  // room for it.
-  bool ask(Key line, Network network, double now);
+  // Puts the network in the line, where it is not in it already, as it first asked, or marks it asked again: false
+  // where the line has no room for it.
+  bool ask(Key line, Network network, double now, std::optional<double> firstAsked = {});
   void leave(Key line, Network network);
-  // Those in the line, as they came; those that have not asked within kWaitingLasts may be among them.
+  // Those in the line, as they came in; those that have not asked within kWaitingLasts may be among them.
   std::vector<Waiting> of(Key line) const;
   std::size_t lengthOf(Key line) const;
   void dropStale(double now);
@@ -143,20 +144,22 @@ class StrangersLines {
 // line after kWaitingLasts; what its strangers answered wrong is kept while the account's wrong answers are. A stranger
 // that finds no room in its line, where the line or the book is full, is weighed all the same: the account keeps the
 // fewest wrong answers of those turned away within kWaitingLasts, and none in line that has answered wrong more often
-// goes before them, so that a full book lets no guesser check out of turn. A stranger from a network that one of the
+// goes before them, so that a full book lets no guesser check out of turn; and it keeps the earliest few of them by
+// when they first asked, so that none that came after one of them, or came back once its place had gone stale, and has
+// answered wrong no less often goes before it, in line or out. A stranger from a network that one of the
 // account's known devices last logged in from (a new phone at the owner's home) keeps a pace of its own, as the others
 // do together, and a line of its own, by address, so that guessers of other networks, however many, keep it waiting
 // for none of their turns: all strangers together get twice a few tries a minute. In the homes' line an address that
-// has answered the account wrong fewer times goes first, and among those alike the one that came last, since a
-// neighbour in line since before has no better claim than a device that has just come: so a new device there is
-// checked at the homes' next turn, once the wait that wrong answers made has run, whatever the count and pace of the
-// neighbours who guess. An address of the homes whose strangers have answered the account wrong
-// kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from then on as those of other networks do, in
-// their line and at their pace, so that a neighbour who guesses from the owner's own network spends no more of the
-// homes' checks than that; the homes' pace still bounds what all of their addresses try. The checks go in turns by the
-// source that they come from: the owner's waits behind its own source's and one at most of each other source's, and
-// past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too. The store keeps every
-// account's known devices; the guard holds those of the accounts lately asked about, at most
+// has answered the account wrong fewer times goes first, and among those alike the one that first asked earliest, as in
+// the other networks' line: so a new device there waits, once the wait that wrong answers made has run, for the turns
+// of the neighbours alike that were already waiting as it came, and for none of those that come after it or come back
+// once their places have gone stale, whatever their count and pace. An address of the homes whose strangers have
+// answered the account wrong kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from then on as
+// those of other networks do, in their line and at their pace, so that a neighbour who guesses from the owner's own
+// network spends no more of the homes' checks than that; the homes' pace still bounds what all of their addresses try.
+// The checks go in turns by the source that they come from: the owner's waits behind its own source's and one at most
+// of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too.
+// The store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
 // kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
 // from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
 class PasswordGuard : public UnderWay {
@@ -175,7 +178,8 @@ class PasswordGuard : public UnderWay {
   // Sooner than this after a connection was told to wait, it asks again as no client of ours does, and each such ask
   // counts as one of its wrong passwords: told its place still, it has its connection ended within a few of them.
   static constexpr double kSoonestAskAgain = 4;  // Seconds.
-  // Networks in line for one account's check; those past them are told how many wait, and come in as the line moves.
+  // Networks in line for one account's check; those past them are told how many wait, and keep their turn by when they
+  // first asked, the earliest kEarliestOutside of them, as the line moves.
   static constexpr std::size_t kMostWaiting = StrangersLines::kMostWaiting;
   // So many wrong answers from one address of the account's homes make it a guesser's: an owner who mistypes once on a
   // new device keeps the homes' pace, and a neighbour who guesses spends no more of it than that.
@@ -271,6 +275,18 @@ class PasswordGuard : public UnderWay {
   // One more of the key's, where the one that has answered wrong the fewest times makes way once `most` are held: the
   // rest are the likelier guessers.
   static void countWrong(WrongBy& by, Network key, std::size_t most);
+  // One turned away from a full line or book, by when it first asked, while it asks again within kWaitingLasts.
+  struct Outsider {
+    Network network = 0;
+    double firstAsked = 0;
+    double lastAsked = 0;
+  };
+  // The earliest of those turned away that an account keeps with their first asks: those that come after them, or come
+  // back once their places have gone stale, go after them.
+  static constexpr std::size_t kEarliestOutside = 8;
+  using Outsiders = std::vector<Outsider>;
+  // Keeps the network among the account's earliest turned away, where it is among them or there is room.
+  static void keepOutside(Outsiders& earliest, Network network, double now);
   // The fewest wrong answers of the strangers turned away from a full line or book, as they last asked.
   struct Outside {
     int wrong = 0;
@@ -291,7 +307,13 @@ class PasswordGuard : public UnderWay {
     WrongBy wrongAtHomeBy;
     Outside outside;
     Outside outsideAtHome;
+    // Made only once a line or the book turns one of its strangers away.
+    std::unique_ptr<std::array<Outsiders, 2>> earliestOutside;
   };
+  // Those of the other networks, or of the homes.
+  static Outsiders* earliestOf(Guessed& guessed, bool isAtHome, bool isMade = false);
+  // Those that no longer ask, and what holds them where none is left, as the guard sweeps.
+  static void forgetStaleOutside(Guessed& guessed, double now);
   struct Account {
     std::optional<double> lastLogin;
     std::unique_ptr<std::vector<Device>> devices;  // Null until read from the store, and once let go.

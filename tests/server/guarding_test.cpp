@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
@@ -665,14 +666,14 @@ TEST_F(Guarding, ANewDeviceAtHomeGetsInBesideNeighboursWhoGuessFromTheHomeNetwor
 
 // Neighbours on the owner's home network, each from an address of its own and asking every second, many of them still
 // to answer wrong when the owner's new tablet comes from another address there while the homes' wait runs: the tablet
-// waits for that wait alone and then goes before every neighbour, whatever their count, and all of them together are
-// checked no more often than the two paces allow.
+// waits for that wait and then for a turn of each neighbour that was already waiting as it came and had not answered
+// wrong yet, and goes before every neighbour that has, and all of them together are checked no more often than the two
+// paces allow.
 TEST_F(Guarding, ANewDeviceAtHomeIsCheckedAtTheHomesNextTurnBesideNeighboursWhoHaveNotAnsweredWrongYet) {
   constexpr std::uint32_t kFirstNeighbour = kLoopbackHost + 49;  // 127.0.0.50, beside the owner's 127.0.0.1.
   constexpr std::uint32_t kTablet = kLoopbackHost + 5;           // 127.0.0.6.
   constexpr double kTabletComesAt = 10;                          // Seconds: within the homes' doubling waits.
   constexpr double kClientAsksEvery = 5;
-  constexpr double kLongestTried = kTabletComesAt + 6 * PasswordGuard::kLongestWait;
   // Free wrong answers and the doubling waits before the longest, of one pace.
   constexpr int kBeforeTheLongest = PasswordGuard::kFreeWrongAnswers + 5;
   const struct {
@@ -686,12 +687,16 @@ TEST_F(Guarding, ANewDeviceAtHomeIsCheckedAtTheHomesNextTurnBesideNeighboursWhoH
       return logInAt(from, LoginRequest{.account = account, .password = password, .deviceId = device});
     };
     ASSERT_EQ(ask(kLoopbackHost, "secret", "phone"), FLAG_LOGIN_SUCC) << account;
+    const double longestTried = kTabletComesAt + (neighbours + 6) * PasswordGuard::kLongestWait;
     int checked = 0;
+    std::set<int> checkedBeforeTablet;
     std::optional<double> tabletIn;
     double second = 0;
-    for (; second < kLongestTried && !tabletIn; ++second) {
+    for (; second < longestTried && !tabletIn; ++second) {
       for (int neighbour = 0; neighbour < neighbours; ++neighbour) {
-        checked += ask(kFirstNeighbour + neighbour, "wrong", "neighbour's") == FLAG_LOGIN_FAIL;
+        const bool isChecked = ask(kFirstNeighbour + neighbour, "wrong", "neighbour's") == FLAG_LOGIN_FAIL;
+        checked += isChecked;
+        if (isChecked && second < kTabletComesAt) checkedBeforeTablet.insert(neighbour);
       }
       if (second >= kTabletComesAt && std::fmod(second - kTabletComesAt, kClientAsksEvery) == 0) {
         const int result = ask(kTablet, "secret", "new tablet");
@@ -701,8 +706,10 @@ TEST_F(Guarding, ANewDeviceAtHomeIsCheckedAtTheHomesNextTurnBesideNeighboursWhoH
       clock.advance(1);
     }
     ASSERT_TRUE(tabletIn.has_value()) << account << ": the new tablet was kept waiting";
-    // The homes' wait at most, as the client next asks after it.
-    EXPECT_LE(*tabletIn, PasswordGuard::kLongestWait + kClientAsksEvery) << account;
+    // The homes' wait at most, and a turn at its longest for each neighbour alike already waiting, as the client next
+    // asks after them.
+    const auto alikeAhead = static_cast<double>(neighbours - static_cast<int>(checkedBeforeTablet.size()));
+    EXPECT_LE(*tabletIn, (alikeAhead + 1) * PasswordGuard::kLongestWait + kClientAsksEvery) << account;
     // The homes' pace, and the other networks' pace, which the neighbours share once they have answered wrong twice.
     const int most = 2 * (kBeforeTheLongest + static_cast<int>(second / PasswordGuard::kLongestWait) + 1);
     EXPECT_LE(checked, most) << account;

@@ -7,8 +7,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <numeric>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/game/attempts.h"
 
@@ -160,6 +164,105 @@ TEST(StrangersLines, AFullBookLetsNoGuesserCheckBeforeANetworkThatGuessedLess) {
     EXPECT_EQ(guard.waitInLine("annabel", guesser, now), 0);
     EXPECT_TRUE(guard.mayCheck("annabel", guesser, now));
   }
+}
+
+// Neighbours on the owner's home network asking from 24 addresses in turn, one a second, each address again only once
+// its place in the homes' line has gone stale, while the owner's new tablet asks from another address there every 5 s.
+// The one that came last went first, so that there was always a fresh neighbour before the tablet and the tablet before
+// every neighbour: nobody was checked and the tablet waited for as long as they went on. Now it waits only for those
+// that were already waiting as it came, and the neighbours are checked at the homes' pace meanwhile.
+TEST(StrangersLines, NeighboursComingBackFreshAtHomeGoAfterTheOwnersNewDevice) {
+  constexpr int kAddresses = 24;
+  constexpr double kStep = 0.5;  // Seconds.
+  constexpr double kTabletComesAt = 60;
+  constexpr double kClientAsksEvery = 5;
+  constexpr double kLongestTried = kTabletComesAt + 3600;
+  PasswordGuard guard;
+  guard.readDevicesBy([](const std::string& account) {
+    return std::vector<KnownDevice>{{account, "phone", 0, 0, "home"}};
+  });
+  // An ask from the address of the home's /24: checked wrong where it may be, else told to wait.
+  int neighboursChecked = 0;
+  const auto ask = [&](const std::string& address, bool isRight, double now) {
+    const bool isAtHome = guard.isHomeOf("annabel", "home") && !guard.isGuessingAtHome("annabel", address, now);
+    const std::string from = isAtHome ? address : "elsewhere";
+    if (!guard.mayCheck("annabel", from, now, isAtHome)) {
+      guard.waitInLine("annabel", from, now, isAtHome);
+      return false;
+    }
+    guard.checked("annabel", from, !isRight, now, isAtHome);
+    if (!isRight) {
+      guard.wrong("annabel", "", now, isAtHome ? address : "");
+      ++neighboursChecked;
+    }
+    return true;
+  };
+  std::optional<double> tabletIn;
+  int neighbour = 0;
+  for (double now = 0; now < kLongestTried && !tabletIn; now += kStep) {
+    if (std::fmod(now, 1) == 0) ask(fmt::format("127.0.0.{}", 100 + neighbour++ % kAddresses), false, now);
+    if (now >= kTabletComesAt && std::fmod(now - kTabletComesAt, kClientAsksEvery) == 0 &&
+        ask("127.0.0.6", true, now)) {
+      tabletIn = now - kTabletComesAt;
+    }
+  }
+  ASSERT_TRUE(tabletIn.has_value()) << "neighbours checked " << neighboursChecked;
+  // A turn at the homes' longest wait for each of those whose places had not gone stale as it came.
+  EXPECT_LE(*tabletIn, (StrangersLines::kWaitingLasts + 1) * PasswordGuard::kLongestWait + kClientAsksEvery);
+  EXPECT_GT(neighboursChecked, 0);
+}
+
+// A guesser keeps the account's line of 64 full, each network asking every 4.2 s and each one checked at once replaced
+// by a fresh network that has never answered the account wrong, while the owner's new device asks from a network of its
+// own every 5 s. Turned away by the full line, the device went after every network in it alike, and each fresh one
+// came after it and went before it: it was never checked. Now it keeps its place by when it first asked and is checked
+// after the turns of those that came before it, and the guesser gains no check by it.
+TEST(StrangersLines, AnOwnerTurnedAwayByAFullLineGoesBeforeThoseThatCameAfterIt) {
+  constexpr int kTick = 10;  // A tenth of a second each.
+  constexpr int kGuesserAsksEvery = 42;
+  constexpr int kClientAsksEvery = 50;
+  constexpr int kDeviceComesAt = 300;
+  constexpr double kLongestTried = 4000;  // Seconds.
+  constexpr int kBeforeTheLongest = PasswordGuard::kFreeWrongAnswers + 5;
+  PasswordGuard guard;
+  std::vector<int> networks(StrangersLines::kMostWaiting);
+  std::iota(networks.begin(), networks.end(), 0);
+  int fresh = static_cast<int>(networks.size());
+  int guesses = 0;
+  std::optional<double> deviceIn;
+  for (int tick = 0; tick < kLongestTried * kTick && !deviceIn; ++tick) {
+    const double now = static_cast<double>(tick) / kTick;
+    for (std::size_t slot = 0; slot < networks.size(); ++slot) {
+      if ((tick + static_cast<int>(slot) * kGuesserAsksEvery / static_cast<int>(networks.size())) % kGuesserAsksEvery)
+        continue;
+      const std::string from = networkOf(networks[slot]);
+      if (!guard.mayCheck("annabel", from, now)) {
+        guard.waitInLine("annabel", from, now);
+        continue;
+      }
+      guard.checked("annabel", from, true, now);
+      guard.wrong("annabel", "", now);
+      ++guesses;
+      networks[slot] = fresh++;
+      guard.waitInLine("annabel", networkOf(networks[slot]), now);
+    }
+    if (tick >= kDeviceComesAt && (tick - kDeviceComesAt) % kClientAsksEvery == 0) {
+      const std::string device = networkOf(60000);
+      if (guard.mayCheck("annabel", device, now)) {
+        guard.checked("annabel", device, false, now);
+        deviceIn = now - kDeviceComesAt / kTick;
+      } else {
+        guard.waitInLine("annabel", device, now);
+      }
+    }
+  }
+  ASSERT_TRUE(deviceIn.has_value()) << "guesses checked " << guesses;
+  // A turn at the longest wait for each network in line as it came, each taken as that network next asks, and its
+  // client's ask after them.
+  const double turn = PasswordGuard::kLongestWait + static_cast<double>(kGuesserAsksEvery) / kTick;
+  EXPECT_LE(*deviceIn, (StrangersLines::kMostWaiting + 1) * turn + static_cast<double>(kClientAsksEvery) / kTick);
+  const double tried = *deviceIn + kDeviceComesAt / kTick;
+  EXPECT_LE(guesses, kBeforeTheLongest + static_cast<int>(tried / PasswordGuard::kLongestWait) + 1);
 }
 
 // The book full of lines of one holds as much whatever the length of the accounts' names, up to a channel's account
