@@ -233,12 +233,16 @@ void GameLoop::watchListener() {
     if (std::chrono::steady_clock::now() < *listenerRestsUntil_) return;
     listenerRestsUntil_.reset();
   }
-  // The listener's own thread takes newcomers from the system's queue as they come and keeps them for the loop, which
-  // takes only those.
+  // The listener's own thread takes newcomers from the system's queue as they come and keeps them for the loop; one
+  // that it has not come to yet is in that queue still.
+  readiness_.watch(listener_->descriptor(), kListenerToken, true, false);
   readiness_.watch(listener_->wakeDescriptor(), kListenerToken, true, false);
 }
 
-void GameLoop::forgetListener() { readiness_.forget(listener_->wakeDescriptor()); }
+void GameLoop::forgetListener() {
+  readiness_.forget(listener_->descriptor());
+  readiness_.forget(listener_->wakeDescriptor());
+}
 
 int GameLoop::waitFor(int milliseconds) const {
   const auto until = [&](std::chrono::steady_clock::time_point end) {

@@ -5,7 +5,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -20,9 +19,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
-#include <set>
 #include <thread>
-#include <unordered_map>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
@@ -250,20 +247,16 @@ struct ListeningSocket::Newcomers {
         hasSpare(spare.has_value()),
         wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-        most(std::max<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1)),
-        heldEvents(epoll_create1(EPOLL_CLOEXEC)),
-        mostHeld(openFilesAllowed() / kHeldShareOfDescriptors) {}
+        most(std::max<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1)) {}
   ~Newcomers() {
     if (!thread.joinable()) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(stop.number(), &one, sizeof one);
     thread.join();
-    closer.join();
   }
 
   void start() {
     thread = std::thread([this] { run(); });
-    closer = std::thread([this] { closeHandedOver(); });
   }
 
   std::optional<Connection> takeFromSystem();
@@ -287,52 +280,13 @@ struct ListeningSocket::Newcomers {
     const linger now{.l_onoff = 1, .l_linger = 0};
     setsockopt(gone.descriptor(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
   }
-  // Of the thread that takes: one gone, counted at once and closed by the closing thread, so many at a time, unless
-  // that has so many still to close, when the taker closes it itself. Closing a connection costs the system more than
-  // taking it, and a flood's come as fast as one thread does both.
-  void closeGone(Connection gone) {
-    noteClosed();
-    if (handedOverCount >= most) {
-      resetOnClose(gone);
-      return;
-    }
-    toHandOver.push_back(std::move(gone));
-    if (toHandOver.size() >= kClosedTogether) handOverCloses();
-  }
-  void handOverCloses();
-  // The closing thread's own work.
-  void closeHandedOver();
 
   void run();
   // Takes what the system holds, until it holds no more or as many are kept as may be; its wait before began then.
   void takeAll(Clock::time_point waitBegan);
-
-  // Of the thread alone: the newcomers that have said nothing, held back while it is busy.
-  bool isBusy(Clock::time_point now);
-  void hold(Connection connection, Clock::time_point now);
-  Connection release(int descriptor);
-  // Where as many are held as may be: makes way for a newcomer of that network, closing the longest held of the
-  // network that holds most but its own where that holds as many as its own at least, so that one network's crowd
-  // takes the places that others' would have; else, as of a crowd of the newcomer's own network, handing on the
-  // longest held.
-  void makeWayToHold(std::uint32_t network, Clock::time_point now);
-  void countHeld(std::uint32_t network, int by);
-  // Hands on or closes those held that have said something or whose peers have gone since.
-  void serveHeld();
-  // Hands on, in their order, those held so long, or one at least where asked, while the taker has room.
-  void handOnHeld(Clock::time_point now, bool oneAtLeast = false);
-  // Until the first held is to be handed on; -1 where none is held.
-  int untilHandOn(Clock::time_point now);
-  void keepLocked(Connection connection) {
-    const std::lock_guard held(lock);
-    ++lockedByThread;
-    keep(std::move(connection));
-  }
+  bool waitFor(short events, int milliseconds) const;
 
   static constexpr std::size_t kWaitingShareOfDescriptors = 8;
-  static constexpr std::size_t kHeldShareOfDescriptors = 4;
-  static constexpr std::size_t kClosedTogether = 64;
-  static constexpr auto kBusyWindow = std::chrono::milliseconds(100);
   // How often, in newcomers taken, the thread looks whether the system's queue has filled while it took.
   static constexpr std::size_t kLookAtQueueEvery = 64;
 
@@ -356,44 +310,9 @@ struct ListeningSocket::Newcomers {
   Descriptor stop;
   // No more than the system's queue holds, once it listens.
   std::size_t most;
-  // Those held back, by descriptor, each marked so that a word of an earlier one of the same number is told apart, and
-  // in the order in which they came, where those handed on or closed since are passed over.
-  struct Held {
-    std::optional<Connection> connection;
-    Clock::time_point since;
-    std::uint32_t mark = 0;
-    std::uint32_t network = 0;
-  };
-  // Of those held, how many each network holds, by the network's /24, both ways, and each network's in their order.
-  std::unordered_map<std::uint32_t, std::size_t> heldByNetwork;
-  std::set<std::pair<std::size_t, std::uint32_t>> networksByHeld;
-  std::unordered_map<std::uint32_t, std::deque<std::pair<int, std::uint32_t>>> heldOrderByNetwork;
-  Descriptor heldEvents;
-  std::size_t mostHeld;
-  std::vector<Held> held;
-  std::deque<std::pair<int, std::uint32_t>> heldOrder;
-  std::atomic<std::size_t> heldCount = 0;  // Written by the thread alone.
-  std::uint32_t lastMark = 0;
-  Clock::time_point windowBegan;
-  std::size_t takenInWindow = 0, takenInWindowBefore = 0;
-  // When it last found itself busy, of the steady clock, as the taker may ask.
-  std::atomic<Clock::rep> busyAt = Clock::time_point::min().time_since_epoch().count();
-  bool seemsBusy() const {
-    const Clock::rep at = busyAt.load();
-    return at != Clock::time_point::min().time_since_epoch().count() &&
-           Clock::now().time_since_epoch().count() - at < Clock::duration(2 * kBusyWindow).count();
-  }
   // Counted as `Taken`.
-  std::atomic<std::uint64_t> keptInAll = 0, closedAtOnce = 0, whileFull = 0, lockedByThread = 0, heldInAll = 0;
+  std::atomic<std::uint64_t> keptInAll = 0, closedAtOnce = 0, whileFull = 0, lockedByThread = 0;
   std::thread thread;
-  // Those gone that the taker has yet to hand over, and those handed over to the closing thread, under a lock of their
-  // own, with how many, and what wakes that thread.
-  std::vector<Connection> toHandOver;
-  std::mutex closingLock;
-  std::vector<Connection> handedOver;
-  std::atomic<std::size_t> handedOverCount = 0;
-  Descriptor closeWake{eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};
-  std::thread closer;
 };
 
 std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
@@ -460,7 +379,8 @@ void ListeningSocket::Newcomers::lookOver() {
   std::deque<Connection> open;
   for (std::size_t index = 0; index < peers.size(); ++index) {
     if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasLeftNothingToServe(peers[index].fd)) {
-      closeGone(std::move(kept[index]));
+      resetOnClose(kept[index]);
+      noteClosed();
     } else {
       open.push_back(std::move(kept[index]));
     }
@@ -472,190 +392,16 @@ void ListeningSocket::Newcomers::lookOver() {
   if (wasKept && kept.empty()) clearWakeup();
 }
 
-bool ListeningSocket::Newcomers::isBusy(Clock::time_point now) {
-  if (now - windowBegan >= kBusyWindow) {
-    takenInWindowBefore = now - windowBegan < 2 * kBusyWindow ? takenInWindow : 0;
-    takenInWindow = 0;
-    windowBegan = now;
-  }
-  const bool isSo = std::max(takenInWindow, takenInWindowBefore) >= kBusyWithNewcomers;
-  if (isSo) busyAt = now.time_since_epoch().count();
-  return isSo;
-}
-
-void ListeningSocket::Newcomers::countHeld(std::uint32_t network, int by) {
-  std::size_t& count = heldByNetwork[network];
-  networksByHeld.erase({count, network});
-  count += by;
-  if (count > 0) {
-    networksByHeld.insert({count, network});
-  } else {
-    heldByNetwork.erase(network);
-    heldOrderByNetwork.erase(network);
-  }
-}
-
-void ListeningSocket::Newcomers::makeWayToHold(std::uint32_t network, Clock::time_point now) {
-  const auto own = heldByNetwork.find(network);
-  const std::size_t ownCount = own == heldByNetwork.end() ? 0 : own->second;
-  auto most = networksByHeld.rbegin();
-  if (most != networksByHeld.rend() && most->second == network) ++most;
-  if (most == networksByHeld.rend() || most->first < ownCount) return handOnHeld(now, true);
-  auto& order = heldOrderByNetwork[most->second];
-  while (!order.empty()) {
-    const auto [descriptor, mark] = order.front();
-    order.pop_front();
-    if (held[descriptor].mark == mark && held[descriptor].connection) return closeGone(release(descriptor));
-  }
-}
-
-void ListeningSocket::Newcomers::hold(Connection connection, Clock::time_point now) {
-  const int descriptor = connection.descriptor();
-  sockaddr_in peer{};
-  socklen_t size = sizeof peer;
-  const std::uint32_t network =
-      getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &size) == 0 && peer.sin_family == AF_INET
-          ? ntohl(peer.sin_addr.s_addr) & 0xFFFFFF00
-          : 0;
-  if (heldCount >= mostHeld) makeWayToHold(network, now);
-  if (heldCount >= mostHeld) return keepLocked(std::move(connection));
-  const std::uint32_t mark = ++lastMark;
-  // Told once: a word of it, or its peer's going, hands it on or closes it, and the close takes it out of those
-  // watched.
-  epoll_event watched{.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT,
-                      .data = {.u64 = static_cast<std::uint64_t>(mark) << 32 | static_cast<std::uint32_t>(descriptor)}};
-  if (epoll_ctl(heldEvents.number(), EPOLL_CTL_ADD, descriptor, &watched) != 0)
-    return keepLocked(std::move(connection));
-  if (held.size() <= static_cast<std::size_t>(descriptor)) held.resize(descriptor + 1);
-  Held& slot = held[descriptor];
-  slot.connection.emplace(std::move(connection));
-  slot.since = now;
-  slot.mark = mark;
-  slot.network = network;
-  heldOrder.emplace_back(descriptor, mark);
-  countHeld(network, 1);
-  // Where a network's order is mostly of those gone since, it is made again of those still held.
-  auto& order = heldOrderByNetwork[network];
-  order.emplace_back(descriptor, mark);
-  if (order.size() > 2 * heldByNetwork[network] + kClosedTogether) {
-    std::erase_if(order, [&](const std::pair<int, std::uint32_t>& each) {
-      return held[each.first].mark != each.second || !held[each.first].connection;
-    });
-  }
-  ++heldCount;
-  ++heldInAll;
-}
-
-Connection ListeningSocket::Newcomers::release(int descriptor) {
-  // Still watched where nothing was told of it yet; told, it is passed over, as it is no longer held.
-  Connection connection = std::move(*held[descriptor].connection);
-  held[descriptor].connection.reset();
-  --heldCount;
-  countHeld(held[descriptor].network, -1);
-  return connection;
-}
-
-void ListeningSocket::Newcomers::serveHeld() {
-  std::array<epoll_event, 256> events;
-  const int count = epoll_wait(heldEvents.number(), events.data(), events.size(), 0);
-  for (int index = 0; index < count; ++index) {
-    const auto descriptor = static_cast<int>(events[index].data.u64 & 0xFFFFFFFF);
-    const auto mark = static_cast<std::uint32_t>(events[index].data.u64 >> 32);
-    if (static_cast<std::size_t>(descriptor) >= held.size() || held[descriptor].mark != mark ||
-        !held[descriptor].connection) {
-      continue;
-    }
-    char first = 0;
-    const ssize_t peeked = ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (peeked < 0 && mayTryLater()) {
-      epoll_event again{.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, .data = events[index].data};
-      epoll_ctl(heldEvents.number(), EPOLL_CTL_MOD, descriptor, &again);
-      continue;
-    }
-    // Gone having sent nothing, or ended by its peer: closed, which also takes it out of those watched.
-    if (peeked <= 0 || (isTakerFull ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor))) {
-      closeGone(release(descriptor));
-      continue;
-    }
-    isMoving = true;
-    keepLocked(release(descriptor));
-    isMoving = false;
-  }
-}
-
-void ListeningSocket::Newcomers::handOnHeld(Clock::time_point now, bool oneAtLeast) {
-  while (!heldOrder.empty() && keptCount < most) {
-    const auto [descriptor, mark] = heldOrder.front();
-    const Held& first = held[descriptor];
-    if (first.mark == mark && first.connection) {
-      if (now - first.since < kHoldSilentFor && heldCount <= mostHeld && !oneAtLeast) return;
-      oneAtLeast = false;
-      isMoving = true;
-      keepLocked(release(descriptor));
-      isMoving = false;
-    }
-    heldOrder.pop_front();
-  }
-}
-
-int ListeningSocket::Newcomers::untilHandOn(Clock::time_point now) {
-  while (!heldOrder.empty()) {
-    const auto [descriptor, mark] = heldOrder.front();
-    if (held[descriptor].mark == mark && held[descriptor].connection) {
-      const auto rest = std::chrono::ceil<std::chrono::milliseconds>(held[descriptor].since + kHoldSilentFor - now);
-      return static_cast<int>(std::max<std::chrono::milliseconds::rep>(rest.count(), 0));
-    }
-    heldOrder.pop_front();
-  }
-  return -1;
-}
-
-void ListeningSocket::Newcomers::handOverCloses() {
-  if (toHandOver.empty()) return;
-  bool wasEmpty = false;
-  {
-    const std::lock_guard held(closingLock);
-    wasEmpty = handedOver.empty();
-    for (Connection& gone : toHandOver) handedOver.push_back(std::move(gone));
-    handedOverCount = handedOver.size();
-  }
-  toHandOver.clear();
-  if (wasEmpty) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(closeWake.number(), &one, sizeof one);
-  }
-}
-
-void ListeningSocket::Newcomers::closeHandedOver() {
-  pthread_setname_np(pthread_self(), kClosingThreadName);
-  std::vector<Connection> closing;
-  for (;;) {
-    std::array<pollfd, 2> watched{
-        {{.fd = stop.number(), .events = POLLIN}, {.fd = closeWake.number(), .events = POLLIN}}};
-    ::poll(watched.data(), watched.size(), -1);
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t read = ::read(closeWake.number(), &count, sizeof count);
-    for (;;) {
-      {
-        const std::lock_guard held(closingLock);
-        closing.swap(handedOver);
-        handedOverCount = 0;
-      }
-      if (closing.empty()) break;
-      for (const Connection& gone : closing) resetOnClose(gone);
-      closing.clear();
-    }
-    // What was handed over before the taker stopped is closed with the rest of what it holds.
-    if (watched[0].revents != 0) return;
-  }
+bool ListeningSocket::Newcomers::waitFor(short events, int milliseconds) const {
+  std::array<pollfd, 2> watched{{{.fd = stop.number(), .events = POLLIN}, {.fd = listening, .events = events}}};
+  ::poll(watched.data(), events == 0 ? 1 : 2, milliseconds);
+  return watched[0].revents == 0;
 }
 
 void ListeningSocket::Newcomers::run() {
   // Named, so that its share of the cores, and its waits for one, can be told apart from the loop's.
   pthread_setname_np(pthread_self(), kThreadName);
   for (;;) {
-    serveHeld();
-    handOnHeld(Clock::now());
     int rest = -1;
     bool isFull = false;
     // Only this thread adds to those kept.
@@ -665,25 +411,16 @@ void ListeningSocket::Newcomers::run() {
       isFull = kept.size() >= most;
     }
     if (isFull) {
+      ++whileFull;
       rest = static_cast<int>(kLookOverWaitingEvery.count());
     } else if (isResting()) {
       const auto until = Clock::time_point(Clock::duration(restsUntil.load()));
       rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count());
     }
-    handOverCloses();
     const auto waitBegan = Clock::now();
-    const bool takes = rest < 0;
-    if (const int handOn = untilHandOn(waitBegan); handOn >= 0) rest = rest < 0 ? handOn : std::min(rest, handOn);
-    std::array<pollfd, 3> watched{{{.fd = stop.number(), .events = POLLIN},
-                                   {.fd = takes ? listening : -1, .events = POLLIN},
-                                   {.fd = heldEvents.number(), .events = POLLIN}}};
-    const int woken = ::poll(watched.data(), watched.size(), rest);
-    if (watched[0].revents != 0) return;
-    if (isFull && woken == 0) {
-      ++whileFull;
-      addStep(Step::kListenerFull, Clock::now() - waitBegan);
-    }
-    if (takes && watched[1].revents != 0) takeAll(waitBegan);
+    if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
+    if (isFull) addStep(Step::kListenerFull, Clock::now() - waitBegan);
+    if (rest < 0) takeAll(waitBegan);
   }
 }
 
@@ -696,25 +433,23 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
     }
     // Only this thread adds to those kept.
     if (keptCount >= most) return;
-    // A newcomer is in the system's queue, or kept, or on its way between the two, meanwhile marked as moving: so a
-    // taker that looks once it is woken never finds none where one came.
+    // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two,
+    // meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
     isMoving = true;
     std::optional<Connection> newcomer = takeFromSystem();
     if (!newcomer) {
       isMoving = false;
       return;
     }
-    ++takenInWindow;
-    const int descriptor = newcomer->descriptor();
-    char first = 0;
-    const ssize_t peeked = ::recv(descriptor, &first, 1, MSG_PEEK | MSG_DONTWAIT);
     // One that has gone is closed without the lock, which only those kept need.
-    if (peeked == 0 || (peeked > 0 && (isTakerFull ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor)))) {
-      closeGone(std::move(*newcomer));
-    } else if (const auto now = Clock::now(); peeked < 0 && mayTryLater() && isBusy(now) && !hasClosed(descriptor)) {
-      hold(std::move(*newcomer), now);
+    if (isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor())) {
+      resetOnClose(*newcomer);
+      noteClosed();
+      newcomer.reset();
     } else {
-      keepLocked(std::move(*newcomer));
+      const std::lock_guard held(lock);
+      ++lockedByThread;
+      keep(std::move(*newcomer));
     }
     isMoving = false;
   }
@@ -764,9 +499,7 @@ std::optional<Connection> ListeningSocket::accept() {
       const std::lock_guard held(newcomers_->lock);
       if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
     }
-    // One that the thread has not come to yet, taken without the lock, as the thread takes; not while the thread is
-    // busy, as one taken here would pass its holding back of those that have said nothing.
-    if (newcomers_->seemsBusy()) return std::nullopt;
+    // One that the thread has not come to yet, taken without the lock, as the thread takes.
     std::optional<Connection> newcomer = newcomers_->takeFromSystem();
     if (newcomer) switchOn(newcomer->descriptor(), IPPROTO_TCP, TCP_NODELAY);
     return newcomer;
@@ -796,14 +529,10 @@ ListeningSocket::Taken ListeningSocket::taken() const {
   return {.kept = newcomers_->keptInAll,
           .closedAtOnce = newcomers_->closedAtOnce,
           .whileFull = newcomers_->whileFull,
-          .lockedByThread = newcomers_->lockedByThread,
-          .heldSilent = newcomers_->heldInAll,
-          .heldNow = newcomers_->heldCount};
+          .lockedByThread = newcomers_->lockedByThread};
 }
 
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }
-
-std::size_t ListeningSocket::mostHeldSilent() const { return newcomers_->mostHeld; }
 
 int ListeningSocket::wakeDescriptor() const { return newcomers_->wake.number(); }
 
@@ -811,12 +540,7 @@ void ListeningSocket::noteFull(bool isFull) { newcomers_->isTakerFull = isFull; 
 
 bool ListeningSocket::mayHaveNewcomers() const {
   // In this order: one that was on its way when the taker's wait ended is kept once it no longer is.
-  if (newcomers_->isMoving || newcomers_->keptCount > 0) return true;
-  // Or one that the system holds, which the taker may take itself while the thread is not busy.
-  tcp_info info{};
-  socklen_t size = sizeof info;
-  return !newcomers_->seemsBusy() && !newcomers_->isResting() &&
-         getsockopt(socket_.number(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked > 0;
+  return newcomers_->isMoving || newcomers_->keptCount > 0;
 }
 
 std::chrono::milliseconds Connection::sinceLastCame() const {

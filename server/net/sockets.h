@@ -142,18 +142,9 @@ class ListeningSocket {
   static constexpr std::size_t kMostClosedEachTake = 64;
   // The name of the thread that takes the newcomers, as the system shows it.
   static constexpr const char* kThreadName = "listener";
-  // And of the thread that closes those of them that have gone.
-  static constexpr const char* kClosingThreadName = "listener-close";
   // How often the newcomers that wait to be taken are looked over for those whose peers have closed, while there are
   // so many that no more are taken from the system.
   static constexpr std::chrono::milliseconds kLookOverWaitingEvery{10};
-  // While newcomers come faster than a client's reconnects ever do, one that has said nothing yet is held back by the
-  // thread, so many at most, until it says something, which hands it on, or its peer goes, which closes it, or so long
-  // has passed: a flood's connections that close unread soon after they are made cost the taker nothing then, where
-  // each one handed on was a newcomer for it to look at, place and read. Its silence counts from its handshake all the
-  // same (`Connection::sinceLastCame`).
-  static constexpr std::chrono::milliseconds kHoldSilentFor{1000};
-  static constexpr std::size_t kBusyWithNewcomers = 256;  // Taken within a tenth of a second, or the tenth before.
 
   // Port 0 takes a free one. A port that cannot be had is a ScriptError.
   explicit ListeningSocket(int port);
@@ -172,9 +163,9 @@ class ListeningSocket {
   void listen();
   bool isListening() const { return isListening_; }
 
-  // The next newcomer, the longest waiting first, passing over those whose peers have gone since with nothing to serve:
-  // one that the thread kept, or, while the thread is not busy, one that it has not come to yet; absent where nobody
-  // waits, and while the listener rests. Where the system has no descriptor left, it says so in the log.
+  // The next newcomer, the longest waiting first, passing over those whose peers have gone since with nothing to serve;
+  // absent where nobody waits, and while the listener rests. Where the system has no descriptor left, it says so in
+  // the log.
   std::optional<Connection> accept();
   // Whether more newcomers wait to be taken than a quarter of what are kept at most, or the system holds more
   // connections made and not yet taken than a quarter of what it holds at most: past that a flood soon fills it, and
@@ -183,13 +174,12 @@ class ListeningSocket {
 
   int port() const { return port_; }
   int descriptor() const { return socket_.number(); }
-  // What to watch for newcomers: readable while any is kept to be taken.
+  // What to watch for newcomers, beside the listening socket itself: readable while any is kept to be taken.
   int wakeDescriptor() const;
   // That, or -1, which poll passes over, while the listener rests.
   int watched() const;
-  // Whether a newcomer may be there to be taken that the descriptor did not tell of: one on its way from the system's
-  // queue, or from those held back, to those kept, as the taker's wait ended, or, while the thread is not busy, one in
-  // the system's queue still.
+  // Whether a newcomer may be there to be taken that neither descriptor told of: one on its way from the system's
+  // queue to those kept, as the taker's wait ended.
   bool mayHaveNewcomers() const;
   // Whether the taker has no place left: then a newcomer whose peer has closed is closed at once even where it sent
   // something first, as the taker would turn it away.
@@ -203,15 +193,11 @@ class ListeningSocket {
     // Times it took the lock that the taker's takes wait for, as it took newcomers from the system: for each that it
     // kept, and not for those that it closed.
     std::uint64_t lockedByThread = 0;
-    std::uint64_t heldSilent = 0;  // Newcomers that had said nothing, held back while it was busy.
-    std::uint64_t heldNow = 0;     // Of those, held still.
   };
   Taken taken() const;
   // The most newcomers that wait to be taken at once, each holding a descriptor: an eighth of those that the process
   // may hold, and no more than the system's own queue holds.
   std::size_t mostWaiting() const;
-  // The most newcomers that have said nothing that it holds back at once: a quarter of the descriptors allowed.
-  std::size_t mostHeldSilent() const;
 
  private:
   using Clock = std::chrono::steady_clock;

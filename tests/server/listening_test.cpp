@@ -184,125 +184,6 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
   EXPECT_EQ(taken.lockedByThread, taken.kept);
 }
 
-// A burst of connections that close as soon as they are made, enough for the listener's thread to be busy with
-// newcomers, once it has taken all of them: what it counted then.
-ListeningSocket::Taken takenBurst(const ListeningSocket& listening, int count) {
-  EXPECT_EQ(knock(listening.port(), count, true, std::chrono::seconds(10)).made, count);
-  const auto all = [&] {
-    const ListeningSocket::Taken taken = listening.taken();
-    return taken.closedAtOnce + taken.kept >= static_cast<std::uint64_t>(count) && taken.heldNow == 0;
-  };
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       !all() && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return listening.taken();
-}
-
-// Beside a flood, newcomers that say nothing are held back by the listener's thread rather than kept for the taker:
-// those that close unread are closed there, so the taker, as busy as the loop beside its players, is handed only the
-// honest one, which spoke. Where they were kept as they came, the taker was handed every one that was still open as
-// the thread took it, to look at, place and read before it found it gone.
-TEST(ListeningSocket, HoldsBackTheSilentNewcomersOfAFloodUntilTheyCloseAndHandsOnOnlyOneThatSpeaks) {
-  constexpr int kBurst = 2 * static_cast<int>(ListeningSocket::kBusyWithNewcomers);
-  constexpr int kSilent = 1024;
-  ListeningSocket listening(0);
-  ASSERT_GE(listening.mostHeldSilent(), static_cast<std::size_t>(kSilent));
-  const ListeningSocket::Taken burst = takenBurst(listening, kBurst);
-  Knocks silent = knock(listening.port(), kSilent, false, std::chrono::seconds(10));
-  ASSERT_EQ(silent.made, kSilent);
-  const Descriptor honest = connectToLoopback(listening.port());
-  ASSERT_TRUE(honest);
-  silent.open.clear();
-  ASSERT_EQ(::send(honest.number(), "x", 1, 0), 1);
-  const auto closedAll = [&] {
-    const ListeningSocket::Taken taken = listening.taken();
-    return taken.closedAtOnce >= burst.closedAtOnce + kSilent && taken.kept > burst.kept;
-  };
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       !closedAll() && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const ListeningSocket::Taken taken = listening.taken();
-  EXPECT_EQ(taken.closedAtOnce, burst.closedAtOnce + kSilent);
-  EXPECT_GE(taken.heldSilent, static_cast<std::uint64_t>(kSilent));
-  EXPECT_EQ(taken.kept, burst.kept + 1);
-  // Any of the burst kept, open as the thread took it, has closed since.
-  std::optional<Connection> came;
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       !came && std::chrono::steady_clock::now() < end;) {
-    if (std::optional<Connection> next = listening.accept()) {
-      if (peerPortOf(next->descriptor()) == ownPortOf(honest.number())) came.emplace(std::move(*next));
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  EXPECT_TRUE(came);
-}
-
-// Where as many silent newcomers are held as may be, one of another network takes the place of the longest held of
-// the network that holds most, whose connection is reset; more of that one network's own hand on the longest held
-// of theirs to the taker instead, as no other network's crowd is there to make way.
-TEST(ListeningSocket, MakesWayAmongTheSilentHeldForANewcomerOfAnotherNetwork) {
-  constexpr rlim_t kFewDescriptors = 64;
-  constexpr std::uint32_t kCrowd = 0x7F040001, kOther = 0x7F050001;  // 127.4.0.1, 127.5.0.1
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  std::optional<ListeningSocket> listening;
-  {
-    const rlimit few{kFewDescriptors, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-    listening.emplace(0);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-  }
-  const std::size_t most = listening->mostHeldSilent();
-  ASSERT_EQ(most, kFewDescriptors / 4);
-  constexpr int kBurst = 2 * static_cast<int>(ListeningSocket::kBusyWithNewcomers);
-  const ListeningSocket::Taken burst = takenBurst(*listening, kBurst);
-  // Those of the burst kept, open as the thread took them, have closed since: the taker finds none.
-  EXPECT_FALSE(listening->accept());
-  const auto waitUntil = [](const auto& isSo) {
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         !isSo() && std::chrono::steady_clock::now() < end;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return isSo();
-  };
-  constexpr std::size_t kPast = 2;
-  std::vector<Descriptor> crowd;
-  for (std::size_t index = 0; index < most + kPast; ++index) {
-    crowd.push_back(connectToLoopback(listening->port(), true, kCrowd + static_cast<std::uint32_t>(index)));
-    ASSERT_TRUE(crowd.back());
-    ASSERT_TRUE(waitUntil([&] { return listening->taken().heldSilent == burst.heldSilent + index + 1; }));
-  }
-  // The longest held of its own went on to the taker, in their order.
-  EXPECT_EQ(listening->taken().kept, burst.kept + kPast);
-  const Descriptor other = connectToLoopback(listening->port(), true, kOther);
-  ASSERT_TRUE(other);
-  ASSERT_TRUE(waitUntil([&] { return listening->taken().heldSilent == burst.heldSilent + most + kPast + 1; }));
-  EXPECT_EQ(listening->taken().heldNow, most);
-  // The one reset at least (the burst's own may still be closing under a loaded machine's clock).
-  EXPECT_GE(listening->taken().closedAtOnce, burst.closedAtOnce + 1);
-  EXPECT_EQ(listening->taken().kept, burst.kept + kPast);
-  // The crowd's third, the longest held once two had gone on, was reset; the other network's stays open.
-  const auto isReset = [](const Descriptor& peer) {
-    pollfd asked{.fd = peer.number(), .events = POLLIN};
-    char byte = 0;
-    return ::poll(&asked, 1, 1000) == 1 && ::recv(peer.number(), &byte, 1, MSG_DONTWAIT) < 0 && errno == ECONNRESET;
-  };
-  EXPECT_TRUE(isReset(crowd[kPast]));
-  pollfd asked{.fd = other.number(), .events = POLLIN};
-  EXPECT_EQ(::poll(&asked, 1, 0), 0);
-  // Behind any of the burst, closed since.
-  for (std::size_t index = 0; index < kPast; ++index) {
-    bool came = false;
-    while (std::optional<Connection> next = listening->accept()) {
-      if ((came = peerPortOf(next->descriptor()) == ownPortOf(crowd[index].number()))) break;
-    }
-    EXPECT_TRUE(came) << index;
-  }
-}
-
 // A peer that closes having sent part of a frame, as a flood may to pass for a client, has left nothing to serve and is
 // closed before the taker takes it, as one that sent nothing is; one that closes having sent a whole request is left
 // for what it asked, and so is one that is still open.
@@ -464,16 +345,7 @@ TEST(ListeningSocket, HoldsItsPortAloneBeforeItListensAndLeavesItToBeNamedAgain)
     EXPECT_FALSE(mayBeBoundBesides(port));
     const Descriptor player = connectToLoopback(port);
     ASSERT_TRUE(player);
-    // The listener's thread takes it from the system.
-    std::optional<Connection> taken;
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         !taken && std::chrono::steady_clock::now() < end;) {
-      if (std::optional<Connection> next = held.accept()) {
-        taken.emplace(std::move(*next));
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
+    std::optional<Connection> taken = held.accept();
     ASSERT_TRUE(taken);
     taken.reset();  // Closed by the server first, so that it lingers on the server's side.
   }

@@ -88,13 +88,12 @@ std::vector<pid_t> threadsOf(pid_t process) {
   return threads;
 }
 
-// The server's thread of that name, such as the one that takes newcomers from the system's queue; 0 where there is
-// none.
-pid_t threadNamed(pid_t server, std::string_view named = server::ListeningSocket::kThreadName) {
+// The server's thread that takes newcomers from the system's queue, by its name; 0 where there is none.
+pid_t listenerOf(pid_t server) {
   for (const pid_t thread : threadsOf(server)) {
     std::ifstream comm(fmt::format("/proc/{}/task/{}/comm", server, thread));
     std::string name;
-    if (std::getline(comm, name) && name == named) return thread;
+    if (std::getline(comm, name) && name == server::ListeningSocket::kThreadName) return thread;
   }
   return 0;
 }
@@ -211,15 +210,13 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const long dropsBefore = listenDrops();
   const long overflowsBefore = listenDrops("ListenOverflows");
   // Absent from a server that names no such thread, whose figures then go without it.
-  const pid_t listener = threadNamed(serverId);
-  const pid_t closer = threadNamed(serverId, server::ListeningSocket::kClosingThreadName);
+  const pid_t listener = listenerOf(serverId);
   // The server's cores: its own where the flood is kept apart, else those that the whole run shares.
   const cpu_set_t& serverCores = cores.isSplit ? cores.server : before;
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const double ownBefore = bench::cpuSecondsOf(getpid());
   const CoresTime coresBefore = timeOfCores(serverCores);
   const CoreTime listenerBefore = coreTimeOf(serverId, listener);
-  const CoreTime closerBefore = coreTimeOf(serverId, closer);
   const CoreTime loopBefore = coreTimeOf(serverId, serverId);
   const auto measured = Clock::now();
   std::vector<std::string> failures;
@@ -264,17 +261,12 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   state.counters["softirq_on_server_cores"] = interrupts;
   state.counters["idle_of_server_cores"] = idle;
   const CoreTime listenerAfter = coreTimeOf(serverId, listener);
-  const CoreTime closerAfter = coreTimeOf(serverId, closer);
   const CoreTime loopAfter = coreTimeOf(serverId, serverId);
   const double listenerWaited = (listenerAfter.waiting - listenerBefore.waiting) / seconds;
   const double loopWaited = (loopAfter.waiting - loopBefore.waiting) / seconds;
   if (listener != 0) {
     state.counters["listener_ran"] = (listenerAfter.running - listenerBefore.running) / seconds;
     state.counters["listener_waited_for_a_core"] = listenerWaited;
-  }
-  if (closer != 0) {
-    state.counters["closer_ran"] = (closerAfter.running - closerBefore.running) / seconds;
-    state.counters["closer_waited_for_a_core"] = (closerAfter.waiting - closerBefore.waiting) / seconds;
   }
   state.counters["loop_ran"] = (loopAfter.running - loopBefore.running) / seconds;
   state.counters["loop_waited_for_a_core"] = loopWaited;
