@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -212,6 +213,55 @@ TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeReque
   EXPECT_THAT(came, testing::UnorderedElementsAre(ownPortOf(asked.number()), ownPortOf(open.number())));
   EXPECT_EQ(listening.taken().closedAtOnce, 2);
   EXPECT_FALSE(listening.accept());
+}
+
+// A newcomer whose peer has gone having said nothing is closed with a reset, which ends both sides at once; one handed
+// to the taker is closed as any connection is, so that what it was sent before its end reaches its peer, and the peer
+// sees the end as an end, not as a failure.
+TEST(ListeningSocket, ResetsThoseGoneAtOnceAndClosesThoseItHandsOnInOrder) {
+  ListeningSocket listening(0);
+  const auto lastRead = [](const Descriptor& peer, std::size_t& bytes) {
+    std::array<char, 4096> piece{};
+    for (;;) {
+      pollfd readable{.fd = peer.number(), .events = POLLIN};
+      if (::poll(&readable, 1, 5000) != 1) return -2;
+      const ssize_t count = ::recv(peer.number(), piece.data(), piece.size(), 0);
+      if (count <= 0) return count == 0 ? 0 : errno;
+      bytes += static_cast<std::size_t>(count);
+    }
+  };
+  // Gone from its side having said nothing, still reading, as a flood's that only closes its sending side.
+  const Descriptor gone = connectToLoopback(listening.port());
+  ASSERT_EQ(::shutdown(gone.number(), SHUT_WR), 0);
+  // Closed by the thread, or by the take where the thread took it before its end came.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(listening.accept());
+  std::size_t goneRead = 0;
+  EXPECT_EQ(lastRead(gone, goneRead), ECONNRESET);
+  EXPECT_EQ(goneRead, 0);
+  EXPECT_EQ(listening.taken().closedAtOnce, 1);
+
+  const Descriptor asked = connectToLoopback(listening.port());
+  ASSERT_EQ(::send(asked.number(), "\0\0\0\2\x10\x01", 6, 0), 6);
+  std::optional<Connection> came;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       !came && std::chrono::steady_clock::now() < end;) {
+    if (std::optional<Connection> next = listening.accept()) {
+      came.emplace(std::move(*next));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ASSERT_TRUE(came);
+  ASSERT_TRUE(came->receive(64));
+  const std::vector<std::uint8_t> answer(1000, 7);
+  came->send(answer);
+  came->flush();
+  EXPECT_FALSE(came->hasUnsent());
+  came.reset();
+  std::size_t askedRead = 0;
+  EXPECT_EQ(lastRead(asked, askedRead), 0);
+  EXPECT_EQ(askedRead, 4 + answer.size());
 }
 
 // Newcomers that stay open are kept so many at most, the rest left to the system until the taker takes some, and are
