@@ -104,7 +104,8 @@ class Allowance {
 
   // The records kept, of all keys together, the keys, and what they take of the heap, as tests bound them.
   std::size_t records() const {
-    std::size_t count = static_cast<std::size_t>(std::ranges::count_if(cells_, [](const Slice& cell) { return cell.amount > 0; }));
+    std::size_t count =
+        static_cast<std::size_t>(std::ranges::count_if(cells_, [](const Slice& cell) { return cell.amount > 0; }));
     for (const auto& [key, spent] : spent_) count += spent.slices.size();
     return count;
   }

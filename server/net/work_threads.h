@@ -309,8 +309,8 @@ class WorkThreads {
     const std::scoped_lock lock(busy_.mutex());
     rest_.findFalse(whose);
   }
-  // The books of what each owner cost, of its urgent work and of the rest, and of its refuted work, within so many bytes
-  // each (`TakingTurns::holdBooksWithin`). Before anything is posted.
+  // The books of what each owner cost, of its urgent work and of the rest, and of its refuted work, within so many
+  // bytes each (`TakingTurns::holdBooksWithin`). Before anything is posted.
   void holdBooksWithin(std::size_t chargedBytes, std::size_t falsifiedBytes) {
     const std::scoped_lock lock(busy_.mutex());
     urgent_.holdBooksWithin(chargedBytes, falsifiedBytes);

@@ -940,9 +940,9 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   const std::uint64_t endedChecking = tally.endedChecking;
   const std::uint64_t endedLogins = tally.endedCheckingLogins;
   const double endedHeldKiB = ended == 0 ? 0 : static_cast<double>(tally.endedHeld) / static_cast<double>(ended) / 1024;
-  const double endedAsideKiB = endedChecking == 0 ? 0
-                                                  : static_cast<double>(tally.endedCheckingAside) /
-                                                        static_cast<double>(endedChecking) / 1024;
+  const double endedAsideKiB =
+      endedChecking == 0 ? 0
+                         : static_cast<double>(tally.endedCheckingAside) / static_cast<double>(endedChecking) / 1024;
   const double paddedKiB = static_cast<double>(server::logs::kMostPlainFrame) / 1024;
   note(connections == 0 || (endedChecking > 0 && endedAsideKiB >= paddedKiB / 2),
        fmt::format("{} connections ended at the bound while their requests waited for hashes, keeping {:.1f} KiB "
