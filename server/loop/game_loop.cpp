@@ -83,6 +83,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
       mostWaitingForFights_(mostWaitingForFights),
       lastClientId_(kFirstClient) {
   readiness_.watch(workers_.wakeDescriptor(), kHashesDone, true, false);
+  heldLogs_.holdBooksWithin(kHeldLogsBooksBytes, kHeldLogsBooksBytes);
   if (options.onWorkTaken) {
     workers_.observeTaking([told = options.onWorkTaken](const SecretWork& work, const std::string&, auto at) {
       const std::string whose = !work.account.empty() ? work.account : work.hashes.empty() ? "" : work.hashes.front();

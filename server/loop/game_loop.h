@@ -262,6 +262,8 @@ class GameLoop final : private Line {
   // Long interim reports that wait to be read, with their connections; the bytes that they hold; and until when the
   // loop rests from them after the last.
   TakingTurns<std::pair<std::uint64_t, Packet>> heldLogs_;
+  // Only the reporters' turns are charged there, a take each, so a few hundred of them are held by name.
+  static constexpr std::size_t kHeldLogsBooksBytes = 64 * 1024;
   std::size_t heldLogBytes_ = 0;
   std::chrono::steady_clock::time_point heldLogsRestUntil_;
   // The logs that the loop has read and that wait for their fights or are being fought, by fight, and what they hold

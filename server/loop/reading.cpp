@@ -103,6 +103,9 @@ bool GameLoop::endHoldingMost() {
   cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
         most->connection.held(), held_.now);
   noteEndedAtBound(most->login.playerId, most->connection.held(), held_.now);
+  if (const auto* checking = std::get_if<CheckingSecret>(&most->phase)) {
+    noteCheckEndedAtBound(heldWhileChecking(checking->request, checking->posted), checking->request.id == C2S_LOGIN);
+  }
   // Where it held more of its own under way than a read takes, a long frame or a request kept aside, its account wins
   // no long frame again for a while: none but a log is long, and it has spent what its logs may. One ended for what
   // was still to be sent to it, such as others' chat that it had not read yet, or with a short frame of its own caught

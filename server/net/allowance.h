@@ -3,11 +3,15 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,16 +28,19 @@ class Allowance {
   // with its last spend: what the allowance holds is that of the keys that spent within the window, however many
   // spent before it.
   static constexpr int kSlices = 60;
-  // What the keys' records may take of the heap at the most, by `heldBytes`, however many keys spend within a window.
+  // What the keys' records, and the cells of those forgotten, may take of the heap at the most, by `heldBytes`, however
+  // many keys spend within a window. The cells take half, where forgotten keys are kept.
   static constexpr std::size_t kMostBytes = 128 * 1024;
 
   // What a key forgotten within its window before its spends ran out is taken to have spent. Where spending holds a
-  // key back, as bytes read or time taken, a forgotten key is taken to have spent as much as the most that any key
-  // forgotten was taken to have spent within the window, held as long as that key's newest spend, and so is every key
-  // new to the allowance while such are held, as it may be one forgotten: so none comes back better off than it was.
-  // Such keys are told apart by nothing, so a crowd that keeps the allowance past its bytes makes those new to it
-  // wait with the costliest of the crowd; the bytes are set past what a minute's logins at the server's cost can
-  // fill. Where spending stands for a key, as a vouching, a forgotten key has spent nothing.
+  // key back, as bytes read or time taken, a forgotten key's spends are added to two cells of its own, one in each of
+  // two rows, chosen by a hash of the key that each allowance seeds anew: a cell holds what the keys forgotten into it
+  // spent together, as long as the newest spend of those, and a key not held is taken to have spent the lesser of its
+  // two cells. So a forgotten key comes back no better off than it was, and a key new to the allowance is taken to have
+  // spent only what the few keys that share its cells spent: a crowd that keeps the allowance past its bytes gives
+  // those new to it no more than the cost of as many of its keys as it forgot for each cell, never that of its
+  // costliest unless both cells are that one's too. Where spending stands for a key, as a vouching, a forgotten key has
+  // spent nothing, and no cells are kept.
   enum class Forgotten : std::uint8_t { kAsTheMostForgotten, kAsNothing };
 
   Allowance(std::size_t most, Clock::duration window, Forgotten forgotten = Forgotten::kAsTheMostForgotten,
@@ -42,8 +49,11 @@ class Allowance {
         window_(window),
         slice_(std::max(window / kSlices, Clock::duration(1))),
         forgotten_(forgotten),
-        mostBytes_(mostBytes) {
-    forgottenMost_.reserve(kSlices + 2);
+        mostBytes_(mostBytes),
+        rowCells_(forgotten == Forgotten::kAsTheMostForgotten ? cellsInARow(mostBytes) : 0),
+        recordsBytes_(mostBytes - cellsBytes()) {
+    std::random_device seed;
+    for (std::uint64_t& row : seeds_) row = (std::uint64_t{seed()} << 32) | seed();
   }
 
   // What the key may still spend now.
@@ -55,7 +65,7 @@ class Allowance {
   std::size_t spent(const std::string& key, Clock::time_point now) {
     forgetKeysBefore(now);
     const auto found = spent_.find(key);
-    if (found == spent_.end()) return forgottenMost();
+    if (found == spent_.end()) return forgottenAs(key, now).amount;
     Spent& spent = found->second;
     if (spent.inherited > 0 && isPast(Slice{spent.inheritedAt, 0}, now)) spent.inherited = 0;
     return forget(spent, now) + spent.inherited;
@@ -67,10 +77,9 @@ class Allowance {
     if (isNew) {
       spent.byLastSpend = byLastSpend_.insert(byLastSpend_.end(), &*found);
       // It may be one forgotten within the window.
-      if (!forgottenMost_.empty()) {
-        spent.inherited = forgottenMost();
-        spent.inheritedAt = forgottenMost_.back().at;
-      }
+      const Slice inherited = forgottenAs(key, now);
+      spent.inherited = inherited.amount;
+      spent.inheritedAt = inherited.at;
     } else {
       held_ -= bytesOf(*found);
     }
@@ -85,7 +94,7 @@ class Allowance {
     spent.total += amount;
     held_ += bytesOf(*found);
     // The keys that spent longest ago make room, never the one that spends.
-    while (held_ > mostBytes_ && byLastSpend_.front() != &*found) forgetOldest(now);
+    while (held_ > recordsBytes_ && byLastSpend_.front() != &*found) forgetOldest(now);
   }
   // Nothing is left to the key until a whole window has passed.
   void spendAll(const std::string& key, Clock::time_point now) { spend(key, most_, now); }
@@ -95,13 +104,14 @@ class Allowance {
 
   // The records kept, of all keys together, the keys, and what they take of the heap, as tests bound them.
   std::size_t records() const {
-    std::size_t count = forgottenMost_.size();
+    std::size_t count =
+        static_cast<std::size_t>(std::ranges::count_if(cells_, [](const Slice& cell) { return cell.amount > 0; }));
     for (const auto& [key, spent] : spent_) count += spent.slices.size();
     return count;
   }
   std::size_t keys() const { return spent_.size(); }
   // By the sizes of what each key's records allocate, and the allocator's own heading to each allocation.
-  std::size_t heldBytes() const { return held_ + sizeof(*this) + (kSlices + 2) * sizeof(Slice); }
+  std::size_t heldBytes() const { return held_ + sizeof(*this) + (cells_.empty() ? 0 : cellsBytes()); }
 
  private:
   struct Slice {
@@ -147,7 +157,8 @@ class Allowance {
   // The keys whose newest slice lies a window back, each of which has nothing left within it: the oldest first, so
   // that each spend costs the forgetting of no more keys than it outlived.
   void forgetKeysBefore(Clock::time_point now) {
-    std::erase_if(forgottenMost_, [&](const Slice& slice) { return isPast(slice, now); });
+    // The cells go together once the newest spend of any key forgotten into them has passed.
+    if (!cells_.empty() && isPast(Slice{newestForgotten_, 0}, now)) std::vector<Slice>().swap(cells_);
     while (!byLastSpend_.empty()) {
       const Kept& oldest = *byLastSpend_.front();
       if (!oldest.second.slices.empty() && !isPast(oldest.second.slices.back(), now)) return;
@@ -159,33 +170,51 @@ class Allowance {
     byLastSpend_.pop_front();
     spent_.erase(spent_.find(kept.first));
   }
-  // The key that spent longest ago, whose spends within the window, and what it was itself taken to have spent, count
-  // among the most of those forgotten, as of its newest spend, where spending holds a key back.
+  // The key that spent longest ago, whose spends within the window count in its cells, as of its newest spend, where
+  // spending holds a key back. What it was itself taken to have spent is not counted again: were it a key forgotten
+  // before, that lies in the same cells already, held as long as the newest of them.
   void forgetOldest(Clock::time_point now) {
     const Kept& oldest = *byLastSpend_.front();
     if (forgotten_ == Forgotten::kAsTheMostForgotten) {
       Spent& spent = spent_.find(oldest.first)->second;
-      const Slice inherited{spent.inheritedAt, spent.inherited};
-      const std::size_t total = forget(spent, now) + (isPast(inherited, now) ? 0 : inherited.amount);
-      if (total > 0) {
-        raiseForgotten({spent.slices.empty() ? inherited.at : std::max(inherited.at, spent.slices.back().at), total});
-      }
+      const std::size_t total = forget(spent, now);
+      if (total > 0) raiseForgotten(oldest.first, {spent.slices.back().at, total}, now);
     }
     erase(oldest);
   }
-  // By the slice of the newest spend of each, the most that one of them had spent.
-  void raiseForgotten(const Slice& slice) {
-    const auto at = std::ranges::lower_bound(forgottenMost_, slice.at, {}, &Slice::at);
-    if (at == forgottenMost_.end() || at->at != slice.at) {
-      forgottenMost_.insert(at, slice);
-    } else {
-      at->amount = std::max(at->amount, slice.amount);
-    }
+  // The rows of cells that fit a quarter of the bytes each, as a power of two.
+  static std::size_t cellsInARow(std::size_t mostBytes) {
+    return std::bit_floor(std::max<std::size_t>(mostBytes / 2 / (kRows * sizeof(Slice)), 16));
   }
-  std::size_t forgottenMost() const {
-    std::size_t most = 0;
-    for (const Slice& slice : forgottenMost_) most = std::max(most, slice.amount);
-    return most;
+  std::size_t cellsBytes() const { return rowCells_ == 0 ? 0 : kRows * rowCells_ * sizeof(Slice) + kAllocationHeading; }
+  std::size_t cellOf(const std::string& key, std::size_t row) const {
+    // The key's hash, mixed with the row's seed so that which keys share a cell is not known beforehand.
+    std::uint64_t mixed = std::hash<std::string>{}(key) ^ seeds_[row];
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
+    mixed ^= mixed >> 31;
+    return row * rowCells_ + static_cast<std::size_t>(mixed & (rowCells_ - 1));
+  }
+  // The key forgotten into its cells: each holds what the keys in it spent together, as long as the newest of them.
+  void raiseForgotten(const std::string& key, const Slice& slice, Clock::time_point now) {
+    if (cells_.empty()) cells_.assign(kRows * rowCells_, Slice{});
+    for (std::size_t row = 0; row < kRows; ++row) {
+      Slice& cell = cells_[cellOf(key, row)];
+      if (cell.amount == 0 || isPast(cell, now)) cell = {};
+      cell = {std::max(cell.at, slice.at), cell.amount + slice.amount};
+    }
+    newestForgotten_ = std::max(newestForgotten_, slice.at);
+  }
+  // What a key not held is taken to have spent, as one that may have been forgotten, and as of when.
+  Slice forgottenAs(const std::string& key, Clock::time_point now) const {
+    if (cells_.empty()) return {};
+    Slice least{{}, static_cast<std::size_t>(-1)};
+    for (std::size_t row = 0; row < kRows; ++row) {
+      const Slice& cell = cells_[cellOf(key, row)];
+      const Slice held = isPast(cell, now) ? Slice{} : cell;
+      if (held.amount < least.amount) least = held;
+    }
+    return least;
   }
 
   std::size_t most_;
@@ -193,13 +222,18 @@ class Allowance {
   Clock::duration slice_;
   Forgotten forgotten_;
   std::size_t mostBytes_;
+  static constexpr std::size_t kRows = 2;
+  std::size_t rowCells_;
+  std::size_t recordsBytes_;  // What the records may take, the cells' share aside.
+  std::array<std::uint64_t, kRows> seeds_{};
   std::size_t held_ = 0;
   std::map<std::string, Spent> spent_;
   // Each key of `spent_`, by when its newest slice began, the oldest first.
   std::list<Kept*> byLastSpend_;
-  // The most that a key forgotten within its window had spent, by the slice of its newest spend, the oldest first; the
-  // most of all is what each is taken to have spent.
-  std::vector<Slice> forgottenMost_;
+  // The cells of the keys forgotten within the window, a row after the other, none while none is; and the newest spend
+  // of those forgotten into them.
+  std::vector<Slice> cells_;
+  Clock::time_point newestForgotten_;
 };
 
 }  // namespace stockade::server

@@ -69,6 +69,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
     rankFirstWorkApart();
     rankBeforeSources();
     takeNewestApart();
+    holdBooksWithin(kChargedBytes, kFalsifiedBytes);
   }
 
   // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind. Among those
@@ -118,6 +119,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
 
  private:
   static constexpr std::chrono::minutes kRefutedCost = TakingTurns<RefightWork>::kMemory;
+  // The fights' books, of what each account cost and of its refuted claims: the accounts that have a fight within a
+  // minute are those that log in and claim, few beside those that hash, so a few hundred are held by name and the rest
+  // by their cells (`Allowance`).
+  static constexpr std::size_t kChargedBytes = 128 * 1024;
+  static constexpr std::size_t kFalsifiedBytes = 64 * 1024;
   // A fight that held less leaves too little behind to be worth a walk of the allocator's lists.
   static constexpr std::size_t kLeastHandedBack = 1024 * 1024;
 };

@@ -158,6 +158,13 @@ void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all) {
   raise(held.endedMostHeld, itsOwn);
 }
 
+void noteCheckEndedAtBound(std::size_t keptAside, bool isLogin) {
+  HeldTally& held = table->held;
+  held.endedChecking.fetch_add(1, std::memory_order_relaxed);
+  held.endedCheckingAside.fetch_add(keptAside, std::memory_order_relaxed);
+  if (isLogin) held.endedCheckingLogins.fetch_add(1, std::memory_order_relaxed);
+}
+
 void noteLogsSpentAtBound(int playerId) {
   if (playerId > 0 && static_cast<std::size_t>(playerId) < HeldTally::kPlayersCounted)
     table->held.logsSpentAtBoundOf[playerId].fetch_add(1, std::memory_order_relaxed);

@@ -220,6 +220,11 @@ struct HeldTally {
   // Of those, the ones whose account's logs spent all that they may in a window, as the connection held a long frame
   // or a fight kept aside, by player as above: so that a measure tells what the server let through of the logs after.
   std::atomic<std::uint32_t> logsSpentAtBoundOf[kPlayersCounted] = {};
+  // Of those ended at the bound, the ones whose request waited for its hashes, what those kept aside for it in all,
+  // and how many of them were logins.
+  std::atomic<std::uint64_t> endedChecking = 0;
+  std::atomic<std::uint64_t> endedCheckingAside = 0;
+  std::atomic<std::uint64_t> endedCheckingLogins = 0;
 };
 
 // The account whose waits the marked steps count again, as a measure in another process names it: nothing while its
@@ -268,6 +273,8 @@ void noteWaitingForFights(std::size_t bytes);
 // A connection of the player that held so much, of so much that all held, ended at the bound; 0 where it had not
 // logged in.
 void noteEndedAtBound(int playerId, std::size_t itsOwn, std::size_t all);
+// That connection's request waited for its hashes, keeping so much aside, and whether it was a login.
+void noteCheckEndedAtBound(std::size_t keptAside, bool isLogin);
 // The logs of that player's account have spent all that they may, at that ending.
 void noteLogsSpentAtBound(int playerId);
 // How many sources that hold no place the places' books remember now.

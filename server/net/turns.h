@@ -131,6 +131,12 @@ class TakingTurns {
   // What those books take of the heap, by their own count, and the most that they may.
   std::size_t booksBytes() const { return charged_.heldBytes() + vouched_.heldBytes() + falsified_.heldBytes(); }
   static constexpr std::size_t kMostBooksBytes = kChargedBytes + Allowance::kMostBytes + kFalsifiedBytes;
+  // Where few owners can have work taken within the minute, as of fights, the books of what each cost and of refuted
+  // work may be given less. Before any work is pushed.
+  void holdBooksWithin(std::size_t chargedBytes, std::size_t falsifiedBytes) {
+    charged_ = Allowance{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, chargedBytes};
+    falsified_ = Allowance{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, falsifiedBytes};
+  }
 
   // Forgets the jobs that wait and match, and tells how many it forgot.
   template <class Matches>

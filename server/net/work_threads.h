@@ -309,6 +309,13 @@ class WorkThreads {
     const std::scoped_lock lock(busy_.mutex());
     rest_.findFalse(whose);
   }
+  // The books of what each owner cost, of its urgent work and of the rest, and of its refuted work, within so many
+  // bytes each (`TakingTurns::holdBooksWithin`). Before anything is posted.
+  void holdBooksWithin(std::size_t chargedBytes, std::size_t falsifiedBytes) {
+    const std::scoped_lock lock(busy_.mutex());
+    urgent_.holdBooksWithin(chargedBytes, falsifiedBytes);
+    rest_.holdBooksWithin(chargedBytes, falsifiedBytes);
+  }
   // Forgets the work of that key that no thread has taken yet, as that of a connection that has ended: it is never
   // done, and nothing comes back of it. Tells whether there was such work.
   bool drop(std::uint64_t key) {

@@ -84,9 +84,10 @@ TEST(Allowance, ASpendToldLateIsHeldAsLongAsTheNewest) {
 }
 
 // A crowd of keys, each spending once within the window, past what the records may take: the records stay within it,
-// and a key made to make way for them comes back no better off, whether it spent little or all of its room, nor does a
-// key new to the allowance while such are held, as it may be one of them; one whose spending stood for it is simply
-// forgotten. Once the window has passed, all of it is let go of.
+// and a key made to make way for them comes back no better off, whether it spent little or all of its room; a key new
+// to the allowance while such are held is taken to have spent what a few of the crowd did, as it may be one of them,
+// but not what the costliest forgotten did; one whose spending stood for it is simply forgotten. Once the window has
+// passed, all of it is let go of.
 TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
   constexpr std::size_t kBytes = 16 * 1024;
   Allowance holdsBack(1000, 60s, Allowance::Forgotten::kAsTheMostForgotten, kBytes);
@@ -108,7 +109,9 @@ TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
   const auto after = kStart + 55s;
   EXPECT_EQ(holdsBack.room("spender", after), 0U);
   EXPECT_LE(holdsBack.room("sparing", after), 990U);
-  EXPECT_EQ(holdsBack.room("newcomer", after), 0U);
+  // The 5,000 spent one each into 256 cells of each row: some twenty of them share a newcomer's cell.
+  EXPECT_GT(holdsBack.room("newcomer", after), 900U);
+  EXPECT_LT(holdsBack.room("newcomer", after), 1000U);
   // Spending again, it is counted with what it was taken to have spent.
   holdsBack.spend("spender", 1, after);
   EXPECT_EQ(holdsBack.room("spender", after), 0U);
@@ -149,6 +152,42 @@ TEST(TakingTurns, HoldTheirBooksWithinTheirBytesAndACostlyOwnerForgottenStillGoe
   turns.push("steady", 20'000);
   EXPECT_EQ(turns.pop(after), 20'000);
   EXPECT_EQ(turns.pop(after), -1);
+}
+
+// A steady owner served now and then, beside a crowd of owners past the books' bytes, each charged as a refuted claim
+// is, the first of them ten times as much: an owner new to the turns is taken to have cost what the few of the crowd
+// that share both its cells did, most often nothing, and so goes before the steady one, as it would had the books kept
+// every owner; the costliest, forgotten, still goes after it.
+TEST(TakingTurns, NewcomersBesideAForgottenCrowdRankByTheirOwnCellsNotTheCostliest) {
+  TakingTurns<int> turns;
+  turns.holdBooksWithin(64 * 1024, 64 * 1024);
+  const auto start = TakingTurns<int>::Clock::now();
+  turns.push("costliest", -2);
+  turns.pop(start);
+  turns.charge("costliest", 600'000'000, start);
+  constexpr int kCrowd = 500;
+  for (int owner = 0; owner < kCrowd; ++owner) {
+    const auto now = start + 1ms + owner * 20ms;
+    turns.push("crowd " + std::to_string(owner), owner);
+    turns.pop(now);
+    turns.charge("crowd " + std::to_string(owner), 60'000'000, now);
+    if (owner % 50 == 0) turns.charge("steady", 100'000, now);  // Once a second.
+  }
+  const auto after = start + 11s;
+  turns.push("steady", kCrowd);
+  constexpr int kNewcomers = 20;
+  for (int newcomer = 0; newcomer < kNewcomers; ++newcomer) turns.push("newcomer " + std::to_string(newcomer), -1);
+  turns.push("costliest", -2);
+  int newcomersFirst = 0;
+  int next = turns.pop(after);
+  for (; next == -1; next = turns.pop(after)) ++newcomersFirst;
+  // Each cell holds one of the crowd or none, most often none: were every newcomer taken to have cost what the
+  // costliest forgotten did, none would go first.
+  EXPECT_GE(newcomersFirst, kNewcomers / 2);
+  EXPECT_EQ(next, kCrowd);
+  int last = next;
+  while (!turns.empty()) last = turns.pop(after);
+  EXPECT_EQ(last, -2);
 }
 
 // The accounts read within the last minute are remembered, and only they, whatever came before them; one read again

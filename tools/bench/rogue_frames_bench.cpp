@@ -932,16 +932,31 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   note(counts.loginsHeld > 0, "no padded login held");
   note(counts.registrationsMade > 0, "no padded registration made an account");
   // The 512 padded requests, 64 MiB, waiting for their hashes, fill the frames' bound, and the connections ended at
-  // the shared one are theirs, each holding its whole request: a server that ended or answered them before their
-  // hashes, or let go of their padding as it read it, would end none, or those that held little of their own, and
-  // the hashes' tables alone, 32 MiB each, can fill the bound without them.
+  // the shared one are theirs, each keeping its whole request aside for its hash: a server that ended or answered them
+  // before their hashes, or let go of their padding as it read it, would end none while they wait, or those that kept
+  // little aside, and the hashes' tables alone, 32 MiB each, can fill the bound without them. What counts is what the
+  // request that waits for its hashes keeps aside, not a frame still coming, which any long frame would hold.
   const std::uint64_t ended = tally.endedAtBound;
+  const std::uint64_t endedChecking = tally.endedChecking;
+  const std::uint64_t endedLogins = tally.endedCheckingLogins;
   const double endedHeldKiB = ended == 0 ? 0 : static_cast<double>(tally.endedHeld) / static_cast<double>(ended) / 1024;
+  const double endedAsideKiB =
+      endedChecking == 0 ? 0
+                         : static_cast<double>(tally.endedCheckingAside) / static_cast<double>(endedChecking) / 1024;
   const double paddedKiB = static_cast<double>(server::logs::kMostPlainFrame) / 1024;
-  note(connections == 0 || (ended > 0 && endedHeldKiB >= paddedKiB / 2),
-       fmt::format("{} connections ended at the bound, holding {:.1f} KiB each of their own, less than half a padded "
-                   "check's {:.0f} KiB",
-                   ended, endedHeldKiB, paddedKiB));
+  note(connections == 0 || (endedChecking > 0 && endedAsideKiB >= paddedKiB / 2),
+       fmt::format("{} connections ended at the bound while their requests waited for hashes, keeping {:.1f} KiB "
+                   "aside each, less than half a padded check's {:.0f} KiB ({} ended at the bound in all)",
+                   endedChecking, endedAsideKiB, paddedKiB, ended));
+  // Each connection sends a login and then a registration, by turns, so the checks that the server held, answered or
+  // ended while they waited, are about half logins: a server that turned the padded logins away before it held them,
+  // and held the registrations alone, falls short of a quarter.
+  const std::uint64_t checksHeld = endedChecking + static_cast<std::uint64_t>(counts.loginsHeld) +
+                                   static_cast<std::uint64_t>(counts.registrationsMade);
+  const std::uint64_t loginsHeldOrEnded = endedLogins + static_cast<std::uint64_t>(counts.loginsHeld);
+  note(connections == 0 || loginsHeldOrEnded * 4 >= checksHeld,
+       fmt::format("of {} padded checks that the server held, {} were logins, under a quarter", checksHeld,
+                   loginsHeldOrEnded));
   note(hashes >= static_cast<std::uint64_t>(counts.loginsHeld + counts.registrationsMade),
        fmt::format("the server answered {} logins and made {} accounts with {} hashes", counts.loginsHeld,
                    counts.registrationsMade, hashes));
@@ -973,6 +988,9 @@ void BM_MemoryBesidePaddedChecks(benchmark::State& state) {
   state.counters["allocated_beside_bound_MiB"] = besideTheBound;
   state.counters["ended_at_bound"] = static_cast<double>(ended);
   state.counters["ended_held_KiB"] = endedHeldKiB;
+  state.counters["ended_checking"] = static_cast<double>(endedChecking);
+  state.counters["ended_checking_logins"] = static_cast<double>(endedLogins);
+  state.counters["ended_aside_KiB"] = endedAsideKiB;
   state.counters["hashes"] = static_cast<double>(hashes);
   state.counters["connections"] = counts.connections;
   state.counters["logins"] = counts.logins;
