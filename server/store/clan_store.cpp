@@ -34,27 +34,30 @@ constexpr const char* kSaveClan =
 constexpr const char* kClanColumns = "SELECT id, name, leader, icon, description, join_type, join_cup FROM clans";
 
 // A clan's name as names are compared: by its canonical form, as the chiefs' are, so that one name typed with its
-// accents as characters of their own, or as parts of their letters, is one clan's; and with each run of spaces inside
-// it read as one, as the clan form sends whatever spaces were typed and "Grey  wolf" reads as "Grey wolf" in a list.
+// accents as characters of their own, or as parts of their letters, is one clan's; with its cases folded, in every
+// script, so that "Волк" is "волк" as "Wolf" is "wolf"; and with each run of spaces inside it read as one, as the clan
+// form sends whatever spaces were typed and "Grey  wolf" reads as "Grey wolf" in a list. A search looks in these keys.
 std::string nameKey(std::string_view name) {
-  std::string key = canonicalForm(name);
+  std::string key = canonicalForm(caseFolded(canonicalForm(name)));
   const auto doubled = std::ranges::unique(key, [](char left, char right) { return left == ' ' && right == ' '; });
   key.erase(doubled.begin(), doubled.end());
   return key;
 }
 
-// A store from before gets the keys of its names at its first start, and those of names with a run of spaces again,
-// as their keys kept the run; two clans that took one name in two forms before keep theirs, and a look finds the
-// first.
+// A store from before gets the keys of its names at its start, and new keys where its keys were made by rules of
+// before, as those that kept a run of spaces or folded the cases of Latin letters alone; two clans that took one name
+// in two forms before keep theirs, and a look finds the first.
 void keyNames(Database& database) {
   if (!database.query("SELECT 1 FROM pragma_table_info('clans') WHERE name = 'name_key'").next()) {
     database.runScript("ALTER TABLE clans ADD COLUMN name_key TEXT");
   }
   database.runScript("CREATE INDEX IF NOT EXISTS clans_by_name_key ON clans (name_key COLLATE NOCASE)");
   std::vector<std::pair<int, std::string>> unkeyed;
-  for (Rows rows = database.query("SELECT id, name FROM clans WHERE name_key IS NULL OR instr(name_key, '  ') > 0");
-       rows.next();)
-    unkeyed.emplace_back(rows.integer(0), rows.text(1));
+  for (Rows rows = database.query("SELECT id, name, name_key IS NULL, coalesce(name_key, '') FROM clans");
+       rows.next();) {
+    std::string name = rows.text(1);
+    if (rows.integer(2) != 0 || rows.text(3) != nameKey(name)) unkeyed.emplace_back(rows.integer(0), std::move(name));
+  }
   if (unkeyed.empty()) return;
   database.begin();
   for (const auto& [id, name] : unkeyed) database.run("UPDATE clans SET name_key = ? WHERE id = ?", nameKey(name), id);
@@ -141,9 +144,11 @@ std::vector<ClanRecord> ClanStore::clans() {
 }
 
 std::vector<ClanRecord> ClanStore::search(std::string_view text, int most) {
-  // instr, unlike LIKE, gives no character of the text a meaning of its own.
+  // In the names' keys, so that a text finds a name as the name is compared: in any case, however its accents were
+  // typed and with any run of spaces read as one. instr, unlike LIKE, gives no character of the text a meaning of its
+  // own.
   return allClans(database_.query(
-      (std::string(kClanColumns) + " WHERE instr(lower(name), lower(?)) > 0 ORDER BY id LIMIT ?").c_str(), text, most));
+      (std::string(kClanColumns) + " WHERE instr(name_key, ?) > 0 ORDER BY id LIMIT ?").c_str(), nameKey(text), most));
 }
 
 // An ended clan's id is never given again, so that nothing kept under it can reach a clan of other players. Stores

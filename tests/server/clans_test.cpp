@@ -675,5 +675,56 @@ TEST_F(Clans, AClansTextsKeepToTheFormsRulesAndANameIsOneClansInEveryForm) {
   EXPECT_EQ(gus.client.await<ViewClanReply>().value().clan.clanName, "Sky  larks");
 }
 
+// A name is one clan's in any case of any script with cases, and a search finds a name as it reads: in any case, and
+// with a run of spaces read as one. A store whose keys folded Latin letters alone gets keys that fold every script.
+TEST_F(Clans, ANameIsOneClansInEveryCaseOfEveryScriptAndASearchFindsItAsItReads) {
+  begin(Preset::kLate);
+  const auto createAs = [](Other& who, const std::string& name) {
+    who.client.send(CreateClanRequest{name, {1, " ", CLAN_JOIN_ANYONE, 0}});
+    return who.client.await<CreateClanReply>().value().result;
+  };
+  const std::string wolf = "\u0412\u043E\u043B\u043A";  // Cyrillic, the first capital.
+  const std::string omega = "\u03A9mega";
+  const std::string gale = "Gale  rush";
+  const auto clansFound = [](Other& eve, const std::string& text) {
+    eve.client.send(ClanSearchRequest{text});
+    const ClanSearchReply found = eve.client.await<ClanSearchReply>().value();
+    std::vector<std::string> names;
+    for (const ClanDetails& clan : found.clans) names.push_back(clan.clanName);
+    return names;
+  };
+  const auto refusedEveryForm = [&](Other& eve) {
+    for (const std::string& name : {std::string("\u0432\u043E\u043B\u043A"), std::string("\u0412\u041E\u041B\u041A"),
+                                    std::string("\u03C9MEGA"), std::string("gale rush"), std::string("GALE  RUSH")}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(createAs(eve, name), FLAG_CREATE_CLAN_FAIL_NAME_EXIST);
+    }
+  };
+  {
+    Other dan = other("dan");
+    Other fay = other("fay");
+    Other gus = other("gus");
+    ASSERT_EQ(createAs(dan, wolf), FLAG_CREATE_CLAN_SUCC);
+    ASSERT_EQ(createAs(fay, omega), FLAG_CREATE_CLAN_SUCC);
+    ASSERT_EQ(createAs(gus, gale), FLAG_CREATE_CLAN_SUCC);
+    Other eve = other("eve");
+    refusedEveryForm(eve);
+    EXPECT_THAT(clansFound(eve, "\u0432\u043E\u043B"), ElementsAre(wolf));
+    EXPECT_THAT(clansFound(eve, "\u03C9ME"), ElementsAre(omega));
+    EXPECT_THAT(clansFound(eve, "Gale rush"), ElementsAre(gale));
+    EXPECT_THAT(clansFound(eve, "e  R"), ElementsAre(gale));
+    EXPECT_THAT(clansFound(eve, "\u0432\u043E\u043B\u043A\u0438"), IsEmpty());
+  }
+
+  // Keys made by a store that folded Latin letters alone are made again at its start.
+  server.reset();
+  Database(home.path() / "server.db", false).run("UPDATE clans SET name_key = name WHERE name != ?", gale);
+  restartServer();
+  Other hal = other("hal");
+  refusedEveryForm(hal);
+  EXPECT_THAT(clansFound(hal, "\u0412\u041E\u041B"), ElementsAre(wolf));
+  EXPECT_EQ(createAs(hal, "\u0412\u043E\u043B\u043A\u0438"), FLAG_CREATE_CLAN_SUCC);
+}
+
 }  // namespace
 }  // namespace stockade::server

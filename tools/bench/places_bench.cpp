@@ -1275,11 +1275,15 @@ BENCHMARK(BM_HonestLoginBesideOwnersOfManyNetworks)
 // A player on a new device beside guessers of its account: the guessers, in a process of their own, each of a network
 // of one address (127.21.0.1, 127.21.1.1 and on), or neighbours of the owner's own home network each of an address of
 // its own there (127.0.0.50 and on), ask with a wrong password without pause, again as soon as they are told to wait
-// and on a new connection once answered wrong.
+// and on a new connection once answered wrong. Or the neighbours are one rogue that asks from their addresses in
+// turn, one ask on a new connection every kRotatingAskEvery, so that each address asks again only after its place in
+// line has gone stale and comes back to it as new.
 constexpr std::uint32_t kGuessersFirstNetwork = 0x7F150001;
 constexpr std::uint32_t kFirstNeighbour = server::kLoopbackHost + 49;
 constexpr auto kGuessersAskAgainAfter = std::chrono::milliseconds(20);
 constexpr auto kGuessersGather = std::chrono::seconds(30);
+constexpr auto kRotatingAskEvery = std::chrono::milliseconds(700);
+constexpr int kMostNeighbours = 64;
 // The player's client asks again so long after it is told to wait, as the loading screen does.
 constexpr auto kClientAsksAgainAfter = std::chrono::seconds(5);
 constexpr int kNewDeviceVisits = 4;
@@ -1288,12 +1292,15 @@ constexpr std::string_view kNewDevicesAccount = "traveller";
 constexpr std::string_view kOwnersPhone = "traveller's phone";
 // A new device at the owner's home keeps the pace of the account's homes, which no guesser of another network spends,
 // and its login is within the point's 2 s however many networks guess. Beside neighbours who guess from the home
-// network it waits for what is left of the wait that the homes' wrong answers made, and is checked at the homes' next
-// turn, before every neighbour, as its client next asks after that wait.
+// network it waits for what is left of the wait that the homes' wrong answers made, and then, as the homes' line goes
+// by first ask, for the turn of each neighbour that had answered wrong there no more often than it and was waiting as
+// it came, up to the homes' longest wait each and that neighbour's next ask; never for a neighbour that came after
+// it, however often its addresses come back fresh. It is checked at its client's next ask after that.
 constexpr double kNewDeviceMostSeconds = 2;
 constexpr double kNewDeviceAtHomeMostSeconds = server::PasswordGuard::kLongestWait +
                                                std::chrono::duration<double>(kClientAsksAgainAfter).count() +
                                                kNewDeviceMostSeconds;
+constexpr double kHomesTurnMostSeconds = server::PasswordGuard::kLongestWait + 1;
 // The guessers' checks while the visits run: those of the guard's doubling waits before its longest, and then one for
 // each longest wait.
 constexpr int kGuessesBeforeTheLongestWait = 6;
@@ -1306,45 +1313,88 @@ struct GuessersCounts {
   std::atomic<int> letIn = 0;     // A wrong password let in.
   std::atomic<int> cut = 0;       // Ended before an answer.
   std::atomic<int> unlikely = 0;  // Any other answer.
+  // By neighbour's address: its wrong answers, and when it last asked, in milliseconds of the steady clock.
+  std::array<std::atomic<int>, kMostNeighbours> neighbourChecked{};
+  std::array<std::atomic<std::int64_t>, kMostNeighbours> neighbourAskedMs{};
 };
 
-void guessersCrowd(int port, int networks, int neighbours, GuessersCounts& counts) {
+std::int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The neighbours that have answered the account wrong no more often than a new device, none, and are waiting now, as
+// they asked within the time that keeps a place in line.
+int neighboursAlikeWaiting(const GuessersCounts& counts, int neighbours) {
+  const std::int64_t now = steadyMs();
+  int alike = 0;
+  for (int at = 0; at < neighbours; ++at) {
+    const auto index = static_cast<std::size_t>(at);
+    const std::int64_t asked = counts.neighbourAskedMs[index];
+    alike += counts.neighbourChecked[index] == 0 && asked > 0 &&
+             now - asked < static_cast<std::int64_t>(server::StrangersLines::kWaitingLasts * 1000);
+  }
+  return alike;
+}
+
+// One ask of a neighbour or a guesser, counted; whether its connection is to be left.
+bool countAnswer(const std::optional<LoginReply>& answer, int neighbour, GuessersCounts& counts) {
+  const bool isNeighbour = neighbour >= 0;
+  if (isNeighbour) counts.neighbourAskedMs[static_cast<std::size_t>(neighbour)] = steadyMs();
+  if (!answer) {
+    ++counts.cut;
+    return true;
+  }
+  if (answer->result == FLAG_ACC_IN_QUEUE) {
+    ++counts.waited;
+    counts.neighboursWaited += isNeighbour ? 1 : 0;
+    return false;
+  }
+  if (answer->result == FLAG_LOGIN_FAIL) {
+    ++counts.checked;
+    counts.neighboursChecked += isNeighbour ? 1 : 0;
+    if (isNeighbour) ++counts.neighbourChecked[static_cast<std::size_t>(neighbour)];
+  } else {
+    ++(answer->result == FLAG_LOGIN_SUCC ? counts.letIn : counts.unlikely);
+  }
+  return true;
+}
+
+void guessersCrowd(int port, int networks, int neighbours, bool isRotating, GuessersCounts& counts) {
+  const auto guessFrom = [](int member) {
+    return LoginRequest{.account = std::string(kNewDevicesAccount),
+                        .password = std::string(kWrongPassword),
+                        .deviceId = fmt::format("guesser-{}", member)};
+  };
   std::vector<std::jthread> members;
-  for (int member = 0; member < networks + neighbours; ++member) {
-    members.emplace_back([port, member, networks, &counts] {
-      const bool isNeighbour = member >= networks;
-      const std::uint32_t from = isNeighbour ? kFirstNeighbour + static_cast<std::uint32_t>(member - networks)
-                                             : kGuessersFirstNetwork + (static_cast<std::uint32_t>(member) << 8);
-      const LoginRequest guess{.account = std::string(kNewDevicesAccount),
-                               .password = std::string(kWrongPassword),
-                               .deviceId = fmt::format("guesser-{}", member)};
+  for (int member = 0; member < networks + (isRotating ? 0 : neighbours); ++member) {
+    members.emplace_back([port, member, networks, &counts, guess = guessFrom(member)] {
+      const int neighbour = member >= networks ? member - networks : -1;
+      const std::uint32_t from = neighbour >= 0 ? kFirstNeighbour + static_cast<std::uint32_t>(neighbour)
+                                                : kGuessersFirstNetwork + (static_cast<std::uint32_t>(member) << 8);
       std::optional<RawClient> client;
       for (;;) {
         if (!client) client.emplace(port, std::function<void()>{}, from);
-        const auto answer = client->ask<LoginReply>(guess, Clock::now() + kLongestWait);
-        if (!answer) {
-          ++counts.cut;
-          client.reset();
-        } else if (answer->result == FLAG_ACC_IN_QUEUE) {
-          ++counts.waited;
-          counts.neighboursWaited += isNeighbour ? 1 : 0;
-        } else if (answer->result == FLAG_LOGIN_FAIL) {
-          ++counts.checked;
-          counts.neighboursChecked += isNeighbour ? 1 : 0;
-          client.reset();
-        } else {
-          ++(answer->result == FLAG_LOGIN_SUCC ? counts.letIn : counts.unlikely);
-          client.reset();
-        }
+        if (countAnswer(client->ask<LoginReply>(guess, Clock::now() + kLongestWait), neighbour, counts)) client.reset();
         std::this_thread::sleep_for(kGuessersAskAgainAfter);
       }
     });
   }
+  if (!isRotating || neighbours == 0) return;
+  members.emplace_back([port, networks, neighbours, &counts, &guessFrom] {
+    for (int ask = 0;; ++ask) {
+      const int neighbour = ask % neighbours;
+      RawClient client(port, std::function<void()>{}, kFirstNeighbour + static_cast<std::uint32_t>(neighbour));
+      countAnswer(client.ask<LoginReply>(guessFrom(networks + neighbour), Clock::now() + kLongestWait), neighbour,
+                  counts);
+      std::this_thread::sleep_for(kRotatingAskEvery);
+    }
+  });
 }
 
 void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const int networks = static_cast<int>(state.range(0));
-  const int neighbours = static_cast<int>(state.range(1));
+  const int neighbours = std::min(static_cast<int>(state.range(1)), kMostNeighbours);
+  const bool isRotating = state.range(2) != 0;
   const int guessers = networks + neighbours;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
@@ -1363,8 +1413,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     const auto answer = phone.ask<LoginReply>(owners, Clock::now() + kLongestWait);
     if (!answer || answer->result != FLAG_LOGIN_SUCC) failure = "the owner's phone did not log in from home";
   }
-  ForkedCrowd<GuessersCounts> crowd(guessers > 0,
-                                    [&](GuessersCounts& counts) { guessersCrowd(port, networks, neighbours, counts); });
+  ForkedCrowd<GuessersCounts> crowd(
+      guessers > 0, [&](GuessersCounts& counts) { guessersCrowd(port, networks, neighbours, isRotating, counts); });
   const GuessersCounts& counts = crowd.counts();
   // Until the guessers have spent the free wrong answers and the guard's waits have begun, and the neighbours those of
   // the homes' pace, or each its few where they are fewer: the visits then come while the homes' wait runs and while
@@ -1374,16 +1424,18 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const auto isGathered = [&] {
     return counts.checked > server::PasswordGuard::kFreeWrongAnswers && counts.neighboursChecked >= neighboursFew;
   };
-  for (const auto gathered = Clock::now() + kGuessersGather;
-       guessers > 0 && !isGathered() && Clock::now() < gathered;) {
+  // A rogue that rotates its addresses asks from each but once in a while, and takes longer to spend them.
+  const auto gathering = kGuessersGather * (isRotating ? 3 : 1);
+  for (const auto gathered = Clock::now() + gathering; guessers > 0 && !isGathered() && Clock::now() < gathered;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (failure.empty() && guessers > 0 && !isGathered()) {
     failure = fmt::format("the guessers had {} wrong answers within {} s, the neighbours {}", counts.checked.load(),
-                          kGuessersGather.count(), counts.neighboursChecked.load());
+                          std::chrono::duration_cast<std::chrono::seconds>(gathering).count(),
+                          counts.neighboursChecked.load());
   }
-  const double longest = neighbours > 0 ? kNewDeviceAtHomeMostSeconds : kNewDeviceMostSeconds;
   std::vector<double> logins;
+  int mostAlike = 0;  // Of the neighbours waiting alike as a new device came.
   int asks = 0;
   const int checkedBefore = counts.checked;
   const int waitedBefore = counts.waited;
@@ -1395,12 +1447,20 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
                                .password = std::string(kPassword),
                                .deviceId = fmt::format("new-tablet-{}", visit)};
       const auto start = Clock::now();
+      const int alike = neighboursAlikeWaiting(counts, neighbours);
+      mostAlike = std::max(mostAlike, alike);
+      const double longest =
+          neighbours > 0 ? kNewDeviceAtHomeMostSeconds + alike * kHomesTurnMostSeconds : kNewDeviceMostSeconds;
       RawClient client(port);
       for (;;) {
         ++asks;
         const auto answer = client.ask<LoginReply>(login, Clock::now() + kLongestWait);
         if (answer && answer->result == FLAG_LOGIN_SUCC) {
           logins.push_back(secondsSince(start));
+          if (logins.back() > longest) {
+            failure = fmt::format("a new device took {:.2f} s, past {:.1f} s, {} neighbours alike waiting as it came",
+                                  logins.back(), longest, alike);
+          }
           break;
         }
         if (!answer || answer->result != FLAG_ACC_IN_QUEUE) {
@@ -1409,7 +1469,10 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
           break;
         }
         if (secondsSince(start) > longest) {
-          failure = fmt::format("a new device waited {:.1f} s in line, past {:.0f} s", secondsSince(start), longest);
+          failure = fmt::format(
+              "a new device waited {:.1f} s in line, past {:.0f} s, {} neighbours alike waiting as it "
+              "came",
+              secondsSince(start), longest, alike);
           break;
         }
         std::this_thread::sleep_for(kClientAsksAgainAfter);
@@ -1429,6 +1492,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   state.counters["guessers_cut"] = counts.cut.load();
   state.counters["neighbours_checked"] = counts.neighboursChecked.load();
   state.counters["neighbours_told_to_wait"] = counts.neighboursWaited - neighboursWaitedBefore;
+  state.counters["neighbours_alike_most"] = mostAlike;
   // The homes' pace is the only one besides the other networks', which the neighbours share once they have answered
   // wrong a few times.
   const int mostChecked =
@@ -1436,8 +1500,6 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
       (kGuessesBeforeTheLongestWait + static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1);
   if (failure.empty() && static_cast<int>(logins.size()) < kNewDeviceVisits) {
     failure = fmt::format("{} of {} new devices got in", logins.size(), kNewDeviceVisits);
-  } else if (failure.empty() && logins.back() > longest) {
-    failure = fmt::format("the slowest new device took {:.2f} s, past {:.1f} s", logins.back(), longest);
   } else if (failure.empty() && (counts.letIn > 0 || counts.unlikely > 0)) {
     failure = fmt::format("the guessers were let in {} times and answered otherwise {} times", counts.letIn.load(),
                           counts.unlikely.load());
@@ -1454,18 +1516,20 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
 
 BENCHMARK(BM_NewDeviceBesideGuessers)
     // The guessers' networks, each of one address: none, one, four, twelve or as many as the guard's line holds; and
-    // the neighbours who guess from the owner's home network, alone and beside them, as many as take the homes' checks
-    // for some 40 minutes.
-    ->ArgNames({"guessers_networks", "home_guessers"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({4, 0})
-    ->Args({12, 0})
-    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0})
-    ->Args({0, 1})
-    ->Args({12, 1})
-    ->Args({12, 3})
-    ->Args({12, 60})
+    // the neighbours who guess from the owner's home network, alone and beside them, twelve of them keeping a first
+    // visit behind the eight or so still to answer wrong there; and a rogue rotating 24 of the home's addresses.
+    ->ArgNames({"guessers_networks", "home_guessers", "rotating"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({12, 0, 0})
+    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({12, 1, 0})
+    ->Args({12, 3, 0})
+    ->Args({12, 12, 0})
+    ->Args({0, 24, 1})
+    ->Args({12, 24, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -456,6 +456,11 @@ struct CrowdCounts {
   // connection ended where more waits for it than it may hold.
   std::array<std::atomic<int>, kLives> chatsHeardOf{};
   std::array<std::atomic<int>, kLives> chatsPassedOverOf{};
+  // And by all the other chatters together, by the speaker's life: its lines heard by one of them at the least, and
+  // those that none of them heard though a later line of the same connection came to one, the first ones of a
+  // connection too (`Crowd::SaidChats`).
+  std::array<std::atomic<int>, kLives> chatsHeardOnceOf{};
+  std::array<std::atomic<int>, kLives> chatsUnheardBeforeLaterOf{};
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
@@ -698,6 +703,9 @@ class Crowd {
     add(Kind::kRaider, shape.reporters, raiding, 0);
     add(Kind::kClaimer, shape.claimers, raiding, shape.reporters);
     add(Kind::kHoarder, shape.hoarders, hoarding, 0);
+    for (std::size_t index = 0; index < members_.size(); ++index) {
+      if (members_[index].kind == Kind::kChatter) chatterOf_.emplace(members_[index].account.playerId, index);
+    }
     thread_ = std::thread([this] { run(); });
     tampering_ = std::thread([this] { tamperer_.run(isEnding_); });
     holdingBodies_ = std::thread([this] { heldBodies_.run(isEnding_); });
@@ -721,6 +729,15 @@ class Crowd {
     frame.resize(4 + kMaxFramePayload - kLeftUnsent, 0);
     return frame;
   }
+  // A chatter's lines of one connection in the game, by line: whether another chatter heard it passed on, and the
+  // latest of those heard.
+  struct SaidChats {
+    int connection = 0;
+    int life = 0;
+    std::vector<bool> heard;
+    int latestHeard = -1;
+  };
+
   struct Member {
     Kind kind = Kind::kGuesser;
     CrowdAccount account;
@@ -752,6 +769,8 @@ class Crowd {
     int chatConnection = 0;
     int chatLine = 0;
     std::unordered_map<int, std::pair<int, int>> heardChats;
+    // What the chatter said on this connection in the game, and on the one before, which other chatters may still hear.
+    std::array<SaidChats, 2> said;
     std::array<bool, kLives> wasLetIn{};  // In each life of the server.
     int connectedInLife = 0;              // The server's life that this connection was made in.
     // What the server had counted of this account's logs spending all that they may at its bound, as it was made.
@@ -887,6 +906,10 @@ class Crowd {
     ++member.chatConnection;
     member.chatLine = 0;
     member.heardChats.clear();
+    if (member.kind == Kind::kChatter) {
+      member.said[1] = std::move(member.said[0]);
+      member.said[0] = {.connection = member.chatConnection, .life = member.connectedInLife};
+    }
   }
 
   bool open(Member& member, CrowdClock::time_point now) {
@@ -942,16 +965,18 @@ class Crowd {
         return say(member, encode(HeartRequest{}));
       case Kind::kChatter:
         // At its pace, where the crowd's turns are shorter than its wait, and a chat behind it at most where not.
+        // And only once its entry is answered: a line before it is refused, or passed on unnamed, and the server's
+        // count of the lines that it served would not tell those from the lines passed over.
         member.nextAt = std::max(member.nextAt + kChatEvery, now);
+        if (!member.isInGame) return true;
         ++counts_.chats;
-        if (member.isInGame) ++counts_.chatsInGame;
+        ++counts_.chatsInGame;
         if (!member.client.sendAtOnce(encode(ChatRequest{GLOBAL_CHAT, chatLineOf(member)}))) {
           return member.client.tookNone();
         }
-        if (member.isInGame) {
-          ++member.chatLine;
-          ++counts_.chatsWrittenInGameOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))];
-        }
+        ++member.chatLine;
+        ++counts_.chatsWrittenInGameOf[lifeIndex(member.connectedInLife)];
+        member.said[0].heard.push_back(false);
         return true;
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
@@ -1053,9 +1078,9 @@ class Crowd {
     return true;
   }
 
-  // A full chat box, which in the game names its connection and its line on it: "3.41." and letters to the end.
+  // A full chat box, which names its connection and its line on it: "3.41." and letters to the end.
   std::string chatLineOf(const Member& member) const {
-    std::string line = member.isInGame ? fmt::format("{}.{}.", member.chatConnection, member.chatLine) : "";
+    std::string line = fmt::format("{}.{}.", member.chatConnection, member.chatLine);
     line.resize(kChatBytes, static_cast<char>('a' + counts_.chats % 26));
     return line;
   }
@@ -1076,12 +1101,36 @@ class Crowd {
     if (lineFault != std::errc() || afterLine == content.data() + content.size() || *afterLine != '.') return;
     const auto life = static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1));
     ++counts_.chatsHeardOf[life];
+    heardBySomeone(push.playerId, connection, line);
     const auto [heard, isFirst] = member.heardChats.try_emplace(push.playerId, connection, line);
     if (isFirst) return;
     auto& [heardConnection, lastLine] = heard->second;
     if (heardConnection == connection && line > lastLine + 1) counts_.chatsPassedOverOf[life] += line - lastLine - 1;
     heardConnection = connection;
     lastLine = line;
+  }
+
+  static std::size_t lifeIndex(int life) { return static_cast<std::size_t>(std::clamp(life, 0, kLives - 1)); }
+
+  // A speaker's line heard passed on by one of the others: the first time, those of its connection after the latest
+  // heard and before it were passed over, unless one hears them yet.
+  void heardBySomeone(int speakerId, int connection, int line) {
+    const auto speaker = chatterOf_.find(speakerId);
+    if (speaker == chatterOf_.end()) return;
+    for (SaidChats& said : members_[speaker->second].said) {
+      if (said.connection != connection || line < 0 || static_cast<std::size_t>(line) >= said.heard.size()) continue;
+      if (said.heard[static_cast<std::size_t>(line)]) return;
+      said.heard[static_cast<std::size_t>(line)] = true;
+      const std::size_t life = lifeIndex(said.life);
+      ++counts_.chatsHeardOnceOf[life];
+      if (line > said.latestHeard) {
+        counts_.chatsUnheardBeforeLaterOf[life] += line - said.latestHeard - 1;
+        said.latestHeard = line;
+      } else {
+        --counts_.chatsUnheardBeforeLaterOf[life];
+      }
+      return;
+    }
   }
 
   // Reads what has come, and guesses again after each answer.
@@ -1218,6 +1267,7 @@ class Crowd {
   server::Descriptor stepsFile_;
   CrowdCounts& counts_;
   std::vector<Member> members_;
+  std::unordered_map<int, std::size_t> chatterOf_;  // By player.
   std::atomic<bool> isEnding_ = false;
   std::thread thread_;
   std::thread tampering_;
@@ -2374,6 +2424,12 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // The lines that the chatters heard passed on, and those passed over (`CrowdCounts::chatsHeardOf`).
     int chatsHeard = 0;
     int chatsPassedOver = 0;
+    // And by them all together: the lines heard by one of them at the least, and those that none heard before later
+    // ones of their connection, its first ones too; and the tampered account's logins let in, each of which says a
+    // line that is refused.
+    int chatsHeardOnce = 0;
+    int chatsUnheard = 0;
+    int tampererLoggedIn = 0;
   };
   std::vector<CrowdWindow> windows;
   {
@@ -2394,23 +2450,29 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // killed, the first window's count and the one's since its start make the server's whole life.
     const ServersHashes hashesOfTheLife = ServersHashes::before(steps) + ServersHashes::since(steps);
     const std::uint64_t chatsServedOfTheLife = steps.servedBefore(ChatRequest::kId) + steps.servedOf(ChatRequest::kId);
+    const std::array<int, kLives> chatsUnheardOf{counts.chatsUnheardBeforeLaterOf[0],
+                                                 counts.chatsUnheardBeforeLaterOf[1]};
     if (isKilled) {
       windows.push_back({" before the kill", firstLifeS, crowdsLoggedInBefore + placeLoggedInBeforeKill,
                          placeRegisteredBeforeKill + visitsRegisteredBefore, counts.membersInOf[0][loiterers],
                          hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0], chattersInGameSOf[0],
-                         chatsInGameOf[0], chatsServedBeforeKill, counts.chatsHeardOf[0], counts.chatsPassedOverOf[0]});
+                         chatsInGameOf[0], chatsServedBeforeKill, counts.chatsHeardOf[0], counts.chatsPassedOverOf[0],
+                         counts.chatsHeardOnceOf[0], chatsUnheardOf[0], counts.tampererLoggedInOf[0]});
       windows.push_back({" after the kill", sinceS, crowdsLoggedInAfter + placeLoggedIn - placeLoggedInBeforeKill,
                          placeRegistered - placeRegisteredBeforeKill + visitsRegisteredAfter,
                          counts.membersInOf[1][loiterers], hashesOfTheLife, floodMadeSinceKill, counts.silentPiledOf[1],
                          chattersInGameSOf[1], chatsInGameOf[1], chatsServedOfTheLife, counts.chatsHeardOf[1],
-                         counts.chatsPassedOverOf[1]});
+                         counts.chatsPassedOverOf[1], counts.chatsHeardOnceOf[1], chatsUnheardOf[1],
+                         counts.tampererLoggedInOf[1]});
     } else {
       windows.push_back({"", firstLifeS + sinceS, crowdsLoggedInBefore + crowdsLoggedInAfter + placeLoggedIn,
                          placeRegistered + visitsRegisteredBefore + visitsRegisteredAfter,
                          counts.membersInOf[0][loiterers], hashesOfTheLife, floodMade, counts.silentPiledOf[0],
                          chattersInGameS, chatsInGameOf[0] + chatsInGameOf[1], chatsServedOfTheLife,
                          counts.chatsHeardOf[0] + counts.chatsHeardOf[1],
-                         counts.chatsPassedOverOf[0] + counts.chatsPassedOverOf[1]});
+                         counts.chatsPassedOverOf[0] + counts.chatsPassedOverOf[1],
+                         counts.chatsHeardOnceOf[0] + counts.chatsHeardOnceOf[1], chatsUnheardOf[0] + chatsUnheardOf[1],
+                         counts.tampererLoggedInOf[0] + counts.tampererLoggedInOf[1]});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
@@ -2428,6 +2490,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       state.counters[of + "chats_served"] = static_cast<double>(window.chatsServed);
       state.counters[of + "chats_heard"] = window.chatsHeard;
       state.counters[of + "chats_passed_over"] = window.chatsPassedOver;
+      state.counters[of + "chats_heard_once"] = window.chatsHeardOnce;
+      state.counters[of + "chats_unheard"] = window.chatsUnheard;
     }
   }
   state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
@@ -2588,6 +2652,23 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       note(window.chatsHeard > 0 && window.chatsPassedOver * 100 <= window.chatsHeard,
            fmt::format("the chatters heard {} of one another's lines passed on{} and {} passed over before later ones",
                        window.chatsHeard, window.name, window.chatsPassedOver));
+      // By them all together, so that what one hearer misses as it comes and goes counts too: a line that none of
+      // them heard though a later one of its connection came to one of them was read and passed over, the first ones
+      // of a connection too.
+      note(window.chatsHeardOnce > 0 && window.chatsUnheard * 100 <= window.chatsHeardOnce,
+           fmt::format("{} of the chatters' lines were heard by one of the others at the least{} and {} by none before "
+                       "later ones of their connections",
+                       window.chatsHeardOnce, window.name, window.chatsUnheard));
+      // And by the server's own count, every line that it read was passed on, whoever said it and wherever in its
+      // connection: what it served, less the tampered account's line each time it was let in, which is refused, was
+      // heard by one of the chatters, and no more was heard than it served. What it had not read as it ended a
+      // connection it never served. One in a hundred at most again.
+      const std::int64_t servedUnheard =
+          static_cast<std::int64_t>(window.chatsServed) - window.chatsHeardOnce - window.tampererLoggedIn;
+      note(window.chatsServed >= static_cast<std::uint64_t>(window.chatsHeardOnce) &&
+               servedUnheard * 100 <= window.chatsHeardOnce,
+           fmt::format("the server served {} chats{}, of which {} were heard passed on, of {} written whole",
+                       window.chatsServed, window.name, window.chatsHeardOnce, window.chatsInGame));
       note(window.silentPiled >= shape.silent,
            fmt::format("{} of the silent ones' connections had {} kB of what the server sent them unread{}, of {} "
                        "silent ones",
