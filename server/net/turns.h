@@ -209,6 +209,33 @@ class TakingTurns {
     if (next->second.empty()) turns_.erase(next);
     return taken;
   }
+  // Of the jobs in good standing that `among` lets through, the lightest by its doubling, and among those the one that
+  // came first, on a take beside the turns' own, such as where work under way lends its thread: the turns' next takes
+  // stay as they were, so that taking beside them again and again takes from nobody the newest's or the first raids'
+  // turn. So a light job that waits beside heavier ones, whatever their sources and however many came after it, is
+  // the next lent a thread but for those lighter than it by a doubling or of its doubling that came before it; what
+  // comes after it of its own weight waits behind it, as what a crowd sends after a player's job costs it nothing here.
+  template <class Among>
+  std::optional<Taken> takeLightestBeside(Clock::time_point now, const Among& among) {
+    auto next = turns_.end();
+    std::tuple<int, std::uint64_t> nextOrder;
+    for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
+      if (!isCandidate(*turn, now, true) || !among(turn->second.front().second)) continue;
+      const Place& place = turn->second.front().first;
+      const std::tuple order{weightOf(std::get<2>(place)), std::get<1>(place)};
+      if (next == turns_.end() || order < nextOrder) {
+        next = turn;
+        nextOrder = order;
+      }
+    }
+    if (next == turns_.end()) return std::nullopt;
+    Taken taken{next->first, std::move(next->second.front().second), true};
+    next->second.pop_front();
+    charged_.spend(next->first, kLeastCost, now);
+    --waiting_;
+    if (next->second.empty()) turns_.erase(next);
+    return taken;
+  }
   // Each owner's next job, of those that `take` would choose among.
   template <class Visit>
   void forEachNext(Clock::time_point now, bool inGoodStandingOnly, const Visit& visit) {

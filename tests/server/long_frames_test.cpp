@@ -837,6 +837,28 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   server->takeRefusals();
 }
 
+// A crowd's costly fights under way, each of a first claim of many troops over the whole battle, keep a newcomer's
+// first claim of a few troops waiting for none of them to end: the first to pause fights the lighter one on its
+// thread, so that the newcomer's verdict comes before theirs, but for the other one under way, which may end meanwhile.
+// Where a fight holds its thread to its end, the newcomer's verdict comes after both.
+TEST_F(LongFrames, AFirstClaimWaitsForNoneOfTheCostlyFightsUnderWay) {
+  constexpr int kRogues = 4;
+  constexpr int kTroops = 4;
+  auto raider = enteredRaider(10 * kTroops);
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), ownNetworkOf(rogue)));
+    claims.push_back(raidAsItsClientWould(*crowd.back(), 100, true, std::nullopt, 50));
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const Verdicts verdicts = claimedBefore(*raider, reported, crowd, claims);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+  EXPECT_LE(verdicts.answeredBefore, 1);
+  server->takeRefusals();
+}
+
 TEST_F(LongFrames, AVeteransCheckWaitsForAFewFightsAtMostOfACoveredCrowdsLightClaimsEachOfANetworkOfItsOwn) {
   constexpr int kRogues = 48;
   constexpr int kTroops = 4;

@@ -1477,7 +1477,7 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfManyNetworks)
 // The burst of fresh accounts' first claims over many networks, beside a first raid, alone and with the chatters,
 // where the claims are spread over every weight that a raid's claim can take, from a troop given up at once to a
 // battle of many: the newest's takes of every weight, and not the round of the weights alone, bound what goes before
-// the raider's.
+// the raider's, and a heavy fight under way lends its thread to the raider's lighter one.
 BENCHMARK(BM_HonestVerdictBesideSpreadClaimsOfManyNetworks)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
                 "at_vouching", "crowd_networks"})
