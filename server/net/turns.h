@@ -118,7 +118,7 @@ class TakingTurns {
   // a crowd sends only before it, or only after it, puts a few jobs before it: the newest's takes pass over what came
   // before, the sources' turns what came after. Where a crowd sends both, the player waits for one job of each network
   // that had work waiting as it came, and for what came after it on the newest's takes meanwhile; jobs alike in rank
-  // and weight are told apart by nothing else, so no order could do better than a turn for each source. Neither kind of
+  // and weight are told apart by nothing else, so no order keeps the worst of that wait to a few jobs. Neither kind of
   // take waits on the other for ever: the jobs that the newest's takes pass over go by the sources' turns on the
   // others.
   void takeNewestApart() { takesNewestApart_ = true; }
