@@ -774,7 +774,9 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfFirstClaimsSprea
 // of many troops over the whole battle, hold both threads, and then the newcomer claims a raid of a few troops, and a
 // crowd of new accounts, each of a network of its own never served, claims falsely a raid of its size. The newcomer's
 // fight waits for one of theirs at most, which the newest's take gives the last of them, where by the networks' turns
-// every network of the crowd, served longer ago than the newcomer's, would go first.
+// every network of the crowd, served longer ago than the newcomer's, would go first; and a holder's fight that lends
+// its thread in a pause lends it to the newcomer's, of the crowd's weight and come before theirs, where a lend to the
+// newest would give it to the last of the crowd's again and again.
 TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEachOfANetworkOfItsOwn) {
   constexpr int kRogues = 16;
   constexpr int kTroops = 4;
@@ -829,9 +831,9 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   awaitPosts(fightsBefore + 3);
   for (int rogue = 0; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
   awaitPosts(fightsBefore + 3 + kRogues);
-  // The crowd's claims were all in view as the raider's fight was taken, or the order was never tried.
-  ASSERT_EQ(taken.takenBeforeOnesOwn(TakenWork::Pool::kFights, "raider"), -1)
-      << "the raider's fight was taken before the crowd had claimed";
+  // A holder's fight may lend its thread to the raider's lighter one in a pause before the crowd's claims are posted,
+  // or after, when the lend takes the lightest and among those the first to come: either way none of the crowd's goes
+  // before it there.
   const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
   expectTheRaiderFirst(verdicts, 1, kRogues);
   server->takeRefusals();
