@@ -852,6 +852,14 @@ TEST_F(LongFrames, AFirstClaimWaitsForNoneOfTheCostlyFightsUnderWay) {
   for (int rogue = 0; rogue < kRogues; ++rogue) {
     crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), ownNetworkOf(rogue)));
     claims.push_back(raidAsItsClientWould(*crowd.back(), 100, true, std::nullopt, 50));
+    // Short of the last entry before its end, which every start of the fight follows until its last blow, so that
+    // both fights under way are still at it when the newcomer claims.
+    std::vector<replayAction>& log = claims.back().second.actions;
+    const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+    const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                   [&](const replayAction& entry) { return entry.time < end->time; });
+    ASSERT_TRUE(end != log.end() && last != log.rend());
+    log.erase(std::next(last).base());
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
   const Verdicts verdicts = claimedBefore(*raider, reported, crowd, claims);
