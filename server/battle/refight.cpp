@@ -56,17 +56,18 @@ void check(bool condition, const char* fault) {
 // than so many battles of its length.
 class FrameBudget {
  public:
-  explicit FrameBudget(int frames) : left_(frames) {}
+  FrameBudget(int frames, const std::function<void()>& pause) : left_(frames), pause_(pause) {}
   void spend() {
     check(left_ > 0, "it takes more work to fight than such a battle can");
     --left_;
-    ++spent_;
+    if (++spent_ % kFramesBetweenPauses == 0 && pause_) pause_();
   }
   int spent() const { return spent_; }
 
  private:
   int left_;
   int spent_ = 0;
+  const std::function<void()>& pause_;
 };
 
 battleData battleOf(const HandedOutBattle& handed) {
@@ -255,7 +256,8 @@ std::optional<Refought> fightFrom(const battleData& battle, const std::vector<Ra
                   .firstDropFrame = start};
 }
 
-Refought fight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames) {
+Refought fight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames,
+               const std::function<void()>& pause) {
   const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
   check(end != log.rend(), "it has no end");
   const int endTime = end->time;
@@ -273,7 +275,8 @@ Refought fight(const battleData& battle, const std::vector<replayAction>& log, s
     if (action.type != C2S_BATTLE_END) theirs.push_back({action.type, action.time, action.id});
   }
   FrameBudget budget(mostFrames.value_or(kLongestWaitForFirstDrop +
-                                         kFightsOfWork * (kLongestWaitForFirstDrop + endTime + kFramesPerTickCycle)));
+                                         kFightsOfWork * (kLongestWaitForFirstDrop + endTime + kFramesPerTickCycle)),
+                     pause);
   std::optional<Refought> fought;
   const bool found = tryStarts(battle, log, budget, [&](int start) {
     fought = fightFrom(battle, drops, endTime, start, *end, theirs, budget);
@@ -338,7 +341,7 @@ Refought refight(RefightWork& work) {
   const config::ScopedDataChannel tables(work.channel);
   Refought fought;
   try {
-    fought = refight(battleOf(work.battle), work.log);
+    fought = refight(battleOf(work.battle), work.log, std::nullopt, work.pause);
   } catch (const std::exception& error) {
     fought = {.fault = error.what()};
   }
@@ -392,9 +395,10 @@ std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& handed, const 
   return drops;
 }
 
-Refought refight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames) {
+Refought refight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames,
+                 const std::function<void()>& pause) {
   try {
-    return fight(battle, log, mostFrames);
+    return fight(battle, log, mostFrames, pause);
   } catch (const std::exception& error) {
     return {.fault = error.what()};
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ struct RefightWork {
   // Where the log came as an interim report, the report less its log; where it is carried, the worker that reads it
   // fills this in.
   std::optional<BattleTempDataRequest> interim;
+  // Called in the fight's pauses, every so many of its frames, such as to let lighter work go on its thread.
+  std::function<void()> pause;
 };
 
 // Where a player's battle stands for a log that has come, told before the log is read.
@@ -78,7 +81,9 @@ Refought refight(RefightWork& work);
 // The same in the tables in force, for a battle as the client lays it out. All the starts tried together run at most
 // so many frames: by default a few fights of the log's length, each after the longest wait for a first drop.
 Refought refight(const battleData& battle, const std::vector<replayAction>& log,
-                 std::optional<int> mostFrames = std::nullopt);
+                 std::optional<int> mostFrames = std::nullopt, const std::function<void()>& pause = {});
+// How many frames of a fight go between its pauses.
+inline constexpr int kFramesBetweenPauses = 1024;
 
 // Of a log that no fight went through: the drops of what the battle handed out, each unit at most as often as it was
 // handed out, and the end, in the tables in force. A battle that counts only for what it cost keeps no more of it.

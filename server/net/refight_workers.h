@@ -2,7 +2,9 @@
 // milliseconds would hold up for every player, and that wake the loop when one is done.
 #pragma once
 
+#include <bit>
 #include <chrono>
+#include <functional>
 
 #include "server/battle/refight.h"
 #include "server/net/freed_memory.h"
@@ -15,13 +17,13 @@ namespace stockade::server {
 // its bytes unpacked, and its entries, which hold some five times as much as they unpack from where they are the
 // longest log's, each with the path of a change of target. A log read already, as an interim report's is on the loop,
 // is held as it was read, and its fight logs as many entries of its own.
+inline constexpr std::size_t kHeldPerFoughtEntry = sizeof(replayAction) + 8 * sizeof(Point);
 inline std::size_t heldWhileFought(const RefightWork& work) {
   constexpr std::size_t kHeldPerUnpackedByte = 6;
-  constexpr std::size_t kHeldPerEntry = sizeof(replayAction) + 8 * sizeof(Point);
   if (!work.carried.empty()) {
     return unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size()) * kHeldPerUnpackedByte;
   }
-  return work.log.size() * kHeldPerEntry;
+  return work.log.size() * kHeldPerFoughtEntry;
 }
 
 // What the work of a fight holds while it waits for a thread, counted from what it holds: the log still packed as it
@@ -44,9 +46,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   explicit RefightWorkers(int threads, Sharing sharing = {}, HashScratch* room = nullptr)
       : WorkThreads(
             threads,
-            [room](RefightWork& work) {
+            [this, room](RefightWork& work) {
               const std::size_t held = heldWhileFought(work);
-              const RoomTaken taken(room, held);
+              // A fight lent a thread takes no room (see `kLentRoom`).
+              const RoomTaken taken(isLentNow() ? nullptr : room, held);
+              if (!isLentNow()) work.pause = lendsToLighter(work);
               const bool isCarried = !work.carried.empty();
               const auto start = std::chrono::steady_clock::now();
               Refought fought = refight(work);
@@ -64,7 +68,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight,
-                  Step::kMarkedFightWait, Step::kMarkedFight, Step::kMarkedFightOffCpu},
+                  Step::kMarkedFightWait, Step::kMarkedFight, Step::kMarkedFightOffCpu, Step::kLentFight},
             1, sharing) {
     rankFirstWorkApart();
     rankBeforeSources();
@@ -118,6 +122,33 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   }
 
  private:
+  // What a fight does in its pauses: where a fight in good standing of a short log waits that weighs less than it by a
+  // doubling at least, such as an honest raider's beside a crowd's claims of long battles of many troops, a campaign's
+  // of half an hour among them, it fights the lightest of those on its own thread, as a thread would that came free
+  // (`lendTo`), as long as what it has lent its thread for is no more than what it has fought itself. So a costly fight
+  // under way keeps a lighter one waiting for one of its pauses at most, not for its end, but for what it lent just
+  // before, which its own next stretch makes good; and a crowd of light claims, each of whose fights may cost far more
+  // than its weight tells, as every start it tries runs to its end, takes half of an honest fight's thread at most
+  // while it is under way, not all of it until their turns run out. One that weighs as much as the fight that waits
+  // costs as much as it, as fights of one doubling do.
+  std::function<void()> lendsToLighter(const RefightWork& work) {
+    const int weight = static_cast<int>(std::bit_width(workOf(work)));
+    return [this, weight, start = std::chrono::steady_clock::now(),
+            lent = std::chrono::steady_clock::duration{}]() mutable {
+      if (lightestWaiting() >= weight || 2 * lent > std::chrono::steady_clock::now() - start) return;
+      lent += lendTo([weight](const RefightWork& waiting, std::uint64_t weighs) {
+        return static_cast<int>(std::bit_width(weighs)) < weight && waiting.carried.empty() &&
+               heldWhileFought(waiting) <= kLentRoom;
+      });
+    };
+  }
+
+  // What the fight of a log read on the loop holds at its most: so many entries of the fewest bytes each. A lent
+  // fight takes no room of the bound on what the server holds for others, as it must not wait for room while the
+  // fight that lent it its thread holds its own, and where the bound is full, as with a crowd's fights kept aside, it
+  // would never be lent one: each thread is lent to one such fight at a time, so the fights hold so much more at most
+  // beside the bound on each thread, a short log's own entries, whose log the loop counts among the fights that wait.
+  static constexpr std::size_t kLentRoom = 64 * 1024 / 16 * kHeldPerFoughtEntry;
   static constexpr std::chrono::minutes kRefutedCost = TakingTurns<RefightWork>::kMemory;
   // The fights' books, of what each account cost and of its refuted claims: the accounts that have a fight within a
   // minute are those that log in and claim, few beside those that hash, so a few hundred are held by name and the rest

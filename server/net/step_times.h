@@ -113,6 +113,9 @@ enum class Step : std::uint8_t {
   // From the hand-over until the fight is in the threads' turns: at once where no thread held their lock, and else
   // once the loop had read.
   kFightPosted,
+  // The fights that a costlier fight under way ran on its thread in a pause of its own, as they waited for one: their
+  // wait and work count as every fight's too.
+  kLentFight,
   kCount
 };
 
@@ -171,7 +174,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "entry_looked",
                                                   "fight_handed_over",
                                                   "fight_handed_over_on_cpu",
-                                                  "fight_posted"};
+                                                  "fight_posted",
+                                                  "lent_fight"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -118,7 +118,7 @@ class TakingTurns {
   // a crowd sends only before it, or only after it, puts a few jobs before it: the newest's takes pass over what came
   // before, the sources' turns what came after. Where a crowd sends both, the player waits for one job of each network
   // that had work waiting as it came, and for what came after it on the newest's takes meanwhile; jobs alike in rank
-  // and weight are told apart by nothing else, so no order could do better than a turn for each source. Neither kind of
+  // and weight are told apart by nothing else, so no order keeps the worst of that wait to a few jobs. Neither kind of
   // take waits on the other for ever: the jobs that the newest's takes pass over go by the sources' turns on the
   // others.
   void takeNewestApart() { takesNewestApart_ = true; }
@@ -211,6 +211,33 @@ class TakingTurns {
     charged_.spend(next->first, kLeastCost, now);
     if (ranksFirstWorkApart_) isFirstsTurn_ = !isFirstsTurn_;
     if (takesNewestApart_) isNewestsTake_ = !isNewestsTake_;
+    --waiting_;
+    if (next->second.empty()) turns_.erase(next);
+    return taken;
+  }
+  // Of the jobs in good standing that `among` lets through, the lightest by its doubling, and among those the one that
+  // came first, on a take beside the turns' own, such as where work under way lends its thread: the turns' next takes
+  // stay as they were, so that taking beside them again and again takes from nobody the newest's or the first raids'
+  // turn. So a light job that waits beside heavier ones, whatever their sources and however many came after it, is
+  // the next lent a thread but for those lighter than it by a doubling or of its doubling that came before it; what
+  // comes after it of its own weight waits behind it, as what a crowd sends after a player's job costs it nothing here.
+  template <class Among>
+  std::optional<Taken> takeLightestBeside(Clock::time_point now, const Among& among) {
+    auto next = turns_.end();
+    std::tuple<int, std::uint64_t> nextOrder;
+    for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
+      if (!isCandidate(*turn, now, true) || !among(turn->second.front().second)) continue;
+      const Place& place = turn->second.front().first;
+      const std::tuple order{weightOf(std::get<2>(place)), std::get<1>(place)};
+      if (next == turns_.end() || order < nextOrder) {
+        next = turn;
+        nextOrder = order;
+      }
+    }
+    if (next == turns_.end()) return std::nullopt;
+    Taken taken{next->first, std::move(next->second.front().second), true};
+    next->second.pop_front();
+    charged_.spend(next->first, kLeastCost, now);
     --waiting_;
     if (next->second.empty()) turns_.erase(next);
     return taken;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -200,6 +203,7 @@ class WorkThreads {
     std::optional<Step> markedWaiting;
     std::optional<Step> markedWorking;
     std::optional<Step> markedOffCpu;
+    std::optional<Step> lent;  // The work that was lent a thread (see `lendTo`), again.
   };
   // Threads that the pool shares with others, and how many of them it keeps for its urgent work and work in good
   // standing.
@@ -327,7 +331,12 @@ class WorkThreads {
         sources_.gone(job.source);
         return true;
       };
-      dropped = urgent_.eraseIf(isKeys) + rest_.eraseIf(isKeys);
+      dropped = urgent_.eraseIf(isKeys);
+      dropped += rest_.eraseIf([&](const Posted& job) {
+        if (!isKeys(job)) return false;
+        waitsOfWeight(job.weighs, -1);
+        return true;
+      });
     }
     pending_ -= static_cast<int>(dropped);
     if (dropped > 0) busy_.changed().notify_all();  // What waits for a shared thread may be gone.
@@ -342,10 +351,48 @@ class WorkThreads {
   }
   // Posted and not yet taken.
   int pending() const { return pending_; }
+
+  // Called from within a job's work on one of the pool's threads, in a pause of it: of the jobs in good standing that
+  // `lends` lets through, given the waiting work and what it weighs, the lightest (`TakingTurns::takeLightestBeside`)
+  // is done here and now, as if a thread had come free and taken it, and the work that lent its thread goes on after
+  // it, its own time counted without it. So a costly job under way keeps no lighter job waiting for it to end, and the
+  // turns' own takes stay as they were. Work that was lent a thread lends it to none. What the lent work took.
+  template <class Lends>
+  std::chrono::steady_clock::duration lendTo(const Lends& lends) {
+    if (lent_.isLent) return {};
+    std::optional<Taken> taken;
+    {
+      const std::scoped_lock lock(busy_.mutex());
+      if (isEnding_) return {};
+      const auto now = std::chrono::steady_clock::now();
+      auto rest = rest_.takeLightestBeside(now, [&](const Posted& job) { return lends(job.work, job.weighs); });
+      if (!rest) return {};
+      sources_.served(rest->job.source, now);
+      waitsOfWeight(rest->job.weighs, -1);
+      const bool isVouched = rest_.isVouchedFor(rest->whose, now);
+      taken = Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, false};
+      if (observer_) observer_(taken->job.work, taken->whose, {taken->job.posted, posted_});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto ranBefore = threadCpuTime();
+    lent_.isLent = true;
+    finish(*taken, doTimed(*taken));
+    lent_.isLent = false;
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (timed_ && timed_->lent) addStep(*timed_->lent, took);
+    lent_.took += took;
+    lent_.ran += threadCpuTime() - ranBefore;
+    return took;
+  }
+  // The doubling of the lightest job that waits, not urgent, whatever its standing; past every weight where none
+  // waits. Read without the lock, so that work under way may look often whether it could lend its thread.
+  int lightestWaiting() const { return lightestWaiting_.load(std::memory_order_relaxed); }
   // Readable while something is done and not taken.
   int wakeDescriptor() const { return wake_.descriptor(); }
 
  protected:
+  // Whether the work under way on this thread was lent it.
+  static bool isLentNow() { return lent_.isLent; }
   // For work whose owners are vouched for: a first raid ranks apart from the rest (`TakingTurns::rankFirstWorkApart`).
   void rankFirstWorkApart() {
     const std::scoped_lock lock(busy_.mutex());
@@ -376,6 +423,7 @@ class WorkThreads {
     std::uint64_t keptRank = 0;
     std::uint64_t posted = 0;                      // Its count among the pool's posts.
     std::chrono::steady_clock::time_point came{};  // When what asked for it came, or else when it was posted.
+    std::uint64_t weighs = 0;
   };
   // A job that a thread has taken, and what it holds.
   struct Taken {
@@ -397,45 +445,77 @@ class WorkThreads {
         if (isEnding_) return;
       }
       busy_.changed().notify_all();  // Another pool may wait for a shared thread now, or no longer.
-      Taken& job = *taken;
-      const auto start = std::chrono::steady_clock::now();
-      const auto ranBefore = timed_ ? threadCpuTime() : std::chrono::nanoseconds{};
-      Done done = doWork_(job.job.work);
-      const auto took = std::chrono::steady_clock::now() - start;
-      if (timed_) {
-        const auto ran = std::chrono::duration_cast<std::chrono::steady_clock::duration>(threadCpuTime() - ranBefore);
-        const auto offCpu = std::max(took - ran, std::chrono::steady_clock::duration::zero());
-        const bool isInGoodStanding = !job.isUrgent && !job.isOfTheRest;
-        const auto waited = start - job.job.postedAt;
-        if (timed_->offCpu) addStep(*timed_->offCpu, offCpu);
-        if (isInGoodStanding && timed_->goodStandingOffCpu) addStep(*timed_->goodStandingOffCpu, offCpu);
-        addStep(timed_->waiting, waited);
-        addStep(timed_->working, took);
-        if (job.isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, waited);
-        if (isInGoodStanding && timed_->goodStandingWaiting) addStep(*timed_->goodStandingWaiting, waited);
-        if (isInGoodStanding && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
-        if (job.isShared && timed_->sharedWorking) addStep(*timed_->sharedWorking, took);
-        if (timed_->markedWaiting && isMarked(job.whose)) {
-          addStep(*timed_->markedWaiting, waited);
-          if (timed_->markedWorking) addStep(*timed_->markedWorking, took);
-          if (timed_->markedOffCpu) addStep(*timed_->markedOffCpu, offCpu);
-        }
-      }
-      {
-        const std::scoped_lock lock(busy_.mutex());
-        (job.isUrgent ? urgent_ : rest_)
-            .charge(job.whose,
-                    static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
-        done_.emplace_back(job.job.key, std::move(done));
-        restHeld_ -= job.isOfTheRest ? 1 : 0;
-        busy_.giveBack(pool_, job.isShared);
-      }
-      busy_.changed().notify_all();  // Another may take work now, of this pool or another.
-      wake_.set();
+      finish(*taken, doTimed(*taken));
     }
   }
 
+  // Does the job and counts its wait and its work, less what the work lent its thread for.
+  std::pair<Done, std::chrono::steady_clock::duration> doTimed(Taken& job) {
+    const Lent outer = std::exchange(lent_, Lent{.isLent = lent_.isLent});
+    const auto start = std::chrono::steady_clock::now();
+    const auto ranBefore = timed_ ? threadCpuTime() : std::chrono::nanoseconds{};
+    Done done = doWork_(job.job.work);
+    const auto took = std::chrono::steady_clock::now() - start - lent_.took;
+    if (timed_) {
+      const auto ran =
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(threadCpuTime() - ranBefore - lent_.ran);
+      const auto offCpu = std::max(took - ran, std::chrono::steady_clock::duration::zero());
+      const bool isInGoodStanding = !job.isUrgent && !job.isOfTheRest;
+      const auto waited = start - job.job.postedAt;
+      if (timed_->offCpu) addStep(*timed_->offCpu, offCpu);
+      if (isInGoodStanding && timed_->goodStandingOffCpu) addStep(*timed_->goodStandingOffCpu, offCpu);
+      addStep(timed_->waiting, waited);
+      addStep(timed_->working, took);
+      if (job.isVouched && timed_->vouchedWaiting) addStep(*timed_->vouchedWaiting, waited);
+      if (isInGoodStanding && timed_->goodStandingWaiting) addStep(*timed_->goodStandingWaiting, waited);
+      if (isInGoodStanding && timed_->goodStandingWorking) addStep(*timed_->goodStandingWorking, took);
+      if (job.isShared && timed_->sharedWorking) addStep(*timed_->sharedWorking, took);
+      if (timed_->markedWaiting && isMarked(job.whose)) {
+        addStep(*timed_->markedWaiting, waited);
+        if (timed_->markedWorking) addStep(*timed_->markedWorking, took);
+        if (timed_->markedOffCpu) addStep(*timed_->markedOffCpu, offCpu);
+      }
+    }
+    lent_ = outer;
+    return {std::move(done), took};
+  }
+
+  // Charges the job's owner with what its work took the threads, hands what is done to the loop, and gives its
+  // thread back, unless it was lent one.
+  void finish(Taken& job, std::pair<Done, std::chrono::steady_clock::duration> done) {
+    {
+      const std::scoped_lock lock(busy_.mutex());
+      (job.isUrgent ? urgent_ : rest_)
+          .charge(job.whose, static_cast<std::uint64_t>(
+                                 std::chrono::duration_cast<std::chrono::microseconds>(done.second).count()));
+      done_.emplace_back(job.job.key, std::move(done.first));
+      if (!lent_.isLent) {
+        restHeld_ -= job.isOfTheRest ? 1 : 0;
+        busy_.giveBack(pool_, job.isShared);
+      }
+    }
+    if (!lent_.isLent) busy_.changed().notify_all();  // Another may take work now, of this pool or another.
+    wake_.set();
+  }
+
+  // Under the lock: so many more, or fewer, jobs of that weight wait.
+  void waitsOfWeight(std::uint64_t weighs, int more) {
+    const int weight = static_cast<int>(std::bit_width(weighs));
+    if ((waitingWeights_[weight] += more) <= 0) waitingWeights_.erase(weight);
+    lightestWaiting_.store(waitingWeights_.empty() ? kNoWeight : waitingWeights_.begin()->first,
+                           std::memory_order_relaxed);
+  }
+
   static constexpr std::chrono::seconds kLookAgainEvery{1};
+  static constexpr int kNoWeight = std::numeric_limits<std::uint64_t>::digits + 1;
+
+  // What the work under way on this thread has lent its thread for, and whether it was lent the thread itself.
+  struct Lent {
+    bool isLent = false;
+    std::chrono::steady_clock::duration took{};
+    std::chrono::nanoseconds ran{};
+  };
+  static inline thread_local Lent lent_;
 
   // Under the lock.
   void push(Posting&& posting) {
@@ -443,9 +523,10 @@ class WorkThreads {
     (posting.isUrgent ? urgent_ : rest_)
         .push(posting.whose,
               {posting.key, std::move(posting.work), now, posting.source, posting.keptRank, ++posted_,
-               posting.came.value_or(now)},
+               posting.came.value_or(now), posting.weighs},
               posting.goesAhead, posting.weighs, posting.came);
     sources_.waits(posting.source);
+    if (!posting.isUrgent) waitsOfWeight(posting.weighs, 1);
   }
 
   // Under the lock: the job that a thread of this pool takes next, if it may take any now. Work that the pool keeps a
@@ -492,6 +573,7 @@ class WorkThreads {
     if (auto urgent = urgent_.takeAmong(now, false, ofTurn)) {
       taken = Taken{std::move(urgent->whose), std::move(urgent->job), true};
     } else if (auto rest = rest_.takeAmong(now, !takesTheRest, ofTurn)) {
+      waitsOfWeight(rest->job.weighs, -1);
       const bool isVouched = rest_.isVouchedFor(rest->whose, now);
       taken = Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, !rest->inGoodStanding};
     }
@@ -508,6 +590,7 @@ class WorkThreads {
         now, !takesTheRest, [](const Posted&) { return true; }, roundOf);
     if (!rest) return std::nullopt;
     sources_.served(rest->job.source, now);
+    waitsOfWeight(rest->job.weighs, -1);
     const bool isVouched = rest_.isVouchedFor(rest->whose, now);
     return Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, !rest->inGoodStanding};
   }
@@ -524,6 +607,8 @@ class WorkThreads {
   TakingTurns<Posted> rest_;
   SourceTurns sources_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
+  std::map<int, int> waitingWeights_;  // How many of the rest wait of each weight, by its doubling.
+  std::atomic<int> lightestWaiting_ = kNoWeight;
   bool isEnding_ = false;
   int restHeld_ = 0;          // Threads that hold work not in good standing.
   std::uint64_t posted_ = 0;  // Jobs posted so far.

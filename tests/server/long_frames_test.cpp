@@ -774,7 +774,9 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfFirstClaimsSprea
 // of many troops over the whole battle, hold both threads, and then the newcomer claims a raid of a few troops, and a
 // crowd of new accounts, each of a network of its own never served, claims falsely a raid of its size. The newcomer's
 // fight waits for one of theirs at most, which the newest's take gives the last of them, where by the networks' turns
-// every network of the crowd, served longer ago than the newcomer's, would go first.
+// every network of the crowd, served longer ago than the newcomer's, would go first; and a holder's fight that lends
+// its thread in a pause lends it to the newcomer's, of the crowd's weight and come before theirs, where a lend to the
+// newest would give it to the last of the crowd's again and again.
 TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEachOfANetworkOfItsOwn) {
   constexpr int kRogues = 16;
   constexpr int kTroops = 4;
@@ -829,11 +831,41 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   awaitPosts(fightsBefore + 3);
   for (int rogue = 0; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
   awaitPosts(fightsBefore + 3 + kRogues);
-  // The crowd's claims were all in view as the raider's fight was taken, or the order was never tried.
-  ASSERT_EQ(taken.takenBeforeOnesOwn(TakenWork::Pool::kFights, "raider"), -1)
-      << "the raider's fight was taken before the crowd had claimed";
+  // A holder's fight may lend its thread to the raider's lighter one in a pause before the crowd's claims are posted,
+  // or after, when the lend takes the lightest and among those the first to come: either way none of the crowd's goes
+  // before it there.
   const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
   expectTheRaiderFirst(verdicts, 1, kRogues);
+  server->takeRefusals();
+}
+
+// A crowd's costly fights under way, each of a first claim of many troops over the whole battle, keep a newcomer's
+// first claim of a few troops waiting for none of them to end: the first to pause fights the lighter one on its
+// thread, so that the newcomer's verdict comes before theirs, but for the other one under way, which may end meanwhile.
+// Where a fight holds its thread to its end, the newcomer's verdict comes after both.
+TEST_F(LongFrames, AFirstClaimWaitsForNoneOfTheCostlyFightsUnderWay) {
+  constexpr int kRogues = 4;
+  constexpr int kTroops = 4;
+  auto raider = enteredRaider(10 * kTroops);
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), ownNetworkOf(rogue)));
+    claims.push_back(raidAsItsClientWould(*crowd.back(), 100, true, std::nullopt, 50));
+    // Short of the last entry before its end, which every start of the fight follows until its last blow, so that
+    // both fights under way are still at it when the newcomer claims.
+    std::vector<replayAction>& log = claims.back().second.actions;
+    const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+    const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                   [&](const replayAction& entry) { return entry.time < end->time; });
+    ASSERT_TRUE(end != log.end() && last != log.rend());
+    log.erase(std::next(last).base());
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const Verdicts verdicts = claimedBefore(*raider, reported, crowd, claims);
+  ASSERT_TRUE(verdicts.raider);
+  EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
+  EXPECT_LE(verdicts.answeredBefore, 1);
   server->takeRefusals();
 }
 

@@ -185,16 +185,19 @@ TEST(RefightOfSampleRaids, RefusesADropBesideABuildingUnlessItIsASpell) {
   }
 }
 
-// However its log is made, a fight costs the workers at most the frames of a few battles of its length.
+// However its log is made, a fight costs the workers at most the frames of a few battles of its length, and pauses
+// every so many of them, over every start it tries, so that work that waits may go on its thread before it ends.
 TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
   SampleRaid raid = makeSampleRaid({6, 60, 2, true});
   KeptResult kept;
   HeadlessRaid client(raid.battle, raid.drops, &kept);
   client.run();
   const std::vector<replayAction> log = client.avatar().GetBattleRecorder().log().report();
-  const Refought fought = refight(raid.battle, log);
+  int pauses = 0;
+  const Refought fought = refight(raid.battle, log, std::nullopt, [&] { ++pauses; });
   ASSERT_FALSE(fought.fault) << *fought.fault;
-  EXPECT_GT(fought.framesFought, 0);
+  ASSERT_GE(fought.framesFought, kFramesBetweenPauses);
+  EXPECT_EQ(pauses, fought.framesFought / kFramesBetweenPauses);
   EXPECT_FALSE(refight(raid.battle, log, fought.framesFought).fault);
   EXPECT_EQ(refight(raid.battle, log, fought.framesFought - 1).fault,
             "it takes more work to fight than such a battle can");
@@ -209,8 +212,8 @@ std::vector<replayAction> dropsEndingAt(int troops, int lasted) {
 }
 
 // A campaign battle may last half an hour, and a claim of one weighs as its fight may cost, several times what a
-// raid's claim of the same drops weighs, a doubling more at least: so a vouching by raids covers none of it, and the
-// weights' turns take it apart from the raids' claims.
+// raid's claim of the same drops weighs: a doubling more at least, so that its fight under way lends its thread to
+// such a raid's.
 TEST(RefightOfSampleRaids, ALongCampaignClaimWeighsAsTheFramesItsFightMayTake) {
   constexpr int kHalfAnHour = 30 * 60 * 30;
   for (const int troops : {1, 20, 200}) {
@@ -218,7 +221,6 @@ TEST(RefightOfSampleRaids, ALongCampaignClaimWeighsAsTheFramesItsFightMayTake) {
     const std::uint64_t campaign = workOf(BATTLE_MODE_PVE, dropsEndingAt(troops, kHalfAnHour));
     EXPECT_GT(std::bit_width(campaign), std::bit_width(raid)) << troops;
     EXPECT_GE(campaign, 4 * raid) << troops;
-    EXPECT_FALSE(TakingTurns<int>::vouches(static_cast<std::size_t>(raid), campaign)) << troops;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <future>
 #include <map>
@@ -454,6 +455,59 @@ TEST(TakingTurns, ForgetsThoseWhoseWorkIsDroppedAsThoseWhoseWorkIsDone) {
   ASSERT_EQ(turns.size(), 1U);
   EXPECT_EQ(turns.pop(), -1);
   EXPECT_EQ(turns.remembered(), 0U);
+}
+
+// A costly job under way lends its thread, in its pauses, to the lighter jobs in good standing that wait, the lightest
+// first and among those of one doubling the first to come, which are done before it ends: what a crowd sends after a
+// light job, of its weight or heavier, is lent the thread after it. One of the costly job's own doubling, or of an
+// owner whose work was found false, waits for it to end, and a job that was lent the thread lends it to none.
+TEST(LentThreads, AJobUnderWayLendsItsThreadToLighterWorkInGoodStandingThatWaits) {
+  constexpr std::uint64_t kHeavy = 1 << 20;
+  const auto lighterThan = [](std::uint64_t weighs) {
+    return [weighs](const std::uint64_t&, std::uint64_t waiting) {
+      return std::bit_width(waiting) < std::bit_width(weighs);
+    };
+  };
+  std::promise<void> heavyTaken;
+  std::promise<void> othersPosted;
+  std::shared_future<void> posted = othersPosted.get_future().share();
+  WorkThreads<std::uint64_t, std::uint64_t>* pool = nullptr;
+  std::mutex mutex;
+  std::vector<std::uint64_t> done;
+  std::vector<bool> lentOn;  // Whether the job, in its own pause, lent the thread to any.
+  WorkThreads<std::uint64_t, std::uint64_t> threads(1, [&](std::uint64_t& job) {
+    const std::uint64_t weighs = job / 10;
+    bool lent = false;
+    if (job == kHeavy * 10) {
+      posted.wait();
+      while (pool->lendTo(lighterThan(weighs)) > std::chrono::steady_clock::duration::zero()) lent = true;
+    } else {
+      lent = pool->lendTo(lighterThan(weighs)) > std::chrono::steady_clock::duration::zero();
+    }
+    const std::scoped_lock lock(mutex);
+    done.push_back(job);
+    lentOn.push_back(lent);
+    return job;
+  });
+  pool = &threads;
+  threads.observeTaking([&, first = true](const std::uint64_t&, const std::string&, auto) mutable {
+    if (std::exchange(first, false)) heavyTaken.set_value();
+  });
+  // Each job is ten times what it weighs, and a little more to tell those of one weight apart.
+  threads.post(1, kHeavy * 10, false, "crowd", true, {}, 0, kHeavy);
+  heavyTaken.get_future().wait();
+  threads.findFalse("rogue");
+  threads.post(2, 2 * 10, false, "newcomer", true, {}, 0, 2);
+  threads.post(3, 4 * 10, false, "rogue", true, {}, 0, 4);
+  threads.post(4, kHeavy * 10 + 1, false, "crowd2", true, {}, 0, kHeavy);
+  threads.post(5, 8 * 10, false, "crowd3", true, {}, 0, 8);
+  threads.post(6, 3 * 10, false, "crowd4", true, {}, 0, 3);
+  othersPosted.set_value();
+  std::size_t taken = 0;
+  while ((taken += threads.takeDone().size()) < 6) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(done.size(), 6U);
+  EXPECT_THAT(std::vector(done.begin(), done.begin() + 4), ElementsAre(20, 30, 80, kHeavy * 10));
+  EXPECT_THAT(std::vector(lentOn.begin(), lentOn.begin() + 4), ElementsAre(false, false, false, true));
 }
 
 // One work thread, held at job 0 until released, that notes the order in which it takes its jobs.

@@ -973,6 +973,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   int burstInFlightAtFirstCheck = 0;
   std::uint64_t takenAtFirstCheck = 0;  // Fights that the threads had taken as the raider's first check went.
   double firstFightWaitMs = 0;          // The raider's first fight's wait for a thread, by the server's count.
+  double firstLentMs = 0;               // The longest fight lent a thread within the raider's first verdict.
   for (auto _ : state) {
     const auto start = Clock::now();
     steps.mostsSinceLast();  // From here the raid's own.
@@ -1030,6 +1031,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     verdicts.push_back({took.back(), searches.back(), ownRaids.back(), settlements.back(), 0, steps.mostsSinceLast()});
     if (took.size() == 1) {
       firstFightWaitMs = verdicts.back().mosts[static_cast<std::size_t>(server::Step::kMarkedFightWait)];
+      firstLentMs = verdicts.back().mosts[static_cast<std::size_t>(server::Step::kLentFight)];
     }
     state.SetIterationTime(took.back());
     {
@@ -1210,9 +1212,11 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
                           takenAtFirstCheck);
   }
   // And its fight waited for a thread at least until the first of the claims after it went, or none of them was
-  // sent while it waited, and the order among them was never tried.
+  // sent while it waited, and the order among them was never tried; unless a holder's fight lent it its thread in a
+  // pause, which is what the holders' fights under way now do for a lighter one, whatever comes after it.
   state.counters["first_fight_wait_ms"] = firstFightWaitMs;
-  if (failure.empty() && isSentAfter && !took.empty() && firstFightWaitMs < kSentAfterFromMs) {
+  state.counters["first_verdict_lent_most_ms"] = firstLentMs;
+  if (failure.empty() && isSentAfter && !took.empty() && firstFightWaitMs < kSentAfterFromMs && firstLentMs <= 0) {
     failure = fmt::format(
         "the raider's first fight waited {:.1f} ms for a thread, less than the {} ms after which the crowd's claims "
         "after it begin",
@@ -1477,7 +1481,7 @@ BENCHMARK(BM_HonestVerdictBesideClaimingRoguesOfManyNetworks)
 // The burst of fresh accounts' first claims over many networks, beside a first raid, alone and with the chatters,
 // where the claims are spread over every weight that a raid's claim can take, from a troop given up at once to a
 // battle of many: the newest's takes of every weight, and not the round of the weights alone, bound what goes before
-// the raider's.
+// the raider's, and a heavy fight under way lends its thread to the raider's lighter one.
 BENCHMARK(BM_HonestVerdictBesideSpreadClaimsOfManyNetworks)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
                 "at_vouching", "crowd_networks"})
