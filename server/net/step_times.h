@@ -113,6 +113,11 @@ enum class Step : std::uint8_t {
   // From the hand-over until the fight is in the threads' turns: at once where no thread held their lock, and else
   // once the loop had read.
   kFightPosted,
+  // The store's own thread: each of its waits for the disk, for all that the loop's turns committed since the last;
+  // and on the loop, from the end of a turn until what its requests committed was on the disk and its answers could
+  // be written, a turn at a time.
+  kDiskSync,
+  kHeldForDisk,
   kCount
 };
 
@@ -171,7 +176,9 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "entry_looked",
                                                   "fight_handed_over",
                                                   "fight_handed_over_on_cpu",
-                                                  "fight_posted"};
+                                                  "fight_posted",
+                                                  "disk_sync",
+                                                  "held_for_disk"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
