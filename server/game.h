@@ -55,6 +55,7 @@ class Game {
   std::uint64_t synced() { return world_.store.database().synced(); }
   int syncedDescriptor() { return world_.store.database().syncedDescriptor(); }
   void drainSynced() { world_.store.database().drainSynced(); }
+  std::uint64_t syncedSoFar() { return world_.store.database().syncedSoFar(); }
   void timeSyncs(std::function<void(std::chrono::steady_clock::duration)> told) {
     world_.store.database().timeSyncs(std::move(told));
   }

@@ -144,18 +144,23 @@ void GameLoop::turn(int waitMilliseconds) {
   const TimedOnCpu wholeOnCpu(Step::kTurnOnCpu);
   turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
+  letGoIfSynced();
   timed(Step::kReading, [&] { line_->readAll(); });
+  letGoIfSynced();
   postFights();
   // Before the answers of the hashes and fights come on top of what reading has brought to the bound.
   boundWhatIsHeld(true);
   timed(Step::kHashesBack, [&] { takeSecrets(); });
+  letGoIfSynced();
   timed(Step::kFightsBack, [&] { line_->takeFights(); });
+  letGoIfSynced();
   fightAside();
   readHeldLog();
   postFights();
   dropSilent();
   boundWhatIsHeld();
   timed(Step::kTick, [&] { line_->tick(); });
+  letGoIfSynced();
   writeAndSweep();
   postFights();  // Such as those of the battles that connections ended meanwhile left.
   noteHeld();

@@ -220,6 +220,12 @@ class GameLoop final : private Line {
   // Lets the connections write what they were sent before what is now on the disk was committed; writes it at once
   // where `writes`, and else leaves it to the turn's writing.
   void letGoSynced(bool writes);
+  // The same, where the store has waited for the disk for any of them: between the turn's steps, so that answers whose
+  // commits are on the disk go out within the turn that follows theirs, not at its end.
+  bool mayLetGo() { return !heldForDisk_.empty() && heldForDisk_.front().synced <= game_.syncedSoFar(); }
+  void letGoIfSynced() {
+    if (mayLetGo()) letGoSynced(true);
+  }
 
   const Compression compression_;
   Line* line_ = this;

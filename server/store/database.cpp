@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -116,6 +117,7 @@ struct Database::Syncer {
       lock.lock();
       if (failed && !failure) failure = std::move(failed);
       reached = target;
+      reachedSoFar.store(target, std::memory_order_release);
       done.notify_all();
       const std::uint64_t one = 1;
       [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
@@ -143,8 +145,9 @@ struct Database::Syncer {
   std::mutex mutex;
   std::condition_variable asked;
   std::condition_variable done;
-  std::uint64_t wanted = 0;   // Handed over.
-  std::uint64_t reached = 0;  // On the disk.
+  std::uint64_t wanted = 0;                     // Handed over.
+  std::uint64_t reached = 0;                    // On the disk.
+  std::atomic<std::uint64_t> reachedSoFar = 0;  // The same, for a look without the lock.
   std::optional<std::string> failure;
   bool isEnding = false;
   std::thread thread;
@@ -215,6 +218,10 @@ std::uint64_t Database::synced() {
   const std::scoped_lock lock(syncer_->mutex);
   if (syncer_->failure) fail("{}", *std::exchange(syncer_->failure, std::nullopt));
   return syncer_->reached;
+}
+
+std::uint64_t Database::syncedSoFar() const {
+  return syncer_ ? syncer_->reachedSoFar.load(std::memory_order_acquire) : 0;
 }
 
 int Database::syncedDescriptor() const { return syncer_ ? syncer_->wake : -1; }

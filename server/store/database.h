@@ -102,6 +102,8 @@ class Database {
   // wait for the disk.
   int syncedDescriptor() const;
   void drainSynced();
+  // What `synced` would give, without its failure: cheap enough to ask between any two steps of the caller's.
+  std::uint64_t syncedSoFar() const;
   // Told how long each of the thread's waits for the disk took; set before the first `syncLater`.
   void timeSyncs(std::function<void(std::chrono::steady_clock::duration)> told) { timeSyncs_ = std::move(told); }
   // Does nothing outside a transaction.
