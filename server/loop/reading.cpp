@@ -301,15 +301,11 @@ void GameLoop::readAll() {
   std::iota(inTurns.begin(), inTurns.end(), std::size_t{0});
   std::ranges::stable_sort(inTurns, {}, [&](std::size_t index) { return turns[index]; });
   std::vector<Client*> speaking;
-  // Of each, whether it took a place of the least unread among others not vouched for: those places read within a
-  // half of the others' share of their own (below).
-  std::vector<bool> byLeast;
   std::vector<bool> placed(byOrder.size());
-  const auto place = [&](std::size_t index, bool isByLeast) {
+  const auto place = [&](std::size_t index) {
     if (placed[index]) return false;
     placed[index] = true;
     speaking.push_back(byOrder[index].second);
-    byLeast.push_back(isByLeast);
     return true;
   };
   for (auto group = inTurns.begin(); group != inTurns.end();) {
@@ -318,9 +314,7 @@ void GameLoop::readAll() {
              std::get<1>(turns[index]) == std::get<1>(turns[*group]);
     });
     std::vector<std::size_t> least(group, end);
-    const bool sortsByUnread = takesTurns(std::get<1>(turns[*group])) && least.size() > 1;
-    const bool isByLeast = sortsByUnread && std::get<1>(turns[*group]) != kVouchedFor;
-    if (sortsByUnread) {
+    if (takesTurns(std::get<1>(turns[*group])) && least.size() > 1) {
       std::vector<std::size_t> unread(byOrder.size());
       for (const std::size_t index : least) unread[index] = unreadOf(byOrder[index].second->connection);
       std::ranges::stable_sort(least, {},
@@ -329,8 +323,8 @@ void GameLoop::readAll() {
     // The least unread first: a turn whose share reads only the first of a place reads it, and a player with a short
     // request beside a crowd's claims that fill the share is not left second, turn after turn, until all are read.
     for (auto inTurn = group, next = least.begin(); next != least.end();) {
-      while (next != least.end() && !place(*next, isByLeast)) ++next;
-      while (inTurn != end && !place(*inTurn, false)) ++inTurn;
+      while (next != least.end() && !place(*next)) ++next;
+      while (inTurn != end && !place(*inTurn)) ++inTurn;
     }
     group = end;
   }
@@ -345,11 +339,7 @@ void GameLoop::readAll() {
   std::chrono::nanoseconds vouchedReading{};
   // Of the turn's time on a core, what its writing of answers that waited for the disk took between reads.
   std::chrono::nanoseconds notReading{};
-  // Of the others' reading, that of the places of the least unread.
-  std::chrono::nanoseconds leastReading{};
-  // Whether a request of a logged-in connection not vouched for, on a place of the least unread or on another, or of
-  // one vouched for, has been read in this turn.
-  bool hasReadLeast = false;
+  // Whether a request of a logged-in connection not vouched for, or of one vouched for, has been read in this turn.
   bool hasReadOthers = false;
   bool hasReadVouched = false;
   int taken = 0;
@@ -357,13 +347,9 @@ void GameLoop::readAll() {
   for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
        ++round) {
     std::vector<Client*> more;
-    std::vector<bool> moreByLeast;
-    const auto lastByLeast = std::ranges::find(byLeast.rbegin(), byLeast.rend(), true);
-    const std::size_t leastEnd = static_cast<std::size_t>(byLeast.rend() - lastByLeast);
     for (std::size_t index = 0, next = 0; index < speaking.size(); index = next) {
       next = index + 1;
       Client& client = *speaking[index];
-      const bool isByLeast = byLeast[index];
       // One that its last request set waiting for its hashes or its fight is read again once they are back, and has
       // not been passed over meanwhile.
       if (client.isWaiting()) continue;
@@ -384,21 +370,10 @@ void GameLoop::readAll() {
       const auto othersReading = ranInTurn - vouchedReading;
       const auto othersShare =
           kMostReadingPerTurn - std::min<std::chrono::nanoseconds>(vouchedReading, kMostReadingPerTurn / 2);
-      // Of the others' share, the places of the least unread have half for themselves, and so do the places between,
-      // while any of the least unread are still to come; either has the rest of the share where the other leaves it.
-      // So a crowd's claims that come first in the networks' turns, of accounts read less often than a player, fill
-      // half of the share, and a player's short request waits only for those that hold less unread than it, read
-      // within the other half: else those claims filled the share turn after turn before the player's place of the
-      // least unread came, and it was passed over until all of them had been read.
-      const auto turnsReading = othersReading - leastReading;
-      const bool isPastOthersShare =
-          isByLeast
-              ? hasReadLeast && leastReading >= othersShare / 2 && othersReading >= othersShare
-              : hasReadOthers && turnsReading >= othersShare / 2 && (othersReading >= othersShare || index < leastEnd);
       const bool isPastShare = isVouched
                                    ? hasReadVouched && (ranInTurn >= kMostReadingPerTurn ||
                                                         (othersReady && vouchedReading >= kMostReadingPerTurn / 2))
-                                   : isPastOthersShare;
+                                   : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
@@ -422,10 +397,8 @@ void GameLoop::readAll() {
         notReading += readingOnCore_() - letGoFrom;
       }
       if (isVouched) vouchedReading += took;
-      if (isByLeast && !isVouched) leastReading += took;
       hasReadVouched |= hasRead && isVouched;
-      hasReadLeast |= hasRead && wasLoggedIn && !isVouched && isByLeast;
-      hasReadOthers |= hasRead && wasLoggedIn && !isVouched && !isByLeast;
+      hasReadOthers |= hasRead && wasLoggedIn && !isVouched;
       // Those vouched for read within a share of their own, half of the turn, and take none of the share between those
       // that keep up and those that do not: else a vouched crowd's claims, which the loop reads itself, would count
       // as reading of those that keep up, turn the share to a crowd's backlogs, and leave a player who keeps up, whose
@@ -450,7 +423,6 @@ void GameLoop::readAll() {
           continue;
         }
         more.push_back(&client);
-        moreByLeast.push_back(isByLeast);
       } else if (isShortOfRoom_) {
         for (std::size_t rest = index; rest < speaking.size(); ++rest) markReady(*speaking[rest]);
         for (Client* spoke : more) markReady(*spoke);
@@ -460,7 +432,6 @@ void GameLoop::readAll() {
       }
     }
     speaking = std::move(more);
-    byLeast = std::move(moreByLeast);
   }
   for (Client* client : speaking) markReady(*client);
   for (Client* waiting : later) markReady(*waiting);
