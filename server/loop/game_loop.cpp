@@ -544,7 +544,8 @@ void GameLoop::writeAndSweep() {
     game_.giveBackFreePages();
   });
   const bool waits = synced > game_.synced();
-  if (waits && (turnsHeldForDisk_.empty() || turnsHeldForDisk_.back().first < synced)) {
+  // Timed only where the turn has answers to hold.
+  if (waits && !flushing_.empty() && (turnsHeldForDisk_.empty() || turnsHeldForDisk_.back().first < synced)) {
     turnsHeldForDisk_.emplace_back(synced, std::chrono::steady_clock::now());
   }
   letGoSynced(false);
