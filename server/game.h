@@ -49,8 +49,16 @@ class Game {
   void transact(const Login& login, const std::function<void(Exchange&)>& work, WorkedOut worked = {});
   // Runs the tickers that are due. One that throws is logged and tried again at its next time.
   void tick();
-  // Before the answers of what was committed go out: one wait for the disk for all of them, however many they are.
-  void waitForDisk() { world_.store.database().waitForDisk(); }
+  // Before the answers of what was committed go out: one wait for the disk for all of them, however many they are,
+  // handed to the store's own thread (see `Database::syncLater`).
+  std::uint64_t syncLater() { return world_.store.database().syncLater(); }
+  std::uint64_t synced() { return world_.store.database().synced(); }
+  int syncedDescriptor() { return world_.store.database().syncedDescriptor(); }
+  void drainSynced() { world_.store.database().drainSynced(); }
+  std::uint64_t syncedSoFar() { return world_.store.database().syncedSoFar(); }
+  void timeSyncs(std::function<void(std::chrono::steady_clock::duration)> told) {
+    world_.store.database().timeSyncs(std::move(told));
+  }
   // Once a turn, outside any exchange.
   void giveBackFreePages() { world_.store.database().giveBackFreePages(); }
   // What committed exchanges have told other players since the last call, in order.

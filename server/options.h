@@ -90,6 +90,9 @@ struct ServerOptions {
   // that a test can learn which were taken after another had come (see `TakenWork`). On the work threads, under their
   // pool's lock: it must be quick.
   std::function<void(const TakenWork&)> onWorkTaken;
+  // For tests: told on the store's own thread at the end of each of its waits for the disk, before the answers that
+  // waited for it may go, so that a test can hold them there.
+  std::function<void()> onDiskWaited;
 
   // For tests and the driver: cheap hashes, no waiting for the disk, the same luck every time, and raids by name.
   static ServerOptions quick(std::filesystem::path home, Preset preset = Preset::kStarter);

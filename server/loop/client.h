@@ -86,7 +86,10 @@ using Phase = std::variant<Connected, LoggedIn, InGame, CheckingSecret, WaitingF
 
 struct Client {
   Client(Connection connection, std::uint64_t id, NetClock::time_point now)
-      : connection(std::move(connection)), id(id), takenAt(now), heardAt(now) {}
+      : connection(std::move(connection)), id(id), takenAt(now), heardAt(now) {
+    // What it is sent goes out once what was committed before it is on the disk (`GameLoop::writeAndSweep`).
+    this->connection.holdUntilLetGo();
+  }
 
   bool isLoggedIn() const { return !login.account.empty(); }
   bool isInGame() const { return login.playerId != 0; }

@@ -33,7 +33,7 @@ constexpr std::size_t kDescriptorsPerConnection = 2;
 constexpr std::chrono::milliseconds kSilenceCheckEvery{10};
 
 // The tokens under which the loop's own descriptors are watched. Connections count on from them.
-enum Token : std::uint64_t { kListenerToken = 1, kHashesDone, kFightsDone, kRoomWanted, kFirstClient };
+enum Token : std::uint64_t { kListenerToken = 1, kHashesDone, kFightsDone, kRoomWanted, kSynced, kFirstClient };
 
 // The allocator's count of what it has handed out is read so often: it walks its free lists.
 constexpr std::chrono::milliseconds kCountAllocatedEvery{100};
@@ -95,6 +95,11 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
   }
   readiness_.watch(refights_.wakeDescriptor(), kFightsDone, true, false);
   readiness_.watch(heldForOthers_.wakeDescriptor(), kRoomWanted, true, false);
+  if (const int synced = game_.syncedDescriptor(); synced >= 0) readiness_.watch(synced, kSynced, true, false);
+  game_.timeSyncs([told = options.onDiskWaited](auto took) {
+    addStep(Step::kDiskSync, took);
+    if (told) told();
+  });
   game_.hashWith(&loopScratch_);
 }
 
@@ -110,9 +115,12 @@ void GameLoop::turn(int waitMilliseconds) {
   const int wait = waitMilliseconds > 0 && !hasBacklog_ ? waitFor(waitMilliseconds) : 0;
   hasBacklog_ = false;
   isListenerReady_ = false;
+  bool isSynced = false;
   for (const Readiness::Ready& ready : readiness_.wait(wait)) {
     if (ready.token == kListenerToken) {
       isListenerReady_ = true;
+    } else if (ready.token == kSynced) {
+      isSynced = true;
     } else if (ready.token == kRoomWanted) {
       heldForOthers_.clearWakeup();  // The bound below makes the room.
     } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
@@ -128,22 +136,32 @@ void GameLoop::turn(int waitMilliseconds) {
     }
   }
   if (listener_ && !isListenerReady_ && listener_->isListening()) isListenerReady_ = listener_->mayHaveNewcomers();
+  // Answers that waited for the disk go out as soon as they may, before the turn reads anything.
+  if (isSynced) {
+    game_.drainSynced();
+    letGoSynced(true);
+  }
   const TimedStep whole(Step::kTurn);
   const TimedOnCpu wholeOnCpu(Step::kTurnOnCpu);
   turnStart_ = std::chrono::steady_clock::now();
   acceptClients();
+  letGoIfSynced();
   timed(Step::kReading, [&] { line_->readAll(); });
+  letGoIfSynced();
   postFights();
   // Before the answers of the hashes and fights come on top of what reading has brought to the bound.
   boundWhatIsHeld(true);
   timed(Step::kHashesBack, [&] { takeSecrets(); });
+  letGoIfSynced();
   timed(Step::kFightsBack, [&] { line_->takeFights(); });
+  letGoIfSynced();
   fightAside();
   readHeldLog();
   postFights();
   dropSilent();
   boundWhatIsHeld();
   timed(Step::kTick, [&] { line_->tick(); });
+  letGoIfSynced();
   writeAndSweep();
   postFights();  // Such as those of the battles that connections ended meanwhile left.
   noteHeld();
@@ -164,7 +182,7 @@ void GameLoop::turn(int waitMilliseconds) {
 // checked is told of when its peer goes, so that the check is dropped.
 void GameLoop::watch(Client& client) {
   const bool reads = !client.connection.isEnding() && !client.isWaiting();
-  const bool writes = client.connection.hasUnsent();
+  const bool writes = client.connection.hasWritable();
   const bool hangUps = !client.connection.isEnding() && std::holds_alternative<CheckingSecret>(client.phase);
   if (reads == client.watchesReads && writes == client.watchesWrites && hangUps == client.watchesHangUps) return;
   client.watchesReads = reads;
@@ -517,19 +535,34 @@ void GameLoop::writeAndSweep() {
     if (Client* client = find(ending_[index]); client && !client->hasLeft()) depart(*client);
   }
   deliverTold();
-  // The turn's answers go out once all that its requests committed is on the disk.
+  // The turn's answers go out once all that its requests committed is on the disk, and so does all that was sent
+  // while any of that was not, as it may tell of it: the store's own thread waits for the disk while the loop reads on,
+  // and those answers wait for it, each connection's in the order sent, what it sends later behind them. So a turn's
+  // wait for the disk holds up its own answers, and no turn's reading.
+  std::uint64_t synced = 0;
   timed(Step::kDisk, [&] {
-    game_.waitForDisk();
+    synced = game_.syncLater();
     game_.giveBackFreePages();
   });
+  const bool waits = synced > game_.synced();
+  // Timed only where the turn has answers to hold.
+  if (waits && !flushing_.empty() && (turnsHeldForDisk_.empty() || turnsHeldForDisk_.back().first < synced)) {
+    turnsHeldForDisk_.emplace_back(synced, std::chrono::steady_clock::now());
+  }
+  letGoSynced(false);
   const TimedStep writing(Step::kWriting);
   // One that the system takes no more of is watched for writing, and written again once it is ready for it.
   for (const std::uint64_t id : std::exchange(flushing_, {})) {
     Client* client = find(id);
     if (!client) continue;
+    if (waits) {
+      heldForDisk_.push_back({synced, id, client->connection.sentSoFar()});
+    } else {
+      client->connection.letGo(client->connection.sentSoFar());
+    }
     ++writesAsked_;
     client->connection.flush();
-    client->isFlushing = client->connection.hasUnsent();
+    client->isFlushing = client->connection.hasWritable();
     watch(*client);
   }
   std::erase_if(ending_, [this](std::uint64_t id) {
@@ -543,6 +576,29 @@ void GameLoop::writeAndSweep() {
     byId_.erase(found);
     return true;
   });
+}
+
+void GameLoop::letGoSynced(bool writes) {
+  if (turnsHeldForDisk_.empty() && heldForDisk_.empty()) return;
+  const std::uint64_t synced = game_.synced();
+  const auto now = std::chrono::steady_clock::now();
+  for (; !turnsHeldForDisk_.empty() && turnsHeldForDisk_.front().first <= synced; turnsHeldForDisk_.pop_front()) {
+    addStep(Step::kHeldForDisk, now - turnsHeldForDisk_.front().second);
+  }
+  for (; !heldForDisk_.empty() && heldForDisk_.front().synced <= synced; heldForDisk_.pop_front()) {
+    Client* client = find(heldForDisk_.front().client);
+    if (!client) continue;
+    client->connection.letGo(heldForDisk_.front().upTo);
+    if (writes) {
+      ++writesAsked_;
+      client->connection.flush();
+      client->isFlushing = client->connection.hasWritable();
+      watch(*client);
+    } else if (!client->isFlushing) {
+      client->isFlushing = true;
+      flushing_.push_back(client->id);
+    }
+  }
 }
 
 void GameLoop::kickAll(int flag) {

@@ -217,6 +217,15 @@ class GameLoop final : private Line {
   void depart(Client& client);
   void leaveGame(Client& client);
   void writeAndSweep();
+  // Lets the connections write what they were sent before what is now on the disk was committed; writes it at once
+  // where `writes`, and else leaves it to the turn's writing.
+  void letGoSynced(bool writes);
+  // The same, where the store has waited for the disk for any of them: between the turn's steps, so that answers whose
+  // commits are on the disk go out within the turn that follows theirs, not at its end.
+  bool mayLetGo() { return !heldForDisk_.empty() && heldForDisk_.front().synced <= game_.syncedSoFar(); }
+  void letGoIfSynced() {
+    if (mayLetGo()) letGoSynced(true);
+  }
 
   const Compression compression_;
   Line* line_ = this;
@@ -313,6 +322,15 @@ class GameLoop final : private Line {
   std::deque<std::uint64_t> ready_;
   std::vector<std::uint64_t> ending_;
   std::vector<std::uint64_t> flushing_;
+  // What connections were sent, up to `upTo` of their bytes, that waits for the store to reach `synced` of its waits
+  // for the disk; in order of that. And the turns that wait so, by when each ended.
+  struct HeldForDisk {
+    std::uint64_t synced;
+    std::uint64_t client;
+    std::uint64_t upTo;
+  };
+  std::deque<HeldForDisk> heldForDisk_;
+  std::deque<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> turnsHeldForDisk_;
 
   // When the turn under way stopped waiting for the system, from which its requests' wait is counted.
   std::chrono::steady_clock::time_point turnStart_;

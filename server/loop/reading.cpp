@@ -340,6 +340,8 @@ void GameLoop::readAll() {
     return std::get<Place>(ordered.first) != kVouchedFor && ordered.second->isLoggedIn();
   });
   std::chrono::nanoseconds vouchedReading{};
+  // Of the turn's time on a core, what its writing of answers that waited for the disk took between reads.
+  std::chrono::nanoseconds notReading{};
   // Whether a request of a logged-in connection not vouched for, or of one vouched for, has been read in this turn.
   bool hasReadOthers = false;
   bool hasReadVouched = false;
@@ -367,7 +369,7 @@ void GameLoop::readAll() {
       // a turn of its own; the first of them in the order is read in every turn all the same, where their reading has
       // taken nothing of their share before it, and so too the first of those vouched for, which the order puts first
       // where it holds least unread.
-      const auto ranInTurn = ranBefore - startOnCore;
+      const auto ranInTurn = ranBefore - startOnCore - notReading;
       const auto othersReading = ranInTurn - vouchedReading;
       const auto othersShare =
           kMostReadingPerTurn - std::min<std::chrono::nanoseconds>(vouchedReading, kMostReadingPerTurn / 2);
@@ -391,6 +393,12 @@ void GameLoop::readAll() {
       if (client.connection.waiting(1) == 0) client.connection.noteCaughtUp();
       // What the read took of the loop's time on a core, which its account and its kind are charged.
       const auto took = std::chrono::duration_cast<std::chrono::steady_clock::duration>(readingOnCore_() - ranBefore);
+      // Answers whose commits have reached the disk meanwhile go out between reads, charged to nobody's reading.
+      if (mayLetGo()) {
+        const auto letGoFrom = readingOnCore_();
+        letGoSynced(true);
+        notReading += readingOnCore_() - letGoFrom;
+      }
       if (isVouched) vouchedReading += took;
       hasReadVouched |= hasRead && isVouched;
       hasReadOthers |= hasRead && wasLoggedIn && !isVouched;

@@ -111,7 +111,9 @@ Connection::Connection(Connection&& other) noexcept
       waitingSince_(other.waitingSince_),
       cameBy_(other.cameBy_),
       isEnding_(other.isEnding_),
-      isShortOfRoom_(other.isShortOfRoom_) {}
+      isShortOfRoom_(other.isShortOfRoom_),
+      sentSoFar_(other.sentSoFar_),
+      letGoUpTo_(other.letGoUpTo_) {}
 
 Connection::~Connection() {
   if (tally_) tally_->now -= counted_;
@@ -180,15 +182,24 @@ std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room, cons
 
 void Connection::send(std::span<const std::uint8_t> payload) {
   if (isEnding_) return;
+  const std::size_t before = unsent_.size();
   appendFrame(unsent_, payload);
+  sentSoFar_ += unsent_.size() - before;
   ++traffic_.received;
   if (unsent_.size() > kMostUnsent) abandon();
   recount();
 }
 
+std::size_t Connection::writable() const {
+  const std::uint64_t written = sentSoFar_ - unsent_.size();
+  return letGoUpTo_ > written ? static_cast<std::size_t>(std::min<std::uint64_t>(unsent_.size(), letGoUpTo_ - written))
+                              : 0;
+}
+
 void Connection::flush() {
-  if (unsent_.empty()) return;
-  const ssize_t count = ::send(socket_.number(), unsent_.bytes().data(), unsent_.size(), MSG_NOSIGNAL);
+  const std::size_t writing = writable();
+  if (writing == 0) return;
+  const ssize_t count = ::send(socket_.number(), unsent_.bytes().data(), writing, MSG_NOSIGNAL);
   if (count >= 0) {
     unsent_.dropFront(static_cast<std::size_t>(count));
     if (unsent_.empty() && unsent_.capacity() > kKeptRoom) unsent_ = {};

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,8 +65,14 @@ class Connection {
   // The last `receive` stopped for want of room, with more perhaps waiting.
   bool isShortOfRoom() const { return isShortOfRoom_; }
   void send(std::span<const std::uint8_t> payload);
-  // Writes as much as the system takes.
+  // Writes as much as the system takes of what may be written.
   void flush();
+  // From now on what is sent is written only once it is let go (`letGo`), as answers that must wait for the disk are.
+  void holdUntilLetGo() { letGoUpTo_ = sentSoFar_; }
+  // All that was sent before `sentSoFar` was what it is now may be written.
+  void letGo(std::uint64_t upTo) { letGoUpTo_ = std::max(letGoUpTo_, upTo); }
+  // Bytes sent since the connection began, written or not: a mark for `letGo`.
+  std::uint64_t sentSoFar() const { return sentSoFar_; }
 
   // Nothing more is read, and what was not is let go. What was sent still goes out.
   void end();
@@ -75,6 +82,8 @@ class Connection {
   bool isOver() const { return isEnding_ && unsent_.empty(); }
 
   bool hasUnsent() const { return !unsent_.empty(); }
+  // Of what is unsent, whether any may be written now.
+  bool hasWritable() const { return writable() > 0; }
   // A request read whole that the loop keeps aside for it until it can serve it, so many bytes, or none: it counts in
   // what the connection holds, so that the bound on what all hold ends the one that keeps most aside as it ends the
   // one that has read most. Until the connection ends, which lets go of it.
@@ -115,6 +124,7 @@ class Connection {
   void abandon();
   // Brings the tally up to date with what it holds.
   void recount();
+  std::size_t writable() const;
 
   Descriptor socket_;
   HeldBytes* tally_ = nullptr;
@@ -131,6 +141,9 @@ class Connection {
   std::uint64_t cameBy_ = 0;  // The bytes that had come by then.
   bool isEnding_ = false;
   bool isShortOfRoom_ = false;
+  std::uint64_t sentSoFar_ = 0;
+  // Of those bytes, those that may be written: all of them, unless it holds them until they are let go.
+  std::uint64_t letGoUpTo_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 class ListeningSocket {

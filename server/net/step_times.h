@@ -116,6 +116,11 @@ enum class Step : std::uint8_t {
   // The fights that a costlier fight under way ran on its thread in a pause of its own, as they waited for one: their
   // wait and work count as every fight's too.
   kLentFight,
+  // The store's own thread: each of its waits for the disk, for all that the loop's turns committed since the last;
+  // and on the loop, from the end of a turn until what its requests committed was on the disk and its answers could
+  // be written, a turn at a time.
+  kDiskSync,
+  kHeldForDisk,
   kCount
 };
 
@@ -175,7 +180,9 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "fight_handed_over",
                                                   "fight_handed_over_on_cpu",
                                                   "fight_posted",
-                                                  "lent_fight"};
+                                                  "lent_fight",
+                                                  "disk_sync",
+                                                  "held_for_disk"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -1,7 +1,16 @@
 #include "server/store/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "foundation/diagnostics/script_error.h"
@@ -70,6 +79,80 @@ std::vector<int> integers(Rows rows) {
   return all;
 }
 
+// The thread's own hold on the log of changes, through which it waits for the disk for what the loop wrote to the log
+// through the library's: the system syncs a file's data whichever of its descriptors asks, and the library's hold on
+// the file is never touched from two threads. The log stays in place while the database is open, cut back at its
+// checkpoints but never removed, so one hold serves for as long as the database is open. Its folder is synced once
+// too, where the log was made since the database was opened, as the library does at its first sync of it.
+struct Database::Syncer {
+  // `timed` is read only once a wait has been handed over.
+  Syncer(std::filesystem::path log, const std::function<void(std::chrono::steady_clock::duration)>* timed)
+      : logPath(std::move(log)), timed(timed), wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    require(wake >= 0, "cannot make the wakeup of the disk's waits: {}", std::strerror(errno));
+    thread = std::thread([this] { run(); });
+  }
+  Syncer(const Syncer&) = delete;
+  // What was handed over is on the disk before it goes.
+  ~Syncer() {
+    {
+      const std::scoped_lock lock(mutex);
+      isEnding = true;
+    }
+    asked.notify_one();
+    thread.join();
+    if (log >= 0) ::close(log);
+    ::close(wake);
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      asked.wait(lock, [&] { return isEnding || wanted > reached; });
+      if (wanted <= reached) return;
+      const std::uint64_t target = wanted;
+      lock.unlock();
+      const auto start = std::chrono::steady_clock::now();
+      std::optional<std::string> failed = sync();
+      if (*timed) (*timed)(std::chrono::steady_clock::now() - start);
+      lock.lock();
+      if (failed && !failure) failure = std::move(failed);
+      reached = target;
+      reachedSoFar.store(target, std::memory_order_release);
+      done.notify_all();
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+    }
+  }
+
+  std::optional<std::string> sync() {
+    if (log < 0) {
+      log = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
+      if (log < 0) return fmt::format("cannot open {}: {}", logPath.string(), std::strerror(errno));
+      const int folder = ::open(logPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+      }
+    }
+    if (::fdatasync(log) != 0) return fmt::format("cannot wait for the disk: {}", std::strerror(errno));
+    return std::nullopt;
+  }
+
+  const std::filesystem::path logPath;
+  const std::function<void(std::chrono::steady_clock::duration)>* timed;
+  const int wake;
+  int log = -1;  // The thread's alone.
+  std::mutex mutex;
+  std::condition_variable asked;
+  std::condition_variable done;
+  std::uint64_t wanted = 0;                     // Handed over.
+  std::uint64_t reached = 0;                    // On the disk.
+  std::atomic<std::uint64_t> reachedSoFar = 0;  // The same, for a look without the lock.
+  std::optional<std::string> failure;
+  bool isEnding = false;
+  std::thread thread;
+};
+
 void Database::Closer::operator()(sqlite3* database) const { sqlite3_close(database); }
 
 Database::Database(const std::filesystem::path& file, bool waitsForDisk) : waitsForDisk_(waitsForDisk) {
@@ -93,6 +176,12 @@ Database::Database(const std::filesystem::path& file, bool waitsForDisk) : waits
   require(result == SQLITE_OK, "cannot open {}: {}", file.string(), sqlite3_errstr(result));
   // A file made before it kept that map takes it once, by being written afresh.
   if (firstInteger(query("PRAGMA auto_vacuum")) != kIncrementalVacuum) runScript("VACUUM");
+  if (waitsForDisk) {
+    // The log holds every commit since the last checkpoint, which synced the rest.
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(handle_.get(), "main"));
+    require(log && *log, "{} keeps no log of changes to wait for", file.string());
+    syncer_ = std::make_unique<Syncer>(log, &timeSyncs_);
+  }
 }
 
 Database::~Database() {
@@ -106,17 +195,41 @@ void Database::giveBackFreePages() {
 }
 
 void Database::waitForDisk() {
-  if (!isUnsynced_) return;
-  isUnsynced_ = false;
-  // The write-ahead log holds every commit since the last checkpoint, which synced the rest.
-  sqlite3_file* log = nullptr;
-  if (sqlite3_file_control(handle_.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
-      !log->pMethods) {
-    return;
+  const std::uint64_t ticket = syncLater();
+  if (!syncer_) return;
+  std::unique_lock lock(syncer_->mutex);
+  syncer_->done.wait(lock, [&] { return syncer_->reached >= ticket; });
+  lock.unlock();
+  synced();
+}
+
+std::uint64_t Database::syncLater() {
+  if (!syncer_) return 0;
+  const std::scoped_lock lock(syncer_->mutex);
+  if (std::exchange(isUnsynced_, false)) {
+    ++syncer_->wanted;
+    syncer_->asked.notify_one();
   }
-  if (const int result = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); result != SQLITE_OK) {
-    fail("cannot wait for the disk: {}", sqlite3_errstr(result));
-  }
+  return syncer_->wanted;
+}
+
+std::uint64_t Database::synced() {
+  if (!syncer_) return 0;
+  const std::scoped_lock lock(syncer_->mutex);
+  if (syncer_->failure) fail("{}", *std::exchange(syncer_->failure, std::nullopt));
+  return syncer_->reached;
+}
+
+std::uint64_t Database::syncedSoFar() const {
+  return syncer_ ? syncer_->reachedSoFar.load(std::memory_order_acquire) : 0;
+}
+
+int Database::syncedDescriptor() const { return syncer_ ? syncer_->wake : -1; }
+
+void Database::drainSynced() {
+  if (!syncer_) return;
+  std::uint64_t count = 0;
+  [[maybe_unused]] const auto read = ::read(syncer_->wake, &count, sizeof count);
 }
 
 void Database::runScript(const char* sql) {

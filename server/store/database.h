@@ -1,8 +1,10 @@
 // A thin hold on SQLite. Values are always bound, and every failure is a ScriptError.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,7 +68,7 @@ class Database {
 
   // No other process can use the file for as long as it is open. A commit is written at once, so it survives a kill
   // of the server; one that waits for the disk as well, as a power cut needs, does so in `waitForDisk`, once for all
-  // the commits since the last wait.
+  // the commits since the last wait, or hands that wait to a thread of its own (`syncLater`).
   Database(const std::filesystem::path& file, bool waitsForDisk);
   Database(const Database&) = delete;
   ~Database();
@@ -88,6 +90,22 @@ class Database {
   // Waits until what was committed is on the disk, where the database waits for it; at once where nothing was
   // committed since the last wait.
   void waitForDisk();
+  // Hands the wait for the disk of all that was committed so far to the database's own thread, and goes on: what it
+  // returns is what `synced` reaches once that is on the disk. Where nothing was committed since the last, the number
+  // of the last handed over, which may be on the disk already; where the database does not wait for the disk, what
+  // `synced` is already.
+  std::uint64_t syncLater();
+  // How many of those handed over are on the disk; they get there in order. Where the thread could not wait for the
+  // disk, what it met is thrown here, as `waitForDisk` throws it.
+  std::uint64_t synced();
+  // Readable once `synced` may have risen since this was last drained (`drainSynced`); -1 where the database does not
+  // wait for the disk.
+  int syncedDescriptor() const;
+  void drainSynced();
+  // What `synced` would give, without its failure: cheap enough to ask between any two steps of the caller's.
+  std::uint64_t syncedSoFar() const;
+  // Told how long each of the thread's waits for the disk took; set before the first `syncLater`.
+  void timeSyncs(std::function<void(std::chrono::steady_clock::duration)> told) { timeSyncs_ = std::move(told); }
   // Does nothing outside a transaction.
   void rollBack() noexcept;
   // Gives the pages that deleted rows left back to the system, all but a few for the next rows; outside a
@@ -98,6 +116,7 @@ class Database {
   struct Closer {
     void operator()(sqlite3* database) const;
   };
+  struct Syncer;
 
   friend class Rows;
 
@@ -112,6 +131,9 @@ class Database {
   std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> idle_;
   bool waitsForDisk_ = false;
   bool isUnsynced_ = false;
+  std::function<void(std::chrono::steady_clock::duration)> timeSyncs_;
+  // Where the database waits for the disk; let go of first, once what was handed to it is on the disk.
+  std::unique_ptr<Syncer> syncer_;
 };
 
 }  // namespace stockade::server

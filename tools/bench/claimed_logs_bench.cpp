@@ -126,25 +126,14 @@ constexpr std::size_t kLeastPadded = 400'000;
 constexpr std::size_t kMostPadded = 600'000;
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
-constexpr std::array kStepsTold{server::Step::kTurn,
-                                server::Step::kReadiness,
-                                server::Step::kPassedOver,
-                                server::Step::kKeptUpWait,
-                                server::Step::kVouchedWait,
-                                server::Step::kFightWait,
-                                server::Step::kFight,
-                                server::Step::kVouchedFightWait,
-                                server::Step::kStandingFightWait,
-                                server::Step::kStandingFight,
-                                server::Step::kFightOffCpu,
-                                server::Step::kStandingFightOffCpu,
-                                server::Step::kMarkedReadWait,
-                                server::Step::kMarkedPassedOver,
-                                server::Step::kMarkedFightWait,
-                                server::Step::kMarkedFight,
-                                server::Step::kMarkedFightOffCpu,
-                                server::Step::kTurnOnCpu,
-                                server::Step::kDisk};
+constexpr std::array kStepsTold{
+    server::Step::kTurn,           server::Step::kReadiness,         server::Step::kPassedOver,
+    server::Step::kKeptUpWait,     server::Step::kVouchedWait,       server::Step::kFightWait,
+    server::Step::kFight,          server::Step::kVouchedFightWait,  server::Step::kStandingFightWait,
+    server::Step::kStandingFight,  server::Step::kFightOffCpu,       server::Step::kStandingFightOffCpu,
+    server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver,  server::Step::kMarkedFightWait,
+    server::Step::kMarkedFight,    server::Step::kMarkedFightOffCpu, server::Step::kTurnOnCpu,
+    server::Step::kDisk,           server::Step::kHeldForDisk,       server::Step::kDiskSync};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -763,8 +752,9 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 // thread, which the server counts apart for the account that the measure marks), the machine's cores (its own fight's
 // time off a core, beside the server's threads' wait for one), or the server's own work (its fight on a core, the
 // loop's thread running through a turn: a turn that the machine held off its cores is long by the clock, and that is
-// the machine's, not the server's work), or the machine's disk (the loop's wait, once a turn, for what the turn's
-// requests committed to be on it, which every turn that the raider waits through takes). The server's most of each
+// the machine's, not the server's work), or the machine's disk (the answers' wait, a turn's at a time, for what
+// their turn's requests committed to be on it, which the store's own thread waits for while the loop reads on; the
+// loop's own part of it, handing the wait over, is told beside). The server's most of each
 // wait, whoever waited, is told beside: the crowd's waits, of the chatters that keep up and of the rogues passed over
 // for their cost, are the server's order for others, not for the raider.
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
@@ -774,7 +764,7 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   // Of its own fight: the crowd's fights off a core are what the crowd waited for, not what the raider did.
   const double offCore = most(server::Step::kMarkedFightOffCpu);
   const double work = std::max(most(server::Step::kMarkedFight) - offCore, most(server::Step::kTurnOnCpu));
-  const double disk = most(server::Step::kDisk);
+  const double disk = most(server::Step::kHeldForDisk);
   const char* waitedFor = disk >= std::max({order, work, offCore}) ? "the machine's disk, not the server's order"
                           : offCore >= std::max(order, work)       ? "the machine's cores, not the server's order"
                           : order >= work                          ? "the server's order"
@@ -786,7 +776,8 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       "it, whoever waited, at most: a "
       "turn of the loop {:.1f} ms (on a core {:.1f} ms), a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
       "for a fight thread "
-      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core, the loop's wait for the disk {:.1f} ms; the "
+      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core, the answers' wait for the disk {:.1f} ms (the "
+      "store's waits {:.1f} ms, the loop's {:.1f} ms); the "
       "server's "
       "threads waited {:.0f} ms a second for a core: it waited for {}",
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
@@ -794,7 +785,8 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore, most(server::Step::kTurn),
       most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
       most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
-      most(server::Step::kStandingFightOffCpu), disk, runQueueMsAS, waitedFor);
+      most(server::Step::kStandingFightOffCpu), disk, most(server::Step::kDiskSync), most(server::Step::kDisk),
+      runQueueMsAS, waitedFor);
 }
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
