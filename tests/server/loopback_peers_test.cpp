@@ -15,6 +15,7 @@
 
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
+#include "server/net/walked_processes.h"
 
 namespace stockade::server {
 namespace {
@@ -277,6 +278,20 @@ in_port_t portOf(const Descriptor& listening) {
   return address.sin_port;
 }
 
+// Tells a child that waits on its pipe (`wake`, the pipe's end to write) a port of its own to connect to, and takes
+// the connection that it makes; none where any step failed.
+Descriptor connectionOfWokenChild(int wake) {
+  const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listening.number(), 1) != 0) {
+    return Descriptor();
+  }
+  const in_port_t port = portOf(listening);
+  if (::write(wake, &port, sizeof port) != static_cast<ssize_t>(sizeof port)) return Descriptor();
+  return Descriptor(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
 // Every process of the machine read, as no process of a client's size holds the entry of `beyond`, whose client end
 // a larger child holds.
 void walkEveryProcess(Children& children) {
@@ -306,14 +321,25 @@ TEST(LoopbackPeers, AClientBegunLongBeforeItsEntryIsFoundInTheFirstWalk) {
   EXPECT_EQ(walksToFind(ends), 1);
 }
 
-// A child that holds `held` descriptors and wakes every 10 ms.
-pid_t wakingChild(int held) {
+// A child that holds `held` descriptors and wakes every 10 ms; where it is given a port on its pipe, it connects to it
+// and keeps that connection, waking as before.
+pid_t wakingChild(int held, int pipe = -1) {
   const pid_t child = ::fork();
   if (child != 0) return child;
-  for (int number = 3; number < 1024; ++number) ::close(number);
+  for (int number = 3; number < 1024; ++number) {
+    if (number != pipe) ::close(number);
+  }
+  if (pipe >= 0) ::fcntl(pipe, F_SETFL, O_NONBLOCK);
   const int nothing = ::open("/dev/null", O_RDONLY);
   for (int last = nothing; last >= 0 && last < held - 1;) last = ::dup(nothing);
-  for (;;) ::usleep(10'000);
+  for (;;) {
+    ::usleep(10'000);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    if (pipe >= 0 && ::read(pipe, &address.sin_port, sizeof address.sin_port) == sizeof address.sin_port) {
+      const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+      ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+  }
 }
 
 // The processes that could have made an entry's connection are read first: not those that have stood still since
@@ -339,19 +365,87 @@ TEST(LoopbackPeers, AWalkReadsFirstTheProcessesThatCouldHaveMadeTheConnection) {
   ASSERT_EQ(walksToFind(newestEnds), 1);
   ::usleep(50'000);  // What it saw of the others has stood.
 
-  Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listening.number(), 1), 0);
-  const in_port_t port = portOf(listening);
-  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
-  const Descriptor owners(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  const Descriptor owners = connectionOfWokenChild(wake[1]);
   ASSERT_TRUE(owners);
   const LoopbackEnds ends = endsOf(owners.number());
   ::usleep(30'000);  // Some of the system's ticks.
   for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(kHeldByEach));
   ::usleep(100'000);
   EXPECT_EQ(walksToFind(ends), 1);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// A client that keeps running, as ours does, beside a crowd that wakes as often, more than a walk reads afresh, all
+// read before it: read last just before it connects, its process is found in the first walk, looked into first where
+// the connection that it made since lies rather than behind every waker's reads. In turns of the longest unread alone,
+// it would wait for as many walks as the crowd takes to read.
+TEST(LoopbackPeers, AClientThatWakesBesideAWakingCrowdIsFoundInTheFirstWalk) {
+  constexpr int kWakers = 300;
+  constexpr int kHeldByEach = 60;
+  Children children;
+  Connected beyond;
+  children.all.push_back(heldByAChild(2 * kMostHeldByAClient, {beyond.client.number()}));
+  beyond.client = Descriptor();
+  for (int each = 0; each < kWakers; ++each) children.all.push_back(wakingChild(kHeldByEach));
+  const std::vector<pid_t> wakers = children.all;
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t owner = wakingChild(20, wake[0]);
+  children.all.push_back(owner);
+  ::usleep(50'000);
+  // Walks for an entry that none finds, until every waker has been read and the owner's client last of all.
+  const std::array none{beyond.ends()};
+  const auto walkOnce = [&] { ASSERT_FALSE(clientProcessesAmongClients(none).front().found); };
+  const auto isEveryWakerRead = [&] {
+    return std::ranges::all_of(wakers, [](pid_t waker) { return descriptorsWalkedIn(std::array{waker}) > 0; });
+  };
+  for (int walk = 0; walk < 32 && !isEveryWakerRead(); ++walk) walkOnce();
+  ASSERT_TRUE(isEveryWakerRead());
+  bool isOwnerReadLast = false;
+  for (int walk = 0; walk < 32 && !isOwnerReadLast; ++walk) {
+    const std::uint64_t before = descriptorsWalkedIn(std::array{owner});
+    walkOnce();
+    isOwnerReadLast = descriptorsWalkedIn(std::array{owner}) > before;
+  }
+  ASSERT_TRUE(isOwnerReadLast);
+
+  const Descriptor owners = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(owners);
+  ::usleep(30'000);
+  EXPECT_EQ(walksToFind(endsOf(owners.number())), 1);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// Of the processes never read, one that walks saw run after the entry's connection was taken goes before an older
+// crowd never read that keeps waking and a newer one, begun before the connection and first seen after, that stands
+// still, as a client begun a while before its entry runs when it connects. By when they began alone, newest and oldest
+// in turn, it would stand behind the smaller of the two crowds twice over.
+TEST(LoopbackPeers, OfTheProcessesNeverReadOneThatRanSinceTheConnectionWasTakenGoesFirst) {
+  constexpr int kEach = 40;
+  Children children;
+  for (int each = 0; each < kEach; ++each) children.all.push_back(wakingChild(8));
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t client = heldByAChild(8, {}, wake[0]);
+  children.all.push_back(client);
+  ::usleep(50'000);
+  WalkedProcesses walked;
+  const WalkedProcesses::IsWanted isNone = [](unsigned long) { return false; };
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 1, isNone).isStill);
+  for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(8));
+  ::usleep(50'000);  // Some of the system's ticks.
+
+  const Descriptor connection = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(connection);
+  const LoopbackEnds ends = endsOf(connection.number());
+  ::usleep(50'000);
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 2, isNone).isStill);
+  const std::vector<pid_t> order = walked.inTurns(children.all, {ends.takenAt, ends.takenAt});
+  const auto at = std::ranges::find(order, client);
+  ASSERT_NE(at, order.end());
+  EXPECT_LT(at - order.begin(), 2);
   ::close(wake[0]);
   ::close(wake[1]);
 }
