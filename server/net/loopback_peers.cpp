@@ -420,6 +420,29 @@ bool holdsAtAny(pid_t process, std::span<const int> numbers, const IsWanted& isW
   return false;
 }
 
+// The parent of a process found holding a connection at that number, where the parent holds it there too, and its own
+// parent likewise, so many generations at most: a child forked after the connection was made is born holding it at
+// the same number, and holds it as much as the parent that made it, whose uploads come from the parent alone. So each
+// parent is read at that number first, and whole only where it holds it there. A parent of more than a client holds
+// gives way to the child, as no look here reads it whole. Each read is added to `reads`.
+std::optional<std::pair<pid_t, Holder>> parentHolding(pid_t process, unsigned long socket, int number,
+                                                      std::optional<int> walking, std::size_t& reads) {
+  constexpr int kMostGenerations = 4;
+  const IsWanted isIt = [socket](unsigned long held) { return held == socket; };
+  const std::array<int, 1> at{number};
+  std::optional<std::pair<pid_t, Holder>> holding;
+  for (int generation = 0; generation < kMostGenerations; ++generation) {
+    reads += 1;
+    const std::optional<pid_t> parent = parentOf(holding ? holding->first : process);
+    if (!parent || *parent <= 1 || !holdsAtAny(*parent, at, isIt, reads)) break;
+    const std::optional<ProcessReading> reading = readingOf(*parent, walking, kMostHeldByAClient, reads);
+    Holder holder = reading ? holderIn(*reading, isIt) : Holder{};
+    if (holder.found.empty()) break;
+    holding.emplace(*parent, std::move(holder));
+  }
+  return holding;
+}
+
 // The sockets that the entries of one look wait for, each with the entries that wait for it, and how many entries are
 // still to be found.
 class Waiting {
@@ -503,11 +526,18 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
   Waiting waiting(sockets);
   std::vector<std::optional<ClientProcess>> found(ends.size());
   const IsWanted isWanted = [&](unsigned long socket) { return waiting.isWanted(socket); };
+  std::size_t parentsRead = 0;
+  std::optional<int> walking;  // The folder of every process, while a walk holds it open.
   const auto settleWhole = [&](pid_t process, Holder& holder) {
     for (const auto& [socket, number] : holder.found) {
-      waiting.found(socket, found, [&] {
-        return ClientProcess{process, socket, number, holder.places, holder.sockets};
-      });
+      if (!waiting.isWanted(socket)) continue;
+      const std::optional<std::pair<pid_t, Holder>> parent =
+          parentHolding(process, socket, number, walking, parentsRead);
+      const pid_t maker = parent ? parent->first : process;
+      const Holder& held = parent ? parent->second : holder;
+      const int at =
+          parent ? std::ranges::find(held.found, socket, &std::pair<unsigned long, int>::first)->second : number;
+      waiting.found(socket, found, [&] { return ClientProcess{maker, socket, at, held.places, held.sockets}; });
     }
   };
   std::vector<pid_t> larger;
@@ -540,7 +570,7 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
     WalkedProcesses& walked = walkedProcesses();
     const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
     bool isEveryOneSeen = processes != nullptr;
-    const std::optional<int> walking = processes ? std::optional(::dirfd(processes.get())) : std::nullopt;
+    walking = processes ? std::optional(::dirfd(processes.get())) : std::nullopt;
     std::size_t reads = 0;
     const auto readAfresh = [&](pid_t process) {
       const std::optional<ProcessReading> reading = walked.readAfresh(
@@ -564,6 +594,12 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
           if (holder.isLarger) larger.push_back(*process);
           settleWhole(*process, holder);
         }
+        continue;
+      }
+      // One that held more than a client when it was read and holds more still, as the size of its folder tells, is
+      // passed by for the larger looks at once rather than in turns, which a crowd that keeps waking may put off.
+      if (standing.wasLarger && descriptorsHeld(*process).value_or(0) > kMostHeldByAClient) {
+        larger.push_back(*process);
         continue;
       }
       // One that ran since it was read is looked into at a few numbers first, as many as each process costs in

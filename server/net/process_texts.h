@@ -55,4 +55,8 @@ inline std::string_view nextWord(std::string_view& line) {
   return word;
 }
 
+// The process that made this one, as its "stat" tells after the name in brackets, which may hold any byte; absent where
+// it cannot be read.
+std::optional<pid_t> parentOf(pid_t process);
+
 }  // namespace stockade::server

@@ -78,6 +78,21 @@ std::optional<Begun> begunOf(pid_t process) {
   return begun;
 }
 
+std::optional<pid_t> parentOf(pid_t process) {
+  const int file = ::open(fileOfProcess(process, "stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::array<char, 1024> text{};
+  const ssize_t length = ::read(file, text.data(), text.size());
+  ::close(file);
+  if (length <= 0) return std::nullopt;
+  std::string_view fields(text.data(), static_cast<std::size_t>(length));
+  const std::size_t named = fields.rfind(')');
+  if (named == std::string_view::npos) return std::nullopt;
+  fields.remove_prefix(named + 1);
+  nextWord(fields);  // Its state.
+  return processNamed(nextWord(fields));
+}
+
 std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone, std::optional<Begun>& begun) {
   std::vector<ThreadRuns> runs;
   const std::optional<ThreadRuns> first = runsIn(AT_FDCWD, fileOfProcess(process, "schedstat").c_str(), process);
@@ -117,6 +132,7 @@ WalkedProcesses::Standing WalkedProcesses::standingOf(pid_t process, std::uint64
   kept.walk = walk;
   Standing standing;
   if (kept.isRead && !kept.reading.isLarger) standing.likeliest = kept.reading.likeliest;
+  standing.wasLarger = kept.isRead && kept.reading.isLarger;
   // Where the system does not count a thread's turns, as where it keeps no such counts, the process is read afresh.
   const bool isCounted =
       !runs.empty() && std::ranges::all_of(runs, [](const ThreadRuns& thread) { return thread.turns > 0; });

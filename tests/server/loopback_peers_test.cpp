@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -446,6 +447,60 @@ TEST(LoopbackPeers, OfTheProcessesNeverReadOneThatRanSinceTheConnectionWasTakenG
   const auto at = std::ranges::find(order, client);
   ASSERT_NE(at, order.end());
   EXPECT_LT(at - order.begin(), 2);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// A child that holds `held` descriptors and waits for a port on its pipe; given one, it opens a few more files, so that
+// its connection lies at none of the numbers where a walk that read it before looks first, connects, and forks a child
+// of its own, born holding that connection, which lives as long as it does.
+pid_t forkingChild(int held, int pipe) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  for (int number = 3; number < 1024; ++number) {
+    if (number != pipe) ::close(number);
+  }
+  const int nothing = ::open("/dev/null", O_RDONLY);
+  for (int last = nothing; last >= 0 && last < held - 1;) last = ::dup(nothing);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::read(pipe, &address.sin_port, sizeof address.sin_port) == sizeof address.sin_port) {
+    for (int file = 0; file < 3; ++file) ::dup(nothing);
+    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (::fork() == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      for (;;) ::pause();
+    }
+  }
+  for (;;) ::pause();
+}
+
+// A connection that a child is born holding, as one forked after its parent made it is, is found in the parent that
+// made it, from which the connection's uploads come, though the child, never read and the newest, is read first. Taken
+// for the child's, every upload of the parent would be refused at once.
+TEST(LoopbackPeers, AConnectionThatAChildIsBornHoldingIsFoundInTheParentThatMadeIt) {
+  Children children;
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t client = forkingChild(20, wake[0]);
+  children.all.push_back(client);
+  ::usleep(50'000);
+  walkEveryProcess(children);  // The client too, before it connects.
+
+  const Descriptor connection = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(connection);
+  ::usleep(50'000);  // Its child is forked and has run.
+  LoopbackEnds ends = endsOf(connection.number());
+  ends.takenAt = {};  // So that no walk passes the child by for when it began.
+  const std::array entry{ends};
+  std::optional<ClientProcess> found;
+  for (int walk = 0; walk < 16 && !found; ++walk) {
+    const ClientSearch search = clientProcessesAmongClients(entry).front();
+    found = search.found;
+    if (!search.isLeftForLater) break;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->process, client);
   ::close(wake[0]);
   ::close(wake[1]);
 }
