@@ -84,7 +84,8 @@ class WalkedProcesses {
     bool isStill = false;  // Whether it has not run since it was read,
     std::optional<ProcessReading>
         holding;                 // and then its reading, where it holds one wanted or more than a walk reads.
-    std::vector<int> likeliest;  // Where it ran since a reading: where a connection made since lies.
+    std::vector<int> likeliest;  // Where it ran since a reading: where a connection made since lies,
+    bool wasLarger = false;      // or whether it held more than a walk reads.
   };
   using IsWanted = std::function<bool(unsigned long)>;
   Standing standingOf(pid_t process, std::uint64_t walk, const IsWanted& isWanted);
