@@ -505,6 +505,40 @@ TEST(LoopbackPeers, AConnectionThatAChildIsBornHoldingIsFoundInTheParentThatMade
   ::close(wake[1]);
 }
 
+// A client of more than a client's most that keeps running, beside a crowd that wakes as often, more than a walk reads
+// afresh: every walk, finished or not, tells it among the larger processes, for the look that reads those whole, as a
+// crowd can keep every walk from finishing. Read afresh in turns with the crowd, it was told only by the walks that
+// came to it.
+TEST(LoopbackPeers, ALargerClientIsToldByEveryWalkThatACrowdKeepsFromFinishing) {
+  constexpr int kWakers = 200;
+  constexpr int kHeldByEach = 60;
+  Children children;
+  for (int each = 0; each < kWakers; ++each) children.all.push_back(wakingChild(kHeldByEach));
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t client = wakingChild(2 * kMostHeldByAClient, wake[0]);
+  children.all.push_back(client);
+  ::usleep(50'000);
+  const Descriptor connection = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(connection);
+  LoopbackEnds ends = endsOf(connection.number());
+  ends.takenAt = {};
+  const std::array entry{ends};
+  int leftForLater = 0, told = 0;
+  for (int walk = 0; walk < 8; ++walk) {
+    const ClientSearch search = clientProcessesAmongClients(entry).front();
+    ASSERT_FALSE(search.found);
+    if (!search.isLeftForLater) continue;
+    ++leftForLater;
+    told += std::ranges::find(search.larger, client) != search.larger.end() ? 1 : 0;
+  }
+  ASSERT_GE(leftForLater, 4) << "the crowd did not keep the walks from finishing";
+  // The first walk that reads the client at all may come after it.
+  EXPECT_GE(told, leftForLater - 1);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
 // A client can hold as many descriptors as it likes; an upload's check reads a few of its owner's process however many
 // that holds, and finds there the owner's own connections, made since or in the place of one that has gone.
 TEST(LoopbackPeers, AnUploadIsLookedForAtAFewPlacesHoweverManyDescriptorsItsOwnerHolds) {
