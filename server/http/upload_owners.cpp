@@ -428,6 +428,23 @@ class UploadOwners::Looks {
         ClientSearch& search = searches[entry];
         if (!search.found && search.isLeftForLater) {
           if (std::ranges::find(toLookFor_, players[entry]) == toLookFor_.end()) toLookFor_.push_back(players[entry]);
+          // The larger processes that this walk passed by are read whole meanwhile, each once for the entry, as a
+          // client of more than a client holds would otherwise wait for a walk that finishes, which a crowd that
+          // keeps waking may put off for as long as it likes.
+          if (auto presence = presences_.find(players[entry]); search.socket && presence != presences_.end()) {
+            std::vector<pid_t> unread;
+            for (const pid_t process : search.larger) {
+              if (std::ranges::find(presence->second.handedToLarger, process) ==
+                  presence->second.handedToLarger.end()) {
+                unread.push_back(process);
+                presence->second.handedToLarger.push_back(process);
+              }
+            }
+            if (!unread.empty()) {
+              toLookForAmongLarger_.push_back({players[entry], ends[entry], *search.socket, std::move(unread), true});
+              isAnyLarger = true;
+            }
+          }
           continue;
         }
         if (!search.found && search.socket && !search.larger.empty()) {
@@ -465,6 +482,7 @@ class UploadOwners::Looks {
       std::vector<std::optional<ClientProcess>> clients = clientProcessesAmongLarger(sockets, larger);
       lock.lock();
       for (std::size_t entry = 0; entry < looks.size(); ++entry) {
+        if (!clients[entry] && looks[entry].isWalkedStill) continue;
         settleLookFor(looks[entry].player, looks[entry].ends, std::move(clients[entry]), readFrom);
       }
     }
@@ -516,6 +534,7 @@ class UploadOwners::Looks {
     std::chrono::steady_clock::time_point notedAt;  // When it came online.
     bool isLookedFor = false;
     std::optional<ClientProcess> client;
+    std::vector<pid_t> handedToLarger;  // The processes of more than a client holds that its larger looks read.
   };
 
   // Where a client process would hold a connection made since, as read at that time, and when an upload last had all
@@ -538,7 +557,8 @@ class UploadOwners::Looks {
     int player = 0;
     LoopbackEnds ends;
     unsigned long socket = 0;
-    std::vector<pid_t> larger;  // The likely ones first.
+    std::vector<pid_t> larger;   // The likely ones first.
+    bool isWalkedStill = false;  // Whether the walks still look for it, and settle it where this look finds nothing.
   };
 
   // An upload put off where it was read until a look of its owner's process whole, begun since, settles it.

@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +31,9 @@
 #include <variant>
 #include <vector>
 
+#include "server/net/process_texts.h"
 #include "server/net/sockets.h"
+#include "server/net/walked_processes.h"
 
 namespace stockade::server {
 namespace {
@@ -105,15 +106,6 @@ std::string wholeOf(const char* path) {
   }
   ::close(file);
   return content;
-}
-
-// The next word of a line of a table, which the system lines up with spaces.
-std::string_view nextWord(std::string_view& line) {
-  const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
-  const std::size_t end = std::min(line.find(' ', start), line.size());
-  const std::string_view word = line.substr(start, end - start);
-  line.remove_prefix(end);
-  return word;
 }
 
 bool isMapped(const SocketEnd& end) {
@@ -204,33 +196,6 @@ std::optional<unsigned long> socketOf(const LoopbackEnds& ends) {
   if (const auto* found = std::get_if<std::optional<unsigned long>>(&asked)) return *found;
   return clientSocketInTables(ends);
 }
-
-std::optional<pid_t> processNamed(std::string_view name) {
-  pid_t process = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
-  if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  return process;
-}
-
-// Short texts made in place, without a formatter or the heap, as every upload's check makes some.
-class ShortText {
- public:
-  ShortText& operator<<(std::string_view part) {
-    size_ += part.copy(text_.data() + size_, text_.size() - 1 - size_);
-    return *this;
-  }
-  ShortText& operator<<(unsigned long number) {
-    size_ = static_cast<std::size_t>(std::to_chars(text_.data() + size_, text_.data() + text_.size() - 1, number).ptr -
-                                     text_.data());
-    return *this;
-  }
-  std::string_view view() const { return {text_.data(), size_}; }
-  const char* c_str() const { return text_.data(); }  // The array is zeroed, and its last byte is never written.
-
- private:
-  std::array<char, 48> text_{};
-  std::size_t size_ = 0;
-};
 
 // "socket:[4026]", the link by which a descriptor names a socket.
 ShortText linkTo(unsigned long socket) { return ShortText() << "socket:[" << socket << "]"; }
@@ -372,336 +337,110 @@ std::vector<std::pair<unsigned long, int>> holdersAtPlaces(const LikelyClient& l
   return found;
 }
 
-// How much each thread of a process has run, as the system counts it: its time on a processor, in nanoseconds, and how
-// many times it has come onto one. A process none of whose threads has run since holds the descriptors that it held,
-// as only its own threads open, take or let go of them.
-struct ThreadRuns {
-  pid_t thread = 0;
-  unsigned long long onProcessor = 0;
-  unsigned long long turns = 0;
-
-  bool operator==(const ThreadRuns&) const = default;
-};
-
-// "123456 789 12\n": the time on a processor, the time waited for one, and the turns on one.
-std::optional<ThreadRuns> runsIn(int folder, const char* path, pid_t thread) {
-  const int file = ::openat(folder, path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
-  std::array<char, 96> text{};
-  const ssize_t length = ::read(file, text.data(), text.size() - 1);
-  ::close(file);
-  if (length <= 0) return std::nullopt;
-  ThreadRuns runs{.thread = thread};
-  unsigned long long waited = 0;
-  const char* at = text.data();
-  const char* const end = text.data() + length;
-  for (unsigned long long* number : {&runs.onProcessor, &waited, &runs.turns}) {
-    while (at < end && *at == ' ') ++at;
-    const auto read = std::from_chars(at, end, *number);
-    if (read.ec != std::errc()) return std::nullopt;
-    at = read.ptr;
+// The numbers at which a connection that the process makes after this reading lies likeliest: the two lowest free
+// ones, where the system puts its next descriptors, and those of its lowest and its highest sockets, as one that it
+// lets go of first is made again at its number. Of numbers in order.
+std::vector<int> likeliestIn(const HeldNumbers& held) {
+  constexpr std::size_t kFree = 2, kSocketsEachEnd = 2;
+  std::vector<int> likeliest;
+  int next = 0;
+  for (auto at = held.begin(); likeliest.size() < kFree; ++next) {
+    while (at != held.end() && at->first < next) ++at;
+    if (at == held.end() || at->first != next) likeliest.push_back(next);
   }
-  return runs;
+  std::vector<int> sockets;
+  for (const auto& [number, isSocket] : held) {
+    if (isSocket) sockets.push_back(number);
+  }
+  for (std::size_t at = 0; at < sockets.size(); ++at) {
+    if (at < kSocketsEachEnd || at + kSocketsEachEnd >= sockets.size()) likeliest.push_back(sockets[at]);
+  }
+  return likeliest;
 }
 
-// When the process began, in the system's ticks since it started, and how many threads it runs; absent where it
-// cannot be read. The name in brackets may hold any byte, so the fields are counted from its last closing one.
-struct Begun {
-  unsigned long long start = 0;
-  unsigned long long threads = 0;
-};
-std::optional<Begun> begunOf(pid_t process) {
-  constexpr int kFieldsBeforeThreads = 17;  // From its state on.
-  const int file =
-      ::open((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
-  std::array<char, 1024> text{};
-  const ssize_t length = ::read(file, text.data(), text.size());
-  ::close(file);
-  if (length <= 0) return std::nullopt;
-  std::string_view fields(text.data(), static_cast<std::size_t>(length));
-  const std::size_t named = fields.rfind(')');
-  if (named == std::string_view::npos) return std::nullopt;
-  fields.remove_prefix(named + 1);
-  for (int field = 0; field < kFieldsBeforeThreads; ++field) nextWord(fields);
-  Begun begun;
-  const std::string_view threads = nextWord(fields);
-  nextWord(fields);  // A field no longer kept.
-  const std::string_view start = nextWord(fields);
-  if (std::from_chars(threads.data(), threads.data() + threads.size(), begun.threads).ec != std::errc() ||
-      std::from_chars(start.data(), start.data() + start.size(), begun.start).ec != std::errc()) {
-    return std::nullopt;
-  }
-  return begun;
-}
-
-// The most threads of a process whose runs a walk reads, one by one: many more than a client runs. Past them the
-// process is not counted, and is read afresh as those that ran are, so that what a walk reads of the processes'
-// threads is bounded by the processes, however many threads the machine runs.
-constexpr std::size_t kMostThreadsCounted = 64;
-
-// Of each thread, the first one's first; empty where the process cannot be read. A process that had one thread when
-// it was last read is read at that one alone, as only a thread of its own makes another: its first thread is read
-// before the others are counted or listed, so that one made meanwhile shows in the first's turns, and where the
-// system counts it alone then, the others are not listed: `begun` is given what it told of the process. One of more
-// threads than `kMostThreadsCounted` is told by a last thread of no turns, which no walk trusts.
-std::vector<ThreadRuns> runsOf(pid_t process, bool wasAlone, std::optional<Begun>& begun) {
-  std::vector<ThreadRuns> runs;
-  const std::optional<ThreadRuns> first = runsIn(
-      AT_FDCWD, (ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/schedstat").c_str(), process);
-  if (!first) return runs;
-  runs.push_back(*first);
-  if (wasAlone) return runs;
-  begun = begunOf(process);
-  if (begun && begun->threads == 1) return runs;
-  const std::unique_ptr<DIR, int (*)(DIR*)> threads(
-      ::opendir((ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/task").c_str()), ::closedir);
-  if (!threads) return {};
-  while (const dirent* entry = ::readdir(threads.get())) {
-    const std::optional<pid_t> thread = processNamed(entry->d_name);
-    if (!thread || *thread == process) continue;
-    if (runs.size() >= kMostThreadsCounted) {
-      runs.push_back({});
-      break;
-    }
-    const std::optional<ThreadRuns> other =
-        runsIn(::dirfd(threads.get()), (ShortText() << entry->d_name << "/schedstat").c_str(), *thread);
-    if (other) runs.push_back(*other);
-  }
-  std::sort(runs.begin() + 1, runs.end(),
-            [](const ThreadRuns& one, const ThreadRuns& other) { return one.thread < other.thread; });
-  return runs;
-}
-
-// When the server took the first and the last of some connections; none where it does not tell.
-struct Taken {
-  std::chrono::steady_clock::time_point first;
-  std::chrono::steady_clock::time_point last;
-};
-
-// What the walks of every process read of each, kept from one walk to the next, so that a process that has not run
-// since is passed by at the cost of reading how much it ran, a few microseconds, rather than at its descriptors' reads:
-// what a walk costs then grows with the processes that ran since the last, which a client's own are among, and not
-// with how many idle ones the machine holds. A running thread's time is brought up to date at each of the system's
-// ticks, so what is read is trusted only once it has stood for longer than a few of them; one read within that while
-// is read again. The processes to be read afresh, those never read and those that ran since, are read in turns
-// (`inTurns`), so many reads a walk at most, those that could have made the entries' connections first; the entries
-// that a walk had no time to find are looked for again in the next. So a machine's thousands of idle processes, just
-// begun or long standing, hold no client's entry behind their reads, nor do thousands that keep waking, nor a stream of
-// new ones.
-class WalkedProcesses {
- public:
-  // The first half of a walk: the holder of what the walk wants in a process that has not run since it was read, as
-  // `holderAmong` reads it; absent where the process is to be read afresh.
-  std::optional<Holder> holderIfStill(pid_t process, const IsWanted& isWanted, std::uint64_t walk) {
-    const auto now = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex_);
-    const auto known = seen_.find(process);
-    const bool wasAlone = known != seen_.end() && known->second.runs.size() == 1;
-    lock.unlock();
-    std::optional<Begun> begun;
-    std::vector<ThreadRuns> runs = runsOf(process, wasAlone, begun);
-    lock.lock();
-    Seen& kept = seen_[process];
-    kept.walk = walk;
-    // Where the system does not count a thread's turns, as where it keeps no such counts, the process is read afresh.
-    const bool isCounted =
-        !runs.empty() && std::ranges::all_of(runs, [](const ThreadRuns& thread) { return thread.turns > 0; });
-    if (isCounted && kept.runs == runs) {
-      if (kept.isRead && kept.isReadSince && now - kept.since >= kStandsAfter) return holderIn(kept, isWanted);
-      return std::nullopt;
-    }
-    // What was read before these runs is no longer what the process holds, even where this walk has no time to read
-    // it afresh: a walk that found them unchanged would otherwise trust a reading older than its last run.
-    kept.runs = std::move(runs);
-    kept.since = now;
-    kept.isReadSince = false;
-    lock.unlock();
-    if (!begun) begun = begunOf(process);
-    const unsigned long long start = begun ? begun->start : 0;
-    lock.lock();
-    if (const auto again = seen_.find(process); again != seen_.end()) again->second.start = start;
-    return std::nullopt;
-  }
-
-  // The order in which those are read, for entries whose connections the server took at `taken`: first the processes
-  // that could have made one of them, then those that could not have, unless given one, as they stood still since
-  // before the first was taken (a client's own runs again after, to read what the server answers) or began after the
-  // last. Each in two turns
-  // taken one after the other: the processes never read, the newest and the oldest in turn, as a client that enters
-  // is most likely one begun since the last walk or one that has long been running, and the longest unread first of
-  // those that ran. So a stream of new processes, however fast it comes, keeps no older client waiting behind it, and
-  // an old crowd that stands still none behind its reads.
-  std::vector<pid_t> inTurns(std::span<const pid_t> processes, const Taken& taken) {
-    const auto now = std::chrono::steady_clock::now();
-    const std::optional<unsigned long long> lastTakenTicks = ticksSinceBootAt(taken.last);
-    std::array<Turns, 2> turns;  // Of those that could have made a connection, and of those that could not have.
-    {
-      const std::scoped_lock lock(mutex_);
-      for (const pid_t process : processes) {
-        const auto kept = seen_.find(process);
-        Turns& its = turns[kept != seen_.end() && couldNotHaveMade(kept->second, taken, lastTakenTicks, now) ? 1 : 0];
-        if (kept == seen_.end() || !kept->second.isRead) {
-          its.never.emplace_back(kept == seen_.end() ? 0 : kept->second.start, process);
-        } else {
-          its.ran.emplace_back(kept->second.readAt.time_since_epoch().count(), process);
-        }
-      }
-    }
-    std::vector<pid_t> order;
-    for (Turns& each : turns) each.appendTo(order);
-    return order;
-  }
-
-  // The second half: the process read afresh, at most `most` descriptors of it, what was read kept, and the reads
-  // that it cost added to `reads`.
-  Holder holderAfresh(pid_t process, const IsWanted& isWanted, std::optional<int> walking, std::size_t most,
-                      std::size_t& reads) {
-    const std::size_t readBefore = reads;
-    std::optional<Seen> read = readAfresh(process, walking, most, reads);
-    const std::scoped_lock lock(mutex_);
-    const auto kept = seen_.find(process);
-    if (kept == seen_.end()) return {};
-    kept->second.walked += reads - readBefore;
-    if (!read) {  // It has ended.
-      seen_.erase(kept);
-      return {};
-    }
-    kept->second.isRead = true;
-    kept->second.isReadSince = true;  // Its runs were read before its descriptors, in this walk's first half.
-    kept->second.readAt = std::chrono::steady_clock::now();
-    kept->second.isLarger = read->isLarger;
-    kept->second.places = read->places;
-    kept->second.sockets = std::move(read->sockets);
-    return holderIn(kept->second, isWanted);
-  }
-
-  // What the walks have read of those processes since they were first seen.
-  std::uint64_t walkedIn(std::span<const pid_t> processes) {
-    const std::scoped_lock lock(mutex_);
-    std::uint64_t read = 0;
-    for (const pid_t process : processes) {
-      if (const auto kept = seen_.find(process); kept != seen_.end()) read += kept->second.walked;
-    }
-    return read;
-  }
-
-  // After a walk of every process: those that it did not find have ended.
-  void forgetAllBut(std::uint64_t walk) {
-    const std::scoped_lock lock(mutex_);
-    std::erase_if(seen_, [&](const auto& entry) { return entry.second.walk != walk; });
-  }
-
- private:
-  struct Seen {
-    std::vector<ThreadRuns> runs;
-    std::chrono::steady_clock::time_point since;  // When those runs were first read,
-    unsigned long long start = 0;                 // and when the process began, as read then.
-    std::uint64_t walk = 0;                       // The last that found it.
-    bool isRead = false;                          // Whether its descriptors have been read, and when,
-    bool isReadSince = false;                     // and whether since those runs were read,
-    std::chrono::steady_clock::time_point readAt;
-    bool isLarger = false;  // and what they told.
-    DescriptorPlaces places;
-    std::vector<std::pair<unsigned long, int>> sockets;  // Each that it held, and at which number.
-    std::uint64_t walked = 0;                            // What the walks have read of it.
-  };
-
-  // The processes to be read afresh of one kind: those never read, by when they began, and those that ran since, by
-  // when they were last read.
-  struct Turns {
-    std::vector<std::pair<unsigned long long, pid_t>> never;
-    std::vector<std::pair<long long, pid_t>> ran;
-
-    void appendTo(std::vector<pid_t>& order) {
-      std::ranges::sort(never);
-      std::ranges::sort(ran);
-      std::size_t newest = never.size(), oldest = 0, ranAt = 0;
-      for (bool isNewestNext = true; oldest < newest || ranAt < ran.size(); isNewestNext = !isNewestNext) {
-        if (oldest < newest) order.push_back(isNewestNext ? never[--newest].second : never[oldest++].second);
-        if (ranAt < ran.size()) order.push_back(ran[ranAt++].second);
-      }
-    }
-  };
-
-  // Whether the process could not have made any of the connections, unless given one by another: it has stood still
-  // since before the first was taken, as its runs tell once they have stood for a while, or it began after the last,
-  // as the system's ticks tell, one tick either way. Never where the times are not told.
-  static bool couldNotHaveMade(const Seen& seen, const Taken& taken, std::optional<unsigned long long> lastTakenTicks,
-                               std::chrono::steady_clock::time_point now) {
-    if (taken.first == std::chrono::steady_clock::time_point{}) return false;
-    const bool hasStoodStill = !seen.runs.empty() && seen.since < taken.first && now - seen.since >= kStandsAfter;
-    const bool isBegunAfter = lastTakenTicks && seen.start > *lastTakenTicks + 1;
-    return hasStoodStill || isBegunAfter;
-  }
-
-  // That time in the system's ticks since it started, as the processes' beginnings are told.
-  static std::optional<unsigned long long> ticksSinceBootAt(std::chrono::steady_clock::time_point at) {
-    timespec boot{};
-    const long perSecond = ::sysconf(_SC_CLK_TCK);
-    if (at == std::chrono::steady_clock::time_point{} || perSecond <= 0 ||
-        ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0) {
-      return std::nullopt;
-    }
-    const auto sinceBoot = std::chrono::seconds(boot.tv_sec) + std::chrono::nanoseconds(boot.tv_nsec) -
-                           (std::chrono::steady_clock::now() - at);
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceBoot).count();
-    if (nanoseconds < 0) return std::nullopt;
-    return static_cast<unsigned long long>(nanoseconds) /
-           (1'000'000'000ULL / static_cast<unsigned long long>(perSecond));
-  }
-
-  static Holder holderIn(const Seen& seen, const IsWanted& isWanted) {
-    if (seen.isLarger) return {.isLarger = true};
-    Holder holder;
-    for (const auto& [socket, number] : seen.sockets) {
-      if (isWanted(socket)) holder.found.emplace_back(socket, number);
-    }
-    if (holder.found.empty()) return {};
-    holder.places = seen.places;
-    for (const auto& held : seen.sockets) holder.sockets.insert(held.first);
-    return holder;
-  }
-
-  // A process that the system counts past `most` is passed by unread; where it does not count, the first descriptors
-  // past that most tell it.
-  static std::optional<Seen> readAfresh(pid_t process, std::optional<int> walking, std::size_t most,
+// The process's descriptors read afresh, no more than `most` of them, each read added to `reads`: a process that the
+// system counts past `most` is passed by unread, and where it does not count, the first descriptors past that most
+// tell it. Absent where it has ended. Where it is this process, as in tests, the folders that the walk holds open are
+// free places, as they are once it is done.
+std::optional<ProcessReading> readingOf(pid_t process, std::optional<int> walking, std::size_t most,
                                         std::size_t& reads) {
+  reads += 1;
+  if (descriptorsHeld(process).value_or(0) > most) return ProcessReading{.isLarger = true};
+  ProcessReading reading;
+  DescriptorFolder folder(process);
+  if (!folder.isOpen()) return std::nullopt;
+  const bool isThis = process == ::getpid();
+  HeldNumbers held;
+  std::size_t read = 0;
+  folder.forEach([&](int number, std::string_view link) {
+    walkedReads.fetch_add(1, std::memory_order_relaxed);
     reads += 1;
-    if (descriptorsHeld(process).value_or(0) > most) return Seen{.isLarger = true};
-    Seen seen;
-    DescriptorFolder folder(process);
-    if (!folder.isOpen()) return std::nullopt;
-    const bool isThis = process == ::getpid();
-    HeldNumbers held;
-    std::size_t read = 0;
-    folder.forEach([&](int number, std::string_view link) {
-      walkedReads.fetch_add(1, std::memory_order_relaxed);
-      reads += 1;
-      if (++read > most) {
-        seen.isLarger = true;
-        return false;
-      }
-      const std::optional<unsigned long> socket = socketIn(link);
-      if (socket) seen.sockets.emplace_back(*socket, number);
-      if (!isThis || (number != folder.number() && number != walking)) held.emplace_back(number, socket.has_value());
-      return true;
-    });
-    if (seen.isLarger) return Seen{.isLarger = true};
-    seen.places = placesIn(std::move(held));
-    return seen;
+    if (++read > most) {
+      reading.isLarger = true;
+      return false;
+    }
+    const std::optional<unsigned long> socket = socketIn(link);
+    if (socket) reading.sockets.emplace_back(*socket, number);
+    if (!isThis || (number != folder.number() && number != walking)) held.emplace_back(number, socket.has_value());
+    return true;
+  });
+  if (reading.isLarger) return ProcessReading{.isLarger = true};
+  std::ranges::sort(held);
+  reading.likeliest = likeliestIn(held);
+  reading.places = placesIn(std::move(held));
+  return reading;
+}
+
+// What a reading tells of the sockets wanted.
+Holder holderIn(const ProcessReading& reading, const IsWanted& isWanted) {
+  if (reading.isLarger) return {.isLarger = true};
+  Holder holder;
+  for (const auto& [socket, number] : reading.sockets) {
+    if (isWanted(socket)) holder.found.emplace_back(socket, number);
   }
+  if (holder.found.empty()) return {};
+  holder.places = reading.places;
+  for (const auto& held : reading.sockets) holder.sockets.insert(held.first);
+  return holder;
+}
 
-  // Several of the system's ticks, at 100 a second at least.
-  static constexpr std::chrono::milliseconds kStandsAfter{30};
+// Whether the process holds one of the sockets wanted at one of those numbers, each read added to `reads`.
+bool holdsAtAny(pid_t process, std::span<const int> numbers, const IsWanted& isWanted, std::size_t& reads) {
+  std::array<char, 64> target{};
+  for (const int number : numbers) {
+    reads += 1;
+    walkedReads.fetch_add(1, std::memory_order_relaxed);
+    const ShortText path = fileOfProcess(process, "fd/") << static_cast<unsigned long>(number);
+    const ssize_t length = ::readlinkat(AT_FDCWD, path.c_str(), target.data(), target.size());
+    if (length <= 0) continue;
+    const std::optional<unsigned long> socket =
+        socketIn(std::string_view(target.data(), static_cast<std::size_t>(length)));
+    if (socket && isWanted(*socket)) return true;
+  }
+  return false;
+}
 
-  std::mutex mutex_;
-  std::unordered_map<pid_t, Seen> seen_;
-};
-
-WalkedProcesses& walkedProcesses() {
-  static WalkedProcesses walked;
-  return walked;
+// The parent of a process found holding a connection at that number, where the parent holds it there too, and its own
+// parent likewise, so many generations at most: a child forked after the connection was made is born holding it at
+// the same number, and holds it as much as the parent that made it, whose uploads come from the parent alone. So each
+// parent is read at that number first, and whole only where it holds it there. A parent of more than a client holds
+// gives way to the child, as no look here reads it whole. Each read is added to `reads`.
+std::optional<std::pair<pid_t, Holder>> parentHolding(pid_t process, unsigned long socket, int number,
+                                                      std::optional<int> walking, std::size_t& reads) {
+  constexpr int kMostGenerations = 4;
+  const IsWanted isIt = [socket](unsigned long held) { return held == socket; };
+  const std::array<int, 1> at{number};
+  std::optional<std::pair<pid_t, Holder>> holding;
+  for (int generation = 0; generation < kMostGenerations; ++generation) {
+    reads += 1;
+    const std::optional<pid_t> parent = parentOf(holding ? holding->first : process);
+    if (!parent || *parent <= 1 || !holdsAtAny(*parent, at, isIt, reads)) break;
+    const std::optional<ProcessReading> reading = readingOf(*parent, walking, kMostHeldByAClient, reads);
+    Holder holder = reading ? holderIn(*reading, isIt) : Holder{};
+    if (holder.found.empty()) break;
+    holding.emplace(*parent, std::move(holder));
+  }
+  return holding;
 }
 
 // The sockets that the entries of one look wait for, each with the entries that wait for it, and how many entries are
@@ -787,11 +526,18 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
   Waiting waiting(sockets);
   std::vector<std::optional<ClientProcess>> found(ends.size());
   const IsWanted isWanted = [&](unsigned long socket) { return waiting.isWanted(socket); };
+  std::size_t parentsRead = 0;
+  std::optional<int> walking;  // The folder of every process, while a walk holds it open.
   const auto settleWhole = [&](pid_t process, Holder& holder) {
     for (const auto& [socket, number] : holder.found) {
-      waiting.found(socket, found, [&] {
-        return ClientProcess{process, socket, number, holder.places, holder.sockets};
-      });
+      if (!waiting.isWanted(socket)) continue;
+      const std::optional<std::pair<pid_t, Holder>> parent =
+          parentHolding(process, socket, number, walking, parentsRead);
+      const pid_t maker = parent ? parent->first : process;
+      const Holder& held = parent ? parent->second : holder;
+      const int at =
+          parent ? std::ranges::find(held.found, socket, &std::pair<unsigned long, int>::first)->second : number;
+      waiting.found(socket, found, [&] { return ClientProcess{maker, socket, at, held.places, held.sockets}; });
     }
   };
   std::vector<pid_t> larger;
@@ -824,6 +570,15 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
     WalkedProcesses& walked = walkedProcesses();
     const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
     bool isEveryOneSeen = processes != nullptr;
+    walking = processes ? std::optional(::dirfd(processes.get())) : std::nullopt;
+    std::size_t reads = 0;
+    const auto readAfresh = [&](pid_t process) {
+      const std::optional<ProcessReading> reading = walked.readAfresh(
+          process, [&](std::size_t& into) { return readingOf(process, walking, kMostHeldByAClient, into); }, reads);
+      Holder holder = reading ? holderIn(*reading, isWanted) : Holder{};
+      if (holder.isLarger) larger.push_back(process);
+      settleWhole(process, holder);
+    };
     std::vector<pid_t> toRead;
     for (const dirent* entry = nullptr; processes && (entry = ::readdir(processes.get()));) {
       if (waiting.left() == 0) {
@@ -832,9 +587,28 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
       }
       const std::optional<pid_t> process = processNamed(entry->d_name);
       if (!process || std::ranges::find(likely, *process, &LikelyClient::process) != likely.end()) continue;
-      if (std::optional<Holder> holder = walked.holderIfStill(*process, isWanted, walk)) {
-        if (holder->isLarger) larger.push_back(*process);
-        settleWhole(*process, *holder);
+      const WalkedProcesses::Standing standing = walked.standingOf(*process, walk, isWanted);
+      if (standing.isStill) {
+        if (standing.holding) {
+          Holder holder = holderIn(*standing.holding, isWanted);
+          if (holder.isLarger) larger.push_back(*process);
+          settleWhole(*process, holder);
+        }
+        continue;
+      }
+      // One that held more than a client when it was read and holds more still, as the size of its folder tells, is
+      // passed by for the larger looks at once rather than in turns, which a crowd that keeps waking may put off.
+      if (standing.wasLarger && descriptorsHeld(*process).value_or(0) > kMostHeldByAClient) {
+        larger.push_back(*process);
+        continue;
+      }
+      // One that ran since it was read is looked into at a few numbers first, as many as each process costs in
+      // telling how much it ran, and read afresh at once where an entry's socket lies there.
+      std::size_t looked = 0;
+      const bool isLikely = holdsAtAny(*process, standing.likeliest, isWanted, looked);
+      if (looked > 0) walked.addWalked(*process, looked);
+      if (isLikely) {
+        readAfresh(*process);
       } else {
         toRead.push_back(*process);
       }
@@ -853,18 +627,13 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
       taken = widened(taken);
       if (at != std::chrono::steady_clock::time_point{} && now - at < kTakenLately) takenLately = widened(takenLately);
     }
-    std::size_t reads = 0;
     for (const pid_t process : walked.inTurns(toRead, takenLately.value_or(taken.value_or(Taken{})))) {
       if (waiting.left() == 0) break;
       if (reads >= kReadAfreshInAWalk) {
         isLeftForLater = true;
         break;
       }
-      Holder holder =
-          walked.holderAfresh(process, isWanted, processes ? std::optional(::dirfd(processes.get())) : std::nullopt,
-                              kMostHeldByAClient, reads);
-      if (holder.isLarger) larger.push_back(process);
-      settleWhole(process, holder);
+      readAfresh(process);
     }
     if (isEveryOneSeen) walked.forgetAllBut(walk);
     // Those that the walk passed by are to be read whole the smallest first, so that a client's own process of more

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
+#include "server/net/walked_processes.h"
 
 namespace stockade::server {
 namespace {
@@ -277,6 +279,20 @@ in_port_t portOf(const Descriptor& listening) {
   return address.sin_port;
 }
 
+// Tells a child that waits on its pipe (`wake`, the pipe's end to write) a port of its own to connect to, and takes
+// the connection that it makes; none where any step failed.
+Descriptor connectionOfWokenChild(int wake) {
+  const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listening.number(), 1) != 0) {
+    return Descriptor();
+  }
+  const in_port_t port = portOf(listening);
+  if (::write(wake, &port, sizeof port) != static_cast<ssize_t>(sizeof port)) return Descriptor();
+  return Descriptor(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
 // Every process of the machine read, as no process of a client's size holds the entry of `beyond`, whose client end
 // a larger child holds.
 void walkEveryProcess(Children& children) {
@@ -306,14 +322,25 @@ TEST(LoopbackPeers, AClientBegunLongBeforeItsEntryIsFoundInTheFirstWalk) {
   EXPECT_EQ(walksToFind(ends), 1);
 }
 
-// A child that holds `held` descriptors and wakes every 10 ms.
-pid_t wakingChild(int held) {
+// A child that holds `held` descriptors and wakes every 10 ms; where it is given a port on its pipe, it connects to it
+// and keeps that connection, waking as before.
+pid_t wakingChild(int held, int pipe = -1) {
   const pid_t child = ::fork();
   if (child != 0) return child;
-  for (int number = 3; number < 1024; ++number) ::close(number);
+  for (int number = 3; number < 1024; ++number) {
+    if (number != pipe) ::close(number);
+  }
+  if (pipe >= 0) ::fcntl(pipe, F_SETFL, O_NONBLOCK);
   const int nothing = ::open("/dev/null", O_RDONLY);
   for (int last = nothing; last >= 0 && last < held - 1;) last = ::dup(nothing);
-  for (;;) ::usleep(10'000);
+  for (;;) {
+    ::usleep(10'000);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    if (pipe >= 0 && ::read(pipe, &address.sin_port, sizeof address.sin_port) == sizeof address.sin_port) {
+      const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+      ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+  }
 }
 
 // The processes that could have made an entry's connection are read first: not those that have stood still since
@@ -339,19 +366,175 @@ TEST(LoopbackPeers, AWalkReadsFirstTheProcessesThatCouldHaveMadeTheConnection) {
   ASSERT_EQ(walksToFind(newestEnds), 1);
   ::usleep(50'000);  // What it saw of the others has stood.
 
-  Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  ASSERT_EQ(::bind(listening.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listening.number(), 1), 0);
-  const in_port_t port = portOf(listening);
-  ASSERT_EQ(::write(wake[1], &port, sizeof port), static_cast<ssize_t>(sizeof port));
-  const Descriptor owners(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  const Descriptor owners = connectionOfWokenChild(wake[1]);
   ASSERT_TRUE(owners);
   const LoopbackEnds ends = endsOf(owners.number());
   ::usleep(30'000);  // Some of the system's ticks.
   for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(kHeldByEach));
   ::usleep(100'000);
   EXPECT_EQ(walksToFind(ends), 1);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// A client that keeps running, as ours does, beside a crowd that wakes as often, more than a walk reads afresh, all
+// read before it: read last just before it connects, its process is found in the first walk, looked into first where
+// the connection that it made since lies rather than behind every waker's reads. In turns of the longest unread alone,
+// it would wait for as many walks as the crowd takes to read.
+TEST(LoopbackPeers, AClientThatWakesBesideAWakingCrowdIsFoundInTheFirstWalk) {
+  constexpr int kWakers = 300;
+  constexpr int kHeldByEach = 60;
+  Children children;
+  Connected beyond;
+  children.all.push_back(heldByAChild(2 * kMostHeldByAClient, {beyond.client.number()}));
+  beyond.client = Descriptor();
+  for (int each = 0; each < kWakers; ++each) children.all.push_back(wakingChild(kHeldByEach));
+  const std::vector<pid_t> wakers = children.all;
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t owner = wakingChild(20, wake[0]);
+  children.all.push_back(owner);
+  ::usleep(50'000);
+  // Walks for an entry that none finds, until every waker has been read and the owner's client last of all.
+  const std::array none{beyond.ends()};
+  const auto walkOnce = [&] { ASSERT_FALSE(clientProcessesAmongClients(none).front().found); };
+  const auto isEveryWakerRead = [&] {
+    return std::ranges::all_of(wakers, [](pid_t waker) { return descriptorsWalkedIn(std::array{waker}) > 0; });
+  };
+  for (int walk = 0; walk < 32 && !isEveryWakerRead(); ++walk) walkOnce();
+  ASSERT_TRUE(isEveryWakerRead());
+  bool isOwnerReadLast = false;
+  for (int walk = 0; walk < 32 && !isOwnerReadLast; ++walk) {
+    const std::uint64_t before = descriptorsWalkedIn(std::array{owner});
+    walkOnce();
+    isOwnerReadLast = descriptorsWalkedIn(std::array{owner}) > before;
+  }
+  ASSERT_TRUE(isOwnerReadLast);
+
+  const Descriptor owners = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(owners);
+  ::usleep(30'000);
+  EXPECT_EQ(walksToFind(endsOf(owners.number())), 1);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// Of the processes never read, one that walks saw run after the entry's connection was taken goes before an older
+// crowd never read that keeps waking and a newer one, begun before the connection and first seen after, that stands
+// still, as a client begun a while before its entry runs when it connects. By when they began alone, newest and oldest
+// in turn, it would stand behind the smaller of the two crowds twice over.
+TEST(LoopbackPeers, OfTheProcessesNeverReadOneThatRanSinceTheConnectionWasTakenGoesFirst) {
+  constexpr int kEach = 40;
+  Children children;
+  for (int each = 0; each < kEach; ++each) children.all.push_back(wakingChild(8));
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t client = heldByAChild(8, {}, wake[0]);
+  children.all.push_back(client);
+  ::usleep(50'000);
+  WalkedProcesses walked;
+  const WalkedProcesses::IsWanted isNone = [](unsigned long) { return false; };
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 1, isNone).isStill);
+  for (int each = 0; each < kEach; ++each) children.all.push_back(heldByAChild(8));
+  ::usleep(50'000);  // Some of the system's ticks.
+
+  const Descriptor connection = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(connection);
+  const LoopbackEnds ends = endsOf(connection.number());
+  ::usleep(50'000);
+  for (const pid_t child : children.all) ASSERT_FALSE(walked.standingOf(child, 2, isNone).isStill);
+  const std::vector<pid_t> order = walked.inTurns(children.all, {ends.takenAt, ends.takenAt});
+  const auto at = std::ranges::find(order, client);
+  ASSERT_NE(at, order.end());
+  EXPECT_LT(at - order.begin(), 2);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// A child that holds `held` descriptors and waits for a port on its pipe; given one, it opens a few more files, so that
+// its connection lies at none of the numbers where a walk that read it before looks first, connects, and forks a child
+// of its own, born holding that connection, which lives as long as it does.
+pid_t forkingChild(int held, int pipe) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  for (int number = 3; number < 1024; ++number) {
+    if (number != pipe) ::close(number);
+  }
+  const int nothing = ::open("/dev/null", O_RDONLY);
+  for (int last = nothing; last >= 0 && last < held - 1;) last = ::dup(nothing);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (::read(pipe, &address.sin_port, sizeof address.sin_port) == sizeof address.sin_port) {
+    for (int file = 0; file < 3; ++file) ::dup(nothing);
+    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (::fork() == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      for (;;) ::pause();
+    }
+  }
+  for (;;) ::pause();
+}
+
+// A connection that a child is born holding, as one forked after its parent made it is, is found in the parent that
+// made it, from which the connection's uploads come, though the child, never read and the newest, is read first. Taken
+// for the child's, every upload of the parent would be refused at once.
+TEST(LoopbackPeers, AConnectionThatAChildIsBornHoldingIsFoundInTheParentThatMadeIt) {
+  Children children;
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t client = forkingChild(20, wake[0]);
+  children.all.push_back(client);
+  ::usleep(50'000);
+  walkEveryProcess(children);  // The client too, before it connects.
+
+  const Descriptor connection = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(connection);
+  ::usleep(50'000);  // Its child is forked and has run.
+  LoopbackEnds ends = endsOf(connection.number());
+  ends.takenAt = {};  // So that no walk passes the child by for when it began.
+  const std::array entry{ends};
+  std::optional<ClientProcess> found;
+  for (int walk = 0; walk < 16 && !found; ++walk) {
+    const ClientSearch search = clientProcessesAmongClients(entry).front();
+    found = search.found;
+    if (!search.isLeftForLater) break;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->process, client);
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
+// A client of more than a client's most that keeps running, beside a crowd that wakes as often, more than a walk reads
+// afresh: every walk, finished or not, tells it among the larger processes, for the look that reads those whole, as a
+// crowd can keep every walk from finishing. Read afresh in turns with the crowd, it was told only by the walks that
+// came to it.
+TEST(LoopbackPeers, ALargerClientIsToldByEveryWalkThatACrowdKeepsFromFinishing) {
+  constexpr int kWakers = 200;
+  constexpr int kHeldByEach = 60;
+  Children children;
+  for (int each = 0; each < kWakers; ++each) children.all.push_back(wakingChild(kHeldByEach));
+  std::array<int, 2> wake{};
+  ASSERT_EQ(::pipe(wake.data()), 0);
+  const pid_t client = wakingChild(2 * kMostHeldByAClient, wake[0]);
+  children.all.push_back(client);
+  ::usleep(50'000);
+  const Descriptor connection = connectionOfWokenChild(wake[1]);
+  ASSERT_TRUE(connection);
+  LoopbackEnds ends = endsOf(connection.number());
+  ends.takenAt = {};
+  const std::array entry{ends};
+  int leftForLater = 0, told = 0;
+  for (int walk = 0; walk < 8; ++walk) {
+    const ClientSearch search = clientProcessesAmongClients(entry).front();
+    ASSERT_FALSE(search.found);
+    if (!search.isLeftForLater) continue;
+    ++leftForLater;
+    told += std::ranges::find(search.larger, client) != search.larger.end() ? 1 : 0;
+  }
+  ASSERT_GE(leftForLater, 4) << "the crowd did not keep the walks from finishing";
+  // The first walk that reads the client at all may come after it.
+  EXPECT_GE(told, leftForLater - 1);
   ::close(wake[0]);
   ::close(wake[1]);
 }

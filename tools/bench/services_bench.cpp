@@ -1231,6 +1231,59 @@ int sleepOutItsLife(void* life) {
   }
 }
 
+// A crowd of processes of a client's size (`wakers`, each waking every `wake_every_ms`) from a process of its own: each
+// holds the crowd's descriptors and only wakes, as a rogue's would to be read afresh at every walk at little cost to
+// it. They are made sharing the crowd's memory, and count their wakes there.
+struct ForkWakers {
+  std::atomic<bool> isReady = false;
+  std::atomic<long> wakes = 0;
+};
+
+struct Waking {
+  timespec every;
+  std::atomic<long>* wakes;
+};
+
+int wakeForever(void* waking) {
+  const auto& its = *static_cast<const Waking*>(waking);
+  ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL);
+  for (;;) {
+    ::syscall(SYS_nanosleep, &its.every, nullptr);
+    its.wakes->fetch_add(1, std::memory_order_relaxed);
+  }
+  return 0;
+}
+
+[[noreturn]] void runWakers(ForkWakers& counts, int wakers, std::chrono::milliseconds every, int descriptors) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  ::syscall(SYS_close_range, 3U, ~0U, 0U);
+  ::signal(SIGCHLD, SIG_IGN);
+  while (server::descriptorsHeld(::getpid()).value_or(descriptors) < static_cast<std::size_t>(descriptors)) {
+    ::open("/dev/null", O_RDONLY);
+  }
+  static Waking waking{};
+  waking = {.every = {.tv_sec = every.count() / 1000, .tv_nsec = (every.count() % 1000) * 1'000'000},
+            .wakes = &counts.wakes};
+  constexpr std::size_t kStack = 16 << 10;
+  auto* const pool =
+      static_cast<char*>(::mmap(nullptr, static_cast<std::size_t>(wakers + 1) * kStack, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  if (pool == MAP_FAILED) _exit(1);
+  for (int made = 0; made < wakers;) {
+    char* const stack = pool + static_cast<std::size_t>(made + 1) * kStack;
+    if (::clone(wakeForever, stack, CLONE_VM | SIGCHLD, &waking) > 0) {
+      ++made;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  counts.isReady = true;
+  for (;;) ::pause();
+}
+
+// Time enough for the walks to read every process of a waking crowd, at some 125 of them a walk of some 0.1 s.
+constexpr auto kWakersReadWithin = std::chrono::milliseconds(2);
+
 void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const auto rogues = static_cast<int>(state.range(0));
   const auto idle = static_cast<int>(state.range(1));
@@ -1238,6 +1291,8 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const auto idlesDescriptors = static_cast<int>(state.range(3));
   const auto streamPerSecond = static_cast<int>(state.range(4));
   const auto streamLife = std::chrono::milliseconds(state.range(5));
+  const auto wakers = static_cast<int>(state.range(6));
+  const auto wakeEvery = std::chrono::milliseconds(state.range(7));
   std::vector<OnlinePlayer> accounts;
   std::vector<OnlinePlayer> owners;
   bench::StepWindow steps;
@@ -1282,10 +1337,32 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
     if (Clock::now() > until) return state.SkipWithError("the stream of processes did not begin");
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  ForkedCrowd<ForkWakers> waking(wakers > 0, [&](ForkWakers& made) {
+    runWakers(made, wakers, wakeEvery, static_cast<int>(server::kMostHeldByAClient));
+  });
+  for (const auto until = Clock::now() + kLongestWait + wakers * std::chrono::milliseconds(1);
+       wakers > 0 && !waking.counts().isReady;) {
+    if (Clock::now() > until) return state.SkipWithError("the waking crowd did not begin");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   // The stream at its full pace, every process of it alive newer than the owner's client, which is older than a life.
   std::this_thread::sleep_for(streamLife);
   const long streamBefore = stream.counts().made;
+  const long wakesBefore = waking.counts().wakes;
   const auto streamFrom = Clock::now();
+  // Beside a waking crowd, the rogue's rounds go on until the walks have read each of its processes, as a crowd that
+  // has long been waking has been, so that the owner's client, read once it begins, is the latest read of them all.
+  int rogueRound = 0;
+  const auto playRogueRound = [&] {
+    counts.round = ++rogueRound;
+    for (const auto until = Clock::now() + kLongestWait * 2;
+         counts.roundDone < rogueRound * rogues && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  for (const auto until = Clock::now() + wakers * kWakersReadWithin; wakers > 0 && Clock::now() < until;) {
+    playRogueRound();
+  }
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   int round = 0, taken = 0, roguesDuring = 0;
   double slowest = 0, seconds = 0;
@@ -1325,7 +1402,8 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
     // Beside a stream, every process of it alive at the owner's entry begins after the owner's client.
     if (streamPerSecond > 0) std::this_thread::sleep_for(streamLife + kOwnUploadAfter);
     const int enteredBefore = counts.entered;
-    counts.round = ++round;
+    counts.round = ++rogueRound;
+    ++round;
     // A tenth of the rogue's entries made.
     for (const auto until = Clock::now() + kLongestWait;
          counts.entered - enteredBefore < kRoguesAccounts / 10 && Clock::now() < until;) {
@@ -1347,7 +1425,7 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
     state.SetIterationTime(took);
     // The rogue's round ends before the next begins.
     for (const auto until = Clock::now() + kLongestWait * 2;
-         counts.roundDone < round * rogues && Clock::now() < until;) {
+         counts.roundDone < rogueRound * rogues && Clock::now() < until;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
@@ -1360,6 +1438,10 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const double streamed = static_cast<double>(stream.counts().made - streamBefore) /
                           std::chrono::duration<double>(Clock::now() - streamFrom).count();
   state.counters["stream_processes_a_second"] = streamed;
+  const double woken = static_cast<double>(waking.counts().wakes - wakesBefore) /
+                       std::chrono::duration<double>(Clock::now() - streamFrom).count();
+  const double wakesDue = wakers == 0 ? 0 : wakers * 1000.0 / static_cast<double>(wakeEvery.count());
+  state.counters["crowd_wakes_a_second"] = woken;
   // By the server's own clock: its looks for the entries' processes, and the longest that an entry waited for its own.
   const std::uint64_t looks = steps.countOf(server::Step::kEntryLook);
   const bench::StepWindow::Mosts mosts = steps.mostsSinceLast();
@@ -1377,9 +1459,11 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   if (streamPerSecond > 0 && streamed < 0.9 * streamPerSecond) {
     state.SkipWithError(
         fmt::format("the stream made {:.0f} processes a second, not {}", streamed, streamPerSecond).c_str());
-  } else if (counts.entered < round * kRoguesAccounts / 2) {
+  } else if (wakers > 0 && woken < 0.9 * wakesDue) {
+    state.SkipWithError(fmt::format("the crowd woke {:.0f} times a second, not {:.0f}", woken, wakesDue).c_str());
+  } else if (counts.entered < rogueRound * kRoguesAccounts / 2) {
     state.SkipWithError(fmt::format("only {} of the rogue's {} entries were made, {} failed", counts.entered.load(),
-                                    round * kRoguesAccounts, counts.failed.load())
+                                    rogueRound * kRoguesAccounts, counts.failed.load())
                             .c_str());
   } else if (roguesDuring < round) {
     state.SkipWithError("the rogue's entries were over before the owner's uploads");
@@ -1395,15 +1479,19 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OwnersUploadBesideRogueEntries)
-    ->ArgNames({"rogues", "idle", "rogue_descriptors", "idle_descriptors", "stream", "stream_life_ms"})
-    ->Args({8, 300, 540, kIdlesDescriptors, 0, 0})
-    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0})
-    ->Args({kRoguesAccounts, 300, kClientsDescriptors, kIdlesDescriptors, 0, 0})
-    ->Args({8, kManyIdle, 540, static_cast<int>(server::kMostHeldByAClient), 0, 0})
-    ->Args({kRoguesAccounts, kManyIdle, kClientsDescriptors, static_cast<int>(server::kMostHeldByAClient), 0, 0})
-    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000})
-    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 500})
-    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 1000})
+    ->ArgNames({"rogues", "idle", "rogue_descriptors", "idle_descriptors", "stream", "stream_life_ms", "wakers",
+                "wake_every_ms"})
+    ->Args({8, 300, 540, kIdlesDescriptors, 0, 0, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 0, 0})
+    ->Args({kRoguesAccounts, 300, kClientsDescriptors, kIdlesDescriptors, 0, 0, 0, 0})
+    ->Args({8, kManyIdle, 540, static_cast<int>(server::kMostHeldByAClient), 0, 0, 0, 0})
+    ->Args({kRoguesAccounts, kManyIdle, kClientsDescriptors, static_cast<int>(server::kMostHeldByAClient), 0, 0, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 500, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 1000, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 2000, 20})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 4000, 20})
+    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000, 2000, 20})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
