@@ -141,6 +141,11 @@ struct Client {
   bool isReady = false;  // Among those to read from this turn.
   // Since when it has been left unread by turns that had read for long enough, in a row.
   std::optional<std::chrono::steady_clock::time_point> passedOverSince;
+  // The place that the reading order gave it in this turn; and while it is passed over, the place that it held when
+  // last passed over, and since when it has been passed over in that place.
+  int readingPlace = 0;
+  int passedOverPlace = 0;
+  std::chrono::steady_clock::time_point passedOverInPlaceSince;
   // Since when it has had a request waiting to be read, for the wait of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> readySince;
   // By the machine's clock, when the request read last came (`Connection::lastCameAt`).

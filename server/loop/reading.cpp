@@ -1,6 +1,7 @@
 // The loop's reading of its connections: those that keep up first, then the accounts that have cost it least, within
 // a bound on what all of them hold and on how long a turn reads.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <map>
@@ -266,6 +267,7 @@ void GameLoop::readAll() {
                              : 0;
     const bool isPastItsShare =
         place == kRefuted || (place != kVouchedFor && !places_.isWithinItsShare(client->source, mostConnections_));
+    client->readingPlace = place;
     // Among those that keep up, the accounts read fewest times within the last second first, and of as many, the one
     // read longest ago: a crowd that keeps up, each of its accounts asking more often than a player, keeps the player
     // waiting for none of its requests, however recently the player's last was read, as its result is read just after
@@ -378,6 +380,7 @@ void GameLoop::readAll() {
                                                         (othersReady && vouchedReading >= kMostReadingPerTurn / 2))
                                    : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
+        if (isMarked(client.login.account)) notePassedOverInPlace(client, start, true);
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
@@ -385,7 +388,10 @@ void GameLoop::readAll() {
       const bool isMarkedAccount = wasLoggedIn && isMarked(client.login.account);
       if (client.passedOverSince) {
         addStep(Step::kPassedOver, before - *client.passedOverSince);
-        if (isMarkedAccount) addStep(Step::kMarkedPassedOver, before - *client.passedOverSince);
+        if (isMarkedAccount) {
+          addStep(Step::kMarkedPassedOver, before - *client.passedOverSince);
+          notePassedOverInPlace(client, before, false);
+        }
       }
       client.passedOverSince.reset();
       const std::optional<std::chrono::steady_clock::time_point> readySince = std::exchange(client.readySince, {});
@@ -439,6 +445,22 @@ void GameLoop::readAll() {
   for (Client* client : speaking) markReady(*client);
   for (Client* waiting : later) markReady(*waiting);
   hasBacklog_ |= !ready_.empty();
+}
+
+// The marked account's wait in the place that it held while passed over, told once it is read or holds another place:
+// each turn that passes it over counts to the place that it held in that turn.
+void GameLoop::notePassedOverInPlace(Client& client, std::chrono::steady_clock::time_point now, bool isPassedOver) {
+  static constexpr std::array kByPlace{Step::kMarkedPassedOverVouched,   Step::kMarkedPassedOverKeepingUp,
+                                       Step::kMarkedPassedOverLong,      Step::kMarkedPassedOverBacklog,
+                                       Step::kMarkedPassedOverPastShare, Step::kMarkedPassedOverRefuted};
+  const bool wasPassedOver = client.passedOverSince.has_value();
+  if (wasPassedOver && (!isPassedOver || client.passedOverPlace != client.readingPlace)) {
+    addStep(kByPlace[static_cast<std::size_t>(client.passedOverPlace)], now - client.passedOverInPlaceSince);
+  }
+  if (isPassedOver && (!wasPassedOver || client.passedOverPlace != client.readingPlace)) {
+    client.passedOverPlace = client.readingPlace;
+    client.passedOverInPlaceSince = now;
+  }
 }
 
 bool GameLoop::hasCostTheWholeWindow(std::size_t cost) {

@@ -121,6 +121,16 @@ enum class Step : std::uint8_t {
   // be written, a turn at a time.
   kDiskSync,
   kHeldForDisk,
+  // The marked account's waits for a turn to read it, by the place that the reading order gave it as each turn passed
+  // it over: a wait in one place is told apart from one in another, and each turn's part goes to the place it held
+  // then. Vouched for, keeping up within the share of those that keep up, left unread a second, sending a backlog,
+  // keeping up past that share, and charged for a refuted claim.
+  kMarkedPassedOverVouched,
+  kMarkedPassedOverKeepingUp,
+  kMarkedPassedOverLong,
+  kMarkedPassedOverBacklog,
+  kMarkedPassedOverPastShare,
+  kMarkedPassedOverRefuted,
   kCount
 };
 
@@ -182,7 +192,13 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "fight_posted",
                                                   "lent_fight",
                                                   "disk_sync",
-                                                  "held_for_disk"};
+                                                  "held_for_disk",
+                                                  "marked_passed_over_vouched",
+                                                  "marked_passed_over_keeping_up",
+                                                  "marked_passed_over_long",
+                                                  "marked_passed_over_backlog",
+                                                  "marked_passed_over_past_share",
+                                                  "marked_passed_over_refuted"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -3,6 +3,7 @@
 // in the middle of a short frame of its own is not ended for a crowd that holds far more of others' lines unread.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "server/local_server.h"
 #include "server/net/reading_share.h"
 #include "server/net/sockets.h"
+#include "server/net/step_times.h"
 #include "server/world/presets.h"
 #include "tests/server/served_game.h"
 #include "tests/support/server/reading_turns.h"
@@ -354,6 +356,55 @@ TEST_F(ReadingOrder, APlayerEndedMidItsShortCheckKeepsWhatItsLogsMay) {
   raider->send(again);
   raider->send(itsCheck);
   EXPECT_EQ(raider->await<BattleResultReply>().value_or(BattleResultReply{-1}).result, FLAG_CHECK_BATTLE_SUCC);
+}
+
+// The marked account's waits for a turn to read it are told by the place that the order gave it as each turn passed it
+// over: a player that keeps up and then sends a backlog beside others' has the turns that it waited as a backlog
+// counted to the backlogs' place, those before to the place of those that keep up, and to no other place; and the
+// parts of each wait, once it is read, come to the whole of it.
+TEST_F(ReadingOrder, TheMarkedAccountsWaitsForATurnAreToldByThePlaceThatItHeld) {
+  constexpr int kTalkers = 8;
+  constexpr int kBacklog = 300;
+  constexpr std::array kByPlace{Step::kMarkedPassedOverVouched,   Step::kMarkedPassedOverKeepingUp,
+                                Step::kMarkedPassedOverLong,      Step::kMarkedPassedOverBacklog,
+                                Step::kMarkedPassedOverPastShare, Step::kMarkedPassedOverRefuted};
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  server->takeRequests();
+  letTheSecondPass();
+  const auto micros = [](Step step) { return stepTimes().of(step).micros.load(); };
+  const auto waits = [] { return stepTimes().of(Step::kMarkedPassedOver).count.load(); };
+  const std::uint64_t waitedBefore = micros(Step::kMarkedPassedOver);
+  const std::uint64_t waitsBefore = waits();
+  std::array<std::uint64_t, kByPlace.size()> before{};
+  for (std::size_t place = 0; place < kByPlace.size(); ++place) before[place] = micros(kByPlace[place]);
+  markAccount(stepTimes(), "player");
+
+  server->slowRequests(1ms);
+  talkers.push_back(std::move(player));
+  sendBacklogs(talkers, kBacklog);
+  // Until it has waited as a backlog and been read, as one left unread a second is.
+  for (int turn = 0; turn < 400 && waits() < waitsBefore + 2; ++turn) server->poll();
+  server->slowRequests(0ms);
+  markAccount(stepTimes(), "");
+
+  ASSERT_GE(waits(), waitsBefore + 2) << "the player was not passed over and read twice";
+  const std::uint64_t waited = micros(Step::kMarkedPassedOver) - waitedBefore;
+  std::uint64_t byPlaces = 0;
+  for (std::size_t place = 0; place < kByPlace.size(); ++place) {
+    const std::uint64_t inPlace = micros(kByPlace[place]) - before[place];
+    byPlaces += inPlace;
+    const Step step = kByPlace[place];
+    const bool isItsPlace = step == Step::kMarkedPassedOverKeepingUp || step == Step::kMarkedPassedOverBacklog;
+    if (isItsPlace) {
+      EXPECT_GT(inPlace, 0U) << kStepNames[static_cast<std::size_t>(step)];
+    } else {
+      EXPECT_EQ(inPlace, 0U) << kStepNames[static_cast<std::size_t>(step)];
+    }
+  }
+  EXPECT_EQ(byPlaces, waited);
+  for (auto& talker : talkers) drained(*talker);
 }
 
 }  // namespace

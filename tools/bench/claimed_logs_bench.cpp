@@ -771,8 +771,10 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
                                           : "the server's own work, its fight and the loop's turns";
   return fmt::format(
       "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
-      "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
-      "for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} ms off a core; of the server's steps within "
+      "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms (in its "
+      "place, vouched for {:.1f}, keeping up {:.1f}, left unread a second {:.1f}, a backlog {:.1f}, keeping up past "
+      "the share {:.1f}, refuted {:.1f} ms), a wait for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} "
+      "ms off a core; of the server's steps within "
       "it, whoever waited, at most: a "
       "turn of the loop {:.1f} ms (on a core {:.1f} ms), a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
       "for a fight thread "
@@ -782,6 +784,9 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       "threads waited {:.0f} ms a second for a core: it waited for {}",
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
       verdict.fightHere * 1000, most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
+      most(server::Step::kMarkedPassedOverVouched), most(server::Step::kMarkedPassedOverKeepingUp),
+      most(server::Step::kMarkedPassedOverLong), most(server::Step::kMarkedPassedOverBacklog),
+      most(server::Step::kMarkedPassedOverPastShare), most(server::Step::kMarkedPassedOverRefuted),
       most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore, most(server::Step::kTurn),
       most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
       most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
