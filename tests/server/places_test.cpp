@@ -791,6 +791,32 @@ TEST_F(FullServerOfSlowHashes, ALoginGetsAPlaceAmongRegistrationsUnderWay) {
   server->takeRefusals();
 }
 
+// Every place is a registration under way, each of a network of its own, and connections that send nothing come from
+// new networks all at once, past what the server takes on credit: the first wait on credit, the rest are closed, and
+// every registration is answered. (Where a silent newcomer past the credit ended one under way, five went unanswered.)
+TEST_F(FullServerOfSlowHashes, SilentNewcomersPastTheCreditEndNoRegistrationUnderWay) {
+  netNow = std::chrono::steady_clock::now();  // None has had its chance yet, however long the hashes take.
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces; ++member) {
+    crowd.push_back(from(kManyNetworks + (static_cast<std::uint32_t>(member) << 8)));
+    crowd.back().send(RegisterRequest{fmt::format("spread{:02}", member), "secret"});
+  }
+  for (int turn = 0; turn < 3; ++turn) server->poll(1);
+  constexpr std::uint32_t kNewNetworks = 0x7F400001;  // 127.64.0.1, then 127.64.1.1 and on.
+  std::vector<RawClient> silent;
+  for (int network = 0; network < 8; ++network) {
+    silent.push_back(RawClient::connecting(server->port(), kNewNetworks + (static_cast<std::uint32_t>(network) << 8)));
+  }
+  settle();
+  int made = 0;
+  for (RawClient& member : crowd) {
+    made += member.await<RegisterReply>().value_or(RegisterReply{-1}).result == FLAG_ACC_CREATE_SUCC;
+  }
+  EXPECT_EQ(made, kPlaces);
+  server->takeRefusals();
+}
+
 // A player who logs in again on a fresh connection, beside a crowd of one network more than the places left that holds
 // its places still, keeps its standing: once the rest of the crowd's member that made way is over and it comes back,
 // one of the crowd makes way for it, not the player. (Where a comeback within the rest made a source the first to go,
