@@ -929,6 +929,35 @@ TEST_F(FullServer, APlayerWhoMakesItsNewConnectionFirstLogsInAgainAtTheFirstTry)
   server->takeRefusals();
 }
 
+// A player logs in again making its new connection first; before its login comes, its old one closes and the crowd
+// that fills the rest of the server comes back on fresh connections; a silent newcomer of another network comes in the
+// turn that the login is read. The login, which waited for that close, finds every other source's connections newer
+// than itself: the silent one makes way for it, and it is answered. (Where it still waited for a player who had gone,
+// it was ended unanswered.)
+TEST_F(FullServer, ALoginAgainWhosePlayerWentMeanwhileIsAnsweredBesideACrowdThatCameBack) {
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  std::vector<RawClient> crowd;
+  ASSERT_NO_FATAL_FAILURE(entersFromNetworksOfTheirOwn(crowd, kPlaces - 1));
+  RawClient fresh = from(kHonestHost);
+  settle();  // Taken while the old one is still open.
+  honest = RawClient();
+  settle();
+  for (int member = 0; member < kPlaces - 1; ++member) {
+    crowd[static_cast<std::size_t>(member)] = RawClient();
+    settle();
+    crowd[static_cast<std::size_t>(member)] = from(ofItsOwnNetwork(member));
+    ASSERT_TRUE(enters(crowd[static_cast<std::size_t>(member)], fmt::format("crowd{:02}", member)));
+  }
+  fresh.send(LoginRequest{"annabel", "secret"});
+  RawClient silent = RawClient::connecting(server->port(), ofItsOwnNetwork(kPlaces));
+  EXPECT_EQ(fresh.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  int served = 0;
+  for (RawClient& member : crowd) served += isServed(member);
+  EXPECT_EQ(served, kPlaces - 1);
+  server->takeRefusals();
+}
+
 // A player of a network whose other addresses fill the server, three places each, comes back at once time after time:
 // its last visit's connections, closed but not yet read to their end, make way for it, and it enters and registers
 // beside its own player in the game each time.
