@@ -374,6 +374,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     bool playerFirst;
     int laterAt = 0;      // Where given, one more network of the crowd comes so many seconds after the player.
     int logsInAgain = 0;  // Where given, the player's connection drops so often, in seconds, and it logs in again.
+    int streamEvery = 0;  // Where given, a network new to the server comes so often, in seconds, after the player.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
@@ -386,18 +387,29 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       {"a crowd of four times the places that came first", 4 * kPlaces, false},
       {"a crowd of twice the places and more that came after a player whose connection drops", 9 * kPlaces / 4, true, 0,
        30},
+      {"a crowd that came first, and a new network each second after the player", kPlaces, false, 0, 0, 1},
+      {"a crowd that came after, and a new network each second", kPlaces, true, 0, 0, 1},
+      {"a crowd of twice the places and more that came first, and a new network every 5 s", 9 * kPlaces / 4, false, 0, 0,
+       5},
   };
-  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain] : kCases) {
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery] : kCases) {
     SCOPED_TRACE(what);
     std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
     for (int member = 0; member < crowd + (laterAt > 0); ++member) {
       sources.push_back(sourceOf(*socketEnd(fmt::format("10.0.{}.1", member), 1)));
     }
+    const int streamed = streamEvery > 0 ? kSeconds / streamEvery : 0;
+    for (int member = 0; member < streamed; ++member) {
+      sources.push_back(sourceOf(*socketEnd(fmt::format("10.{}.{}.1", 1 + member / 256, member % 256), 1)));
+    }
     std::vector<bool> holds(sources.size(), false);
     std::vector<int> comesAt(sources.size(), 0);
     comesAt[0] = playerFirst ? 0 : 1;
     for (int member = 1; member <= crowd; ++member) comesAt[member] = playerFirst ? 1 : 0;
-    if (laterAt > 0) comesAt.back() = comesAt[0] + laterAt;
+    if (laterAt > 0) comesAt[static_cast<std::size_t>(crowd) + 1] = comesAt[0] + laterAt;
+    for (int member = 0; member < streamed; ++member) {
+      comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] = 2 + member * streamEvery;
+    }
     SharedPlaces places;
     const auto start = SharedPlaces::Clock::now();
     int held = 0;
