@@ -67,7 +67,7 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
   const bool renewing = held < SharedPlaces::kRestAfterMakingWay && renews(holding, now);
   if (!renewing && holding.hadMadeWay) return {3, -taken};
-  if (isKeptSwap(holding, now)) return {swapsAbound ? 2 : 0, -taken};
+  if (isKeptSwap(holding, now)) return swapsAbound ? std::pair{2, taken} : std::pair{0, -taken};
   if (!renewing) return {1, static_cast<std::int64_t>(holding.since)};
   return held < SharedPlaces::kComingIn ? std::pair{4, -taken} : std::pair{5, taken};
 }

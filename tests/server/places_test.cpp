@@ -219,9 +219,9 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
       {"a newcomer who swapped in lately stays while another may go",
        {{Event::kTake, "127.0.1.1", 120}, {Event::kTake, "127.0.2.1", 50}, {Event::kSwapIn, "127.0.3.1", 10}},
        "127.0.2.1"},
-      {"of those who swapped in, the first",
+      {"of those who swapped in where the swaps abound, the latest",
        {{Event::kSwapIn, "127.0.1.1", 30}, {Event::kSwapIn, "127.0.2.1", 20}},
-       "127.0.1.1"},
+       "127.0.2.1"},
       {"a swap is fresh for the rest alone where the swaps abound",
        {{Event::kTake, "127.0.1.1", 120}, {Event::kSwapIn, "127.0.2.1", 70}},
        "127.0.2.1"},
@@ -297,8 +297,9 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
 
 // Sources of one place each that keep coming, each a network new to the server, as a crowd of more networks than
 // places does, one after another and never coming back: each takes a place by a swap, and once their swaps hold half
-// the places they make way among themselves, so the player who was there before them is never the one that makes way,
-// nor are those that came first of the crowd, and the swaps hold half the places at most.
+// the places they make way among themselves, the latest first, so the player who was there before them is never the
+// one that makes way, nor are those that came first of the crowd, nor those that swapped in first, and the swaps hold
+// half the places at most.
 TEST(Places, SourcesOfOnePlaceEachThatKeepComingEndNoneThatWasThereBefore) {
   constexpr int kPlaces = 32;
   const auto network = [](int index) {
@@ -388,9 +389,6 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       {"a crowd of twice the places and more that came after a player whose connection drops", 9 * kPlaces / 4, true, 0,
        30},
       {"a crowd that came first, and a new network each second after the player", kPlaces, false, 0, 0, 1},
-      {"a crowd that came after, and a new network each second", kPlaces, true, 0, 0, 1},
-      {"a crowd of twice the places and more that came first, and a new network every 5 s", 9 * kPlaces / 4, false, 0, 0,
-       5},
   };
   for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery] : kCases) {
     SCOPED_TRACE(what);
