@@ -182,15 +182,20 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   // connections would else end a player's login or registration for each of them past the credit.
   SharedPlaces::Yielder yielder;
   Client* yielding = nullptr;
+  // A newcomer whose request has come, as one on credit's has, may have waited while a crowd's comebacks took the
+  // places of every source that would make way first: the networks none of whose connections came before it are passed
+  // over from the start, so that it is answered whatever the crowd took meanwhile.
+  const std::vector<Address> newerOnly = hasAsked ? networksTakenAfter(takenBefore) : std::vector<Address>{};
   const auto askInTurn = [&](bool sparesUnderWay) {
-    std::vector<Address> passedOver;
+    std::vector<Address> passedOver = newerOnly;
+    std::size_t passes = 0;
     const auto wayMaker = [&] {
       const SharedPlaces::Swap swap = sparesUnderWay ? yielder.swap : SharedPlaces::Swap::kNone;
       return yielder.isOwn ? nullptr : wayMakerFrom(yielder.address, true, takenBefore, swap);
     };
-    yielder = places_.yielderTo(newcomer, now);
+    yielder = places_.yielderTo(newcomer, now, passedOver);
     yielding = wayMaker();
-    while (!yielder.isOwn && !yielding && passedOver.size() < kMostPassedOver) {
+    while (!yielder.isOwn && !yielding && passes++ < kMostPassedOver) {
       passedOver.push_back(yielder.passOver);
       const SharedPlaces::Yielder next = places_.yielderTo(newcomer, now, passedOver);
       if (next.isOwn) break;
@@ -254,6 +259,21 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   endConnection(*own);
   ++madeWay_.forItsOwnSource;
   return Room::kMade;
+}
+
+// The networks whose connections, other than those being ended, were all taken after `takenBefore`.
+std::vector<Address> GameLoop::networksTakenAfter(std::uint64_t takenBefore) const {
+  std::map<Address, bool> hasOlder;
+  for (const Client& client : clients_) {
+    if (client.connection.isEnding()) continue;
+    bool& older = hasOlder[client.source.network];
+    older = older || client.id <= takenBefore;
+  }
+  std::vector<Address> newer;
+  for (const auto& [network, older] : hasOlder) {
+    if (!older) newer.push_back(network);
+  }
+  return newer;
 }
 
 // As for a newcomer, among those taken before it; where the server has room again, as another has gone meanwhile, it

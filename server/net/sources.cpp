@@ -84,7 +84,7 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
   for (const auto& source : sources) {
     if (except && source.first == *except) continue;
     found.least = std::min(found.least, source.second.held);
-    if (std::ranges::find(passedOver, source.first) != passedOver.end()) continue;
+    if (std::ranges::binary_search(passedOver, source.first)) continue;
     if (sparesKeptSwaps && isKeptSwap(source.second, now)) continue;
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
@@ -271,7 +271,10 @@ bool SharedPlaces::hasPlayerInGame(const Source& source) const {
 }
 
 SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now,
-                                              const std::vector<Address>& passedOver) const {
+                                              const std::vector<Address>& passedOverAsGiven) const {
+  // Sorted once, as a newcomer whose request has come may pass over every network that has only newer connections.
+  std::vector<Address> passedOver = passedOverAsGiven;
+  std::ranges::sort(passedOver);
   const auto own = networks_.find(newcomer.network);
   const auto hasMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& source) {
     const auto made = madeWay.find(source);
