@@ -721,6 +721,50 @@ TEST_F(FullServer, APlayerWhoCameAfterACrowdThatHoldsStillKeepsItsPlace) {
   server->takeRefusals();
 }
 
+// A crowd of as many networks as places, one place each, fills the server and holds still; a player comes in once it
+// is full, and then networks new to the server come one a second, each entering, and the ended ones coming back: the
+// player keeps its place however many come, at 24 places and at 512, the stream taking the places of its own latest.
+// (Where the first of the swaps made way first once they held half of the networks, the player was ended as the
+// twelfth of them came, at 24 places, and then kept out a rest.)
+class FullServerBesideAStream : public FullServer {
+ protected:
+  void SetUp() override {}
+  void playerStaysBesideAStream(int places) {
+    const int streamed = places * 3 / 2;
+    start(places, places + streamed);
+    constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+    const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+    netNow = std::chrono::steady_clock::now();
+    std::vector<RawClient> crowd(static_cast<std::size_t>(places + streamed));
+    for (int member = 0; member < places; ++member) {
+      crowd[static_cast<std::size_t>(member)] = from(hostOf(member));
+      ASSERT_TRUE(enters(crowd[static_cast<std::size_t>(member)], fmt::format("crowd{:02}", member)));
+    }
+    RawClient honest = from(kHonestHost);
+    ASSERT_TRUE(enters(honest, "annabel"));
+    for (int member = places; member < places + streamed; ++member) {
+      *netNow += std::chrono::seconds(1);
+      crowd[static_cast<std::size_t>(member)] = from(hostOf(member));
+      enters(crowd[static_cast<std::size_t>(member)], fmt::format("crowd{:02}", member));
+      if (member % 8 != 0) continue;
+      ASSERT_TRUE(isServed(honest)) << "the player was ended as new network " << member - places + 1 << " came";
+      if (member % std::max(8, places / 4) != 0) continue;
+      for (int each = 0; each < member; ++each) {  // The ended come back.
+        RawClient& again = crowd[static_cast<std::size_t>(each)];
+        if (isServed(again)) continue;
+        again = from(hostOf(each));
+        enters(again, fmt::format("crowd{:02}", each));
+      }
+    }
+    EXPECT_TRUE(isServed(honest));
+    server->takeRefusals();
+  }
+};
+
+TEST_F(FullServerBesideAStream, APlayerWhoCameAfterACrowdStaysAtFewPlaces) { playerStaysBesideAStream(kPlaces); }
+
+TEST_F(FullServerBesideAStream, APlayerWhoCameAfterACrowdStaysAtTheServersPlaces) { playerStaysBesideAStream(512); }
+
 // A player in the game beside a crowd of three times as many networks as places, one connection each, that enter one
 // after another and never come back: the player keeps its place, the crowd's later members taking each other's.
 // (Where a place taken by a swap made way last, every place that the crowd held before its swaps began went one
