@@ -66,11 +66,8 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   const auto held = now - holding.takenAt;
   if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
   const bool renewing = held < SharedPlaces::kRestAfterMakingWay && renews(holding, now);
-  // Where the kept swaps abound, a stream of new sources takes its own latest's place rather than a comeback's, whose
-  // own comeback would take the place of one that was there before the stream.
-  if (isKeptSwap(holding, now) && swapsAbound) return {3, taken};
-  if (!renewing && holding.hadMadeWay) return {2, -taken};
-  if (isKeptSwap(holding, now)) return {0, -taken};
+  if (!renewing && holding.hadMadeWay) return {3, -taken};
+  if (isKeptSwap(holding, now)) return swapsAbound ? std::pair{2, taken} : std::pair{0, -taken};
   if (!renewing) return {1, static_cast<std::int64_t>(holding.since)};
   return held < SharedPlaces::kComingIn ? std::pair{4, -taken} : std::pair{5, taken};
 }

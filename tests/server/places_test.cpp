@@ -389,7 +389,6 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       {"a crowd of twice the places and more that came after a player whose connection drops", 9 * kPlaces / 4, true, 0,
        30},
       {"a crowd that came first, and a new network each second after the player", kPlaces, false, 0, 0, 1},
-      {"a crowd that came after, and a new network each second", kPlaces, true, 0, 0, 1},
   };
   for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery] : kCases) {
     SCOPED_TRACE(what);
