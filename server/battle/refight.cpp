@@ -56,18 +56,21 @@ void check(bool condition, const char* fault) {
 // than so many battles of its length.
 class FrameBudget {
  public:
-  FrameBudget(int frames, const std::function<void()>& pause) : left_(frames), pause_(pause) {}
+  FrameBudget(int frames, const std::function<void(int)>& pause) : left_(frames), pause_(pause) {}
   void spend() {
     check(left_ > 0, "it takes more work to fight than such a battle can");
     --left_;
-    if (++spent_ % kFramesBetweenPauses == 0 && pause_) pause_();
+    if (++spent_ % kFramesBetweenPauses == 0 && pause_) pause_(missed_);
   }
   int spent() const { return spent_; }
+  // A start whose fight did not log what the log does.
+  void missed() { ++missed_; }
 
  private:
   int left_;
   int spent_ = 0;
-  const std::function<void()>& pause_;
+  int missed_ = 0;
+  const std::function<void(int)>& pause_;
 };
 
 battleData battleOf(const HandedOutBattle& handed) {
@@ -257,7 +260,7 @@ std::optional<Refought> fightFrom(const battleData& battle, const std::vector<Ra
 }
 
 Refought fight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames,
-               const std::function<void()>& pause) {
+               const std::function<void(int)>& pause) {
   const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
   check(end != log.rend(), "it has no end");
   const int endTime = end->time;
@@ -280,6 +283,7 @@ Refought fight(const battleData& battle, const std::vector<replayAction>& log, s
   std::optional<Refought> fought;
   const bool found = tryStarts(battle, log, budget, [&](int start) {
     fought = fightFrom(battle, drops, endTime, start, *end, theirs, budget);
+    if (!fought) budget.missed();
     return fought.has_value();
   });
   check(found, "no fight of its drops logs what it logs");
@@ -396,7 +400,7 @@ std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& handed, const 
 }
 
 Refought refight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames,
-                 const std::function<void()>& pause) {
+                 const std::function<void(int)>& pause) {
   try {
     return fight(battle, log, mostFrames, pause);
   } catch (const std::exception& error) {

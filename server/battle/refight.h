@@ -38,8 +38,10 @@ struct RefightWork {
   // Where the log came as an interim report, the report less its log; where it is carried, the worker that reads it
   // fills this in.
   std::optional<BattleTempDataRequest> interim;
-  // Called in the fight's pauses, every so many of its frames, such as to let lighter work go on its thread.
-  std::function<void()> pause;
+  // Called in the fight's pauses, every so many of its frames, such as to let lighter work go on its thread, with how
+  // many of the starts that it tried so far did not log what the log does: none where it holds at its first, as the
+  // fight of an honest log does.
+  std::function<void(int)> pause;
 };
 
 // Where a player's battle stands for a log that has come, told before the log is read.
@@ -81,7 +83,7 @@ Refought refight(RefightWork& work);
 // The same in the tables in force, for a battle as the client lays it out. All the starts tried together run at most
 // so many frames: by default a few fights of the log's length, each after the longest wait for a first drop.
 Refought refight(const battleData& battle, const std::vector<replayAction>& log,
-                 std::optional<int> mostFrames = std::nullopt, const std::function<void()>& pause = {});
+                 std::optional<int> mostFrames = std::nullopt, const std::function<void(int)>& pause = {});
 // How many frames of a fight go between its pauses.
 inline constexpr int kFramesBetweenPauses = 1024;
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "server/battle/refight.h"
 #include "server/net/freed_memory.h"
@@ -125,23 +126,32 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // What a fight does in its pauses: where a fight in good standing of a short log waits that weighs less than it by a
   // doubling at least, such as an honest raider's beside a crowd's claims of long battles of many troops, a campaign's
   // of half an hour among them, it fights the lightest of those on its own thread, as a thread would that came free
-  // (`lendTo`), as long as what it has lent its thread for is no more than what it has fought itself. So a costly fight
-  // under way keeps a lighter one waiting for one of its pauses at most, not for its end, but for what it lent just
-  // before, which its own next stretch makes good; and a crowd of light claims, each of whose fights may cost far more
-  // than its weight tells, as every start it tries runs to its end, takes half of an honest fight's thread at most
-  // while it is under way, not all of it until their turns run out. One that weighs as much as the fight that waits
-  // costs as much as it, as fights of one doubling do.
-  std::function<void()> lendsToLighter(const RefightWork& work) {
+  // (`lendTo`), once a start that it tried did not log what its log does, or once it has held its thread for
+  // `kHeldBeforeLending` of its own, and as long as what it has lent its thread for is no more than what it has fought
+  // itself since. So a costly fight under way, such as a crowd's false claim each start of which runs to the battle's
+  // end, keeps a lighter one waiting for its first start at most, or for so long where its log holds, not for its end,
+  // but for what it lent just before, which its own next stretch makes good; and the fight of an honest log, which
+  // holds at its first start and takes less than that, lends its thread to none, so that no crowd of light claims, each
+  // of whose fights may cost far more than its weight tells, as every start it tries runs to its end, holds up an
+  // honest verdict while its fight is under way. One that weighs as much as the fight that waits costs as much as it,
+  // as fights of one doubling do.
+  std::function<void(int)> lendsToLighter(const RefightWork& work) {
     const int weight = static_cast<int>(std::bit_width(workOf(work)));
     return [this, weight, start = std::chrono::steady_clock::now(),
-            lent = std::chrono::steady_clock::duration{}]() mutable {
-      if (lightestWaiting() >= weight || 2 * lent > std::chrono::steady_clock::now() - start) return;
+            lendsFrom = std::optional<std::chrono::steady_clock::time_point>{},
+            lent = std::chrono::steady_clock::duration{}](int missed) mutable {
+      const auto now = std::chrono::steady_clock::now();
+      if (!lendsFrom && (missed > 0 || now - start >= kHeldBeforeLending)) lendsFrom = now;
+      if (!lendsFrom || lightestWaiting() >= weight || 2 * lent > now - *lendsFrom) return;
       lent += lendTo([weight](const RefightWork& waiting, std::uint64_t weighs) {
         return static_cast<int>(std::bit_width(weighs)) < weight && waiting.carried.empty() &&
                heldWhileFought(waiting) <= kLentRoom;
       });
     };
   }
+  // How long a fight whose starts hold keeps its thread from lighter fights before it lends it: a third of the bound on
+  // an honest verdict, far more than an honest raid's fight takes.
+  static constexpr std::chrono::milliseconds kHeldBeforeLending{100};
 
   // What the fight of a log read on the loop holds at its most: so many entries of the fewest bytes each. A lent
   // fight takes no room of the bound on what the server holds for others, as it must not wait for room while the

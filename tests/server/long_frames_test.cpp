@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -33,6 +36,8 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/battle/refight.h"
 #include "server/game/exchange.h"
+#include "server/net/refight_workers.h"
+#include "server/net/step_times.h"
 #include "server/player/raid.h"
 #include "server/store/store.h"
 #include "server/world/presets.h"
@@ -336,6 +341,20 @@ std::pair<BattleResultRequest, BattleCheckRequest> raidAsItsClientWould(RawClien
   HeadlessRaid(battle, drops, &reports, givenUpAt).run();
   if (isFalse) reports.result.percent = reports.result.percent == 100 ? 99 : reports.result.percent + 1;
   return {signerOf(sign).result(reports.result), BattleCheckRequest{reports.log}};
+}
+
+// A raid found by a search and fought as its client would, as the fight threads take it: the battle handed out and the
+// log, of so many troops, one a frame from the first, given up at that frame where it is.
+RefightWork fightAsItsClientWould(RawClient& raider, int troops, std::optional<int> givenUpAt = std::nullopt) {
+  raider.send(MultiBattleRequest{});
+  raider.await<BattleSignPush>();
+  const MultiBattleReply reply = raider.await<MultiBattleReply>().value();
+  std::vector<RaidDrop> drops;
+  for (int drop = 0; drop < troops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+  KeptReports reports;
+  HeadlessRaid(unpackOpponentBattle(reply.battle, BATTLE_MODE_PVP), drops, &reports, givenUpAt).run();
+  return RefightWork{.battle = HandedOutBattle{.mode = BATTLE_MODE_PVP, .opponent = reply.battle},
+                     .log = std::move(reports.log)};
 }
 
 // An honest raid whose log is too long to be read on the loop is settled by the fight that read it on the workers, and
@@ -867,6 +886,45 @@ TEST_F(LongFrames, AFirstClaimWaitsForNoneOfTheCostlyFightsUnderWay) {
   EXPECT_EQ(verdicts.raider->result, FLAG_CHECK_BATTLE_SUCC);
   EXPECT_LE(verdicts.answeredBefore, 1);
   server->takeRefusals();
+}
+
+// A fight under way lends its thread to lighter ones only once a start that it tried missed, as an honest log's does
+// not: a newcomer's honest raid of some troops is lent to none of a crowd's light claims that come while it is fought,
+// each lighter than it by a doubling, though every start of theirs runs to its end, so that its verdict waits for none
+// of theirs. Where a fight lent its thread from its first pause, as long as what it had lent took no more time than it
+// had fought, it would lend at once, and again after each lent fight that its own went past.
+TEST_F(LongFrames, AnHonestFightUnderWayLendsItsThreadToNoneOfACrowdsLightClaims) {
+  constexpr int kRogues = 16;
+  constexpr int kTroops = 20;
+  auto raider = enteredRaider(10 * kTroops);
+  RefightWork raid = fightAsItsClientWould(*raider, kTroops);
+  const std::uint64_t raidWeighs = workOf(raid);
+  std::vector<RefightWork> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    auto client = armedRogue(fmt::format("rogue{:02}", rogue), ownNetworkOf(rogue));
+    claims.push_back(fightAsItsClientWould(*client, 1, kLightClaimEnds));
+    ASSERT_LT(std::bit_width(workOf(claims.back())), std::bit_width(raidWeighs));
+  }
+  const auto lentBefore = stepTimes().of(Step::kLentFight).count.load();
+  RefightWorkers fights(1);
+  std::atomic<int> taken = 0;
+  fights.observeTaking([&](const RefightWork&, const std::string&, auto) { ++taken; });
+  fights.post(0, std::move(raid), "raider", raidWeighs);
+  for (int turn = 0; turn < 20'000 && taken == 0; ++turn) std::this_thread::sleep_for(50us);
+  ASSERT_EQ(taken, 1);
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::uint64_t weighs = workOf(claims[rogue]);
+    fights.post(1 + rogue, std::move(claims[rogue]), fmt::format("rogue{:02}", rogue), weighs);
+  }
+  std::vector<std::uint64_t> done;
+  for (auto& [key, fought] : fights.takeDone()) done.push_back(key);
+  ASSERT_TRUE(done.empty()) << "the raider's fight ended before the crowd's claims came";
+  for (int turn = 0; turn < 200'000 && std::ssize(done) <= kRogues; ++turn) {
+    for (auto& [key, fought] : fights.takeDone()) done.push_back(key);
+    std::this_thread::sleep_for(100us);
+  }
+  ASSERT_EQ(std::ssize(done), kRogues + 1);
+  EXPECT_EQ(done.front(), 0U) << "lent " << stepTimes().of(Step::kLentFight).count.load() - lentBefore;
 }
 
 TEST_F(LongFrames, AVeteransCheckWaitsForAFewFightsAtMostOfACoveredCrowdsLightClaimsEachOfANetworkOfItsOwn) {

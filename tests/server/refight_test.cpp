@@ -194,7 +194,11 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
   client.run();
   const std::vector<replayAction> log = client.avatar().GetBattleRecorder().log().report();
   int pauses = 0;
-  const Refought fought = refight(raid.battle, log, std::nullopt, [&] { ++pauses; });
+  const Refought fought = refight(raid.battle, log, std::nullopt, [&](int missed) {
+    // An honest log holds at the first start that its fight tries.
+    EXPECT_EQ(missed, 0);
+    ++pauses;
+  });
   ASSERT_FALSE(fought.fault) << *fought.fault;
   ASSERT_GE(fought.framesFought, kFramesBetweenPauses);
   EXPECT_EQ(pauses, fought.framesFought / kFramesBetweenPauses);
