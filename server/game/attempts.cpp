@@ -209,7 +209,7 @@ PasswordGuard::Account* PasswordGuard::withDevices(const std::string& account) {
   }
   // The newest asked is never among those let go.
   found->second.lastAsked = ++asks_;
-  if (heldWithDevices_ > kMostAccountsHeldWithDevices) letGoOfDevices();
+  if (heldWithDevices_ > kMostAccountsHeldWithDevices) letGoOfDevices(found->second);
   return &found->second;
 }
 
@@ -232,10 +232,12 @@ std::vector<PasswordGuard::Device> PasswordGuard::readDevices(const std::string&
   return devices;
 }
 
-void PasswordGuard::letGoOfDevices() {
+void PasswordGuard::letGoOfDevices(const Account& asked) {
   std::vector<std::pair<std::uint64_t, Account*>> held;
   for (auto& [name, account] : accounts_) {
-    if (account.devices && !changed_.contains(name)) held.emplace_back(account.lastAsked, &account);
+    if (account.devices && &account != &asked && !changed_.contains(name)) {
+      held.emplace_back(account.lastAsked, &account);
+    }
   }
   std::ranges::sort(held, {}, &std::pair<std::uint64_t, Account*>::first);
   const std::size_t keep = kMostAccountsHeldWithDevices * 3 / 4;

@@ -355,8 +355,9 @@ class PasswordGuard : public UnderWay {
   // The same, made where absent.
   Account& heldWithDevices(const std::string& account);
   std::vector<Device> readDevices(const std::string& account) const;
-  // Down to three quarters of the most, the least lately asked about first, of those that the store keeps as held.
-  void letGoOfDevices();
+  // Down to three quarters of the most, the least lately asked about first, of those that the store keeps as held;
+  // never the account just asked about, whose devices its caller is about to read, however many wait to be stored.
+  void letGoOfDevices(const Account& asked);
   void sweep(double now);
   // How many of those still waiting for the account's check go before the network, or the address at the homes: those
   // in line by their wrong answers and then as they came, all of them alike where it is not in line, and those turned

@@ -101,4 +101,22 @@ TEST(GuardBook, FullOfGuessersHeldBackANewcomerWaitsRatherThanOneIsLetGo) {
 }
 
 }  // namespace
+// Past the most held with devices, while every other account holding devices has a change still to be stored (a
+// crowd's logins from devices new to their accounts, between two writes of the store), an account read from the store
+// keeps the devices its asker is about to read: letting go of them, as of the least lately asked, left it none.
+TEST(GuardBook, AnAccountAskedAboutKeepsItsDevicesHoweverManyWaitToBeStored) {
+  PasswordGuard guard;
+  guard.readDevicesBy([](const std::string& account) {
+    return std::vector<KnownDevice>{{account, "phone", 0, 0, "127.9.0.0/24"}};
+  });
+  for (int index = 0; index < static_cast<int>(PasswordGuard::kMostAccountsHeldWithDevices); ++index) {
+    guard.right(accountOf(index), "tablet", 1, "127.10.0.0/24");
+  }
+  for (int index = 0; index < 64; ++index) {
+    const std::string account = fmt::format("stored account {:05}", index);
+    EXPECT_TRUE(guard.knows(account, "phone")) << account;
+    EXPECT_TRUE(guard.isHomeOf(account, "127.9.0.0/24")) << account;
+  }
+}
+
 }  // namespace stockade::server
