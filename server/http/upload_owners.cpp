@@ -435,7 +435,8 @@ class UploadOwners::Looks {
             std::vector<pid_t> unread;
             for (const pid_t process : search.larger) {
               if (std::ranges::find(presence->second.handedToLarger, process) ==
-                  presence->second.handedToLarger.end()) {
+                      presence->second.handedToLarger.end() &&
+                  isLargerDue(process)) {
                 unread.push_back(process);
                 presence->second.handedToLarger.push_back(process);
               }
@@ -455,7 +456,23 @@ class UploadOwners::Looks {
         settleLookFor(players[entry], ends[entry], std::move(search.found));
       }
       if (isAnyLarger) toLookAmongLarger_.notify_one();
+      std::erase_if(largerDueAt_, [](const auto& due) { return due.second <= processWalks(); });
     }
+  }
+
+  // Under the lock: whether a larger process that unfinished walks passed by may be read whole again for the entries
+  // that they left for later. Each such entry hands it over once, and all that a walk left share its read, but a
+  // rogue that enters account after account from processes of thousands of descriptors would have them read afresh
+  // for every walk's entries, one read after another on a core of their own beside the walks. So one is read again
+  // only once as many walks have gone by as it holds a client's most descriptors, at most so many of its reads a walk:
+  // what it costs is what so many processes of a client's size cost the walks, and a larger process of an honest
+  // client, a few more than a client's most, is read within a walk or two of its entry.
+  bool isLargerDue(pid_t process) {
+    const std::uint64_t walk = processWalks();
+    if (const auto due = largerDueAt_.find(process); due != largerDueAt_.end() && due->second > walk) return false;
+    const std::size_t held = descriptorsHeld(process).value_or(kMostReadWhole);
+    largerDueAt_[process] = walk + std::max<std::uint64_t>(1, (held + kMostReadWhole - 1) / kMostReadWhole);
+    return true;
   }
 
   // The entries that no process of a client's size holds, all that wait in one look among the processes of more, each
@@ -614,6 +631,7 @@ class UploadOwners::Looks {
   std::int64_t readsInHand_ = kReadsOfAWholeLook;    // and what uploads may still have read of processes whole since,
   pid_t refusedLastFor_ = 0;                         // and of which process that look was.
   std::deque<LargerLook> toLookForAmongLarger_;      // Entries that no process of a client's size holds.
+  std::map<pid_t, std::uint64_t> largerDueAt_;       // The walk from which each larger process may be read again.
   std::condition_variable_any toLook_;
   std::condition_variable_any toLookAmongLarger_;
   std::condition_variable looked_;
