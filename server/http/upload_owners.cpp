@@ -424,6 +424,7 @@ class UploadOwners::Looks {
       addStep(Step::kEntryLookOnCpu, threadCpuTime() - ranBefore);
       lock.lock();
       bool isAnyLarger = false;
+      std::size_t largerReads = 0;  // What the larger processes handed over for the entries left for later hold.
       for (std::size_t entry = 0; entry < players.size(); ++entry) {
         ClientSearch& search = searches[entry];
         if (!search.found && search.isLeftForLater) {
@@ -434,11 +435,10 @@ class UploadOwners::Looks {
           if (auto presence = presences_.find(players[entry]); search.socket && presence != presences_.end()) {
             std::vector<pid_t> unread;
             for (const pid_t process : search.larger) {
-              if (std::ranges::find(presence->second.handedToLarger, process) ==
-                      presence->second.handedToLarger.end() &&
-                  isLargerDue(process)) {
+              if (largerReads >= kLargerReadsAfterAWalk) break;
+              if (!presence->second.handedToLarger.contains(process) && isLargerDue(process, largerReads)) {
                 unread.push_back(process);
-                presence->second.handedToLarger.push_back(process);
+                presence->second.handedToLarger.insert(process);
               }
             }
             if (!unread.empty()) {
@@ -461,16 +461,20 @@ class UploadOwners::Looks {
   }
 
   // Under the lock: whether a larger process that unfinished walks passed by may be read whole again for the entries
-  // that they left for later. Each such entry hands it over once, and all that a walk left share its read, but a
-  // rogue that enters account after account from processes of thousands of descriptors would have them read afresh
-  // for every walk's entries, one read after another on a core of their own beside the walks. So one is read again
-  // only once as many walks have gone by as it holds a client's most descriptors, at most so many of its reads a walk:
-  // what it costs is what so many processes of a client's size cost the walks, and a larger process of an honest
-  // client, a few more than a client's most, is read within a walk or two of its entry.
-  bool isLargerDue(pid_t process) {
+  // that they left for later, `reads` being what those handed over after this walk hold. Each such entry hands it
+  // over once, and all that a walk left share its read, but a rogue that enters account after account from processes
+  // of thousands of descriptors, or keeps thousands just over a client's most, would have them read afresh for every
+  // walk's entries, one read after another on a core of their own beside the walks. So one is read again only once as
+  // many walks have gone by as it holds a client's most descriptors, and those handed over after a walk hold no more
+  // than a walk reads afresh and one process more: what they cost is what a walk costs, however many and however large
+  // they are. They come
+  // the likely ones first and then the smallest, so that a larger process of an honest client, a few more than a
+  // client's most, is read within a walk or two of its entry beside any but a crowd of processes as small.
+  bool isLargerDue(pid_t process, std::size_t& reads) {
     const std::uint64_t walk = processWalks();
     if (const auto due = largerDueAt_.find(process); due != largerDueAt_.end() && due->second > walk) return false;
     const std::size_t held = descriptorsHeld(process).value_or(kMostReadWhole);
+    reads += held;
     largerDueAt_[process] = walk + std::max<std::uint64_t>(1, (held + kMostReadWhole - 1) / kMostReadWhole);
     return true;
   }
@@ -484,12 +488,13 @@ class UploadOwners::Looks {
       std::vector<LargerLook> looks;
       std::vector<unsigned long> sockets;
       std::vector<pid_t> larger;
+      std::set<pid_t> listed;  // Of `larger`, which many entries' lists of thousands may name alike.
       for (LargerLook& look : toLookForAmongLarger_) {
         const auto found = presences_.find(look.player);
         if (found == presences_.end() || found->second.isLookedFor || found->second.ends != look.ends) continue;
         sockets.push_back(look.socket);
         for (const pid_t process : look.larger) {
-          if (std::ranges::find(larger, process) == larger.end()) larger.push_back(process);
+          if (listed.insert(process).second) larger.push_back(process);
         }
         looks.push_back(std::move(look));
       }
@@ -551,7 +556,7 @@ class UploadOwners::Looks {
     std::chrono::steady_clock::time_point notedAt;  // When it came online.
     bool isLookedFor = false;
     std::optional<ClientProcess> client;
-    std::vector<pid_t> handedToLarger;  // The processes of more than a client holds that its larger looks read.
+    std::set<pid_t> handedToLarger;  // The processes of more than a client holds that its larger looks read.
   };
 
   // Where a client process would hold a connection made since, as read at that time, and when an upload last had all
@@ -616,6 +621,8 @@ class UploadOwners::Looks {
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
+  // What the larger processes handed over after an unfinished walk hold at most: what a walk reads afresh.
+  static constexpr std::size_t kLargerReadsAfterAWalk = 8192;
   // Longer than a look of the larger processes takes, and more than its places that one could take.
   static constexpr std::chrono::seconds kPlacesTakenKept{10};
   static constexpr std::size_t kMostPlacesTakenKept = 64;
