@@ -424,7 +424,10 @@ class UploadOwners::Looks {
       addStep(Step::kEntryLookOnCpu, threadCpuTime() - ranBefore);
       lock.lock();
       bool isAnyLarger = false;
-      std::size_t largerReads = 0;  // What the larger processes handed over for the entries left for later hold.
+      // The larger processes handed over after this walk, which every entry that it left for later shares, and what
+      // they hold.
+      std::set<pid_t> largerHanded;
+      std::size_t largerReads = 0;
       for (std::size_t entry = 0; entry < players.size(); ++entry) {
         ClientSearch& search = searches[entry];
         if (!search.found && search.isLeftForLater) {
@@ -434,12 +437,19 @@ class UploadOwners::Looks {
           // keeps waking may put off for as long as it likes.
           if (auto presence = presences_.find(players[entry]); search.socket && presence != presences_.end()) {
             std::vector<pid_t> unread;
-            for (const pid_t process : search.larger) {
-              if (largerReads >= kLargerReadsAfterAWalk) break;
-              if (!presence->second.handedToLarger.contains(process) && isLargerDue(process, largerReads)) {
-                unread.push_back(process);
-                presence->second.handedToLarger.insert(process);
+            std::size_t handedSeen = 0;  // Of those handed over after this walk: past them all, once no more may be,
+            for (const pid_t process : search.larger) {  // the rest of its thousands are not looked through.
+              if (largerReads >= kLargerReadsAfterAWalk && handedSeen == largerHanded.size()) break;
+              if (largerHanded.contains(process)) {
+                ++handedSeen;
+              } else if (presence->second.handedToLarger.contains(process) || largerReads >= kLargerReadsAfterAWalk ||
+                         !isLargerDue(process, largerReads)) {
+                continue;
+              } else {
+                largerHanded.insert(process);
+                ++handedSeen;
               }
+              if (presence->second.handedToLarger.insert(process).second) unread.push_back(process);
             }
             if (!unread.empty()) {
               toLookForAmongLarger_.push_back({players[entry], ends[entry], *search.socket, std::move(unread), true});
@@ -461,15 +471,15 @@ class UploadOwners::Looks {
   }
 
   // Under the lock: whether a larger process that unfinished walks passed by may be read whole again for the entries
-  // that they left for later, `reads` being what those handed over after this walk hold. Each such entry hands it
-  // over once, and all that a walk left share its read, but a rogue that enters account after account from processes
-  // of thousands of descriptors, or keeps thousands just over a client's most, would have them read afresh for every
-  // walk's entries, one read after another on a core of their own beside the walks. So one is read again only once as
-  // many walks have gone by as it holds a client's most descriptors, and those handed over after a walk hold no more
-  // than a walk reads afresh and one process more: what they cost is what a walk costs, however many and however large
-  // they are. They come
-  // the likely ones first and then the smallest, so that a larger process of an honest client, a few more than a
-  // client's most, is read within a walk or two of its entry beside any but a crowd of processes as small.
+  // that they left for later, `reads` being what those handed over after this walk hold, to which it is then added.
+  // Each such entry hands it over once, and all that a walk left share its read, but a rogue that enters account after
+  // account from processes of thousands of descriptors, or keeps thousands just over a client's most, would have them
+  // read afresh for every walk's entries, one read after another on a core of their own beside the walks. So one is
+  // read again only once as many walks have gone by as it holds a client's most descriptors, and those handed over
+  // after a walk hold no more than a walk reads afresh and one process more: what they cost is what a walk costs,
+  // however many and however large they are. They come the likely ones first and then the smallest, so that a larger
+  // process of an honest client, a few more than a client's most, is read within a walk or two of its entry beside any
+  // but a crowd of processes as small.
   bool isLargerDue(pid_t process, std::size_t& reads) {
     const std::uint64_t walk = processWalks();
     if (const auto due = largerDueAt_.find(process); due != largerDueAt_.end() && due->second > walk) return false;
