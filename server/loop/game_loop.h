@@ -114,6 +114,7 @@ class GameLoop final : private Line {
   // game.
   Room makeRoom(const Source& newcomer, std::uint64_t takenBefore, std::vector<Address>& allHadNoChance,
                 bool mayTakeOnCredit, bool hasAsked);
+  std::vector<Address> networksTakenAfter(std::uint64_t takenBefore) const;
   // A connection taken on credit has asked: it takes its place now, or goes where none can be made.
   void settleCredit(Client& client);
   // Tells the log what was ended for newcomers and who was turned away since it last did, once in a while or now.

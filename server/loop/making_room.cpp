@@ -176,20 +176,26 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   const auto now = netClock_();
   // A source whose connections were all taken this turn, as the latest that came back often is, or are being ended,
   // makes way for nobody yet: the next that would is asked, so many at most. Where the place goes by a swap, a login
-  // or a registration under way is spared as long as another may make way; where none may and the newcomer cannot
-  // wait on credit, as when its own request has come, it is not spared: a crowd's registrations that hold every place
-  // would else keep out a player's login.
+  // or a registration under way is spared as long as another may make way; where none may and the newcomer's own
+  // request has come, it is not spared: a crowd's registrations that hold every place would else keep out a player's
+  // login. A newcomer that has said nothing ends none under way, even where the credit is full: a burst of silent
+  // connections would else end a player's login or registration for each of them past the credit.
   SharedPlaces::Yielder yielder;
   Client* yielding = nullptr;
+  // A newcomer whose request has come, as one on credit's has, may have waited while a crowd's comebacks took the
+  // places of every source that would make way first: the networks none of whose connections came before it are passed
+  // over from the start, so that it is answered whatever the crowd took meanwhile.
+  const std::vector<Address> newerOnly = hasAsked ? networksTakenAfter(takenBefore) : std::vector<Address>{};
   const auto askInTurn = [&](bool sparesUnderWay) {
-    std::vector<Address> passedOver;
+    std::vector<Address> passedOver = newerOnly;
+    std::size_t passes = 0;
     const auto wayMaker = [&] {
       const SharedPlaces::Swap swap = sparesUnderWay ? yielder.swap : SharedPlaces::Swap::kNone;
       return yielder.isOwn ? nullptr : wayMakerFrom(yielder.address, true, takenBefore, swap);
     };
-    yielder = places_.yielderTo(newcomer, now);
+    yielder = places_.yielderTo(newcomer, now, passedOver);
     yielding = wayMaker();
-    while (!yielder.isOwn && !yielding && passedOver.size() < kMostPassedOver) {
+    while (!yielder.isOwn && !yielding && passes++ < kMostPassedOver) {
       passedOver.push_back(yielder.passOver);
       const SharedPlaces::Yielder next = places_.yielderTo(newcomer, now, passedOver);
       if (next.isOwn) break;
@@ -198,7 +204,9 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
     }
   };
   askInTurn(true);
-  if (!yielder.isOwn && !yielding && yielder.swap != SharedPlaces::Swap::kNone && !mayTakeOnCredit) askInTurn(false);
+  if (!yielder.isOwn && !yielding && yielder.swap != SharedPlaces::Swap::kNone && !mayTakeOnCredit && hasAsked) {
+    askInTurn(false);
+  }
   if (!yielder.isOwn) {
     // Where the one that holds more has no connection that may make way yet, as when the one that holds its place has
     // closed and is being ended, the newcomer waits on credit for it, rather than for its own source.
@@ -253,6 +261,21 @@ GameLoop::Room GameLoop::makeRoom(const Source& newcomer, std::uint64_t takenBef
   return Room::kMade;
 }
 
+// The networks whose connections, other than those being ended, were all taken after `takenBefore`.
+std::vector<Address> GameLoop::networksTakenAfter(std::uint64_t takenBefore) const {
+  std::map<Address, bool> hasOlder;
+  for (const Client& client : clients_) {
+    if (client.connection.isEnding()) continue;
+    bool& older = hasOlder[client.source.network];
+    older = older || client.id <= takenBefore;
+  }
+  std::vector<Address> newer;
+  for (const auto& [network, older] : hasOlder) {
+    if (!older) newer.push_back(network);
+  }
+  return newer;
+}
+
 // As for a newcomer, among those taken before it; where the server has room again, as another has gone meanwhile, it
 // keeps what it has.
 void GameLoop::settleCredit(Client& client) {
@@ -263,7 +286,16 @@ void GameLoop::settleCredit(Client& client) {
   places_.letGo(client.source, netClock_(), false);
   std::vector<Address> allHadNoChance;
   Room room = makeRoom(client.source, client.id - 1, allHadNoChance, false, true);
-  if (room == Room::kNone && !client.awaitsOwnClose) {
+  // One that waited for its own player's close goes where that player is still there, as a second device's login
+  // does, ending nobody else; where that player has gone already and another has taken its place meanwhile, as a
+  // crowd's comeback does, it settles as any newcomer on credit: else its request would be ended unanswered.
+  const auto ownPlayerStays = [&] {
+    return std::ranges::any_of(clients_, [&](const Client& other) {
+      return other.source.address == client.source.address && other.id < client.id && other.isInGame() &&
+             !other.connection.isEnding();
+    });
+  };
+  if (room == Room::kNone && (!client.awaitsOwnClose || !ownPlayerStays())) {
     if (Client* quiet = quietOfMost(client)) {
       places_.madeWay(quiet->source, SharedPlaces::Swap::kNone, netClock_());
       endConnection(*quiet);

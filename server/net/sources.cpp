@@ -67,7 +67,7 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
   const bool renewing = held < SharedPlaces::kRestAfterMakingWay && renews(holding, now);
   if (!renewing && holding.hadMadeWay) return {3, -taken};
-  if (isKeptSwap(holding, now)) return {swapsAbound ? 2 : 0, -taken};
+  if (isKeptSwap(holding, now)) return swapsAbound ? std::pair{2, taken} : std::pair{0, -taken};
   if (!renewing) return {1, static_cast<std::int64_t>(holding.since)};
   return held < SharedPlaces::kComingIn ? std::pair{4, -taken} : std::pair{5, taken};
 }
@@ -84,7 +84,7 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
   for (const auto& source : sources) {
     if (except && source.first == *except) continue;
     found.least = std::min(found.least, source.second.held);
-    if (std::ranges::find(passedOver, source.first) != passedOver.end()) continue;
+    if (std::ranges::binary_search(passedOver, source.first)) continue;
     if (sparesKeptSwaps && isKeptSwap(source.second, now)) continue;
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
@@ -271,7 +271,10 @@ bool SharedPlaces::hasPlayerInGame(const Source& source) const {
 }
 
 SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::time_point now,
-                                              const std::vector<Address>& passedOver) const {
+                                              const std::vector<Address>& passedOverAsGiven) const {
+  // Sorted once, as a newcomer whose request has come may pass over every network that has only newer connections.
+  std::vector<Address> passedOver = passedOverAsGiven;
+  std::ranges::sort(passedOver);
   const auto own = networks_.find(newcomer.network);
   const auto hasMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& source) {
     const auto made = madeWay.find(source);

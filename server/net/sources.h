@@ -96,15 +96,16 @@ class SharedPlaces {
   // them first: a newcomer who has just come in, as a player's login whose registration comes next on a connection of
   // its own, is not the one that the next comeback meets, nor is a player who came after a crowd that holds its places
   // still; but where such swaps hold half of the sources or more, they make way among themselves before any of those,
-  // the first of them first, so that however many sources of one place each come one after another, what they take is
-  // half the places at most, and whoever held its place before they came keeps it. Last of all, for the source whose
+  // the latest of them first, so that however many sources of one place each come one after another, what they take is
+  // half the places at most, and whoever held its place before they came keeps it, a player who came after a crowd and
+  // was the first of the swaps too. Last of all, for the source whose
   // place it took by a swap, one that had never made way itself: a crowd's member that made way for a player and comes
   // back once its rest is over takes the place of another, not the player's, while another holds as many. And a
   // newcomer that has made way itself within `kMadeWayRemembered` takes the place of no such kept swap by a swap of
   // one more: however many of a crowd come back at once, a player who came after the crowd is none that they meet.
   // What a crowd can still do: beside a crowd of new sources that keep coming, none of which has made way, once their
-  // swaps hold half of the sources, a newcomer's swap holds its place until as many have come after it; and a player
-  // who has made way itself goes as any that came back.
+  // swaps hold half of the sources, a newcomer's swap holds its place only until the next comes; and a player who has
+  // made way itself goes as any that came back.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };

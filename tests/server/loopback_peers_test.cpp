@@ -524,17 +524,21 @@ TEST(LoopbackPeers, ALargerClientIsToldByEveryWalkThatACrowdKeepsFromFinishing) 
   LoopbackEnds ends = endsOf(connection.number());
   ends.takenAt = {};
   const std::array entry{ends};
-  int leftForLater = 0, told = 0;
-  for (int walk = 0; walk < 8; ++walk) {
+  // The first walks may not come to the client at all, the more so on a loaded machine; from the first that tells it,
+  // every walk left unfinished tells it again.
+  int leftForLater = 0, told = 0, walks = 0;
+  for (; walks < 32 && leftForLater < 8; ++walks) {
     const ClientSearch search = clientProcessesAmongClients(entry).front();
     ASSERT_FALSE(search.found);
     if (!search.isLeftForLater) continue;
+    const bool tells = std::ranges::find(search.larger, client) != search.larger.end();
+    if (told == 0 && !tells) continue;
     ++leftForLater;
-    told += std::ranges::find(search.larger, client) != search.larger.end() ? 1 : 0;
+    told += tells ? 1 : 0;
   }
+  ASSERT_GT(told, 0) << "no walk of " << walks << " told the client among the larger processes";
   ASSERT_GE(leftForLater, 4) << "the crowd did not keep the walks from finishing";
-  // The first walk that reads the client at all may come after it.
-  EXPECT_GE(told, leftForLater - 1);
+  EXPECT_EQ(told, leftForLater);
   ::close(wake[0]);
   ::close(wake[1]);
 }

@@ -219,9 +219,9 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
       {"a newcomer who swapped in lately stays while another may go",
        {{Event::kTake, "127.0.1.1", 120}, {Event::kTake, "127.0.2.1", 50}, {Event::kSwapIn, "127.0.3.1", 10}},
        "127.0.2.1"},
-      {"of those who swapped in, the first",
+      {"of those who swapped in where the swaps abound, the latest",
        {{Event::kSwapIn, "127.0.1.1", 30}, {Event::kSwapIn, "127.0.2.1", 20}},
-       "127.0.1.1"},
+       "127.0.2.1"},
       {"a swap is fresh for the rest alone where the swaps abound",
        {{Event::kTake, "127.0.1.1", 120}, {Event::kSwapIn, "127.0.2.1", 70}},
        "127.0.2.1"},
@@ -297,8 +297,9 @@ TEST(Places, OfThoseThatHoldAsManyTheOneThatCameBackMakesWayFirst) {
 
 // Sources of one place each that keep coming, each a network new to the server, as a crowd of more networks than
 // places does, one after another and never coming back: each takes a place by a swap, and once their swaps hold half
-// the places they make way among themselves, so the player who was there before them is never the one that makes way,
-// nor are those that came first of the crowd, and the swaps hold half the places at most.
+// the places they make way among themselves, the latest first, so the player who was there before them is never the
+// one that makes way, nor are those that came first of the crowd, nor those that swapped in first, and the swaps hold
+// half the places at most.
 TEST(Places, SourcesOfOnePlaceEachThatKeepComingEndNoneThatWasThereBefore) {
   constexpr int kPlaces = 32;
   const auto network = [](int index) {
@@ -374,6 +375,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     bool playerFirst;
     int laterAt = 0;      // Where given, one more network of the crowd comes so many seconds after the player.
     int logsInAgain = 0;  // Where given, the player's connection drops so often, in seconds, and it logs in again.
+    int streamEvery = 0;  // Where given, a network new to the server comes so often, in seconds, after the player.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
@@ -386,18 +388,26 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       {"a crowd of four times the places that came first", 4 * kPlaces, false},
       {"a crowd of twice the places and more that came after a player whose connection drops", 9 * kPlaces / 4, true, 0,
        30},
+      {"a crowd that came first, and a new network each second after the player", kPlaces, false, 0, 0, 1},
   };
-  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain] : kCases) {
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery] : kCases) {
     SCOPED_TRACE(what);
     std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
     for (int member = 0; member < crowd + (laterAt > 0); ++member) {
       sources.push_back(sourceOf(*socketEnd(fmt::format("10.0.{}.1", member), 1)));
     }
+    const int streamed = streamEvery > 0 ? kSeconds / streamEvery : 0;
+    for (int member = 0; member < streamed; ++member) {
+      sources.push_back(sourceOf(*socketEnd(fmt::format("10.{}.{}.1", 1 + member / 256, member % 256), 1)));
+    }
     std::vector<bool> holds(sources.size(), false);
     std::vector<int> comesAt(sources.size(), 0);
     comesAt[0] = playerFirst ? 0 : 1;
     for (int member = 1; member <= crowd; ++member) comesAt[member] = playerFirst ? 1 : 0;
-    if (laterAt > 0) comesAt.back() = comesAt[0] + laterAt;
+    if (laterAt > 0) comesAt[static_cast<std::size_t>(crowd) + 1] = comesAt[0] + laterAt;
+    for (int member = 0; member < streamed; ++member) {
+      comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] = 2 + member * streamEvery;
+    }
     SharedPlaces places;
     const auto start = SharedPlaces::Clock::now();
     int held = 0;
@@ -711,6 +721,50 @@ TEST_F(FullServer, APlayerWhoCameAfterACrowdThatHoldsStillKeepsItsPlace) {
   server->takeRefusals();
 }
 
+// A crowd of as many networks as places, one place each, fills the server and holds still; a player comes in once it
+// is full, and then networks new to the server come one a second, each entering, and the ended ones coming back: the
+// player keeps its place however many come, at 24 places and at 512, the stream taking the places of its own latest.
+// (Where the first of the swaps made way first once they held half of the networks, the player was ended as the
+// twelfth of them came, at 24 places, and then kept out a rest.)
+class FullServerBesideAStream : public FullServer {
+ protected:
+  void SetUp() override {}
+  void playerStaysBesideAStream(int places) {
+    const int streamed = places * 3 / 2;
+    start(places, places + streamed);
+    constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+    const auto hostOf = [](int member) { return kManyNetworks + (static_cast<std::uint32_t>(member) << 8); };
+    netNow = std::chrono::steady_clock::now();
+    std::vector<RawClient> crowd(static_cast<std::size_t>(places + streamed));
+    for (int member = 0; member < places; ++member) {
+      crowd[static_cast<std::size_t>(member)] = from(hostOf(member));
+      ASSERT_TRUE(enters(crowd[static_cast<std::size_t>(member)], fmt::format("crowd{:02}", member)));
+    }
+    RawClient honest = from(kHonestHost);
+    ASSERT_TRUE(enters(honest, "annabel"));
+    for (int member = places; member < places + streamed; ++member) {
+      *netNow += std::chrono::seconds(1);
+      crowd[static_cast<std::size_t>(member)] = from(hostOf(member));
+      enters(crowd[static_cast<std::size_t>(member)], fmt::format("crowd{:02}", member));
+      if (member % 8 != 0) continue;
+      ASSERT_TRUE(isServed(honest)) << "the player was ended as new network " << member - places + 1 << " came";
+      if (member % std::max(8, places / 4) != 0) continue;
+      for (int each = 0; each < member; ++each) {  // The ended come back.
+        RawClient& again = crowd[static_cast<std::size_t>(each)];
+        if (isServed(again)) continue;
+        again = from(hostOf(each));
+        enters(again, fmt::format("crowd{:02}", each));
+      }
+    }
+    EXPECT_TRUE(isServed(honest));
+    server->takeRefusals();
+  }
+};
+
+TEST_F(FullServerBesideAStream, APlayerWhoCameAfterACrowdStaysAtFewPlaces) { playerStaysBesideAStream(kPlaces); }
+
+TEST_F(FullServerBesideAStream, APlayerWhoCameAfterACrowdStaysAtTheServersPlaces) { playerStaysBesideAStream(512); }
+
 // A player in the game beside a crowd of three times as many networks as places, one connection each, that enter one
 // after another and never come back: the player keeps its place, the crowd's later members taking each other's.
 // (Where a place taken by a swap made way last, every place that the crowd held before its swaps began went one
@@ -788,6 +842,32 @@ TEST_F(FullServerOfSlowHashes, ALoginGetsAPlaceAmongRegistrationsUnderWay) {
   int made = 0;
   for (RawClient& member : crowd) made += member.await<RegisterReply>().has_value();
   EXPECT_EQ(made, kPlaces - 1);
+  server->takeRefusals();
+}
+
+// Every place is a registration under way, each of a network of its own, and connections that send nothing come from
+// new networks all at once, past what the server takes on credit: the first wait on credit, the rest are closed, and
+// every registration is answered. (Where a silent newcomer past the credit ended one under way, five went unanswered.)
+TEST_F(FullServerOfSlowHashes, SilentNewcomersPastTheCreditEndNoRegistrationUnderWay) {
+  netNow = std::chrono::steady_clock::now();  // None has had its chance yet, however long the hashes take.
+  constexpr std::uint32_t kManyNetworks = 0x7F010001;
+  std::vector<RawClient> crowd;
+  for (int member = 0; member < kPlaces; ++member) {
+    crowd.push_back(from(kManyNetworks + (static_cast<std::uint32_t>(member) << 8)));
+    crowd.back().send(RegisterRequest{fmt::format("spread{:02}", member), "secret"});
+  }
+  for (int turn = 0; turn < 3; ++turn) server->poll(1);
+  constexpr std::uint32_t kNewNetworks = 0x7F400001;  // 127.64.0.1, then 127.64.1.1 and on.
+  std::vector<RawClient> silent;
+  for (int network = 0; network < 8; ++network) {
+    silent.push_back(RawClient::connecting(server->port(), kNewNetworks + (static_cast<std::uint32_t>(network) << 8)));
+  }
+  settle();
+  int made = 0;
+  for (RawClient& member : crowd) {
+    made += member.await<RegisterReply>().value_or(RegisterReply{-1}).result == FLAG_ACC_CREATE_SUCC;
+  }
+  EXPECT_EQ(made, kPlaces);
   server->takeRefusals();
 }
 
@@ -897,6 +977,35 @@ TEST_F(FullServer, APlayerWhoMakesItsNewConnectionFirstLogsInAgainAtTheFirstTry)
     honest = std::move(fresh);
     ASSERT_TRUE(enters(honest, "annabel"));
   }
+  int served = 0;
+  for (RawClient& member : crowd) served += isServed(member);
+  EXPECT_EQ(served, kPlaces - 1);
+  server->takeRefusals();
+}
+
+// A player logs in again making its new connection first; before its login comes, its old one closes and the crowd
+// that fills the rest of the server comes back on fresh connections; a silent newcomer of another network comes in the
+// turn that the login is read. The login, which waited for that close, finds every other source's connections newer
+// than itself: the silent one makes way for it, and it is answered. (Where it still waited for a player who had gone,
+// it was ended unanswered.)
+TEST_F(FullServer, ALoginAgainWhosePlayerWentMeanwhileIsAnsweredBesideACrowdThatCameBack) {
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  std::vector<RawClient> crowd;
+  ASSERT_NO_FATAL_FAILURE(entersFromNetworksOfTheirOwn(crowd, kPlaces - 1));
+  RawClient fresh = from(kHonestHost);
+  settle();  // Taken while the old one is still open.
+  honest = RawClient();
+  settle();
+  for (int member = 0; member < kPlaces - 1; ++member) {
+    crowd[static_cast<std::size_t>(member)] = RawClient();
+    settle();
+    crowd[static_cast<std::size_t>(member)] = from(ofItsOwnNetwork(member));
+    ASSERT_TRUE(enters(crowd[static_cast<std::size_t>(member)], fmt::format("crowd{:02}", member)));
+  }
+  fresh.send(LoginRequest{"annabel", "secret"});
+  RawClient silent = RawClient::connecting(server->port(), ofItsOwnNetwork(kPlaces));
+  EXPECT_EQ(fresh.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   int served = 0;
   for (RawClient& member : crowd) served += isServed(member);
   EXPECT_EQ(served, kPlaces - 1);

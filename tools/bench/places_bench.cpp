@@ -414,10 +414,11 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
 // was turned away, or where none that made way took a place back once its rest was over.
 void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   constexpr auto kLookEvery = std::chrono::seconds(5);
-  // The crowd's networks, one account each, as many as places or more; and where given, so many seconds apart, a
-  // network new to the server comes after the player, one account each too, for as long as the looks last.
+  // The crowd's networks, one account each, as many as places or more; and where given, so many milliseconds apart, a
+  // network new to the server comes after the player, one account each too, for as long as the looks last: one a
+  // second, or four, so that its swaps hold half the places well within the looks at 512.
   const int networks = static_cast<int>(state.range(0));
-  const auto freshEvery = std::chrono::seconds(state.range(1));
+  const auto freshEvery = std::chrono::milliseconds(state.range(1));
   const int fresh = freshEvery.count() > 0 ? static_cast<int>(state.max_iterations * kLookEvery / freshEvery) : 0;
   std::vector<int> playerIds;
   std::vector<int> freshIds;
@@ -505,12 +506,13 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
 }
 
 // Three rests and a half of looks: beside a crowd of as many networks as places, of more than twice as many, and of as
-// many and a new network each second.
+// many and a new network each second or four each second.
 BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
-    ->ArgNames({"crowd_networks", "fresh_every_s"})
+    ->ArgNames({"crowd_networks", "fresh_every_ms"})
     ->Args({kPlaces, 0})
     ->Args({1100, 0})
-    ->Args({kPlaces, 1})
+    ->Args({kPlaces, 1000})
+    ->Args({kPlaces, 250})
     ->Iterations(7 * 60 / 2 / 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
