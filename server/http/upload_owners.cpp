@@ -424,10 +424,6 @@ class UploadOwners::Looks {
       addStep(Step::kEntryLookOnCpu, threadCpuTime() - ranBefore);
       lock.lock();
       bool isAnyLarger = false;
-      // The larger processes handed over after this walk, which every entry that it left for later shares, and what
-      // they hold.
-      std::set<pid_t> largerHanded;
-      std::size_t largerReads = 0;
       for (std::size_t entry = 0; entry < players.size(); ++entry) {
         ClientSearch& search = searches[entry];
         if (!search.found && search.isLeftForLater) {
@@ -437,18 +433,7 @@ class UploadOwners::Looks {
           // keeps waking may put off for as long as it likes.
           if (auto presence = presences_.find(players[entry]); search.socket && presence != presences_.end()) {
             std::vector<pid_t> unread;
-            std::size_t handedSeen = 0;  // Of those handed over after this walk: past them all, once no more may be,
-            for (const pid_t process : search.larger) {  // the rest of its thousands are not looked through.
-              if (largerReads >= kLargerReadsAfterAWalk && handedSeen == largerHanded.size()) break;
-              if (largerHanded.contains(process)) {
-                ++handedSeen;
-              } else if (presence->second.handedToLarger.contains(process) || largerReads >= kLargerReadsAfterAWalk ||
-                         !isLargerDue(process, largerReads)) {
-                continue;
-              } else {
-                largerHanded.insert(process);
-                ++handedSeen;
-              }
+            for (const pid_t process : search.larger) {
               if (presence->second.handedToLarger.insert(process).second) unread.push_back(process);
             }
             if (!unread.empty()) {
@@ -466,27 +451,7 @@ class UploadOwners::Looks {
         settleLookFor(players[entry], ends[entry], std::move(search.found));
       }
       if (isAnyLarger) toLookAmongLarger_.notify_one();
-      std::erase_if(largerDueAt_, [](const auto& due) { return due.second <= processWalks(); });
     }
-  }
-
-  // Under the lock: whether a larger process that unfinished walks passed by may be read whole again for the entries
-  // that they left for later, `reads` being what those handed over after this walk hold, to which it is then added.
-  // Each such entry hands it over once, and all that a walk left share its read, but a rogue that enters account after
-  // account from processes of thousands of descriptors, or keeps thousands just over a client's most, would have them
-  // read afresh for every walk's entries, one read after another on a core of their own beside the walks. So one is
-  // read again only once as many walks have gone by as it holds a client's most descriptors, and those handed over
-  // after a walk hold no more than a walk reads afresh and one process more: what they cost is what a walk costs,
-  // however many and however large they are. They come the likely ones first and then the smallest, so that a larger
-  // process of an honest client, a few more than a client's most, is read within a walk or two of its entry beside any
-  // but a crowd of processes as small.
-  bool isLargerDue(pid_t process, std::size_t& reads) {
-    const std::uint64_t walk = processWalks();
-    if (const auto due = largerDueAt_.find(process); due != largerDueAt_.end() && due->second > walk) return false;
-    const std::size_t held = descriptorsHeld(process).value_or(kMostReadWhole);
-    reads += held;
-    largerDueAt_[process] = walk + std::max<std::uint64_t>(1, (held + kMostReadWhole - 1) / kMostReadWhole);
-    return true;
   }
 
   // The entries that no process of a client's size holds, all that wait in one look among the processes of more, each
@@ -631,8 +596,6 @@ class UploadOwners::Looks {
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
-  // What the larger processes handed over after an unfinished walk hold at most: what a walk reads afresh.
-  static constexpr std::size_t kLargerReadsAfterAWalk = 8192;
   // Longer than a look of the larger processes takes, and more than its places that one could take.
   static constexpr std::chrono::seconds kPlacesTakenKept{10};
   static constexpr std::size_t kMostPlacesTakenKept = 64;
@@ -648,7 +611,6 @@ class UploadOwners::Looks {
   std::int64_t readsInHand_ = kReadsOfAWholeLook;    // and what uploads may still have read of processes whole since,
   pid_t refusedLastFor_ = 0;                         // and of which process that look was.
   std::deque<LargerLook> toLookForAmongLarger_;      // Entries that no process of a client's size holds.
-  std::map<pid_t, std::uint64_t> largerDueAt_;       // The walk from which each larger process may be read again.
   std::condition_variable_any toLook_;
   std::condition_variable_any toLookAmongLarger_;
   std::condition_variable looked_;
