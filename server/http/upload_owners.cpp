@@ -434,11 +434,7 @@ class UploadOwners::Looks {
           if (auto presence = presences_.find(players[entry]); search.socket && presence != presences_.end()) {
             std::vector<pid_t> unread;
             for (const pid_t process : search.larger) {
-              if (std::ranges::find(presence->second.handedToLarger, process) ==
-                  presence->second.handedToLarger.end()) {
-                unread.push_back(process);
-                presence->second.handedToLarger.push_back(process);
-              }
+              if (presence->second.handedToLarger.insert(process).second) unread.push_back(process);
             }
             if (!unread.empty()) {
               toLookForAmongLarger_.push_back({players[entry], ends[entry], *search.socket, std::move(unread), true});
@@ -467,12 +463,13 @@ class UploadOwners::Looks {
       std::vector<LargerLook> looks;
       std::vector<unsigned long> sockets;
       std::vector<pid_t> larger;
+      std::set<pid_t> listed;  // Of `larger`, which many entries' lists of thousands may name alike.
       for (LargerLook& look : toLookForAmongLarger_) {
         const auto found = presences_.find(look.player);
         if (found == presences_.end() || found->second.isLookedFor || found->second.ends != look.ends) continue;
         sockets.push_back(look.socket);
         for (const pid_t process : look.larger) {
-          if (std::ranges::find(larger, process) == larger.end()) larger.push_back(process);
+          if (listed.insert(process).second) larger.push_back(process);
         }
         looks.push_back(std::move(look));
       }
@@ -534,7 +531,7 @@ class UploadOwners::Looks {
     std::chrono::steady_clock::time_point notedAt;  // When it came online.
     bool isLookedFor = false;
     std::optional<ClientProcess> client;
-    std::vector<pid_t> handedToLarger;  // The processes of more than a client holds that its larger looks read.
+    std::set<pid_t> handedToLarger;  // The processes of more than a client holds that its larger looks read.
   };
 
   // Where a client process would hold a connection made since, as read at that time, and when an upload last had all

@@ -1199,20 +1199,32 @@ struct ForkStream {
   std::atomic<long> made = 0;
 };
 
+// Its life slept out whole, or in so many sleeps, waking after each, as a rogue's would to be read afresh at every walk
+// however new.
+struct StreamLife {
+  timespec sleep;
+  long sleeps;
+};
+
 int sleepOutItsLife(void* life) {
-  ::syscall(SYS_nanosleep, static_cast<const timespec*>(life), nullptr);
+  const auto& its = *static_cast<const StreamLife*>(life);
+  for (long slept = 0; slept < its.sleeps; ++slept) ::syscall(SYS_nanosleep, &its.sleep, nullptr);
   ::syscall(SYS_exit, 0);
   return 0;
 }
 
-[[noreturn]] void runStream(ForkStream& counts, int perSecond, std::chrono::milliseconds life, int descriptors) {
+[[noreturn]] void runStream(ForkStream& counts, int perSecond, std::chrono::milliseconds life, int descriptors,
+                            std::chrono::milliseconds wakeEvery) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::syscall(SYS_close_range, 3U, ~0U, 0U);
   ::signal(SIGCHLD, SIG_IGN);  // Each is gone once it ends.
   while (server::descriptorsHeld(::getpid()).value_or(descriptors) < static_cast<std::size_t>(descriptors)) {
     ::open("/dev/null", O_RDONLY);
   }
-  static const timespec lives{.tv_sec = life.count() / 1000, .tv_nsec = (life.count() % 1000) * 1'000'000};
+  const std::chrono::milliseconds sleep = wakeEvery.count() > 0 ? wakeEvery : life;
+  static StreamLife lives{};
+  lives = {.sleep = {.tv_sec = sleep.count() / 1000, .tv_nsec = (sleep.count() % 1000) * 1'000'000},
+           .sleeps = std::max<long>(1, life / sleep)};
   // A stack for each, used again once its last has long ended.
   constexpr std::size_t kStack = 16 << 10;
   const auto stacks = static_cast<std::size_t>(2 * perSecond * life.count() / 1000 + 64);
@@ -1225,7 +1237,7 @@ int sleepOutItsLife(void* life) {
     const auto due = from + std::chrono::microseconds(made * 1'000'000 / perSecond);
     if (Clock::now() < due) std::this_thread::sleep_until(due);
     char* const stack = pool + (static_cast<std::size_t>(made) % stacks + 1) * kStack;
-    if (::clone(sleepOutItsLife, stack, CLONE_VM | SIGCHLD, const_cast<timespec*>(&lives)) > 0) {
+    if (::clone(sleepOutItsLife, stack, CLONE_VM | SIGCHLD, &lives) > 0) {
       counts.made = ++made;
     }
   }
@@ -1239,22 +1251,35 @@ struct ForkWakers {
   std::atomic<long> wakes = 0;
 };
 
+// Beside its wakes, each may take a new descriptor at each, up to so many past those it began with, and past those
+// let go of the oldest it took first: so it holds just more than a client's most, and what it holds changes at every
+// wake.
+constexpr int kWakersTakeAtMost = 8;
+
 struct Waking {
   timespec every;
   std::atomic<long>* wakes;
+  bool takes = false;
 };
 
 int wakeForever(void* waking) {
   const auto& its = *static_cast<const Waking*>(waking);
   ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL);
-  for (;;) {
+  std::array<long, kWakersTakeAtMost> taken{};
+  for (long wake = 0;; ++wake) {
     ::syscall(SYS_nanosleep, &its.every, nullptr);
+    if (its.takes) {
+      long& slot = taken.at(static_cast<std::size_t>(wake % kWakersTakeAtMost));
+      if (wake >= kWakersTakeAtMost) ::syscall(SYS_close, slot);
+      slot = ::syscall(SYS_openat, AT_FDCWD, "/dev/null", O_RDONLY | O_CLOEXEC);
+    }
     its.wakes->fetch_add(1, std::memory_order_relaxed);
   }
   return 0;
 }
 
-[[noreturn]] void runWakers(ForkWakers& counts, int wakers, std::chrono::milliseconds every, int descriptors) {
+[[noreturn]] void runWakers(ForkWakers& counts, int wakers, std::chrono::milliseconds every, int descriptors,
+                            bool takes) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   ::syscall(SYS_close_range, 3U, ~0U, 0U);
   ::signal(SIGCHLD, SIG_IGN);
@@ -1263,7 +1288,8 @@ int wakeForever(void* waking) {
   }
   static Waking waking{};
   waking = {.every = {.tv_sec = every.count() / 1000, .tv_nsec = (every.count() % 1000) * 1'000'000},
-            .wakes = &counts.wakes};
+            .wakes = &counts.wakes,
+            .takes = takes};
   constexpr std::size_t kStack = 16 << 10;
   auto* const pool =
       static_cast<char*>(::mmap(nullptr, static_cast<std::size_t>(wakers + 1) * kStack, PROT_READ | PROT_WRITE,
@@ -1293,6 +1319,7 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   const auto streamLife = std::chrono::milliseconds(state.range(5));
   const auto wakers = static_cast<int>(state.range(6));
   const auto wakeEvery = std::chrono::milliseconds(state.range(7));
+  const bool wakersTake = state.range(8) != 0;
   std::vector<OnlinePlayer> accounts;
   std::vector<OnlinePlayer> owners;
   bench::StepWindow steps;
@@ -1331,14 +1358,15 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
     return state.SkipWithError("the rogue's and the idle processes did not all begin");
   }
   ForkedCrowd<ForkStream> stream(streamPerSecond > 0, [&](ForkStream& made) {
-    runStream(made, streamPerSecond, streamLife, static_cast<int>(server::kMostHeldByAClient));
+    runStream(made, streamPerSecond, streamLife, static_cast<int>(server::kMostHeldByAClient),
+              wakers == 0 ? wakeEvery : std::chrono::milliseconds(0));
   });
   for (const auto until = Clock::now() + kLongestWait; streamPerSecond > 0 && !stream.counts().isReady;) {
     if (Clock::now() > until) return state.SkipWithError("the stream of processes did not begin");
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ForkedCrowd<ForkWakers> waking(wakers > 0, [&](ForkWakers& made) {
-    runWakers(made, wakers, wakeEvery, static_cast<int>(server::kMostHeldByAClient));
+    runWakers(made, wakers, wakeEvery, static_cast<int>(server::kMostHeldByAClient), wakersTake);
   });
   for (const auto until = Clock::now() + kLongestWait + wakers * std::chrono::milliseconds(1);
        wakers > 0 && !waking.counts().isReady;) {
@@ -1480,18 +1508,22 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
 
 BENCHMARK(BM_OwnersUploadBesideRogueEntries)
     ->ArgNames({"rogues", "idle", "rogue_descriptors", "idle_descriptors", "stream", "stream_life_ms", "wakers",
-                "wake_every_ms"})
-    ->Args({8, 300, 540, kIdlesDescriptors, 0, 0, 0, 0})
-    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 0, 0})
-    ->Args({kRoguesAccounts, 300, kClientsDescriptors, kIdlesDescriptors, 0, 0, 0, 0})
-    ->Args({8, kManyIdle, 540, static_cast<int>(server::kMostHeldByAClient), 0, 0, 0, 0})
-    ->Args({kRoguesAccounts, kManyIdle, kClientsDescriptors, static_cast<int>(server::kMostHeldByAClient), 0, 0, 0, 0})
-    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000, 0, 0})
-    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 500, 0, 0})
-    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 1000, 0, 0})
-    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 2000, 20})
-    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 4000, 20})
-    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000, 2000, 20})
+                "wake_every_ms", "wakers_take"})
+    ->Args({8, 300, 540, kIdlesDescriptors, 0, 0, 0, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 0, 0, 0})
+    ->Args({kRoguesAccounts, 300, kClientsDescriptors, kIdlesDescriptors, 0, 0, 0, 0, 0})
+    ->Args({8, kManyIdle, 540, static_cast<int>(server::kMostHeldByAClient), 0, 0, 0, 0, 0})
+    ->Args({kRoguesAccounts, kManyIdle, kClientsDescriptors, static_cast<int>(server::kMostHeldByAClient), 0, 0, 0, 0,
+            0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000, 0, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 500, 0, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 8000, 1000, 0, 0, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 2000, 20, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 4000, 20, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000, 2000, 20, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 4000, 1000, 0, 20, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 2000, 1000, 0, 50, 0})
+    ->Args({8, 0, 540, kIdlesDescriptors, 0, 0, 2000, 20, 1})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
