@@ -51,14 +51,13 @@ std::optional<unsigned long long> ticksSinceBootAt(std::chrono::steady_clock::ti
   return static_cast<unsigned long long>(nanoseconds) / (1'000'000'000ULL / static_cast<unsigned long long>(perSecond));
 }
 
-}  // namespace
+using StatText = std::array<char, 1024>;
 
-// The name in brackets may hold any byte, so the fields are counted from its last closing one.
-std::optional<Begun> begunOf(pid_t process) {
-  constexpr int kFieldsBeforeThreads = 17;  // From its state on.
+// A process's own line of figures past its name, read into the caller's text. The name in brackets may hold any byte,
+// so the fields are counted from its last closing one.
+std::optional<std::string_view> statFieldsOf(pid_t process, StatText& text) {
   const int file = ::open(fileOfProcess(process, "stat").c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return std::nullopt;
-  std::array<char, 1024> text{};
   const ssize_t length = ::read(file, text.data(), text.size());
   ::close(file);
   if (length <= 0) return std::nullopt;
@@ -66,6 +65,17 @@ std::optional<Begun> begunOf(pid_t process) {
   const std::size_t named = fields.rfind(')');
   if (named == std::string_view::npos) return std::nullopt;
   fields.remove_prefix(named + 1);
+  return fields;
+}
+
+}  // namespace
+
+std::optional<Begun> begunOf(pid_t process) {
+  constexpr int kFieldsBeforeThreads = 17;  // From its state on.
+  StatText text;
+  const std::optional<std::string_view> read = statFieldsOf(process, text);
+  if (!read) return std::nullopt;
+  std::string_view fields = *read;
   for (int field = 0; field < kFieldsBeforeThreads; ++field) nextWord(fields);
   Begun begun;
   const std::string_view threads = nextWord(fields);
@@ -79,16 +89,10 @@ std::optional<Begun> begunOf(pid_t process) {
 }
 
 std::optional<pid_t> parentOf(pid_t process) {
-  const int file = ::open(fileOfProcess(process, "stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
-  std::array<char, 1024> text{};
-  const ssize_t length = ::read(file, text.data(), text.size());
-  ::close(file);
-  if (length <= 0) return std::nullopt;
-  std::string_view fields(text.data(), static_cast<std::size_t>(length));
-  const std::size_t named = fields.rfind(')');
-  if (named == std::string_view::npos) return std::nullopt;
-  fields.remove_prefix(named + 1);
+  StatText text;
+  const std::optional<std::string_view> read = statFieldsOf(process, text);
+  if (!read) return std::nullopt;
+  std::string_view fields = *read;
   nextWord(fields);  // Its state.
   return processNamed(nextWord(fields));
 }
