@@ -119,12 +119,13 @@ bool isQuickAccount(std::string_view name) {
          std::ranges::all_of(name.substr(1), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-// A chief's name that the naming screen would allow and that neither a player nor one of the world's residents goes
-// by, as the friend search finds both.
+// A chief's name that the naming screen would allow, forbidden words and all, and that neither a player nor one of the
+// world's residents goes by, as the friend search finds both.
 bool isFreeChiefName(Exchange& exchange, const std::string& name) {
   // Held to the naming screen's rule, which counts no spaces between a regional name's parts, as the made-up names
   // and their numbering count them.
-  return chiefNameFault(name) == NameFault::kNone && !exchange.store().playerNamed(name) && !isResidentName(name);
+  return chiefNameFault(name) == NameFault::kNone && !hasForbiddenWord(name) && !exchange.store().playerNamed(name) &&
+         !isResidentName(name);
 }
 
 // What follows the family name of a made-up name: "Dunhelma" and "Redhelma" share "helma" and read alike.

@@ -11,6 +11,7 @@
 #include "protocol/friends/help_packets.h"
 #include "protocol/friends/invitation_packets.h"
 #include "protocol/mail/mail_packets.h"
+#include "server/features/typed_texts.h"
 #include "server/game/exchange.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
@@ -362,20 +363,21 @@ TEST(MadeUpNames, ANewChiefTakesNoResidentsName) {
   }
 }
 
-// A veteran is never asked for a name: one whose account's name another chief goes by, or that is too long for a chief,
-// is given a free one that the naming screen would allow.
+// A veteran is never asked for a name: one whose account's name another chief goes by, that is too long for a chief, or
+// that holds a word the naming screen forbids, is given a free one that the naming screen would allow.
 TEST(MadeUpNames, AVeteranWhoseOwnNameWillNotDoGetsAFreeOne) {
   TempFolder folder;
   LocalServer world(ServerOptions::quick(folder.path(), Preset::kVeteran));
   world.addAccount("starter", "secret", Preset::kStarter, "Wren");
   std::set<std::string> names{"Wren"};
-  for (const std::string account : {"Wren", "Wren2", "Wrenfield9"}) {
+  for (const std::string account : {"Wren", "Wren2", "Wrenfield9", "idiot", "Idiot"}) {
     RawClient client(world.port(), [&world] { world.poll(); });
     ASSERT_GT(client.enter(account), 0);
     const std::string name = world.player(account).profile.name;
     EXPECT_FALSE(name.empty()) << account;
     EXPECT_LE(tools::utf8Characters(name).size(), 8u) << name;
     EXPECT_FALSE(isResidentName(name)) << name;
+    EXPECT_FALSE(hasForbiddenWord(name)) << name;
     EXPECT_TRUE(names.insert(name).second) << name;
   }
   EXPECT_EQ(world.player("starter").profile.name, "Wren");
