@@ -62,15 +62,25 @@ std::string networkSealOf(Exchange& exchange, const std::string& name) {
   return sealOf(exchange, name, networkOf(exchange));
 }
 
+std::string addressOf(Exchange& exchange) { return sourceOf(exchange.login().ends.client).addressName(); }
+
+// And addresses likewise, by the seal's first digits.
+std::string addressSealOf(Exchange& exchange, const std::string& name) {
+  return sealOf(exchange, name, addressOf(exchange)).substr(0, KnownDevice::kAddressDigits);
+}
+
 // Known devices are kept in the store too, so that the owner is known after the server starts again, with the network
-// that each last logged in from.
+// and the address that each last logged in from.
 void rememberDevice(Exchange& exchange, const std::string& name, const std::string& seal) {
   PasswordGuard& passwords = exchange.limits().passwords;
-  passwords.right(name, seal, exchange.now(), networkSealOf(exchange, name));
+  passwords.right(name, seal, exchange.now(), networkSealOf(exchange, name), addressSealOf(exchange, name));
   KnownDevices::keep(exchange.store().database(), name, passwords.devicesOf(name));
 }
 
-std::string addressOf(Exchange& exchange) { return sourceOf(exchange.login().ends.client).addressName(); }
+// At one of the account's homes, the address itself that a known device last logged in from.
+bool isAtOwnersAddress(Exchange& exchange, const std::string& name, bool isAtHome) {
+  return isAtHome && exchange.limits().passwords.isOwnersAddressOf(name, addressSealOf(exchange, name));
+}
 
 // The connection's strangers are checked at the pace of the account's homes: it comes from a network that a device
 // known to the account last logged in from, and from an address there that has not guessed at the account.
@@ -99,7 +109,8 @@ bool mayTry(Exchange& exchange, const std::string& name, const std::string& devi
   if (!hasTriesLeft(exchange)) return false;
   if (isOwnersSide(exchange, name, device)) return true;
   const bool isAtHome = isAtHomeOf(exchange, name);
-  return exchange.limits().passwords.mayCheck(name, waitsBy(exchange, isAtHome), exchange.now(), isAtHome);
+  return exchange.limits().passwords.mayCheck(name, waitsBy(exchange, isAtHome), exchange.now(), isAtHome,
+                                              isAtOwnersAddress(exchange, name, isAtHome));
 }
 
 // A new account of either kind, within the connection's own share and what its source may make.
@@ -209,7 +220,8 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
       }
       // A stranger at one of the account's homes waits in its homes' line, by address.
       const bool isAtHome = isAtHomeOf(exchange, name);
-      const int ahead = passwords.waitInLine(name, waitsBy(exchange, isAtHome), now, isAtHome);
+      const int ahead = passwords.waitInLine(name, waitsBy(exchange, isAtHome), now, isAtHome,
+                                             isAtOwnersAddress(exchange, name, isAtHome));
       throw Refusal(kWait, encode(LoginReply{FLAG_ACC_IN_QUEUE, ahead}), RefusalKind::kTold);
     }
     ++tries.wrongSecrets;
@@ -387,7 +399,8 @@ void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
 }
 
 // Each adds what its request's handler will check or hash, where the handler will get that far.
-// A stranger's check holds the account's one place for strangers until it is answered.
+// A stranger's check holds the account's one place for strangers until it is answered. It is urgent where nobody
+// guesses at the account, and at the owner's own address where nobody there has answered it wrong, as it goes first.
 void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password,
                    const std::string& deviceId = "") {
   const std::string device = sealOf(exchange, name, deviceId);
@@ -400,8 +413,11 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kPassword;
   if (isAtHome) work.guessKey = PasswordGuard::homeKey(name);
   work.isOwners = isOwners;
+  PasswordGuard& passwords = exchange.limits().passwords;
+  const bool goesFirst = isAtOwnersAddress(exchange, name, isAtHome) &&
+                         !passwords.hasAnsweredWrong(name, addressOf(exchange), exchange.now(), true);
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
-                               exchange.limits().passwords.isClear(name, exchange.now(), isAtHome));
+                               (goesFirst || passwords.isClear(name, exchange.now(), isAtHome)));
   if (const auto last = exchange.limits().passwords.lastLoginOf(name)) {
     work.sinceLogin = std::max(exchange.now() - *last, 0.0);
   }

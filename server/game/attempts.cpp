@@ -226,7 +226,7 @@ std::vector<PasswordGuard::Device> PasswordGuard::readDevices(const std::string&
   std::vector<Device> devices;
   if (read_) {
     for (const KnownDevice& kept : read_(account)) {
-      devices.push_back({kept.seal, static_cast<double>(kept.lastUsed), kept.wrongInARow, kept.network});
+      devices.push_back({kept.seal, static_cast<double>(kept.lastUsed), kept.wrongInARow, kept.network, kept.address});
     }
   }
   return devices;
@@ -260,6 +260,18 @@ bool PasswordGuard::isHomeOf(const std::string& account, const std::string& netw
   return held && std::ranges::find(*held->devices, network, &Device::network) != held->devices->end();
 }
 
+bool PasswordGuard::isOwnersAddressOf(const std::string& account, const std::string& address) {
+  if (address.empty()) return false;
+  const Account* held = withDevices(account);
+  return held && std::ranges::find(*held->devices, address, &Device::address) != held->devices->end();
+}
+
+bool PasswordGuard::goesFirstAtHome(const std::string& account, Network from, bool isOwnersAddress) const {
+  if (!isOwnersAddress) return false;
+  const auto found = accounts_.find(account);
+  return found == accounts_.end() || !found->second.guessed || wrongOf(found->second.guessed->wrongAtHomeBy, from) == 0;
+}
+
 bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
   const auto found = accounts_.find(account);
   if (found == accounts_.end() || !found->second.guessed || found->second.guessed->atHome.isClear(now)) return false;
@@ -280,11 +292,14 @@ void PasswordGuard::countWrong(WrongBy& by, Network key, std::size_t most) {
   ++found->second;
 }
 
-bool PasswordGuard::mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome) const {
+bool PasswordGuard::mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome,
+                             bool isOwnersAddress) const {
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
   // Its wrong answer could not be held but by letting go of one that holds a guesser back.
   if (isFull_ && found == accounts_.end()) return false;
+  // The owner's own address goes first at the homes once in a while at most: its first wrong answer puts it in line.
+  if (isAtHome && goesFirstAtHome(account, keyOf(from), isOwnersAddress)) return true;
   if (found != accounts_.end() && now < (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).nextCheck) {
     return false;
   }
@@ -363,7 +378,8 @@ int PasswordGuard::aheadOf(const std::string& account, Network from, double now,
   return ahead;
 }
 
-int PasswordGuard::waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome) {
+int PasswordGuard::waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome,
+                              bool isOwnersAddress) {
   if (isTimeToSweep(now)) sweep(now);
   if (isFull_ && now - lastRoomMade_ >= kMakeRoomEvery) makeRoom(now, account);
   const Network key = keyOf(from);
@@ -388,7 +404,7 @@ int PasswordGuard::waitInLine(const std::string& account, const std::string& fro
       keepOutside(*earliestOf(guessed, isAtHome, true), key, now);
     }
   }
-  return aheadOf(account, key, now, isAtHome);
+  return isAtHome && goesFirstAtHome(account, key, isOwnersAddress) ? 0 : aheadOf(account, key, now, isAtHome);
 }
 
 void PasswordGuard::checked(const std::string& account, const std::string& from, bool isWrong, double now,
@@ -417,6 +433,15 @@ bool PasswordGuard::isClear(const std::string& account, double now, bool isAtHom
   const auto found = accounts_.find(account);
   return underWay(isAtHome ? homeKey(account) : account) == 0 &&
          (found == accounts_.end() || (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).isClear(now));
+}
+
+bool PasswordGuard::hasAnsweredWrong(const std::string& account, const std::string& from, double now,
+                                     bool isAtHome) const {
+  const auto found = accounts_.find(account);
+  if (found == accounts_.end() || !found->second.guessed) return false;
+  const Guessed& guessed = *found->second.guessed;
+  if ((isAtHome ? guessed.atHome : guessed.strangers).isClear(now)) return false;
+  return wrongOf(isAtHome ? guessed.wrongAtHomeBy : guessed.wrongBy, keyOf(from)) > 0;
 }
 
 void PasswordGuard::Pace::wrongAt(double now) {
@@ -449,8 +474,8 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
   makeRoom(now, account);
 }
 
-void PasswordGuard::right(const std::string& account, const std::string& device, double now,
-                          const std::string& network) {
+void PasswordGuard::right(const std::string& account, const std::string& device, double now, const std::string& network,
+                          const std::string& address) {
   if (device.empty()) return;
   if (isTimeToSweep(now)) sweep(now);
   std::vector<Device>& devices = *heldWithDevices(account).devices;
@@ -462,6 +487,7 @@ void PasswordGuard::right(const std::string& account, const std::string& device,
   known->lastUsed = now;
   known->wrongInARow = 0;
   if (!network.empty()) known->network = network;
+  if (!address.empty()) known->address = address;
   changed_.insert(account);
 }
 
@@ -469,7 +495,8 @@ std::vector<KnownDevice> PasswordGuard::devicesOf(const std::string& account) {
   std::vector<KnownDevice> known;
   if (const Account* held = withDevices(account)) {
     for (const Device& device : *held->devices) {
-      known.push_back({account, device.id, static_cast<int>(device.lastUsed), device.wrongInARow, device.network});
+      known.push_back(
+          {account, device.id, static_cast<int>(device.lastUsed), device.wrongInARow, device.network, device.address});
     }
   }
   return known;
@@ -506,7 +533,8 @@ std::vector<std::pair<std::string, std::vector<KnownDevice>>> PasswordGuard::tak
     if (found == accounts_.end() || !found->second.devices) continue;
     std::vector<KnownDevice>& devices = changed.emplace_back(name, std::vector<KnownDevice>{}).second;
     for (const Device& device : *found->second.devices) {
-      devices.push_back({name, device.id, static_cast<int>(device.lastUsed), device.wrongInARow, device.network});
+      devices.push_back(
+          {name, device.id, static_cast<int>(device.lastUsed), device.wrongInARow, device.network, device.address});
     }
   }
   return changed;

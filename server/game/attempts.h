@@ -153,15 +153,21 @@ class StrangersLines {
 // has answered the account wrong fewer times goes first, and among those alike the one that first asked earliest, as in
 // the other networks' line: so a new device there waits, once the wait that wrong answers made has run, for the turns
 // of the neighbours alike that were already waiting as it came, and for none of those that come after it or come back
-// once their places have gone stale, whatever their count and pace. An address of the homes whose strangers have
-// answered the account wrong kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from then on as
-// those of other networks do, in their line and at their pace, so that a neighbour who guesses from the owner's own
-// network spends no more of the homes' checks than that; the homes' pace still bounds what all of their addresses try.
-// The checks go in turns by the source that they come from: the owner's waits behind its own source's and one at most
-// of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's urgent checks too.
-// The store keeps every account's known devices; the guard holds those of the accounts lately asked about, at most
-// kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads the others'
-// from the store when a login needs them, so that what it holds does not grow with the accounts that ever logged in.
+// once their places have gone stale, whatever their count and pace. A stranger from the address itself that one of
+// the account's known devices last logged in from (a home behind one address, where a new phone of the owner's gets
+// the address of the owner's other devices) goes before every neighbour in the homes' line and waits for no wait that
+// their wrong answers made, only for the check under way, until that address answers the account wrong: so neighbours
+// of the owner's network, however many, keep it waiting for none of their turns, and a guesser behind the owner's own
+// address gains one try of the homes' pace at most for each of the account's few devices. An address of the homes whose
+// strangers have answered the account wrong kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from
+// then on as those of other networks do, in their line and at their pace, so that a neighbour who guesses from the
+// owner's own network spends no more of the homes' checks than that; the homes' pace still bounds what all of their
+// addresses try. The checks go in turns by the source that they come from: the owner's waits behind its own source's
+// and one at most of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's
+// urgent checks too. The store keeps every account's known devices; the guard holds those of the accounts lately asked
+// about, at most kMostAccountsHeldWithDevices beside those changed since they were last handed to the store, and reads
+// the others' from the store when a login needs them, so that what it holds does not grow with the accounts that ever
+// logged in.
 class PasswordGuard : public UnderWay {
  public:
   static constexpr int kFreeWrongAnswers = 3;
@@ -205,6 +211,9 @@ class PasswordGuard : public UnderWay {
   // Whether the network, as `network` seals it for the account, is one that a device known to the account last logged
   // in from: its strangers are checked at the pace of the account's homes.
   bool isHomeOf(const std::string& account, const std::string& network);
+  // Whether the address, as `address` seals it for the account, is one that a device known to the account last logged
+  // in from: the owner's own home behind one address, where a new phone of the owner's comes from.
+  bool isOwnersAddressOf(const std::string& account, const std::string& address);
   // Whether the address, of one of the account's homes, has answered the account wrong so often at the homes' pace that
   // its strangers wait with those of other networks.
   bool isGuessingAtHome(const std::string& account, const std::string& address, double now) const;
@@ -213,21 +222,31 @@ class PasswordGuard : public UnderWay {
   static std::string homeKey(const std::string& account) { return account + '\0'; }
   // Whether a stranger's password from the network may be checked now: the account's wait is over, no stranger's check
   // of it is under way, and none still waiting for it goes before this one; from one of the account's homes, `from` is
-  // the stranger's address, and the homes' wait, check under way and line are theirs.
-  bool mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome = false) const;
+  // the stranger's address, and the homes' wait, check under way and line are theirs. At the homes, from an address
+  // that a known device last logged in from (`isOwnersAddress`) and that has not answered the account wrong there, it
+  // goes before every neighbour in line and waits for no wait that their wrong answers made: only for the check under
+  // way.
+  bool mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome = false,
+                bool isOwnersAddress = false) const;
   // Puts the network, or the address at the homes, in line for the account's next stranger's check, where it is not in
   // line already, and keeps it there for kWaitingLasts more: how many of those waiting go before it.
-  int waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome = false);
+  int waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome = false,
+                 bool isOwnersAddress = false);
   // The check of the account from the network, or the address at the homes, has been answered, right or wrong: it
   // leaves the line, and asks again at its end.
   void checked(const std::string& account, const std::string& from, bool isWrong, double now, bool isAtHome = false);
   // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
+  // Whether the network, or the address at the homes, has answered the account wrong while the account's wrong answers
+  // are kept: a stranger of one that has not is no guesser of the account that the guard has seen.
+  bool hasAnsweredWrong(const std::string& account, const std::string& from, double now, bool isAtHome = false) const;
 
   // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty.
   void wrong(const std::string& account, const std::string& device, double now, const std::string& atHomeFrom = "");
-  // `network` is the sealed network that the device logs in from, which it then last logged in from.
-  void right(const std::string& account, const std::string& device, double now, const std::string& network = "");
+  // `network` and `address` are the sealed network and address that the device logs in from, which it then last logged
+  // in from.
+  void right(const std::string& account, const std::string& device, double now, const std::string& network = "",
+             const std::string& address = "");
 
   // The account's known devices as they now stand.
   std::vector<KnownDevice> devicesOf(const std::string& account);
@@ -257,6 +276,7 @@ class PasswordGuard : public UnderWay {
     double lastUsed = 0;
     int wrongInARow = 0;
     std::string network;  // Sealed: the one that it last logged in from.
+    std::string address;  // Likewise its address, as `KnownDevice::address` keeps it.
   };
   // The wrong answers of strangers of one kind and the wait that they make.
   struct Pace {
@@ -363,6 +383,8 @@ class PasswordGuard : public UnderWay {
   // in line by their wrong answers and then as they came, all of them alike where it is not in line, and those turned
   // away where they have answered wrong fewer times.
   int aheadOf(const std::string& account, Network from, double now, bool isAtHome) const;
+  // Whether a stranger of the homes goes first there, as from an owner's address that has not answered wrong there.
+  bool goesFirstAtHome(const std::string& account, Network from, bool isOwnersAddress) const;
 
   // Quiet accounts are swept out once a minute of the game's clock, and whenever those held have doubled since.
   static constexpr double kSweepEvery = 60;

@@ -55,14 +55,21 @@ void KnownDevices::createTable(Database& database) {
   if (!firstInteger(database.query("SELECT 1 FROM pragma_table_info('known_devices') WHERE name = 'network'"))) {
     database.runScript("ALTER TABLE known_devices ADD COLUMN network TEXT NOT NULL DEFAULT ''");
   }
+  // Nor its address, known likewise.
+  if (!firstInteger(database.query("SELECT 1 FROM pragma_table_info('known_devices') WHERE name = 'address'"))) {
+    database.runScript("ALTER TABLE known_devices ADD COLUMN address TEXT NOT NULL DEFAULT ''");
+  }
 }
 
 std::vector<KnownDevice> KnownDevices::of(Database& database, const std::string& account) {
   std::vector<KnownDevice> devices;
   Rows rows = database.query(
-      "SELECT seal, last_used, wrong_in_a_row, network FROM known_devices WHERE account = ? ORDER BY last_used",
+      "SELECT seal, last_used, wrong_in_a_row, network, address FROM known_devices WHERE account = ? ORDER BY "
+      "last_used",
       account);
-  while (rows.next()) devices.push_back({account, rows.text(0), rows.integer(1), rows.integer(2), rows.text(3)});
+  while (rows.next()) {
+    devices.push_back({account, rows.text(0), rows.integer(1), rows.integer(2), rows.text(3), rows.text(4)});
+  }
   return devices;
 }
 
@@ -70,9 +77,9 @@ void KnownDevices::keep(Database& database, const std::string& account, const st
   database.run("DELETE FROM known_devices WHERE account = ?", account);
   for (const KnownDevice& device : devices) {
     database.run(
-        "INSERT OR REPLACE INTO known_devices (account, seal, last_used, wrong_in_a_row, network) VALUES (?, ?, ?, ?, "
-        "?)",
-        account, device.seal, device.lastUsed, device.wrongInARow, device.network);
+        "INSERT OR REPLACE INTO known_devices (account, seal, last_used, wrong_in_a_row, network, address) VALUES (?, "
+        "?, ?, ?, ?, ?)",
+        account, device.seal, device.lastUsed, device.wrongInARow, device.network, device.address);
   }
 }
 

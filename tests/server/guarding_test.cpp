@@ -26,6 +26,7 @@
 #include "server/net/reading_share.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sources.h"
+#include "server/store/known_devices.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tests/support/server/taken_work.h"
@@ -714,6 +715,55 @@ TEST_F(Guarding, ANewDeviceAtHomeIsCheckedAtTheHomesNextTurnBesideNeighboursWhoH
     const int most = 2 * (kBeforeTheLongest + static_cast<int>(second / PasswordGuard::kLongestWait) + 1);
     EXPECT_LE(checked, most) << account;
   }
+  server->takeRefusals();
+}
+
+// Sixty neighbours on the owner's home network, each from an address of its own and asking every second, most of them
+// still to answer wrong, and the wait that the others' wrong answers made running: the owner's new tablet, from the
+// address itself that the owner's phone logged in from (one home behind one address), is checked at its first ask,
+// however many neighbours wait, and so again at each later visit; a stranger there that answers wrong once waits in
+// the homes' line from then on, so that the owner's address gains a guesser one try of the homes' at most, and all the
+// neighbours together are checked no more often than the two paces allow. A store from before keeps no device's
+// address, and each is known by its next login.
+TEST_F(Guarding, ANewDeviceAtTheOwnersOwnAddressIsCheckedAtOnceBesideAHomeNetworkOfNeighbours) {
+  constexpr std::uint32_t kFirstNeighbour = kLoopbackHost + 49;  // 127.0.0.50, beside the owner's 127.0.0.1.
+  constexpr int kNeighbours = 60;
+  constexpr double kVisitsEvery = 2 * PasswordGuard::kLongestWait;
+  constexpr int kVisits = 4;
+  constexpr int kBeforeTheLongest = PasswordGuard::kFreeWrongAnswers + 5;
+  start();
+  const auto ask = [this](std::uint32_t from, const char* password, const std::string& device) {
+    return logInAt(from, LoginRequest{.account = "annabel", .password = password, .deviceId = device});
+  };
+  ASSERT_EQ(ask(kLoopbackHost, "secret", "phone"), FLAG_LOGIN_SUCC);
+  int checked = 0;
+  int visits = 0;
+  double second = 0;
+  for (; visits < kVisits; ++second) {
+    for (int neighbour = 0; neighbour < kNeighbours; ++neighbour) {
+      checked += ask(kFirstNeighbour + neighbour, "wrong", "neighbour's") == FLAG_LOGIN_FAIL;
+    }
+    if (second > 0 && std::fmod(second, kVisitsEvery) == 0) {
+      EXPECT_EQ(ask(kLoopbackHost, "secret", fmt::format("new tablet {}", visits)), FLAG_LOGIN_SUCC)
+          << "visit " << visits << " at " << second << " s, " << checked << " neighbours checked";
+      ++visits;
+    }
+    clock.advance(1);
+  }
+  const int most = 2 * (kBeforeTheLongest + static_cast<int>(second / PasswordGuard::kLongestWait) + 1);
+  EXPECT_LE(checked, most);
+  // Another address of the home waits its turn behind the neighbours, as a new device there does.
+  EXPECT_EQ(ask(kLoopbackHost + 5, "secret", "a friend's tablet"), FLAG_ACC_IN_QUEUE);
+  // A guesser at the owner's own address: one wrong answer, and then it waits in the homes' line too.
+  EXPECT_EQ(ask(kLoopbackHost, "wrong", "housemate's"), FLAG_LOGIN_FAIL);
+  EXPECT_EQ(ask(kLoopbackHost, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(ask(kLoopbackHost, "secret", "new laptop"), FLAG_ACC_IN_QUEUE);
+
+  // The owner's address is kept in the store with the device's seals, for after a start.
+  std::vector<KnownDevice> kept;
+  server->editWorld([&kept](Exchange& exchange) { kept = KnownDevices::of(exchange.store().database(), "annabel"); });
+  ASSERT_FALSE(kept.empty());
+  for (const KnownDevice& device : kept) EXPECT_EQ(device.address.size(), KnownDevice::kAddressDigits);
   server->takeRefusals();
 }
 
