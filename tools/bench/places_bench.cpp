@@ -1294,15 +1294,10 @@ constexpr std::string_view kNewDevicesAccount = "traveller";
 constexpr std::string_view kOwnersPhone = "traveller's phone";
 // A new device at the owner's home keeps the pace of the account's homes, which no guesser of another network spends,
 // and its login is within the point's 2 s however many networks guess. Beside neighbours who guess from the home
-// network it waits for what is left of the wait that the homes' wrong answers made, and then, as the homes' line goes
-// by first ask, for the turn of each neighbour that had answered wrong there no more often than it and was waiting as
-// it came, up to the homes' longest wait each and that neighbour's next ask; never for a neighbour that came after
-// it, however often its addresses come back fresh. It is checked at its client's next ask after that.
+// network it comes from the address itself that the owner's phone logged in from, as a home's devices share one, and
+// goes before every one of them, however many are waiting as it comes and whatever wait their wrong answers made: it
+// too is within the 2 s, from its first ask.
 constexpr double kNewDeviceMostSeconds = 2;
-constexpr double kNewDeviceAtHomeMostSeconds = server::PasswordGuard::kLongestWait +
-                                               std::chrono::duration<double>(kClientAsksAgainAfter).count() +
-                                               kNewDeviceMostSeconds;
-constexpr double kHomesTurnMostSeconds = server::PasswordGuard::kLongestWait + 1;
 // The guessers' checks while the visits run: those of the guard's doubling waits before its longest, and then one for
 // each longest wait.
 constexpr int kGuessesBeforeTheLongestWait = 6;
@@ -1451,8 +1446,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
       const auto start = Clock::now();
       const int alike = neighboursAlikeWaiting(counts, neighbours);
       mostAlike = std::max(mostAlike, alike);
-      const double longest =
-          neighbours > 0 ? kNewDeviceAtHomeMostSeconds + alike * kHomesTurnMostSeconds : kNewDeviceMostSeconds;
+      const double longest = kNewDeviceMostSeconds;
       RawClient client(port);
       for (;;) {
         ++asks;
@@ -1519,7 +1513,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
 BENCHMARK(BM_NewDeviceBesideGuessers)
     // The guessers' networks, each of one address: none, one, four, twelve or as many as the guard's line holds; and
     // the neighbours who guess from the owner's home network, alone and beside them, twelve of them keeping a first
-    // visit behind the eight or so still to answer wrong there; and a rogue rotating 24 of the home's addresses.
+    // visit behind the eight or so still to answer wrong there, and sixty, most of them still to; and a rogue rotating
+    // 24 of the home's addresses.
     ->ArgNames({"guessers_networks", "home_guessers", "rotating"})
     ->Args({0, 0, 0})
     ->Args({1, 0, 0})
@@ -1530,6 +1525,7 @@ BENCHMARK(BM_NewDeviceBesideGuessers)
     ->Args({12, 1, 0})
     ->Args({12, 3, 0})
     ->Args({12, 12, 0})
+    ->Args({12, 60, 0})
     ->Args({0, 24, 1})
     ->Args({12, 24, 1})
     ->Iterations(1)
