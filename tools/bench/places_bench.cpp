@@ -1440,6 +1440,15 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const auto begun = Clock::now();
   for (auto _ : state) {
     for (int visit = 0; visit < kNewDeviceVisits && failure.empty(); ++visit) {
+      // Each visit comes once the guessers, and the neighbours where there are any, have been told to wait again since
+      // the last one: quick visits would else all come between two asks of a rogue that asks but once in a while.
+      const int waitedThen = counts.waited;
+      const int neighboursWaitedThen = counts.neighboursWaited;
+      for (const auto given = Clock::now() + kGuessersGather;
+           guessers > 0 && Clock::now() < given &&
+           (counts.waited == waitedThen || (neighbours > 0 && counts.neighboursWaited == neighboursWaitedThen));) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       const LoginRequest login{.account = std::string(kNewDevicesAccount),
                                .password = std::string(kPassword),
                                .deviceId = fmt::format("new-tablet-{}", visit)};
