@@ -411,11 +411,11 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   const bool isOwners = isOwnersSide(exchange, name, device);
   const bool isAtHome = !isOwners && isAtHomeOf(exchange, name);
   work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kPassword;
-  if (isAtHome) work.guessKey = PasswordGuard::homeKey(name);
-  work.isOwners = isOwners;
   PasswordGuard& passwords = exchange.limits().passwords;
-  const bool goesFirst = isAtOwnersAddress(exchange, name, isAtHome) &&
-                         !passwords.hasAnsweredWrong(name, addressOf(exchange), exchange.now(), true);
+  const bool goesFirst =
+      passwords.goesFirstAtHome(name, addressOf(exchange), isAtOwnersAddress(exchange, name, isAtHome));
+  if (isAtHome) work.guessKey = goesFirst ? PasswordGuard::ownersAddressKey(name) : PasswordGuard::homeKey(name);
+  work.isOwners = isOwners;
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
                                (goesFirst || passwords.isClear(name, exchange.now(), isAtHome)));
   if (const auto last = exchange.limits().passwords.lastLoginOf(name)) {

@@ -266,10 +266,12 @@ bool PasswordGuard::isOwnersAddressOf(const std::string& account, const std::str
   return held && std::ranges::find(*held->devices, address, &Device::address) != held->devices->end();
 }
 
-bool PasswordGuard::goesFirstAtHome(const std::string& account, Network from, bool isOwnersAddress) const {
+bool PasswordGuard::goesFirstAtHome(const std::string& account, const std::string& address,
+                                    bool isOwnersAddress) const {
   if (!isOwnersAddress) return false;
   const auto found = accounts_.find(account);
-  return found == accounts_.end() || !found->second.guessed || wrongOf(found->second.guessed->wrongAtHomeBy, from) == 0;
+  return found == accounts_.end() || !found->second.guessed ||
+         wrongOf(found->second.guessed->wrongAtHomeBy, keyOf(address)) == 0;
 }
 
 bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
@@ -294,12 +296,13 @@ void PasswordGuard::countWrong(WrongBy& by, Network key, std::size_t most) {
 
 bool PasswordGuard::mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome,
                              bool isOwnersAddress) const {
-  if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   const auto found = accounts_.find(account);
   // Its wrong answer could not be held but by letting go of one that holds a guesser back.
   if (isFull_ && found == accounts_.end()) return false;
-  // The owner's own address goes first at the homes once in a while at most: its first wrong answer puts it in line.
-  if (isAtHome && goesFirstAtHome(account, keyOf(from), isOwnersAddress)) return true;
+  // The owner's own address goes first at the homes, one check at a time, and once in a while at most: its first wrong
+  // answer puts it in line.
+  if (isAtHome && goesFirstAtHome(account, from, isOwnersAddress)) return underWay(ownersAddressKey(account)) == 0;
+  if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   if (found != accounts_.end() && now < (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).nextCheck) {
     return false;
   }
@@ -404,7 +407,7 @@ int PasswordGuard::waitInLine(const std::string& account, const std::string& fro
       keepOutside(*earliestOf(guessed, isAtHome, true), key, now);
     }
   }
-  return isAtHome && goesFirstAtHome(account, key, isOwnersAddress) ? 0 : aheadOf(account, key, now, isAtHome);
+  return isAtHome && goesFirstAtHome(account, from, isOwnersAddress) ? 0 : aheadOf(account, key, now, isAtHome);
 }
 
 void PasswordGuard::checked(const std::string& account, const std::string& from, bool isWrong, double now,
@@ -433,15 +436,6 @@ bool PasswordGuard::isClear(const std::string& account, double now, bool isAtHom
   const auto found = accounts_.find(account);
   return underWay(isAtHome ? homeKey(account) : account) == 0 &&
          (found == accounts_.end() || (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).isClear(now));
-}
-
-bool PasswordGuard::hasAnsweredWrong(const std::string& account, const std::string& from, double now,
-                                     bool isAtHome) const {
-  const auto found = accounts_.find(account);
-  if (found == accounts_.end() || !found->second.guessed) return false;
-  const Guessed& guessed = *found->second.guessed;
-  if ((isAtHome ? guessed.atHome : guessed.strangers).isClear(now)) return false;
-  return wrongOf(isAtHome ? guessed.wrongAtHomeBy : guessed.wrongBy, keyOf(from)) > 0;
 }
 
 void PasswordGuard::Pace::wrongAt(double now) {

@@ -220,12 +220,15 @@ class PasswordGuard : public UnderWay {
   // What a check of the account's password from its homes is under way as, apart from the other strangers'. The
   // account's name holds no zero byte.
   static std::string homeKey(const std::string& account) { return account + '\0'; }
+  // And apart from those, what a check from the owner's own address that goes first at the homes is under way as: a
+  // neighbour's check, waiting for its thread, keeps it waiting for none.
+  static std::string ownersAddressKey(const std::string& account) { return homeKey(account) + '\1'; }
   // Whether a stranger's password from the network may be checked now: the account's wait is over, no stranger's check
   // of it is under way, and none still waiting for it goes before this one; from one of the account's homes, `from` is
   // the stranger's address, and the homes' wait, check under way and line are theirs. At the homes, from an address
   // that a known device last logged in from (`isOwnersAddress`) and that has not answered the account wrong there, it
-  // goes before every neighbour in line and waits for no wait that their wrong answers made: only for the check under
-  // way.
+  // goes before every neighbour in line and waits for no wait that their wrong answers made, nor for their check under
+  // way: only for one of its own (`ownersAddressKey`).
   bool mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome = false,
                 bool isOwnersAddress = false) const;
   // Puts the network, or the address at the homes, in line for the account's next stranger's check, where it is not in
@@ -237,9 +240,9 @@ class PasswordGuard : public UnderWay {
   void checked(const std::string& account, const std::string& from, bool isWrong, double now, bool isAtHome = false);
   // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
-  // Whether the network, or the address at the homes, has answered the account wrong while the account's wrong answers
-  // are kept: a stranger of one that has not is no guesser of the account that the guard has seen.
-  bool hasAnsweredWrong(const std::string& account, const std::string& from, double now, bool isAtHome = false) const;
+  // Whether a stranger of the homes from the address goes first there (see `mayCheck`): it is an owner's address
+  // (`isOwnersAddress`) that has not answered the account wrong there.
+  bool goesFirstAtHome(const std::string& account, const std::string& address, bool isOwnersAddress) const;
 
   // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty.
   void wrong(const std::string& account, const std::string& device, double now, const std::string& atHomeFrom = "");
@@ -383,8 +386,6 @@ class PasswordGuard : public UnderWay {
   // in line by their wrong answers and then as they came, all of them alike where it is not in line, and those turned
   // away where they have answered wrong fewer times.
   int aheadOf(const std::string& account, Network from, double now, bool isAtHome) const;
-  // Whether a stranger of the homes goes first there, as from an owner's address that has not answered wrong there.
-  bool goesFirstAtHome(const std::string& account, Network from, bool isOwnersAddress) const;
 
   // Quiet accounts are swept out once a minute of the game's clock, and whenever those held have doubled since.
   static constexpr double kSweepEvery = 60;

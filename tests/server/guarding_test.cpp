@@ -765,6 +765,15 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersOwnAddressIsCheckedAtOnceBesideAHomeNetwor
   ASSERT_FALSE(kept.empty());
   for (const KnownDevice& device : kept) EXPECT_EQ(device.address.size(), KnownDevice::kAddressDigits);
   server->takeRefusals();
+
+  // A neighbour's check under way, as it waits for a thread behind other sources' hashes, keeps the owner's address
+  // waiting for none; one of the owner's address's own does.
+  PasswordGuard guard;
+  guard.begin(PasswordGuard::homeKey("annabel"));
+  EXPECT_TRUE(guard.mayCheck("annabel", "127.0.0.1", 0, true, true));
+  EXPECT_FALSE(guard.mayCheck("annabel", "127.0.0.6", 0, true, false));
+  guard.begin(PasswordGuard::ownersAddressKey("annabel"));
+  EXPECT_FALSE(guard.mayCheck("annabel", "127.0.0.1", 0, true, true));
 }
 
 // The owner's device, once it has logged in, is checked at once and first, however many strangers guess; none of
