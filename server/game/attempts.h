@@ -157,9 +157,9 @@ class StrangersLines {
 // the account's known devices last logged in from (a home behind one address, where a new phone of the owner's gets
 // the address of the owner's other devices) goes before every neighbour in the homes' line and waits for no wait that
 // their wrong answers made, nor for their check under way, only for one of its own, until that address answers the
-// account wrong: so neighbours
-// of the owner's network, however many, keep it waiting for none of their turns, and a guesser behind the owner's own
-// address gains one try of the homes' pace at most for each of the account's few devices. An address of the homes whose
+// account wrong: so neighbours of the owner's network, however many, keep it waiting for none of their turns, and a
+// guesser behind the owner's own address gains one try of the homes' pace at most for each of the account's few
+// devices. An address of the homes whose
 // strangers have answered the account wrong kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from
 // then on as those of other networks do, in their line and at their pace, so that a neighbour who guesses from the
 // owner's own network spends no more of the homes' checks than that; the homes' pace still bounds what all of their

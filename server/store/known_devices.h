@@ -18,9 +18,10 @@ struct KnownDevice {
   int lastUsed = 0;     // Seconds of the game's clock.
   int wrongInARow = 0;  // Wrong passwords from it since its last right one.
   std::string network;  // The keyed hash of the network that it last logged in from, where one is kept.
-  // Likewise of its address, the hash's first kAddressDigits digits: enough to tell one address from another.
+  // Likewise of its address, the hash's first kAddressDigits digits: enough to tell one address from another, and
+  // held in the text itself, with no allocation.
   std::string address;
-  static constexpr std::size_t kAddressDigits = 16;
+  static constexpr std::size_t kAddressDigits = 15;
 };
 
 // The key of the seals, made at the first start and kept beside the database, never in it.
