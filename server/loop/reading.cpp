@@ -221,12 +221,21 @@ void GameLoop::readAll() {
     ++backlogs;
     backlogsReading += lastReads_.readingWithin(client->login.account, start);
   }
-  const auto waitingAccounts =
-      static_cast<std::size_t>(std::ranges::count_if(ready, [](const Ready& one) { return one.client->isLoggedIn(); }));
+  // The accounts that wait hold something unread: a connection read in the last round of a turn is ready again only
+  // to be looked at, and a crowd whose many accounts had one request read each would else count among those that
+  // wait, each of them, and cut the equal share of a player who waits beside the backlogs.
+  std::optional<std::size_t> waitingAccounts;
+  const auto waiting = [&] {
+    if (!waitingAccounts) {
+      waitingAccounts = static_cast<std::size_t>(std::ranges::count_if(
+          ready, [](const Ready& one) { return one.client->isLoggedIn() && unreadOf(one.client->connection) > 0; }));
+    }
+    return *waitingAccounts;
+  };
   const std::size_t allReading = readingShare_.spentWithin(start);
   const auto hasCostTheReadingLittle = [&](const std::string& account) {
     const std::size_t reading = lastReads_.readingWithin(account, start);
-    return reading * waitingAccounts < allReading || reading * backlogs <= backlogsReading;
+    return reading * waiting() < allReading || reading * backlogs <= backlogsReading;
   };
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {
