@@ -201,12 +201,12 @@ void GameLoop::readAll() {
   // and where the loop reads fewer requests than a crowd sends, its members turn between keeping up and sending
   // backlogs, and a player read as often as they are only once it had asked as often. A crowd that keeps up gains no
   // more so than a round of the reading in turn, or as many reads of each of its accounts as each backlog has had.
-  // So too, in the game, one whose account's reading took less of the last second than an equal share of all of it
+  // So too, in the game, one whose account's reading took no more of the last second than an equal share of all of it
   // among the accounts that wait now, or no more than each backlog's did on the whole: a crowd whose many accounts each
   // had one costly request read, such as a claim that the loop reads itself, turns the share to the backlogs by their
   // sum, and a player who keeps up, though it asks no more often than they and was read as lately, would else wait
   // behind every backlog until the share turned back, as long as all of the crowd's reading took. An account of a crowd
-  // that keeps up goes so only while it has cost the reading less than such a share, and what it reads so is still
+  // that keeps up goes so only while it has cost the reading no more than such a share, and what it reads so is still
   // reading of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
   std::optional<std::size_t> backlogsCountedLeast;
@@ -235,7 +235,7 @@ void GameLoop::readAll() {
   const std::size_t allReading = readingShare_.spentWithin(start);
   const auto hasCostTheReadingLittle = [&](const std::string& account) {
     const std::size_t reading = lastReads_.readingWithin(account, start);
-    return reading * waiting() < allReading || reading * backlogs <= backlogsReading;
+    return reading * waiting() <= allReading || reading * backlogs <= backlogsReading;
   };
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {

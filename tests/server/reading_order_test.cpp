@@ -262,7 +262,8 @@ TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsWhereACrowdsCostlyReques
 
 // As above, but the player's own request before was as costly as each of the crowd's, as a raid's search beside claims
 // that the loop reads itself, and the backlogs' were cheap: the player, read as often as each of the crowd and more
-// lately, is read in the first turn or two that find its next, not once every backlog has been read since its search.
+// lately, its reading an equal share of the second's, is read in the first turn that finds its next, not once every
+// backlog has been read since its search.
 TEST_F(ReadingOrder, APlayerWhoseRequestCostAsMuchAsACrowdsGoesBeforeBacklogsWhereTheCrowdTurnedTheShare) {
   constexpr int kCrowd = 24;
   constexpr int kTalkers = 24;
@@ -286,7 +287,7 @@ TEST_F(ReadingOrder, APlayerWhoseRequestCostAsMuchAsACrowdsGoesBeforeBacklogsWhe
   ASSERT_LE(turnsUntilRead(C2S_GET_FRIEND_LIST, 200), 2);
   server->slowRequests(1ms);
   player->send(GetRoleRequest{});
-  EXPECT_LE(turnsUntilRead(C2S_GET_ROLE, 200), 2);
+  EXPECT_EQ(turnsUntilRead(C2S_GET_ROLE, 200), 1);
   server->slowRequests(0ms);
   for (auto& member : crowd) drained(*member);
   for (auto& talker : talkers) drained(*talker);
