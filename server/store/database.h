@@ -60,14 +60,15 @@ std::vector<int> integers(Rows rows);
 class Database {
  public:
   // Beside its rows the store keeps free pages for the next rows, giving back what passes kMostFreePages of them down
-  // to kFreePagesKept once a turn (`giveBackFreePages`); and its log of changes, cut back to kLogBytesKept at each
-  // checkpoint, which the library makes once the log has taken some 4 MiB since the last, so that it holds no more.
+  // to kFreePagesKept once a turn (`giveBackFreePages`); and its log of changes, cut back to kLogBytesKept at the
+  // commit after each checkpoint that copied all of it, so that it holds no more than the most it took between two.
   static constexpr int kFreePagesKept = 256;
   static constexpr int kMostFreePages = 2 * kFreePagesKept;
   static constexpr std::size_t kLogBytesKept = 8 * 1024 * 1024;
   // Where the database waits for the disk, a thread of its own copies the log into the file once a commit leaves it
   // holding so many pages (the library's own mark, some 4 MiB), syncing what it copies, while the loop commits on; only
-  // where that thread has fallen so far behind that the log holds four times as many does a commit copy it itself.
+  // where that thread has fallen so far behind that the log holds four times as many does a commit copy it itself, so
+  // the log takes some 16 MiB at the most, a commit's more.
   static constexpr int kCheckpointPages = 1'000;
   static constexpr int kCheckpointPagesOnCommit = 4 * kCheckpointPages;
 
