@@ -684,6 +684,134 @@ std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std:
   return std::move(clientProcessesAmongLarger(std::span(&socket, 1), larger).front());
 }
 
+namespace {
+
+std::chrono::microseconds apartFor(std::size_t held) {
+  return static_cast<long long>(held) * LargerLooks::kApartForEachHeld;
+}
+
+}  // namespace
+
+std::vector<std::optional<ClientProcess>> LargerLooks::look(std::span<const Wanted> wanted,
+                                                            std::span<const pid_t> larger) {
+  const std::scoped_lock lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(readings_, [&](const auto& kept) { return now - kept.second.readAt > kKeptFor; });
+  std::vector<std::optional<unsigned long>> sockets;
+  for (const Wanted& each : wanted) sockets.push_back(each.socket);
+  Waiting waiting(sockets);
+  std::vector<std::optional<ClientProcess>> found(wanted.size());
+  const IsWanted isWanted = [&](unsigned long socket) { return waiting.isWanted(socket); };
+  // What the processes held when they were last read answers an entry whose socket one of them held then, as one that
+  // came after that read would otherwise wait for the next.
+  std::unordered_map<unsigned long, pid_t> heldBy;
+  for (const auto& [process, reading] : readings_) {
+    for (const auto& [socket, number] : reading.numbered) {
+      if (isWanted(socket)) heldBy.emplace(socket, process);
+    }
+  }
+  for (const auto& [socket, process] : heldBy) {
+    const Reading& reading = readings_.at(process);
+    const auto at = std::ranges::lower_bound(reading.numbered, socket, {}, &std::pair<unsigned long, int>::first);
+    waiting.found(socket, found, [&] {
+      return ClientProcess{process, socket, at->second, reading.places, reading.sockets};
+    });
+  }
+  // The latest connection of those still to be found: a process read whole since it was taken settles them all.
+  std::size_t leftWhenLatest = std::numeric_limits<std::size_t>::max();
+  std::chrono::steady_clock::time_point latest;
+  const auto latestLeft = [&] {
+    if (waiting.left() != leftWhenLatest) {
+      leftWhenLatest = waiting.left();
+      latest = {};
+      for (std::size_t entry = 0; entry < wanted.size(); ++entry) {
+        if (!found[entry]) latest = std::max(latest, wanted[entry].takenAt);
+      }
+    }
+    return latest;
+  };
+  std::vector<pid_t> toReadWhole;
+  for (const pid_t process : larger) {
+    if (waiting.left() == 0) break;
+    const auto kept = readings_.find(process);
+    if (kept == readings_.end()) {
+      toReadWhole.push_back(process);
+      continue;
+    }
+    Reading& reading = kept->second;
+    if (reading.readAt >= latestLeft()) continue;
+    // Its places first, once for the entries that came since they were last read, where a connection that it made
+    // since its read whole lies, however lately that was.
+    if (reading.placesReadAt < latestLeft()) {
+      reading.placesReadAt = std::chrono::steady_clock::now();
+      for (const auto& [socket, number] : holdersAtPlaces({process, reading.places}, isWanted)) {
+        waiting.found(socket, found, [&] {
+          return ClientProcess{process, socket, number, placesTaken(reading.places, number), {socket}, false};
+        });
+      }
+    }
+    if (reading.readAt < latestLeft() && now >= reading.readAt + apartFor(reading.places.held)) {
+      toReadWhole.push_back(process);
+    }
+  }
+  // Those never read in the order given, the likely ones first, then the longest unread.
+  std::ranges::stable_partition(toReadWhole, [&](pid_t process) { return !readings_.contains(process); });
+  const auto readBefore = std::ranges::find_if(toReadWhole, [&](pid_t process) { return readings_.contains(process); });
+  std::stable_sort(readBefore, toReadWhole.end(),
+                   [&](pid_t one, pid_t other) { return readings_.at(one).readAt < readings_.at(other).readAt; });
+  std::size_t reads = 0;
+  bool isAnyReadWhole = false;
+  for (const pid_t process : toReadWhole) {
+    if (waiting.left() == 0 || (isAnyReadWhole && reads >= kMostReadInALook)) break;
+    isAnyReadWhole = true;
+    const auto from = std::chrono::steady_clock::now();
+    Reading reading{.readAt = from, .placesReadAt = from};
+    DescriptorFolder folder(process);
+    const bool isThis = process == ::getpid();
+    HeldNumbers held;
+    std::size_t read = 0;
+    if (folder.isOpen()) {
+      folder.forEach([&](int number, std::string_view link) {
+        ++read;
+        const std::optional<unsigned long> socket = socketIn(link);
+        if (socket) reading.numbered.emplace_back(*socket, number);
+        if (!isThis || number != folder.number()) held.emplace_back(number, socket.has_value());
+        return true;
+      });
+    }
+    reads += read + 1;
+    descriptorsRead_ += read;
+    processesRead_ += 1;
+    // One that has ended is kept as holding nothing, which settles the entries that wait on it.
+    std::ranges::sort(reading.numbered);
+    for (const auto& [socket, number] : reading.numbered) reading.sockets.insert(socket);
+    reading.places = placesIn(std::move(held));
+    for (const auto& [socket, number] : reading.numbered) {
+      if (!isWanted(socket)) continue;
+      waiting.found(socket, found, [&] {
+        return ClientProcess{process, socket, number, reading.places, reading.sockets};
+      });
+    }
+    readings_.insert_or_assign(process, std::move(reading));
+  }
+  return found;
+}
+
+LargerLooks::Unsettled LargerLooks::unsettledOf(std::span<const pid_t> larger,
+                                                std::chrono::steady_clock::time_point takenAt) const {
+  const std::scoped_lock lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  Unsettled unsettled{.readAgainAt = std::chrono::steady_clock::time_point::max()};
+  for (const pid_t process : larger) {
+    const auto kept = readings_.find(process);
+    if (kept != readings_.end() && kept->second.readAt >= takenAt) continue;
+    unsettled.processes.push_back(process);
+    const auto again = kept == readings_.end() ? now : kept->second.readAt + apartFor(kept->second.places.held);
+    unsettled.readAgainAt = std::min(unsettled.readAgainAt, std::max(again, now));
+  }
+  return unsettled;
+}
+
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
   std::vector<LikelyClient> clients;
   for (const pid_t process : likely) clients.push_back({.process = process});
