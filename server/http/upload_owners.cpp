@@ -10,7 +10,6 @@
 #include <set>
 #include <stop_token>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "server/http/guarded_server.h"
@@ -452,64 +451,31 @@ class UploadOwners::Looks {
   }
 
   // The entries that no process of a client's size holds, all that wait in one look among the processes of more, each
-  // of which is read once for all of them, the likely ones first (`LargerLooks`). An entry that the look leaves
-  // unsettled in some of its processes, read lately or past what a look reads, waits here for their next reads, with
-  // the entries that come meanwhile: so a rogue's processes of thousands of descriptors are read each in its turn,
-  // however many entries hand them over, and an entry is settled once each of its processes has been read since it
-  // came.
+  // of which is read once for all of them, the likely ones first.
   void lookForClientsAmongLarger(const std::stop_token& stop) {
-    std::vector<LargerLook> waiting;  // Of this thread alone: the looks left unsettled, the oldest first.
     std::unique_lock lock(mutex_);
-    while (!stop.stop_requested()) {
-      auto readAgainAt = std::chrono::steady_clock::time_point::max();
-      for (const LargerLook& look : waiting) readAgainAt = std::min(readAgainAt, look.readAgainAt);
-      if (readAgainAt != std::chrono::steady_clock::time_point::max()) {
-        readAgainAt = std::max(readAgainAt, std::chrono::steady_clock::now() + kLargerLooksApart);
-      }
-      toLookAmongLarger_.wait_until(lock, stop, readAgainAt, [this] { return !toLookForAmongLarger_.empty(); });
-      if (stop.stop_requested()) break;
+    while (toLookAmongLarger_.wait(lock, stop, [this] { return !toLookForAmongLarger_.empty(); }) &&
+           !stop.stop_requested()) {
       std::vector<LargerLook> looks;
-      const auto isStillWanted = [&](const LargerLook& look) {
-        const auto found = presences_.find(look.player);
-        return found != presences_.end() && !found->second.isLookedFor && found->second.ends == look.ends;
-      };
-      for (LargerLook& look : toLookForAmongLarger_) {
-        if (isStillWanted(look)) looks.push_back(std::move(look));
-      }
-      toLookForAmongLarger_.clear();
-      for (LargerLook& look : waiting) {
-        if (isStillWanted(look)) looks.push_back(std::move(look));
-      }
-      waiting.clear();
-      lock.unlock();
-      std::vector<LargerLooks::Wanted> wanted;
+      std::vector<unsigned long> sockets;
       std::vector<pid_t> larger;
-      std::unordered_set<pid_t> listed;  // Of `larger`, which many entries' lists of thousands may name alike.
-      for (const LargerLook& look : looks) {
-        wanted.push_back({look.socket, look.ends.takenAt});
+      std::set<pid_t> listed;  // Of `larger`, which many entries' lists of thousands may name alike.
+      for (LargerLook& look : toLookForAmongLarger_) {
+        const auto found = presences_.find(look.player);
+        if (found == presences_.end() || found->second.isLookedFor || found->second.ends != look.ends) continue;
+        sockets.push_back(look.socket);
         for (const pid_t process : look.larger) {
           if (listed.insert(process).second) larger.push_back(process);
         }
+        looks.push_back(std::move(look));
       }
+      toLookForAmongLarger_.clear();
+      lock.unlock();
       const auto readFrom = std::chrono::steady_clock::now();
-      std::vector<std::optional<ClientProcess>> clients = largerLooks_.look(wanted, larger);
+      std::vector<std::optional<ClientProcess>> clients = clientProcessesAmongLarger(sockets, larger);
       addStep(Step::kLargerLook, std::chrono::steady_clock::now() - readFrom);
-      // What is left of each look unsettled, outside the lock, as it may name thousands of processes.
-      std::vector<bool> isLeft(looks.size());
-      for (std::size_t entry = 0; entry < looks.size(); ++entry) {
-        if (clients[entry]) continue;
-        LargerLooks::Unsettled unsettled = largerLooks_.unsettledOf(looks[entry].larger, looks[entry].ends.takenAt);
-        isLeft[entry] = !unsettled.processes.empty();
-        looks[entry].larger = std::move(unsettled.processes);
-        looks[entry].readAgainAt = unsettled.readAgainAt;
-      }
       lock.lock();
       for (std::size_t entry = 0; entry < looks.size(); ++entry) {
-        if (!isStillWanted(looks[entry])) continue;
-        if (isLeft[entry]) {
-          waiting.push_back(std::move(looks[entry]));
-          continue;
-        }
         if (!clients[entry] && looks[entry].isWalkedStill) continue;
         settleLookFor(looks[entry].player, looks[entry].ends, std::move(clients[entry]), readFrom);
       }
@@ -585,9 +551,8 @@ class UploadOwners::Looks {
     int player = 0;
     LoopbackEnds ends;
     unsigned long socket = 0;
-    std::vector<pid_t> larger;   // The likely ones first; of a look left unsettled, those that it is left in,
+    std::vector<pid_t> larger;   // The likely ones first.
     bool isWalkedStill = false;  // Whether the walks still look for it, and settle it where this look finds nothing.
-    std::chrono::steady_clock::time_point readAgainAt;  // and the soonest that one of them may be read whole again.
   };
 
   // An upload put off where it was read until a look of its owner's process whole, begun since, settles it.
@@ -631,9 +596,6 @@ class UploadOwners::Looks {
   // Longer than a look of the larger processes takes, and more than its places that one could take.
   static constexpr std::chrono::seconds kPlacesTakenKept{10};
   static constexpr std::size_t kMostPlacesTakenKept = 64;
-  // The larger looker looks again for the entries that it left waiting no sooner than this after its last look, where
-  // no new entry comes meanwhile.
-  static constexpr std::chrono::milliseconds kLargerLooksApart{5};
 
   GuardedServer& http_;
   std::mutex mutex_;
@@ -646,7 +608,6 @@ class UploadOwners::Looks {
   std::int64_t readsInHand_ = kReadsOfAWholeLook;    // and what uploads may still have read of processes whole since,
   pid_t refusedLastFor_ = 0;                         // and of which process that look was.
   std::deque<LargerLook> toLookForAmongLarger_;      // Entries that no process of a client's size holds.
-  LargerLooks largerLooks_;                          // What the larger processes held when last read.
   std::condition_variable_any toLook_;
   std::condition_variable_any toLookAmongLarger_;
   std::condition_variable looked_;

@@ -6,17 +6,13 @@
 #include <sys/types.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace stockade::server {
@@ -131,55 +127,6 @@ std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEn
 std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std::span<const pid_t> larger);
 std::vector<std::optional<ClientProcess>> clientProcessesAmongLarger(std::span<const unsigned long> sockets,
                                                                      std::span<const pid_t> larger);
-
-// The second half as the entries' looker makes it again and again: what each process of more than a client holds was
-// read whole is kept, with when that read began, and a read begun after an entry's connection was taken settles the
-// entry in that process, found there or not, as the client's process held its end before the server took it. So a
-// process is read whole again only for entries that came since its last read, and no sooner than its size allows
-// (`kApartForEachHeld` for each descriptor that it held): in between it is read at its places alone, where a connection
-// that it made since lies. A look reads so many descriptors at most, the processes read at their places first and of
-// the rest those never read first, then the longest unread, so that a rogue's processes of thousands, however many
-// entries they hand over, are read each in its turn and none again and again, while a client's process of more than a
-// client holds, whose connections lie at its places, is found at once.
-class LargerLooks {
- public:
-  struct Wanted {
-    unsigned long socket = 0;
-    std::chrono::steady_clock::time_point takenAt;  // When the server took the entry's connection.
-  };
-  // Of each socket wanted, the process found holding it. Those that the look left unread for an entry, as it read
-  // them lately or its reads were spent, are to be looked at again: `unsettledOf` tells.
-  std::vector<std::optional<ClientProcess>> look(std::span<const Wanted> wanted, std::span<const pid_t> larger);
-  // Of those processes, the ones that no read whole begun after the connection was taken has settled the entry in,
-  // and the soonest that one of them may be read whole again: at once where a look's reads were spent before it.
-  struct Unsettled {
-    std::vector<pid_t> processes;
-    std::chrono::steady_clock::time_point readAgainAt;
-  };
-  Unsettled unsettledOf(std::span<const pid_t> larger, std::chrono::steady_clock::time_point takenAt) const;
-
-  // How many descriptors the looks have read whole since the start, and how many processes.
-  std::uint64_t descriptorsRead() const { return descriptorsRead_; }
-  std::uint64_t processesRead() const { return processesRead_; }
-
-  static constexpr std::chrono::microseconds kApartForEachHeld{50};
-  static constexpr std::size_t kMostReadInALook = 16384;
-  // What was read of a process is let go of once it is so old.
-  static constexpr std::chrono::seconds kKeptFor{10};
-
- private:
-  struct Reading {
-    std::chrono::steady_clock::time_point readAt;        // When its read whole began,
-    std::chrono::steady_clock::time_point placesReadAt;  // and the last read of its places alone.
-    DescriptorPlaces places;
-    std::set<unsigned long> sockets;
-    std::vector<std::pair<unsigned long, int>> numbered;  // Each socket and the number that holds it, by socket.
-  };
-  mutable std::mutex mutex_;
-  std::unordered_map<pid_t, Reading> readings_;
-  std::atomic<std::uint64_t> descriptorsRead_ = 0;
-  std::atomic<std::uint64_t> processesRead_ = 0;
-};
 
 // How often the descriptors of every process have been walked since the start, and how many descriptors those walks
 // have read, as tests and benchmarks bound them.

@@ -11,9 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <deque>
-#include <thread>
 #include <vector>
 
 #include "server/net/loopback_peers.h"
@@ -627,96 +625,6 @@ TEST(LoopbackPeers, TheLookAmongClientsReadsNoProcessOfMoreThanAClientHoldsWhole
   EXPECT_FALSE(pastPlaces.found);
   ASSERT_FALSE(pastPlaces.larger.empty());
   EXPECT_EQ(pastPlaces.larger.front(), ::getpid());
-}
-
-// Room for so many descriptors in this process and its children, as the system's hard bound allows, for as long as it
-// lives: false where it does not.
-bool roomForDescriptors(std::size_t descriptors) {
-  rlimit bound{};
-  if (::getrlimit(RLIMIT_NOFILE, &bound) != 0 || bound.rlim_max < descriptors) return false;
-  bound.rlim_cur = std::max<rlim_t>(bound.rlim_cur, descriptors);
-  return ::setrlimit(RLIMIT_NOFILE, &bound) == 0;
-}
-
-// The larger looker reads a process of more than a client holds whole once for the entries that came before that read,
-// found there or not, looks at its places alone for those that came since, and reads it whole again only once its size
-// allows: so a rogue's processes of thousands are not read again and again for each entry that they hand over, while
-// a client's connection made at its places is found at once, and one past them within the while that its size gives.
-TEST(LoopbackPeers, TheLargerLooksReadAProcessWholeOnceForTheEntriesBeforeAndAtItsPlacesSince) {
-  constexpr std::size_t kHeld = 2000;  // Read whole again 0.1 s apart at the soonest.
-  if (!roomForDescriptors(2 * kHeld)) GTEST_SKIP() << "the system allows too few descriptors";
-  std::vector<Descriptor> crowd;
-  while (crowd.size() < kHeld) crowd.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  const auto wantedOf = [](const LoopbackEnds& ends) {
-    return LargerLooks::Wanted{clientSocketOf(ends).value_or(0), ends.takenAt};
-  };
-  Children children;
-  Connected foreign;
-  children.all.push_back(heldByAChild(20, {foreign.client.number()}));
-  foreign.client = Descriptor();
-  Connected first;
-  const std::array larger{::getpid()};
-  LargerLooks looks;
-  const std::array before{wantedOf(foreign.ends()), wantedOf(first.ends())};
-  const auto firstFound = looks.look(before, larger);
-  EXPECT_FALSE(firstFound[0]);
-  ASSERT_TRUE(firstFound[1]);
-  EXPECT_TRUE(firstFound[1]->isReadWhole);
-  EXPECT_EQ(looks.processesRead(), 1);
-  // The entry that it did not hold is settled by that read; so is the one found, asked again.
-  EXPECT_THAT(looks.unsettledOf(larger, before[0].takenAt).processes, ::testing::IsEmpty());
-  EXPECT_TRUE(looks.look(std::span(before).last(1), larger)[0]);
-
-  Connected atPlaces;
-  const std::array since{wantedOf(atPlaces.ends())};
-  const auto placesFound = looks.look(since, larger);
-  ASSERT_TRUE(placesFound[0]);
-  EXPECT_FALSE(placesFound[0]->isReadWhole);
-  EXPECT_EQ(looks.processesRead(), 1);
-
-  std::vector<Descriptor> past;
-  while (past.size() < DescriptorPlaces::kMost) past.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  Connected later;
-  const std::array pastPlaces{wantedOf(later.ends())};
-  const auto asked = std::chrono::steady_clock::now();
-  const bool isFoundSoon = looks.look(pastPlaces, larger)[0].has_value();
-  const LargerLooks::Unsettled left = looks.unsettledOf(larger, pastPlaces[0].takenAt);
-  // Unless the machine held this thread off its cores for the whole while, it was not read whole again so soon.
-  if (std::chrono::steady_clock::now() - asked < LargerLooks::kApartForEachHeld * static_cast<long>(kHeld) / 2) {
-    EXPECT_FALSE(isFoundSoon);
-    EXPECT_EQ(looks.processesRead(), 1);
-    EXPECT_THAT(left.processes, ::testing::ElementsAre(::getpid()));
-    EXPECT_GT(left.readAgainAt, asked);
-  }
-  std::this_thread::sleep_until(left.readAgainAt);
-  const auto wholeAgain = looks.look(pastPlaces, larger);
-  ASSERT_TRUE(wholeAgain[0]);
-  EXPECT_TRUE(wholeAgain[0]->isReadWhole);
-  EXPECT_THAT(looks.unsettledOf(larger, pastPlaces[0].takenAt).processes, ::testing::IsEmpty());
-}
-
-// A look of the larger processes reads so many descriptors whole at most, the processes never read first and then the
-// longest unread, so that many large processes are each read in their turn.
-TEST(LoopbackPeers, TheLargerLooksReadSoManyAtMostAndEachProcessInItsTurn) {
-  constexpr int kLarge = 4;
-  constexpr int kHeldByEach = static_cast<int>(LargerLooks::kMostReadInALook / 2);
-  if (!roomForDescriptors(2 * kHeldByEach)) GTEST_SKIP() << "the system allows too few descriptors";
-  Children children;
-  for (int each = 0; each < kLarge; ++each) children.all.push_back(heldByAChild(kHeldByEach));
-  ::usleep(50'000);
-  Connected nowhere;
-  const std::array wanted{LargerLooks::Wanted{clientSocketOf(nowhere.ends()).value_or(0), nowhere.ends().takenAt}};
-  LargerLooks looks;
-  std::vector<pid_t> left = children.all;
-  for (int look = 1; look <= kLarge && !left.empty(); ++look) {
-    EXPECT_FALSE(looks.look(wanted, left)[0]);
-    const LargerLooks::Unsettled unsettled = looks.unsettledOf(left, wanted[0].takenAt);
-    EXPECT_LT(unsettled.processes.size(), left.size()) << "look " << look;
-    EXPECT_GE(unsettled.processes.size() + 2, left.size()) << "look " << look << " read past its most";
-    left = unsettled.processes;
-  }
-  EXPECT_THAT(left, ::testing::IsEmpty());
-  EXPECT_EQ(looks.processesRead(), static_cast<std::uint64_t>(kLarge));
 }
 
 }  // namespace
