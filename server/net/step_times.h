@@ -135,6 +135,9 @@ enum class Step : std::uint8_t {
   // those that a commit of the loop's made itself, as that thread had fallen far behind.
   kCheckpoint,
   kCheckpointOnLoop,
+  // The looks for the processes of entries among the processes of more than a client holds, each look of the larger
+  // looker for all the entries that wait for it: their time.
+  kLargerLook,
   kCount
 };
 
@@ -204,7 +207,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_passed_over_past_share",
                                                   "marked_passed_over_refuted",
                                                   "checkpoint",
-                                                  "checkpoint_on_loop"};
+                                                  "checkpoint_on_loop",
+                                                  "larger_look"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
