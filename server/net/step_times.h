@@ -131,6 +131,8 @@ enum class Step : std::uint8_t {
   kMarkedPassedOverBacklog,
   kMarkedPassedOverPastShare,
   kMarkedPassedOverRefuted,
+  // What the marked account's fights lent their threads for (see `kLentFight`), which their own time leaves out.
+  kMarkedFightLent,
   kCount
 };
 
@@ -198,7 +200,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_passed_over_long",
                                                   "marked_passed_over_backlog",
                                                   "marked_passed_over_past_share",
-                                                  "marked_passed_over_refuted"};
+                                                  "marked_passed_over_refuted",
+                                                  "marked_fight_lent"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -510,6 +510,50 @@ TEST(LentThreads, AJobUnderWayLendsItsThreadToLighterWorkInGoodStandingThatWaits
   EXPECT_THAT(std::vector(lentOn.begin(), lentOn.begin() + 4), ElementsAre(false, false, false, true));
 }
 
+// What a measured account's job lent its thread for is told apart from its own work, which leaves it out: a verdict
+// that waited for the fights it lent its thread to shows that wait among its steps.
+TEST(LentThreads, WhatAMarkedJobLentItsThreadForIsToldBesideItsOwnWork) {
+  using Pool = WorkThreads<int, int>;
+  constexpr auto kLentWork = std::chrono::milliseconds(40);
+  const auto microsOf = [](Step step) { return stepTimes().of(step).micros.load(); };
+  std::promise<void> raiderTaken;
+  std::promise<void> othersPosted;
+  std::shared_future<void> posted = othersPosted.get_future().share();
+  Pool* pool = nullptr;
+  Pool threads(
+      1,
+      [&](int& job) {
+        if (job == 1) {
+          raiderTaken.set_value();
+          posted.wait();
+          pool->lendTo([](const int&, std::uint64_t) { return true; });
+        } else {
+          std::this_thread::sleep_for(kLentWork);
+        }
+        return job;
+      },
+      Pool::Timed{.waiting = Step::kFightWait,
+                  .working = Step::kFight,
+                  .markedWaiting = Step::kMarkedFightWait,
+                  .markedWorking = Step::kMarkedFight,
+                  .lent = Step::kLentFight,
+                  .markedLent = Step::kMarkedFightLent});
+  pool = &threads;
+  markAccount(stepTimes(), "raider");
+  const std::uint64_t ownBefore = microsOf(Step::kMarkedFight);
+  const std::uint64_t lentBefore = microsOf(Step::kMarkedFightLent);
+  threads.post(1, 1, false, "raider", true, {}, 0, 8);
+  raiderTaken.get_future().wait();
+  threads.post(2, 2, false, "crowd", true, {}, 0, 1);
+  othersPosted.set_value();
+  std::size_t done = 0;
+  while ((done += threads.takeDone().size()) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  markAccount(stepTimes(), "");
+  const auto lentMicros = static_cast<std::uint64_t>(std::chrono::microseconds(kLentWork).count());
+  EXPECT_GE(microsOf(Step::kMarkedFightLent) - lentBefore, lentMicros);
+  EXPECT_LT(microsOf(Step::kMarkedFight) - ownBefore, lentMicros);
+}
+
 // One work thread, held at job 0 until released, that notes the order in which it takes its jobs.
 class HeldThread : public testing::Test {
  protected:

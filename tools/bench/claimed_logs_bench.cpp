@@ -133,7 +133,8 @@ constexpr std::array kStepsTold{
     server::Step::kStandingFight,  server::Step::kFightOffCpu,       server::Step::kStandingFightOffCpu,
     server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver,  server::Step::kMarkedFightWait,
     server::Step::kMarkedFight,    server::Step::kMarkedFightOffCpu, server::Step::kTurnOnCpu,
-    server::Step::kDisk,           server::Step::kHeldForDisk,       server::Step::kDiskSync};
+    server::Step::kDisk,           server::Step::kHeldForDisk,       server::Step::kDiskSync,
+    server::Step::kLentFight,      server::Step::kMarkedFightLent};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -759,8 +760,9 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 // for their cost, are the server's order for others, not for the raider.
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
+  // What its own fight lent its thread for is the order's too: the fights' turns chose to run another's there.
   const double order = std::max({most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
-                                 most(server::Step::kMarkedFightWait)});
+                                 most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFightLent)});
   // Of its own fight: the crowd's fights off a core are what the crowd waited for, not what the raider did.
   const double offCore = most(server::Step::kMarkedFightOffCpu);
   const double work = std::max(most(server::Step::kMarkedFight) - offCore, most(server::Step::kTurnOnCpu));
@@ -774,11 +776,12 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms (in its "
       "place, vouched for {:.1f}, keeping up {:.1f}, left unread a second {:.1f}, a backlog {:.1f}, keeping up past "
       "the share {:.1f}, refuted {:.1f} ms), a wait for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} "
-      "ms off a core; of the server's steps within "
+      "ms off a core, and beside it its thread lent to others' fights {:.1f} ms; of the server's steps within "
       "it, whoever waited, at most: a "
       "turn of the loop {:.1f} ms (on a core {:.1f} ms), a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
       "for a fight thread "
-      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core, the answers' wait for the disk {:.1f} ms (the "
+      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core, a lent fight {:.1f} ms, the answers' wait for the "
+      "disk {:.1f} ms (the "
       "store's waits {:.1f} ms, the loop's {:.1f} ms); the "
       "server's "
       "threads waited {:.0f} ms a second for a core: it waited for {}",
@@ -787,11 +790,12 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       most(server::Step::kMarkedPassedOverVouched), most(server::Step::kMarkedPassedOverKeepingUp),
       most(server::Step::kMarkedPassedOverLong), most(server::Step::kMarkedPassedOverBacklog),
       most(server::Step::kMarkedPassedOverPastShare), most(server::Step::kMarkedPassedOverRefuted),
-      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore, most(server::Step::kTurn),
-      most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
-      most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
-      most(server::Step::kStandingFightOffCpu), disk, most(server::Step::kDiskSync), most(server::Step::kDisk),
-      runQueueMsAS, waitedFor);
+      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore,
+      most(server::Step::kMarkedFightLent), most(server::Step::kTurn), most(server::Step::kTurnOnCpu),
+      std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
+      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
+      most(server::Step::kStandingFightOffCpu), most(server::Step::kLentFight), disk, most(server::Step::kDiskSync),
+      most(server::Step::kDisk), runQueueMsAS, waitedFor);
 }
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:
