@@ -84,6 +84,9 @@ constexpr int kMostRogues = 400;
 // Fresh accounts claim once a minute each, spread over it: a refuted claim costs its account a minute, after which
 // it is as new again.
 constexpr auto kFreshEvery = std::chrono::minutes(1);
+// How long past its minute the server may still count a refuted claim against its account: its books keep a minute
+// by the second.
+constexpr auto kRefutationLapses = std::chrono::seconds(1);
 constexpr int kMostFresh = 400;
 constexpr int kFreshTroops = 500;  // Dropped at first, fewer where their log grows past what the loop reads.
 constexpr int kFreshDropsApart = HeadlessRaid::kFightFrames / kFreshTroops;  // In frames.
@@ -510,6 +513,9 @@ class Crowd {
               if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.freshUpheld;
               ++counts_.freshAnswered;
             }
+            // Past the minute of the refutation that the claim just earned, as the server counts it, so that each
+            // claim comes from an account in good standing.
+            next = Clock::now() + kFreshEvery + kRefutationLapses;
           }
         }
       } catch (const std::exception&) {
