@@ -107,6 +107,32 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
   EXPECT_EQ(turns.pop(start), 1);
 }
 
+// A crowd each of which had two raids upheld, covered twice over as a veteran is, and whose claim was then found
+// false, claims again within the minute: its vouching buys it no rank beside the veteran, nor beside a newcomer's first
+// raid, however little each of its accounts has cost, and it holds no thread kept for good standing.
+TEST(TakingTurns, AVouchingBuysNoRankForWorkOfAnOwnerFoundFalseWithinTheMinute) {
+  const auto start = TakingTurns<int>::Clock::now();
+  TakingTurns<int> turns;
+  turns.rankFirstWorkApart();
+  for (int rogue = 1; rogue <= 4; ++rogue) {
+    const std::string name = fmt::format("rogue{}", rogue);
+    turns.charge(name, 1'000, start);
+    for (int raid = 0; raid < 2; ++raid) turns.vouchFor(name, start, 100);
+    turns.findFalse(name, start);
+    turns.push(name, rogue, true, 100);
+  }
+  turns.charge("veteran", 30'000, start);
+  for (int raid = 0; raid < 2; ++raid) turns.vouchFor("veteran", start, 100);
+  turns.push("veteran", 10, true, 100);
+  turns.charge("newcomer", 30'000, start);
+  turns.push("newcomer", 20, true, 100);
+  std::vector<int> taken;
+  while (!turns.empty()) taken.push_back(turns.pop(start));
+  EXPECT_THAT(taken, ElementsAre(10, 20, 1, 2, 3, 4));
+  for (int rogue = 1; rogue <= 4; ++rogue) turns.push(fmt::format("rogue{}", rogue), rogue, true, 100);
+  EXPECT_FALSE(turns.hasGoodStanding(start));
+}
+
 // Where first work ranks apart, as the fights' turns rank it, a newcomer's first raid, which its reports of the battle
 // under way have cost more than each of a crowd's accounts cost, goes before all that no vouching covers, and takes
 // every other turn beside the claims that a vouching covers, once or twice over, as a crowd each of which had two
