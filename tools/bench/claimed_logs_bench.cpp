@@ -780,9 +780,10 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   // What its own fight lent its thread for is the order's too: the fights' turns chose to run another's there.
   const double order = std::max({readWait * turnsRan, threadWait * fightsRan, most(server::Step::kMarkedFightLent)});
   // Of its own fight: the crowd's fights off a core are what the crowd waited for, not what the raider did.
-  const double offCore =
-      std::max({most(server::Step::kMarkedFightOffCpu), readWait * (1 - turnsRan), threadWait * (1 - fightsRan)});
-  const double work = std::max(most(server::Step::kMarkedFight) - offCore, most(server::Step::kTurnOnCpu));
+  const double fightOffCore = most(server::Step::kMarkedFightOffCpu);
+  const double waitsOffCore = std::max(readWait * (1 - turnsRan), threadWait * (1 - fightsRan));
+  const double offCore = std::max(fightOffCore, waitsOffCore);
+  const double work = std::max(most(server::Step::kMarkedFight) - fightOffCore, most(server::Step::kTurnOnCpu));
   const double disk = most(server::Step::kHeldForDisk);
   const char* waitedFor = disk >= std::max({order, work, offCore}) ? "the machine's disk, not the server's order"
                           : offCore >= std::max(order, work)       ? "the machine's cores, not the server's order"
@@ -808,10 +809,10 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       most(server::Step::kMarkedPassedOverVouched), most(server::Step::kMarkedPassedOverKeepingUp),
       most(server::Step::kMarkedPassedOverLong), most(server::Step::kMarkedPassedOverBacklog),
       most(server::Step::kMarkedPassedOverPastShare), most(server::Step::kMarkedPassedOverRefuted),
-      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore,
-      most(server::Step::kMarkedFightLent), offCore, order, most(server::Step::kTurn), most(server::Step::kTurnOnCpu),
-      std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
-      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
+      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), fightOffCore,
+      most(server::Step::kMarkedFightLent), waitsOffCore, order, most(server::Step::kTurn),
+      most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
+      most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
       most(server::Step::kStandingFightOffCpu), most(server::Step::kLentFight), disk, most(server::Step::kDiskSync),
       most(server::Step::kDisk), runQueueMsAS, waitedFor);
 }
