@@ -457,8 +457,8 @@ std::uint64_t workOf(const RefightWork& work) {
     // No more drops than its bytes could hold, nor than the battle handed out, which a fight refuses past: so that an
     // honest raider's long log weighs what its army could fight for, not what its blows took to tell.
     const std::size_t unpacked = unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size());
-    // The clan castle, one drop of them, as the troops it releases.
     const std::uint64_t drops = std::min<std::uint64_t>(unpacked / kLeastEntryBytes, handedOutDropsOf(work.battle));
+    // The clan castle, one of those drops, as the troops it releases.
     const std::uint64_t castle = castleTroopsOf(work.battle) - 1;
     const std::uint64_t longest = longestOf(work.battle.mode);
     return kVillageAsUnits * triedFramesOf(longest) + startsTriedOf(longest) * (drops + castle) * longest;
