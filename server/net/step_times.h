@@ -138,6 +138,8 @@ enum class Step : std::uint8_t {
   // The looks for the processes of entries among the processes of more than a client holds, each look of the larger
   // looker for all the entries that wait for it: their time.
   kLargerLook,
+  // What the marked account's fights lent their threads for (see `kLentFight`), which their own time leaves out.
+  kMarkedFightLent,
   kCount
 };
 
@@ -208,7 +210,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_passed_over_refuted",
                                                   "checkpoint",
                                                   "checkpoint_on_loop",
-                                                  "larger_look"};
+                                                  "larger_look",
+                                                  "marked_fight_lent"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
