@@ -19,6 +19,7 @@ namespace stockade::server {
 
 class UploadOwners::Looks {
   struct Places;
+  struct Presence;
   struct WaitingForALook;
 
  public:
@@ -27,11 +28,12 @@ class UploadOwners::Looks {
   void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
     {
       const std::scoped_lock lock(mutex_);
+      const auto found = presences_.find(playerId);
+      if (found != presences_.end() && (isOnline || found->second.ends == ends)) letGoOf(found->second);
       if (isOnline) {
         presences_[playerId] = {ends, std::chrono::steady_clock::now()};
         if (std::ranges::find(toLookFor_, playerId) == toLookFor_.end()) toLookFor_.push_back(playerId);
-      } else if (const auto found = presences_.find(playerId);
-                 found != presences_.end() && found->second.ends == ends) {
+      } else if (found != presences_.end() && found->second.ends == ends) {
         presences_.erase(found);
       }
     }
@@ -478,6 +480,17 @@ class UploadOwners::Looks {
         if (!clients[entry] && looks[entry].isWalkedStill) continue;
         settleLookFor(looks[entry].player, looks[entry].ends, std::move(clients[entry]), readFrom);
       }
+    }
+  }
+
+  // Under the lock: a player's game connection has ended, or given way to another, so its client lets go of its end,
+  // whose number is then the lowest free in its process where none lay below it: a connection that the process makes
+  // next lies there, and the process, which is looked into at its places alone where it holds more than a client
+  // does, would have its own upload refused.
+  void letGoOf(const Presence& presence) {
+    if (!presence.client) return;
+    if (const auto kept = places_.find(presence.client->process); kept != places_.end()) {
+      kept->second.places = placesFreed(kept->second.places, presence.client->descriptor);
     }
   }
 

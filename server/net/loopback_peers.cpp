@@ -533,6 +533,22 @@ DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
   return left;
 }
 
+DescriptorPlaces placesFreed(const DescriptorPlaces& places, int number) {
+  const std::span<const int> all = places.all();
+  int highestFree = -1;
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    if (places.isFree[at]) highestFree = std::max(highestFree, all[at]);
+    if (all[at] == number && places.isFree[at]) return places;
+  }
+  if (number < 0 || number >= highestFree) return places;
+  DescriptorPlaces left{.held = places.held > 0 ? places.held - 1 : 0};
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    if (all[at] != number && all[at] != highestFree) left.add(all[at], places.isFree[at]);
+  }
+  left.add(number, true);
+  return left;
+}
+
 std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEnds> ends,
                                                       std::span<const LikelyClient> likely) {
   std::vector<std::optional<unsigned long>> sockets;

@@ -120,6 +120,10 @@ struct ClientSearch {
 // free places, as a socket or file let go of and taken again leaves the free numbers as they were. A place is only
 // where to look first, which a read settles.
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number);
+// The places once the process has let go of the descriptor of that number, as one does of a connection that has ended:
+// where it lies below its highest free place, it is free, the lowest free numbers being those that a connection made
+// next takes, and the highest free place gives it its room; unchanged where it lies higher, or is free already.
+DescriptorPlaces placesFreed(const DescriptorPlaces& places, int number);
 
 ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely = {});
 // The same for many entries at once, as many as wait, in one look: each process is read once for all of them and
