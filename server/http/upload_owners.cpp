@@ -214,8 +214,12 @@ class UploadOwners::Looks {
       return waiting.ends == ends || now - waiting.since > kLongestPutOff;
     });
     waitingForLooks_.push_back({ends, process.process, upload, paying.looksBegun + 1, now});
-    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, now), awaitedOf(process));
   }
+
+  // What an upload put off for a look of its owner's process waits for, as the room knows it: that process's look, so
+  // that a look settles again only the uploads that wait for it, not every other that a flood has put off.
+  static std::uint64_t awaitedOf(const ClientProcess& process) { return static_cast<std::uint64_t>(process.process); }
 
   // The look made where the upload was read, on the room's own thread: a refusal is answered there, and the upload
   // that it finds beside the game connection goes to a worker, which takes it among the sockets that the look kept.
@@ -307,7 +311,7 @@ class UploadOwners::Looks {
       readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
       return settle(Settled::kLookHere);
     }
-    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, now), awaitedOf(process));
     return Settled::kPutOff;
   }
 
@@ -362,7 +366,7 @@ class UploadOwners::Looks {
     }
     looked_.notify_all();
     // Those put off where they were read are settled by it at once, rather than at their own time.
-    if (isAnyWaiting) http_.settlePutOffSoon();
+    if (isAnyWaiting) http_.settlePutOffSoon(awaitedOf(process));
     return isOwners;
   }
 
