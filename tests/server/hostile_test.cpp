@@ -1585,19 +1585,26 @@ TEST_F(Hostile, AnOwnersUploadAtTheNumberOfAnEndedGameConnectionIsTaken) {
   ASSERT_NE(id, 0);
   settle();
   // An upload first, so that the services' threads, which serve the game in this process too, hold what they keep
-  // open for their looks into it; its answer does not matter here, as these threads may have taken the places that
-  // the entries' looks left. They let go of their end of its connection once its answer has lingered, as the game
-  // lets go of the one that leaves below: both in this process.
-  const std::optional<std::size_t> holding = descriptorsHeld(::getpid());
+  // open for their looks into it; its answer does not matter here.
   fetch(owner.path, "own", photoOf(id));
-  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-       descriptorsHeld(::getpid()) > holding && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const int number = leaving->descriptor();
+  leaving.reset();
+  for (int turn = 0; turn < 20; ++turn) {
+    settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // Every other number below it that this process, the game's server too, let go of meanwhile is taken, so that the
+  // upload's connection lies where the player's did.
+  for (;;) {
+    Descriptor file(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(file);
+    if (file.number() >= number) break;
+    held.push_back(std::move(file));
   }
   const std::uint64_t wholeBefore = processesReadWhole();
-  leaving.reset();
-  settle();
-  EXPECT_EQ(fetch(owner.path, "own", photoOf(id)).status, 200);
+  const std::string own = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 3\r\n\r\nown", owner.path, photoOf(id));
+  EXPECT_EQ(statusOnAConnectionOfItsOwn(portOf(server->servicesUrl()), own), 200);
   EXPECT_EQ(processesReadWhole(), wholeBefore);
 }
 
