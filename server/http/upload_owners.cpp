@@ -29,7 +29,8 @@ class UploadOwners::Looks {
     {
       const std::scoped_lock lock(mutex_);
       const auto found = presences_.find(playerId);
-      if (found != presences_.end() && (isOnline || found->second.ends == ends)) letGoOf(found->second);
+      // Told again of the connection that it holds, it lets go of nothing.
+      if (found != presences_.end() && (found->second.ends == ends) != isOnline) letGoOf(found->second);
       if (isOnline) {
         presences_[playerId] = {ends, std::chrono::steady_clock::now()};
         if (std::ranges::find(toLookFor_, playerId) == toLookFor_.end()) toLookFor_.push_back(playerId);
