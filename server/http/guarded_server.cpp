@@ -191,8 +191,9 @@ struct GuardedServer::Waiting {
   sockaddr_storage peer{};
   bool isPassedOn = false;        // Its handler, served where it was read, would have waited there.
   bool waitsForRoom = false;      // It holds most of those part-way through their bodies, at the bound.
-  int putOff = 0;                 // How often its settler put it off, waiting for something to come
-  Clock::time_point putOffUntil;  // and until when, last.
+  int putOff = 0;                 // How often its settler put it off, waiting for something to come,
+  Clock::time_point putOffUntil;  // until when, last,
+  std::uint64_t awaited = 0;      // and what it waits for, where its settler named it.
 };
 
 bool GuardedServer::isWhole(const Waiting& waiting) {
@@ -230,6 +231,7 @@ namespace {
 thread_local bool isWhereRead = false;
 thread_local bool isPassedOnFromHere = false;
 thread_local std::optional<std::chrono::milliseconds> putOffFromHere;
+thread_local std::uint64_t awaitedFromHere = 0;
 // Of the request that this thread hands the library: its body, as the room read it.
 thread_local std::string_view bodyServedHere;
 
@@ -360,8 +362,17 @@ void GuardedServer::watch() {
     }
     answersWritten_ = static_cast<std::size_t>(std::ranges::count(answers, false, &Answer::isLingering));
     if (isPutOffDue_.exchange(false)) {
+      std::vector<std::uint64_t> due;
+      {
+        const std::scoped_lock lock(dueGuard_);
+        due.swap(dueFor_);
+      }
+      std::ranges::sort(due);
+      const bool isAll = std::ranges::binary_search(due, std::uint64_t{0});
       for (Waiting& waiting : room) {
-        if (waiting.putOff > 0) waiting.putOffUntil = now;
+        if (waiting.putOff > 0 && (isAll || waiting.awaited == 0 || std::ranges::binary_search(due, waiting.awaited))) {
+          waiting.putOffUntil = now;
+        }
       }
     }
     // Whole requests go to the workers in the order of their arrival, as far as they may.
@@ -778,13 +789,25 @@ void GuardedServer::passOn() {
   if (isWhereRead) isPassedOnFromHere = true;
 }
 
-void GuardedServer::putOff(std::chrono::milliseconds wait) {
-  if (isWhereRead) putOffFromHere = wait;
+void GuardedServer::putOff(std::chrono::milliseconds wait, std::uint64_t awaited) {
+  if (!isWhereRead) return;
+  putOffFromHere = wait;
+  awaitedFromHere = awaited;
 }
 
 bool GuardedServer::isAnsweredHere() { return !isWhereRead || (!isPassedOnFromHere && !putOffFromHere); }
 
-void GuardedServer::settlePutOffSoon() {
+void GuardedServer::settlePutOffSoon(std::uint64_t awaited) {
+  {
+    const std::scoped_lock lock(dueGuard_);
+    // Past so many named at once, all are settled again, as the room takes them in its next look in any case.
+    constexpr std::size_t kMostNamed = 1024;
+    if (dueFor_.size() < kMostNamed) {
+      dueFor_.push_back(awaited);
+    } else {
+      dueFor_.back() = 0;
+    }
+  }
   isPutOffDue_ = true;
   // The room itself looks at the mark before it sleeps.
   if (!isWhereRead) wake();
@@ -802,6 +825,7 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
   isWhereRead = true;
   isPassedOnFromHere = false;
   putOffFromHere.reset();
+  awaitedFromHere = 0;
   std::optional<std::string_view> settled;
   if (served->settle) {
     if (const std::optional<PlainRequest> plain = PlainRequest::read(waiting.request.view())) {
@@ -810,6 +834,7 @@ bool GuardedServer::answeredWhereRead(Waiting& waiting) {
         isWhereRead = false;
         waiting.putOff += 1;
         waiting.putOffUntil = Clock::now() + *putOffFromHere;
+        waiting.awaited = awaitedFromHere;
         return false;
       }
     }

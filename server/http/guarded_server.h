@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -103,13 +104,16 @@ class GuardedServer final : private httplib::Server {
   // From a handler that is served where its request was read: what it answers is dropped, and a worker serves it.
   static void passOn();
   // From a settler: what it answers is dropped, and the request waits in the room, holding no thread, to be settled
-  // again where it was read at the room's first look after so long, within its time.
-  static void putOff(std::chrono::milliseconds wait);
+  // again where it was read at the room's first look after so long, within its time. What it waits for may be named
+  // (not 0), so that only what comes for it settles it sooner.
+  static void putOff(std::chrono::milliseconds wait, std::uint64_t awaited = 0);
   // Whether what the handler on this thread returns is its request's answer, as it has neither passed it on nor put it
   // off.
   static bool isAnsweredHere();
-  // From any thread: those put off are settled again at the room's next look, as what they waited for has come.
-  void settlePutOffSoon();
+  // From any thread: those put off are settled again at the room's next look, as what they waited for has come: those
+  // that wait for what is named, and those that named nothing; all of them where it names nothing. So what comes for
+  // one of many that wait settles that one again, not every other in the room.
+  void settlePutOffSoon(std::uint64_t awaited = 0);
 
   // A route whose handler is given the body as the room read it, in place, where the library would copy it once more
   // before the handler: so a large upload is held once. Before `start`.
@@ -199,7 +203,9 @@ class GuardedServer final : private httplib::Server {
   std::atomic<std::size_t> atWork_ = 0;       // Requests handed to the workers and not yet answered.
   std::size_t answersWritten_ = 0;            // By the room, which alone reads it.
   std::atomic<bool> isWholeWaiting_ = false;  // A whole request waits in the room for a worker.
-  std::atomic<bool> isPutOffDue_ = false;     // Those put off are to be settled again at the room's next look.
+  std::atomic<bool> isPutOffDue_ = false;     // Those put off are to be settled again at the room's next look:
+  std::mutex dueGuard_;                       // those that wait for what came,
+  std::vector<std::uint64_t> dueFor_;         // as `settlePutOffSoon` named it.
   std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
   std::vector<Answer> answered_;  // By the workers, for the room to write.
   std::vector<Answer> answeredHere_;  // By the room itself, which alone touches them.

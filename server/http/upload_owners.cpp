@@ -19,6 +19,7 @@ namespace stockade::server {
 
 class UploadOwners::Looks {
   struct Places;
+  struct Presence;
   struct WaitingForALook;
 
  public:
@@ -27,11 +28,13 @@ class UploadOwners::Looks {
   void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
     {
       const std::scoped_lock lock(mutex_);
+      const auto found = presences_.find(playerId);
+      // Told again of the connection that it holds, it lets go of nothing.
+      if (found != presences_.end() && (found->second.ends == ends) != isOnline) letGoOf(found->second);
       if (isOnline) {
         presences_[playerId] = {ends, std::chrono::steady_clock::now()};
         if (std::ranges::find(toLookFor_, playerId) == toLookFor_.end()) toLookFor_.push_back(playerId);
-      } else if (const auto found = presences_.find(playerId);
-                 found != presences_.end() && found->second.ends == ends) {
+      } else if (found != presences_.end() && found->second.ends == ends) {
         presences_.erase(found);
       }
     }
@@ -212,8 +215,12 @@ class UploadOwners::Looks {
       return waiting.ends == ends || now - waiting.since > kLongestPutOff;
     });
     waitingForLooks_.push_back({ends, process.process, upload, paying.looksBegun + 1, now});
-    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, paying, process.places.held, now), awaitedOf(process));
   }
+
+  // What an upload put off for a look of its owner's process waits for, as the room knows it: that process's look, so
+  // that a look settles again only the uploads that wait for it, not every other that a flood has put off.
+  static std::uint64_t awaitedOf(const ClientProcess& process) { return static_cast<std::uint64_t>(process.process); }
 
   // The look made where the upload was read, on the room's own thread: a refusal is answered there, and the upload
   // that it finds beside the game connection goes to a worker, which takes it among the sockets that the look kept.
@@ -305,7 +312,7 @@ class UploadOwners::Looks {
       readsInHand_ = std::min(inHand, kReadsOfAWholeLook);
       return settle(Settled::kLookHere);
     }
-    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, now));
+    GuardedServer::putOff(untilALookMayCome(process.process, places, process.places.held, now), awaitedOf(process));
     return Settled::kPutOff;
   }
 
@@ -360,7 +367,7 @@ class UploadOwners::Looks {
     }
     looked_.notify_all();
     // Those put off where they were read are settled by it at once, rather than at their own time.
-    if (isAnyWaiting) http_.settlePutOffSoon();
+    if (isAnyWaiting) http_.settlePutOffSoon(awaitedOf(process));
     return isOwners;
   }
 
@@ -479,6 +486,17 @@ class UploadOwners::Looks {
         if (!clients[entry] && looks[entry].isWalkedStill) continue;
         settleLookFor(looks[entry].player, looks[entry].ends, std::move(clients[entry]), readFrom);
       }
+    }
+  }
+
+  // Under the lock: a player's game connection has ended, or given way to another, so its client lets go of its end,
+  // whose number is then the lowest free in its process where none lay below it: a connection that the process makes
+  // next lies there, and the process, which is looked into at its places alone where it holds more than a client
+  // does, would have its own upload refused.
+  void letGoOf(const Presence& presence) {
+    if (!presence.client) return;
+    if (const auto kept = places_.find(presence.client->process); kept != places_.end()) {
+      kept->second.places = placesFreed(kept->second.places, presence.client->descriptor);
     }
   }
 

@@ -262,13 +262,13 @@ DescriptorPlaces placesIn(HeldNumbers held) {
   std::size_t free = 0, sockets = 0, files = 0;
   for (const auto& [number, isSocket] : held) {
     if (isSocket && sockets < DescriptorPlaces::kMostSockets) {
-      places.add(number);
+      places.add(number, false);
       ++sockets;
     }
   }
   for (auto at = held.rbegin(); at != held.rend() && files < DescriptorPlaces::kMostLatest; ++at) {
     if (!at->second) {
-      places.add(at->first);
+      places.add(at->first, false);
       ++files;
     }
   }
@@ -276,11 +276,10 @@ DescriptorPlaces placesIn(HeldNumbers held) {
   for (auto at = held.begin(); free < DescriptorPlaces::kMostFree; ++next) {
     while (at != held.end() && at->first < next) ++at;
     if (at == held.end() || at->first != next) {
-      places.add(next);
+      places.add(next, true);
       ++free;
     }
   }
-  std::sort(places.numbers.begin(), places.numbers.begin() + static_cast<std::ptrdiff_t>(places.count));
   return places;
 }
 
@@ -508,14 +507,45 @@ std::uint64_t processWalks() { return walks; }
 std::uint64_t descriptorsWalked() { return walkedReads; }
 std::uint64_t descriptorsWalkedIn(std::span<const pid_t> processes) { return walkedProcesses().walkedIn(processes); }
 
+void DescriptorPlaces::add(int number, bool free) {
+  std::size_t at = count++;
+  for (; at > 0 && numbers.at(at - 1) > number; --at) {
+    numbers.at(at) = numbers.at(at - 1);
+    isFree[at] = isFree[at - 1];
+  }
+  numbers.at(at) = number;
+  isFree[at] = free;
+}
+
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
   const std::span<const int> all = places.all();
-  if (std::ranges::find(all, number) == all.end()) return places;
+  const auto taken = std::ranges::find(all, number);
+  if (taken == all.end() || !places.isFree[static_cast<std::size_t>(taken - all.begin())]) return places;
   DescriptorPlaces left{.held = places.held + 1};
-  for (const int other : all) {
-    if (other != number) left.add(other);
+  int highestFree = number;
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    if (places.isFree[at]) highestFree = std::max(highestFree, all[at]);
+    if (all[at] != number) left.add(all[at], places.isFree[at]);
   }
-  left.add(all.back() + 1);  // The places are in order, and the one taken among them.
+  int next = highestFree + 1;
+  while (std::ranges::find(all, next) != all.end()) ++next;  // A socket or file held there.
+  left.add(next, true);
+  return left;
+}
+
+DescriptorPlaces placesFreed(const DescriptorPlaces& places, int number) {
+  const std::span<const int> all = places.all();
+  int highestFree = -1;
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    if (places.isFree[at]) highestFree = std::max(highestFree, all[at]);
+    if (all[at] == number && places.isFree[at]) return places;
+  }
+  if (number < 0 || number >= highestFree) return places;
+  DescriptorPlaces left{.held = places.held > 0 ? places.held - 1 : 0};
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    if (all[at] != number && all[at] != highestFree) left.add(all[at], places.isFree[at]);
+  }
+  left.add(number, true);
   return left;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -63,11 +64,13 @@ struct DescriptorPlaces {
   static constexpr std::size_t kMost = kMostFree + kMostSockets + kMostLatest;
   // Ascending: so many free ones, sockets and others at most. Held in place, as every upload's check copies them.
   std::array<int, kMost> numbers{};
+  std::bitset<kMost> isFree;  // Which of them were free, in the same order.
   std::size_t count = 0;
   std::size_t held = 0;  // The descriptors that the process held.
 
   std::span<const int> all() const { return {numbers.data(), count}; }
-  void add(int number) { numbers.at(count++) = number; }
+  // Where it lies among them, in order.
+  void add(int number, bool free);
 };
 
 // The most descriptors at which a client's process is read whole: our client holds 20 at most (its files, its game and
@@ -111,10 +114,16 @@ struct ClientSearch {
   // lie: the entry is to be looked for again.
   bool isLeftForLater = false;
 };
-// The places left once a connection has taken the one of that number: it is no longer free, and the number past the
-// highest place takes its room, as a process that makes one connection after another gives each the next; unchanged
-// where it is none of them. A place is only where to look first, which a read settles.
+// The places left once a connection has taken the one of that number: where it was free, it is no longer, and the
+// number past the highest free place that no other place holds takes its room, as a process that makes one connection
+// after another gives each the next free one, whatever files it holds higher up; unchanged where it is none of the
+// free places, as a socket or file let go of and taken again leaves the free numbers as they were. A place is only
+// where to look first, which a read settles.
 DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number);
+// The places once the process has let go of the descriptor of that number, as one does of a connection that has ended:
+// where it lies below its highest free place, it is free, the lowest free numbers being those that a connection made
+// next takes, and the highest free place gives it its room; unchanged where it lies higher, or is free already.
+DescriptorPlaces placesFreed(const DescriptorPlaces& places, int number);
 
 ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely = {});
 // The same for many entries at once, as many as wait, in one look: each process is read once for all of them and

@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 #include "foundation/text/text_tools.h"
@@ -93,8 +97,27 @@ class Guarded : public testing::Test {
       response.set_content(GuardedServer::isServedWhereRead() ? "library where read" : "library by a worker",
                            "text/plain");
     });
+    // Put off where it was read until what it names (`for`) has come, and then refused; each settling is counted.
+    server->serveWhereRead(
+        "POST", [](std::string_view path) { return path == "/awaiting"; },
+        [this](const GuardedServer::ReadInPlace& read) -> std::optional<int> {
+          const int awaited = toInteger(read.request.parameter("for").value_or("")).value_or(0);
+          const std::scoped_lock lock(awaitedGuard);
+          settledFor[awaited] += 1;
+          if (came.contains(awaited)) return 403;
+          GuardedServer::putOff(std::chrono::milliseconds(5s), static_cast<std::uint64_t>(awaited));
+          return std::nullopt;
+        });
     port = server->start("127.0.0.1", 0);
     ASSERT_GT(port, 0);
+  }
+  int settlingsFor(int awaited) {
+    const std::scoped_lock lock(awaitedGuard);
+    return settledFor[awaited];
+  }
+  void comes(int awaited) {
+    const std::scoped_lock lock(awaitedGuard);
+    came.insert(awaited);
   }
   void TearDown() override {
     if (!isReleased) release.set_value();
@@ -106,6 +129,9 @@ class Guarded : public testing::Test {
   std::optional<GuardedServer> server;
   int port = 0;
   TempFolder files;
+  std::mutex awaitedGuard;
+  std::map<int, int> settledFor;
+  std::set<int> came;
 };
 
 // A file whose every piece differs, so that a piece written twice or out of its place shows.
@@ -512,6 +538,42 @@ TEST_F(Guarded, PlainRequestsAreSettledWithoutTheLibraryAndTheRestAreItsAsBefore
       EXPECT_THAT(answer, AllOf(StartsWith("HTTP/1.1 200"), testing::EndsWith(request.answer))) << request.target;
     }
   }
+}
+
+// What comes for one of many requests put off settles that one again at once, and no other that waits for something
+// else; what comes unnamed settles all of them again, as before.
+TEST_F(Guarded, WhatComesForOnePutOffRequestSettlesThatOneAgainAndNoOther) {
+  start({.threads = 1});
+  constexpr int kWaiting = 3;
+  std::deque<RawHttp> clients;
+  for (int awaited = 1; awaited <= kWaiting; ++awaited) {
+    clients.emplace_back(port);
+    ASSERT_TRUE(
+        clients.back().write(fmt::format("POST /awaiting?for={} HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody", awaited)));
+  }
+  const auto isPutOffOnce = [&] {
+    for (int awaited = 1; awaited <= kWaiting; ++awaited) {
+      if (settlingsFor(awaited) != 1) return false;
+    }
+    return true;
+  };
+  for (const auto until = std::chrono::steady_clock::now() + 2s;
+       !isPutOffOnce() && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(isPutOffOnce());
+  comes(2);
+  server->settlePutOffSoon(2);
+  EXPECT_THAT(clients[1].answer(1s), StartsWith("HTTP/1.1 403"));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(settlingsFor(1), 1);
+  EXPECT_EQ(settlingsFor(2), 2);
+  EXPECT_EQ(settlingsFor(3), 1);
+  comes(1);
+  comes(3);
+  server->settlePutOffSoon();
+  EXPECT_THAT(clients[0].answer(1s), StartsWith("HTTP/1.1 403"));
+  EXPECT_THAT(clients[2].answer(1s), StartsWith("HTTP/1.1 403"));
 }
 
 }  // namespace

@@ -1543,15 +1543,19 @@ TEST_F(Hostile, AnOwnersProcessIsReadWholeAsAClientsAndPastThatAtItsPlacesAlone)
   const std::size_t before = descriptorsHeld(::getpid()).value_or(0);
   ASSERT_LT(before + DescriptorPlaces::kMost, kMostHeldByAClient - 4) << "the test's process holds too much already";
   std::vector<Descriptor> held = holdUpTo(kMostHeldByAClient - 4);
-  const std::optional<std::size_t> holding = descriptorsHeld(::getpid());
-  EXPECT_EQ(upload(ids[0]), 200);
-  // This process holds the services' end of that connection too, which they let go of once they see its client close
-  // (within the time that an answer lingers for): let go of after the entry's look below, it would leave a number
-  // free that the look did not note as a place.
-  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-       descriptorsHeld(::getpid()) > holding && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // This process holds the services' end of each upload's connection too, which they let go of once they see its
+  // client close (within the time that an answer lingers for): let go of after a look, or after the files below were
+  // opened, it would leave a number free below them, where the next upload's connection would lie at a place.
+  const auto uploadAndAwaitItsEnd = [&](int id) {
+    const std::optional<std::size_t> holding = descriptorsHeld(::getpid());
+    const int status = upload(id);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         descriptorsHeld(::getpid()) > holding && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return status;
+  };
+  EXPECT_EQ(uploadAndAwaitItsEnd(ids[0]), 200);
   // Past the most, entered again so that its places lie beyond what it holds.
   std::ranges::move(holdUpTo(kMostHeldByAClient + 16), std::back_inserter(held));
   RawClient latecomer = stranger();
@@ -1559,11 +1563,48 @@ TEST_F(Hostile, AnOwnersProcessIsReadWholeAsAClientsAndPastThatAtItsPlacesAlone)
   ASSERT_NE(id, 0);
   settle();
   const std::uint64_t wholeBefore = processesReadWhole();
-  EXPECT_EQ(upload(id), 200);
+  EXPECT_EQ(uploadAndAwaitItsEnd(id), 200);
   for (std::size_t file = 0; file < DescriptorPlaces::kMost; ++file) {
     held.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   }
   EXPECT_EQ(upload(id), 403);
+  EXPECT_EQ(processesReadWhole(), wholeBefore);
+}
+
+// A process that holds more than a client does lets go of a player's game connection once it ends: its next
+// connection lies at that number, below every place that its entries left, and its own upload there is taken.
+TEST_F(Hostile, AnOwnersUploadAtTheNumberOfAnEndedGameConnectionIsTaken) {
+  const Owner owner = ownerOf(1, 0);
+  ASSERT_NE(owner.ids.front(), 0);
+  std::vector<Descriptor> held = holdUpTo(kMostHeldByAClient + 16);
+  std::optional<RawClient> leaving = stranger();
+  const int left = leaving->enter("leaving");
+  RawClient staying = stranger();
+  const int id = staying.enter("staying");
+  ASSERT_NE(left, 0);
+  ASSERT_NE(id, 0);
+  settle();
+  // An upload first, so that the services' threads, which serve the game in this process too, hold what they keep
+  // open for their looks into it; its answer does not matter here.
+  fetch(owner.path, "own", photoOf(id));
+  const int number = leaving->descriptor();
+  leaving.reset();
+  for (int turn = 0; turn < 20; ++turn) {
+    settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // Every other number below it that this process, the game's server too, let go of meanwhile is taken, so that the
+  // upload's connection lies where the player's did.
+  for (;;) {
+    Descriptor file(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(file);
+    if (file.number() >= number) break;
+    held.push_back(std::move(file));
+  }
+  const std::uint64_t wholeBefore = processesReadWhole();
+  const std::string own = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 3\r\n\r\nown", owner.path, photoOf(id));
+  EXPECT_EQ(statusOnAConnectionOfItsOwn(portOf(server->servicesUrl()), own), 200);
   EXPECT_EQ(processesReadWhole(), wholeBefore);
 }
 

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <vector>
 
 #include "server/net/loopback_peers.h"
+#include "server/net/sockets.h"
 
 namespace stockade::server {
 namespace {
@@ -112,6 +114,26 @@ TEST(WholeLook, FindsTheHighestSocketOfAProcessThatOpensAndClosesBelowIt) {
   ::kill(child.process, SIGKILL);
   ::waitpid(child.process, nullptr, 0);
   EXPECT_EQ(missed, 0) << "of " << kLooks << " looks";
+}
+
+// A process that makes one connection after another, each at the lowest number free, finds each at the places that
+// its last look whole and the connections taken since leave, however high up the file that it opened last lies: the
+// number that takes a free place's room is the next free one, not one past that file.
+TEST(WholeLook, EachConnectionThatAProcessMakesInTurnLiesAtItsPlaces) {
+  const Descriptor opened(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  const Descriptor highUp(::fcntl(opened.number(), F_DUPFD_CLOEXEC, 700));
+  ASSERT_TRUE(highUp);
+  const std::optional<WholeLook> look = lookWholly(::getpid());
+  ASSERT_TRUE(look);
+  DescriptorPlaces places = look->places;
+  std::vector<Descriptor> made;
+  for (std::size_t connection = 0; connection < 2 * DescriptorPlaces::kMost; ++connection) {
+    const int number = made.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)).number();
+    ASSERT_THAT(places.all(), ::testing::Contains(number)) << "the connection made " << connection + 1 << "th";
+    places = placesTaken(places, number);
+    EXPECT_THAT(places.all(), ::testing::Contains(highUp.number()));
+  }
+  EXPECT_EQ(places.held, look->places.held + made.size());
 }
 
 }  // namespace

@@ -849,6 +849,9 @@ BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)
 // round, as a player who changes a photo beside a flood does.
 constexpr int kClientsDescriptors = 20;
 constexpr int kJustUnderTheMostReadWhole = static_cast<int>(server::kMostHeldByAClient) - 5;
+// Past what a client holds: such a process is judged at its places alone, however many descriptors it holds.
+constexpr int kPastAClientsMost = 200;
+constexpr int kThousandsPastAClientsMost = 2000;
 constexpr int kOwnersUploading = 20;
 constexpr auto kOwnUploadsApart = std::chrono::milliseconds(40);
 // Before each of its own uploads an uploading owner opens so many files, and lets go of them after it, as a client
@@ -893,6 +896,7 @@ void noteAtLeast(std::atomic<Number>& most, Number value) {
   std::vector<Descriptor> files;
   while (server::descriptorsHeld(::getpid()).value_or(descriptors) + 1 < static_cast<std::size_t>(descriptors)) {
     files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!files.back()) break;  // Past its limit: the run fails on what it holds.
   }
   server::RawClient client(gamePort);
   if (client.enterExisting(player.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) == 0) {
@@ -951,6 +955,7 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   const auto descriptors = static_cast<int>(state.range(1));
   const bool closesAnOlderFile = state.range(2) == kClosesAnOlderFile;
   const auto senders = static_cast<int>(state.range(3));
+  const bool isOfAClientsSize = std::cmp_less(descriptors, server::kMostHeldByAClient);
   std::vector<OnlinePlayer> players;
   bench::StepWindow steps;
   std::vector<std::string> flags{"--most-connections", std::to_string(owners + owners / 2 + 64)};
@@ -1046,12 +1051,12 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
   // What the flood costs the server a second beyond what it spends idle: the cores that it keeps busy while it comes.
   state.counters["server_cores_while_flooded"] = spentUploading / uploadingSeconds;
   state.counters["files_opened_before_each_own_upload"] =
-      closesAnOlderFile
-          ? 0
-          : std::min(kOpenedBeforeEachUpload, static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors);
+      closesAnOlderFile ? 0
+                        : std::max(0, std::min(kOpenedBeforeEachUpload,
+                                               static_cast<int>(server::kMostHeldByAClient) - 2 - descriptors));
   reportOwnerChecks(state, checked, refused);
   const std::optional<std::string> checkFault =
-      ownerCheckFault(checked, refused, true, static_cast<std::size_t>(descriptors), senders);
+      ownerCheckFault(checked, refused, isOfAClientsSize, static_cast<std::size_t>(descriptors), senders);
   state.counters["ended_unanswered"] = ended;
   // Beside a crowd that fills the room, a foreign upload put off for its look may be ended unanswered to make way for
   // a newcomer: it is not taken either. None is ended so beside the ten.
@@ -1074,8 +1079,8 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     state.SkipWithError(fmt::format("{} of the older files let go of were not opened again at their numbers",
                                     counts.olderNumbersLost.load())
                             .c_str());
-  } else if (counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient) || counts.leastHeld < descriptors ||
-             (closesAnOlderFile && counts.mostHeld > descriptors)) {
+  } else if ((isOfAClientsSize && counts.mostHeld >= static_cast<int>(server::kMostHeldByAClient)) ||
+             counts.leastHeld < descriptors || (closesAnOlderFile && counts.mostHeld > descriptors)) {
     state.SkipWithError(fmt::format("the owners' processes held {} to {} descriptors, not {}", counts.leastHeld.load(),
                                     counts.mostHeld.load(), descriptors)
                             .c_str());
@@ -1096,8 +1101,11 @@ BENCHMARK(BM_ForeignUploadsNamingManyOwners)
     ->Args({250, kClientsDescriptors, 0, kForeignProcesses})
     ->Args({100, kJustUnderTheMostReadWhole, 0, kForeignProcesses})
     ->Args({100, kClientsDescriptors, kClosesAnOlderFile, kForeignProcesses})
+    ->Args({100, kPastAClientsMost, 0, kForeignProcesses})
+    ->Args({100, kThousandsPastAClientsMost, 0, kForeignProcesses})
     ->Args({100, kClientsDescriptors, 0, kCrowdOfSenders})
     ->Args({100, kJustUnderTheMostReadWhole, 0, kCrowdOfSenders})
+    ->Args({100, kThousandsPastAClientsMost, 0, kCrowdOfSenders})
     ->Args({100, kClientsDescriptors, kClosesAnOlderFile, kCrowdOfSenders})
     ->UseManualTime()
     ->Iterations(3)
