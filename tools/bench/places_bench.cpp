@@ -514,8 +514,9 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
 }
 
 // Three rests and a half of looks: beside a crowd of as many networks as places, of more than twice as many, and of as
-// many and a new network each second or four each second; beside a crowd of more than twice as many and four new
-// networks a second, which come while the swaps of the crowd's own hold half of the places; and where the player was
+// many and a new network each second or four each second; beside a crowd of more than twice as many and a new network
+// each fifth second or four each second, which come while the swaps of the crowd's own hold half of the places (the
+// second is what a crowd can still do: see the docs); and where the player was
 // there first, beside a crowd of one network fewer than the places and six new networks a second.
 BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
     ->ArgNames({"crowd_networks", "fresh_every_ms", "player_first"})
@@ -523,6 +524,7 @@ BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
     ->Args({1100, 0, 0})
     ->Args({kPlaces, 1000, 0})
     ->Args({kPlaces, 250, 0})
+    ->Args({1100, 5000, 0})
     ->Args({1100, 250, 0})
     ->Args({kPlaces - 1, 167, 1})
     ->Iterations(7 * 60 / 2 / 5)
