@@ -59,6 +59,9 @@ class Game {
   void timeSyncs(std::function<void(std::chrono::steady_clock::duration)> told) {
     world_.store.database().timeSyncs(std::move(told));
   }
+  void timeCheckpoints(std::function<void(std::chrono::steady_clock::duration, bool)> told) {
+    world_.store.database().timeCheckpoints(std::move(told));
+  }
   // Once a turn, outside any exchange.
   void giveBackFreePages() { world_.store.database().giveBackFreePages(); }
   // What committed exchanges have told other players since the last call, in order.

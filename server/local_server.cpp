@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <thread>
-#include <tuple>
 
 #include "foundation/diagnostics/script_error.h"
-#include "platform/platform.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
@@ -19,10 +16,6 @@
 
 namespace stockade::server {
 namespace {
-
-// How long client and server may wait without headway, on a machine so busy that another thread of theirs is seldom
-// given a turn, before the wait counts as a hang.
-constexpr std::chrono::seconds kPatience{60};
 
 Login loginOf(Exchange& exchange, const std::string& account) {
   const std::optional<Account> found = exchange.store().account(account);
@@ -78,32 +71,6 @@ bool LocalServer::isLevelWith(ClientSocket::Traffic traffic) const {
   // Without a connection a client counts nothing.
   return parts_->loop.pending() == 0 &&
          ((traffic.sent == 0 && traffic.received == 0) || std::ranges::any_of(parts_->loop.clients(), isIts));
-}
-
-void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
-  // Headway is a packet that crossed or a hash that the workers took on or handed in, however long a busy machine
-  // took over it.
-  const auto headway = [&] {
-    return std::tuple{socket.traffic().sent, socket.traffic().received, parts_->loop.pending()};
-  };
-  auto deadline = std::chrono::steady_clock::now() + kPatience;
-  auto last = headway();
-  for (int round = 0;; ++round) {
-    platform.poll();
-    poll();
-    if (!platform.busy() && isLevelWith(socket.traffic())) return;
-    if (const auto now = headway(); now != last) {
-      deadline = std::chrono::steady_clock::now() + kPatience;
-      last = now;
-    }
-    require(std::chrono::steady_clock::now() < deadline,
-            "client and server do not come to rest: nothing has moved for {} s; the client {}, {} hashes pending, the "
-            "client's {} packets sent and {} received",
-            kPatience.count(), platform.busy() ? "busy" : "idle", std::get<2>(last), std::get<0>(last),
-            std::get<1>(last));
-    // Packets cross at once. What takes more rounds than this is waiting for another thread.
-    if (round > 10) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
 }
 
 void LocalServer::queueLogins(int playersAhead) { parts_->faults.queueLogins(playersAhead); }
@@ -231,6 +198,8 @@ std::size_t LocalServer::summariesHeld() { return parts_->loop.game().summariesH
 std::size_t LocalServer::knownDevicesHeld() { return parts_->loop.game().knownDevicesHeld(); }
 
 int LocalServer::secretsPending() const { return parts_->loop.secretsPending(); }
+
+int LocalServer::workPending() const { return parts_->loop.pending(); }
 
 std::uint64_t LocalServer::connectionReads() const { return parts_->loop.readsAsked(); }
 

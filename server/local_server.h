@@ -134,6 +134,8 @@ class LocalServer {
   std::size_t knownDevicesHeld();
   // Checks of passwords and answers, and hashes of new ones, that have been set to work and not yet served.
   int secretsPending() const;
+  // Work of every kind set going and not yet served: hashes, fights and the logs held for them.
+  int workPending() const;
   // Reads and writes of a game connection since the start: only of those that the system says are ready, and writes of
   // those that have something new to write.
   std::uint64_t connectionReads() const;

@@ -352,7 +352,7 @@ Refought refight(RefightWork& work) {
   fought.sign = work.sign;
   // By the fight's own entries, never by the bytes that carried the log: a log padded past what its battle logs
   // weighs as the battle.
-  if (fought.log) fought.weighed = workOf(work.battle.mode, *fought.log);
+  if (fought.log) fought.weighed = workOf(work.battle.mode, *fought.log, castleTroopsOf(work.battle));
   if (work.interim) {
     fought.interim = std::move(work.interim);
     fought.kept = fought.log;
@@ -417,12 +417,15 @@ std::uint64_t longestOf(int mode) {
   return static_cast<std::uint64_t>(mode == BATTLE_MODE_PVE ? kLongestCampaignFight : kLongestTimedFight) + 1;
 }
 
+const std::vector<AttackUnit>& armyOf(const HandedOutBattle& battle) {
+  return battle.mode == BATTLE_MODE_PVE ? battle.stage.army : battle.opponent.army;
+}
+
 // The most drops that a battle's fight lets through: each troop and spell of its own army, and each hero.
 std::uint64_t handedOutDropsOf(const HandedOutBattle& battle) {
-  const bool isCampaign = battle.mode == BATTLE_MODE_PVE;
-  const std::vector<AttackUnit>& army = isCampaign ? battle.stage.army : battle.opponent.army;
-  std::uint64_t drops = isCampaign ? battle.stage.heroes.size() : battle.opponent.attackingHeroes.size();
-  for (const AttackUnit& unit : army) drops += static_cast<std::uint64_t>(std::max(unit.ownCount, 0));
+  std::uint64_t drops =
+      battle.mode == BATTLE_MODE_PVE ? battle.stage.heroes.size() : battle.opponent.attackingHeroes.size();
+  for (const AttackUnit& unit : armyOf(battle)) drops += static_cast<std::uint64_t>(std::max(unit.ownCount, 0));
   return drops;
 }
 
@@ -441,6 +444,12 @@ std::uint64_t startsTriedOf(std::uint64_t endTime) {
 
 }  // namespace
 
+std::uint64_t castleTroopsOf(const HandedOutBattle& battle) {
+  std::uint64_t troops = 0;
+  for (const AttackUnit& unit : armyOf(battle)) troops += static_cast<std::uint64_t>(std::max(unit.calledCount, 0));
+  return std::max<std::uint64_t>(troops, 1);
+}
+
 std::uint64_t workOf(const RefightWork& work) {
   // The fewest unpacked bytes that an entry of a packed log takes: a drop's kind, frame, actor, place and unit.
   constexpr std::size_t kLeastEntryBytes = 16;
@@ -449,13 +458,15 @@ std::uint64_t workOf(const RefightWork& work) {
     // honest raider's long log weighs what its army could fight for, not what its blows took to tell.
     const std::size_t unpacked = unpackedSizeOf(work.carried, work.compression).value_or(work.carried.size());
     const std::uint64_t drops = std::min<std::uint64_t>(unpacked / kLeastEntryBytes, handedOutDropsOf(work.battle));
+    // The clan castle, one of those drops, as the troops it releases.
+    const std::uint64_t castle = castleTroopsOf(work.battle) - 1;
     const std::uint64_t longest = longestOf(work.battle.mode);
-    return kVillageAsUnits * triedFramesOf(longest) + startsTriedOf(longest) * drops * longest;
+    return kVillageAsUnits * triedFramesOf(longest) + startsTriedOf(longest) * (drops + castle) * longest;
   }
-  return workOf(work.battle.mode, work.log);
+  return workOf(work.battle.mode, work.log, castleTroopsOf(work.battle));
 }
 
-std::uint64_t workOf(int mode, const std::vector<replayAction>& log) {
+std::uint64_t workOf(int mode, const std::vector<replayAction>& log, std::uint64_t castleTroops) {
   const std::uint64_t longest = longestOf(mode);
   const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
   const std::uint64_t endTime =
@@ -463,7 +474,10 @@ std::uint64_t workOf(int mode, const std::vector<replayAction>& log) {
   std::uint64_t onTheField = 0;
   for (const replayAction& action : log) {
     if (isPlayersDrop(action)) {
-      onTheField += endTime - std::clamp<std::uint64_t>(std::max(action.time, 0), 0, endTime) + 1;
+      // The clan castle's troops are on the field from its drop, each as one of the army's.
+      const std::uint64_t units =
+          action.type == C2S_SEND_ARMY && action.armyType == ARMY_ALLIANCE_CASTLE ? castleTroops : 1;
+      onTheField += units * (endTime - std::clamp<std::uint64_t>(std::max(action.time, 0), 0, endTime) + 1);
     }
   }
   return kVillageAsUnits * triedFramesOf(endTime) + startsTriedOf(endTime) * onTheField;

@@ -99,8 +99,10 @@ std::vector<replayAction> handedOutDropsOf(const HandedOutBattle& battle, const 
 // as its unpacked bytes could hold, each for the longest battle. Two logs weigh alike where their fights may, so that
 // a claim can be set beside the claims that vouched for its account.
 std::uint64_t workOf(const RefightWork& work);
-// The same of a log as read, of a battle of this mode.
-std::uint64_t workOf(int mode, const std::vector<replayAction>& log);
+// The same of a log as read, of a battle of this mode, whose clan castle, dropped at once, releases so many troops.
+std::uint64_t workOf(int mode, const std::vector<replayAction>& log, std::uint64_t castleTroops = 1);
+// The troops that the clan castle of a battle releases where it is dropped, one drop of the log.
+std::uint64_t castleTroopsOf(const HandedOutBattle& battle);
 
 // What of a claimed result differs from the one fought; nothing when they agree.
 std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought);

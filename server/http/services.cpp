@@ -17,7 +17,7 @@
 #include "foundation/time/clock.h"
 #include "platform/device/digest.h"
 #include "platform/services/news_address.h"
-#include "platform/services/version2.h"
+#include "platform/services/version_signature.h"
 #include "platform/storage/files.h"
 #include "server/http/guarded_server.h"
 #include "server/http/upload_owners.h"

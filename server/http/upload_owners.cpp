@@ -473,6 +473,7 @@ class UploadOwners::Looks {
       lock.unlock();
       const auto readFrom = std::chrono::steady_clock::now();
       std::vector<std::optional<ClientProcess>> clients = clientProcessesAmongLarger(sockets, larger);
+      addStep(Step::kLargerLook, std::chrono::steady_clock::now() - readFrom);
       lock.lock();
       for (std::size_t entry = 0; entry < looks.size(); ++entry) {
         if (!clients[entry] && looks[entry].isWalkedStill) continue;

@@ -100,6 +100,8 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, std::size
     addStep(Step::kDiskSync, took);
     if (told) told();
   });
+  game_.timeCheckpoints(
+      [](auto took, bool isOnLoop) { addStep(isOnLoop ? Step::kCheckpointOnLoop : Step::kCheckpoint, took); });
   game_.hashWith(&loopScratch_);
 }
 

@@ -201,12 +201,12 @@ void GameLoop::readAll() {
   // and where the loop reads fewer requests than a crowd sends, its members turn between keeping up and sending
   // backlogs, and a player read as often as they are only once it had asked as often. A crowd that keeps up gains no
   // more so than a round of the reading in turn, or as many reads of each of its accounts as each backlog has had.
-  // So too, in the game, one whose account's reading took less of the last second than an equal share of all of it
+  // So too, in the game, one whose account's reading took no more of the last second than an equal share of all of it
   // among the accounts that wait now, or no more than each backlog's did on the whole: a crowd whose many accounts each
   // had one costly request read, such as a claim that the loop reads itself, turns the share to the backlogs by their
   // sum, and a player who keeps up, though it asks no more often than they and was read as lately, would else wait
   // behind every backlog until the share turned back, as long as all of the crowd's reading took. An account of a crowd
-  // that keeps up goes so only while it has cost the reading less than such a share, and what it reads so is still
+  // that keeps up goes so only while it has cost the reading no more than such a share, and what it reads so is still
   // reading of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> backlogsReadSince;
   std::optional<std::size_t> backlogsCountedLeast;
@@ -221,12 +221,21 @@ void GameLoop::readAll() {
     ++backlogs;
     backlogsReading += lastReads_.readingWithin(client->login.account, start);
   }
-  const auto waitingAccounts =
-      static_cast<std::size_t>(std::ranges::count_if(ready, [](const Ready& one) { return one.client->isLoggedIn(); }));
+  // The accounts that wait hold something unread: a connection read in the last round of a turn is ready again only
+  // to be looked at, and a crowd whose many accounts had one request read each would else count among those that
+  // wait, each of them, and cut the equal share of a player who waits beside the backlogs.
+  std::optional<std::size_t> waitingAccounts;
+  const auto waiting = [&] {
+    if (!waitingAccounts) {
+      waitingAccounts = static_cast<std::size_t>(std::ranges::count_if(
+          ready, [](const Ready& one) { return one.client->isLoggedIn() && unreadOf(one.client->connection) > 0; }));
+    }
+    return *waitingAccounts;
+  };
   const std::size_t allReading = readingShare_.spentWithin(start);
   const auto hasCostTheReadingLittle = [&](const std::string& account) {
     const std::size_t reading = lastReads_.readingWithin(account, start);
-    return reading * waitingAccounts < allReading || reading * backlogs <= backlogsReading;
+    return reading * waiting() <= allReading || reading * backlogs <= backlogsReading;
   };
   std::vector<std::pair<Order, Client*>> byOrder;
   for (const auto& [client, cost, keeps] : ready) {

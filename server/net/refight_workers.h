@@ -69,7 +69,8 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
             },
             Timed{Step::kFightWait, Step::kFight, Step::kVouchedFightWait, Step::kStandingFightWait,
                   Step::kStandingFight, Step::kFightOffCpu, Step::kStandingFightOffCpu, Step::kSharedFight,
-                  Step::kMarkedFightWait, Step::kMarkedFight, Step::kMarkedFightOffCpu, Step::kLentFight},
+                  Step::kMarkedFightWait, Step::kMarkedFight, Step::kMarkedFightOffCpu, Step::kLentFight,
+                  Step::kMarkedFightLent},
             1, sharing) {
     rankFirstWorkApart();
     rankBeforeSources();

@@ -131,6 +131,15 @@ enum class Step : std::uint8_t {
   kMarkedPassedOverBacklog,
   kMarkedPassedOverPastShare,
   kMarkedPassedOverRefuted,
+  // The store's checkpoints, each a copy of its log into its file with the syncs of both: on a thread of its own, and
+  // those that a commit of the loop's made itself, as that thread had fallen far behind.
+  kCheckpoint,
+  kCheckpointOnLoop,
+  // The looks for the processes of entries among the processes of more than a client holds, each look of the larger
+  // looker for all the entries that wait for it: their time.
+  kLargerLook,
+  // What the marked account's fights lent their threads for (see `kLentFight`), which their own time leaves out.
+  kMarkedFightLent,
   kCount
 };
 
@@ -198,7 +207,11 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_passed_over_long",
                                                   "marked_passed_over_backlog",
                                                   "marked_passed_over_past_share",
-                                                  "marked_passed_over_refuted"};
+                                                  "marked_passed_over_refuted",
+                                                  "checkpoint",
+                                                  "checkpoint_on_loop",
+                                                  "larger_look",
+                                                  "marked_fight_lent"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

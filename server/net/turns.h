@@ -278,15 +278,16 @@ class TakingTurns {
   // each of its accounts has cost and however much the newcomer's reports of the battle under way have cost, while an
   // owner whose work of its size held, once or again and again, still goes before a crowd of newcomers but on their
   // takes.
-  // An owner whose work was found false within the minute goes after all the rest, whatever its source's turn.
+  // An owner whose work was found false within the minute goes after all the rest, whatever its source's turn and
+  // whatever its vouching covers, as it is in good standing no longer: what held before buys a crowd no rank beside an
+  // owner whose work has never been found false, so that each of its accounts, having had two raids upheld, cannot
+  // claim falsely again and again within the minute level with a veteran whose raids held.
   enum Rank : std::uint8_t { kCoveredTwice, kCovered, kFirst, kOthers, kFoundFalse };
   Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
+    if (falsified_.spent(whose, now) > 0) return kFoundFalse;
     const std::uint64_t vouched = vouched_.spent(whose, now);
-    if (falsified_.spent(whose, now) > 0 && !vouches(vouched, std::get<2>(place))) return kFoundFalse;
     const std::uint64_t weighs = std::get<2>(place);
-    if (vouched == 0) {
-      return ranksFirstWorkApart_ && !std::get<0>(place) && falsified_.spent(whose, now) == 0 ? kFirst : kOthers;
-    }
+    if (vouched == 0) return ranksFirstWorkApart_ && !std::get<0>(place) ? kFirst : kOthers;
     if (weighs > vouched) return kOthers;
     return weighs * 2 <= vouched ? kCoveredTwice : kCovered;
   }

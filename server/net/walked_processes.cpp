@@ -156,6 +156,8 @@ WalkedProcesses::Standing WalkedProcesses::standingOf(pid_t process, std::uint64
   kept.runs = std::move(runs);
   kept.since = now;
   kept.isReadSince = false;
+  // When a process began does not change, so one that keeps waking is not asked again at each walk.
+  if (kept.start != 0 && !begun) return standing;
   lock.unlock();
   if (!begun) begun = begunOf(process);
   const unsigned long long start = begun ? begun->start : 0;

@@ -203,7 +203,8 @@ class WorkThreads {
     std::optional<Step> markedWaiting;
     std::optional<Step> markedWorking;
     std::optional<Step> markedOffCpu;
-    std::optional<Step> lent;  // The work that was lent a thread (see `lendTo`), again.
+    std::optional<Step> lent;        // The work that was lent a thread (see `lendTo`), again.
+    std::optional<Step> markedLent;  // What the marked account's work lent its thread for, which its own leaves out.
   };
   // Threads that the pool shares with others, and how many of them it keeps for its urgent work and work in good
   // standing.
@@ -474,6 +475,7 @@ class WorkThreads {
         addStep(*timed_->markedWaiting, waited);
         if (timed_->markedWorking) addStep(*timed_->markedWorking, took);
         if (timed_->markedOffCpu) addStep(*timed_->markedOffCpu, offCpu);
+        if (timed_->markedLent) addStep(*timed_->markedLent, lent_.took);
       }
     }
     lent_ = outer;

@@ -53,21 +53,21 @@ struct Yield {
   bool operator==(const Yield&) const = default;
 };
 
-// Anything that stands on the map. Times are seconds.
+// Anything that stands on the map. Times are seconds. A late village holds some 350, walls the most of them, each for
+// the player's time in the game, so the fields lie in an order that leaves no holes between them.
 struct Building {
   int id = 0;
   int rowId = 0;
   int x = 0;
   int y = 0;
   ObjectState state = STATE_NORMAL;  // STATE_DESTROYED is a trap that has gone off.
+  int offerId = 0;                   // Through which it is being built.
   double workLeft = 0;
-  int offerId = 0;  // Through which it is being built.
   double boostLeft = 0;
   // Where `boostLeft` stands as the client's boost runs out, which it counts down in its own faster seconds, one fewer
   // than it was told at the purchase or by the village.
   double boostLeftAtClientsEnd = 0;
   double repairLeft = 0;
-  bool recoversItself = false;
 
   Yield yield;
   std::vector<UnitEntry> queue;
@@ -79,6 +79,7 @@ struct Building {
   int hiddenGems = 0;  // These two under an obstacle.
   int hiddenExp = 0;
   int deadUnits = 0;  // In a tomb.
+  bool recoversItself = false;
 
   const BuildingRow& row() const { return config::buildings().at(rowId); }
   bool is(int subType) const { return row().sub_type == subType; }

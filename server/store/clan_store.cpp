@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text/canonical_forms.h"
+#include "foundation/text/case_folds.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/store/chat_store.h"

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -155,20 +156,100 @@ struct Database::Syncer {
 
 void Database::Closer::operator()(sqlite3* database) const { sqlite3_close(database); }
 
-Database::Database(const std::filesystem::path& file, bool waitsForDisk) : waitsForDisk_(waitsForDisk) {
+// The copying of the log into the file, on a connection and a thread of their own, which the loop's commits ask for
+// once the log holds `kCheckpointPages`: a checkpoint syncs the log and then the file, and that wait was the loop's, in
+// the commit that crossed the mark. It copies what the log held as it began while the loop commits on beside it; the
+// library starts the log over at the next commit once all was copied and the file synced, so what was committed is in
+// the log or on the disk throughout, and a commit made while it copied asks for the next.
+struct Database::Checkpointer {
+  Checkpointer(const std::filesystem::path& file,
+               const std::function<void(std::chrono::steady_clock::duration, bool)>* timed)
+      : timed(timed) {
+    sqlite3* opened = nullptr;
+    int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+    connection.reset(opened);
+    // Its own syncs of what it copies are what the loop's commits no longer wait for.
+    if (result == SQLITE_OK) result = sqlite3_exec(opened, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    require(result == SQLITE_OK, "cannot open {} to copy its log: {}", file.string(), sqlite3_errstr(result));
+    thread = std::thread([this] { run(); });
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  ~Checkpointer() {
+    {
+      const std::scoped_lock lock(mutex);
+      isEnding = true;
+    }
+    asked.notify_one();
+    thread.join();
+  }
+
+  void ask() {
+    {
+      const std::scoped_lock lock(mutex);
+      isAsked = true;
+    }
+    asked.notify_one();
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      asked.wait(lock, [&] { return isEnding || isAsked; });
+      if (isEnding) return;
+      isAsked = false;
+      lock.unlock();
+      const auto start = std::chrono::steady_clock::now();
+      // One that a commit of the loop's makes meanwhile, past `kCheckpointPagesOnCommit`, makes this one busy; the next
+      // commit asks again.
+      const int result =
+          sqlite3_wal_checkpoint_v2(connection.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (*timed) (*timed)(std::chrono::steady_clock::now() - start, false);
+      lock.lock();
+      if (result != SQLITE_OK && result != SQLITE_BUSY && !failure) failure = sqlite3_errmsg(connection.get());
+    }
+  }
+
+  const std::function<void(std::chrono::steady_clock::duration, bool)>* timed;
+  std::unique_ptr<sqlite3, Closer> connection;  // The thread's alone once it runs.
+  std::mutex mutex;
+  std::condition_variable asked;
+  bool isAsked = false;
+  bool isEnding = false;
+  std::optional<std::string> failure;
+  std::thread thread;
+};
+
+Database::FileLock::FileLock(const std::filesystem::path& file) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   require(!error, "cannot make the folder {}: {}", file.parent_path().string(), error.message());
+  // The library's own locks are of another kind, which this neither takes nor lets go of; it closes this descriptor
+  // only once the library has closed the file, as closing any other would let go of the library's.
+  descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  require(descriptor >= 0, "cannot open {}: {}", file.string(), std::strerror(errno));
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    ::close(descriptor);
+    require(why != EWOULDBLOCK, "cannot open {}: another server is using it", file.string());
+    fail("cannot open {}: {}", file.string(), std::strerror(why));
+  }
+}
 
+Database::FileLock::~FileLock() { ::close(descriptor); }
+
+Database::Database(const std::filesystem::path& file, bool waitsForDisk) : lock_(file), waitsForDisk_(waitsForDisk) {
   sqlite3* opened = nullptr;
   int result = sqlite3_open(file.c_str(), &opened);
   handle_.reset(opened);
-  // The write takes the lock, which the exclusive mode then keeps. A new file keeps a map of its free pages, so that
-  // what deleted rows leave can go back to the system (`giveBackFreePages`); the log is cut back to a bound once its
-  // pages have been copied into the file, or it would stay as large as the most that it ever held.
+  // Where it does not wait for the disk, the write takes the library's lock, which the exclusive mode then keeps;
+  // where it does, the checkpoints' connection shares the file, and the lock above keeps other processes from it. A
+  // new file keeps a map of its free pages, so that what deleted rows leave can go back to the system
+  // (`giveBackFreePages`); the log is cut back to a bound once its pages have been copied into the file, or it would
+  // stay as large as the most that it ever held.
   const std::string setUp = fmt::format(
-      "PRAGMA auto_vacuum = INCREMENTAL; PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = {}; "
+      "PRAGMA auto_vacuum = INCREMENTAL; {}PRAGMA synchronous = {}; "
       "PRAGMA journal_mode = WAL; PRAGMA journal_size_limit = {}; PRAGMA user_version = 1",
+      waitsForDisk ? "" : "PRAGMA locking_mode = EXCLUSIVE; ",
       // The log is written at each commit and synced by `waitForDisk`; the checkpoints sync what they copy.
       waitsForDisk ? "NORMAL" : "OFF", kLogBytesKept);
   if (result == SQLITE_OK) result = sqlite3_exec(opened, setUp.c_str(), nullptr, nullptr, nullptr);
@@ -181,7 +262,21 @@ Database::Database(const std::filesystem::path& file, bool waitsForDisk) : waits
     const char* log = sqlite3_filename_wal(sqlite3_db_filename(handle_.get(), "main"));
     require(log && *log, "{} keeps no log of changes to wait for", file.string());
     syncer_ = std::make_unique<Syncer>(log, &timeSyncs_);
+    checkpointer_ = std::make_unique<Checkpointer>(file, &timeCheckpoints_);
+    sqlite3_wal_hook(handle_.get(), &Database::afterCommit, this);
   }
+}
+
+int Database::afterCommit(void* database, sqlite3* handle, const char* name, int pages) {
+  auto& self = *static_cast<Database*>(database);
+  if (pages >= kCheckpointPagesOnCommit) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (self.timeCheckpoints_) self.timeCheckpoints_(std::chrono::steady_clock::now() - start, true);
+  } else if (pages >= kCheckpointPages) {
+    self.checkpointer_->ask();
+  }
+  return SQLITE_OK;
 }
 
 Database::~Database() {
@@ -215,6 +310,10 @@ std::uint64_t Database::syncLater() {
 
 std::uint64_t Database::synced() {
   if (!syncer_) return 0;
+  {
+    const std::scoped_lock lock(checkpointer_->mutex);
+    if (checkpointer_->failure) fail("cannot copy the log: {}", *std::exchange(checkpointer_->failure, std::nullopt));
+  }
   const std::scoped_lock lock(syncer_->mutex);
   if (syncer_->failure) fail("{}", *std::exchange(syncer_->failure, std::nullopt));
   return syncer_->reached;

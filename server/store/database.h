@@ -60,15 +60,22 @@ std::vector<int> integers(Rows rows);
 class Database {
  public:
   // Beside its rows the store keeps free pages for the next rows, giving back what passes kMostFreePages of them down
-  // to kFreePagesKept once a turn (`giveBackFreePages`); and its log of changes, cut back to kLogBytesKept at each
-  // checkpoint, which the library makes once the log has taken some 4 MiB since the last, so that it holds no more.
+  // to kFreePagesKept once a turn (`giveBackFreePages`); and its log of changes, cut back to kLogBytesKept at the
+  // commit after each checkpoint that copied all of it, so that it holds no more than the most it took between two.
   static constexpr int kFreePagesKept = 256;
   static constexpr int kMostFreePages = 2 * kFreePagesKept;
   static constexpr std::size_t kLogBytesKept = 8 * 1024 * 1024;
+  // Where the database waits for the disk, a thread of its own copies the log into the file once a commit leaves it
+  // holding so many pages (the library's own mark, some 4 MiB), syncing what it copies, while the loop commits on; only
+  // where that thread has fallen so far behind that the log holds four times as many does a commit copy it itself, so
+  // the log takes some 16 MiB at the most, a commit's more.
+  static constexpr int kCheckpointPages = 1'000;
+  static constexpr int kCheckpointPagesOnCommit = 4 * kCheckpointPages;
 
   // No other process can use the file for as long as it is open. A commit is written at once, so it survives a kill
   // of the server; one that waits for the disk as well, as a power cut needs, does so in `waitForDisk`, once for all
-  // the commits since the last wait, or hands that wait to a thread of its own (`syncLater`).
+  // the commits since the last wait, or hands that wait to a thread of its own (`syncLater`); its checkpoints, which
+  // sync the file, are another thread's (`kCheckpointPages`).
   Database(const std::filesystem::path& file, bool waitsForDisk);
   Database(const Database&) = delete;
   ~Database();
@@ -106,6 +113,11 @@ class Database {
   std::uint64_t syncedSoFar() const;
   // Told how long each of the thread's waits for the disk took; set before the first `syncLater`.
   void timeSyncs(std::function<void(std::chrono::steady_clock::duration)> told) { timeSyncs_ = std::move(told); }
+  // Told how long each checkpoint took, and whether a commit made it itself, on the caller's thread; set before the
+  // first commit.
+  void timeCheckpoints(std::function<void(std::chrono::steady_clock::duration, bool isOnCommit)> told) {
+    timeCheckpoints_ = std::move(told);
+  }
   // Does nothing outside a transaction.
   void rollBack() noexcept;
   // Gives the pages that deleted rows left back to the system, all but a few for the next rows; outside a
@@ -117,14 +129,26 @@ class Database {
     void operator()(sqlite3* database) const;
   };
   struct Syncer;
+  struct Checkpointer;
+  // Keeps other processes from the file from before it is opened until after it is closed.
+  struct FileLock {
+    explicit FileLock(const std::filesystem::path& file);
+    FileLock(const FileLock&) = delete;
+    ~FileLock();
+    int descriptor = -1;
+  };
 
   friend class Rows;
+
+  // After each commit of the loop's, with the pages that the log now holds.
+  static int afterCommit(void* database, sqlite3* handle, const char* name, int pages);
 
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
+  FileLock lock_;
   std::unique_ptr<sqlite3, Closer> handle_;
   // A statement is made once for each text, as the requests ask the same few again and again; one that is in use while
   // its text is asked again is made afresh for that. Each waits here, reset, while no rows use it.
@@ -132,8 +156,10 @@ class Database {
   bool waitsForDisk_ = false;
   bool isUnsynced_ = false;
   std::function<void(std::chrono::steady_clock::duration)> timeSyncs_;
+  std::function<void(std::chrono::steady_clock::duration, bool)> timeCheckpoints_;
   // Where the database waits for the disk; let go of first, once what was handed to it is on the disk.
   std::unique_ptr<Syncer> syncer_;
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace stockade::server

@@ -3,9 +3,15 @@
 #include <gmock/gmock.h>
 #include <poll.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
@@ -132,6 +138,102 @@ TEST(DiskWaits, AnswersGoOutOnceWhatCameBeforeThemIsOnTheDisk) {
   EXPECT_TRUE(second.await<LoginReply>());
   EXPECT_EQ(first.ask<EnterReply>(EnterRequest{playerId}, RawClient::Clock::now() + 20s).value_or(EnterReply{}).result,
             FLAG_ENTER_SUCC);
+}
+
+// A row of the size that a long log of a battle takes, so that the store's log passes a checkpoint's mark within a few
+// hundred commits.
+void commitRow(Database& database, int id) {
+  constexpr std::size_t kRowBytes = 64 * 1024;
+  database.begin();
+  database.run("INSERT INTO rows VALUES (?, ?)", id, WireBytes(kRowBytes, static_cast<std::uint8_t>(id)));
+  database.commit();
+}
+
+// The checkpoints are the store's own thread's: the commit that passes the mark goes on while that thread copies, and
+// the log grows on while it is held, until it holds four times the mark, when a commit makes one itself, and the log
+// is cut back to its bound.
+TEST(DiskWaits, TheCheckpointsAreAThreadsOfTheirOwnAndALateOneIsMadeByACommit) {
+  constexpr int kMostRows = 2'000;
+  TempFolder home;
+  Gate gate;
+  std::atomic<int> onCommit = 0;
+  std::atomic<bool> elsewhere = true;
+  const auto committing = std::this_thread::get_id();
+  Database database(home / "server.db", true);
+  database.timeCheckpoints([&](auto, bool isOnCommit) {
+    if (isOnCommit) {
+      ++onCommit;
+      return;
+    }
+    elsewhere = elsewhere && std::this_thread::get_id() != committing;
+    gate.pass();
+  });
+  database.runScript("CREATE TABLE rows (id INTEGER PRIMARY KEY, body BLOB)");
+
+  gate.open(false);
+  int rows = 0;
+  for (; gate.waits() == 0 && rows < kMostRows; ++rows) commitRow(database, rows);
+  ASSERT_EQ(gate.waits(), 1) << "no checkpoint within " << rows << " rows";
+  EXPECT_TRUE(elsewhere) << "a checkpoint was made on the committing thread";
+  EXPECT_EQ(onCommit, 0);
+
+  // Held at the end of its first, the thread makes no more: the commits go on, and the log grows until one of them
+  // makes one.
+  const int held = rows;
+  for (; onCommit == 0 && rows < held + kMostRows; ++rows) commitRow(database, rows);
+  ASSERT_EQ(onCommit, 1) << "the log grew by " << rows - held << " rows with no checkpoint";
+  const auto log = std::filesystem::path(home / "server.db").concat("-wal");
+  const auto page = static_cast<std::uintmax_t>(firstInteger(database.query("PRAGMA page_size")).value_or(0));
+  EXPECT_GE(std::filesystem::file_size(log), Database::kCheckpointPagesOnCommit * page)
+      << "a commit made a checkpoint before the log held four times the mark";
+  commitRow(database, rows++);
+  EXPECT_LE(std::filesystem::file_size(log), Database::kLogBytesKept) << "the log was not cut back";
+  gate.open();
+  EXPECT_EQ(firstInteger(database.query("SELECT count(*) FROM rows")), rows);
+}
+
+// A kill in the middle of the checkpoints, the thread copying the log into the file as the loop commits on beside it,
+// keeps every commit made before it, and the file whole.
+TEST(DiskWaits, AKillWhileTheLogIsCopiedKeepsEveryCommit) {
+  constexpr int kCheckpointsBeforeTheKill = 3;
+  const auto homeOf = [](pid_t test) {
+    return std::filesystem::temp_directory_path() / fmt::format("stockade-killed-{}", test);
+  };
+  const std::filesystem::path home = homeOf(::getpid());
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child commits until the thread has made some checkpoints and another is under way, notes how many rows it
+  // committed beside the store, where a kill keeps it as it keeps the store's, and is killed.
+  EXPECT_EXIT(
+      {
+        const std::filesystem::path childsHome = homeOf(::getppid());
+        std::atomic<int> checkpoints = 0;
+        Database database(childsHome / "server.db", true);
+        database.timeCheckpoints([&](auto, bool) { ++checkpoints; });
+        database.runScript("CREATE TABLE rows (id INTEGER PRIMARY KEY, body BLOB)");
+        int rows = 0;
+        while (checkpoints < kCheckpointsBeforeTheKill) commitRow(database, rows++);
+        // The next mark's commit asks for the next checkpoint, which the kill then meets at work.
+        for (int more = 0; more < Database::kCheckpointPages / 17; ++more) commitRow(database, rows++);
+        std::ofstream(childsHome / "rows") << rows;
+        std::raise(SIGKILL);
+      },
+      testing::KilledBySignal(SIGKILL), "");
+  GTEST_FLAG_SET(death_test_style, style);
+
+  int committed = 0;
+  std::ifstream(home / "rows") >> committed;
+  ASSERT_GT(committed, 0);
+  {
+    Database database(home / "server.db", true);
+    EXPECT_EQ(firstInteger(database.query("SELECT count(*) FROM rows")), committed);
+    Rows check = database.query("PRAGMA integrity_check");
+    ASSERT_TRUE(check.next());
+    EXPECT_EQ(check.text(0), "ok");
+  }
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

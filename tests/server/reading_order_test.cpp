@@ -260,6 +260,40 @@ TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsWhereACrowdsCostlyReques
   for (auto& talker : talkers) drained(*talker);
 }
 
+// As above, but the player's own request before was as costly as each of the crowd's, as a raid's search beside claims
+// that the loop reads itself, and the backlogs' were cheap: the player, read as often as each of the crowd and more
+// lately, its reading an equal share of the second's, is read in the first turn that finds its next, not once every
+// backlog has been read since its search.
+TEST_F(ReadingOrder, APlayerWhoseRequestCostAsMuchAsACrowdsGoesBeforeBacklogsWhereTheCrowdTurnedTheShare) {
+  constexpr int kCrowd = 24;
+  constexpr int kTalkers = 24;
+  constexpr int kBacklog = 300;
+  auto player = entered("player");
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
+  std::vector<std::unique_ptr<RawClient>> talkers;
+  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+  server->takeRequests();
+  sendBacklogs(talkers, kBacklog);
+  letTheSecondPass();
+
+  server->slowRequests(10ms);
+  for (auto& member : crowd) member->send(FriendListRequest{});
+  for (long read = 0; read < kCrowd;) {
+    server->poll(1);
+    read += std::ranges::count(server->takeRequests(), C2S_GET_FRIEND_LIST);
+  }
+  player->send(FriendListRequest{});
+  ASSERT_LE(turnsUntilRead(C2S_GET_FRIEND_LIST, 200), 2);
+  server->slowRequests(1ms);
+  player->send(GetRoleRequest{});
+  EXPECT_EQ(turnsUntilRead(C2S_GET_ROLE, 200), 1);
+  server->slowRequests(0ms);
+  for (auto& member : crowd) drained(*member);
+  for (auto& talker : talkers) drained(*talker);
+  drained(*player);
+}
+
 // A player who keeps up sends a request and one straight behind it, as a raid's result and its log, beside a crowd of
 // backlogs that fills every turn's reading: both are read in the first turn that finds them, not the second a turn
 // later for a round of the crowd's that came between them.

@@ -228,6 +228,26 @@ TEST(RefightOfSampleRaids, ALongCampaignClaimWeighsAsTheFramesItsFightMayTake) {
   }
 }
 
+// The clan castle is one drop of the log but releases all the troops that it holds, and its fight fights each of them:
+// a claim that drops a castle of twenty troops weighs as one of twenty troops dropped at its frame, read or still
+// packed, and a raid that drops it vouches for no more than its troops would.
+TEST(RefightOfSampleRaids, AClanCastleWeighsTheTroopsThatItReleases) {
+  constexpr int kCalled = 20;
+  RefightWork castle;
+  castle.battle.opponent.army = {{.armyId = 1, .ownCount = 1}, {.armyId = 2, .calledCount = kCalled}};
+  castle.log = {{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_ALLIANCE_CASTLE},
+                {.type = C2S_BATTLE_END, .time = HeadlessRaid::kFightFrames}};
+  const std::uint64_t troops = workOf(BATTLE_MODE_PVP, dropsEndingAt(kCalled, HeadlessRaid::kFightFrames));
+  EXPECT_EQ(workOf(castle), troops);
+  EXPECT_EQ(workOf(BATTLE_MODE_PVP, castle.log, castleTroopsOf(castle.battle)), troops);
+
+  RefightWork packed{.carried = toPayload(longestCheck())};
+  packed.battle = castle.battle;
+  RefightWork packedOwn = packed;
+  packedOwn.battle.opponent.army = {{.armyId = 1, .ownCount = kCalled}};
+  EXPECT_EQ(workOf(packed), workOf(packedOwn));
+}
+
 // What a log still packed weighs, before it is read, is what its battle's army could fight for: a raid of the whole
 // army that lasted the battle, once upheld, vouches for the next whatever the bytes of its log, and a raid of a few
 // troops for no long log of a large army.

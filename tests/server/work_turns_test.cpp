@@ -107,6 +107,32 @@ TEST(TakingTurns, AVouchingStandsForWorkOfUpToTwiceItsWeight) {
   EXPECT_EQ(turns.pop(start), 1);
 }
 
+// A crowd each of which had two raids upheld, covered twice over as a veteran is, and whose claim was then found
+// false, claims again within the minute: its vouching buys it no rank beside the veteran, nor beside a newcomer's first
+// raid, however little each of its accounts has cost, and it holds no thread kept for good standing.
+TEST(TakingTurns, AVouchingBuysNoRankForWorkOfAnOwnerFoundFalseWithinTheMinute) {
+  const auto start = TakingTurns<int>::Clock::now();
+  TakingTurns<int> turns;
+  turns.rankFirstWorkApart();
+  for (int rogue = 1; rogue <= 4; ++rogue) {
+    const std::string name = fmt::format("rogue{}", rogue);
+    turns.charge(name, 1'000, start);
+    for (int raid = 0; raid < 2; ++raid) turns.vouchFor(name, start, 100);
+    turns.findFalse(name, start);
+    turns.push(name, rogue, true, 100);
+  }
+  turns.charge("veteran", 30'000, start);
+  for (int raid = 0; raid < 2; ++raid) turns.vouchFor("veteran", start, 100);
+  turns.push("veteran", 10, true, 100);
+  turns.charge("newcomer", 30'000, start);
+  turns.push("newcomer", 20, true, 100);
+  std::vector<int> taken;
+  while (!turns.empty()) taken.push_back(turns.pop(start));
+  EXPECT_THAT(taken, ElementsAre(10, 20, 1, 2, 3, 4));
+  for (int rogue = 1; rogue <= 4; ++rogue) turns.push(fmt::format("rogue{}", rogue), rogue, true, 100);
+  EXPECT_FALSE(turns.hasGoodStanding(start));
+}
+
 // Where first work ranks apart, as the fights' turns rank it, a newcomer's first raid, which its reports of the battle
 // under way have cost more than each of a crowd's accounts cost, goes before all that no vouching covers, and takes
 // every other turn beside the claims that a vouching covers, once or twice over, as a crowd each of which had two
@@ -508,6 +534,50 @@ TEST(LentThreads, AJobUnderWayLendsItsThreadToLighterWorkInGoodStandingThatWaits
   ASSERT_EQ(done.size(), 6U);
   EXPECT_THAT(std::vector(done.begin(), done.begin() + 4), ElementsAre(20, 30, 80, kHeavy * 10));
   EXPECT_THAT(std::vector(lentOn.begin(), lentOn.begin() + 4), ElementsAre(false, false, false, true));
+}
+
+// What a measured account's job lent its thread for is told apart from its own work, which leaves it out: a verdict
+// that waited for the fights it lent its thread to shows that wait among its steps.
+TEST(LentThreads, WhatAMarkedJobLentItsThreadForIsToldBesideItsOwnWork) {
+  using Pool = WorkThreads<int, int>;
+  constexpr auto kLentWork = std::chrono::milliseconds(40);
+  const auto microsOf = [](Step step) { return stepTimes().of(step).micros.load(); };
+  std::promise<void> raiderTaken;
+  std::promise<void> othersPosted;
+  std::shared_future<void> posted = othersPosted.get_future().share();
+  Pool* pool = nullptr;
+  Pool threads(
+      1,
+      [&](int& job) {
+        if (job == 1) {
+          raiderTaken.set_value();
+          posted.wait();
+          pool->lendTo([](const int&, std::uint64_t) { return true; });
+        } else {
+          std::this_thread::sleep_for(kLentWork);
+        }
+        return job;
+      },
+      Pool::Timed{.waiting = Step::kFightWait,
+                  .working = Step::kFight,
+                  .markedWaiting = Step::kMarkedFightWait,
+                  .markedWorking = Step::kMarkedFight,
+                  .lent = Step::kLentFight,
+                  .markedLent = Step::kMarkedFightLent});
+  pool = &threads;
+  markAccount(stepTimes(), "raider");
+  const std::uint64_t ownBefore = microsOf(Step::kMarkedFight);
+  const std::uint64_t lentBefore = microsOf(Step::kMarkedFightLent);
+  threads.post(1, 1, false, "raider", true, {}, 0, 8);
+  raiderTaken.get_future().wait();
+  threads.post(2, 2, false, "crowd", true, {}, 0, 1);
+  othersPosted.set_value();
+  std::size_t done = 0;
+  while ((done += threads.takeDone().size()) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  markAccount(stepTimes(), "");
+  const auto lentMicros = static_cast<std::uint64_t>(std::chrono::microseconds(kLentWork).count());
+  EXPECT_GE(microsOf(Step::kMarkedFightLent) - lentBefore, lentMicros);
+  EXPECT_LT(microsOf(Step::kMarkedFight) - ownBefore, lentMicros);
 }
 
 // One work thread, held at job 0 until released, that notes the order in which it takes its jobs.

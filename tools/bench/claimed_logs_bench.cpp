@@ -84,6 +84,9 @@ constexpr int kMostRogues = 400;
 // Fresh accounts claim once a minute each, spread over it: a refuted claim costs its account a minute, after which
 // it is as new again.
 constexpr auto kFreshEvery = std::chrono::minutes(1);
+// How long past its minute the server may still count a refuted claim against its account: its books keep a minute
+// by the second.
+constexpr auto kRefutationLapses = std::chrono::seconds(1);
 constexpr int kMostFresh = 400;
 constexpr int kFreshTroops = 500;  // Dropped at first, fewer where their log grows past what the loop reads.
 constexpr int kFreshDropsApart = HeadlessRaid::kFightFrames / kFreshTroops;  // In frames.
@@ -133,7 +136,8 @@ constexpr std::array kStepsTold{
     server::Step::kStandingFight,  server::Step::kFightOffCpu,       server::Step::kStandingFightOffCpu,
     server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver,  server::Step::kMarkedFightWait,
     server::Step::kMarkedFight,    server::Step::kMarkedFightOffCpu, server::Step::kTurnOnCpu,
-    server::Step::kDisk,           server::Step::kHeldForDisk,       server::Step::kDiskSync};
+    server::Step::kDisk,           server::Step::kHeldForDisk,       server::Step::kDiskSync,
+    server::Step::kLentFight,      server::Step::kMarkedFightLent};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -509,6 +513,9 @@ class Crowd {
               if (answer->result == FLAG_CHECK_BATTLE_SUCC) ++counts_.freshUpheld;
               ++counts_.freshAnswered;
             }
+            // Past the minute of the refutation that the claim just earned, as the server counts it, so that each
+            // claim comes from an account in good standing.
+            next = Clock::now() + kFreshEvery + kRefutationLapses;
           }
         }
       } catch (const std::exception&) {
@@ -749,21 +756,34 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 
 // A verdict past the goal, with what it waited for by the server's own timing of each step within it, whichever took
 // most: the server's order (the raider's own waits to be read, for a turn that passed it over, and for a fight
-// thread, which the server counts apart for the account that the measure marks), the machine's cores (its own fight's
-// time off a core, beside the server's threads' wait for one), or the server's own work (its fight on a core, the
-// loop's thread running through a turn: a turn that the machine held off its cores is long by the clock, and that is
-// the machine's, not the server's work), or the machine's disk (the answers' wait, a turn's at a time, for what
-// their turn's requests committed to be on it, which the store's own thread waits for while the loop reads on; the
+// thread, which the server counts apart for the account that the measure marks, and what its fight lent its thread
+// for), the machine's cores (its own fight's time off a core, and of its waits behind others' turns and fights the
+// part that those spent off a core, beside the server's threads' wait for one), or the server's own work (its fight on
+// a core, the loop's thread running through a turn: a turn that the machine held off its cores is long by the clock,
+// and that is the machine's, not the server's work), or the machine's disk (the answers' wait, a turn's at a time, for
+// what their turn's requests committed to be on it, which the store's own thread waits for while the loop reads on; the
 // loop's own part of it, handing the wait over, is told beside). The server's most of each
 // wait, whoever waited, is told beside: the crowd's waits, of the chatters that keep up and of the rogues passed over
 // for their cost, are the server's order for others, not for the raider.
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
-  const double order = std::max({most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
-                                 most(server::Step::kMarkedFightWait)});
+  // A wait behind others' work is the order's in the part of that work which ran, and the machine's in the part that
+  // its thread spent off a core: of a wait to be read, as the loop's slowest turn within it ran; of a wait for a fight
+  // thread, as the slowest fight in good standing within it ran.
+  const auto ranShare = [&](server::Step all, server::Step ran) {
+    return most(all) > 0 ? std::clamp(most(ran) / most(all), 0.0, 1.0) : 1.0;
+  };
+  const double turnsRan = ranShare(server::Step::kTurn, server::Step::kTurnOnCpu);
+  const double fightsRan = 1 - ranShare(server::Step::kStandingFight, server::Step::kStandingFightOffCpu);
+  const double readWait = std::max(most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver));
+  const double threadWait = most(server::Step::kMarkedFightWait);
+  // What its own fight lent its thread for is the order's too: the fights' turns chose to run another's there.
+  const double order = std::max({readWait * turnsRan, threadWait * fightsRan, most(server::Step::kMarkedFightLent)});
   // Of its own fight: the crowd's fights off a core are what the crowd waited for, not what the raider did.
-  const double offCore = most(server::Step::kMarkedFightOffCpu);
-  const double work = std::max(most(server::Step::kMarkedFight) - offCore, most(server::Step::kTurnOnCpu));
+  const double fightOffCore = most(server::Step::kMarkedFightOffCpu);
+  const double waitsOffCore = std::max(readWait * (1 - turnsRan), threadWait * (1 - fightsRan));
+  const double offCore = std::max(fightOffCore, waitsOffCore);
+  const double work = std::max(most(server::Step::kMarkedFight) - fightOffCore, most(server::Step::kTurnOnCpu));
   const double disk = most(server::Step::kHeldForDisk);
   const char* waitedFor = disk >= std::max({order, work, offCore}) ? "the machine's disk, not the server's order"
                           : offCore >= std::max(order, work)       ? "the machine's cores, not the server's order"
@@ -774,11 +794,13 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms (in its "
       "place, vouched for {:.1f}, keeping up {:.1f}, left unread a second {:.1f}, a backlog {:.1f}, keeping up past "
       "the share {:.1f}, refuted {:.1f} ms), a wait for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} "
-      "ms off a core; of the server's steps within "
+      "ms off a core, and beside it its thread lent to others' fights {:.1f} ms; of its waits, the machine's cores' "
+      "part {:.1f} ms and the order's {:.1f} ms; of the server's steps within "
       "it, whoever waited, at most: a "
       "turn of the loop {:.1f} ms (on a core {:.1f} ms), a wait to be read {:.1f} ms, passed over {:.1f} ms, a wait "
       "for a fight thread "
-      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core, the answers' wait for the disk {:.1f} ms (the "
+      "{:.1f} ms, a fight {:.1f} ms of which {:.1f} ms off a core, a lent fight {:.1f} ms, the answers' wait for the "
+      "disk {:.1f} ms (the "
       "store's waits {:.1f} ms, the loop's {:.1f} ms); the "
       "server's "
       "threads waited {:.0f} ms a second for a core: it waited for {}",
@@ -787,11 +809,12 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       most(server::Step::kMarkedPassedOverVouched), most(server::Step::kMarkedPassedOverKeepingUp),
       most(server::Step::kMarkedPassedOverLong), most(server::Step::kMarkedPassedOverBacklog),
       most(server::Step::kMarkedPassedOverPastShare), most(server::Step::kMarkedPassedOverRefuted),
-      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), offCore, most(server::Step::kTurn),
+      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), fightOffCore,
+      most(server::Step::kMarkedFightLent), waitsOffCore, order, most(server::Step::kTurn),
       most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
       most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
-      most(server::Step::kStandingFightOffCpu), disk, most(server::Step::kDiskSync), most(server::Step::kDisk),
-      runQueueMsAS, waitedFor);
+      most(server::Step::kStandingFightOffCpu), most(server::Step::kLentFight), disk, most(server::Step::kDiskSync),
+      most(server::Step::kDisk), runQueueMsAS, waitedFor);
 }
 
 // Each iteration is one raid of the honest player, a second after the last began, while the crowd claims and chats:

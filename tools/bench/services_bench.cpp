@@ -1471,11 +1471,19 @@ void BM_OwnersUploadBesideRogueEntries(benchmark::State& state) {
   state.counters["entry_look_on_cpu_ms"] =
       looks == 0 ? 0 : steps.secondsOf(server::Step::kEntryLookOnCpu) * 1000 / looks;
   state.counters["entry_looked_most_ms"] = mosts[static_cast<std::size_t>(server::Step::kEntryLooked)];
+  // And the looks among the processes of more than a client holds, which the rogue's own processes are.
+  const std::uint64_t largerLooks = steps.countOf(server::Step::kLargerLook);
+  state.counters["larger_looks"] = static_cast<double>(largerLooks);
+  state.counters["larger_look_ms"] =
+      largerLooks == 0 ? 0 : steps.secondsOf(server::Step::kLargerLook) * 1000 / static_cast<double>(largerLooks);
+  state.counters["larger_look_most_ms"] = mosts[static_cast<std::size_t>(server::Step::kLargerLook)];
   const std::string looked = fmt::format(
       "; by the server's clock {} looks for entries' processes, {:.1f} ms on the mean ({:.1f} ms of it on a core) and "
-      "{:.1f} ms at the most, an entry's wait for its own {:.1f} ms at the most",
+      "{:.1f} ms at the most, an entry's wait for its own {:.1f} ms at the most, {} looks among the larger processes, "
+      "{:.1f} ms on the mean and {:.1f} ms at the most",
       looks, state.counters["entry_look_ms"].value, state.counters["entry_look_on_cpu_ms"].value,
-      state.counters["entry_look_most_ms"].value, state.counters["entry_looked_most_ms"].value);
+      state.counters["entry_look_most_ms"].value, state.counters["entry_looked_most_ms"].value, largerLooks,
+      state.counters["larger_look_ms"].value, state.counters["larger_look_most_ms"].value);
   if (streamPerSecond > 0 && streamed < 0.9 * streamPerSecond) {
     state.SkipWithError(
         fmt::format("the stream made {:.0f} processes a second, not {}", streamed, streamPerSecond).c_str());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace stockade {
@@ -52,6 +53,8 @@ bool isAssigned(char32_t character);
 // Takes the next character off the front of a text, strictly: no overlong forms, no surrogates, nothing past U+10FFFF,
 // nothing cut short. Absent, and the text left as it was, where its first bytes are no such character.
 std::optional<char32_t> takeCharacter(std::string_view& text);
+// Writes a character at the end of a text in UTF-8: the inverse of taking it.
+void appendCharacter(std::string& text, char32_t character);
 
 // Whether it is a mark that sits on the character before it, in any script, such as an accent that is not part of its
 // letter or a vowel sign or a tone mark written over or under it.

@@ -34,10 +34,6 @@ std::string fileNameOf(int version) { return fmt::format("update_{}", version); 
 
 }  // namespace
 
-std::string versionServiceSignature(int gameId, std::int64_t time, const std::string& key) {
-  return util::MD5String(fmt::format("{}{}{}", gameId, time, key));
-}
-
 Version2::Version2(KeyValueStore& state, fs::path updates, int dataVersion)
     : state_(state), updates_(std::move(updates)), version_(dataVersion) {
   std::error_code error;

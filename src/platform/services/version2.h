@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/version_signature.h"
+
 namespace stockade {
 
 struct HttpResponse;
 class KeyValueStore;
-
-// The `sig` of a request to the version service.
-std::string versionServiceSignature(int gameId, std::int64_t time, const std::string& key);
 
 class Version2 {
  public:
