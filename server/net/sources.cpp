@@ -66,10 +66,16 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   const auto held = now - holding.takenAt;
   if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
   const bool renewing = held < SharedPlaces::kRestAfterMakingWay && renews(holding, now);
-  if (!renewing && holding.hadMadeWay) return {3, -taken};
-  if (isKeptSwap(holding, now)) return swapsAbound ? std::pair{2, taken} : std::pair{0, -taken};
+  if (!renewing && holding.hadMadeWay) return {2, -taken};
+  if (isKeptSwap(holding, now)) {
+    if (!swapsAbound) return {0, -taken};
+    // Where they abound, the latest first, but of those that are past their coming in and within a rest of it: one
+    // that has just come in is on its way in, and one that has held its place a rest is a player's that stays.
+    if (held >= SharedPlaces::kRestAfterMakingWay) return {3, taken};
+    return {held < SharedPlaces::kComingIn ? 4 : 5, taken};
+  }
   if (!renewing) return {1, static_cast<std::int64_t>(holding.since)};
-  return held < SharedPlaces::kComingIn ? std::pair{4, -taken} : std::pair{5, taken};
+  return held < SharedPlaces::kComingIn ? std::pair{6, -taken} : std::pair{7, taken};
 }
 
 // The source that holds most other than `except` and those passed over, and of those that hold as many, the one that

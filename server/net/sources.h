@@ -95,17 +95,20 @@ class SharedPlaces {
   // had never made way itself, within the rest, or for as long as it holds it where it does not renew, the first of
   // them first: a newcomer who has just come in, as a player's login whose registration comes next on a connection of
   // its own, is not the one that the next comeback meets, nor is a player who came after a crowd that holds its places
-  // still; but where such swaps hold half of the sources or more, they make way among themselves before any of those,
-  // the latest of them first, so that however many sources of one place each come one after another, what they take is
-  // half the places at most, and whoever held its place before they came keeps it, a player who came after a crowd and
-  // was the first of the swaps too. Last of all, for the source whose
+  // still; but where such swaps hold half of the sources or more, they make way among themselves before any of those
+  // and before those that had made way, the latest of them first, so that however many sources of one place each come
+  // one after another, what they take is half the places at most, and whoever held its place before they came keeps
+  // it, a player who came after a crowd and was the first of the swaps too, and a new source ends no comeback whose
+  // own place came from one that held its place otherwise; of them, those that came within `kComingIn` go after the
+  // rest, as one on its way in, a player's login among them, is not the one that the next that comes meets, and those
+  // that have held their place a rest go after those too, the latest first again. Last of all, for the source whose
   // place it took by a swap, one that had never made way itself: a crowd's member that made way for a player and comes
   // back once its rest is over takes the place of another, not the player's, while another holds as many. And a
   // newcomer that has made way itself within `kMadeWayRemembered` takes the place of no such kept swap by a swap of
   // one more: however many of a crowd come back at once, a player who came after the crowd is none that they meet.
   // What a crowd can still do: beside a crowd of new sources that keep coming, none of which has made way, once their
-  // swaps hold half of the sources, a newcomer's swap holds its place only until the next comes; and a player who has
-  // made way itself goes as any that came back.
+  // swaps hold half of the sources, a newcomer's swap that is past its coming in, where all that came after it are
+  // still within theirs, is the next to go; and a player who has made way itself goes as any that came back.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };

@@ -2,7 +2,10 @@
 // a crowd of one address, or of a whole network, keeps nobody of another out.
 #include <gmock/gmock.h>
 
+#include <poll.h>
+
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -389,6 +392,10 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       {"a crowd of twice the places and more that came after a player whose connection drops", 9 * kPlaces / 4, true, 0,
        30},
       {"a crowd that came first, and a new network each second after the player", kPlaces, false, 0, 0, 1},
+      {"a crowd of twice the places and more that came first, and a new network each fifth second after the player",
+       9 * kPlaces / 4, false, 0, 0, 5},
+      {"a crowd of one network fewer that came after the player, and a new network each second", kPlaces - 1, true, 0,
+       0, 1},
   };
   for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery] : kCases) {
     SCOPED_TRACE(what);
@@ -764,6 +771,101 @@ class FullServerBesideAStream : public FullServer {
 TEST_F(FullServerBesideAStream, APlayerWhoCameAfterACrowdStaysAtFewPlaces) { playerStaysBesideAStream(kPlaces); }
 
 TEST_F(FullServerBesideAStream, APlayerWhoCameAfterACrowdStaysAtTheServersPlaces) { playerStaysBesideAStream(512); }
+
+// A player beside networks of one place each that keep coming, new to the server, the ended coming back as their rest
+// runs out, for two rests and more of the server's clock, at 24 places and at 512: the player keeps its place whether
+// it came in while a crowd of more than twice the places was still coming in, the rest of the crowd and a new network
+// coming within its first second and then a new network each fifth second, or it was there before a crowd of one
+// network fewer than the places, new networks coming each second, a twenty-fourth of the places a second, one after
+// another. (Where the swaps that abound made way the latest first whatever their age, the one that came in while they
+// did was ended by the next of the crowd that came; and where those that had made way and came back made way before
+// them, each new network ended the one that came back, whose own comeback had taken the place of one that held its
+// place otherwise, until none was left but the player.)
+class FullServerBesideACrowdThatKeepsComing : public FullServer {
+ protected:
+  void SetUp() override {}
+  static constexpr int kSeconds = 2 * SharedPlaces::kRestAfterMakingWay.count() + 10;
+  // Whether the server has closed the connection, as it tells at once, without a request.
+  static bool hasEnded(const RawClient& client) {
+    pollfd peer{.fd = client.descriptor(), .events = POLLRDHUP};
+    return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  }
+  void playerStays(int places, bool playerFirst) {
+    const int crowd = playerFirst ? places - 1 : 9 * places / 4;
+    // The stream's new networks come one at each tick, so many ticks a second, at each of its seconds.
+    const int ticksASecond = std::max(1, places / kPlaces);
+    const int streamEvery = playerFirst ? 1 : 5;  // Seconds.
+    const int streamed = ticksASecond * (kSeconds / streamEvery + 1);
+    start(places, crowd + streamed);
+    constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
+    netNow = std::chrono::steady_clock::now();
+    std::vector<RawClient> members(static_cast<std::size_t>(crowd + streamed));
+    int come = 0;  // Of the crowd and then the stream, in order.
+    const auto comeUpTo = [&](int last) {
+      for (; come < last; ++come) {
+        members[static_cast<std::size_t>(come)] = from(kManyNetworks + (static_cast<std::uint32_t>(come) << 8));
+        enters(members[static_cast<std::size_t>(come)], fmt::format("crowd{:02}", come));
+      }
+    };
+    const auto step = [&] { *netNow += std::chrono::seconds(1); };
+    RawClient honest;
+    const auto playerComes = [&] {
+      honest = from(kHonestHost);
+      ASSERT_TRUE(enters(honest, "annabel"));
+    };
+    if (playerFirst) playerComes();
+    step();
+    comeUpTo(places - (playerFirst ? 1 : 0));
+    if (!playerFirst) {
+      step();
+      comeUpTo(2 * places);  // Swaps, until they hold half of the places, and then among themselves.
+      step();
+      playerComes();
+      step();
+      comeUpTo(crowd);  // The rest of the crowd, which never held a place, within the player's first second.
+    }
+    // Each ended member comes back as its rest runs out, and where it is turned away, two seconds later.
+    constexpr int kNotOut = std::numeric_limits<int>::max();
+    std::vector<int> backAt(members.size(), kNotOut);  // In ticks.
+    const int rest = static_cast<int>(SharedPlaces::kRestAfterMakingWay.count()) * ticksASecond;
+    int comebacks = 0;
+    for (int tick = 0; tick < kSeconds * ticksASecond; ++tick) {
+      const int second = tick / ticksASecond;
+      SCOPED_TRACE(second);
+      if (second % streamEvery == 0) comeUpTo(std::min(come + 1, crowd + streamed));
+      for (int each = 0; each < come; ++each) {
+        RawClient& member = members[static_cast<std::size_t>(each)];
+        int& back = backAt[static_cast<std::size_t>(each)];
+        if (back == kNotOut) {
+          back = hasEnded(member) ? tick + rest : kNotOut;
+        } else if (back <= tick) {
+          member = from(kManyNetworks + (static_cast<std::uint32_t>(each) << 8));
+          const bool isIn = enters(member, fmt::format("crowd{:02}", each));
+          comebacks += isIn;
+          back = isIn ? kNotOut : tick + 2 * ticksASecond;
+        }
+      }
+      if (tick % ticksASecond == ticksASecond - 1) {
+        ASSERT_TRUE(isServed(honest)) << "the player was ended " << second << " s into the stream";
+      }
+      *netNow += std::chrono::milliseconds(1000) / ticksASecond;
+    }
+    EXPECT_GT(comebacks, 0);  // The crowd's ended members took places back as their rest ran out.
+    server->takeRefusals();
+  }
+};
+
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAmongItStaysAtFewPlaces) { playerStays(kPlaces, false); }
+
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAmongItStaysAtTheServersPlaces) { playerStays(512, false); }
+
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoWasThereBeforeItStaysAtFewPlaces) {
+  playerStays(kPlaces, true);
+}
+
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoWasThereBeforeItStaysAtTheServersPlaces) {
+  playerStays(512, true);
+}
 
 // A player in the game beside a crowd of three times as many networks as places, one connection each, that enter one
 // after another and never come back: the player keeps its place, the crowd's later members taking each other's.

@@ -407,11 +407,11 @@ BENCHMARK(BM_HonestLoginOnAServerFullOfACrowd)
     ->Unit(benchmark::kMillisecond);
 
 // A player of a home of its own who comes once a crowd of as many networks as places, one each, holds the server full
-// and holds still, its members coming back as soon as they are ended: it stays in the game over several of the rests
-// of those that made way, for it and then for each other. Each iteration is a look at whether it is still served,
-// every few seconds from its entry, and its time that look's answer. It fails where the player was ended, naming how
-// long after its entry, where the crowd held fewer than all the places but the player's, where none of its members
-// was turned away, or where none that made way took a place back once its rest was over.
+// and holds still, its members coming back as soon as they are ended, or who was there before it: it stays in the game
+// over several of the rests of those that made way, for it and then for each other. Each iteration is a look at whether
+// it is still served, every few seconds from its entry, and its time that look's answer. It fails where the player was
+// ended, naming how long after its entry, where the crowd held fewer than all the places but the player's, where none
+// of its members was turned away, or where none that made way took a place back once its rest was over.
 void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   constexpr auto kLookEvery = std::chrono::seconds(5);
   // The crowd's networks, one account each, as many as places or more; and where given, so many milliseconds apart, a
@@ -419,6 +419,9 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   // second, or four, so that its swaps hold half the places well within the looks at 512.
   const int networks = static_cast<int>(state.range(0));
   const auto freshEvery = std::chrono::milliseconds(state.range(1));
+  // Where given, the player enters first, and the crowd fills the places but its own.
+  const bool playerFirst = state.range(2) != 0;
+  const int crowdHolds = playerFirst ? kPlaces - 1 : kPlaces;
   const int fresh = freshEvery.count() > 0 ? static_cast<int>(state.max_iterations * kLookEvery / freshEvery) : 0;
   std::vector<int> playerIds;
   std::vector<int> freshIds;
@@ -436,9 +439,18 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
           made.addAccount(fmt::format("fresh{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
     }
   });
+  RawClient resident;
+  auto entering = Clock::now();
+  const auto enters = [&] {
+    resident = RawClient(server.port(), {}, kResidentHost);
+    entering = Clock::now();
+    return resident.enterExisting("resident", std::string(kPassword), entering + kLongestWait) == residentId;
+  };
+  if (playerFirst && !enters()) return state.SkipWithError("the player could not enter the empty server");
+  const double firstEntry = secondsSince(entering);
   const bench::PlaceCrowdProcess crowd(server.port(), networks, "crowd", playerIds, networks);
   const bench::PlaceCrowdCounts& counts = crowd.counts();
-  if (!bench::placesHeld(counts, kPlaces, kCrowdFills)) {
+  if (!bench::placesHeld(counts, crowdHolds, kCrowdFills)) {
     return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
   }
   std::this_thread::sleep_for(kCrowdSettles);
@@ -447,12 +459,8 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const int endedBefore = counts.endedInGame;
   const int turnedAwayBefore = counts.turnedAway;
-  RawClient resident(server.port(), {}, kResidentHost);
-  const auto entering = Clock::now();
-  if (resident.enterExisting("resident", std::string(kPassword), entering + kLongestWait) != residentId) {
-    return state.SkipWithError("the player could not enter the full server");
-  }
-  const double entry = secondsSince(entering);
+  if (!playerFirst && !enters()) return state.SkipWithError("the player could not enter the full server");
+  const double entry = playerFirst ? firstEntry : secondsSince(entering);
   const bench::PlaceCrowdProcess stream(server.port(), fresh, "fresh", freshIds, fresh, {}, freshEvery, networks);
   std::string failure;
   std::vector<double> answers;
@@ -466,8 +474,8 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
     const auto asked = Clock::now();
     const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, asked + kResidentAnswersWithin);
     if (!role || role->result != FLAG_GET_ROLE_SUCC) {
-      failure = fmt::format("the player who came after the crowd was ended within {:.0f} s of its entry",
-                            secondsSince(entering));
+      failure = fmt::format("the player who came {} the crowd was ended within {:.0f} s of its entry",
+                            playerFirst ? "before" : "after", secondsSince(entering));
       break;
     }
     answers.push_back(secondsSince(asked));
@@ -482,7 +490,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   // has some of its members that made way on their way in at any look, each holding a place outside the game, as
   // those that came back take each other's places: it holds kLeastHeld in the game at the least.
   const int streamHeld = stream.counts().inGame;
-  if (failure.empty() && leastHeld < (networks > kPlaces ? kLeastHeld : kPlaces - 2)) {
+  if (failure.empty() && leastHeld < (networks > kPlaces ? kLeastHeld : crowdHolds - 2)) {
     failure = fmt::format("the crowd held only {} places beside the player", leastHeld);
   }
   if (failure.empty() && counts.turnedAway == turnedAwayBefore) failure = "no member of the crowd was turned away";
@@ -506,13 +514,19 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
 }
 
 // Three rests and a half of looks: beside a crowd of as many networks as places, of more than twice as many, and of as
-// many and a new network each second or four each second.
+// many and a new network each second or four each second; beside a crowd of more than twice as many and a new network
+// each fifth second or four each second, which come while the swaps of the crowd's own hold half of the places (the
+// second is what a crowd can still do: see the docs); and where the player was
+// there first, beside a crowd of one network fewer than the places and six new networks a second.
 BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
-    ->ArgNames({"crowd_networks", "fresh_every_ms"})
-    ->Args({kPlaces, 0})
-    ->Args({1100, 0})
-    ->Args({kPlaces, 1000})
-    ->Args({kPlaces, 250})
+    ->ArgNames({"crowd_networks", "fresh_every_ms", "player_first"})
+    ->Args({kPlaces, 0, 0})
+    ->Args({1100, 0, 0})
+    ->Args({kPlaces, 1000, 0})
+    ->Args({kPlaces, 250, 0})
+    ->Args({1100, 5000, 0})
+    ->Args({1100, 250, 0})
+    ->Args({kPlaces - 1, 167, 1})
     ->Iterations(7 * 60 / 2 / 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
