@@ -362,7 +362,7 @@ TEST(ListeningSocket, NeverLeavesTheSystemsQueueToFillAndMakesWayForANewcomerOfA
   const std::size_t most = listening->mostWaiting();
   ASSERT_EQ(most, kFewDescriptors / 8);
   const std::size_t queue = queueOf(*listening).most;
-  ASSERT_LT(most + queue + 64, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
+  ASSERT_LT(most + 2 * queue + 64, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
   const auto waitUntil = [](const auto& isSo) {
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
          !isSo() && std::chrono::steady_clock::now() < end;) {
@@ -373,20 +373,19 @@ TEST(ListeningSocket, NeverLeavesTheSystemsQueueToFillAndMakesWayForANewcomerOfA
   std::vector<Descriptor> kept;
   for (std::size_t index = 0; index < most; ++index) kept.push_back(connectToLoopback(listening->port()));
   ASSERT_TRUE(waitUntil([&] { return listening->taken().kept == most; }));
-  // Of the kept ones' network, twice half a queue that stay open, a newcomer of another network between them.
+  // Of the kept ones' network, a queue and more that stay open, then a newcomer of another network, then half a queue
+  // more, so that it is taken while the system's queue is filling.
   std::vector<Descriptor> flood;
-  const auto knockOpen = [&] {
-    for (std::size_t index = 0; index < queue / 2 + 16; ++index) {
-      flood.push_back(connectToLoopback(listening->port(), false));
-    }
+  const auto knockOpen = [&](std::size_t count) {
+    for (std::size_t index = 0; index < count; ++index) flood.push_back(connectToLoopback(listening->port(), false));
   };
-  knockOpen();
+  knockOpen(queue + 16);
   constexpr std::uint32_t kOtherNetwork = 0x7F000501;  // 127.0.5.1
   const Descriptor other = connectToLoopback(listening->port(), false, kOtherNetwork);
   ASSERT_TRUE(other);
   pollfd made{.fd = other.number(), .events = POLLOUT};
   EXPECT_EQ(::poll(&made, 1, 500), 1) << "the newcomer's handshake was dropped";
-  knockOpen();
+  knockOpen(queue / 2 + 16);
   ASSERT_TRUE(waitUntil([&] { return listening->taken().madeWay == 1; }));
   EXPECT_EQ(listening->taken().closedAtOnce, 0);
   EXPECT_GE(listening->taken().turnedAway, queue / 2);
