@@ -19,7 +19,9 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
@@ -67,6 +69,13 @@ bool isListenQueueFull(int listening) {
   tcp_info info{};
   socklen_t size = sizeof info;
   return getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked >= info.tcpi_sacked;
+}
+
+// Whether that queue holds half as many as it may or more: a flood fills the rest in some tens of milliseconds.
+bool isListenQueueHalfFull(int listening) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  return getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked * 2 >= info.tcpi_sacked;
 }
 
 // How many that queue holds at most, once it listens; the headers' own bound where the system does not tell.
@@ -270,16 +279,25 @@ struct ListeningSocket::Newcomers {
     thread = std::thread([this] { run(); });
   }
 
-  std::optional<Connection> takeFromSystem();
+  // A newcomer and the network that it came from, its /24.
+  struct Newcomer {
+    Connection connection;
+    std::uint32_t network = 0;
+  };
+  std::optional<Newcomer> takeFromSystem();
   bool isResting() const { return Clock::now().time_since_epoch().count() < restsUntil.load(); }
   void restAWhile() { restsUntil = (Clock::now() + kRestWithoutDescriptors).time_since_epoch().count(); }
   // Under the lock.
-  void keep(Connection connection);
+  void keep(Newcomer newcomer);
   void wakeTaker();
   void clearWakeup();
   std::optional<Connection> takeKept();
   // Closes the kept ones whose peers have gone leaving nothing to serve.
   void lookOver();
+  // With as many kept as may be, ends the oldest kept of the network that holds most where that holds two more than
+  // the newcomer's, as a source holds more than its share of places (see `SharedPlaces`), so that the newcomer is kept:
+  // false where no network holds so many, and the newcomer is to be ended instead. Under the lock.
+  bool makeWayFor(std::uint32_t network);
   // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
   void noteClosed() {
     ++closedAtOnce;
@@ -293,17 +311,40 @@ struct ListeningSocket::Newcomers {
   }
 
   void run();
-  // Takes what the system holds, until it holds no more or as many are kept as may be; its wait before began then.
-  void takeAll(Clock::time_point waitBegan);
+  // Takes what the system holds, until it holds no more or, unless it `makesWay`, as many are kept as may be; its wait
+  // before began then.
+  void takeAll(Clock::time_point waitBegan, bool makesWay);
   bool waitFor(short events, int milliseconds) const;
 
   static constexpr std::size_t kWaitingShareOfDescriptors = 8;
   // How often, in newcomers taken, the thread looks whether the system's queue has filled while it took.
   static constexpr std::size_t kLookAtQueueEvery = 64;
+  // How long the thread leaves the system's queue alone while it keeps as many as it may and that queue holds less
+  // than half its bound, so that the taker may make room before any newcomer is ended for it.
+  static constexpr std::chrono::milliseconds kRestWhileFull{1};
+
+  // Of one network, in the order in which they came, each with its place in the order of all.
+  struct Waiting {
+    std::uint64_t order = 0;
+    Connection connection;
+  };
+  using OfNetwork = std::deque<Waiting>;
+  // Takes a network's kept ones out of the two orders, and puts them back once changed, letting go of a network that
+  // holds none. Under the lock.
+  void unlist(std::uint32_t network, const OfNetwork& waiting);
+  void list(std::uint32_t network, const OfNetwork& waiting);
+  template <typename Change>
+  void changeKept(std::uint32_t network, Change&& change);
 
   const int listening;
   mutable std::mutex lock;
-  std::deque<Connection> kept;
+  // Those kept, by network, and each network by the first of it to have come, which is taken first, and by how many it
+  // holds, whose oldest makes way first.
+  std::unordered_map<std::uint32_t, OfNetwork> kept;
+  std::set<std::pair<std::uint64_t, std::uint32_t>> byFirst;
+  std::set<std::pair<std::size_t, std::uint32_t>> bySize;
+  std::uint64_t nextOrder = 0;
+  Clock::time_point nextLookOver;  // The thread's own.
   // As the taker may ask without the lock: how many are kept, and whether one is on its way from the system's queue.
   std::atomic<std::size_t> keptCount = 0;
   std::atomic<bool> isMoving = false;
@@ -322,11 +363,12 @@ struct ListeningSocket::Newcomers {
   // No more than the system's queue holds, once it listens.
   std::size_t most;
   // Counted as `Taken`.
-  std::atomic<std::uint64_t> keptInAll = 0, closedAtOnce = 0, whileFull = 0, lockedByThread = 0;
+  std::atomic<std::uint64_t> keptInAll = 0, closedAtOnce = 0, whileFull = 0, lockedByThread = 0, madeWay = 0,
+                             turnedAway = 0;
   std::thread thread;
 };
 
-std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
+std::optional<ListeningSocket::Newcomers::Newcomer> ListeningSocket::Newcomers::takeFromSystem() {
   if (isResting()) return std::nullopt;
   // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts;
   // where it cannot be, the shortage goes on, and no newcomer is taken.
@@ -339,7 +381,9 @@ std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
     }
     hasSpare = true;
   }
-  Descriptor peer(accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  sockaddr_in from{};
+  socklen_t size = sizeof from;
+  Descriptor peer(accept4(listening, reinterpret_cast<sockaddr*>(&from), &size, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!peer) {
     if (isShortOfDescriptors()) {
       // Let go for the rest, so that the work of the shortage, such as saying so and ending the connections that
@@ -352,15 +396,53 @@ std::optional<Connection> ListeningSocket::Newcomers::takeFromSystem() {
     }
     return std::nullopt;
   }
-  return Connection(std::move(peer));
+  return Newcomer{.connection = Connection(std::move(peer)), .network = ntohl(from.sin_addr.s_addr) >> 8};
 }
 
-void ListeningSocket::Newcomers::keep(Connection connection) {
-  switchOn(connection.descriptor(), IPPROTO_TCP, TCP_NODELAY);
-  if (kept.empty()) wakeTaker();
-  kept.push_back(std::move(connection));
-  keptCount = kept.size();
+void ListeningSocket::Newcomers::unlist(std::uint32_t network, const OfNetwork& waiting) {
+  if (waiting.empty()) return;
+  byFirst.erase({waiting.front().order, network});
+  bySize.erase({waiting.size(), network});
+}
+
+void ListeningSocket::Newcomers::list(std::uint32_t network, const OfNetwork& waiting) {
+  if (waiting.empty()) return;
+  byFirst.emplace(waiting.front().order, network);
+  bySize.emplace(waiting.size(), network);
+}
+
+template <typename Change>
+void ListeningSocket::Newcomers::changeKept(std::uint32_t network, Change&& change) {
+  const auto found = kept.try_emplace(network).first;
+  unlist(network, found->second);
+  change(found->second);
+  list(network, found->second);
+  if (found->second.empty()) kept.erase(found);
+}
+
+void ListeningSocket::Newcomers::keep(Newcomer newcomer) {
+  switchOn(newcomer.connection.descriptor(), IPPROTO_TCP, TCP_NODELAY);
+  if (keptCount == 0) wakeTaker();
+  changeKept(newcomer.network, [&](OfNetwork& waiting) {
+    waiting.push_back({.order = nextOrder++, .connection = std::move(newcomer.connection)});
+  });
+  ++keptCount;
   ++keptInAll;
+}
+
+bool ListeningSocket::Newcomers::makeWayFor(std::uint32_t network) {
+  if (bySize.empty()) return false;
+  const auto [most, holder] = *bySize.rbegin();
+  const auto own = kept.find(network);
+  if (most < (own == kept.end() ? 0 : own->second.size()) + 2) return false;
+  changeKept(holder, [&](OfNetwork& waiting) {
+    resetOnClose(waiting.front().connection);
+    waiting.pop_front();
+  });
+  --keptCount;
+  ++madeWay;
+  addStep(Step::kListenerMadeWay, {});
+  return true;
 }
 
 void ListeningSocket::Newcomers::wakeTaker() {
@@ -374,33 +456,53 @@ void ListeningSocket::Newcomers::clearWakeup() {
 }
 
 std::optional<Connection> ListeningSocket::Newcomers::takeKept() {
-  if (kept.empty()) return std::nullopt;
-  Connection first = std::move(kept.front());
-  kept.pop_front();
-  keptCount = kept.size();
-  if (kept.empty()) clearWakeup();
+  if (byFirst.empty()) return std::nullopt;
+  std::optional<Connection> first;
+  changeKept(byFirst.begin()->second, [&](OfNetwork& waiting) {
+    first.emplace(std::move(waiting.front().connection));
+    waiting.pop_front();
+  });
+  if (--keptCount == 0) clearWakeup();
   return first;
 }
 
 void ListeningSocket::Newcomers::lookOver() {
   std::vector<pollfd> peers;
-  peers.reserve(kept.size());
-  for (const Connection& connection : kept) peers.push_back({.fd = connection.descriptor(), .events = POLLRDHUP});
+  peers.reserve(keptCount);
+  for (const auto& [network, waiting] : kept) {
+    for (const Waiting& each : waiting) peers.push_back({.fd = each.connection.descriptor(), .events = POLLRDHUP});
+  }
   if (::poll(peers.data(), peers.size(), 0) <= 0) return;
-  std::deque<Connection> open;
-  for (std::size_t index = 0; index < peers.size(); ++index) {
-    if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 && hasLeftNothingToServe(peers[index].fd)) {
-      resetOnClose(kept[index]);
-      noteClosed();
-    } else {
-      open.push_back(std::move(kept[index]));
+  // In the order in which they were asked of the system, network by network, before any network is let go of.
+  std::vector<int> closing;
+  std::vector<std::uint32_t> withClosing;
+  for (std::size_t index = 0; const auto& [network, waiting] : kept) {
+    const std::size_t before = closing.size();
+    for (std::size_t end = index + waiting.size(); index < end; ++index) {
+      if ((peers[index].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) closing.push_back(peers[index].fd);
     }
+    if (closing.size() > before) withClosing.push_back(network);
+  }
+  std::ranges::sort(closing);
+  const bool wasKept = keptCount > 0;
+  for (const std::uint32_t network : withClosing) {
+    changeKept(network, [&](OfNetwork& waiting) {
+      OfNetwork open;
+      for (Waiting& each : waiting) {
+        const int descriptor = each.connection.descriptor();
+        if (std::ranges::binary_search(closing, descriptor) && hasLeftNothingToServe(descriptor)) {
+          resetOnClose(each.connection);
+          noteClosed();
+          --keptCount;
+        } else {
+          open.push_back(std::move(each));
+        }
+      }
+      waiting.swap(open);
+    });
   }
   // The taker may have been woken by the first: it finds none where none is left.
-  const bool wasKept = !kept.empty();
-  kept.swap(open);
-  keptCount = kept.size();
-  if (wasKept && kept.empty()) clearWakeup();
+  if (wasKept && keptCount == 0) clearWakeup();
 }
 
 bool ListeningSocket::Newcomers::waitFor(short events, int milliseconds) const {
@@ -415,15 +517,25 @@ void ListeningSocket::Newcomers::run() {
   for (;;) {
     int rest = -1;
     bool isFull = false;
+    bool makesWay = false;
     // Only this thread adds to those kept.
     if (keptCount >= most) {
-      const std::lock_guard held(lock);
-      lookOver();
-      isFull = kept.size() >= most;
+      if (const auto now = Clock::now(); now >= nextLookOver) {
+        const std::lock_guard held(lock);
+        lookOver();
+        nextLookOver = now + kLookOverWaitingEvery;
+      }
+      // Where the system's queue is filling, the thread takes on, ending the newcomers of the networks that hold most:
+      // a rest would leave it to the system, which drops the handshakes of anyone once it is full, each a second's wait
+      // for the retry.
+      if (keptCount >= most) {
+        makesWay = isListenQueueHalfFull(listening);
+        isFull = !makesWay;
+      }
     }
     if (isFull) {
       ++whileFull;
-      rest = static_cast<int>(kLookOverWaitingEvery.count());
+      rest = static_cast<int>(kRestWhileFull.count());
     } else if (isResting()) {
       const auto until = Clock::time_point(Clock::duration(restsUntil.load()));
       rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count());
@@ -431,11 +543,11 @@ void ListeningSocket::Newcomers::run() {
     const auto waitBegan = Clock::now();
     if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
     if (isFull) addStep(Step::kListenerFull, Clock::now() - waitBegan);
-    if (rest < 0) takeAll(waitBegan);
+    if (rest < 0) takeAll(waitBegan, makesWay);
   }
 }
 
-void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
+void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makesWay) {
   const auto began = Clock::now();
   if (isListenQueueFull(listening)) addStep(Step::kListenQueueFullAtWake, began - waitBegan);
   for (std::size_t count = 1;; ++count) {
@@ -443,24 +555,32 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan) {
       addStep(Step::kListenQueueFullWhileTaking, Clock::now() - began);
     }
     // Only this thread adds to those kept.
-    if (keptCount >= most) return;
+    if (keptCount >= most && !makesWay) return;
     // A newcomer is in the system's queue, which the taker watches too, or kept, or on its way between the two,
     // meanwhile marked as moving: so a taker that looks once it is woken never finds none where one came.
     isMoving = true;
-    std::optional<Connection> newcomer = takeFromSystem();
+    std::optional<Newcomer> newcomer = takeFromSystem();
     if (!newcomer) {
       isMoving = false;
       return;
     }
+    const int descriptor = newcomer->connection.descriptor();
     // One that has gone is closed without the lock, which only those kept need.
-    if (isTakerFull ? hasClosed(newcomer->descriptor()) : hasLeftNothingToServe(newcomer->descriptor())) {
-      resetOnClose(*newcomer);
+    if (isTakerFull ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor)) {
+      resetOnClose(newcomer->connection);
       noteClosed();
       newcomer.reset();
     } else {
       const std::lock_guard held(lock);
       ++lockedByThread;
-      keep(std::move(*newcomer));
+      if (keptCount < most || makeWayFor(newcomer->network)) {
+        keep(std::move(*newcomer));
+      } else {
+        resetOnClose(newcomer->connection);
+        ++turnedAway;
+        addStep(Step::kListenerTurnedAway, {});
+        newcomer.reset();
+      }
     }
     isMoving = false;
   }
@@ -511,9 +631,10 @@ std::optional<Connection> ListeningSocket::accept() {
       if (std::optional<Connection> kept = newcomers_->takeKept()) return kept;
     }
     // One that the thread has not come to yet, taken without the lock, as the thread takes.
-    std::optional<Connection> newcomer = newcomers_->takeFromSystem();
-    if (newcomer) switchOn(newcomer->descriptor(), IPPROTO_TCP, TCP_NODELAY);
-    return newcomer;
+    std::optional<Newcomers::Newcomer> newcomer = newcomers_->takeFromSystem();
+    if (!newcomer) return std::nullopt;
+    switchOn(newcomer->connection.descriptor(), IPPROTO_TCP, TCP_NODELAY);
+    return std::move(newcomer->connection);
   };
   // Those whose peers have gone leaving nothing to serve, since they were kept or before the thread came to them, are
   // closed here before the taker looks at where each came from, so many at most: a flood comes as fast as they are
@@ -540,7 +661,9 @@ ListeningSocket::Taken ListeningSocket::taken() const {
   return {.kept = newcomers_->keptInAll,
           .closedAtOnce = newcomers_->closedAtOnce,
           .whileFull = newcomers_->whileFull,
-          .lockedByThread = newcomers_->lockedByThread};
+          .lockedByThread = newcomers_->lockedByThread,
+          .madeWay = newcomers_->madeWay,
+          .turnedAway = newcomers_->turnedAway};
 }
 
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }

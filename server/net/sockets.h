@@ -202,10 +202,16 @@ class ListeningSocket {
   struct Taken {
     std::uint64_t kept = 0;          // Newcomers kept to be taken.
     std::uint64_t closedAtOnce = 0;  // Whose peers had gone leaving nothing to serve, before the taker took them.
-    std::uint64_t whileFull = 0;     // Times it found as many waiting as it keeps and stopped taking for a while.
+    // Times it found as many waiting as it keeps, with the system's queue less than half full, and stopped taking for
+    // a while.
+    std::uint64_t whileFull = 0;
     // Times it took the lock that the taker's takes wait for, as it took newcomers from the system: for each that it
     // kept, and not for those that it closed.
     std::uint64_t lockedByThread = 0;
+    // With as many kept as it keeps and the system's queue filling: kept ones ended to make way for a newcomer of a
+    // network that held fewer, and newcomers ended at once, their network holding as many as any.
+    std::uint64_t madeWay = 0;
+    std::uint64_t turnedAway = 0;
   };
   Taken taken() const;
   // The most newcomers that wait to be taken at once, each holding a descriptor: an eighth of those that the process

@@ -92,6 +92,11 @@ enum class Step : std::uint8_t {
   kListenerFull,
   kListenQueueFullAtWake,
   kListenQueueFullWhileTaking,
+  // The listener's thread, with as many newcomers kept as it keeps and the system's queue past half its bound: each
+  // kept one that it ended to make way for a newcomer of a network that holds fewer, and each newcomer that it ended
+  // at once, its network holding as many kept as any. Counted, not timed.
+  kListenerMadeWay,
+  kListenerTurnedAway,
   // The hashes done on the threads by what their request does: the password checks of logins that matched, each a
   // login let in by its password; the passwords hashed for new accounts, a registration's or a quick account's (and a
   // channel's, whose login makes one); and the answers of resets checked that matched. So a measure weighs each kind
@@ -189,6 +194,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "listener_full",
                                                   "listen_queue_full_at_wake",
                                                   "listen_queue_full_while_taking",
+                                                  "listener_made_way",
+                                                  "listener_turned_away",
                                                   "login_matched",
                                                   "registration_hashed",
                                                   "reset_matched",

@@ -131,7 +131,14 @@ Knocks knock(int port, int count, bool closes, std::chrono::steady_clock::durati
     }
     ::poll(asked.data(), asked.size(), 10);
     for (std::size_t index = 0; index < asked.size(); ++index) {
-      if ((asked[index].revents & POLLOUT) == 0 || (asked[index].revents & (POLLERR | POLLHUP)) != 0) continue;
+      if ((asked[index].revents & POLLOUT) == 0) continue;
+      // One that was made and then ended with a reset, as a newcomer that the listener turns away, was made too.
+      int error = 0;
+      socklen_t size = sizeof error;
+      if ((asked[index].revents & (POLLERR | POLLHUP)) != 0 &&
+          (getsockopt(asked[index].fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != ECONNRESET)) {
+        continue;
+      }
       isMade[which[index]] = true;
       ++knocks.made;
       if (closes) waiting[which[index]] = Descriptor();
@@ -180,9 +187,11 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const ListeningSocket::Taken taken = listening.taken();
-  EXPECT_EQ(taken.closedAtOnce + closedBefore, static_cast<std::uint64_t>(kFlood));
+  // Those still open as the thread took them while it kept as many as it may and the system's queue filled, of the
+  // one network that held them all, were ended at once.
+  EXPECT_EQ(taken.closedAtOnce + taken.turnedAway + closedBefore, static_cast<std::uint64_t>(kFlood));
   EXPECT_GT(taken.closedAtOnce, 0);
-  EXPECT_EQ(taken.lockedByThread, taken.kept);
+  EXPECT_EQ(taken.lockedByThread, taken.kept + taken.turnedAway);
 }
 
 // A peer that closes having sent part of a frame, as a flood may to pass for a client, has left nothing to serve and is
@@ -326,11 +335,14 @@ QueueOf queueOf(const ListeningSocket& listening) {
   return {info.tcpi_unacked, info.tcpi_sacked};
 }
 
-// The listener asks for as long a queue as the system allows, and keeps no more newcomers than that queue holds. Where
-// it stops taking, as many as it keeps waiting, while the system's queue fills to its bound, its thread tells each
-// rest, and, once the taker makes room, that it found the queue full as it woke: so a slow connection beside a flood
-// shows whether the thread was away or taking flat out.
-TEST(ListeningSocket, AsksTheSystemsLongestQueueAndTellsThatItFoundItFullAsItWokeFromItsBound) {
+// The listener asks for as long a queue as the system allows, and keeps no more newcomers than that queue holds. While
+// it keeps as many as it may and the system's queue holds less than half its bound, it leaves the newcomers there for
+// the taker to make room; past that it takes on, so that the system's queue never fills and drops anyone's handshake,
+// each a second's wait for its retry: a newcomer of a network that holds two fewer kept than the one that holds most
+// is kept, the oldest of that one ended for it, and a newcomer of the network that holds most is ended at once. Before,
+// the thread rested while the queue filled, and a newcomer of another network behind a flood of open connections was
+// dropped by the system.
+TEST(ListeningSocket, NeverLeavesTheSystemsQueueToFillAndMakesWayForANewcomerOfAnotherNetwork) {
   constexpr rlim_t kFewDescriptors = 64;
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
@@ -350,13 +362,7 @@ TEST(ListeningSocket, AsksTheSystemsLongestQueueAndTellsThatItFoundItFullAsItWok
   const std::size_t most = listening->mostWaiting();
   ASSERT_EQ(most, kFewDescriptors / 8);
   const std::size_t queue = queueOf(*listening).most;
-  ASSERT_LT(most + queue + 16, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
-  const auto countOf = [](Step step) { return stepTimes().of(step).count.load(); };
-  const auto restsBefore = countOf(Step::kListenerFull);
-  const auto fullAtWakeBefore = countOf(Step::kListenQueueFullAtWake);
-  std::vector<Descriptor> open;
-  for (std::size_t index = 0; index < most + queue + 16; ++index)
-    open.push_back(connectToLoopback(listening->port(), false));
+  ASSERT_LT(most + 2 * queue + 64, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
   const auto waitUntil = [](const auto& isSo) {
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
          !isSo() && std::chrono::steady_clock::now() < end;) {
@@ -364,13 +370,42 @@ TEST(ListeningSocket, AsksTheSystemsLongestQueueAndTellsThatItFoundItFullAsItWok
     }
     return isSo();
   };
-  ASSERT_TRUE(waitUntil([&] { return queueOf(*listening).held >= queue; })) << queueOf(*listening).held;
-  ASSERT_TRUE(waitUntil([&] { return countOf(Step::kListenerFull) > restsBefore; }));
-  EXPECT_EQ(listening->taken().kept, most);
-  EXPECT_EQ(countOf(Step::kListenQueueFullAtWake), fullAtWakeBefore);
-  ASSERT_TRUE(listening->accept());
-  EXPECT_TRUE(waitUntil([&] { return countOf(Step::kListenQueueFullAtWake) > fullAtWakeBefore; }));
-  EXPECT_EQ(listening->taken().kept, most + 1);
+  std::vector<Descriptor> kept;
+  for (std::size_t index = 0; index < most; ++index) kept.push_back(connectToLoopback(listening->port()));
+  ASSERT_TRUE(waitUntil([&] { return listening->taken().kept == most; }));
+  // Of the kept ones' network, a queue and more that stay open, then a newcomer of another network, then half a queue
+  // more, so that it is taken while the system's queue is filling.
+  std::vector<Descriptor> flood;
+  const auto knockOpen = [&](std::size_t count) {
+    for (std::size_t index = 0; index < count; ++index) flood.push_back(connectToLoopback(listening->port(), false));
+  };
+  knockOpen(queue + 16);
+  constexpr std::uint32_t kOtherNetwork = 0x7F000501;  // 127.0.5.1
+  const Descriptor other = connectToLoopback(listening->port(), false, kOtherNetwork);
+  ASSERT_TRUE(other);
+  pollfd made{.fd = other.number(), .events = POLLOUT};
+  EXPECT_EQ(::poll(&made, 1, 500), 1) << "the newcomer's handshake was dropped";
+  knockOpen(queue / 2 + 16);
+  ASSERT_TRUE(waitUntil([&] { return listening->taken().madeWay == 1; }));
+  EXPECT_EQ(listening->taken().closedAtOnce, 0);
+  EXPECT_GE(listening->taken().turnedAway, queue / 2);
+  // The first of the flood was turned away, and the first kept made way, each with a reset.
+  for (const Descriptor* ended : {&flood.front(), &kept.front()}) {
+    pollfd readable{.fd = ended->number(), .events = POLLIN};
+    ASSERT_EQ(::poll(&readable, 1, 1000), 1);
+    char first = 0;
+    EXPECT_EQ(::recv(ended->number(), &first, 1, 0), -1);
+    EXPECT_EQ(errno, ECONNRESET);
+  }
+  // The rest of those kept come in their order, the newcomer behind them.
+  for (std::size_t index = 1; index < most; ++index) {
+    const std::optional<Connection> came = listening->accept();
+    ASSERT_TRUE(came);
+    EXPECT_EQ(peerPortOf(came->descriptor()), ownPortOf(kept[index].number()));
+  }
+  const std::optional<Connection> came = listening->accept();
+  ASSERT_TRUE(came);
+  EXPECT_EQ(peerPortOf(came->descriptor()), ownPortOf(other.number()));
 }
 
 // Whether a socket that may share its address, as every server's listener may, can bind the port.

@@ -215,6 +215,16 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const cpu_set_t& serverCores = cores.isSplit ? cores.server : before;
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const double ownBefore = bench::cpuSecondsOf(getpid());
+  // The flood's processes run on the server's cores only where they are not kept apart; there what they hold of them
+  // is the flood's, not others', so that a wait for a core that the flood took is the server's own and fails.
+  const auto floodCpu = [&] {
+    double seconds = 0;
+    if (!cores.isSplit) {
+      for (const auto& each : flood) seconds += bench::cpuSecondsOf(each->id());
+    }
+    return seconds;
+  };
+  const double floodBefore = floodCpu();
   const CoresTime coresBefore = timeOfCores(serverCores);
   const CoreTime listenerBefore = coreTimeOf(serverId, listener);
   const CoreTime loopBefore = coreTimeOf(serverId, serverId);
@@ -252,10 +262,12 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   state.counters["server_cores"] = serverCpu / seconds;
   // Ticks of a tenth of a core at the least over the window, so that a share of a tenth is told.
   const CoresTime coresAfter = timeOfCores(serverCores);
-  const double others = std::max(
-      0.0, (coresAfter.processes - coresBefore.processes - serverCpu - (bench::cpuSecondsOf(getpid()) - ownBefore)) /
-               seconds);
+  const double floodOnServerCores = floodCpu() - floodBefore;
+  const double others = std::max(0.0, (coresAfter.processes - coresBefore.processes - serverCpu -
+                                       (bench::cpuSecondsOf(getpid()) - ownBefore) - floodOnServerCores) /
+                                          seconds);
   state.counters["others_on_server_cores"] = others;
+  state.counters["flood_on_server_cores"] = floodOnServerCores / seconds;
   const double interrupts = (coresAfter.interrupts - coresBefore.interrupts) / seconds;
   const double idle = (coresAfter.idle - coresBefore.idle) / seconds;
   state.counters["softirq_on_server_cores"] = interrupts;
