@@ -19,6 +19,7 @@
 
 #include "foundation/diagnostics/script_error.h"
 #include "server/http/file_answers.h"
+#include "server/http/guarded_room.h"
 #include "server/net/sockets.h"
 
 namespace stockade::server {
@@ -55,20 +56,6 @@ constexpr std::string_view kLengthRequired =
 // In the library's own words, as a body too long for its path is refused here where the library refused it before.
 constexpr std::string_view kTooLarge =
     "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-
-// The library's own answers, byte for byte, where its handler leaves a status and no body, as it writes them with the
-// end of the connection: a request settled without it is answered in the same words.
-constexpr std::pair<int, std::string_view> kLibrarysBareAnswers[] = {
-    {400, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
-    {403, "HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
-    {413, "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
-};
-
-std::optional<std::string_view> librarysBareAnswer(std::optional<int> status) {
-  const auto found = std::ranges::find(kLibrarysBareAnswers, status, &std::pair<int, std::string_view>::first);
-  if (found == std::end(kLibrarysBareAnswers)) return std::nullopt;
-  return found->second;
-}
 
 // The address and port of either end, as accept and the listener's binding tell them, so that no request asks the
 // system for them again.
@@ -183,66 +170,14 @@ std::size_t mostWaitingByDescriptors() {
 
 }  // namespace
 
-struct GuardedServer::Waiting {
-  int socket = -1;
-  Clock::time_point readBy;
-  RequestBytes request;   // What has come of it so far.
-  std::size_t whole = 0;  // The length of the whole request, once its heading has come.
-  sockaddr_storage peer{};
-  bool isPassedOn = false;        // Its handler, served where it was read, would have waited there.
-  bool waitsForRoom = false;      // It holds most of those part-way through their bodies, at the bound.
-  int putOff = 0;                 // How often its settler put it off, waiting for something to come,
-  Clock::time_point putOffUntil;  // until when, last,
-  std::uint64_t awaited = 0;      // and what it waits for, where its settler named it.
-};
-
 bool GuardedServer::isWhole(const Waiting& waiting) {
   return waiting.whole != 0 && waiting.request.size() == waiting.whole;
 }
 
-// A request that its settler put off waits in the room, neither settled again nor handed over, until its time comes.
-bool GuardedServer::isPutOff(const Waiting& waiting) {
-  return waiting.putOff > 0 && !waiting.isPassedOn && Clock::now() < waiting.putOffUntil;
-}
-
-// An answer as it was made, before any of it is written.
-struct GuardedServer::Made {
-  std::string bytes;
-  std::deque<Later> later;
-};
-
-struct GuardedServer::Answer {
-  int socket = -1;
-  std::string bytes;  // In hand, and counted in what is held.
-  std::size_t written = 0;
-  std::deque<Later> later;      // Still to be taken in hand,
-  std::size_t laterLength = 0;  // and its length.
-  Clock::time_point writtenBy;
-  Clock::time_point takenAt;  // When its client last took some of it, or it came.
-  bool isLingering = false;   // It has all gone, and the connection waits for its client to close.
-
-  std::size_t inHand() const { return bytes.size() - written; }
-  std::size_t left() const { return inHand() + laterLength; }
-};
-
 namespace {
 
-// Of the request that this thread serves where it was read: whether it does, and whether its handler passed it on.
-thread_local bool isWhereRead = false;
-thread_local bool isPassedOnFromHere = false;
-thread_local std::optional<std::chrono::milliseconds> putOffFromHere;
-thread_local std::uint64_t awaitedFromHere = 0;
 // Of the request that this thread hands the library: its body, as the room read it.
 thread_local std::string_view bodyServedHere;
-
-// The method of the request line, and the path that it names without its query.
-std::pair<std::string_view, std::string_view> methodAndPathOf(std::string_view request) {
-  const std::size_t start = request.find(' ');
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = request.find_first_of(" ?\r", start + 1);
-  return {request.substr(0, start),
-          request.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1)};
-}
 
 // Reads and drops what has come; true once the client has closed or failed.
 bool drainedToItsEnd(int socket) {
@@ -258,6 +193,14 @@ bool drainedToItsEnd(int socket) {
 }
 
 }  // namespace
+
+std::pair<std::string_view, std::string_view> methodAndPathOf(std::string_view request) {
+  const std::size_t start = request.find(' ');
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = request.find_first_of(" ?\r", start + 1);
+  return {request.substr(0, start),
+          request.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1)};
+}
 
 GuardedServer::GuardedServer(const Limits& limits) : limits_(limits) {
   require(::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0, "cannot make a pipe");
@@ -361,20 +304,7 @@ void GuardedServer::watch() {
       answers = std::move(kept);
     }
     answersWritten_ = static_cast<std::size_t>(std::ranges::count(answers, false, &Answer::isLingering));
-    if (isPutOffDue_.exchange(false)) {
-      std::vector<std::uint64_t> due;
-      {
-        const std::scoped_lock lock(dueGuard_);
-        due.swap(dueFor_);
-      }
-      std::ranges::sort(due);
-      const bool isAll = std::ranges::binary_search(due, std::uint64_t{0});
-      for (Waiting& waiting : room) {
-        if (waiting.putOff > 0 && (isAll || waiting.awaited == 0 || std::ranges::binary_search(due, waiting.awaited))) {
-          waiting.putOffUntil = now;
-        }
-      }
-    }
+    if (isPutOffDue_.exchange(false)) markDue(room, now);
     // Whole requests go to the workers in the order of their arrival, as far as they may.
     std::vector<Waiting> notYet;
     for (Waiting& waiting : room) {
@@ -777,80 +707,6 @@ void GuardedServer::handOver(Waiting&& waiting) {
     const RequestBytes served = std::move(*request);
     serve(socket, served, peer);
   });
-}
-
-void GuardedServer::serveWhereRead(std::string method, PathTest isServed, Settle settle) {
-  servedWhereRead_.push_back({std::move(method), isServed, std::move(settle)});
-}
-
-bool GuardedServer::isServedWhereRead() { return isWhereRead; }
-
-void GuardedServer::passOn() {
-  if (isWhereRead) isPassedOnFromHere = true;
-}
-
-void GuardedServer::putOff(std::chrono::milliseconds wait, std::uint64_t awaited) {
-  if (!isWhereRead) return;
-  putOffFromHere = wait;
-  awaitedFromHere = awaited;
-}
-
-bool GuardedServer::isAnsweredHere() { return !isWhereRead || (!isPassedOnFromHere && !putOffFromHere); }
-
-void GuardedServer::settlePutOffSoon(std::uint64_t awaited) {
-  {
-    const std::scoped_lock lock(dueGuard_);
-    // Past so many named at once, all are settled again, as the room takes them in its next look in any case.
-    constexpr std::size_t kMostNamed = 1024;
-    if (dueFor_.size() < kMostNamed) {
-      dueFor_.push_back(awaited);
-    } else {
-      dueFor_.back() = 0;
-    }
-  }
-  isPutOffDue_ = true;
-  // The room itself looks at the mark before it sleeps.
-  if (!isWhereRead) wake();
-}
-
-bool GuardedServer::answeredWhereRead(Waiting& waiting) {
-  if (!isWhole(waiting) || waiting.isPassedOn || waiting.request.size() > kLongestServedWhereRead || isStopping_) {
-    return false;
-  }
-  const auto [method, path] = methodAndPathOf(waiting.request.view());
-  const auto served = std::ranges::find_if(servedWhereRead_, [&](const ServedWhereRead& served) {
-    return served.method == method && served.isServed(path);
-  });
-  if (served == servedWhereRead_.end()) return false;
-  isWhereRead = true;
-  isPassedOnFromHere = false;
-  putOffFromHere.reset();
-  awaitedFromHere = 0;
-  std::optional<std::string_view> settled;
-  if (served->settle) {
-    if (const std::optional<PlainRequest> plain = PlainRequest::read(waiting.request.view())) {
-      settled = librarysBareAnswer(served->settle({*plain, waiting.peer, localAddress_, waiting.putOff}));
-      if (putOffFromHere && !isPassedOnFromHere) {
-        isWhereRead = false;
-        waiting.putOff += 1;
-        waiting.putOffUntil = Clock::now() + *putOffFromHere;
-        waiting.awaited = awaitedFromHere;
-        return false;
-      }
-    }
-  }
-  Made answer = settled
-                    ? Made{.bytes = std::string(*settled)}
-                    : (isPassedOnFromHere ? Made{} : answerOf(waiting.socket, waiting.request.view(), waiting.peer));
-  isWhereRead = false;
-  if (isPassedOnFromHere) {
-    waiting.isPassedOn = true;
-    return false;
-  }
-  if (std::optional<Answer> rest = writeAtOnce(waiting.socket, std::move(answer), waiting.request.size())) {
-    answeredHere_.push_back(*std::move(rest));
-  }
-  return true;
 }
 
 GuardedServer::Made GuardedServer::answerOf(int socket, std::string_view request, const sockaddr_storage& peer) {

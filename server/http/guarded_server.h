@@ -151,6 +151,8 @@ class GuardedServer final : private httplib::Server {
   Read readMore(Waiting& waiting);
   static bool isWhole(const Waiting& waiting);
   static bool isPutOff(const Waiting& waiting);
+  // Those put off that wait for what `settlePutOffSoon` named since the last look are due now.
+  void markDue(std::vector<Waiting>& room, Clock::time_point now);
   bool mayHandOver(const Waiting& waiting) const;
   // Once the heading has come: how long the whole request is, or an answer of the room's own where it is refused.
   Read frame(Waiting& waiting);
