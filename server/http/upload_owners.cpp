@@ -14,6 +14,7 @@
 
 #include "server/http/guarded_server.h"
 #include "server/net/step_times.h"
+#include "server/net/whole_looks.h"
 
 namespace stockade::server {
 

@@ -31,6 +31,7 @@
 #include <variant>
 #include <vector>
 
+#include "server/net/descriptor_folders.h"
 #include "server/net/process_texts.h"
 #include "server/net/sockets.h"
 #include "server/net/walked_processes.h"
@@ -41,9 +42,6 @@ namespace {
 constexpr std::size_t kWordDigits = 8;
 
 std::atomic<std::uint64_t> walks = 0;
-std::atomic<std::uint64_t> checked = 0;
-std::atomic<std::uint64_t> wholeLooks = 0;
-std::atomic<std::uint64_t> processesFound = 0;
 std::atomic<std::uint64_t> walkedReads = 0;
 
 // What a walk of every process reads afresh at most, of processes that it has not read or that ran since: some tens of
@@ -195,92 +193,6 @@ std::optional<unsigned long> socketOf(const LoopbackEnds& ends) {
   const auto asked = socketByDiagnostics(ends, true);
   if (const auto* found = std::get_if<std::optional<unsigned long>>(&asked)) return *found;
   return clientSocketInTables(ends);
-}
-
-// "socket:[4026]", the link by which a descriptor names a socket.
-ShortText linkTo(unsigned long socket) { return ShortText() << "socket:[" << socket << "]"; }
-
-// "/proc/1234/fd", the folder of a process's descriptors.
-ShortText descriptorsOf(pid_t process) {
-  return ShortText() << "/proc/" << static_cast<unsigned long>(process) << "/fd";
-}
-
-// The socket that a descriptor's link names; absent where it names something else.
-std::optional<unsigned long> socketIn(std::string_view link) {
-  constexpr std::string_view kOpening = "socket:[";
-  unsigned long socket = 0;
-  if (!link.starts_with(kOpening) ||
-      std::from_chars(link.data() + kOpening.size(), link.data() + link.size(), socket).ec != std::errc()) {
-    return std::nullopt;
-  }
-  return socket;
-}
-
-// The descriptors of a process, read by their names in the folder that is open rather than by paths from the root,
-// which an upload's check would otherwise spend most of its time walking. Another user's process, or one that has just
-// ended, cannot be opened.
-class DescriptorFolder {
- public:
-  explicit DescriptorFolder(pid_t process) : folder_(::opendir(descriptorsOf(process).c_str()), ::closedir) {}
-
-  bool isOpen() const { return folder_ != nullptr; }
-  int number() const { return ::dirfd(folder_.get()); }
-
-  // The link of the descriptor of that number; empty where it holds none.
-  std::string_view linkOf(const char* number) {
-    const ssize_t length = ::readlinkat(::dirfd(folder_.get()), number, target_.data(), target_.size());
-    return length <= 0 ? std::string_view() : std::string_view(target_.data(), static_cast<std::size_t>(length));
-  }
-  std::string_view linkOf(int number) {
-    std::array<char, 16> name{};
-    std::to_chars(name.data(), name.data() + name.size() - 1, number);
-    return linkOf(name.data());
-  }
-
-  // The number and link of each descriptor in turn, as long as `each` asks for more.
-  void forEach(const std::function<bool(int, std::string_view)>& each) {
-    while (const dirent* file = ::readdir(folder_.get())) {
-      int number = 0;
-      const std::string_view name(file->d_name);
-      if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size()) continue;
-      const std::string_view link = linkOf(file->d_name);
-      if (!link.empty() && !each(number, link)) return;
-    }
-  }
-
- private:
-  std::unique_ptr<DIR, int (*)(DIR*)> folder_;
-  std::array<char, 64> target_{};
-};
-
-// The numbers that a process's descriptors hold, and whether a socket is at each.
-using HeldNumbers = std::vector<std::pair<int, bool>>;
-
-DescriptorPlaces placesIn(HeldNumbers held) {
-  std::ranges::sort(held);
-  DescriptorPlaces places{.held = held.size()};
-  std::size_t free = 0, sockets = 0, files = 0;
-  for (const auto& [number, isSocket] : held) {
-    if (isSocket && sockets < DescriptorPlaces::kMostSockets) {
-      places.add(number, false);
-      ++sockets;
-    }
-  }
-  for (auto at = held.rbegin(); at != held.rend() && files < DescriptorPlaces::kMostLatest; ++at) {
-    if (!at->second) {
-      places.add(at->first, false);
-      ++files;
-    }
-  }
-  int next = 0;
-  for (auto at = held.begin(); free < DescriptorPlaces::kMostFree; ++next) {
-    while (at != held.end() && at->first < next) ++at;
-    if (at == held.end() || at->first != next) {
-      places.add(next, true);
-      ++free;
-    }
-  }
-  return places;
 }
 
 // Which of the sockets that entries wait for the process holds, and at which numbers, with its places; every
@@ -507,48 +419,6 @@ std::uint64_t processWalks() { return walks; }
 std::uint64_t descriptorsWalked() { return walkedReads; }
 std::uint64_t descriptorsWalkedIn(std::span<const pid_t> processes) { return walkedProcesses().walkedIn(processes); }
 
-void DescriptorPlaces::add(int number, bool free) {
-  std::size_t at = count++;
-  for (; at > 0 && numbers.at(at - 1) > number; --at) {
-    numbers.at(at) = numbers.at(at - 1);
-    isFree[at] = isFree[at - 1];
-  }
-  numbers.at(at) = number;
-  isFree[at] = free;
-}
-
-DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number) {
-  const std::span<const int> all = places.all();
-  const auto taken = std::ranges::find(all, number);
-  if (taken == all.end() || !places.isFree[static_cast<std::size_t>(taken - all.begin())]) return places;
-  DescriptorPlaces left{.held = places.held + 1};
-  int highestFree = number;
-  for (std::size_t at = 0; at < all.size(); ++at) {
-    if (places.isFree[at]) highestFree = std::max(highestFree, all[at]);
-    if (all[at] != number) left.add(all[at], places.isFree[at]);
-  }
-  int next = highestFree + 1;
-  while (std::ranges::find(all, next) != all.end()) ++next;  // A socket or file held there.
-  left.add(next, true);
-  return left;
-}
-
-DescriptorPlaces placesFreed(const DescriptorPlaces& places, int number) {
-  const std::span<const int> all = places.all();
-  int highestFree = -1;
-  for (std::size_t at = 0; at < all.size(); ++at) {
-    if (places.isFree[at]) highestFree = std::max(highestFree, all[at]);
-    if (all[at] == number && places.isFree[at]) return places;
-  }
-  if (number < 0 || number >= highestFree) return places;
-  DescriptorPlaces left{.held = places.held > 0 ? places.held - 1 : 0};
-  for (std::size_t at = 0; at < all.size(); ++at) {
-    if (all[at] != number && all[at] != highestFree) left.add(all[at], places.isFree[at]);
-  }
-  left.add(number, true);
-  return left;
-}
-
 std::vector<ClientSearch> clientProcessesAmongClients(std::span<const LoopbackEnds> ends,
                                                       std::span<const LikelyClient> likely) {
   std::vector<std::optional<unsigned long>> sockets;
@@ -732,152 +602,16 @@ SocketAnswer clientSocketAtOnce(const LoopbackEnds& ends) {
   return {};
 }
 
-namespace {
-
-// The folder of the descriptors of the process that this thread's last check looked into, kept open for the next, as
-// the checks of one process's players follow each other and opening it by its path costs as much as reading two of
-// its links. The links are read afresh at each check. A kept folder stays that of the process that it was opened
-// for, whose links read as none once it has ended, even where another has taken its number since: so it is opened
-// again after each process found, as the one found may have that number now.
-const Descriptor& folderOfDescriptors(pid_t process) {
-  thread_local pid_t keptFor = 0;
-  thread_local std::uint64_t keptAfter = 0;  // Of the processes found.
-  thread_local Descriptor kept;
-  const std::uint64_t found = processesFound.load(std::memory_order_acquire);
-  if (keptFor != process || keptAfter != found || !kept) {
-    kept = Descriptor(::open(descriptorsOf(process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    keptFor = process;
-    keptAfter = found;
-  }
-  return kept;
-}
-
-}  // namespace
-
-namespace {
-
-// Where a descriptor's link may name a socket: a socket is open for reading and writing alike, and the link's mode
-// tells how its descriptor is open, so a file opened for one of them alone is no socket and its link's text need not be
-// read. The mode is had by the link's own stat, which follows nothing and costs about half of reading the text.
-enum class Held { kNone, kOther, kMayBeSocket };
-Held heldAt(int folder, const char* number) {
-  struct stat link {};
-  if (::fstatat(folder, number, &link, AT_SYMLINK_NOFOLLOW) != 0) return Held::kNone;
-  constexpr mode_t kReadAndWrite = S_IRUSR | S_IWUSR;
-  return (link.st_mode & kReadAndWrite) == kReadAndWrite ? Held::kMayBeSocket : Held::kOther;
-}
-
-// A client's descriptors lie at the lowest numbers, with few free among them, so a look counts them, as the folder's
-// size tells without reading any, and reads them by number from 0, without listing the folder, which costs nearly
-// as much as reading them. So many free numbers at most are tried before the folder is listed for the rest.
-constexpr int kMostFreeTriedByNumber = 8;
-
-}  // namespace
-
-// Each descriptor is known by its link's text, which names a socket and its number, where its mode does not tell it is
-// none. The link is read, not followed: following it would ask the file's own file system, which a client's process may
-// serve itself and stall. The descriptors are read by number where the process's are packed low, as a client's are,
-// and else listed from the folder that this thread keeps open (in this process, as in tests, that folder is one of
-// them).
-std::optional<WholeLook> lookWholly(pid_t process) {
-  const Descriptor& folder = folderOfDescriptors(process);
-  if (!folder || ::lseek(folder.number(), 0, SEEK_SET) != 0) return std::nullopt;
-  wholeLooks += 1;
-  HeldNumbers held;
-  std::vector<unsigned long> sockets;
-  std::array<char, 64> target{};
-  const auto read = [&](int number, const char* name) {
-    checked += 1;
-    const Held kind = heldAt(folder.number(), name);
-    if (kind == Held::kOther) held.emplace_back(number, false);
-    if (kind != Held::kMayBeSocket) return kind != Held::kNone;
-    const ssize_t length = ::readlinkat(folder.number(), name, target.data(), target.size());
-    if (length <= 0) return false;  // Let go of since.
-    const std::optional<unsigned long> socket =
-        socketIn(std::string_view(target.data(), static_cast<std::size_t>(length)));
-    held.emplace_back(number, socket.has_value());
-    if (socket) sockets.push_back(*socket);
-    return true;
-  };
-  // Counted again each time that many have been read, as one opened meanwhile at a number already passed would
-  // otherwise end the reading short of the highest.
-  const auto countNow = [&] {
-    struct stat counted {};
-    return ::fstat(folder.number(), &counted) == 0 ? counted.st_size : 0;
-  };
-  auto count = countNow();
-  int tried = -1;  // The numbers read so far, from 0, which the listing passes by.
-  for (int free = 0; count > 0 && std::cmp_less(held.size(), count) && free <= kMostFreeTriedByNumber;) {
-    std::array<char, 16> name{};
-    std::to_chars(name.data(), name.data() + name.size() - 1, ++tried);
-    if (!read(tried, name.data())) ++free;
-    if (std::cmp_greater_equal(held.size(), count)) count = countNow();
-  }
-  // The rest are listed from the number past the last read: one opened and one let go of while they were read leave
-  // the count as it was, so the count alone may end the reading short of one held all the while. A listing's offset is
-  // a descriptor's number past the folder's two entries of its own, and where the folder is past seeking it is listed
-  // from its start.
-  const off_t past = static_cast<off_t>(tried) + 3;
-  if (::lseek(folder.number(), past, SEEK_SET) != past) ::lseek(folder.number(), 0, SEEK_SET);
-  alignas(8) std::array<char, 16 << 10> listed{};
-  for (long length; (length = ::syscall(SYS_getdents64, folder.number(), listed.data(), listed.size())) > 0;) {
-    for (long at = 0; at < length;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(listed.data() + at);
-      at += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      int number = 0;
-      if (std::from_chars(name.data(), name.data() + name.size(), number).ptr != name.data() + name.size() ||
-          number <= tried) {
-        continue;
-      }
-      read(number, entry->d_name);
-    }
-  }
-  WholeLook look;
-  look.places = placesIn(std::move(held));
-  look.sockets = {sockets.begin(), sockets.end()};
-  return look;
-}
-
-// The end by which the process was found is read only where the socket lies at a place, as a socket that lies
-// nowhere there is refused whether or not the process is still there.
-AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
-  const Descriptor& folder = folderOfDescriptors(client.process);
-  if (!folder) return AtPlaces::kGone;
-  std::array<char, 64> target{};
-  const auto linkOf = [&](int number) {
-    checked += 1;
-    std::array<char, 16> name{};
-    std::to_chars(name.data(), name.data() + name.size() - 1, number);
-    const ssize_t length = ::readlinkat(folder.number(), name.data(), target.data(), target.size());
-    return length <= 0 ? std::string_view() : std::string_view(target.data(), static_cast<std::size_t>(length));
-  };
-  const ShortText wanted = linkTo(socket);
-  const bool isAtPlace =
-      std::ranges::any_of(client.places.all(), [&](int number) { return linkOf(number) == wanted.view(); });
-  if (!isAtPlace) return AtPlaces::kElsewhere;
-  return linkOf(client.descriptor) == linkTo(client.socket).view() ? AtPlaces::kHeld : AtPlaces::kGone;
-}
-
 std::optional<std::size_t> descriptorsHeld(pid_t process) {
   struct stat folder {};
   if (::stat(descriptorsOf(process).c_str(), &folder) != 0 || folder.st_size <= 0) return std::nullopt;
   return static_cast<std::size_t>(folder.st_size);
 }
 
-bool stillHolds(const ClientProcess& client) {
-  DescriptorFolder folder(client.process);
-  checked += 1;
-  return folder.isOpen() && folder.linkOf(client.descriptor) == linkTo(client.socket).view();
-}
-
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other) {
   const std::optional<unsigned long> socket = socketOf(other);
   return socket && lookAtPlaces(client, *socket) == AtPlaces::kHeld;
 }
-
-std::uint64_t descriptorsChecked() { return checked; }
-std::uint64_t processesReadWhole() { return wholeLooks; }
 
 std::optional<SocketEnd> socketEnd(std::string_view address, int port) {
   const std::string text(address);

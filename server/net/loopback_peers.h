@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/net/whole_looks.h"
+
 namespace stockade::server {
 
 // One end of a TCP connection: the address in its IPv6 form, where an IPv4 address is mapped, and the port. Every
@@ -49,29 +51,6 @@ LoopbackEnds endsOf(int socket);
 // out whole at each reading: some milliseconds where a few thousand connections are open. The system's diagnostics
 // of sockets look a connection up at once, and these are read only where those cannot be asked.
 std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends);
-
-// Where a process would hold a connection that it makes after its descriptors were read. The system gives a new
-// descriptor the lowest number free at that moment, so such a connection lies at one of the lowest numbers that were
-// free then (past the highest then held too), or at one that a socket held and has let go since, as a client's
-// earlier connection to the services is closed after each answer; most of its files and pipes stay where they are,
-// but the one opened last, such as a file being read, is the likeliest to be let go of next, and lies at the highest
-// number of them. The lowest free numbers and sockets and the highest of the rest are its places, so that a process
-// that holds thousands of descriptors is looked into at so many alone.
-struct DescriptorPlaces {
-  static constexpr std::size_t kMostFree = 6;
-  static constexpr std::size_t kMostSockets = 2;
-  static constexpr std::size_t kMostLatest = 2;
-  static constexpr std::size_t kMost = kMostFree + kMostSockets + kMostLatest;
-  // Ascending: so many free ones, sockets and others at most. Held in place, as every upload's check copies them.
-  std::array<int, kMost> numbers{};
-  std::bitset<kMost> isFree;  // Which of them were free, in the same order.
-  std::size_t count = 0;
-  std::size_t held = 0;  // The descriptors that the process held.
-
-  std::span<const int> all() const { return {numbers.data(), count}; }
-  // Where it lies among them, in order.
-  void add(int number, bool free);
-};
 
 // The most descriptors at which a client's process is read whole: our client holds 20 at most (its files, its game and
 // chat connections, the services' connection of the moment, its timers and pipes), twice that rounded up to a power of
@@ -114,16 +93,6 @@ struct ClientSearch {
   // lie: the entry is to be looked for again.
   bool isLeftForLater = false;
 };
-// The places left once a connection has taken the one of that number: where it was free, it is no longer, and the
-// number past the highest free place that no other place holds takes its room, as a process that makes one connection
-// after another gives each the next free one, whatever files it holds higher up; unchanged where it is none of the
-// free places, as a socket or file let go of and taken again leaves the free numbers as they were. A place is only
-// where to look first, which a read settles.
-DescriptorPlaces placesTaken(const DescriptorPlaces& places, int number);
-// The places once the process has let go of the descriptor of that number, as one does of a connection that has ended:
-// where it lies below its highest free place, it is free, the lowest free numbers being those that a connection made
-// next takes, and the highest free place gives it its room; unchanged where it lies higher, or is free already.
-DescriptorPlaces placesFreed(const DescriptorPlaces& places, int number);
 
 ClientSearch clientProcessAmongClients(const LoopbackEnds& ends, std::span<const LikelyClient> likely = {});
 // The same for many entries at once, as many as wait, in one look: each process is read once for all of them and
@@ -145,15 +114,6 @@ std::uint64_t descriptorsWalked();
 // reads of its own children alone, whatever else the machine runs.
 std::uint64_t descriptorsWalkedIn(std::span<const pid_t> processes);
 
-// All of the process's descriptors read again, some milliseconds where it holds thousands: its places as they are now,
-// and the sockets that it holds.
-struct WholeLook {
-  DescriptorPlaces places;
-  std::set<unsigned long> sockets;
-};
-// Absent where the process cannot be read.
-std::optional<WholeLook> lookWholly(pid_t process);
-
 // The system's number of the socket of the client's end; absent where the connection is not there.
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends);
 // The same from the system's diagnostics of sockets alone, where they answer at once, as they do unless they cannot be
@@ -164,14 +124,6 @@ struct SocketAnswer {
 };
 SocketAnswer clientSocketAtOnce(const LoopbackEnds& ends);
 
-// Where a socket stands in the process that was found: held at one of its places, elsewhere, or held there by a
-// process that no longer holds the end by which it was found, at its number. It reads at most one descriptor more than
-// there are places, however many the process holds.
-enum class AtPlaces { kGone, kElsewhere, kHeld };
-AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket);
-// Whether the process still holds the end by which it was found, at its number.
-bool stillHolds(const ClientProcess& client);
-
 // How many descriptors the process holds now, as the system counts them without reading any; absent where it does not
 // tell.
 std::optional<std::size_t> descriptorsHeld(pid_t process);
@@ -179,10 +131,5 @@ std::optional<std::size_t> descriptorsHeld(pid_t process);
 // Whether that process still holds the end by which it was found and the client's end of the other connection at one
 // of its places. False where the system does not tell.
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other);
-
-// How many descriptors the checks of uploads have read since the start, at places and whole, as tests bound it.
-std::uint64_t descriptorsChecked();
-// How many times the checks of uploads have read a process's descriptors whole since the start.
-std::uint64_t processesReadWhole();
 
 }  // namespace stockade::server

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "server/net/loopback_peers.h"
+#include "server/net/whole_looks.h"
 
 namespace stockade::server {
 

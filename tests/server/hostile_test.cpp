@@ -50,6 +50,7 @@
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
 #include "server/net/step_times.h"
+#include "server/net/whole_looks.h"
 #include "server/store/chat_store.h"
 #include "server/store/database.h"
 #include "server/store/store.h"

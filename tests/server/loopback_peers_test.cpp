@@ -17,6 +17,7 @@
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
 #include "server/net/walked_processes.h"
+#include "server/net/whole_looks.h"
 
 namespace stockade::server {
 namespace {

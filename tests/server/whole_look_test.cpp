@@ -15,6 +15,7 @@
 
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
+#include "server/net/whole_looks.h"
 
 namespace stockade::server {
 namespace {

@@ -41,6 +41,7 @@
 #include "server/http/services.h"
 #include "server/local_server.h"
 #include "server/net/loopback_peers.h"
+#include "server/net/whole_looks.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/held_bodies.h"
 #include "tools/bench/honest_holdings.h"
