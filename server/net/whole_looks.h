@@ -16,7 +16,7 @@
 
 namespace stockade::server {
 
-struct ClientProcess;
+struct ClientProcess;  // As `loopback_peers.h`, which includes this, gives it.
 
 // Where a process would hold a connection that it makes after its descriptors were read. The system gives a new
 // descriptor the lowest number free at that moment, so such a connection lies at one of the lowest numbers that were
@@ -43,7 +43,9 @@ struct DescriptorPlaces {
 
 // The numbers that a process's descriptors hold, and whether a socket is at each.
 using HeldNumbers = std::vector<std::pair<int, bool>>;
+// The places of a process that holds those numbers, read whole or walked.
 DescriptorPlaces placesIn(HeldNumbers held);
+
 // The places left once a connection has taken the one of that number: where it was free, it is no longer, and the
 // number past the highest free place that no other place holds takes its room, as a process that makes one connection
 // after another gives each the next free one, whatever files it holds higher up; unchanged where it is none of the
