@@ -129,10 +129,14 @@ void GameLoop::acceptClients() {
     // it in the queue would find none this turn.
     Room room = Room::kMade;
     if (live_ < mostConnections_ && hasLeftNothingToServe(connection->descriptor())) continue;
+    // One whose first request came whole with it, as a client's login does, has asked already: where the credit is
+    // full it takes a place as one on credit would once its request is read, and is not closed unanswered as a silent
+    // one is.
     if (live_ >= mostConnections_) {
       room = hasClosed(connection->descriptor())
                  ? Room::kNone
-                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_), false);
+                 : makeRoom(source, takenBefore, allHadNoChance, onCredit_ < mostOnCredit(mostConnections_),
+                            connection->holdsARequest());
     }
     if (room == Room::kNone) {
       ++madeWay_.turnedAway;

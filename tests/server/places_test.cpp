@@ -1215,6 +1215,28 @@ TEST_F(FullServer, ABurstOfSilentConnectionsPastTheCreditEndsNobodyInTheGame) {
   server->takeRefusals();
 }
 
+// A player's login that has come whole with its connection, among a burst of silent ones past what the server takes
+// on credit while players of one network hold all places but one, has asked already: it takes the place of one of that
+// network, which holds more than its share, and is answered, where the silent ones behind the credit are closed.
+TEST_F(FullServer, ALoginThatCameWithItsConnectionAmongASilentBurstIsAnswered) {
+  std::vector<RawClient> players;
+  for (int member = 0; member < kPlaces - 1; ++member) {
+    ASSERT_TRUE(enters(players.emplace_back(from(kOtherNetwork + 1 + member % 12)), fmt::format("crowd{:02}", member)));
+  }
+  RawClient honest = from(kHonestHost);
+  ASSERT_TRUE(enters(honest, "annabel"));
+  constexpr std::uint32_t kNewNetworks = 0x7F400001;  // 127.64.0.1, then 127.64.1.1 and on.
+  std::vector<RawClient> silent;
+  for (int network = 0; network < 10; ++network) {
+    silent.push_back(RawClient::connecting(server->port(), kNewNetworks + (static_cast<std::uint32_t>(network) << 8)));
+  }
+  RawClient coming = from(kNewNetworks + (10u << 8));
+  coming.send(LoginRequest{"crowd29", "secret"});
+  EXPECT_EQ(coming.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(isServed(honest));
+  server->takeRefusals();
+}
+
 // A connection whose login has come and waits to be read as newcomers of its own address are taken in the same turn
 // has not had its chance yet, though nothing of it has been read: the quiet ones make way for the newcomers, and the
 // login is answered.
