@@ -69,12 +69,24 @@ TEST(LoopbackPeers, TheClientsProcessIsFoundOnceAndKnowsItsOtherConnections) {
   EXPECT_FALSE(clientProcessOf({}));
 }
 
+// Ended however the test ends, as they hold its output open.
+struct Children {
+  ~Children() {
+    for (const pid_t child : all) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+  }
+  std::vector<pid_t> all;
+};
+
 // The entries that wait together are looked for together: each is found in its own process, and every process is
 // walked once for all of them, not once for each, so that a crowd of entries costs one walk however many it is.
 TEST(LoopbackPeers, EntriesThatWaitTogetherAreFoundInOneWalk) {
   constexpr int kHolders = 3;
   std::deque<Connected> games;
-  std::vector<pid_t> holders;
+  Children held;
+  std::vector<pid_t>& holders = held.all;
   std::vector<LoopbackEnds> ends;
   for (int each = 0; each < kHolders; ++each) {
     Connected& game = games.emplace_back();
@@ -99,10 +111,6 @@ TEST(LoopbackPeers, EntriesThatWaitTogetherAreFoundInOneWalk) {
   }
   EXPECT_FALSE(searches.back().socket);
   EXPECT_FALSE(searches.back().found);
-  for (const pid_t holder : holders) {
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-  }
 }
 
 // A child that holds `held` descriptors at most, the ones named among them, and waits; where it is given a port on
@@ -130,7 +138,8 @@ pid_t heldByAChild(int held, std::initializer_list<int> kept = {}, int pipe = -1
 TEST(LoopbackPeers, AWalkReadsAgainOnlyTheProcessesThatRanSince) {
   constexpr int kIdle = 100;
   constexpr int kHeldByEach = 60;
-  std::vector<pid_t> children;
+  Children held;
+  std::vector<pid_t>& children = held.all;
   for (int each = 0; each < kIdle; ++each) children.push_back(heldByAChild(kHeldByEach));
   // An entry that no process of a client's size holds, so that each walk goes through every process.
   Connected beyondClients;
@@ -177,10 +186,6 @@ TEST(LoopbackPeers, AWalkReadsAgainOnlyTheProcessesThatRanSince) {
   EXPECT_EQ(searches[1].found->process, children.back());
   EXPECT_FALSE(searches[2].found);
   EXPECT_THAT(searches[2].larger, ::testing::Contains(children[kIdle]));
-  for (const pid_t child : children) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-  }
   ::close(wake[0]);
   ::close(wake[1]);
 }
@@ -189,16 +194,7 @@ TEST(LoopbackPeers, AWalkReadsAgainOnlyTheProcessesThatRanSince) {
 // saw it run found its entries elsewhere first and had no need to read it: a later walk that finds it idle since then
 // must not take the reading of before its run, which lacks the connection that it made.
 TEST(LoopbackPeers, AReadingIsNotTrustedAcrossARunThatAWalkSawButDidNotRead) {
-  // Ended however the test ends, as they hold its output open.
-  struct Children {
-    ~Children() {
-      for (const pid_t child : all) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-      }
-    }
-    std::vector<pid_t> all;
-  } children;
+  Children children;
   // No process of a client's size holds it, so that the first walk reads every process.
   Connected beyondClients;
   std::array<int, 2> wake{};
@@ -250,17 +246,6 @@ TEST(LoopbackPeers, AReadingIsNotTrustedAcrossARunThatAWalkSawButDidNotRead) {
   ::close(wake[0]);
   ::close(wake[1]);
 }
-
-// Ended however the test ends, as they hold its output open.
-struct Children {
-  ~Children() {
-    for (const pid_t child : all) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
-  }
-  std::vector<pid_t> all;
-};
 
 // How many walks it takes to find the entry's process, each a walk of every process as no likely one is given.
 int walksToFind(const LoopbackEnds& ends) {
