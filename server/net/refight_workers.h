@@ -159,7 +159,7 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   static constexpr std::size_t kLentRoom = 64 * 1024 / 16 * kHeldPerFoughtEntry;
   // The fights' books, of what each account cost and of its refuted claims: the accounts that have a fight within a
   // minute are those that log in and claim, few beside those that hash, so a few hundred are held by name and the rest
-  // by their cells (`Allowance`); the refuted ones, some 1,700 of a minute, by name alone (`RefutedClaims`).
+  // by their cells (`Allowance`); the refuted ones, some 1,800 of a minute, by name alone (`RefutedClaims`).
   static constexpr std::size_t kChargedBytes = 128 * 1024;
   static constexpr std::size_t kFalsifiedBytes = 256 * 1024;
   // A fight that held less leaves too little behind to be worth a walk of the allocator's lists.

@@ -35,15 +35,14 @@ class RefutedClaims {
     Held& held = found->second;
     if (isNew) {
       held.byTime = byTime_.insert(byTime_.end(), &*found);
-      held.network = network;
-      heldBytes_ += bytesOf(*found) + (++byNetwork_[network] == 1 ? kNetworkBytes : 0);
+      heldBytes_ += bytesOf(*found);
+      held.network = countIn(network);
     } else {
       byTime_.splice(byTime_.end(), byTime_, held.byTime);
-      if (held.network != network) {
+      if (held.network->first != network) {
         // The account is counted with the network of its newest refutation.
         letGoOfNetwork(held.network);
-        held.network = network;
-        heldBytes_ += ++byNetwork_[network] == 1 ? kNetworkBytes : 0;
+        held.network = countIn(network);
       }
     }
     held.at = std::max(held.at, now);
@@ -70,8 +69,9 @@ class RefutedClaims {
  private:
   struct Held;
   using Kept = std::pair<const std::string, Held>;
+  using Counted = std::map<Network, std::size_t>;
   struct Held {
-    Network network{};
+    Counted::iterator network;  // Its network, and how many of the accounts held are of it.
     Clock::time_point at;
     std::list<Kept*>::iterator byTime;
   };
@@ -91,10 +91,10 @@ class RefutedClaims {
   void makeWay() {
     std::size_t most = 0;
     for (auto held = byTime_.begin(); std::next(held) != byTime_.end(); ++held) {
-      most = std::max(most, byNetwork_.at((*held)->second.network));
+      most = std::max(most, (*held)->second.network->second);
     }
     for (auto held = byTime_.begin(); std::next(held) != byTime_.end(); ++held) {
-      if (byNetwork_.at((*held)->second.network) == most) {
+      if ((*held)->second.network->second == most) {
         forget(held);
         ++forgottenEarly_;
         return;
@@ -108,8 +108,13 @@ class RefutedClaims {
     byTime_.erase(held);
     held_.erase(held_.find(kept.first));
   }
-  void letGoOfNetwork(const Network& network) {
-    const auto counted = byNetwork_.find(network);
+  Counted::iterator countIn(const Network& network) {
+    const auto [counted, isNew] = byNetwork_.try_emplace(network, 0);
+    if (isNew) heldBytes_ += kNetworkBytes;
+    ++counted->second;
+    return counted;
+  }
+  void letGoOfNetwork(Counted::iterator counted) {
     if (--counted->second > 0) return;
     byNetwork_.erase(counted);
     heldBytes_ -= kNetworkBytes;
@@ -120,7 +125,7 @@ class RefutedClaims {
   std::size_t forgottenEarly_ = 0;
   std::map<std::string, Held> held_;
   std::list<Kept*> byTime_;  // The oldest refutation first.
-  std::map<Network, std::size_t> byNetwork_;
+  Counted byNetwork_;
 };
 
 }  // namespace stockade::server

@@ -56,7 +56,7 @@ class TakingTurns {
   // than its last.
   static constexpr std::uint64_t kVouchedFor = 2;
   // What the books of what each has cost and of its refuted work may hold: a minute's hashes at the server's cost, one
-  // record of each account's, and the refuted claims of some 1,700 accounts, by name.
+  // record of each account's, and the refuted claims of some 1,800 accounts, by name.
   static constexpr std::size_t kChargedBytes = 384 * 1024;
   static constexpr std::size_t kFalsifiedBytes = 256 * 1024;
 
