@@ -589,8 +589,8 @@ std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std:
 
 // A walk that left processes to be read afresh in the next may have passed by the one that holds the connection, so
 // it is walked again, as the server's looks do for an entry, and the larger processes that each walk passed by are
-// read whole meanwhile, each once: a busy machine or a crowd that keeps waking delays the answer but does not make it
-// absent.
+// read whole meanwhile, each once: a busy machine or a crowd that keeps waking delays the answer, for as long as
+// `kWalkedAgainFor` at most, rather than make it absent.
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
   std::vector<LikelyClient> clients;
   for (const pid_t process : likely) clients.push_back({.process = process});
