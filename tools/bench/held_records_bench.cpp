@@ -12,7 +12,6 @@
 
 #include "protocol/account/login_packets.h"
 #include "protocol/mine/mine_state_packets.h"
-#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "tools/bench/forked_crowd.h"
