@@ -12,6 +12,7 @@
 #include "config/tables/vip.h"
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
+#include "server/player/lazy.h"
 #include "server/player/activity_progress.h"
 #include "server/player/arena.h"
 #include "server/player/castle.h"
@@ -69,7 +70,7 @@ struct Building {
   double boostLeftAtClientsEnd = 0;
   double repairLeft = 0;
 
-  Yield yield;
+  Lazy<Yield> yield;  // Only a collector's is ever set.
   std::vector<UnitEntry> queue;
   double headProgress = 0;  // Production seconds spent on the first queued unit.
   // Production seconds that it takes, fixed as it starts as on the client, and set afresh when the village is sent; 0

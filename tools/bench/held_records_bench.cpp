@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -14,6 +16,8 @@
 #include "protocol/mine/mine_state_packets.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/player_json.h"
+#include "server/world/presets.h"
 #include "tools/bench/forked_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/run_failures.h"
@@ -168,6 +172,46 @@ void BM_TickersOverLateVillages(benchmark::State& state) {
   state.counters["resident_grown_in_the_walk_MiB"] = residentGrown;
   bench::failWithFigures(state, failures, "a walk over late villages");
 }
+
+// What the record of a village holds in memory, read back from the store's text as the server reads a player: the
+// heap in use grown by so many records, each on its own.
+constexpr int kRecordsWeighed = 64;
+
+void BM_HeldRecordOfAVillage(benchmark::State& state) {
+  const auto preset = static_cast<server::Preset>(state.range(0));
+  const std::string text = server::toJson(server::presetPlayer(preset));
+  std::vector<server::Player> records;
+  records.reserve(kRecordsWeighed);
+  double kibARecord = 0;
+  std::size_t buildings = 0;
+  for (auto _ : state) {
+    records.clear();
+    malloc_trim(0);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int record = 0; record < kRecordsWeighed; ++record) records.push_back(server::playerFromJson(text));
+    const std::size_t after = mallinfo2().uordblks;
+    kibARecord = (static_cast<double>(after) - static_cast<double>(before)) / 1024 / kRecordsWeighed;
+    buildings = records.front().buildings.size();
+  }
+  state.counters["record_KiB"] = kibARecord;
+  state.counters["record_and_its_place_KiB"] = kibARecord + static_cast<double>(sizeof(server::Player)) / 1024;
+  state.counters["buildings"] = static_cast<double>(buildings);
+  state.counters["building_bytes"] = sizeof(server::Building);
+  std::vector<std::string> failures;
+  if (records.size() != kRecordsWeighed || text != server::toJson(records.back())) {
+    failures.push_back("the records read back are not the one written");
+  }
+  if (kibARecord <= 0) failures.push_back("nothing allocated for the records");
+  bench::failWithFigures(state, failures, "a record held");
+}
+
+BENCHMARK(BM_HeldRecordOfAVillage)
+    ->ArgName("preset")
+    ->Arg(static_cast<int>(server::Preset::kStarter))
+    ->Arg(static_cast<int>(server::Preset::kLate))
+    ->Arg(static_cast<int>(server::Preset::kVeteran))
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_TickersOverLateVillages)
     ->ArgName("players")
