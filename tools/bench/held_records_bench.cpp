@@ -39,6 +39,11 @@ constexpr double kLeastHeldPerPlayerKiB = 40;
 // makes it, 2 MiB of late villages, and the packets that it tells. A walk that copied every online player would hold
 // twice their records.
 constexpr double kMostHeldByATurnMiB = 6;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedWaitsResident = true;
+#else
+constexpr bool kFreedWaitsResident = false;
+#endif
 constexpr auto kLongestForTheTicker = std::chrono::seconds(45);  // The hot bread is looked for every 30 s.
 constexpr auto kHeartbeatsEvery = std::chrono::seconds(10);
 
@@ -151,9 +156,11 @@ void BM_TickersOverLateVillages(benchmark::State& state) {
   if (heldPerPlayerKiB < kLeastHeldPerPlayerKiB) {
     failures.push_back(fmt::format("{:.1f} KiB held a player, no late village", heldPerPlayerKiB));
   }
-  // Where the walk raised the process's high water, it held that much resident at its most.
+  // Where the walk raised the process's high water, it held that much resident at its most. Under the sanitizers what
+  // is freed waits in their quarantine, resident, however little is held at once; their own count, which the server
+  // raises at every block, is the measure there.
   const double residentGrown = highWater > highWaterBefore ? highWater - residentBefore : 0;
-  if (residentGrown > kMostHeldByATurnMiB) {
+  if (!kFreedWaitsResident && residentGrown > kMostHeldByATurnMiB) {
     failures.push_back(fmt::format("{:.1f} MiB more resident while the ticker walked, of {:.1f} at most", residentGrown,
                                    kMostHeldByATurnMiB));
   }
