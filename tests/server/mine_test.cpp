@@ -2,9 +2,9 @@
 
 #include "config/formulas/digging.h"
 #include "config/tables/mine.h"
+#include "protocol/friends/friend_packets.h"
 #include "protocol/mine/mine_state_packets.h"
 #include "server/game/exchange.h"
-#include "protocol/friends/friend_packets.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/world/residents.h"
@@ -220,7 +220,8 @@ TEST_F(Mine, HotBreadIsToldOnceToEveryoneWhoseBreadComesOutHoweverManyAtOnce) {
       EXPECT_FALSE(clients[index].awaitUntil<HotBreadReadyPush>(within(20)));
     }
   }
-  for (int index = 0; index < kOut; ++index) EXPECT_TRUE(server->player("baker" + std::to_string(index)).mine.hotBreadTold);
+  for (int index = 0; index < kOut; ++index)
+    EXPECT_TRUE(server->player("baker" + std::to_string(index)).mine.hotBreadTold);
 }
 
 }  // namespace

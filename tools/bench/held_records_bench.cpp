@@ -58,7 +58,7 @@ std::string accountOf(int player) { return fmt::format("baker{:03}", player); }
 
 struct BakerCounts {
   std::atomic<int> entered = 0;
-  std::atomic<int> told = 0;  // Pushes of hot bread, of every player.
+  std::atomic<int> told = 0;   // Pushes of hot bread, of every player.
   std::atomic<int> ended = 0;  // Connections that the server ended.
   std::atomic<bool> allIn = false;
 };
