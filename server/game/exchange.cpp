@@ -126,6 +126,19 @@ const Player* Exchange::lookAt(int id) {
   return kept(id);
 }
 
+const Player* Exchange::lookAtAsOfNow(int id, Player& scratch) {
+  if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
+  if (const auto held = world_.players.find(id); held != world_.players.end()) {
+    scratch = held->second;
+  } else if (std::optional<Player> stored = store().player(id)) {
+    scratch = std::move(*stored);
+  } else {
+    return nullptr;
+  }
+  runTimers(scratch, now_);
+  return &scratch;
+}
+
 std::optional<Summary> Exchange::summaryAt(int id) {
   if (const auto loan = loans_.find(id); loan != loans_.end()) return summaryOf(loan->second.working);
   if (const auto found = world_.summaries.find(id); found != world_.summaries.end()) return found->second;

@@ -139,6 +139,10 @@ class Exchange {
   // the lists that rank or count every player, which an entry asks for, and which would otherwise copy and compare
   // every player at each entry.
   const Player* lookAt(int id);
+  // A player as `findPlayer` would lend it, its timers run up to now, for a look that changes nothing: the one lent
+  // where it is, else a copy made in `scratch`, and nothing held of it past the look, not even a record that was not
+  // held before. Null for an id of no player.
+  const Player* lookAtAsOfNow(int id, Player& scratch);
   // What the walks over every named player read of one, as `lookAt` would find it, without holding its record where
   // it was let go. Absent for an id of no player.
   std::optional<Summary> summaryAt(int id);
