@@ -559,8 +559,10 @@ std::optional<Player> anyPlayer(Exchange& exchange, int id) {
   return stored ? std::optional(*stored) : std::nullopt;
 }
 
+// Looked at, not lent: a clan's members and a search's clans are many, each read and let go in turn.
 Resident residentWithId(Exchange& exchange, int id) {
-  if (const Player* player = exchange.findPlayer(id)) return residentOf(*player);
+  Player scratch;
+  if (const Player* player = exchange.lookAtAsOfNow(id, scratch)) return residentOf(*player);
   return robotResident(id).value_or(Resident{.id = id});
 }
 

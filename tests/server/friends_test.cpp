@@ -207,7 +207,7 @@ TEST_F(Friends, AnAwayFriendIsHelpedToCollectAndClearAndHearsOfItOnComingBack) {
   server->addAccount("bob", "secret", Preset::kLate, "Bob");
   server->edit("bob", [&](Player& bob) {
     Building& collector = addBuilding(bob, config::getBuildingConfig(GOLDMINE_TYPE, 1), 34, 34);
-    collector.yield.told = 500;
+    collector.yield->told = 500;
     mine = collector.id;
     Building& stone = addBuilding(bob, config::getBuildingConfig(STONE1_TYPE, 1), 36, 2);
     stone.hiddenGems = 7;
