@@ -466,6 +466,12 @@ struct CrowdCounts {
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
   std::atomic<int> claimsAnswered = 0;
   std::atomic<int> claimingConnections = 0;  // Of the claimers, those that claimed at least once.
+  // The reporters' battles within their allowance that the server answered as settled, each with the server's life
+  // that the raider heard the answer in, so that the measure can find each in the store as the kill left it and as it
+  // is at the end; those past the room kept here are counted alone.
+  static constexpr std::size_t kAnsweredKept = 1 << 17;
+  std::array<std::pair<bench::RaidLedger::Answered, int>, kAnsweredKept> answered{};
+  std::atomic<int> answeredCount = 0;
   // Of the reports and claims, by the server's life, whose lives the measure counts here.
   std::array<LogsOfALife, kLives> reportsOf{};
   std::array<LogsOfALife, kLives> claimsOf{};
@@ -748,6 +754,10 @@ class Crowd {
     int guesses = 0;
     std::optional<std::string> sign;  // Of the battle that a raider's search has found.
     std::uint64_t battle = 0;         // Searches that found one, so that a report goes to its own battle.
+    // That battle as the ledger finds it, and whether its report was sent within the raider's allowance, which the
+    // server then fought and booked.
+    bench::RaidLedger::Answered found;
+    bool reportedWithin = false;
     CrowdClock::time_point searchedAt;
     bool awaitsVerdict = false;  // A claimer, whose claim is sent.
     bool hasClaimed = false;     // A claimer, on this connection.
@@ -1038,10 +1048,18 @@ class Crowd {
     if (packet.id != MultiBattleReply::kId) return true;
     // The search is read once the fight of the report before it is done, and its answer settled that battle.
     setWaitsForFight(member, false);
-    setInFlight(member, false);
-    member.nextAt = member.searchedAt + kRaidEvery;
     const auto found = decode<MultiBattleReply>(packet.body);
-    if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC || !member.sign) return true;
+    const bool isFound = found && found->result == FLAG_REQUEST_BATTLE_SUCC;
+    // A search that begins a new battle was answered only once the one before it was booked.
+    if (member.hasReportInFlight && member.reportedWithin && isFound) noteAnswered(member);
+    setInFlight(member, false);
+    member.reportedWithin = false;
+    member.nextAt = member.searchedAt + kRaidEvery;
+    if (!isFound || !member.sign) return true;
+    member.found = {
+        .attackerId = member.account.playerId,
+        .defenderId = found->battle.playerId,
+        .foundAt = static_cast<int>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()))};
     ++member.battle;
     const bool isClaim = member.kind == Kind::kClaimer;
     if (!member.allowance) {
@@ -1075,7 +1093,16 @@ class Crowd {
     ++counts_.reports;
     if (!writeWhole(member, reports_.frameFor(*member.sign))) return false;
     setInFlight(member, true);
+    member.reportedWithin = isWithin;
     return true;
+  }
+
+  void noteAnswered(const Member& member) {
+    const int at = counts_.answeredCount.load();
+    if (static_cast<std::size_t>(at) < CrowdCounts::kAnsweredKept) {
+      counts_.answered[static_cast<std::size_t>(at)] = {member.found, counts_.life.load()};
+    }
+    counts_.answeredCount.store(at + 1);
   }
 
   // A full chat box, which names its connection and its line on it: "3.41." and letters to the end.
@@ -2539,6 +2566,16 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["store_wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
   state.counters["crowd_minutes"] = minutes;
   const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
+  // The battles that the crowd was answered for, each of which the store must hold; those heard before the kill in
+  // the store as the kill left it too.
+  std::vector<bench::RaidLedger::Answered> answered;
+  std::vector<bench::RaidLedger::Answered> answeredBeforeKill;
+  const int answeredCount = crowd->counts().answeredCount;
+  for (int at = 0; at < std::min<int>(answeredCount, CrowdCounts::kAnsweredKept); ++at) {
+    const auto& [battle, life] = crowd->counts().answered[static_cast<std::size_t>(at)];
+    answered.push_back(battle);
+    if (life == 0) answeredBeforeKill.push_back(battle);
+  }
   crowd.reset();
   placeCrowd.reset();
   flood.reset();
@@ -2577,6 +2614,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const bench::RaidLedger::Weighed atKill = isKilled ? reached.weigh(leftByKill.path) : bench::RaidLedger::Weighed{};
   // What the raids reached, raids in flight at the kill too, is as the battles that the server settled left it.
   const bench::RaidLedger::Weighed weighed = reached.weigh(server.home(), atKill.inFlight);
+  const bench::RaidLedger::Held heldAtKill =
+      isKilled ? bench::RaidLedger::answeredHeld(leftByKill.path, answeredBeforeKill) : bench::RaidLedger::Held{};
+  const bench::RaidLedger::Held heldAtEnd = bench::RaidLedger::answeredHeld(server.home(), answered);
+  state.counters["answered_battles"] = answeredCount;
+  state.counters["answered_before_kill"] = static_cast<double>(answeredBeforeKill.size());
+  state.counters["answered_held_at_kill"] = heldAtKill.weighed - heldAtKill.pushedOut;
+  state.counters["answered_held_at_end"] = heldAtEnd.weighed - heldAtEnd.pushedOut;
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
   const std::string changed = honest.changesIn(bench::holdingsOf(kept, server.home(), honest.account));
   state.counters["settled_battles_weighed"] = weighed.settled;
@@ -2816,7 +2860,21 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   if (!changed.empty()) holdings.push_back(changed);
   if (!atKill.wrong.empty()) holdings.push_back(fmt::format("as the kill left it: {}", atKill.wrong));
   if (!weighed.wrong.empty()) holdings.push_back(weighed.wrong);
+  if (!heldAtKill.wrong.empty()) holdings.push_back(fmt::format("as the kill left it: {}", heldAtKill.wrong));
+  if (!heldAtEnd.wrong.empty()) holdings.push_back(heldAtEnd.wrong);
   if (weighed.settled == 0) holdings.emplace_back("no battle of the raiders was settled to weigh");
+  // A run whose raiders were answered for no battle, or none before the kill, weighed nothing of what an answer
+  // promises; nor one that kept too few of them to weigh.
+  if (heldAtEnd.weighed - heldAtEnd.pushedOut == 0) {
+    holdings.emplace_back("no battle that the raiders were answered for is weighed in the store");
+  }
+  if (isKilled && heldAtKill.weighed - heldAtKill.pushedOut == 0) {
+    holdings.emplace_back("no battle that the raiders were answered for before the kill is weighed in what it left");
+  }
+  if (answeredCount > static_cast<int>(CrowdCounts::kAnsweredKept)) {
+    holdings.push_back(fmt::format("{} battles answered, past the {} that the crowd keeps to be weighed", answeredCount,
+                                   CrowdCounts::kAnsweredKept));
+  }
   if (weighed.inClans == 0 || weighed.withFriends == 0) {
     holdings.push_back(
         fmt::format("of the {} accounts that the raids reach, {} were in a clan and {} had friends to weigh",
