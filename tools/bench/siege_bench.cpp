@@ -594,7 +594,7 @@ class Tamperer {
 };
 
 // An honest player among the accounts that the raids reach, who raids as its client does, on a new connection every
-// second through both lives of the server: each battle whose verdict upheld it is one that the server said it had
+// few seconds through both lives of the server: each battle whose verdict upheld it is one that the server said it had
 // settled, which the store must hold after the kill as before it. An interim report that the server passes over
 // settles nothing, and the search after it is answered all the same, so only a verdict tells a battle booked.
 class HonestRaider {
@@ -615,7 +615,9 @@ class HonestRaider {
   }
 
  private:
-  static constexpr auto kRaidsApart = std::chrono::seconds(1);
+  // Its fights share the thread of the crowd's, whose doses count what that thread could fight: one in so long takes
+  // a few hundredths of a second of it, well within their bounds.
+  static constexpr auto kRaidsApart = std::chrono::seconds(5);
   static constexpr int kTroops = 20;
 
   class KeptResult final : public BattleReportSink {
