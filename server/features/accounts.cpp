@@ -268,24 +268,31 @@ bool mayMakeChannelAccount(Exchange& exchange) {
 // A channel's name for its player, which others may come to see as an account's: clean text, as the client shows it.
 bool isChannelName(const std::string& name) { return isAcceptable(name) && isCleanText(name); }
 
-// What the registration form would refuse of a new account, as the words of the log tell it; none where the form
-// takes all of it. Only a new account is held to the form's shortest: those kept from before still log in.
-const char* registrationFault(const RegisterRequest& request) {
-  switch (newCredentialFault(request.name)) {
+// The reason of the log for what the registration form would refuse of a name or a password; none where it takes it.
+const char* credentialFault(std::string_view typed, const char* ofLength, const char* ofCharacters) {
+  switch (newCredentialFault(typed)) {
     case CredentialFault::kLength:
-      return "an account's name shorter or longer than the registration form takes";
+      return ofLength;
     case CredentialFault::kCharacters:
-      return "an account's name that may hold only letters and digits";
+      return ofCharacters;
     case CredentialFault::kNone:
       break;
   }
-  switch (newCredentialFault(request.password)) {
-    case CredentialFault::kLength:
-      return "a password shorter or longer than the registration form takes";
-    case CredentialFault::kCharacters:
-      return "a password that may hold only letters and digits";
-    case CredentialFault::kNone:
-      break;
+  return nullptr;
+}
+
+// What the registration form would refuse of a new account, as the words of the log tell it; none where the form
+// takes all of it. Only a new account is held to the form's shortest: those kept from before still log in.
+const char* registrationFault(const RegisterRequest& request) {
+  if (const char* fault =
+          credentialFault(request.name, "an account's name shorter or longer than the registration form takes",
+                          "an account's name that may hold only letters and digits")) {
+    return fault;
+  }
+  if (const char* fault =
+          credentialFault(request.password, "a password shorter or longer than the registration form takes",
+                          "a password that may hold only letters and digits")) {
+    return fault;
   }
   if (!isEmailField(request.email)) return "an e-mail address that the account forms refuse";
   return nullptr;
