@@ -290,7 +290,7 @@ class LongFrames : public ServedGame {
 // Of a player in no battle, the longest log is refused as it stands, unpacked and unread: a log that does not even
 // unpack is refused for its battle, and the connection goes on.
 TEST_F(LongFrames, ALogOfNoBattleIsRefusedBeforeItIsUnpacked) {
-  auto rogue = entered("rogue");
+  auto rogue = entered("rogue1");
   write(*rogue, spoiledLongestCheck());
   const auto refused = rogue->await<BattleResultReply>();
   ASSERT_TRUE(refused);
@@ -1119,7 +1119,7 @@ TEST_F(LongFrames, AVouchedCrowdReadsWithinHalfOfATurnWhileAFirstRaiderWaits) {
 // What an account's logs cost is bounded by the minute: past it a log is refused unread, and a long frame ends its
 // connection before it is read, on any connection of the account, until the minute is over.
 TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
-  auto rogue = entered("rogue");
+  auto rogue = entered("rogue1");
   const WireBytes longest = frameOf(toPayload(longestCheck()));
   int sent = 0;
   while (sent < 10 && refusalsWith("all that they may this minute").empty()) {
@@ -1130,12 +1130,12 @@ TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
   EXPECT_LT(sent, 10);
   write(*rogue, headOfLongest(C2S_BATTLE_CHECK));
   EXPECT_TRUE(isEnded(*rogue));
-  rogue = reentered("rogue");
+  rogue = reentered("rogue1");
   write(*rogue, headOfLongest(C2S_BATTLE_CHECK));
   EXPECT_TRUE(isEnded(*rogue));
 
   netNow += 61s;
-  rogue = reentered("rogue");
+  rogue = reentered("rogue1");
   write(*rogue, longest);
   ASSERT_TRUE(rogue->await<BattleResultReply>());
   EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
@@ -1144,22 +1144,22 @@ TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
 // A check refused unread because its account's logs have cost all that they may this minute charges the account as a
 // refuted claim does: the loop serves it after every account whose claims held, as its fights go.
 TEST_F(LongFrames, ACheckPastItsAccountsMinuteChargesTheAccountAsARefutedClaim) {
-  auto rogue = entered("rogue");
+  auto rogue = entered("rogue1");
   const WireBytes longest = frameOf(toPayload(longestCheck()));
   for (int sent = 0; sent < 10 && refusalsWith("all that they may this minute").empty(); ++sent) {
     write(*rogue, longest);
     ASSERT_TRUE(rogue->await<BattleResultReply>());
   }
-  EXPECT_GE(server->loopCostOf("rogue"), static_cast<std::size_t>(std::chrono::microseconds(1min).count()));
+  EXPECT_GE(server->loopCostOf("rogue1"), static_cast<std::size_t>(std::chrono::microseconds(1min).count()));
 }
 
 // A claimed battle's check past what its account's logs may still cost this minute is read while its frame fits in
 // what is left, answered as refused and its battle ended; past that, its connection is ended at the frame's head,
 // unread and unanswered.
 TEST_F(LongFrames, ACheckPastItsAccountsMinuteIsAnsweredAsRefusedWhileItsFrameFits) {
-  const int rogueId = server->addAccount("rogue", "secret", Preset::kLate, "");
+  const int rogueId = server->addAccount("rogue1", "secret", Preset::kLate, "");
   server->addAccount("victim01", "secret", Preset::kLate, "Victim");
-  auto rogue = reentered("rogue");
+  auto rogue = reentered("rogue1");
   const WireBytes longest = frameOf(toPayload(longestCheck()));
   // Of no battle, four are read whole, each spending what it unpacks to, which leaves room for two frames more.
   for (int sent = 0; sent < 4; ++sent) {
@@ -1345,7 +1345,7 @@ TEST_F(LongFrames, LongInterimReportsAreReadOnTheFightWorkers) {
     write(*rogue, WireView(longest).first(longest.size() - 1));
     rogues.push_back(std::move(rogue));
   }
-  auto ann = entered("ann");
+  auto ann = entered("annlee");
   for (int turn = 0; turn < 20; ++turn) server->poll(1);
   ASSERT_THAT(refusalsWith("the code is wrong"), IsEmpty());
 
