@@ -170,7 +170,7 @@ class TakingTurns {
   // Where a job stands among others of its rank by where it comes from, the lower the sooner: such as how lately its
   // source was served, so that the owners of one source take turns with those of another before what each has cost
   // counts.
-  using Round = std::pair<std::uint64_t, std::uint64_t>;
+  using Round = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
   // The next of the jobs that `among` lets through, judged by each owner's next job, as where it comes from; nothing
   // where none waits. Among jobs of one rank, what `roundOf` tells of a job counts before what its owner has cost.
   template <class Among, class RoundOf = Round (*)(const Job&)>
@@ -193,7 +193,7 @@ class TakingTurns {
       // later its arrival, the sooner.
       const bool takesNewest = isNewestsTake && rank <= kFirst;
       const Round round = takesNewest
-                              ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
+                              ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place), 0}
                               : roundOf(turn->second.front().second);
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
