@@ -221,14 +221,18 @@ class TakingTurns {
   // turn. So a light job that waits beside heavier ones, whatever their sources and however many came after it, is
   // the next lent a thread but for those lighter than it by a doubling or of its doubling that came before it; what
   // comes after it of its own weight waits behind it, as what a crowd sends after a player's job costs it nothing here.
-  template <class Among>
-  std::optional<Taken> takeLightestBeside(Clock::time_point now, const Among& among) {
+  // Where the taker tells where each job comes from (`roundOf`), that counts within a doubling before when it came:
+  // where the sources' turns are joined as each job comes (`SourceTurns::roundFrom`), what a crowd sent of its weight
+  // before it, from however many networks of a few blocks, puts one job of each such block before it here, not all.
+  template <class Among, class RoundOf = Round (*)(const Job&)>
+  std::optional<Taken> takeLightestBeside(
+      Clock::time_point now, const Among& among, const RoundOf& roundOf = [](const Job&) { return Round{}; }) {
     auto next = turns_.end();
-    std::tuple<int, std::uint64_t> nextOrder;
+    std::tuple<int, Round, std::uint64_t> nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, true) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
-      const std::tuple order{weightOf(std::get<2>(place)), std::get<1>(place)};
+      const std::tuple order{weightOf(std::get<2>(place)), roundOf(turn->second.front().second), std::get<1>(place)};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;

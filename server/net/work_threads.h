@@ -379,7 +379,9 @@ class WorkThreads {
   // `lends` lets through, given the waiting work and what it weighs, the lightest (`TakingTurns::takeLightestBeside`)
   // is done here and now, as if a thread had come free and taken it, and the work that lent its thread goes on after
   // it, its own time counted without it. So a costly job under way keeps no lighter job waiting for it to end, and the
-  // turns' own takes stay as they were. Work that was lent a thread lends it to none. What the lent work took.
+  // turns' own takes stay as they were. Where the work goes by rank before its sources (`rankBeforeSources`), of the
+  // lightest the one whose place in the sources' turns comes first, as it joined them (`SourceTurns::roundFrom`), and
+  // among those the first to come. Work that was lent a thread lends it to none. What the lent work took.
   template <class Lends>
   std::chrono::steady_clock::duration lendTo(const Lends& lends) {
     if (lent_.isLent) return {};
@@ -388,7 +390,11 @@ class WorkThreads {
       const std::scoped_lock lock(busy_.mutex());
       if (isEnding_) return {};
       const auto now = std::chrono::steady_clock::now();
-      auto rest = rest_.takeLightestBeside(now, [&](const Posted& job) { return lends(job.work, job.weighs); });
+      const auto roundOf = [&](const Posted& job) {
+        return ranksBeforeSources_ ? sources_.roundFrom(job.source, job.came) : typename TakingTurns<Posted>::Round{};
+      };
+      auto rest =
+          rest_.takeLightestBeside(now, [&](const Posted& job) { return lends(job.work, job.weighs); }, roundOf);
       if (!rest) return {};
       sources_.served(rest->job.source, now);
       waitsOfWeight(rest->job.weighs, -1);
