@@ -192,9 +192,9 @@ class TakingTurns {
       // On the newest's take, of a rank in good standing, the weight next after the last one taken so, and then the
       // later its arrival, the sooner.
       const bool takesNewest = isNewestsTake && rank <= kFirst;
-      const Round round = takesNewest
-                              ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place), 0}
-                              : roundOf(turn->second.front().second);
+      const Round round =
+          takesNewest ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place), 0}
+                      : roundOf(turn->second.front().second);
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;

@@ -393,8 +393,8 @@ class WorkThreads {
       const auto roundOf = [&](const Posted& job) {
         return ranksBeforeSources_ ? sources_.roundFrom(job.source, job.came) : typename TakingTurns<Posted>::Round{};
       };
-      auto rest =
-          rest_.takeLightestBeside(now, [&](const Posted& job) { return lends(job.work, job.weighs); }, roundOf);
+      auto rest = rest_.takeLightestBeside(
+          now, [&](const Posted& job) { return lends(job.work, job.weighs); }, roundOf);
       if (!rest) return {};
       sources_.served(rest->job.source, now);
       waitsOfWeight(rest->job.weighs, -1);

@@ -888,7 +888,8 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterI
   std::vector<std::unique_ptr<RawClient>> crowd;
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
-    crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), kBlockApart + (static_cast<std::uint32_t>(rogue) << 8)));
+    crowd.push_back(
+        armedRogue(fmt::format("rogue{:02}", rogue), kBlockApart + (static_cast<std::uint32_t>(rogue) << 8)));
     claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);

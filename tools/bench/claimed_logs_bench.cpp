@@ -1365,7 +1365,8 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     if (!took.empty()) {
       std::vector<double> sorted = took;
       std::ranges::sort(sorted);
-      fmt::print(stderr, "the honest verdicts took {:.1f} ms at the median and {:.1f} ms at worst, the server {:.2f} cores\n",
+      fmt::print(stderr,
+                 "the honest verdicts took {:.1f} ms at the median and {:.1f} ms at worst, the server {:.2f} cores\n",
                  sorted[sorted.size() / 2] * 1000, sorted.back() * 1000, state.counters["server_cores"].value);
     }
     state.SkipWithError(failure.c_str());
