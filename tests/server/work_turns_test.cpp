@@ -377,6 +377,7 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
     bool isBurstSpread = true;  // Whether the burst is spread over 16 doublings, or of the player's weight.
     bool isAfterApart = false;  // Whether what it sends after comes from as many other networks of its own.
     bool isBlockEach = true;    // Whether each of its networks is of a block of its own, or of a few blocks.
+    bool isIpv6 = false;        // Whether its networks are /64s of one /48, where they are of a few blocks.
   };
   std::vector<Shape> shapes;
   for (const int networks : {10, 100, 300}) {
@@ -393,11 +394,21 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
                       2 * ((networks + 255) / 256) + 3, false, false, false});
     shapes.push_back({"its weight before and after, from networks apart of a few blocks", networks, kPlayerWeighs, 300,
                       true, 2 * ((2 * networks + 255) / 256) + 3, false, true, false});
+    shapes.push_back({"its weight before and after, of /64s of one /48", networks, kPlayerWeighs, 300, true, 5, false,
+                      false, false, true});
   }
   // Of 10.0.0.0/16 and on where its networks are of a few blocks, 256 to a block; else each of a block of its own,
   // from 11.0.0.0/16 on.
-  const auto networkOf = [](int network, bool isBlockEach) {
+  const auto networkOf = [](int network, bool isBlockEach, bool isIpv6 = false) {
     Source source;
+    if (isIpv6) {  // 2001:db8:0:N::1, of 2001:db8::/48.
+      source.address = {
+          0x20, 0x01, 0x0d, 0xb8, 0, 0, static_cast<std::uint8_t>(network >> 8), static_cast<std::uint8_t>(network)};
+      source.address[15] = 1;
+      source.network = source.address;
+      std::fill(source.network.begin() + 8, source.network.end(), 0);
+      return source;
+    }
     source.address = {0,
                       0,
                       0,
@@ -435,7 +446,7 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       int accounts = 0;
       const auto send = [&](std::uint64_t weighs, bool isAfter = false) {
         const int network = accounts % shape.networks + (isAfter && shape.isAfterApart ? shape.networks : 0);
-        const Job job{false, networkOf(network, shape.isBlockEach), tick()};
+        const Job job{false, networkOf(network, shape.isBlockEach, shape.isIpv6), tick()};
         sources.waits(job.source);
         turns.push(fmt::format("rogue{}", accounts++), job, true, weighs, job.came);
       };
