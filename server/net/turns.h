@@ -180,7 +180,7 @@ class TakingTurns {
   // Where a job stands among others of its rank by where it comes from, the lower the sooner: such as how lately its
   // source was served, so that the owners of one source take turns with those of another before what each has cost
   // counts.
-  using Round = std::pair<std::uint64_t, std::uint64_t>;
+  using Round = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
   // The next of the jobs that `among` lets through, judged by each owner's next job, as where it comes from; nothing
   // where none waits. Among jobs of one rank, what `roundOf` tells of a job counts before what its owner has cost.
   template <class Among, class RoundOf = Round (*)(const Job&)>
@@ -202,9 +202,9 @@ class TakingTurns {
       // On the newest's take, of a rank in good standing, the weight next after the last one taken so, and then the
       // later its arrival, the sooner.
       const bool takesNewest = isNewestsTake && rank <= kFirst;
-      const Round round = takesNewest
-                              ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
-                              : roundOf(turn->second.front().second);
+      const Round round =
+          takesNewest ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place), 0}
+                      : roundOf(turn->second.front().second);
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
@@ -231,14 +231,18 @@ class TakingTurns {
   // turn. So a light job that waits beside heavier ones, whatever their sources and however many came after it, is
   // the next lent a thread but for those lighter than it by a doubling or of its doubling that came before it; what
   // comes after it of its own weight waits behind it, as what a crowd sends after a player's job costs it nothing here.
-  template <class Among>
-  std::optional<Taken> takeLightestBeside(Clock::time_point now, const Among& among) {
+  // Where the taker tells where each job comes from (`roundOf`), that counts within a doubling before when it came:
+  // where the sources' turns are joined as each job comes (`SourceTurns::roundFrom`), what a crowd sent of its weight
+  // before it, from however many networks of a few blocks, puts one job of each such block before it here, not all.
+  template <class Among, class RoundOf = Round (*)(const Job&)>
+  std::optional<Taken> takeLightestBeside(
+      Clock::time_point now, const Among& among, const RoundOf& roundOf = [](const Job&) { return Round{}; }) {
     auto next = turns_.end();
-    std::tuple<int, std::uint64_t> nextOrder;
+    std::tuple<int, Round, std::uint64_t> nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, true) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
-      const std::tuple order{weightOf(std::get<2>(place)), std::get<1>(place)};
+      const std::tuple order{weightOf(std::get<2>(place)), roundOf(turn->second.front().second), std::get<1>(place)};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
