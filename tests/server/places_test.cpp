@@ -1238,19 +1238,30 @@ TEST_F(FullServer, ALoginThatCameWithItsConnectionAmongASilentBurstIsAnswered) {
 }
 
 // A connection whose login has come and waits to be read as newcomers of its own address are taken in the same turn
-// has not had its chance yet, though nothing of it has been read: the quiet ones make way for the newcomers, and the
-// login is answered.
+// has not had its chance yet, though nothing of it has been read, however long ago the connection was taken: its
+// chance counts from its reading. The quiet ones make way for the newcomers, and the login is answered. (Where the
+// chance counted from the taking, a login that waited past it, as one does while the loop reads a crowd's requests
+// first, was the first to make way, the one that came first.)
 TEST_F(FullServer, ALoginWaitingToBeReadKeepsItsPlaceForNewcomersOfItsAddress) {
-  RawClient first = from(kNeighbour);
-  settle();
-  std::vector<RawClient> quiet;
-  for (int member = 1; member < kPlaces; ++member) quiet.push_back(from(kNeighbour));
-  settle();
-  first.send(LoginRequest{"crowd00", "secret"});
-  std::vector<RawClient> newcomers;
-  for (int newcomer = 0; newcomer < 3; ++newcomer) newcomers.push_back(from(kNeighbour));
-  EXPECT_EQ(first.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-  EXPECT_TRUE(isServed(first));
+  for (const auto waited : {std::chrono::seconds(0), std::chrono::seconds(3)}) {
+    SCOPED_TRACE(waited.count());
+    netNow = std::chrono::steady_clock::now();
+    RawClient first = from(kNeighbour);
+    settle();
+    std::vector<RawClient> quiet;
+    for (int member = 1; member < kPlaces; ++member) quiet.push_back(from(kNeighbour));
+    settle();
+    *netNow += waited;
+    first.send(LoginRequest{"crowd00", "secret"});
+    std::vector<RawClient> newcomers;
+    for (int newcomer = 0; newcomer < 3; ++newcomer) newcomers.push_back(from(kNeighbour));
+    EXPECT_EQ(first.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    EXPECT_TRUE(isServed(first));
+    first = RawClient();
+    quiet.clear();
+    newcomers.clear();
+    settle();
+  }
   server->takeRefusals();
 }
 
