@@ -70,9 +70,12 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   if (isKeptSwap(holding, now)) {
     if (!swapsAbound) return {0, -taken};
     // Where they abound, the latest first, but of those that are past their coming in and within a rest of it: one
-    // that has just come in is on its way in, and one that has held its place a rest is a player's that stays.
+    // that has just come in is on its way in, and one that has held its place a rest is a player's that stays. Of
+    // those on their way in, the first first: where a crowd's burst comes within a login's time, a player who came
+    // among it is the latest of them, whom the next of the burst would else meet, while those that came before it
+    // have been in as long as it has or longer.
     if (held >= SharedPlaces::kRestAfterMakingWay) return {3, taken};
-    return {held < SharedPlaces::kComingIn ? 4 : 5, taken};
+    return held < SharedPlaces::kComingIn ? std::pair{4, -taken} : std::pair{5, taken};
   }
   if (!renewing) return {1, static_cast<std::int64_t>(holding.since)};
   return held < SharedPlaces::kComingIn ? std::pair{6, -taken} : std::pair{7, taken};

@@ -379,6 +379,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     int laterAt = 0;      // Where given, one more network of the crowd comes so many seconds after the player.
     int logsInAgain = 0;  // Where given, the player's connection drops so often, in seconds, and it logs in again.
     int streamEvery = 0;  // Where given, a network new to the server comes so often, in seconds, after the player.
+    int wave = 0;         // Where given, the crowd comes so many a second, and the player with its last wave.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
@@ -396,8 +397,10 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
        9 * kPlaces / 4, false, 0, 0, 5},
       {"a crowd of one network fewer that came after the player, and a new network each second", kPlaces - 1, true, 0,
        0, 1},
+      {"a crowd of more than twice the places that came in waves of the places, the player with the last",
+       9 * kPlaces / 4, false, 0, 0, 0, kPlaces},
   };
-  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery] : kCases) {
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery, wave] : kCases) {
     SCOPED_TRACE(what);
     std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
     for (int member = 0; member < crowd + (laterAt > 0); ++member) {
@@ -410,7 +413,10 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     std::vector<bool> holds(sources.size(), false);
     std::vector<int> comesAt(sources.size(), 0);
     comesAt[0] = playerFirst ? 0 : 1;
-    for (int member = 1; member <= crowd; ++member) comesAt[member] = playerFirst ? 1 : 0;
+    for (int member = 1; member <= crowd; ++member) {
+      comesAt[member] = playerFirst ? 1 : wave > 0 ? (member - 1) / wave : 0;
+    }
+    if (wave > 0) comesAt[0] = (crowd - 1) / wave;
     if (laterAt > 0) comesAt[static_cast<std::size_t>(crowd) + 1] = comesAt[0] + laterAt;
     for (int member = 0; member < streamed; ++member) {
       comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] = 2 + member * streamEvery;
@@ -790,12 +796,15 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     pollfd peer{.fd = client.descriptor(), .events = POLLRDHUP};
     return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
-  void playerStays(int places, bool playerFirst) {
+  // Where the player comes among the crowd, the rest of it comes so long after the player (before it, where less
+  // than none), and where not `streams`, no new network comes after them.
+  void playerStays(int places, bool playerFirst, std::chrono::milliseconds restOfTheCrowd = std::chrono::seconds(1),
+                   bool streams = true) {
     const int crowd = playerFirst ? places - 1 : 9 * places / 4;
     // The stream's new networks come one at each tick, so many ticks a second, at each of its seconds.
     const int ticksASecond = std::max(1, places / kPlaces);
     const int streamEvery = playerFirst ? 1 : 5;  // Seconds.
-    const int streamed = ticksASecond * (kSeconds / streamEvery + 1);
+    const int streamed = streams ? ticksASecond * (kSeconds / streamEvery + 1) : 0;
     start(places, crowd + streamed);
     constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
     netNow = std::chrono::steady_clock::now();
@@ -819,10 +828,18 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     if (!playerFirst) {
       step();
       comeUpTo(2 * places);  // Swaps, until they hold half of the places, and then among themselves.
-      step();
-      playerComes();
-      step();
-      comeUpTo(crowd);  // The rest of the crowd, which never held a place, within the player's first second.
+      // The rest of the crowd, which never held a place, within the player's first second or just before it.
+      if (restOfTheCrowd < std::chrono::milliseconds(0)) {
+        *netNow += std::chrono::seconds(1) + restOfTheCrowd;
+        comeUpTo(crowd);
+        *netNow -= restOfTheCrowd;
+        playerComes();
+      } else {
+        step();
+        playerComes();
+        *netNow += restOfTheCrowd;
+        comeUpTo(crowd);
+      }
     }
     // Each ended member comes back as its rest runs out, and where it is turned away, two seconds later.
     constexpr int kNotOut = std::numeric_limits<int>::max();
@@ -832,7 +849,7 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     for (int tick = 0; tick < kSeconds * ticksASecond; ++tick) {
       const int second = tick / ticksASecond;
       SCOPED_TRACE(second);
-      if (second % streamEvery == 0) comeUpTo(std::min(come + 1, crowd + streamed));
+      if (streams && second % streamEvery == 0) comeUpTo(std::min(come + 1, crowd + streamed));
       for (int each = 0; each < come; ++each) {
         RawClient& member = members[static_cast<std::size_t>(each)];
         int& back = backAt[static_cast<std::size_t>(each)];
@@ -858,6 +875,22 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAmongItStaysAtFewPlaces) { playerStays(kPlaces, false); }
 
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAmongItStaysAtTheServersPlaces) { playerStays(512, false); }
+
+// A player who comes within a crowd's burst of more than twice the places within two seconds, the rest of the crowd
+// coming half a second before it, just after it, or half a second after it, and no new network after them, at 24
+// places and at 512: the player keeps its place, the ended coming back as their rest runs out. (Where the swaps on
+// their way in made way the latest first, the player was the latest of them, and the rest of the crowd coming with it
+// or after it ended it at once.)
+class FullServerBesideABurst : public FullServerBesideACrowdThatKeepsComing,
+                               public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(FullServerBesideABurst, APlayerWhoCameWithinItStays) {
+  const auto [places, restAfterMs] = GetParam();
+  playerStays(places, false, std::chrono::milliseconds(restAfterMs), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheRestBeforeWithAndAfterThePlayer, FullServerBesideABurst,
+                         testing::Combine(testing::Values(24, 512), testing::Values(-500, 0, 500)));
 
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoWasThereBeforeItStaysAtFewPlaces) {
   playerStays(kPlaces, true);
