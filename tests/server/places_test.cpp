@@ -380,6 +380,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     int logsInAgain = 0;  // Where given, the player's connection drops so often, in seconds, and it logs in again.
     int streamEvery = 0;  // Where given, a network new to the server comes so often, in seconds, after the player.
     int wave = 0;         // Where given, the crowd comes so many a second, and the player with its last wave.
+    int playerLater = 0;  // Where given, the player comes so many seconds later, and the stream a second after it.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
@@ -399,8 +400,10 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
        0, 1},
       {"a crowd of more than twice the places that came in waves of the places, the player with the last",
        9 * kPlaces / 4, false, 0, 0, 0, kPlaces},
+      {"a crowd of twice the places and more that came first, the player alone after it, and a new network each second",
+       9 * kPlaces / 4, false, 0, 0, 1, 0, 3},
   };
-  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery, wave] : kCases) {
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery, wave, playerLater] : kCases) {
     SCOPED_TRACE(what);
     std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
     for (int member = 0; member < crowd + (laterAt > 0); ++member) {
@@ -417,10 +420,13 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
       comesAt[member] = playerFirst ? 1 : wave > 0 ? (member - 1) / wave : 0;
     }
     if (wave > 0) comesAt[0] = (crowd - 1) / wave;
+    comesAt[0] += playerLater;
     if (laterAt > 0) comesAt[static_cast<std::size_t>(crowd) + 1] = comesAt[0] + laterAt;
     for (int member = 0; member < streamed; ++member) {
-      comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] = 2 + member * streamEvery;
+      comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] =
+          std::max(2, comesAt[0] + 1) + member * streamEvery;
     }
+    const int playerAt = comesAt[0];
     SharedPlaces places;
     const auto start = SharedPlaces::Clock::now();
     int held = 0;
@@ -450,7 +456,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
         places.take(sources[each], now);
         holds[each] = true;
       }
-      if (second > (playerFirst ? 0 : 1) && !holds[0] && (logsInAgain == 0 || second % logsInAgain != 0)) {
+      if (second > playerAt && !holds[0] && (logsInAgain == 0 || second % logsInAgain != 0)) {
         ++playerOut;
         if (firstOut < 0) firstOut = second;
       }
@@ -797,13 +803,14 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
   // Where the player comes among the crowd, the rest of it comes so long after the player (before it, where less
-  // than none), and where not `streams`, no new network comes after them.
+  // than none), and where not `streams`, no new network comes after them; where `aloneAfter` is given, the whole crowd
+  // comes first, and the player comes alone so long after it, the stream coming as where the player was first.
   void playerStays(int places, bool playerFirst, std::chrono::milliseconds restOfTheCrowd = std::chrono::seconds(1),
-                   bool streams = true) {
+                   bool streams = true, std::chrono::seconds aloneAfter = {}) {
     const int crowd = playerFirst ? places - 1 : 9 * places / 4;
     // The stream's new networks come one at each tick, so many ticks a second, at each of its seconds.
     const int ticksASecond = std::max(1, places / kPlaces);
-    const int streamEvery = playerFirst ? 1 : 5;  // Seconds.
+    const int streamEvery = playerFirst || aloneAfter.count() > 0 ? 1 : 5;  // Seconds.
     const int streamed = streams ? ticksASecond * (kSeconds / streamEvery + 1) : 0;
     start(places, crowd + streamed);
     constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
@@ -829,7 +836,12 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
       step();
       comeUpTo(2 * places);  // Swaps, until they hold half of the places, and then among themselves.
       // The rest of the crowd, which never held a place, within the player's first second or just before it.
-      if (restOfTheCrowd < std::chrono::milliseconds(0)) {
+      if (aloneAfter.count() > 0) {
+        comeUpTo(crowd);
+        *netNow += aloneAfter;
+        playerComes();
+        step();
+      } else if (restOfTheCrowd < std::chrono::milliseconds(0)) {
         *netNow += std::chrono::seconds(1) + restOfTheCrowd;
         comeUpTo(crowd);
         *netNow -= restOfTheCrowd;
@@ -891,6 +903,18 @@ TEST_P(FullServerBesideABurst, APlayerWhoCameWithinItStays) {
 
 INSTANTIATE_TEST_SUITE_P(TheRestBeforeWithAndAfterThePlayer, FullServerBesideABurst,
                          testing::Combine(testing::Values(24, 512), testing::Values(-500, 0, 500)));
+
+// A player who comes alone once a crowd of more than twice the places has come, and then new networks one after
+// another, one a second at 24 places and 21 at 512, faster than one each two seconds: the player keeps its place.
+// (Where the latest swap past its coming in went first of all, the player was, two seconds on, while every one of
+// those that came after it was still within its own.)
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAloneAfterItStaysAtFewPlaces) {
+  playerStays(kPlaces, false, {}, true, std::chrono::seconds(3));
+}
+
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAloneAfterItStaysAtTheServersPlaces) {
+  playerStays(512, false, {}, true, std::chrono::seconds(3));
+}
 
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoWasThereBeforeItStaysAtFewPlaces) {
   playerStays(kPlaces, true);
