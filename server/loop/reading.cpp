@@ -525,6 +525,7 @@ bool GameLoop::read(Client& client) {
   if (!client.hasAsked && client.cameWithinShare) {
     addStep(Step::kFirstReadWithinShare, std::chrono::steady_clock::now() - client.cameAt);
   }
+  if (!client.hasAsked) client.askedAt = netClock_();
   client.hasAsked = true;
   if (client.isOnCredit) {
     settleCredit(client);
