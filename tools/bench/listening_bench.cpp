@@ -3,7 +3,7 @@
 // many in flight from many networks. The system holds the connections made and not yet taken in a queue of a bounded
 // length, and once it is full drops the handshakes of newcomers, whose clients try again only after a second: so the
 // measure fails where an honest connection or login waits that long, and where the flood made too few connections to
-// have filled anything.
+// have filled anything while the server gated none of its sources.
 #include <dirent.h>
 #include <sched.h>
 #include <unistd.h>
@@ -55,7 +55,7 @@ constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
 constexpr auto kLongestWait = std::chrono::seconds(20);
 // Each process of the flood makes so many connections a second at least while the honest player is timed, or it
-// tried nothing.
+// tried nothing, unless the server had the system drop its handshakes.
 constexpr double kLeastFloodPerSecond = 2000;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -316,7 +316,11 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     for (const std::string& each : pastTheMachine) told += each + (&each == &pastTheMachine.back() ? "" : "; ");
     state.SetLabel(told);
   }
-  if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
+  // A flood whose sources the server gates makes few connections, its handshakes waiting for their retries: it pressed
+  // on the server where it made so many, or where it was gated.
+  const std::uint64_t gated = steps.countOf(server::Step::kListenerGated);
+  state.counters["sources_gated"] = static_cast<double>(gated);
+  if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds && gated == 0) {
     failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
   }
   sched_setaffinity(0, sizeof before, &before);
