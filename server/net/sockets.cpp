@@ -124,8 +124,8 @@ class HandshakeGate {
   // to wake the thread; -1 while none is.
   int millisecondsToLook(Clock::time_point now) const {
     if (addresses_.empty() && networks_.empty()) return -1;
-    return static_cast<int>(std::max<Clock::rep>(
-        std::chrono::ceil<std::chrono::milliseconds>(windowEnds_ - now).count(), 0));
+    return static_cast<int>(
+        std::max<Clock::rep>(std::chrono::ceil<std::chrono::milliseconds>(windowEnds_ - now).count(), 0));
   }
   std::size_t gated() const { return addresses_.size() + networks_.size(); }
 
@@ -458,8 +458,9 @@ struct ListeningSocket::Newcomers {
   // Closes the kept ones whose peers have gone leaving nothing to serve.
   void lookOver();
   // With as many kept as may be, ends the oldest kept of the network that holds most where that holds two more than
-  // the newcomer's, as a source holds more than its share of places (see `SharedPlaces`), so that the newcomer is kept:
-  // false where no network holds so many, and the newcomer is to be ended instead. Under the lock.
+  // the newcomer's, as a source holds more than its share of places (see `SharedPlaces`), so that the newcomer is kept;
+  // where none holds so many, and the newcomer's holds fewer than another, the oldest kept that has asked for nothing
+  // yet: false where there is none, and the newcomer is to be ended instead. Under the lock.
   bool makeWayFor(std::uint32_t network);
   // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
   void noteClosed() {
@@ -486,6 +487,8 @@ struct ListeningSocket::Newcomers {
   bool waitFor(short events, int milliseconds) const;
 
   static constexpr std::size_t kWaitingShareOfDescriptors = 8;
+  // How many of the oldest kept are looked at for one that has asked for nothing, to make way for a newcomer.
+  static constexpr std::size_t kLookedForSilent = 8;
   // How often, in newcomers taken, the thread looks whether the system's queue has filled while it took.
   static constexpr std::size_t kLookAtQueueEvery = 64;
   // How long the thread leaves the system's queue alone while it keeps as many as it may and that queue holds less
@@ -528,7 +531,7 @@ struct ListeningSocket::Newcomers {
   std::optional<std::array<Descriptor, 2>> spare;
   std::atomic<bool> hasSpare = false;
   HandshakeGate gate;  // The thread's own.
-  Descriptor wake;  // Readable while any is kept.
+  Descriptor wake;     // Readable while any is kept.
   Descriptor stop;
   // No more than the system's queue holds, once it listens.
   std::size_t most;
@@ -605,8 +608,24 @@ bool ListeningSocket::Newcomers::makeWayFor(std::uint32_t network) {
   if (bySize.empty()) return false;
   const auto [most, holder] = *bySize.rbegin();
   const auto own = kept.find(network);
-  if (most < (own == kept.end() ? 0 : own->second.size()) + 2) return false;
-  changeKept(holder, [&](OfNetwork& waiting) {
+  const std::size_t owns = own == kept.end() ? 0 : own->second.size();
+  std::optional<std::uint32_t> making = holder;
+  if (most < owns + 2) {
+    // No network holds more than its share, as where a flood comes one connection to a network: for a newcomer of a
+    // network that holds fewer than another, the oldest kept that has asked for nothing makes way, of the first few in
+    // the order of all, where a player's request would have come within moments of its connection.
+    if (owns >= most) return false;
+    making.reset();
+    std::size_t looked = 0;
+    for (auto first = byFirst.begin(); first != byFirst.end() && looked < kLookedForSilent; ++first, ++looked) {
+      if (!holdsWholeFrame(kept.at(first->second).front().connection.descriptor())) {
+        making = first->second;
+        break;
+      }
+    }
+    if (!making) return false;
+  }
+  changeKept(*making, [&](OfNetwork& waiting) {
     resetOnClose(waiting.front().connection);
     waiting.pop_front();
   });
