@@ -102,8 +102,8 @@ class HandshakeGate {
   static constexpr std::chrono::milliseconds kWindow{10};
   // How long a source stays gated at first: its handshakes no longer come while it is, so what it would bring is not
   // known. Each source is let go at a time of its own within twice that, so that the retries of a flood's sources gated
-  // together do not come back together and fill the queue at once; one gated again within that time of being let go
-  // is held twice as long as before, up to the longest.
+  // together do not come back together and fill the queue at once; one that brings as many again within that time of
+  // being let go is gated again whether the queue fills or not, and held twice as long as before, up to the longest.
   static constexpr std::chrono::milliseconds kHeld{1000};
   static constexpr std::chrono::milliseconds kLongestHeld{32'000};
   // The most gated at once: the program compares each packet's source with each of them.
@@ -169,17 +169,20 @@ bool HandshakeGate::gate(Gated& gated, Gated& letGo, std::uint32_t source, Clock
 std::size_t HandshakeGate::look(Clock::time_point now) {
   if (now < windowEnds_) return 0;
   std::size_t newlyGated = 0;
-  if (wasFilling_) {
+  // Where the queue was not filling, only a source let go of lately that comes back at a flood's pace is gated again.
+  if (wasFilling_ || !letGoAddresses_.empty() || !letGoNetworks_.empty()) {
     std::unordered_map<std::uint32_t, std::size_t> ofNetworks;
     for (const auto& [address, count] : brought_) {
-      if (count >= kMostInAWindow) {
-        newlyGated += gate(addresses_, letGoAddresses_, address, now) ? 1 : 0;
-      } else {
+      if (count < kMostInAWindow) {
         ofNetworks[address >> 8] += count;
+      } else if (wasFilling_ || letGoAddresses_.contains(address)) {
+        newlyGated += gate(addresses_, letGoAddresses_, address, now) ? 1 : 0;
       }
     }
     for (const auto& [network, count] : ofNetworks) {
-      if (count >= kMostInAWindow) newlyGated += gate(networks_, letGoNetworks_, network, now) ? 1 : 0;
+      if (count >= kMostInAWindow && (wasFilling_ || letGoNetworks_.contains(network))) {
+        newlyGated += gate(networks_, letGoNetworks_, network, now) ? 1 : 0;
+      }
     }
   }
   const auto letGo = [now](Gated& gated, Gated& letGone) {
