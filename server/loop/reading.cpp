@@ -188,7 +188,7 @@ void GameLoop::readAll() {
     if (!client) continue;
     client->isReady = false;
     if (client->connection.isEnding() || client->isWaiting()) continue;
-    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, costsAt) : 0;
+    const std::size_t cost = client->isLoggedIn() ? loopCostAt(client->login.account, costsAt) : 0;
     const bool keeps = client->isLoggedIn() && keepsUp(*client, cost);
     othersWait |= client->isLoggedIn() && !keeps && !hasCostTheWholeWindow(cost);
     ready.push_back({client, cost, keeps});
@@ -371,7 +371,7 @@ void GameLoop::readAll() {
       const auto ranBefore = readingOnCore_();
       const auto costsBefore = std::chrono::steady_clock::now();
       const bool wasLoggedIn = client.isLoggedIn();
-      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, costsBefore));
+      const bool keeps = wasLoggedIn && keepsUp(client, loopCostAt(client.login.account, costsBefore));
       const bool isVouched = keeps && upheld_.spent(client.login.account, costsBefore) > 0;
       // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
       // The shares are counted in the loop's own time on a core, not on the clock: a turn in which the machine held

@@ -39,6 +39,7 @@
 #include <utility>
 
 #include "server/net/allowance.h"
+#include "server/net/refuted_claims.h"
 
 namespace stockade::server {
 
@@ -55,7 +56,7 @@ class TakingTurns {
   // than its last.
   static constexpr std::uint64_t kVouchedFor = 2;
   // What the books of what each has cost and of its refuted work may hold: a minute's hashes at the server's cost, one
-  // record of each account's, and the refuted claims of some 1,300 accounts.
+  // record of each account's, and the refuted claims of some 1,800 accounts, by name.
   static constexpr std::size_t kChargedBytes = 384 * 1024;
   static constexpr std::size_t kFalsifiedBytes = 256 * 1024;
 
@@ -87,8 +88,17 @@ class TakingTurns {
   bool isVouchedFor(const std::string& whose, Clock::time_point now = Clock::now()) {
     return vouched_.spent(whose, now) > 0;
   }
-  // Such as one whose claim its work refuted; it counts for the last minute, whether or not it is vouched for too.
-  void findFalse(const std::string& whose, Clock::time_point now = Clock::now()) { falsified_.spend(whose, 1, now); }
+  // Such as one whose claim its work refuted, of a source of that network; it counts for the last minute, and what
+  // vouched for the owner before counts no more: should the book let go of it early (`RefutedClaims`), it stands as
+  // one never vouched for. Only an owner found false so is taken as found false.
+  void findFalse(const std::string& whose, Clock::time_point now = Clock::now(),
+                 const RefutedClaims::Network& network = {}) {
+    falsified_.find(whose, network, now);
+    vouched_.forget(whose);
+  }
+  // The owners found false within the minute that its book holds, and those let go of before their minute.
+  std::size_t foundFalse() const { return falsified_.accounts(); }
+  std::size_t foundFalseForgottenEarly() const { return falsified_.forgottenEarly(); }
   // Whether any job that waits is in good standing.
   bool hasGoodStanding(Clock::time_point now = Clock::now()) {
     return std::ranges::any_of(turns_, [&](const auto& turn) {
@@ -135,7 +145,7 @@ class TakingTurns {
   // work may be given less. Before any work is pushed.
   void holdBooksWithin(std::size_t chargedBytes, std::size_t falsifiedBytes) {
     charged_ = Allowance{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, chargedBytes};
-    falsified_ = Allowance{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, falsifiedBytes};
+    falsified_ = RefutedClaims{falsifiedBytes};
   }
 
   // Forgets the jobs that wait and match, and tells how many it forgot.
@@ -256,7 +266,7 @@ class TakingTurns {
   // An owner vouched for is judged by its vouching, one never vouched for by whether its job goes ahead: a crowd each
   // of which had one light job vouched for holds no thread kept for good standing with a job that weighs more.
   bool isInGoodStanding(const std::string& whose, const Place& place, Clock::time_point now) {
-    if (falsified_.spent(whose, now) > 0) return false;
+    if (falsified_.isRefuted(whose, now)) return false;
     const std::size_t vouched = vouched_.spent(whose, now);
     return vouched > 0 ? vouches(vouched, std::get<2>(place)) : !std::get<0>(place);
   }
@@ -284,7 +294,7 @@ class TakingTurns {
   // claim falsely again and again within the minute level with a veteran whose raids held.
   enum Rank : std::uint8_t { kCoveredTwice, kCovered, kFirst, kOthers, kFoundFalse };
   Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
-    if (falsified_.spent(whose, now) > 0) return kFoundFalse;
+    if (falsified_.isRefuted(whose, now)) return kFoundFalse;
     const std::uint64_t vouched = vouched_.spent(whose, now);
     const std::uint64_t weighs = std::get<2>(place);
     if (vouched == 0) return ranksFirstWorkApart_ && !std::get<0>(place) ? kFirst : kOthers;
@@ -314,7 +324,7 @@ class TakingTurns {
   // Only what each has spent counts, never what is left to it.
   Allowance charged_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kChargedBytes};
   Allowance vouched_{0, kMemory, Allowance::Forgotten::kAsNothing};
-  Allowance falsified_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kFalsifiedBytes};
+  RefutedClaims falsified_{kFalsifiedBytes};
   std::uint64_t lastArrival_ = 0;  // In the clock's ticks.
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;

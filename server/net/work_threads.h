@@ -310,9 +310,10 @@ class WorkThreads {
     }
     busy_.changed().notify_all();  // Its work may now take the thread kept for good standing.
   }
-  void findFalse(const std::string& whose) {
+  // Of a source of that network (`TakingTurns::findFalse`).
+  void findFalse(const std::string& whose, const Address& network = {}) {
     const std::scoped_lock lock(busy_.mutex());
-    rest_.findFalse(whose);
+    rest_.findFalse(whose, std::chrono::steady_clock::now(), network);
   }
   // The books of what each owner cost, of its urgent work and of the rest, and of its refuted work, within so many
   // bytes each (`TakingTurns::holdBooksWithin`). Before anything is posted.
