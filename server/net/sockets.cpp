@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/filter.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -63,20 +65,182 @@ bool holdsWholeFrame(int descriptor) {
   return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= frame;
 }
 
-// Whether the system's queue of the listening socket holds as many connections made and not yet taken as it may, so
-// that the handshakes of newcomers are dropped: of a listening socket the system gives the length of its queue and its
-// bound where it gives a connection's unacknowledged and selectively acknowledged segments.
-bool isListenQueueFull(int listening) {
+// How full the system's queue of the listening socket is: of a listening socket the system gives the length of its
+// queue and its bound where it gives a connection's unacknowledged and selectively acknowledged segments. Where it is
+// full, the system drops the handshakes of newcomers; from half full a flood fills the rest in some tens of
+// milliseconds.
+struct QueueFill {
+  std::uint32_t length = 0;
+  std::uint32_t most = 0;
+  bool isFull() const { return most > 0 && length >= most; }
+  bool isHalfFull() const { return most > 0 && length * 2 >= most; }
+  bool isQuarterFull() const { return most > 0 && length * 4 >= most; }
+};
+
+QueueFill queueFillOf(int listening) {
   tcp_info info{};
   socklen_t size = sizeof info;
-  return getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked >= info.tcpi_sacked;
+  if (getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return {};
+  return {.length = info.tcpi_unacked, .most = info.tcpi_sacked};
 }
 
-// Whether that queue holds half as many as it may or more: a flood fills the rest in some tens of milliseconds.
-bool isListenQueueHalfFull(int listening) {
-  tcp_info info{};
-  socklen_t size = sizeof info;
-  return getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked * 2 >= info.tcpi_sacked;
+// Has the system drop, before they take a place in the listening socket's queue, the handshakes of the sources that
+// brought more newcomers than any player would while that queue filled. A flood comes faster than one thread can take
+// and close what it sends, and once the queue is full the system drops the handshake of anyone, each a second's wait
+// for its retry; a handshake dropped here is tried again as late, but only the flood's are, and the queue stays short
+// for everyone else's. A source is an address, or a network (its /24) whose addresses bring so many together, so that
+// a flood from one address of a player's network leaves the player's handshakes alone. The system runs the gate's
+// program for each packet that comes to the port, and it drops only the first of a handshake: what a source gated
+// meanwhile already began goes on.
+class HandshakeGate {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // So many newcomers of a source within a window in which the queue was found a quarter full or more gate it: 800 a
+  // second, where a player makes one connection and a crowd of players behind one router some a second. The window is
+  // short beside the time in which a flood fills the rest of the queue.
+  static constexpr std::size_t kMostInAWindow = 8;
+  static constexpr std::chrono::milliseconds kWindow{10};
+  // How long a source stays gated at first: its handshakes no longer come while it is, so what it would bring is not
+  // known. Each source is let go at a time of its own within twice that, so that the retries of a flood's sources gated
+  // together do not come back together and fill the queue at once; one that brings as many again within that time of
+  // being let go is gated again whether the queue fills or not, and held twice as long as before, up to the longest.
+  static constexpr std::chrono::milliseconds kHeld{1000};
+  static constexpr std::chrono::milliseconds kLongestHeld{32'000};
+  // The most gated at once: the program compares each packet's source with each of them.
+  static constexpr std::size_t kMostGated = 1000;
+  // The most let go that are remembered to be held longer should they come back.
+  static constexpr std::size_t kMostRemembered = 4 * kMostGated;
+
+  explicit HandshakeGate(int listening) : listening_(listening) {}
+  HandshakeGate(const HandshakeGate&) = delete;
+  HandshakeGate& operator=(const HandshakeGate&) = delete;
+
+  void count(std::uint32_t address) { ++brought_[address]; }
+  // The queue holds a quarter of its bound or more.
+  void noteFilling() { wasFilling_ = true; }
+  // Where the window is over: gates the sources that it found past the bound, lets go of those gated long enough, and
+  // begins the next. The number of sources newly gated.
+  std::size_t look(Clock::time_point now);
+  // How long until a look is due while any source is gated, so that it is let go in time even where nothing else comes
+  // to wake the thread; -1 while none is.
+  int millisecondsToLook(Clock::time_point now) const {
+    if (addresses_.empty() && networks_.empty()) return -1;
+    return static_cast<int>(
+        std::max<Clock::rep>(std::chrono::ceil<std::chrono::milliseconds>(windowEnds_ - now).count(), 0));
+  }
+  std::size_t gated() const { return addresses_.size() + networks_.size(); }
+
+ private:
+  // Of a source gated: until when, and for how long it was held.
+  struct Held {
+    Clock::time_point until;
+    Clock::duration length;
+  };
+  // Addresses, and networks by their address's first three bytes, kept apart: an address and a network can share a
+  // number.
+  using Gated = std::map<std::uint32_t, Held>;
+  // Whether the source was not gated before.
+  bool gate(Gated& gated, Gated& letGo, std::uint32_t source, Clock::time_point now);
+  void install() const;
+
+  int listening_;
+  Clock::time_point windowEnds_{};
+  bool wasFilling_ = false;
+  std::unordered_map<std::uint32_t, std::size_t> brought_;  // Of each address, in the window.
+  Gated addresses_, networks_;
+  // Those let go, until their hold has passed again, as they are held longer where they come back meanwhile.
+  Gated letGoAddresses_, letGoNetworks_;
+};
+
+bool HandshakeGate::gate(Gated& gated, Gated& letGo, std::uint32_t source, Clock::time_point now) {
+  if (gated.contains(source)) return false;
+  if (this->gated() >= kMostGated) return false;
+  Clock::duration length = kHeld;
+  if (const auto before = letGo.find(source); before != letGo.end()) {
+    length = std::min<Clock::duration>(before->second.length * 2, kLongestHeld);
+    letGo.erase(before);
+  }
+  // A time of its own within the hold, by its number, so that a flood's sources gated together are let go apart.
+  const auto spread = length * static_cast<Clock::rep>((source * 2654435761U) >> 22) / 1024;
+  gated.emplace(source, Held{.until = now + length + spread, .length = length});
+  return true;
+}
+
+std::size_t HandshakeGate::look(Clock::time_point now) {
+  if (now < windowEnds_) return 0;
+  std::size_t newlyGated = 0;
+  // Where the queue was not filling, only a source let go of lately that comes back at a flood's pace is gated again.
+  if (wasFilling_ || !letGoAddresses_.empty() || !letGoNetworks_.empty()) {
+    std::unordered_map<std::uint32_t, std::size_t> ofNetworks;
+    for (const auto& [address, count] : brought_) {
+      if (count < kMostInAWindow) {
+        ofNetworks[address >> 8] += count;
+      } else if (wasFilling_ || letGoAddresses_.contains(address)) {
+        newlyGated += gate(addresses_, letGoAddresses_, address, now) ? 1 : 0;
+      }
+    }
+    for (const auto& [network, count] : ofNetworks) {
+      if (count >= kMostInAWindow && (wasFilling_ || letGoNetworks_.contains(network))) {
+        newlyGated += gate(networks_, letGoNetworks_, network, now) ? 1 : 0;
+      }
+    }
+  }
+  const auto letGo = [now](Gated& gated, Gated& letGone) {
+    std::erase_if(letGone, [now](const auto& each) { return each.second.until <= now; });
+    std::size_t count = 0;
+    for (auto each = gated.begin(); each != gated.end();) {
+      if (each->second.until > now) {
+        ++each;
+        continue;
+      }
+      if (letGone.size() < kMostRemembered) {
+        letGone.insert_or_assign(each->first, Held{.until = now + each->second.length, .length = each->second.length});
+      }
+      each = gated.erase(each);
+      ++count;
+    }
+    return count;
+  };
+  const std::size_t letGone = letGo(addresses_, letGoAddresses_) + letGo(networks_, letGoNetworks_);
+  brought_.clear();
+  wasFilling_ = false;
+  windowEnds_ = now + kWindow;
+  if (newlyGated + letGone > 0) install();
+  return newlyGated;
+}
+
+void HandshakeGate::install() const {
+  if (addresses_.empty() && networks_.empty()) {
+    // The system reads an int here, though it uses none.
+    const int none = 0;
+    setsockopt(listening_, SOL_SOCKET, SO_DETACH_FILTER, &none, sizeof none);
+    return;
+  }
+  // Run where the packet begins with its TCP header, the IP header before it: each is let through whole, but a first
+  // handshake (SYN without ACK) from a gated source, which is dropped.
+  constexpr std::uint32_t kWhole = 0xFFFFFFFF;
+  constexpr std::uint8_t kSyn = 0x02, kAck = 0x10;
+  std::vector<sock_filter> program{
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 13),  // The TCP flags.
+      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kSyn | kAck),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kSyn, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, kWhole),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<std::uint32_t>(SKF_NET_OFF + 12)),  // The source address.
+  };
+  const auto dropEach = [&](const Gated& gated) {
+    for (const auto& [source, until] : gated) {
+      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, source, 0, 1));
+      program.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
+    }
+  };
+  dropEach(addresses_);
+  program.push_back(BPF_STMT(BPF_ALU | BPF_RSH | BPF_K, 8));
+  dropEach(networks_);
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, kWhole));
+  const sock_fprog installed{.len = static_cast<unsigned short>(program.size()), .filter = program.data()};
+  if (setsockopt(listening_, SOL_SOCKET, SO_ATTACH_FILTER, &installed, sizeof installed) != 0) {
+    cclog("server: cannot gate the handshakes of a flood: {}", std::strerror(errno));
+  }
 }
 
 // How many that queue holds at most, once it listens; the headers' own bound where the system does not tell.
@@ -266,6 +430,7 @@ struct ListeningSocket::Newcomers {
       : listening(listening),
         spare(takeSpare()),
         hasSpare(spare.has_value()),
+        gate(listening),
         wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         stop(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
         most(std::max<std::size_t>(openFilesAllowed() / kWaitingShareOfDescriptors, 1)) {}
@@ -280,9 +445,10 @@ struct ListeningSocket::Newcomers {
     thread = std::thread([this] { run(); });
   }
 
-  // A newcomer and the network that it came from, its /24.
+  // A newcomer, its address, and the network that it came from, its /24.
   struct Newcomer {
     Connection connection;
+    std::uint32_t address = 0;
     std::uint32_t network = 0;
   };
   std::optional<Newcomer> takeFromSystem();
@@ -296,8 +462,9 @@ struct ListeningSocket::Newcomers {
   // Closes the kept ones whose peers have gone leaving nothing to serve.
   void lookOver();
   // With as many kept as may be, ends the oldest kept of the network that holds most where that holds two more than
-  // the newcomer's, as a source holds more than its share of places (see `SharedPlaces`), so that the newcomer is kept:
-  // false where no network holds so many, and the newcomer is to be ended instead. Under the lock.
+  // the newcomer's, as a source holds more than its share of places (see `SharedPlaces`), so that the newcomer is kept;
+  // where none holds so many, and the newcomer's holds fewer than another, the oldest kept that has asked for nothing
+  // yet: false where there is none, and the newcomer is to be ended instead. Under the lock.
   bool makeWayFor(std::uint32_t network);
   // Counted, not timed: a flood's may come faster than a look at each one's times would let them be taken.
   void noteClosed() {
@@ -312,12 +479,20 @@ struct ListeningSocket::Newcomers {
   }
 
   void run();
+  void lookAtGate(Clock::time_point now) {
+    for (std::size_t newly = gate.look(now); newly > 0; --newly) {
+      ++gated;
+      addStep(Step::kListenerGated, {});
+    }
+  }
   // Takes what the system holds, until it holds no more or, unless it `makesWay`, as many are kept as may be; its wait
   // before began then.
   void takeAll(Clock::time_point waitBegan, bool makesWay);
   bool waitFor(short events, int milliseconds) const;
 
   static constexpr std::size_t kWaitingShareOfDescriptors = 8;
+  // How many of the oldest kept are looked at for one that has asked for nothing, to make way for a newcomer.
+  static constexpr std::size_t kLookedForSilent = 8;
   // How often, in newcomers taken, the thread looks whether the system's queue has filled while it took.
   static constexpr std::size_t kLookAtQueueEvery = 64;
   // How long the thread leaves the system's queue alone while it keeps as many as it may and that queue holds less
@@ -360,13 +535,14 @@ struct ListeningSocket::Newcomers {
   std::shared_mutex spareLock;
   std::optional<std::array<Descriptor, 2>> spare;
   std::atomic<bool> hasSpare = false;
-  Descriptor wake;  // Readable while any is kept.
+  HandshakeGate gate;  // The thread's own.
+  Descriptor wake;     // Readable while any is kept.
   Descriptor stop;
   // No more than the system's queue holds, once it listens.
   std::size_t most;
   // Counted as `Taken`.
   std::atomic<std::uint64_t> keptInAll = 0, closedAtOnce = 0, whileFull = 0, lockedByThread = 0, madeWay = 0,
-                             turnedAway = 0;
+                             turnedAway = 0, gated = 0;
   std::thread thread;
 };
 
@@ -406,7 +582,8 @@ std::optional<ListeningSocket::Newcomers::Newcomer> ListeningSocket::Newcomers::
     }
     return std::nullopt;
   }
-  return Newcomer{.connection = Connection(std::move(peer)), .network = ntohl(from.sin_addr.s_addr) >> 8};
+  const std::uint32_t address = ntohl(from.sin_addr.s_addr);
+  return Newcomer{.connection = Connection(std::move(peer)), .address = address, .network = address >> 8};
 }
 
 void ListeningSocket::Newcomers::unlist(std::uint32_t network, const OfNetwork& waiting) {
@@ -444,8 +621,24 @@ bool ListeningSocket::Newcomers::makeWayFor(std::uint32_t network) {
   if (bySize.empty()) return false;
   const auto [most, holder] = *bySize.rbegin();
   const auto own = kept.find(network);
-  if (most < (own == kept.end() ? 0 : own->second.size()) + 2) return false;
-  changeKept(holder, [&](OfNetwork& waiting) {
+  const std::size_t owns = own == kept.end() ? 0 : own->second.size();
+  std::optional<std::uint32_t> making = holder;
+  if (most < owns + 2) {
+    // No network holds more than its share, as where a flood comes one connection to a network: for a newcomer of a
+    // network that holds fewer than another, the oldest kept that has asked for nothing makes way, of the first few in
+    // the order of all, where a player's request would have come within moments of its connection.
+    if (owns >= most) return false;
+    making.reset();
+    std::size_t looked = 0;
+    for (auto first = byFirst.begin(); first != byFirst.end() && looked < kLookedForSilent; ++first, ++looked) {
+      if (!holdsWholeFrame(kept.at(first->second).front().connection.descriptor())) {
+        making = first->second;
+        break;
+      }
+    }
+    if (!making) return false;
+  }
+  changeKept(*making, [&](OfNetwork& waiting) {
     resetOnClose(waiting.front().connection);
     waiting.pop_front();
   });
@@ -525,6 +718,7 @@ void ListeningSocket::Newcomers::run() {
   // Named, so that its share of the cores, and its waits for one, can be told apart from the loop's.
   pthread_setname_np(pthread_self(), kThreadName);
   for (;;) {
+    lookAtGate(Clock::now());
     int rest = -1;
     bool isFull = false;
     bool makesWay = false;
@@ -539,7 +733,9 @@ void ListeningSocket::Newcomers::run() {
       // a rest would leave it to the system, which drops the handshakes of anyone once it is full, each a second's wait
       // for the retry.
       if (keptCount >= most) {
-        makesWay = isListenQueueHalfFull(listening);
+        const QueueFill fill = queueFillOf(listening);
+        if (fill.isQuarterFull()) gate.noteFilling();
+        makesWay = fill.isHalfFull();
         isFull = !makesWay;
       }
     }
@@ -551,7 +747,9 @@ void ListeningSocket::Newcomers::run() {
       rest = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count());
     }
     const auto waitBegan = Clock::now();
-    if (!waitFor(rest < 0 ? POLLIN : 0, rest)) return;
+    // While any source is gated the thread wakes in time to let it go, though nothing else comes.
+    const int toGate = gate.millisecondsToLook(waitBegan);
+    if (!waitFor(rest < 0 ? POLLIN : 0, toGate < 0 ? rest : rest < 0 ? toGate : std::min(rest, toGate))) return;
     if (isFull) addStep(Step::kListenerFull, Clock::now() - waitBegan);
     if (rest < 0) takeAll(waitBegan, makesWay);
   }
@@ -559,10 +757,16 @@ void ListeningSocket::Newcomers::run() {
 
 void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makesWay) {
   const auto began = Clock::now();
-  if (isListenQueueFull(listening)) addStep(Step::kListenQueueFullAtWake, began - waitBegan);
+  const QueueFill atWake = queueFillOf(listening);
+  if (atWake.isQuarterFull()) gate.noteFilling();
+  if (atWake.isFull()) addStep(Step::kListenQueueFullAtWake, began - waitBegan);
   for (std::size_t count = 1;; ++count) {
-    if (count % kLookAtQueueEvery == 0 && isListenQueueFull(listening)) {
-      addStep(Step::kListenQueueFullWhileTaking, Clock::now() - began);
+    if (count % kLookAtQueueEvery == 0) {
+      const QueueFill fill = queueFillOf(listening);
+      const auto now = Clock::now();
+      if (fill.isQuarterFull()) gate.noteFilling();
+      if (fill.isFull()) addStep(Step::kListenQueueFullWhileTaking, now - began);
+      lookAtGate(now);
     }
     // Only this thread adds to those kept.
     if (keptCount >= most && !makesWay) return;
@@ -574,6 +778,7 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makes
       isMoving = false;
       return;
     }
+    gate.count(newcomer->address);
     const int descriptor = newcomer->connection.descriptor();
     // One that has gone is closed without the lock, which only those kept need.
     if (isTakerFull ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor)) {
@@ -673,7 +878,8 @@ ListeningSocket::Taken ListeningSocket::taken() const {
           .whileFull = newcomers_->whileFull,
           .lockedByThread = newcomers_->lockedByThread,
           .madeWay = newcomers_->madeWay,
-          .turnedAway = newcomers_->turnedAway};
+          .turnedAway = newcomers_->turnedAway,
+          .gated = newcomers_->gated};
 }
 
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }

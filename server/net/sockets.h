@@ -212,6 +212,9 @@ class ListeningSocket {
     // network that held fewer, and newcomers ended at once, their network holding as many as any.
     std::uint64_t madeWay = 0;
     std::uint64_t turnedAway = 0;
+    // Sources whose handshakes the system was to drop for a while, each time it began: those that brought more
+    // newcomers than any player would while the system's queue filled.
+    std::uint64_t gated = 0;
   };
   Taken taken() const;
   // The most newcomers that wait to be taken at once, each holding a descriptor: an eighth of those that the process

@@ -145,6 +145,9 @@ enum class Step : std::uint8_t {
   kLargerLook,
   // What the marked account's fights lent their threads for (see `kLentFight`), which their own time leaves out.
   kMarkedFightLent,
+  // The listener's thread: each source (an address, or a network of addresses) whose handshakes it had the system drop
+  // for a while, as it brought more newcomers than any player would while the system's queue filled. Counted.
+  kListenerGated,
   kCount
 };
 
@@ -218,7 +221,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "checkpoint",
                                                   "checkpoint_on_loop",
                                                   "larger_look",
-                                                  "marked_fight_lent"};
+                                                  "marked_fight_lent",
+                                                  "listener_gated"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

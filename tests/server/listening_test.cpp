@@ -109,15 +109,20 @@ std::uint16_t peerPortOf(int descriptor) {
 }
 
 // Connects so many at once without waiting, and closes each as soon as it is made where asked; those still open, in
-// the order in which they were begun, and how many were made within the time.
+// the order in which they were begun, and how many were made within the time. From the one address of the tests, or,
+// where `isSpread`, each from another network of 512, as no source brings so many that its handshakes are dropped.
 struct Knocks {
   std::vector<Descriptor> open;
   int made = 0;
 };
 
-Knocks knock(int port, int count, bool closes, std::chrono::steady_clock::duration within) {
+Knocks knock(int port, int count, bool closes, std::chrono::steady_clock::duration within, bool isSpread = false) {
+  constexpr std::uint32_t kFirstSpread = 0x7F010001;  // 127.1.0.1
   std::vector<Descriptor> waiting;
-  for (int index = 0; index < count; ++index) waiting.push_back(connectToLoopback(port, false));
+  for (int index = 0; index < count; ++index) {
+    const auto from = static_cast<std::uint32_t>(index % 512) << 8;
+    waiting.push_back(isSpread ? connectToLoopback(port, false, kFirstSpread + from) : connectToLoopback(port, false));
+  }
   Knocks knocks;
   std::vector<bool> isMade(waiting.size());
   for (const auto end = std::chrono::steady_clock::now() + within;
@@ -148,7 +153,8 @@ Knocks knock(int port, int count, bool closes, std::chrono::steady_clock::durati
   return knocks;
 }
 
-// A flood of connections that close as soon as they are made, many times what the system's queue holds, while the
+// A flood of connections that close as soon as they are made, many times what the system's queue holds, from many
+// networks, while the
 // taker takes nothing, as a loop busy with its players would: the listener's thread takes them as they come, so that
 // every one is made at once, and closes those whose peers have closed, where the system would have dropped the
 // handshakes of all but the first queueful. The honest newcomer that comes behind them is the first open connection
@@ -158,7 +164,7 @@ Knocks knock(int port, int count, bool closes, std::chrono::steady_clock::durati
 TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
   constexpr int kFlood = 2 * SOMAXCONN;
   ListeningSocket listening(0);
-  const Knocks flood = knock(listening.port(), kFlood, true, std::chrono::seconds(10));
+  const Knocks flood = knock(listening.port(), kFlood, true, std::chrono::seconds(10), true);
   EXPECT_EQ(flood.made, kFlood);
   const Descriptor honest = connectToLoopback(listening.port());
   ASSERT_TRUE(honest);
@@ -187,9 +193,10 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const ListeningSocket::Taken taken = listening.taken();
-  // Those still open as the thread took them while it kept as many as it may and the system's queue filled, of the
-  // one network that held them all, were ended at once.
-  EXPECT_EQ(taken.closedAtOnce + taken.turnedAway + closedBefore, static_cast<std::uint64_t>(kFlood));
+  // Those still open as the thread took them while it kept as many as it may and the system's queue filled were ended
+  // at once, or made way for another's. No source of the flood brought so many that its handshakes were dropped.
+  EXPECT_EQ(taken.closedAtOnce + taken.turnedAway + taken.madeWay + closedBefore, static_cast<std::uint64_t>(kFlood));
+  EXPECT_EQ(taken.gated, 0);
   EXPECT_GT(taken.closedAtOnce, 0);
   EXPECT_EQ(taken.lockedByThread, taken.kept + taken.turnedAway);
 }
@@ -406,6 +413,135 @@ TEST(ListeningSocket, NeverLeavesTheSystemsQueueToFillAndMakesWayForANewcomerOfA
   const std::optional<Connection> came = listening->accept();
   ASSERT_TRUE(came);
   EXPECT_EQ(peerPortOf(came->descriptor()), ownPortOf(other.number()));
+}
+
+// Where no network holds more of those kept than another, as beside a flood of one connection to each network, a
+// newcomer of a network that holds none is kept all the same while the system's queue fills, the oldest kept that has
+// asked for nothing making way for it; and once it has asked, it is passed over as later newcomers come, and stays
+// kept in its order. Before, every newcomer was ended at once, the player's among them.
+TEST(ListeningSocket, MakesWayForANewcomerBesideAFloodOfOneConnectionToEachNetwork) {
+  constexpr rlim_t kFewDescriptors = 64;
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  std::optional<ListeningSocket> listening;
+  {
+    const rlimit few{kFewDescriptors, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    listening.emplace(0);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  }
+  const std::size_t most = listening->mostWaiting();
+  const std::size_t queue = queueOf(*listening).most;
+  ASSERT_LT(most + 2 * queue + 64, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
+  constexpr std::uint32_t kFirstNetwork = 0x7F100001;  // 127.16.0.1, each from a /24 of its own.
+  std::uint32_t next = 0;
+  std::vector<Descriptor> flood;
+  const auto knockOpen = [&](std::size_t count, bool isBlocking = false) {
+    for (std::size_t index = 0; index < count; ++index) {
+      flood.push_back(connectToLoopback(listening->port(), isBlocking, kFirstNetwork + (next++ << 8)));
+    }
+  };
+  knockOpen(most, true);
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       listening->taken().kept < most && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(listening->taken().kept, most);
+  knockOpen(queue + 16);
+  const Descriptor player = connectToLoopback(listening->port(), false, 0x7F000501);  // 127.0.5.1
+  ASSERT_TRUE(player);
+  pollfd made{.fd = player.number(), .events = POLLOUT};
+  ASSERT_EQ(::poll(&made, 1, 500), 1) << "the player's handshake was dropped";
+  // A whole frame: its length, then a packet id.
+  constexpr std::array<std::uint8_t, 6> kRequest{0, 0, 0, 2, 0x01, 0x09};
+  ASSERT_EQ(::send(player.number(), kRequest.data(), kRequest.size(), MSG_NOSIGNAL), 6);
+  knockOpen(queue / 2 + 16);
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       listening->taken().madeWay < queue / 2 && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(listening->taken().madeWay, queue / 2);
+  EXPECT_EQ(listening->taken().gated, 0);
+  // Not ended: a reset would make it readable.
+  pollfd ended{.fd = player.number(), .events = POLLIN};
+  EXPECT_EQ(::poll(&ended, 1, 200), 0) << "the player was ended";
+  bool isKept = false;
+  for (std::size_t index = 0; index < most && !isKept; ++index) {
+    const std::optional<Connection> came = listening->accept();
+    ASSERT_TRUE(came);
+    isKept = peerPortOf(came->descriptor()) == ownPortOf(player.number());
+  }
+  EXPECT_TRUE(isKept);
+}
+
+// Whether a handshake begun from the address is answered within the time, by its connection becoming writable: one
+// that the system drops is not, until its client tries again a second later.
+bool isAnswered(std::uint32_t from, int port, std::chrono::milliseconds within, std::vector<Descriptor>& held) {
+  held.push_back(connectToLoopback(port, false, from));
+  if (!held.back()) return false;
+  pollfd made{.fd = held.back().number(), .events = POLLOUT};
+  return ::poll(&made, 1, static_cast<int>(within.count())) == 1;
+}
+
+// A source that brings more newcomers than any player would while the system's queue fills has its handshakes dropped
+// by the system for a while, before they take a place in that queue: a flood faster than the thread would otherwise
+// keep the queue full, and the system would drop anyone's handshake. The source is the address where one address
+// brings them, so that a player of its network still comes in, and the network where its addresses bring them
+// together, so that many addresses each under the bound do not pass it; a player of that network cannot be told
+// apart from it. Once the flood has gone, the source is let go within two seconds, though nothing else comes.
+TEST(ListeningSocket, HasTheSystemDropTheHandshakesOfASourceThatFloodsWhileTheQueueFillsAndLetsItGoAfter) {
+  constexpr rlim_t kFewDescriptors = 64;
+  struct Shape {
+    const char* name;
+    std::vector<std::uint32_t> flood;  // Its addresses, in turn.
+    std::uint32_t player;              // Of another network, or of the flood's.
+    bool isPlayerGated;
+  };
+  const std::vector<Shape> shapes{
+      {"one address", {0x7F000701}, 0x7F000702, false},
+      {"many addresses of a network", {}, 0x7F000905, false},
+      {"many addresses of the player's network", {}, 0x7F0008F0, true},
+  };
+  // Each under the bound, so many together.
+  std::vector<std::uint32_t> ofNetwork;
+  for (std::uint32_t host = 1; host <= 200; ++host) ofNetwork.push_back(0x7F000800 + host);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  for (Shape shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    if (shape.flood.empty()) shape.flood = ofNetwork;
+    std::optional<ListeningSocket> listening;
+    {
+      const rlimit few{kFewDescriptors, limit.rlim_max};
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+      listening.emplace(0);
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    const std::size_t queue = queueOf(*listening).most;
+    ASSERT_LT(listening->mostWaiting() + 2 * queue + 64, limit.rlim_cur / 2) << "too few descriptors";
+    // Open connections, which the thread keeps until it keeps as many as it may, and then leaves to the system's
+    // queue until that is half full, the taker taking none.
+    std::vector<Descriptor> flood;
+    for (std::size_t index = 0; flood.size() < queue + 64 && listening->taken().gated == 0; ++index) {
+      flood.push_back(connectToLoopback(listening->port(), false, shape.flood[index % shape.flood.size()]));
+      if (index % 64 == 63) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         listening->taken().gated == 0 && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(listening->taken().gated, 1) << "the flood's source was not gated";
+    std::vector<Descriptor> held;
+    EXPECT_FALSE(isAnswered(shape.flood.front(), listening->port(), std::chrono::milliseconds(300), held))
+        << "a handshake of the flood's source was answered";
+    EXPECT_EQ(isAnswered(shape.player, listening->port(), std::chrono::milliseconds(300), held), !shape.isPlayerGated);
+    // The flood goes, and nothing comes: the source is let go within twice its first hold.
+    flood.clear();
+    held.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_TRUE(isAnswered(shape.flood.front(), listening->port(), std::chrono::milliseconds(300), held))
+        << "the source was still gated";
+  }
 }
 
 // Whether a socket that may share its address, as every server's listener may, can bind the port.

@@ -3,8 +3,9 @@
 // many in flight from many networks. The system holds the connections made and not yet taken in a queue of a bounded
 // length, and once it is full drops the handshakes of newcomers, whose clients try again only after a second: so the
 // measure fails where an honest connection or login waits that long, and where the flood made too few connections to
-// have filled anything.
+// have filled anything while the server gated none of its sources.
 #include <dirent.h>
+#include <poll.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "server/net/sockets.h"
+#include "tools/bench/forked_crowd.h"
 #include "tools/bench/place_crowd.h"
 #include "tools/bench/rogue_logs.h"
 #include "tools/bench/run_failures.h"
@@ -55,7 +57,7 @@ constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
 constexpr auto kLongestWait = std::chrono::seconds(20);
 // Each process of the flood makes so many connections a second at least while the honest player is timed, or it
-// tried nothing.
+// tried nothing, unless the server had the system drop its handshakes.
 constexpr double kLeastFloodPerSecond = 2000;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -167,6 +169,38 @@ CoresTime timeOfCores(const cpu_set_t& cores) {
   return time;
 }
 
+// A flood whose every connection comes from another network than the last 16,383's, each saying nothing and closing as
+// soon as it is made, so many in flight: one of `processes`, each of which takes every `processes`th network of
+// 127.64.0.0/10. No source brings more than a player would, so none is told from a player by its source.
+std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int inFlight, int process, int processes) {
+  return std::make_unique<ForkedCrowd<bench::EmptyFloodCounts>>(true, [=](bench::EmptyFloodCounts& counts) {
+    constexpr std::uint32_t kFirst = 0x7F400001;  // 127.64.0.1
+    constexpr int kNetworks = 16'384;
+    int next = process;
+    const auto hostOf = [&] {
+      const int index = next;
+      next += processes;
+      return kFirst + (static_cast<std::uint32_t>(index % kNetworks) << 8) +
+             static_cast<std::uint32_t>(index / kNetworks % 254);
+    };
+    std::vector<RawClient> knocking;
+    std::vector<pollfd> waiting;
+    for (int index = 0; index < inFlight; ++index) knocking.push_back(RawClient::connecting(port, hostOf()));
+    for (;;) {
+      waiting.clear();
+      for (const RawClient& client : knocking) waiting.push_back({client.descriptor(), POLLOUT, 0});
+      ::poll(waiting.data(), waiting.size(), 10);
+      for (std::size_t index = 0; index < knocking.size(); ++index) {
+        const short happened = waiting[index].revents;
+        if (happened == 0 && knocking[index].descriptor() >= 0) continue;
+        const bool failed = (happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0;
+        ++(failed ? counts.failed : counts.made);
+        knocking[index] = RawClient::connecting(port, hostOf());
+      }
+    }
+  });
+}
+
 double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
 
 double medianOf(std::vector<double> values) {
@@ -180,6 +214,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int inFlight = static_cast<int>(state.range(1));
   const int says = static_cast<int>(state.range(2));
   const bool isApart = state.range(3) != 0;
+  const bool isSpread = state.range(4) != 0;
   cpu_set_t before;
   sched_getaffinity(0, sizeof before, &before);
   const SplitCores cores = isApart ? splitCores() : SplitCores{};
@@ -195,9 +230,17 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     pinProcess(serverId, cores.server);
     sched_setaffinity(0, sizeof cores.server, &cores.server);
   }
-  std::vector<std::unique_ptr<bench::EmptyFloodProcess>> flood;
+  std::vector<std::unique_ptr<bench::EmptyFloodProcess>> ofNetworks;
+  std::vector<std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>>> spread;
+  // Each process of the flood, whichever kind.
+  std::vector<ForkedCrowd<bench::EmptyFloodCounts>*> flood;
   for (int each = 0; each < floods; ++each) {
-    flood.push_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight, says));
+    if (isSpread) {
+      flood.push_back(spread.emplace_back(spreadFlood(server.port(), inFlight, each, floods)).get());
+    } else {
+      flood.push_back(
+          ofNetworks.emplace_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight, says)).get());
+    }
     if (cores.isSplit) pinProcess(flood.back()->id(), cores.flood);
   }
   if (floods > 0) std::this_thread::sleep_for(kFloodSettles);
@@ -316,7 +359,11 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     for (const std::string& each : pastTheMachine) told += each + (&each == &pastTheMachine.back() ? "" : "; ");
     state.SetLabel(told);
   }
-  if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
+  // A flood whose sources the server gates makes few connections, its handshakes waiting for their retries: it pressed
+  // on the server where it made so many, or where it was gated.
+  const std::uint64_t gated = steps.countOf(server::Step::kListenerGated);
+  state.counters["sources_gated"] = static_cast<double>(gated);
+  if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds && gated == 0) {
     failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
   }
   sched_setaffinity(0, sizeof before, &before);
@@ -325,17 +372,18 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
 
 BENCHMARK(BM_HonestLoginBesideAFloodOfClosingConnections)
     // The processes of the flood, and the connections that each keeps in flight.
-    ->ArgNames({"flood_processes", "in_flight_each", "says", "apart"})
-    ->Args({0, 0, 0, 0})
-    ->Args({4, 1024, 0, 0})
-    ->Args({8, 2048, 0, 0})
-    ->Args({12, 4096, 0, 0})
-    ->Args({4, 1024, 1, 0})
-    ->Args({8, 2048, 1, 0})
-    ->Args({4, 1024, 0, 1})
-    ->Args({8, 2048, 0, 1})
-    ->Args({12, 4096, 0, 1})
-    ->Args({8, 2048, 1, 1})
+    ->ArgNames({"flood_processes", "in_flight_each", "says", "apart", "spread"})
+    ->Args({0, 0, 0, 0, 0})
+    ->Args({4, 1024, 0, 0, 0})
+    ->Args({8, 2048, 0, 0, 0})
+    ->Args({12, 4096, 0, 0, 0})
+    ->Args({4, 1024, 1, 0, 0})
+    ->Args({8, 2048, 1, 0, 0})
+    ->Args({4, 1024, 0, 1, 0})
+    ->Args({8, 2048, 0, 1, 0})
+    ->Args({12, 4096, 0, 1, 0})
+    ->Args({8, 2048, 1, 1, 0})
+    ->Args({8, 2048, 0, 1, 1})
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
