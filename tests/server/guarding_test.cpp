@@ -943,6 +943,53 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   EXPECT_LT(crowdAnswered, kCrowd / 4);
 }
 
+// A guesser's check of an account from another network, which waits behind a crowd's checks, keeps the owner's new
+// device at the owner's own address waiting behind none of them: the guard checks the two apart, and the threads take
+// them apart too, each by its own rank.
+TEST_F(Guarding, AGuessersCheckWaitingBehindACrowdKeepsTheOwnersNewDeviceAtHomeWaitingForNone) {
+  constexpr int kCrowd = 24;
+  constexpr std::uint32_t kGuesserHost = 0x7F000201;     // 127.0.2.1
+  constexpr std::uint32_t kFirstCrowdHost = 0x7F000210;  // 127.0.2.16, then .17 and on: an address each.
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  for (int member = 0; member < kCrowd; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+  }
+  ASSERT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "ann's phone"}),
+            FLAG_LOGIN_SUCC);
+  server->takeRequests();
+  std::vector<RawClient> crowd;
+  const auto fromTheCrowd = [&](std::uint32_t host, const LoginRequest& login) {
+    crowd
+        .emplace_back(
+            server->port(), [this] { server->poll(); }, host)
+        .send(login);
+  };
+  for (int member = 0; member < kCrowd; ++member) {
+    fromTheCrowd(kFirstCrowdHost + static_cast<std::uint32_t>(member),
+                 LoginRequest{fmt::format("crowd{:02}", member), "secret"});
+  }
+  // The first guess at the account, urgent as nobody has guessed at it yet, from an address that holds more places
+  // than a player's few, so that it ranks behind every check of the crowd's.
+  std::vector<RawClient> guessersIdle;
+  for (int idle = 0; idle < 2 * SecretWorkers::kAPlayersFew; ++idle) {
+    guessersIdle.emplace_back(
+        server->port(), [this] { server->poll(); }, kGuesserHost);
+  }
+  fromTheCrowd(kGuesserHost, LoginRequest{"annabel", "a guess"});
+  pollUntilRead(C2S_LOGIN, kCrowd + 1);
+  RawClient tablet = connect();
+  tablet.send(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "ann's new tablet"});
+  pollUntilRead(C2S_LOGIN, 1);
+
+  const auto [tabletsReply, crowdAnswered] = answeredBefore(tablet, crowd);
+  ASSERT_TRUE(tabletsReply);
+  EXPECT_EQ(tabletsReply->result, FLAG_LOGIN_SUCC);
+  // The two under way on the hashing threads when it came, and one at most that the other thread took while its own
+  // was worked out; behind the guess, it waited for the crowd's turns as the guess did.
+  EXPECT_LE(crowdAnswered, 3);
+  server->takeRefusals();
+}
+
 // A stranger's guess at an account, from one address of a crowd's network, keeps the owner's own login waiting behind
 // none of that crowd: the guess waits for its address's turn among the crowd's, the owner's check, which no longer
 // goes ahead within its minute, for its own.
