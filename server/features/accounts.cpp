@@ -177,6 +177,17 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
     if (!taken.contains(std::string(givenNames(name)))) return name;
     if (!alike) alike = name;
   }
+  // The world's residents and the players may hold most of the names the lists make, and the draws then miss the few
+  // left: each of the lists' names is looked at, from a random one on, before one alike is taken.
+  const std::vector<std::string> every = config::everyChiefName(sex == kMale, kLongestChiefName, spaced);
+  const std::size_t from =
+      every.empty() ? 0 : static_cast<std::size_t>(random.between(0, static_cast<int>(every.size()) - 1));
+  for (std::size_t i = 0; i < every.size(); ++i) {
+    const std::string& each = every[(from + i) % every.size()];
+    if (!isFreeChiefName(exchange, each)) continue;
+    if (!taken.contains(std::string(givenNames(each)))) return each;
+    if (!alike) alike = each;
+  }
   if (alike) return *alike;
   // So many chiefs go by the made-up names that the last one takes a number, shortened to leave it room.
   for (int number = 2;; ++number) {

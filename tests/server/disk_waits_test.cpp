@@ -44,6 +44,11 @@ class Gate {
     const std::scoped_lock lock(mutex_);
     return waits_;
   }
+  // Whether the thread reached the gate `count` times within `wait`.
+  bool awaitWaits(int count, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, wait, [&] { return waits_ >= count; });
+  }
 
  private:
   std::mutex mutex_;
@@ -170,10 +175,22 @@ TEST(DiskWaits, TheCheckpointsAreAThreadsOfTheirOwnAndALateOneIsMadeByACommit) {
   });
   database.runScript("CREATE TABLE rows (id INTEGER PRIMARY KEY, body BLOB)");
 
+  // The commits stop once the log holds the mark, so that the thread's first checkpoint is not raced by commits
+  // that pass four times the mark while its syncs wait, as they may on a slow disk.
+  const auto log = std::filesystem::path(home / "server.db").concat("-wal");
+  const auto page = static_cast<std::uintmax_t>(firstInteger(database.query("PRAGMA page_size")).value_or(0));
+  constexpr std::uintmax_t kLogHeaderBytes = 32;
+  constexpr std::uintmax_t kFrameHeaderBytes = 24;
+  const auto logHolds = [&](int pages) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(log, error);
+    return !error && size >= kLogHeaderBytes + static_cast<std::uintmax_t>(pages) * (page + kFrameHeaderBytes);
+  };
   gate.open(false);
   int rows = 0;
-  for (; gate.waits() == 0 && rows < kMostRows; ++rows) commitRow(database, rows);
-  ASSERT_EQ(gate.waits(), 1) << "no checkpoint within " << rows << " rows";
+  for (; !logHolds(Database::kCheckpointPages) && rows < kMostRows; ++rows) commitRow(database, rows);
+  ASSERT_TRUE(gate.awaitWaits(1, 20s)) << "no checkpoint after " << rows << " rows";
+  EXPECT_EQ(gate.waits(), 1);
   EXPECT_TRUE(elsewhere) << "a checkpoint was made on the committing thread";
   EXPECT_EQ(onCommit, 0);
 
@@ -182,8 +199,6 @@ TEST(DiskWaits, TheCheckpointsAreAThreadsOfTheirOwnAndALateOneIsMadeByACommit) {
   const int held = rows;
   for (; onCommit == 0 && rows < held + kMostRows; ++rows) commitRow(database, rows);
   ASSERT_EQ(onCommit, 1) << "the log grew by " << rows - held << " rows with no checkpoint";
-  const auto log = std::filesystem::path(home / "server.db").concat("-wal");
-  const auto page = static_cast<std::uintmax_t>(firstInteger(database.query("PRAGMA page_size")).value_or(0));
   EXPECT_GE(std::filesystem::file_size(log), Database::kCheckpointPagesOnCommit * page)
       << "a commit made a checkpoint before the log held four times the mark";
   commitRow(database, rows++);

@@ -106,6 +106,32 @@ class ReadingOrder : public ServedGame {
   // So that what was read before, such as the entries, has left the reading's last second.
   void letTheSecondPass() { readingClock.pass(ReadingShare::kMemory + 100ms); }
 
+  // A player beside a crowd of 24 that says nothing yet and 24 talkers each sending a backlog of 300 beats, what was
+  // read of them gone from the reading's second.
+  struct BesideCrowdAndBacklogs {
+    std::unique_ptr<RawClient> player;
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<std::unique_ptr<RawClient>> talkers;
+  };
+  BesideCrowdAndBacklogs enteredBesideCrowdAndBacklogs() {
+    BesideCrowdAndBacklogs scene{entered("player"), {}, {}};
+    for (int member = 0; member < 24; ++member) scene.crowd.push_back(entered(fmt::format("crowd{:02}", member)));
+    for (int talker = 0; talker < 24; ++talker) scene.talkers.push_back(entered(fmt::format("talker{:02}", talker)));
+    server->takeRequests();
+    sendBacklogs(scene.talkers, 300);
+    letTheSecondPass();
+    return scene;
+  }
+  // Each of the crowd has one request read that costs 10 ms, as a claim that the loop reads itself.
+  void crowdsCostlyRequestsRead(std::vector<std::unique_ptr<RawClient>>& crowd) {
+    server->slowRequests(10ms);
+    for (auto& member : crowd) member->send(FriendListRequest{});
+    for (long read = 0; read < static_cast<long>(crowd.size());) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_GET_FRIEND_LIST);
+    }
+  }
+
   HandReadingClock readingClock;
 };
 
@@ -231,28 +257,13 @@ TEST_F(ReadingOrder, APlayerWhoAsksLessOftenThanACrowdThatKeepsUpGoesFirstThough
 // was read before some backlogs' last and as often as they, is read in the first turn that finds its next, not once the
 // backlogs' reading has caught up with all of the crowd's (two turns).
 TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsWhereACrowdsCostlyRequestsTurnedTheShare) {
-  constexpr int kCrowd = 24;
-  constexpr int kTalkers = 24;
-  constexpr int kBacklog = 300;
-  auto player = entered("player");
-  std::vector<std::unique_ptr<RawClient>> crowd;
-  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
-  std::vector<std::unique_ptr<RawClient>> talkers;
-  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
-  server->takeRequests();
-  sendBacklogs(talkers, kBacklog);
-  letTheSecondPass();
+  auto [player, crowd, talkers] = enteredBesideCrowdAndBacklogs();
 
   server->slowRequests(1ms);
   player->send(GetRoleRequest{});
   ASSERT_EQ(turnsUntilRead(C2S_GET_ROLE, 200), 1);
   ASSERT_TRUE(player->await<GetRoleReply>());
-  server->slowRequests(10ms);
-  for (auto& member : crowd) member->send(FriendListRequest{});
-  for (long read = 0; read < kCrowd;) {
-    server->poll(1);
-    read += std::ranges::count(server->takeRequests(), C2S_GET_FRIEND_LIST);
-  }
+  crowdsCostlyRequestsRead(crowd);
   player->send(GetRoleRequest{});
   EXPECT_EQ(turnsUntilRead(C2S_GET_ROLE, 200), 1);
   server->slowRequests(0ms);
@@ -265,24 +276,9 @@ TEST_F(ReadingOrder, APlayerWhoKeepsUpGoesBeforeBacklogsWhereACrowdsCostlyReques
 // lately, its reading an equal share of the second's, is read in the first turn that finds its next, not once every
 // backlog has been read since its search.
 TEST_F(ReadingOrder, APlayerWhoseRequestCostAsMuchAsACrowdsGoesBeforeBacklogsWhereTheCrowdTurnedTheShare) {
-  constexpr int kCrowd = 24;
-  constexpr int kTalkers = 24;
-  constexpr int kBacklog = 300;
-  auto player = entered("player");
-  std::vector<std::unique_ptr<RawClient>> crowd;
-  for (int member = 0; member < kCrowd; ++member) crowd.push_back(entered(fmt::format("crowd{:02}", member)));
-  std::vector<std::unique_ptr<RawClient>> talkers;
-  for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{:02}", talker)));
-  server->takeRequests();
-  sendBacklogs(talkers, kBacklog);
-  letTheSecondPass();
+  auto [player, crowd, talkers] = enteredBesideCrowdAndBacklogs();
 
-  server->slowRequests(10ms);
-  for (auto& member : crowd) member->send(FriendListRequest{});
-  for (long read = 0; read < kCrowd;) {
-    server->poll(1);
-    read += std::ranges::count(server->takeRequests(), C2S_GET_FRIEND_LIST);
-  }
+  crowdsCostlyRequestsRead(crowd);
   player->send(FriendListRequest{});
   ASSERT_LE(turnsUntilRead(C2S_GET_FRIEND_LIST, 200), 2);
   server->slowRequests(1ms);

@@ -1,5 +1,6 @@
 #include "config/tables/chatter.h"
 
+#include <tuple>
 #include <utility>
 
 #include "config/reading/table_file.h"
@@ -47,6 +48,17 @@ const NameParts& name_config() {
   return cached([] { return readDocument<NameParts>("name_config"); });
 }
 
+// A name of its parts, a middle one left out where it is empty, and how many characters they take besides spaces.
+static std::pair<std::string, std::size_t> joinedName(const std::string& last, const std::string& first,
+                                                      const std::string& middle, bool spaced) {
+  const std::string_view between = spaced ? " " : "";
+  std::string name = last;
+  for (const std::string* part : {&first, &middle}) {
+    if (!part->empty()) name += std::string(between) + *part;
+  }
+  return {std::move(name), tools::utf8Characters(last + first + middle).size()};
+}
+
 std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Random& random) {
   const NameParts& parts = name_config();
   const auto anyOf = [&random](const std::vector<std::string>& names) -> const std::string& {
@@ -55,7 +67,6 @@ std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Rando
   const auto firstName = [&](bool male) -> const std::string& {
     return anyOf(male ? parts.firstNameForMan : parts.firstNameForWoman);
   };
-  const std::string_view between = spaced ? " " : "";
   const bool hasThreeParts = random.between(2, 3) == 3;
   // A name is drawn again while it is longer than the naming box holds, as well as while the filter masks it: three
   // parts of our lists run past eight characters ("Ironmundette"), and such a name would stand in the box past what a
@@ -68,13 +79,28 @@ std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Rando
     const std::string& last = anyOf(parts.lastname);
     const std::string& first = firstName(isMale);
     const std::string& middle = hasThreeParts ? firstName(random.between(0, 1) == 0) : std::string();
-    name = last;
-    for (const std::string* part : {&first, &middle}) {
-      if (!part->empty()) name += std::string(between) + *part;
-    }
-    characters = tools::utf8Characters(last + first + middle).size();
+    std::tie(name, characters) = joinedName(last, first, middle, spaced);
   } while (tools::compareAndfilte(name).masked || (characters > longest && --triesToFit > 0));
   return name;
+}
+
+std::vector<std::string> everyChiefName(bool isMale, std::size_t longest, bool spaced) {
+  const NameParts& parts = name_config();
+  std::vector<const std::string*> middles{nullptr};
+  for (const auto* list : {&parts.firstNameForMan, &parts.firstNameForWoman}) {
+    for (const std::string& middle : *list) middles.push_back(&middle);
+  }
+  const std::string none;
+  std::vector<std::string> names;
+  for (const std::string& last : parts.lastname) {
+    for (const std::string& first : isMale ? parts.firstNameForMan : parts.firstNameForWoman) {
+      for (const std::string* middle : middles) {
+        auto [name, characters] = joinedName(last, first, middle ? *middle : none, spaced);
+        if (characters <= longest && !tools::compareAndfilte(name).masked) names.push_back(std::move(name));
+      }
+    }
+  }
+  return names;
 }
 
 std::string numberedChiefName(std::string_view name, int number, std::size_t longest, bool spaced) {

@@ -51,6 +51,8 @@ const NameParts& name_config();
 // A made-up name of two or three parts, drawn until it fits `longest` characters and the word filter lets it pass.
 // `spaced` puts a space between the parts, as the regional edition writes names; spaces do not count toward `longest`.
 std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Random& random);
+// Every name of two or three parts that randomChiefName can give, in the lists' order.
+std::vector<std::string> everyChiefName(bool isMale, std::size_t longest, bool spaced);
 // Such a name with a number, still within `longest` characters besides its spaces. A spaced name gives up whole words
 // from its end for the number, which stands apart: cut within a word, "Đỗ An Minh" would read "Đỗ An M2", a word
 // that is not one with a mark on it.
