@@ -20,6 +20,7 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -354,8 +355,9 @@ struct ListeningSocket::Newcomers {
   // Kept for the moment the system has no descriptor left, and let go then until the rest is over, so that the work of
   // the shortage, such as saying so, has some to do it with: a pipe takes two, and a checked build probes memory
   // through one of its own, which it cannot make in a process with none to spare. Under a lock of its own, which a
-  // take asks for only where the spare is not held.
-  std::mutex spareLock;
+  // take asks for whole only where the spare is not held, and shares while it takes from the system, so that no take
+  // meets the descriptors that another's shortage let go of.
+  std::shared_mutex spareLock;
   std::optional<std::array<Descriptor, 2>> spare;
   std::atomic<bool> hasSpare = false;
   Descriptor wake;  // Readable while any is kept.
@@ -373,7 +375,7 @@ std::optional<ListeningSocket::Newcomers::Newcomer> ListeningSocket::Newcomers::
   // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts;
   // where it cannot be, the shortage goes on, and no newcomer is taken.
   if (!hasSpare) {
-    const std::lock_guard held(spareLock);
+    const std::unique_lock held(spareLock);
     if (!spare) spare = takeSpare();
     if (!spare) {
       restAWhile();
@@ -383,14 +385,22 @@ std::optional<ListeningSocket::Newcomers::Newcomer> ListeningSocket::Newcomers::
   }
   sockaddr_in from{};
   socklen_t size = sizeof from;
-  Descriptor peer(accept4(listening, reinterpret_cast<sockaddr*>(&from), &size, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  Descriptor peer;
+  bool isShort = false;
+  {
+    const std::shared_lock sharing(spareLock);
+    // Let go of by another take's shortage since this one looked: the shortage goes on.
+    if (!hasSpare) return std::nullopt;
+    peer = Descriptor(accept4(listening, reinterpret_cast<sockaddr*>(&from), &size, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    isShort = !peer && isShortOfDescriptors();
+  }
   if (!peer) {
-    if (isShortOfDescriptors()) {
+    if (isShort) {
       // Let go for the rest, so that the work of the shortage, such as saying so and ending the connections that
       // closed, finds descriptors to do it with, and the process does not wait with none to spare.
-      const std::lock_guard held(spareLock);
+      const std::unique_lock held(spareLock);
       restAWhile();
-      hasSpare = false;
+      if (!hasSpare.exchange(false)) return std::nullopt;
       spare.reset();
       cclog("server: no descriptor is left for a new connection");
     }
