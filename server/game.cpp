@@ -10,6 +10,7 @@
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/features/settlement.h"
+#include "server/net/step_times.h"
 
 namespace stockade::server {
 namespace {
@@ -186,6 +187,22 @@ void Game::transact(const Login& login, const std::function<void(Exchange&)>& wo
   std::ranges::move(exchange.takeTold(), std::back_inserter(told_));
 }
 
+std::optional<int> Game::tickTurn(const std::function<void(Exchange&)>& work, std::optional<int> walkFrom) {
+  const Login nobody;
+  const config::ScopedDataChannel speaking(nobody.channel);
+  Exchange exchange(world_, nobody, gameClock().wallSeconds());
+  exchange.walkOnFrom(walkFrom);
+  work(exchange);
+  // A turn holds most just before its commit, with all that it lent: read there, as the loop's own readings, a tenth
+  // of a second apart, fall between turns.
+  noteAllocated();
+  exchange.commit();
+  std::ranges::move(exchange.takeTold(), std::back_inserter(told_));
+  // A walk goes on only past where its last turn began, which it has reached by then.
+  const std::optional<int> goesOn = exchange.walkGoesOnFrom();
+  return goesOn && (!walkFrom || *goesOn > *walkFrom) ? goesOn : std::nullopt;
+}
+
 void Game::tick() {
   const std::vector<Ticker>& tickers = allRoutes().tickers();
   const double now = gameClock().wallSeconds();
@@ -194,7 +211,10 @@ void Game::tick() {
     if (now < nextTicks_[index]) continue;
     nextTicks_[index] = now + tickers[index].period;
     try {
-      transact({}, tickers[index].work);
+      std::optional<int> walkFrom;
+      do {
+        walkFrom = tickTurn(tickers[index].work, walkFrom);
+      } while (walkFrom);
     } catch (const std::exception& error) {
       cclog("server: a ticker fails: {}", error.what());
     }

@@ -81,6 +81,9 @@ class Game {
   UnderWay* limitOf(const SecretWork& work);
   // Runs the features' work for a player who comes or goes.
   void announce(const Login& login, bool online);
+  // One turn of a ticker, whose walk over the online players begins at the one given, or at the first; returns where
+  // the next turn's walk goes on, if this one ended short of the last.
+  std::optional<int> tickTurn(const std::function<void(Exchange&)>& work, std::optional<int> walkFrom);
 
   World world_;
   std::vector<Told> told_;

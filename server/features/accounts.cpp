@@ -271,10 +271,39 @@ bool mayMakeChannelAccount(Exchange& exchange) {
 // A channel's name for its player, which others may come to see as an account's: clean text, as the client shows it.
 bool isChannelName(const std::string& name) { return isAcceptable(name) && isCleanText(name); }
 
+// The reason of the log for what the registration form would refuse of a name or a password; none where it takes it.
+const char* credentialFault(std::string_view typed, const char* ofLength, const char* ofCharacters) {
+  switch (newCredentialFault(typed)) {
+    case CredentialFault::kLength:
+      return ofLength;
+    case CredentialFault::kCharacters:
+      return ofCharacters;
+    case CredentialFault::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+// What the registration form would refuse of a new account, as the words of the log tell it; none where the form
+// takes all of it. Only a new account is held to the form's shortest: those kept from before still log in.
+const char* registrationFault(const RegisterRequest& request) {
+  if (const char* fault =
+          credentialFault(request.name, "an account's name shorter or longer than the registration form takes",
+                          "an account's name that may hold only letters and digits")) {
+    return fault;
+  }
+  if (const char* fault =
+          credentialFault(request.password, "a password shorter or longer than the registration form takes",
+                          "a password that may hold only letters and digits")) {
+    return fault;
+  }
+  if (!isEmailField(request.email)) return "an e-mail address that the account forms refuse";
+  return nullptr;
+}
+
 void onRegister(Exchange& exchange, const RegisterRequest& request) {
   refuseUnless(mayRegister(exchange), "too many new accounts");
-  refuseUnless(isTypedAccountName(request.name), "an account's name that the registration form refuses");
-  refuseUnless(isEmailField(request.email), "an e-mail address that the account forms refuse");
+  if (const char* fault = registrationFault(request)) throw Refusal(fault);
   registerAccount(exchange, request.name, request.password, request.email);
   countNewAccount(exchange, exchange.login().tries->registrations);
   exchange.send(RegisterReply{FLAG_ACC_CREATE_SUCC});
@@ -492,8 +521,7 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
       // that no account may hold, or that names an account that exists, is answered as it is, and holds neither a
       // thread nor its request while a hash waits.
       addWork<RegisterRequest>(exchange, work, request, [](Exchange& at, SecretWork& to, const RegisterRequest& given) {
-        if (mayRegister(at) && isTypedAccountName(given.name) && isEmailField(given.email) &&
-            isAcceptable(given.password) && !at.store().account(given.name)) {
+        if (mayRegister(at) && registrationFault(given) == nullptr && !at.store().account(given.name)) {
           to.hashes.push_back(given.password);
         }
       });
@@ -563,8 +591,10 @@ std::optional<Player> anyPlayer(Exchange& exchange, int id) {
   return stored ? std::optional(*stored) : std::nullopt;
 }
 
+// Looked at, not lent: a clan's members and a search's clans are many, each read and let go in turn.
 Resident residentWithId(Exchange& exchange, int id) {
-  if (const Player* player = exchange.findPlayer(id)) return residentOf(*player);
+  Player scratch;
+  if (const Player* player = exchange.lookAtAsOfNow(id, scratch)) return residentOf(*player);
   return robotResident(id).value_or(Resident{.id = id});
 }
 

@@ -38,9 +38,9 @@ const BuildingRow& nextRowOf(const Building& building) {
 // Books into the storages what a collect left in its collector for want of room, as far as there is room now.
 void takeWhatWasLeft(Player& player, Building& collector) {
   const CostType resource = yieldOf(collector).type;
-  const int taken = gain(player, {resource, collector.yield.told});
+  const int taken = gain(player, {resource, collector.yield->told});
   countAchievement(player, ACHIEVEMENT_TYPE_COLLECT_RESOURCE, resource, taken);
-  collector.yield.told -= taken;
+  collector.yield->told -= taken;
 }
 
 void onUpgrade(Exchange& exchange, const UpgradeRequest& request) {
@@ -171,7 +171,7 @@ struct ClientSeconds {
   int shift = 0;
 
   bool isBoosted(int second, int count) const {
-    const Yield& yield = collector.yield;
+    const Yield& yield = *collector.yield;
     const double elapsed = yield.plainSeconds + yield.boostedSeconds;
     // A boost heard of with the collect has had no time yet, but may have sped the client's last seconds.
     const bool isRunning = collector.isBoostedOnClient();
@@ -183,7 +183,7 @@ struct ClientSeconds {
 
   // What `count` seconds make from the time that the client carried, and the seconds that the units took.
   std::pair<ClientYield, int> counted(int count) const {
-    ClientYield made{0, collector.yield.clientUnspent};
+    ClientYield made{0, collector.yield->clientUnspent};
     ProductionCount production{.unspent = made.unspent};
     // The second that fills a collector may overfill it, and the client counts no further.
     for (int second = 1; second <= count && made.units < room; ++second) {
@@ -234,7 +234,7 @@ constexpr int kBoostMisplaced = 2;
 ClientYield producedOnClient(const Building& collector, int seconds, std::optional<int> claimed) {
   // The nearest whole second lies up to half a second above the spent ones.
   constexpr double kRoundedUp = 0.5;
-  const Yield& yield = collector.yield;
+  const Yield& yield = *collector.yield;
   const double elapsed = yield.plainSeconds + yield.boostedSeconds;
   const int perHour = config::getCostTypeAndVal(collector.row().resource_per_hour).amount;
   if (elapsed <= 0 || seconds <= 0 || perHour <= 0) return {0, yield.clientUnspent};
@@ -265,11 +265,11 @@ void onCollect(Exchange& exchange, const CollectResourceRequest& request) {
   Building& collector = buildingOf(exchange.player(), request.id);
   refuseUnless(!collector.row().resource_per_hour.empty() && !collector.isUnderWork(), "it produces nothing");
   const ClientYield produced = producedOnClient(collector, request.seconds, request.made);
-  const int held = collector.yield.told + produced.units;
+  const int held = collector.yield->told + produced.units;
   const int taken = gain(exchange.player(), {yieldOf(collector).type, held});
   countAchievement(exchange.player(), ACHIEVEMENT_TYPE_COLLECT_RESOURCE, yieldOf(collector).type, taken);
   collector.yield = {.told = held - taken,
-                     .since = std::max(collector.yield.since - produced.units, 0.0),
+                     .since = std::max(collector.yield->since - produced.units, 0.0),
                      .clientUnspent = produced.unspent};
   exchange.login().collectedLast = collector.id;
 }

@@ -64,10 +64,16 @@ ClanDetails detailsOf(Exchange& exchange, const ClanRecord& clan) {
   return details;
 }
 
+// The list weighs every clan by its members' cups, which no timer moves: each is read from the summary that the world
+// or the store holds beside the record, and no member's record is lent, nor read from the store.
 ClanSummary summaryOf(Exchange& exchange, const ClanRecord& clan) {
-  const std::vector<Resident> members = residentsOf(exchange, clan.id);
-  return {clan.id,        clan.name, clan.settings.clanIcon, clan.settings.joinType, static_cast<int>(members.size()),
-          cupsOf(members)};
+  const std::vector<int> members = clansOf(exchange).members(clan.id);
+  int cups = 0;
+  for (const int id : members) {
+    const std::optional<Summary> summary = exchange.summaryAt(id);
+    cups += summary ? summary->cups : robotResident(id).value_or(Resident{.id = id}).cups;
+  }
+  return {clan.id, clan.name, clan.settings.clanIcon, clan.settings.joinType, static_cast<int>(members.size()), cups};
 }
 
 std::optional<ClanRecord> ownClan(Exchange& exchange) { return clansOf(exchange).clanOfMember(exchange.player().id); }

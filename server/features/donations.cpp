@@ -108,7 +108,8 @@ void onCastleArmy(Exchange& exchange, const CastleArmyRequest& request) {
 std::vector<int> robotsOf(Exchange& exchange, int clanId) {
   std::vector<int> robots;
   for (const int member : clansOf(exchange).members(clanId)) {
-    if (!exchange.findPlayer(member) && robotResident(member)) robots.push_back(member);
+    // Looked at, not lent: a clan's members are many, and few of them change.
+    if (robotResident(member) && !exchange.lookAt(member)) robots.push_back(member);
   }
   return robots;
 }
@@ -125,7 +126,8 @@ void robotGives(Exchange& exchange, const TroopCallRecord& call, int robot) {
 // else to a call of the other robots, which fill up and close so; now and then it calls for troops itself, while few of
 // the robots' calls are open.
 void liveClans(Exchange& exchange) {
-  for (const int playerId : std::set(exchange.onlinePlayers())) {
+  for (const int playerId : exchange.onlineStillToWalk()) {
+    if (!exchange.mayLendTo(playerId)) return;
     const std::optional<int> clanId = clansOf(exchange).clanOf(playerId);
     if (!clanId) continue;
     const std::vector<int> robots = robotsOf(exchange, *clanId);

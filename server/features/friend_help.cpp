@@ -60,8 +60,8 @@ void onHelpCollect(Exchange& exchange, const HelpCollectRequest& request) {
   const int taken = gain(helped, held);
   // The owner's client counts on toward its next unit as before.
   collector->yield = {.told = held.amount - taken,
-                      .since = collector->yield.since - std::floor(collector->yield.since),
-                      .clientUnspent = collector->yield.clientUnspent};
+                      .since = collector->yield->since - std::floor(collector->yield->since),
+                      .clientUnspent = collector->yield->clientUnspent};
   ++helper.today.helpsGiven[helped.id];
   countTask(helper, kFriendsCollectorTask);
   note(helped, {.helperId = helper.id,

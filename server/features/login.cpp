@@ -1,6 +1,7 @@
 // From the role to the village: entering the game, visiting, and coming home.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "protocol/account/login_packets.h"
 #include "server/features/accounts.h"
@@ -29,8 +30,10 @@ void onCreateRole(Exchange& exchange) {
 void startCountingAfresh(Exchange& exchange) {
   Player& player = exchange.player();
   for (Building& building : player.buildings) {
-    const int whole = static_cast<int>(building.yield.since);
-    building.yield = {.told = building.yield.told + whole, .since = building.yield.since - whole};
+    // Read as it stands, so that a building with no yield is given none.
+    const Yield& yield = *std::as_const(building.yield);
+    const int whole = static_cast<int>(yield.since);
+    building.yield = {.told = yield.told + whole, .since = yield.since - whole};
     // It restores a unit in progress with the seals that hold now, whatever that started with, and from the whole
     // seconds spent on it that the village tells.
     building.headTime = 0;

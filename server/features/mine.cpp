@@ -99,11 +99,14 @@ void turnGiftDay(Player& player) {
 
 int powerLeft(const Player& player) { return std::max(player.vip().worker_power - player.today.digs, 0); }
 
-int secondsLeft(const Player& player, int food) {
+// As the player's clock stands, or as it would stand at a later time: timers move no food.
+int secondsLeft(const Player& player, int food, double at) {
   const auto found = player.mine.readyAt.find(food);
   const double readyAt = found == player.mine.readyAt.end() ? 0 : found->second;
-  return std::max(wholeSeconds(readyAt - player.clock), 0);
+  return std::max(wholeSeconds(readyAt - at), 0);
 }
+
+int secondsLeft(const Player& player, int food) { return secondsLeft(player, food, player.clock); }
 
 template <class Record>
 void keepLatest(std::vector<Record>& records, Record record) {
@@ -371,10 +374,15 @@ void onOneKeySendFood(Exchange& exchange, const OneKeySendFoodRequest& request) 
 }
 
 // Tells the players who are on line that their hot bread has come out of the oven.
+// Each is read where it is held, and only those whose bread is out are lent; the whole second that the exchange
+// keeps is never past its clock, so one whose bread is out here has it out with its timers run too.
 void tellHotBread(Exchange& exchange) {
-  for (const int id : exchange.onlinePlayers()) {
+  for (const int id : exchange.onlineStillToWalk()) {
+    const Player* held = exchange.lookAt(id);
+    if (!held || held->mine.hotBreadTold || secondsLeft(*held, FOOD_HOT_BREAD, exchange.now()) > 0) continue;
+    if (!exchange.mayLendTo(id)) return;
     Player* player = exchange.findPlayer(id);
-    if (!player || player->mine.hotBreadTold || secondsLeft(*player, FOOD_HOT_BREAD) > 0) continue;
+    if (!player || secondsLeft(*player, FOOD_HOT_BREAD) > 0) continue;
     player->mine.hotBreadTold = true;
     exchange.tell(id, HotBreadReadyPush{0, id});
   }

@@ -97,6 +97,17 @@ std::optional<int> Exchange::channelOf(int playerId) const {
   return found == world_.channels.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::vector<int> Exchange::onlineStillToWalk() const {
+  const std::set<int>& online = world_.online;
+  return {walkFrom_ ? online.lower_bound(*walkFrom_) : online.begin(), online.end()};
+}
+
+bool Exchange::mayLendTo(int playerId) {
+  if (loans_.contains(playerId) || std::ssize(loans_) < kMostLentInATurn) return true;
+  walkGoesOnFrom_ = playerId;
+  return false;
+}
+
 Player* Exchange::findPlayer(int id) {
   if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
   if (!world_.players.contains(id)) {
@@ -113,6 +124,19 @@ Player* Exchange::findPlayer(int id) {
 const Player* Exchange::lookAt(int id) {
   if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
   return kept(id);
+}
+
+const Player* Exchange::lookAtAsOfNow(int id, Player& scratch) {
+  if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
+  if (const auto held = world_.players.find(id); held != world_.players.end()) {
+    scratch = held->second;
+  } else if (std::optional<Player> stored = store().player(id)) {
+    scratch = std::move(*stored);
+  } else {
+    return nullptr;
+  }
+  runTimers(scratch, now_);
+  return &scratch;
 }
 
 std::optional<Summary> Exchange::summaryAt(int id) {

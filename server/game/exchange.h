@@ -118,6 +118,17 @@ class Exchange {
   int now() const { return static_cast<int>(now_); }
   bool isOnline(int playerId) const { return world_.online.contains(playerId); }
   const std::set<int>& onlinePlayers() const { return world_.online; }
+  // For a ticker that walks every online player: those that its walk has still to reach, in the order of their ids.
+  // A walk reads each in place (`lookAt`) and lends only those it changes; once it has lent as many as a turn may
+  // hold, it asks whether it may lend to the next, and where it may not, its turn ends there and the walk goes on
+  // from that player in a turn of its own, so that what a walk holds at once does not grow with who is online.
+  std::vector<int> onlineStillToWalk() const;
+  bool mayLendTo(int playerId);
+  // Where the walk goes on in the next turn, if it ends short of the last; the game gives it to the next turn's
+  // exchange.
+  std::optional<int> walkGoesOnFrom() const { return walkGoesOnFrom_; }
+  void walkOnFrom(std::optional<int> playerId) { walkFrom_ = playerId; }
+  static constexpr int kMostLentInATurn = 16;
   // The channel that an online player logged in with; to be put in force while a text for that player is made.
   std::optional<int> channelOf(int playerId) const;
 
@@ -128,6 +139,10 @@ class Exchange {
   // the lists that rank or count every player, which an entry asks for, and which would otherwise copy and compare
   // every player at each entry.
   const Player* lookAt(int id);
+  // A player as `findPlayer` would lend it, its timers run up to now, for a look that changes nothing: the one lent
+  // where it is, else a copy made in `scratch`, and nothing held of it past the look, not even a record that was not
+  // held before. Null for an id of no player.
+  const Player* lookAtAsOfNow(int id, Player& scratch);
   // What the walks over every named player read of one, as `lookAt` would find it, without holding its record where
   // it was let go. Absent for an id of no player.
   std::optional<Summary> summaryAt(int id);
@@ -187,6 +202,8 @@ class Exchange {
   std::vector<Packet> answers_;
   std::vector<Told> told_;
   bool endsConnection_ = false;
+  std::optional<int> walkFrom_;
+  std::optional<int> walkGoesOnFrom_;
 };
 
 }  // namespace stockade::server

@@ -126,7 +126,8 @@ struct Client {
   // its even share of the places then.
   std::chrono::steady_clock::time_point cameAt;
   bool cameWithinShare = false;
-  bool hasAsked = false;  // A request of it has been read.
+  bool hasAsked = false;           // A request of it has been read.
+  NetClock::time_point askedAt{};  // When its first request was read, from which its fair chance counts.
   // Taken past the places, as its place would have come from a player in the game: it makes room once it asks.
   bool isOnCredit = false;
   bool awaitsOwnClose = false;  // So, for the close of its own address's player (see `GameLoop::makeRoom`).

@@ -50,8 +50,12 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
   } else if (cost > allowance.room(client.login.account, now)) {
     unread = "the account's logs have cost all that they may this minute";
     // No honest client sends so many checks in a minute: what it claims is charged as a claim that its fight refuted
-    // would be, so that sending checks past the allowance is no cheaper than sending false ones within it.
-    if (isCheck) chargeRefuted(client.login.account);
+    // would be, so that sending checks past the allowance is no cheaper than sending false ones within it. Only where
+    // its own checks spent the allowance: one that the allowance takes to share what a crowd forgotten into its cells
+    // spent is refused the check, but never taken for a rogue.
+    if (isCheck && cost > allowance.roomOfItsOwn(client.login.account, now)) {
+      chargeRefuted(client.login.account, client.source.network);
+    }
   }
   allowance.spend(client.login.account, unread ? carried.body.size() : cost, now);
   if (!unread && !isLong) {
@@ -145,7 +149,7 @@ void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work)
 
 bool GameLoop::isInGoodStanding(const Client& client, const RefightWork& work, std::uint64_t weighs) {
   const auto now = std::chrono::steady_clock::now();
-  if (hasCostTheWholeWindow(loopCost_.spent(client.login.account, now))) return false;
+  if (hasCostTheWholeWindow(loopCostAt(client.login.account, now))) return false;
   // As on the fight threads: an account vouched for by its vouching, and else a short log.
   const std::size_t upheld = upheld_.spent(client.login.account, now);
   return upheld > 0 ? TakingTurns<RefightWork>::vouches(upheld, weighs) : work.carried.empty();
@@ -174,7 +178,7 @@ void GameLoop::fightAside() {
     const auto next = std::ranges::min_element(asides_, {}, [&](std::uint64_t id) {
       const Client& client = *find(id);
       return std::tuple(!client.aside->isInGoodStanding, !isVouchedFor(client.login.account, client.aside->weighs, now),
-                        loopCost_.spent(client.login.account, now), client.aside->since);
+                        loopCostAt(client.login.account, now), client.aside->since);
     });
     Client& client = *find(*next);
     if (!hasRoomToFight(client.aside->bytes, client.aside->isInGoodStanding)) return;
@@ -196,7 +200,7 @@ void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
   const TimedStep handing(Step::kFightHandedOver);
   const TimedOnCpu handingOnCpu(Step::kFightHandedOverOnCpu);
   const std::uint64_t weighs = workOf(work);
-  fights_.begin(battle, client.login.account, client.id);
+  fights_.begin(battle, client.login.account, client.id, client.source.network);
   ++fightsPosted_;
   const std::uint64_t token = FightsInFlight::tokenOf(battle);
   const WaitingFight waiting{heldWhileWaiting(work), isInGoodStanding(client, work, weighs)};
@@ -247,7 +251,7 @@ void GameLoop::takeFights() {
     const FightsInFlight::Fight fight = fights_.end(battle);
     // A check whose log no such battle could have made. An interim report's may be short of what its fight logs, as
     // the battle is still under way.
-    if (fought.fault && !fought.interim) chargeRefuted(fight.account);
+    if (fought.fault && !fought.interim) chargeRefuted(fight.account, fight.network);
     for (std::size_t index = 0; index < fight.waiting.size(); ++index) {
       Client* client = find(fight.waiting[index]);
       if (!client) continue;
@@ -296,7 +300,7 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
     } else {
       if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
       // A result that the fight refutes; a log that no such battle could have made was charged as it came back.
-      if (!fought->fault) chargeRefuted(client.login.account);
+      if (!fought->fault) chargeRefuted(client.login.account, client.source.network);
     }
   }
   if (client.connection.isEnding()) {
@@ -308,10 +312,18 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
 
 // On the fight workers and on the loop alike, as if the account had held either for the whole of the time over which
 // costs count, which no account whose claims hold does: a crowd of accounts that claim falsely is served after every
-// account whose claims held, however many accounts it spreads its claims over.
-void GameLoop::chargeRefuted(const std::string& account) {
-  refights_.chargeRefuted(account);
-  loopCost_.spend(account, microsOf(kLoopCostWindow), std::chrono::steady_clock::now());
+// account whose claims held, however many accounts it spreads its claims over. What vouched for the account counts no
+// more. Both books hold it by name, so that no other account is taken for it.
+void GameLoop::chargeRefuted(const std::string& account, const Address& network) {
+  const auto now = std::chrono::steady_clock::now();
+  refights_.chargeRefuted(account, network);
+  refuted_.find(account, network, now);
+  upheld_.forget(account);
+}
+
+std::size_t GameLoop::loopCostAt(const std::string& account, std::chrono::steady_clock::time_point now) {
+  const std::size_t cost = loopCost_.spent(account, now);
+  return refuted_.isRefuted(account, now) ? cost + microsOf(kLoopCostWindow) : cost;
 }
 
 }  // namespace stockade::server

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/battle/refight.h"
+#include "server/net/sources.h"
 
 namespace stockade::server {
 
@@ -17,6 +18,7 @@ class FightsInFlight {
   struct Fight {
     std::string account;
     std::vector<std::uint64_t> waiting;  // Connections, the one that asked first.
+    Address network{};                   // Of the connection that asked for it.
   };
 
   bool has(const BattleKey& battle) const { return fights_.contains(battle); }
@@ -27,8 +29,8 @@ class FightsInFlight {
     }
     return std::nullopt;
   }
-  void begin(const BattleKey& battle, const std::string& account, std::uint64_t asker) {
-    fights_[battle] = {account, {asker}};
+  void begin(const BattleKey& battle, const std::string& account, std::uint64_t asker, const Address& network) {
+    fights_[battle] = {account, {asker}, network};
   }
   void join(const BattleKey& battle, std::uint64_t waiter) { fights_.at(battle).waiting.push_back(waiter); }
   // The fight is back: those who waited for it.

@@ -527,6 +527,7 @@ void GameLoop::tick() {
   const auto now = std::chrono::steady_clock::now();
   loopCost_.forgetPast(now);
   upheld_.forgetPast(now);
+  refuted_.forgetPast(now);
   checkBytes_.forgetPast(netClock_());
   interimBytes_.forgetPast(netClock_());
   lastReads_.forgetPast(readingClock_());

@@ -27,6 +27,7 @@
 #include "server/net/readiness.h"
 #include "server/net/reading_share.h"
 #include "server/net/refight_workers.h"
+#include "server/net/refuted_claims.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
 #include "server/net/sources.h"
@@ -81,9 +82,9 @@ class GameLoop final : private Line {
   const HeldBytes& waitingForFights() const { return waitingForFights_; }
   // What serving the account's requests has taken the loop within the last minute, in microseconds, as its reading
   // orders it.
-  std::size_t loopCostOf(const std::string& account) {
-    return loopCost_.spent(account, std::chrono::steady_clock::now());
-  }
+  std::size_t loopCostOf(const std::string& account) { return loopCostAt(account, std::chrono::steady_clock::now()); }
+  // The accounts whose claims were found false within the minute, as the loop holds them.
+  const RefutedClaims& refuted() const { return refuted_; }
 
   // For tests; what they do to connections, they do to all of them.
   void kickAll(int flag);
@@ -201,8 +202,11 @@ class GameLoop final : private Line {
   // Whether the account's claims upheld within the minute vouch for a fight that weighs so much, as on the fight
   // threads.
   bool isVouchedFor(const std::string& account, std::uint64_t weighs, std::chrono::steady_clock::time_point now);
-  // A claim that its fight did not uphold.
-  void chargeRefuted(const std::string& account);
+  // A claim that its fight did not uphold, of a connection from that network.
+  void chargeRefuted(const std::string& account, const Address& network);
+  // What serving the account has taken the loop within the minute, and the whole of it where a claim of its own was
+  // refuted within it, as the reading orders it.
+  std::size_t loopCostAt(const std::string& account, std::chrono::steady_clock::time_point now);
 
   static void timed(Step step, const auto& work) {
     const TimedStep timing(step);
@@ -264,6 +268,11 @@ class GameLoop final : private Line {
   // Accounts whose claims a fight upheld within the minute, whose connections that keep up are read first, by what the
   // fights of those claims weighed (`workOf`), which vouches for the fights of up to twice as much.
   Allowance upheld_;
+  // The accounts whose claims were refuted within the minute, by name (`RefutedClaims`), which count as having cost
+  // the loop the whole of it: kept apart from what each has cost, whose book takes those it forgets as having spent
+  // what others of their cells spent, so that another's refutation is never taken for an account's own.
+  static constexpr std::size_t kRefutedBytes = 256 * 1024;
+  RefutedClaims refuted_{kRefutedBytes};
   RefightWorkers refights_;
   FightsInFlight fights_;
   int fightsPosted_ = 0;

@@ -46,7 +46,8 @@ bool hasClosed(int descriptor) {
 }
 
 // A connection makes way for a newcomer of its own address only once it has had a fair chance: it has sent nothing
-// yet (and nothing waits to be read of it), or it was taken so long ago. A player's login and entry are read and
+// yet (and nothing waits to be read of it), or its first request was read so long ago, or, where no whole request of
+// it has come, it was taken so long ago. A player's login and entry are read and
 // answered well within it, so a crowd of one address that comes back as soon as it is ended, at its share of the
 // places, costs the server an accept and a close for each comeback, not the end of a member whose login is under way;
 // and as each connection holds its place for so long at least, the crowd's places change hands a few hundred times a
@@ -404,7 +405,12 @@ Client* GameLoop::wayMakerFrom(const Address& address, bool evenInGame, std::uin
     // One whose first request has come and waits to be read this turn, as newcomers are taken before the reading, is
     // still within its chance.
     if (evenInGame && (swap == SharedPlaces::Swap::kNone || client.isInGame())) return true;
-    return (!client.hasAsked && !client.readySince) || now - client.takenAt >= kFairChance;
+    // The chance counts from the reading of its first request, as the loop may leave a newcomer's login or
+    // registration unread for seconds while a crowd's requests come before it; and one whose whole request waits to
+    // be read has had none yet, however long ago it was taken.
+    if (client.hasAsked) return now - client.askedAt >= kFairChance;
+    if (!client.readySince) return true;
+    return !client.connection.holdsARequest() && now - client.takenAt >= kFairChance;
   };
   Client* first = nullptr;
   for (Client& client : clients_) {

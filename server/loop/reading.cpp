@@ -188,7 +188,7 @@ void GameLoop::readAll() {
     if (!client) continue;
     client->isReady = false;
     if (client->connection.isEnding() || client->isWaiting()) continue;
-    const std::size_t cost = client->isLoggedIn() ? loopCost_.spent(client->login.account, costsAt) : 0;
+    const std::size_t cost = client->isLoggedIn() ? loopCostAt(client->login.account, costsAt) : 0;
     const bool keeps = client->isLoggedIn() && keepsUp(*client, cost);
     othersWait |= client->isLoggedIn() && !keeps && !hasCostTheWholeWindow(cost);
     ready.push_back({client, cost, keeps});
@@ -307,9 +307,27 @@ void GameLoop::readAll() {
   const auto takesTurns = [](Place place) {
     return place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
   };
-  for (const auto& [order, client] : byOrder) {
+  // And the networks of one block take one turn (`SourceTurns::blockOf`), as the fights' do: within a block its
+  // networks go in turns as above, and the blocks take turns with each other, each one's first, then each one's second,
+  // so that a crowd of hundreds of networks of a few blocks keeps a player of another block waiting for a few of its
+  // requests, not one of each network. Of one block the order is as it was.
+  std::vector<std::size_t> ofItsNetwork(byOrder.size());
+  std::map<std::pair<Place, Address>, std::vector<std::size_t>> ofBlock;
+  for (std::size_t index = 0; index < byOrder.size(); ++index) {
+    const auto& [order, client] = byOrder[index];
     const Place place = std::get<Place>(order);
-    turns.emplace_back(std::get<0>(order), place, takesTurns(place) ? ofNetwork[{place, client->source.network}]++ : 0);
+    if (!takesTurns(place)) continue;
+    ofItsNetwork[index] = ofNetwork[{place, client->source.network}]++;
+    ofBlock[{place, SourceTurns::blockOf(client->source.network)}].push_back(index);
+  }
+  std::vector<std::size_t> ofItsBlock(byOrder.size());
+  for (auto& [block, indices] : ofBlock) {
+    std::ranges::stable_sort(indices, {}, [&](std::size_t index) { return ofItsNetwork[index]; });
+    for (std::size_t turn = 0; turn < indices.size(); ++turn) ofItsBlock[indices[turn]] = turn;
+  }
+  for (std::size_t index = 0; index < byOrder.size(); ++index) {
+    const auto& order = byOrder[index].first;
+    turns.emplace_back(std::get<0>(order), std::get<Place>(order), ofItsBlock[index]);
   }
   std::vector<std::size_t> inTurns(byOrder.size());
   std::iota(inTurns.begin(), inTurns.end(), std::size_t{0});
@@ -371,7 +389,7 @@ void GameLoop::readAll() {
       const auto ranBefore = readingOnCore_();
       const auto costsBefore = std::chrono::steady_clock::now();
       const bool wasLoggedIn = client.isLoggedIn();
-      const bool keeps = wasLoggedIn && keepsUp(client, loopCost_.spent(client.login.account, costsBefore));
+      const bool keeps = wasLoggedIn && keepsUp(client, loopCostAt(client.login.account, costsBefore));
       const bool isVouched = keeps && upheld_.spent(client.login.account, costsBefore) > 0;
       // The others have the rest of the turn, and half of it at least however long the reads of the vouched took.
       // The shares are counted in the loop's own time on a core, not on the clock: a turn in which the machine held
@@ -507,6 +525,7 @@ bool GameLoop::read(Client& client) {
   if (!client.hasAsked && client.cameWithinShare) {
     addStep(Step::kFirstReadWithinShare, std::chrono::steady_clock::now() - client.cameAt);
   }
+  if (!client.hasAsked) client.askedAt = netClock_();
   client.hasAsked = true;
   if (client.isOnCredit) {
     settleCredit(client);

@@ -70,6 +70,14 @@ class Allowance {
     if (spent.inherited > 0 && isPast(Slice{spent.inheritedAt, 0}, now)) spent.inherited = 0;
     return forget(spent, now) + spent.inherited;
   }
+  // What the key may still spend by its own spends alone, leaving out what it was taken to have spent as one that may
+  // have been forgotten: so what others forgotten into its cells spent, which limits it, is never counted as its own.
+  std::size_t roomOfItsOwn(const std::string& key, Clock::time_point now) {
+    forgetKeysBefore(now);
+    const auto found = spent_.find(key);
+    const std::size_t spent = found == spent_.end() ? 0 : forget(found->second, now);
+    return spent < most_ ? most_ - spent : 0;
+  }
   void spend(const std::string& key, std::size_t amount, Clock::time_point now) {
     forgetKeysBefore(now);
     const auto [found, isNew] = spent_.try_emplace(key);
@@ -98,6 +106,15 @@ class Allowance {
   }
   // Nothing is left to the key until a whole window has passed.
   void spendAll(const std::string& key, Clock::time_point now) { spend(key, most_, now); }
+  // Lets go of what the key has spent, as where what it stood for holds no longer. What it spent into cells, as one
+  // forgotten before, stays there.
+  void forget(const std::string& key) {
+    const auto found = spent_.find(key);
+    if (found == spent_.end()) return;
+    byLastSpend_.erase(found->second.byLastSpend);
+    held_ -= bytesOf(*found);
+    spent_.erase(found);
+  }
   // Forgets the keys that spent nothing within the window that ends now, as every spend does too: so a quiet server
   // holds no key past its window either.
   void forgetPast(Clock::time_point now) { forgetKeysBefore(now); }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,9 @@ std::atomic<std::uint64_t> walkedReads = 0;
 constexpr std::size_t kReadAfreshInAWalk = 8192;
 // An entry whose connection was taken so long ago has waited past what its uploads wait for it.
 constexpr std::chrono::seconds kTakenLately{2};
+// A look for one connection's client walks again for so long at most while walks are left unfinished: as long as an
+// upload waits for its entry's look.
+constexpr std::chrono::seconds kWalkedAgainFor{2};
 
 }  // namespace
 
@@ -583,12 +587,24 @@ std::optional<ClientProcess> clientProcessAmongLarger(unsigned long socket, std:
   return std::move(clientProcessesAmongLarger(std::span(&socket, 1), larger).front());
 }
 
+// A walk that left processes to be read afresh in the next may have passed by the one that holds the connection, so
+// it is walked again, as the server's looks do for an entry, and the larger processes that each walk passed by are
+// read whole meanwhile, each once: a busy machine or a crowd that keeps waking delays the answer, for as long as
+// `kWalkedAgainFor` at most, rather than make it absent.
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
   std::vector<LikelyClient> clients;
   for (const pid_t process : likely) clients.push_back({.process = process});
-  ClientSearch search = clientProcessAmongClients(ends, clients);
-  if (search.found || !search.socket) return std::move(search.found);
-  return clientProcessAmongLarger(*search.socket, search.larger);
+  std::set<pid_t> readWhole;
+  for (const auto until = std::chrono::steady_clock::now() + kWalkedAgainFor;;) {
+    ClientSearch search = clientProcessAmongClients(ends, clients);
+    if (search.found || !search.socket) return std::move(search.found);
+    std::vector<pid_t> unread;
+    for (const pid_t process : search.larger) {
+      if (readWhole.insert(process).second || !search.isLeftForLater) unread.push_back(process);
+    }
+    std::optional<ClientProcess> larger = clientProcessAmongLarger(*search.socket, unread);
+    if (larger || !search.isLeftForLater || std::chrono::steady_clock::now() >= until) return larger;
+  }
 }
 
 std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends) { return socketOf(ends); }

@@ -71,7 +71,8 @@ struct ClientProcess {
 // Absent while the connection is not there, and where no process that this one may look into holds its client's end.
 // The likely processes are looked into first, each alone; where none of them holds it, the descriptors of every
 // process of the machine are walked, some milliseconds' work, so a connection's client is looked for once. The places
-// of the process found are read in the same look. It is the two halves below, one after the other.
+// of the process found are read in the same look. It is the two halves below, one after the other, again while the
+// walk leaves processes unread for the next (2 s at most).
 std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely = {});
 
 // A process found before, and where it would hold a connection made since its last look whole.

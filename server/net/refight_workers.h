@@ -114,14 +114,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // each claim a first battle falsely, or a crowd each of which had one small raid upheld and claims a costly one.
   void noteUpheld(const std::string& account, std::uint64_t weighed) { vouchFor(account, weighed); }
 
-  // A claim that its fight did not uphold costs its account as if the fight had held a thread for the whole of the
-  // time over which costs count. No account whose claims hold costs more, as its battles are fought one at a time, so
-  // accounts that claim falsely have their fights after those of every account whose claims held within that time,
-  // however many accounts a crowd spreads its claims over.
-  void chargeRefuted(const std::string& account) {
-    charge(account, std::chrono::duration_cast<std::chrono::microseconds>(kRefutedCost).count());
-    findFalse(account);
-  }
+  // A claim that its fight did not uphold, of a connection from that network: the account's fights go after those of
+  // every account whose claims have not been found false within the minute, however many accounts a crowd spreads
+  // its claims over, and out of good standing. It is held by the account's name, never in a cell or a cost that
+  // another account could be taken to share, so that however many accounts are refuted, no other is taken for one.
+  void chargeRefuted(const std::string& account, const Address& network = {}) { findFalse(account, network); }
 
  private:
   // What a fight does in its pauses: where a fight in good standing of a short log waits that weighs less than it by a
@@ -160,12 +157,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // would never be lent one: each thread is lent to one such fight at a time, so the fights hold so much more at most
   // beside the bound on each thread, a short log's own entries, whose log the loop counts among the fights that wait.
   static constexpr std::size_t kLentRoom = 64 * 1024 / 16 * kHeldPerFoughtEntry;
-  static constexpr std::chrono::minutes kRefutedCost = TakingTurns<RefightWork>::kMemory;
   // The fights' books, of what each account cost and of its refuted claims: the accounts that have a fight within a
   // minute are those that log in and claim, few beside those that hash, so a few hundred are held by name and the rest
-  // by their cells (`Allowance`).
+  // by their cells (`Allowance`); the refuted ones, some 1,800 of a minute, by name alone (`RefutedClaims`).
   static constexpr std::size_t kChargedBytes = 128 * 1024;
-  static constexpr std::size_t kFalsifiedBytes = 64 * 1024;
+  static constexpr std::size_t kFalsifiedBytes = 256 * 1024;
   // A fight that held less leaves too little behind to be worth a walk of the allocator's lists.
   static constexpr std::size_t kLeastHandedBack = 1024 * 1024;
 };

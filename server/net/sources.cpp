@@ -61,7 +61,8 @@ bool isKeptSwap(const auto& holding, SharedPlaces::Clock::time_point now) {
 // How soon a source makes way among those that hold as many for `newcomer`, the greater the sooner (see
 // `SharedPlaces::yielderTo`); `swapsAbound` where the kept swaps hold half of the sources or more.
 std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newcomer,
-                                       SharedPlaces::Clock::time_point now, bool swapsAbound) {
+                                       SharedPlaces::Clock::time_point now, bool swapsAbound,
+                                       std::optional<std::uint64_t> streamAfter = {}) {
   const auto taken = static_cast<std::int64_t>(holding.takenLast);
   const auto held = now - holding.takenAt;
   if (newcomer && holding.tookFrom == *newcomer && !holding.hadMadeWay) return {-1, -taken};
@@ -70,12 +71,19 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   if (isKeptSwap(holding, now)) {
     if (!swapsAbound) return {0, -taken};
     // Where they abound, the latest first, but of those that are past their coming in and within a rest of it: one
-    // that has just come in is on its way in, and one that has held its place a rest is a player's that stays.
+    // that has just come in is on its way in, and one that has held its place a rest is a player's that stays. Of
+    // those on their way in, the first first: where a crowd's burst comes within a login's time, a player who came
+    // among it is the latest of them, whom the next of the burst would else meet, while those that came before it
+    // have been in as long as it has or longer.
     if (held >= SharedPlaces::kRestAfterMakingWay) return {3, taken};
-    return {held < SharedPlaces::kComingIn ? 4 : 5, taken};
+    if (held >= SharedPlaces::kComingIn) return {5, taken};
+    // But where the latest of those past it came alone, those on their way in that came with others after it, as a
+    // stream of new sources that began just after a player's entry does, go before it, the first of them first.
+    if (streamAfter && !holding.cameAlone && holding.takenLast > *streamAfter) return {6, -taken};
+    return {4, -taken};
   }
   if (!renewing) return {1, static_cast<std::int64_t>(holding.since)};
-  return held < SharedPlaces::kComingIn ? std::pair{6, -taken} : std::pair{7, taken};
+  return held < SharedPlaces::kComingIn ? std::pair{7, -taken} : std::pair{8, taken};
 }
 
 // The source that holds most other than `except` and those passed over, and of those that hold as many, the one that
@@ -86,6 +94,21 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
                      bool byOrder = false, const std::vector<Address>& passedOver = {}, bool sparesKeptSwaps = false) {
   const auto swaps = std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
   const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
+  // The latest of the kept swaps past their coming in and within a rest of it, where it came alone.
+  std::optional<std::uint64_t> streamAfter;
+  if (swapsAbound) {
+    const typename std::map<Address, Held>::value_type* latest = nullptr;
+    for (const auto& source : sources) {
+      if (except && source.first == *except) continue;
+      const auto held = now - source.second.takenAt;
+      if (!isKeptSwap(source.second, now) || source.second.hadMadeWay || held < SharedPlaces::kComingIn ||
+          held >= SharedPlaces::kRestAfterMakingWay) {
+        continue;
+      }
+      if (!latest || source.second.takenLast > latest->second.takenLast) latest = &source;
+    }
+    if (latest && latest->second.cameAlone) streamAfter = latest->second.takenLast;
+  }
   Most<Held> found;
   for (const auto& source : sources) {
     if (except && source.first == *except) continue;
@@ -95,7 +118,8 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
     const auto* most = found.most;
     if (!most || source.second.held > most->second.held ||
         (!byOrder && source.second.held == most->second.held &&
-         wayRankOf(source.second, except, now, swapsAbound) > wayRankOf(most->second, except, now, swapsAbound))) {
+         wayRankOf(source.second, except, now, swapsAbound, streamAfter) >
+             wayRankOf(most->second, except, now, swapsAbound, streamAfter))) {
       found.most = &source;
     }
   }
@@ -175,6 +199,7 @@ void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& 
   holding.takenLast = take;
   holding.takenAt = now;
   holding.bySwap = bySwap;
+  holding.cameAlone = bySwap && taken.cameAlone;
   if (resumes) return;
   const bool cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
   if (cameBack) holding.cameBackAt[holding.comebacks % kComebacksOfARenewal] = now;
@@ -209,11 +234,14 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   // member of a network of its own is as often ended for a quiet connection or a share as by a swap of networks.
   const bool networkMadeWay =
       hadMadeWay(madeWay_.networks, source.network) || hadMadeWay(madeWay_.addresses, source.address);
+  const bool cameAlone = !swappedAt_ || now - *swappedAt_ >= kComingIn;
+  if (by != Swap::kNone) swappedAt_ = now;
   takeInto(network, letGo_.networks, source.network,
-           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay}, now, aside.has_value(),
-           networkRestored);
+           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay, cameAlone}, now,
+           aside.has_value(), networkRestored);
   takeInto(address, letGo_.addresses, source.address,
-           {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address)},
+           {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address),
+            cameAlone},
            now, aside.has_value(), addressRestored);
 }
 

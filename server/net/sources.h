@@ -158,6 +158,9 @@ class SharedPlaces {
     std::uint64_t takenLast = 0;
     Clock::time_point takenAt{};
     bool bySwap = false;  // Taken from another that held one more.
+    // So, where no other place had been taken by a swap within `kComingIn` before it: a lone newcomer's, and not one of
+    // a crowd's burst or stream of new sources.
+    bool cameAlone = false;
     std::optional<Clock::time_point> letGoAt;
   };
   struct Network : Holding {
@@ -185,6 +188,7 @@ class SharedPlaces {
     std::uint64_t take = 0;
     std::optional<Address> from;  // Where it is taken by a swap.
     bool hadMadeWay = false;
+    bool cameAlone = false;
   };
   // Where `resumes`, the source takes again the place that it set aside, which is no comeback; and where `restored`,
   // the holding is the one that it set aside as it held none, with all of its standing.
@@ -197,6 +201,7 @@ class SharedPlaces {
   MadeWay madeWay_;
   LetGo letGo_;
   Clock::time_point forgottenAt_{};
+  std::optional<Clock::time_point> swappedAt_;  // When a place was last taken by a swap.
   Swap nextTakeBy_ = Swap::kNone;  // How the place that has just made way goes to the newcomer, whose take is next.
   Source nextTakeFrom_{};          // And whose it was.
   // A place let go of not for good, until its source takes it again: what its network and its address held, where

@@ -39,6 +39,7 @@
 #include <utility>
 
 #include "server/net/allowance.h"
+#include "server/net/refuted_claims.h"
 
 namespace stockade::server {
 
@@ -55,7 +56,7 @@ class TakingTurns {
   // than its last.
   static constexpr std::uint64_t kVouchedFor = 2;
   // What the books of what each has cost and of its refuted work may hold: a minute's hashes at the server's cost, one
-  // record of each account's, and the refuted claims of some 1,300 accounts.
+  // record of each account's, and the refuted claims of some 1,800 accounts, by name.
   static constexpr std::size_t kChargedBytes = 384 * 1024;
   static constexpr std::size_t kFalsifiedBytes = 256 * 1024;
 
@@ -87,8 +88,17 @@ class TakingTurns {
   bool isVouchedFor(const std::string& whose, Clock::time_point now = Clock::now()) {
     return vouched_.spent(whose, now) > 0;
   }
-  // Such as one whose claim its work refuted; it counts for the last minute, whether or not it is vouched for too.
-  void findFalse(const std::string& whose, Clock::time_point now = Clock::now()) { falsified_.spend(whose, 1, now); }
+  // Such as one whose claim its work refuted, of a source of that network; it counts for the last minute, and what
+  // vouched for the owner before counts no more: should the book let go of it early (`RefutedClaims`), it stands as
+  // one never vouched for. Only an owner found false so is taken as found false.
+  void findFalse(const std::string& whose, Clock::time_point now = Clock::now(),
+                 const RefutedClaims::Network& network = {}) {
+    falsified_.find(whose, network, now);
+    vouched_.forget(whose);
+  }
+  // The owners found false within the minute that its book holds, and those let go of before their minute.
+  std::size_t foundFalse() const { return falsified_.accounts(); }
+  std::size_t foundFalseForgottenEarly() const { return falsified_.forgottenEarly(); }
   // Whether any job that waits is in good standing.
   bool hasGoodStanding(Clock::time_point now = Clock::now()) {
     return std::ranges::any_of(turns_, [&](const auto& turn) {
@@ -135,7 +145,7 @@ class TakingTurns {
   // work may be given less. Before any work is pushed.
   void holdBooksWithin(std::size_t chargedBytes, std::size_t falsifiedBytes) {
     charged_ = Allowance{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, chargedBytes};
-    falsified_ = Allowance{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, falsifiedBytes};
+    falsified_ = RefutedClaims{falsifiedBytes};
   }
 
   // Forgets the jobs that wait and match, and tells how many it forgot.
@@ -170,7 +180,7 @@ class TakingTurns {
   // Where a job stands among others of its rank by where it comes from, the lower the sooner: such as how lately its
   // source was served, so that the owners of one source take turns with those of another before what each has cost
   // counts.
-  using Round = std::pair<std::uint64_t, std::uint64_t>;
+  using Round = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
   // The next of the jobs that `among` lets through, judged by each owner's next job, as where it comes from; nothing
   // where none waits. Among jobs of one rank, what `roundOf` tells of a job counts before what its owner has cost.
   template <class Among, class RoundOf = Round (*)(const Job&)>
@@ -192,9 +202,9 @@ class TakingTurns {
       // On the newest's take, of a rank in good standing, the weight next after the last one taken so, and then the
       // later its arrival, the sooner.
       const bool takesNewest = isNewestsTake && rank <= kFirst;
-      const Round round = takesNewest
-                              ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
-                              : roundOf(turn->second.front().second);
+      const Round round =
+          takesNewest ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place), 0}
+                      : roundOf(turn->second.front().second);
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
@@ -221,14 +231,18 @@ class TakingTurns {
   // turn. So a light job that waits beside heavier ones, whatever their sources and however many came after it, is
   // the next lent a thread but for those lighter than it by a doubling or of its doubling that came before it; what
   // comes after it of its own weight waits behind it, as what a crowd sends after a player's job costs it nothing here.
-  template <class Among>
-  std::optional<Taken> takeLightestBeside(Clock::time_point now, const Among& among) {
+  // Where the taker tells where each job comes from (`roundOf`), that counts within a doubling before when it came:
+  // where the sources' turns are joined as each job comes (`SourceTurns::roundFrom`), what a crowd sent of its weight
+  // before it, from however many networks of a few blocks, puts one job of each such block before it here, not all.
+  template <class Among, class RoundOf = Round (*)(const Job&)>
+  std::optional<Taken> takeLightestBeside(
+      Clock::time_point now, const Among& among, const RoundOf& roundOf = [](const Job&) { return Round{}; }) {
     auto next = turns_.end();
-    std::tuple<int, std::uint64_t> nextOrder;
+    std::tuple<int, Round, std::uint64_t> nextOrder;
     for (auto turn = turns_.begin(); turn != turns_.end(); ++turn) {
       if (!isCandidate(*turn, now, true) || !among(turn->second.front().second)) continue;
       const Place& place = turn->second.front().first;
-      const std::tuple order{weightOf(std::get<2>(place)), std::get<1>(place)};
+      const std::tuple order{weightOf(std::get<2>(place)), roundOf(turn->second.front().second), std::get<1>(place)};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;
         nextOrder = order;
@@ -256,7 +270,7 @@ class TakingTurns {
   // An owner vouched for is judged by its vouching, one never vouched for by whether its job goes ahead: a crowd each
   // of which had one light job vouched for holds no thread kept for good standing with a job that weighs more.
   bool isInGoodStanding(const std::string& whose, const Place& place, Clock::time_point now) {
-    if (falsified_.spent(whose, now) > 0) return false;
+    if (falsified_.isRefuted(whose, now)) return false;
     const std::size_t vouched = vouched_.spent(whose, now);
     return vouched > 0 ? vouches(vouched, std::get<2>(place)) : !std::get<0>(place);
   }
@@ -284,7 +298,7 @@ class TakingTurns {
   // claim falsely again and again within the minute level with a veteran whose raids held.
   enum Rank : std::uint8_t { kCoveredTwice, kCovered, kFirst, kOthers, kFoundFalse };
   Rank rankOf(const std::string& whose, const Place& place, Clock::time_point now) {
-    if (falsified_.spent(whose, now) > 0) return kFoundFalse;
+    if (falsified_.isRefuted(whose, now)) return kFoundFalse;
     const std::uint64_t vouched = vouched_.spent(whose, now);
     const std::uint64_t weighs = std::get<2>(place);
     if (vouched == 0) return ranksFirstWorkApart_ && !std::get<0>(place) ? kFirst : kOthers;
@@ -314,7 +328,7 @@ class TakingTurns {
   // Only what each has spent counts, never what is left to it.
   Allowance charged_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kChargedBytes};
   Allowance vouched_{0, kMemory, Allowance::Forgotten::kAsNothing};
-  Allowance falsified_{0, kMemory, Allowance::Forgotten::kAsTheMostForgotten, kFalsifiedBytes};
+  RefutedClaims falsified_{kFalsifiedBytes};
   std::uint64_t lastArrival_ = 0;  // In the clock's ticks.
   std::size_t waiting_ = 0;
   bool ranksFirstWorkApart_ = false;

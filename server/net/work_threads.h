@@ -119,24 +119,41 @@ class BusyThreads {
 // first, and within it the address served longest ago, so that a crowd of any number of owners from one source, or
 // from every address of one network, takes that source's turn and no more, and work from another source waits for
 // at most one job of each other source that waits. Work that names no source is all of one.
+// Where each job joins the turns as it comes (`roundFrom`), the networks go in turns first by the block that holds
+// them, an IPv4 network's /16 and an IPv6 one's /48, as one provider or site hands out networks of one such block and
+// a client that holds many networks mostly holds them there: a crowd of hundreds of /24s of a few blocks then takes
+// those blocks' turns, and work from another block waits for one job of each of them, not of each of its networks.
 class SourceTurns {
  public:
   using Clock = std::chrono::steady_clock;
   // So many sources with nothing waiting are remembered, as served when they were; past it they are forgotten.
   static constexpr std::size_t kRemembered = 1024;
+  // Of an address, the bytes that name its block: of an IPv4 one, mapped, its /16; of an IPv6 one its /48.
+  static constexpr std::size_t kIpv4BlockBytes = 14;
+  static constexpr std::size_t kIpv6BlockBytes = 6;
+  static Address blockOf(const Address& network) {
+    constexpr Address kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    const bool isMapped = std::equal(kMapped.begin(), kMapped.begin() + 12, network.begin());
+    Address block{};
+    std::copy_n(network.begin(), isMapped ? kIpv4BlockBytes : kIpv6BlockBytes, block.begin());
+    return block;
+  }
 
   bool isBefore(const Source& one, const Source& other) const { return roundOf(one) < roundOf(other); }
   void waits(const Source& source) {
+    ++blocks_[blockOf(source.network)].waiting;
     ++networks_[source.network].waiting;
     ++addresses_[source.address].waiting;
   }
   void served(const Source& source, Clock::time_point now = Clock::now()) {
     ++turns_;
+    serve(blocks_, blockOf(source.network), now);
     serve(networks_, source.network, now);
     serve(addresses_, source.address, now);
   }
   // Its work is dropped before it was served.
   void gone(const Source& source) {
+    --blocks_[blockOf(source.network)].waiting;
     --networks_[source.network].waiting;
     --addresses_[source.address].waiting;
   }
@@ -146,18 +163,22 @@ class SourceTurns {
     return {servedAt(networks_, source.network), servedAt(addresses_, source.address)};
   }
   // Where a job that came then stands in the turns, the lower the sooner: it joins them as it comes, behind every job
-  // that came before it, unless its network was served since, and then behind that; and so within its network by its
-  // address. So a source that a job brings to the turns, however new to them or long forgotten, goes behind every
-  // source that had work waiting as it came, and never before a job that came before its own, whatever was served
-  // last: what a crowd of ever more networks sends after a player's job stands behind it, and each other source's work
-  // that waited as it came goes before it once at most, as once served, that source's next job joins the turns anew.
-  std::pair<std::uint64_t, std::uint64_t> roundFrom(const Source& source, Clock::time_point came) const {
+  // that came before it, unless its block was served since, and then behind that; and so within its block by its
+  // network, and within that by its address. So a source that a job brings to the turns, however new to them or long
+  // forgotten, goes behind every source that had work waiting as it came, and never before a job that came before its
+  // own, whatever was served last: what a crowd of ever more networks sends after a player's job stands behind it, and
+  // each other block's work that waited as it came goes before it once at most, as once served, that block's next job
+  // joins the turns anew, however many networks of the block had work waiting. Within one block its networks take
+  // turns so, as the blocks do.
+  std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> roundFrom(const Source& source,
+                                                                    Clock::time_point came) const {
     const auto ticks = [&](const Books& books, const Address& key) {
       const auto found = books.find(key);
       const Clock::time_point served = found == books.end() ? Clock::time_point{} : found->second.servedWhen;
       return static_cast<std::uint64_t>(std::max(served, came).time_since_epoch().count());
     };
-    return {ticks(networks_, source.network), ticks(addresses_, source.address)};
+    return {ticks(blocks_, blockOf(source.network)), ticks(networks_, source.network),
+            ticks(addresses_, source.address)};
   }
 
  private:
@@ -179,6 +200,7 @@ class SourceTurns {
     if (books.size() > kRemembered) std::erase_if(books, [](const auto& kept) { return kept.second.waiting <= 0; });
   }
 
+  Books blocks_;
   Books networks_;
   Books addresses_;
   std::uint64_t turns_ = 0;
@@ -310,9 +332,10 @@ class WorkThreads {
     }
     busy_.changed().notify_all();  // Its work may now take the thread kept for good standing.
   }
-  void findFalse(const std::string& whose) {
+  // Of a source of that network (`TakingTurns::findFalse`).
+  void findFalse(const std::string& whose, const Address& network = {}) {
     const std::scoped_lock lock(busy_.mutex());
-    rest_.findFalse(whose);
+    rest_.findFalse(whose, std::chrono::steady_clock::now(), network);
   }
   // The books of what each owner cost, of its urgent work and of the rest, and of its refuted work, within so many
   // bytes each (`TakingTurns::holdBooksWithin`). Before anything is posted.
@@ -357,7 +380,9 @@ class WorkThreads {
   // `lends` lets through, given the waiting work and what it weighs, the lightest (`TakingTurns::takeLightestBeside`)
   // is done here and now, as if a thread had come free and taken it, and the work that lent its thread goes on after
   // it, its own time counted without it. So a costly job under way keeps no lighter job waiting for it to end, and the
-  // turns' own takes stay as they were. Work that was lent a thread lends it to none. What the lent work took.
+  // turns' own takes stay as they were. Where the work goes by rank before its sources (`rankBeforeSources`), of the
+  // lightest the one whose place in the sources' turns comes first, as it joined them (`SourceTurns::roundFrom`), and
+  // among those the first to come. Work that was lent a thread lends it to none. What the lent work took.
   template <class Lends>
   std::chrono::steady_clock::duration lendTo(const Lends& lends) {
     if (lent_.isLent) return {};
@@ -366,7 +391,11 @@ class WorkThreads {
       const std::scoped_lock lock(busy_.mutex());
       if (isEnding_) return {};
       const auto now = std::chrono::steady_clock::now();
-      auto rest = rest_.takeLightestBeside(now, [&](const Posted& job) { return lends(job.work, job.weighs); });
+      const auto roundOf = [&](const Posted& job) {
+        return ranksBeforeSources_ ? sources_.roundFrom(job.source, job.came) : typename TakingTurns<Posted>::Round{};
+      };
+      auto rest = rest_.takeLightestBeside(
+          now, [&](const Posted& job) { return lends(job.work, job.weighs); }, roundOf);
       if (!rest) return {};
       sources_.served(rest->job.source, now);
       waitsOfWeight(rest->job.weighs, -1);

@@ -17,6 +17,7 @@
 #include "server/player/castle.h"
 #include "server/player/friend_help.h"
 #include "server/player/heroes_state.h"
+#include "server/player/lazy.h"
 #include "server/player/mailbox.h"
 #include "server/player/mine.h"
 #include "server/player/plunder.h"
@@ -69,7 +70,7 @@ struct Building {
   double boostLeftAtClientsEnd = 0;
   double repairLeft = 0;
 
-  Yield yield;
+  Lazy<Yield> yield;  // Only a collector's is ever set.
   std::vector<UnitEntry> queue;
   double headProgress = 0;  // Production seconds spent on the first queued unit.
   // Production seconds that it takes, fixed as it starts as on the client, and set afresh when the village is sent; 0

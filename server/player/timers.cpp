@@ -54,7 +54,7 @@ double timeToNextEvent(const Player& player, double atMost) {
 
 void produce(Building& collector, double seconds) {
   const int perHour = config::getCostTypeAndVal(collector.row().resource_per_hour).amount;
-  Yield& yield = collector.yield;
+  Yield& yield = *collector.yield;
   const double room = std::max(yieldCapacityOf(collector) - yield.told, 0);
   yield.since = std::min(yield.since + seconds * collector.speed() * perHour / kSecondsPerHour, room);
   if (!collector.isBoostedOnClient()) {

@@ -91,7 +91,7 @@ int yieldCapacityOf(const Building& collector) {
 
 Cost yieldOf(const Building& collector) {
   return {config::getCostTypeAndVal(collector.row().resource_per_hour).type,
-          collector.yield.told + static_cast<int>(collector.yield.since)};
+          collector.yield->told + static_cast<int>(collector.yield->since)};
 }
 
 std::map<int, int> shareOut(const Player& player, CostType resource) {

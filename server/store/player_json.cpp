@@ -94,6 +94,11 @@ class JsonText {
       addAll(values);
     }
   }
+  // A part held only once set is written as its value, its default where it is not held.
+  template <class Part>
+  void add(const server::Lazy<Part>& part) {
+    add(*part);
+  }
   // A record of the kept fields, by the list of its kind.
   template <class Record>
   requires requires(JsonText& out, const Record& record, bool& first) { addFields(out, record, first); }
@@ -152,6 +157,14 @@ KEPT_FIELDS(UnitEntry, unit_type, unit_count, unit_storedcount)
 namespace server {
 
 KEPT_FIELDS(Yield, told, since, plainSeconds, boostedSeconds, boostBegan, clientUnspent)
+
+template <class Json, class Part>
+void from_json(const Json& json, Lazy<Part>& lazy) {
+  Part part;
+  from_json(json, part);
+  lazy = std::move(part);
+}
+
 KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, boostLeftAtClientsEnd, repairLeft,
             recoversItself, yield, queue, headProgress, headTime, hiddenGems, hiddenExp, deadUnits)
 KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, restClock, haloWorkLeft, name)

@@ -97,8 +97,11 @@ void fillStores(Player& player, double share) {
   for (const CostType resource : {COST_GOLD, COST_ELIXIR, COST_DARKELIXIR}) {
     player.purse[resource] = static_cast<int>(capacityOf(player, resource) * share);
   }
-  for (Building& building : player.buildings)
-    building.yield.told = static_cast<int>(yieldCapacityOf(building) * share / 2);
+  for (Building& building : player.buildings) {
+    Yield yield = *std::as_const(building.yield);
+    yield.told = static_cast<int>(yieldCapacityOf(building) * share / 2);
+    building.yield = yield;  // Held only where it holds something.
+  }
 }
 
 Player settledPlayer(int hallLevel, int level, int heroType, std::uint64_t seed) {
@@ -119,7 +122,7 @@ Player starter() {
                 .bag = {kStarterGoods.begin(), kStarterGoods.end()},
                 .stages = {freshStage(1)},
                 .tutorial = {0, 0, 0}};
-  player.buildings[2].yield.told = 100;
+  player.buildings[2].yield->told = 100;
   Random random;
   growObstacles(player, 30, 10, random);
   player.maxBuildingId = std::max(player.maxBuildingId, kTutorialPurchaseId);

@@ -188,7 +188,7 @@ TEST(Village, CollectingBooksWhatTheClientShowsToTheUnit) {
       for (server::Building& mine : player.buildings) {
         if (!mine.is(GOLDMINE_TYPE)) continue;
         mine.rowId = config::getBuildingConfig(each.type, each.level).id;
-        mine.yield = {};
+        mine.yield = server::Yield{};
       }
       player.purse[each.resource] = 0;
     });

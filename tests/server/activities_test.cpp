@@ -274,8 +274,8 @@ TEST_F(ServedActivities, TheVictoriesAndTheirRewardsBeginAfreshEachMonth) {
 // all spending, from which an inviter's rebate is reckoned, goes on.
 TEST_F(ServedActivities, TheSpendersRankingCountsTheGemsOfItsMonth) {
   const auto asKept = [](const char* json) { return playerFromJson(json).activities; };
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
-  server->edit("bob", [&](Player& bob) {
+  server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
+  server->edit("bobray", [&](Player& bob) {
     bob.activities = asKept(R"({"activities": {"gemsSpent": 9000, "gemsWindowDay": 1, "windowGemsSpent": 9000}})");
   });
   begin(Preset::kLate, [&](Player& ann) { ann.activities = asKept(R"({"activities": {"gemsSpent": 8000}})"); });
@@ -295,7 +295,7 @@ TEST_F(ServedActivities, TheSpendersRankingCountsTheGemsOfItsMonth) {
     return spent;
   };
   const int annId = ann().id;
-  const int bobId = server->player("bob").id;
+  const int bobId = server->player("bobray").id;
 
   EXPECT_EQ(standings()[annId], 8000);
   EXPECT_EQ(global::playerAccGem, 8000);
@@ -330,15 +330,16 @@ TEST(SpentGems, WhatIsSpentAfterTheWindowShutsCountsForNoMonth) {
 
 // Two raw connections: the firer, and another player who sees the fireworks.
 TEST_F(ServedActivities, OtherPlayersSeeTheFireworks) {
+  annsAccount = "annlee";
   const auto connect = [this](const std::string& account) {
     RawClient client(server->port(), [this] { server->poll(); });
     client.enter(account);
     client.await<EnterReply>();  // Online from here.
     return client;
   };
-  RawClient firer = connect("ann");
-  RawClient other = connect("bob");
-  server->edit("ann", [](Player& player) { player.bag[kFireworks] = 3; });
+  RawClient firer = connect("annlee");
+  RawClient other = connect("bobray");
+  server->edit("annlee", [](Player& player) { player.bag[kFireworks] = 3; });
   firer.send(FireGunsRequest{3});
   const std::optional<FireGunsReply> reply = firer.await<FireGunsReply>();
   ASSERT_TRUE(reply);

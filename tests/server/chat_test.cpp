@@ -70,22 +70,22 @@ TEST(ChatHistory, EachScopeKeepsItsNewestLines) {
 }
 
 TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFromTheService) {
-  RawClient ann = player("ann", "Ann");
-  RawClient bob = player("bob", "Bob");
+  RawClient ann = player("annlee", "Ann");
+  RawClient bob = player("bobray", "Bob");
   ann.send(ChatRequest{GLOBAL_CHAT, "hello"});
   const std::optional<ChatPush> heard = bob.await<ChatPush>();
   ASSERT_TRUE(heard);
   EXPECT_EQ(heard->content, "hello");
-  EXPECT_EQ(heard->playerId, ids["ann"]);
+  EXPECT_EQ(heard->playerId, ids["annlee"]);
   EXPECT_EQ(heard->playerName, "Ann");
 
   ann.send(ChatRequest{GLOBAL_CHAT, "@@ping=1500"});
   const std::optional<ChatPush> pong = ann.await<ChatPush>();  // Her own "hello" never came back.
   ASSERT_TRUE(pong);
   EXPECT_EQ(pong->content, "@#@pong=1500");
-  EXPECT_NE(pong->playerId, ids["ann"]);
+  EXPECT_NE(pong->playerId, ids["annlee"]);
 
-  RawClient cyd = player("cyd", "Cyd");
+  RawClient cyd = player("cydney", "Cyd");
   const std::optional<ChatPush> kept = cyd.await<ChatPush>();
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->content, "hello");
@@ -95,12 +95,12 @@ TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFro
 // before, and one who has come back on a new connection, there.
 TEST_F(ChatRelay, AWorldLineReachesThoseInTheGameAsTheyStandAtIt) {
   const auto next = [](RawClient& client) { return client.await<ChatPush>().value_or(ChatPush{}).content; };
-  RawClient ann = player("ann", "Ann");
+  RawClient ann = player("annlee", "Ann");
   RawClient cyd = [&] {
-    RawClient bob = player("bob", "Bob");
+    RawClient bob = player("bobray", "Bob");
     ann.send(ChatRequest{GLOBAL_CHAT, "one"});
     EXPECT_EQ(next(bob), "one");
-    RawClient entered = player("cyd", "Cyd");
+    RawClient entered = player("cydney", "Cyd");
     EXPECT_EQ(next(entered), "one");  // As the chat kept it.
     ann.send(ChatRequest{GLOBAL_CHAT, "two"});
     EXPECT_EQ(next(bob), "two");
@@ -108,7 +108,7 @@ TEST_F(ChatRelay, AWorldLineReachesThoseInTheGameAsTheyStandAtIt) {
     return entered;
   }();
   RawClient bob(server->port(), [this] { server->poll(); });
-  ASSERT_EQ(bob.enterExisting("bob", "secret", RawClient::Clock::now() + std::chrono::seconds(10)), ids["bob"]);
+  ASSERT_EQ(bob.enterExisting("bobray", "secret", RawClient::Clock::now() + std::chrono::seconds(10)), ids["bobray"]);
   for (std::size_t line = 0; line < kFirstWorldChatLines; ++line) bob.await<ChatPush>();
   EXPECT_EQ(next(bob), "one");
   EXPECT_EQ(next(bob), "two");
@@ -121,17 +121,17 @@ TEST_F(ChatRelay, AWorldLineReachesThoseInTheGameAsTheyStandAtIt) {
 }
 
 TEST_F(ChatRelay, APrivateMessageGoesToItsAddresseeAndWaitsForHimWhileAway) {
-  RawClient ann = player("ann", "Ann");
-  RawClient bob = player("bob", "Bob");
-  bob.send(PrivateChatRequest{ids["ann"], "psst"});
+  RawClient ann = player("annlee", "Ann");
+  RawClient bob = player("bobray", "Bob");
+  bob.send(PrivateChatRequest{ids["annlee"], "psst"});
   const std::optional<PrivateChatPush> heard = ann.await<PrivateChatPush>();
   ASSERT_TRUE(heard && heard->messages.size() == 1);
   EXPECT_EQ(heard->messages[0].content, "psst");
-  EXPECT_EQ(heard->messages[0].sender.playerId, ids["bob"]);
+  EXPECT_EQ(heard->messages[0].sender.playerId, ids["bobray"]);
   EXPECT_EQ(heard->messages[0].sender.playerName, "Bob");
 
   RawClient again(server->port(), [this] { server->poll(); });
-  again.enter("ann");
+  again.enter("annlee");
   server->takeRefusals();  // The account is there already.
   const std::optional<PrivateChatPush> kept = again.await<PrivateChatPush>();
   ASSERT_TRUE(kept && kept->messages.size() == 1);
@@ -139,7 +139,7 @@ TEST_F(ChatRelay, APrivateMessageGoesToItsAddresseeAndWaitsForHimWhileAway) {
 }
 
 TEST_F(ChatRelay, APrivateMessageToAResidentOfTheRankingsIsTakenAndGoesNowhere) {
-  RawClient ann = player("ann", "Ann");
+  RawClient ann = player("annlee", "Ann");
   ASSERT_FALSE(clanRobots().empty());
   ann.send(PrivateChatRequest{clanRobots().front(), "hi"});
   ann.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
@@ -148,11 +148,11 @@ TEST_F(ChatRelay, APrivateMessageToAResidentOfTheRankingsIsTakenAndGoesNowhere) 
 }
 
 TEST_F(ChatRelay, EmptyLongClanlessAndSelfAddressedMessagesAreRefused) {
-  RawClient ann = player("ann", "Ann");
+  RawClient ann = player("annlee", "Ann");
   ann.send(ChatRequest{GLOBAL_CHAT, ""});
   ann.send(ChatRequest{GLOBAL_CHAT, std::string(401, 'a')});
   ann.send(ChatRequest{CLAN_CHAT, "anyone?"});
-  ann.send(PrivateChatRequest{ids["ann"], "me"});
+  ann.send(PrivateChatRequest{ids["annlee"], "me"});
   ann.send(PrivateChatRequest{999'999, "nobody"});
   ann.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
   ASSERT_TRUE(ann.await<ChatPush>());  // All of the above have been served by now.
@@ -163,12 +163,12 @@ TEST_F(ChatRelay, EmptyLongClanlessAndSelfAddressedMessagesAreRefused) {
 // sent, and nothing else, which is refused with its reason. The chat's own kinds of line, a full box with one
 // expression more, a voice message of the longest numbers and a ping, are among those passed on.
 TEST_F(ChatRelay, ALineIsPassedOnOnlyAsTheChatCouldHaveSentIt) {
-  RawClient ann = player("ann", "Ann");
-  RawClient bob = player("bob", "Bob");
+  RawClient ann = player("annlee", "Ann");
+  RawClient bob = player("bobray", "Bob");
   server->editWorld([&](Exchange& world) {
     ClanStore clans(world.store().database());
-    const int owls = clans.add({.name = "Owls", .leaderId = ids["ann"], .settings = {1, "", CLAN_JOIN_ANYONE, 0}});
-    for (const char* member : {"ann", "bob"}) clans.join(ids[member], owls, 0);
+    const int owls = clans.add({.name = "Owls", .leaderId = ids["annlee"], .settings = {1, "", CLAN_JOIN_ANYONE, 0}});
+    for (const char* member : {"annlee", "bobray"}) clans.join(ids[member], owls, 0);
   });
   const std::string kOver = "over";
   const auto heard = [&](const std::string& line) {
@@ -178,7 +178,7 @@ TEST_F(ChatRelay, ALineIsPassedOnOnlyAsTheChatCouldHaveSentIt) {
       for (auto push = bob.await<ChatPush>(); push && push->content != kOver; push = bob.await<ChatPush>())
         lines.push_back(push->content);
     }
-    for (const std::string& said : {line, kOver}) ann.send(PrivateChatRequest{ids["bob"], said});
+    for (const std::string& said : {line, kOver}) ann.send(PrivateChatRequest{ids["bobray"], said});
     for (auto push = bob.await<PrivateChatPush>(); push && push->messages.at(0).content != kOver;
          push = bob.await<PrivateChatPush>())
       lines.push_back(push->messages.at(0).content);
@@ -249,7 +249,7 @@ TEST_F(ChatRelay, ALineIsPassedOnOnlyAsTheChatCouldHaveSentIt) {
   EXPECT_EQ(pong->content, "@#@pong=" + ping->substr(ping->find('=') + 1));
   EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
   // Nor does the chat keep a refused line for those who come later.
-  RawClient cyd = player("cyd", "Cyd");
+  RawClient cyd = player("cydney", "Cyd");
   cyd.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});  // Answered after the lines kept.
   int kept = 0;
   for (auto push = cyd.await<ChatPush>(); push && push->content != "@#@pong=1"; push = cyd.await<ChatPush>(), ++kept) {

@@ -104,6 +104,31 @@ std::vector<ClanInviteMessage> waitingAsks(RawClient& client, int kind) {
   return asks;
 }
 
+// The list weighs each clan by its members' cups as their summaries hold them, and a view by their records: a player
+// who joins and then wins cups counts the same in both.
+TEST_F(Clans, TheListCountsAMembersCupsAsTheClansViewDoes) {
+  begin(Preset::kStarter, [](Player& ann) { ann.cups = 300; });
+  send(gamesvr::packRequestClanList());
+  ASSERT_THAT(global::clanListData.data, Not(IsEmpty()));
+  const ClanSummary joined = global::clanListData.data.front();
+  server->addAccount("bea", "secret", Preset::kLate, "Bea");
+  server->edit("bea", [](Player& bea) { bea.cups = 300; });
+  RawClient bea(server->port(), [this] { server->poll(); });
+  bea.enter("bea");
+  bea.send(JoinClanRequest{joined.clanId});
+  bea.await<ClanChangesPush>();
+  server->edit("bea", [](Player& bea) { bea.cups = 4'300; });
+  server->takeRefusals();
+
+  send(gamesvr::packRequestClanList());
+  const auto listed = std::ranges::find(global::clanListData.data, joined.clanId, &ClanSummary::clanId);
+  ASSERT_NE(listed, global::clanListData.data.end());
+  EXPECT_EQ(listed->members, joined.members + 1);
+  EXPECT_EQ(listed->clanCups, joined.clanCups + 4'300);
+  send(gamesvr::packViewClan(joined.clanId));
+  EXPECT_EQ(screens.shown.clanCups, listed->clanCups);
+}
+
 TEST_F(Clans, ANewServerHasClansToJoinAndToFind) {
   begin(Preset::kStarter, [](Player& ann) { ann.cups = 300; });
   send(gamesvr::packRequestClanList());

@@ -119,8 +119,8 @@ TEST(DiskWaits, AnswersGoOutOnceWhatCameBeforeThemIsOnTheDisk) {
 
   RawClient first(server.port(), poll);
   gate.open(false);
-  first.send(RegisterRequest{"ann", "secret"});
-  first.send(LoginRequest{"ann", "secret"});
+  first.send(RegisterRequest{"annlee", "secret"});
+  first.send(LoginRequest{"annlee", "secret"});
   first.send(CreateRoleRequest{});
   first.send(GetRoleRequest{});
   RawClient second(server.port(), poll);

@@ -44,7 +44,7 @@ TEST_F(Editions, EachPlayerReadsTheWorldsWordsInTheEditionOfItsLogin) {
   server->addAccount("ann", "secret", Preset::kLate, "Ann");  // With a castle, to found a clan.
   RawClient ann = player("ann", kStandardChannel);
   server->takeRefusals();  // Of an account and a role that were there.
-  RawClient bao = player("bao", kRegionalChannel);
+  RawClient bao = player("baolin", kRegionalChannel);
 
   // Ann comes back to her village, Bao is new.
   for (auto& [client, channel, greeting] : {std::tuple{&ann, kStandardChannel, "world_mail_walls_stood"},

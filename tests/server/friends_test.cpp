@@ -207,7 +207,7 @@ TEST_F(Friends, AnAwayFriendIsHelpedToCollectAndClearAndHearsOfItOnComingBack) {
   server->addAccount("bob", "secret", Preset::kLate, "Bob");
   server->edit("bob", [&](Player& bob) {
     Building& collector = addBuilding(bob, config::getBuildingConfig(GOLDMINE_TYPE, 1), 34, 34);
-    collector.yield.told = 500;
+    collector.yield->told = 500;
     mine = collector.id;
     Building& stone = addBuilding(bob, config::getBuildingConfig(STONE1_TYPE, 1), 36, 2);
     stone.hiddenGems = 7;
@@ -368,9 +368,9 @@ TEST(MadeUpNames, ANewChiefTakesNoResidentsName) {
 TEST(MadeUpNames, AVeteranWhoseOwnNameWillNotDoGetsAFreeOne) {
   TempFolder folder;
   LocalServer world(ServerOptions::quick(folder.path(), Preset::kVeteran));
-  world.addAccount("starter", "secret", Preset::kStarter, "Wren");
-  std::set<std::string> names{"Wren"};
-  for (const std::string account : {"Wren", "Wren2", "Wrenfield9", "idiot", "Idiot"}) {
+  world.addAccount("starter", "secret", Preset::kStarter, "Wrenna");
+  std::set<std::string> names{"Wrenna"};
+  for (const std::string account : {"Wrenna", "Wrenna2", "Wrenfield9", "idiot7", "Idiot7"}) {
     RawClient client(world.port(), [&world] { world.poll(); });
     ASSERT_GT(client.enter(account), 0);
     const std::string name = world.player(account).profile.name;
@@ -380,7 +380,7 @@ TEST(MadeUpNames, AVeteranWhoseOwnNameWillNotDoGetsAFreeOne) {
     EXPECT_FALSE(hasForbiddenWord(name)) << name;
     EXPECT_TRUE(names.insert(name).second) << name;
   }
-  EXPECT_EQ(world.player("starter").profile.name, "Wren");
+  EXPECT_EQ(world.player("starter").profile.name, "Wrenna");
   RawClient client(world.port(), [&world] { world.poll(); });
   ASSERT_GT(client.enter("Kestrel"), 0);
   EXPECT_EQ(world.player("Kestrel").profile.name, "Kestrel");

@@ -293,11 +293,11 @@ TEST_F(Guarding, WhenAllPlacesAreTakenOneOutsideTheGameMakesWay) {
     options.mostConnections = 4;
     onTurnedClock(options);
   });
-  for (const std::string account : {"carol", "dave", "erin", "frank"}) {
+  for (const std::string account : {"carol1", "dave", "erin", "frank"}) {
     server->addAccount(account, "secret", Preset::kStarter, account);
   }
   RawClient playing = entered("dave");
-  RawClient older = loggedIn("carol");
+  RawClient older = loggedIn("carol1");
   netNow += 1s;
   RawClient newer = loggedIn("erin");
   netNow += 1s;
@@ -324,7 +324,7 @@ TEST_F(Guarding, AnOwnersLoginBeingCheckedMakesWayAfterAStrangers) {
   server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
   ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
-  RawClient playing = entered("carol");
+  RawClient playing = entered("carol1");
   server->takeRequests();
   RawClient owner = connect();
   owner.send(owners);
@@ -392,7 +392,7 @@ TEST_F(Guarding, AnOwnerLoggedInOnAKnownDeviceMakesWayAfterAStranger) {
   server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
   const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
   ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
-  RawClient playing = entered("carol");
+  RawClient playing = entered("carol1");
   RawClient owner = connect();
   owner.send(owners);
   ASSERT_EQ(owner.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
@@ -1486,7 +1486,7 @@ TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
   constexpr std::size_t kCostsApart = 2'000;  // Microseconds: accounts a millisecond apart have not cost as much.
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
-  RawClient quiet = entered("quiet");
+  RawClient quiet = entered("quiet1");
   // The player's entry, read in a burst, counts for those that do not keep up within the reading's share; where the
   // crowd's talk takes the loop less than the entry did, the crowd would go first by its share, whatever it costs.
   std::this_thread::sleep_for(ReadingShare::kMemory + 100ms);
@@ -1497,7 +1497,7 @@ TEST_F(Guarding, ATurnReadsFirstThoseWhoseAccountsHaveCostTheLoopLeast) {
     }
   };
   const auto costsLeast = [&] {
-    const std::size_t quietCost = server->loopCostOf("quiet");
+    const std::size_t quietCost = server->loopCostOf("quiet1");
     for (int talker = 0; talker < kTalkers; ++talker) {
       if (server->loopCostOf(fmt::format("talker{}", talker)) < quietCost + kCostsApart) return false;
     }
@@ -1538,9 +1538,9 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinATurnOrTwoBesideACrowdWhoseBacklogsFill
   constexpr int kMostTurns = 100;                    // Over a second, at a millisecond a request.
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
-  RawClient quiet = entered("quiet");
+  RawClient quiet = entered("quiet1");
   const auto costsMost = [&](std::size_t apart) {
-    const std::size_t quietCost = server->loopCostOf("quiet");
+    const std::size_t quietCost = server->loopCostOf("quiet1");
     for (int talker = 0; talker < kTalkers; ++talker) {
       if (server->loopCostOf(fmt::format("talker{}", talker)) + apart > quietCost) return false;
     }
@@ -1594,10 +1594,10 @@ TEST_F(Guarding, ASeldomAskerAndItsNextEntryAreReadWithinATurnOrTwoBesideACrowdT
   constexpr int kMostTurns = 200;
   std::vector<RawClient> askers;
   for (int asker = 0; asker < kAskers; ++asker) askers.push_back(entered(fmt::format("asker{:02}", asker)));
-  server->addAccount("quiet", "secret", Preset::kStarter, "Quiet");
-  const LoginRequest owners{.account = "quiet", .password = "secret", .deviceId = "quiet's phone"};
+  server->addAccount("quiet1", "secret", Preset::kStarter, "Quiet");
+  const LoginRequest owners{.account = "quiet1", .password = "secret", .deviceId = "quiet's phone"};
   ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
-  RawClient quiet = entered("quiet");
+  RawClient quiet = entered("quiet1");
   server->takeRequests();
 
   server->slowRequests(1ms);
@@ -1674,8 +1674,8 @@ TEST_F(Guarding, AnOwnersNextLoginIsReadWithinATurnOrTwoWhileThoseThatKeepUpHave
   constexpr int kMostTurns = 300;
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
-  server->addAccount("quiet", "secret", Preset::kStarter, "Quiet");
-  const LoginRequest owners{.account = "quiet", .password = "secret", .deviceId = "quiet's phone"};
+  server->addAccount("quiet1", "secret", Preset::kStarter, "Quiet");
+  const LoginRequest owners{.account = "quiet1", .password = "secret", .deviceId = "quiet's phone"};
   ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);  // Now the account knows the device.
   RawClient again = connect();
   again.send(owners);
@@ -1733,10 +1733,10 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinTurnsBesideOwnersStillToEnterWhoSendBac
   constexpr int kMostTurns = 200;  // Over a second, at a millisecond a request.
   std::vector<RawClient> talkers;
   for (int talker = 0; talker < kTalkers; ++talker) talkers.push_back(entered(fmt::format("talker{}", talker)));
-  RawClient quiet = entered("quiet");
+  RawClient quiet = entered("quiet1");
   for (int talker = 0; talker < kTalkers && !HasFailure(); ++talker) {
     for (int line = 0; line < kMostLines; ++line) {
-      if (server->loopCostOf(fmt::format("talker{}", talker)) + 10 * kCostsApart <= server->loopCostOf("quiet")) break;
+      if (server->loopCostOf(fmt::format("talker{}", talker)) + 10 * kCostsApart <= server->loopCostOf("quiet1")) break;
       quiet.send(ChatRequest{GLOBAL_CHAT, fmt::format("line {}", line)});
       while (std::ranges::count(server->takeRequests(), C2S_CHAT) == 0) server->poll(1);
     }
@@ -1766,7 +1766,7 @@ TEST_F(Guarding, ASeldomAskerIsReadWithinTurnsBesideOwnersStillToEnterWhoSendBac
     read += static_cast<long>(server->takeRequests().size());
   }
   for (int talker = 0; talker < kTalkers; ++talker) {
-    ASSERT_LT(server->loopCostOf(fmt::format("talker{}", talker)) + kCostsApart, server->loopCostOf("quiet"));
+    ASSERT_LT(server->loopCostOf(fmt::format("talker{}", talker)) + kCostsApart, server->loopCostOf("quiet1"));
   }
 
   quiet.send(HeartRequest{});
@@ -1870,7 +1870,8 @@ TEST_F(Guarding, NewAccountsAreLimitedByConnectionAndAFloodByHour) {
   const auto refusedOf = [&](int quick, int registered) {
     RawClient client = connect();
     for (int made = 0; made < quick; ++made) client.send(AutoRegisterRequest{});
-    for (int made = 0; made < registered; ++made) client.send(RegisterRequest{fmt::format("user{:04}", named++), "pw"});
+    for (int made = 0; made < registered; ++made)
+      client.send(RegisterRequest{fmt::format("user{:04}", named++), "secret"});
     client.send(SendAskRequest{"annabel"});
     client.await<SendAskReply>();
     return std::ranges::count_if(server->takeRefusals(), [](const std::string& line) {
@@ -1903,7 +1904,8 @@ TEST_F(Guarding, ChannelAccountsAreCountedAndCleanlyNamed) {
   const auto refusedOf = [&](int channels, int registered) {
     RawClient client = connect();
     for (int made = 0; made < channels; ++made) client.send(channel(fmt::format("chan{:04}", named++)));
-    for (int made = 0; made < registered; ++made) client.send(RegisterRequest{fmt::format("user{:04}", named++), "pw"});
+    for (int made = 0; made < registered; ++made)
+      client.send(RegisterRequest{fmt::format("user{:04}", named++), "secret"});
     client.send(SendAskRequest{"annabel"});
     client.await<SendAskReply>();
     return std::ranges::count_if(server->takeRefusals(),

@@ -397,7 +397,7 @@ TEST(HeldForOthers, NewAccountsAtTheServersCostAreMadeBesideEachOther) {
   std::vector<RawClient> clients;
   for (int client = 0; client < 6; ++client) {
     clients.emplace_back(server.port(), [&] { server.poll(); });
-    clients.back().send(RegisterRequest{fmt::format("made{}", client), "secret"});
+    clients.back().send(RegisterRequest{fmt::format("made{:02}", client), "secret"});
   }
   for (RawClient& client : clients) {
     EXPECT_EQ(client.await<RegisterReply>().value_or(RegisterReply{-1}).result, FLAG_ACC_CREATE_SUCC);

@@ -140,10 +140,10 @@ class HeldVillages : public ServedGame {
 TEST_F(HeldVillages, ARaidThatDropsNothingEndsWithItsScoutingOrTheOwnersEntryAndIsNotGivenAgain) {
   const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
   auto rogue = connect();
-  const int rogueId = rogue->enter("rogue");
+  const int rogueId = rogue->enter("rogue1");
   ASSERT_EQ(rogue->await<EnterReply>().value().result, FLAG_ENTER_SUCC);
   auto other = connect();
-  other->enter("other");
+  other->enter("other1");
 
   rogue->send(TestBattleRequest{"Victim"});
   EXPECT_EQ(rogue->await<TestBattleReply>().value().result, FLAG_REQUEST_BATTLE_FAIL);
@@ -171,13 +171,13 @@ TEST_F(HeldVillages, ARaidThatDropsNothingEndsWithItsScoutingOrTheOwnersEntryAnd
 
   for (int minutes = 0; minutes * 60 < kRaidedAgainAfter; minutes += 3) {
     rogue = connect();
-    ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
+    ASSERT_EQ(enter(*rogue, "rogue1", rogueId), FLAG_ENTER_SUCC);
     rogue->send(MultiBattleRequest{});
     EXPECT_TRUE(isRobot(rogue->await<MultiBattleReply>().value().battle.playerId));
     game.clock.advance(3 * 60);
   }
   rogue = connect();
-  ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
+  ASSERT_EQ(enter(*rogue, "rogue1", rogueId), FLAG_ENTER_SUCC);
   rogue->send(MultiBattleRequest{});
   EXPECT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
 }
@@ -186,7 +186,7 @@ TEST_F(HeldVillages, ARaidThatDropsNothingEndsWithItsScoutingOrTheOwnersEntryAnd
 TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) {
   const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
   auto rogue = connect();
-  rogue->enter("rogue");
+  rogue->enter("rogue1");
   rogue->send(MultiBattleRequest{});
   const std::string sign = rogue->await<BattleSignPush>().value().sign;
   const auto found = rogue->await<MultiBattleReply>().value();
@@ -274,7 +274,7 @@ TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
   }
   waitUntilGone(victimId);
   auto rogue = connect();
-  const int rogueId = rogue->enter("rogue");
+  const int rogueId = rogue->enter("rogue1");
   rogue->send(FinishNpcChallengeRequest{});
   rogue->send(ArenaInfoRequest{});
   const auto rivals = rogue->await<ArenaInfoReply>().value().rivals;
@@ -304,7 +304,7 @@ TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
 // settled, and the owner enters, and the raid is settled by the server's fight of that log before the owner is given
 // its village: what its client is shown is what the server holds, and the rogue's going later books nothing more.
 TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwnerEnters) {
-  RaidOnAStarter raided = raidAStarter("rogue");
+  RaidOnAStarter raided = raidAStarter("rogue1");
   ASSERT_FALSE(HasFailure());
   const int victimId = raided.victimId;
   const int rogueId = raided.attackerId;
@@ -322,7 +322,7 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   // Until it is settled, no other attacker is given the storages that it has robbed.
   {
     auto next = connect();
-    next->enter("next");
+    next->enter("nextup");
     next->send(MultiBattleRequest{});
     EXPECT_NE(next->await<MultiBattleReply>().value().battle.playerId, victimId);
   }
@@ -385,7 +385,7 @@ TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
   const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
   const Player before = server->player("victim01");
   auto rogue = connect();
-  rogue->enter("rogue");
+  rogue->enter("rogue1");
   ASSERT_EQ(searchAndForge(*rogue), victimId);
   EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
 
@@ -396,7 +396,7 @@ TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
   EXPECT_EQ(server->player("victim01").purse, before.purse);
   waitUntilGone(victimId);
   auto next = connect();
-  next->enter("next");
+  next->enter("nextup");
   EXPECT_EQ(searchAndForge(*next), victimId);
   server->takeRefusals();
 }
@@ -406,7 +406,7 @@ TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
 TEST_F(HeldVillages, ARefusedLogOfARaidThatHasDroppedFreesTheVillageAtOnce) {
   const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
   auto rogue = connect();
-  const int rogueId = rogue->enter("rogue");
+  const int rogueId = rogue->enter("rogue1");
   rogue->send(MultiBattleRequest{});
   const std::string sign = rogue->await<BattleSignPush>().value().sign;
   ASSERT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
@@ -465,7 +465,7 @@ TEST_F(HeldVillages, AResultWhoseRaidTheOwnerEndedWhileItsLogWasFoughtIsToldThat
 TEST_F(HeldVillages, AConnectionWhoseLogWasRefusedGetsNoMoreLogsFought) {
   server->addAccount("victim01", "secret", Preset::kLate, "Victim");
   auto rogue = connect();
-  rogue->enter("rogue");
+  rogue->enter("rogue1");
   for (int raid = 0; raid < 3; ++raid) {
     SCOPED_TRACE(raid);
     rogue->send(MultiBattleRequest{});

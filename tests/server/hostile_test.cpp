@@ -133,7 +133,7 @@ TEST_F(Hostile, BadFramesAndEarlyRequestsEndOnlyTheirOwnConnection) {
   halfAFrame.write(WireBytes{0, 0, 1, 0, 1});
 
   RawClient thief = stranger();
-  thief.enter("thief");
+  thief.enter("thief1");
   thief.send(EnterRequest{ann().id});
   EXPECT_EQ(thief.await<EnterReply>()->result, FLAG_ENTER_SUCC);
   EXPECT_EQ(thief.await<EnterReply>()->result, FLAG_ENTER_FAIL);
@@ -151,7 +151,7 @@ TEST_F(Hostile, BadFramesAndEarlyRequestsEndOnlyTheirOwnConnection) {
 // the village, keeps none of itself, and the check that carries it is refused.
 TEST_F(Hostile, ALogTooLongToBeReplayedIsTurnedDown) {
   begin(Preset::kStarter);
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
   RawClient raider = stranger();
   raider.enter("raider");
   raider.send(TestBattleRequest{"Bob"});
@@ -189,7 +189,7 @@ TEST_F(Hostile, ALogTooLongToBeReplayedIsTurnedDown) {
 // frames.
 TEST_F(Hostile, ALogEntryListsOnlyTheTroopsThatTheFightDropped) {
   constexpr int kRaids = 14;
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
   RawClient raider = stranger();
   raider.enter("raider");
   BattleSummary report;
@@ -213,7 +213,7 @@ TEST_F(Hostile, ALogEntryListsOnlyTheTroopsThatTheFightDropped) {
   ASSERT_THAT(log->records, testing::SizeIs(kRaids));
   EXPECT_THAT(log->records[0].sendArmies, testing::IsEmpty());
   server->takeRefusals();
-  EXPECT_EQ(logIn("bob"), FLAG_ENTER_SUCC);
+  EXPECT_EQ(logIn("bobray"), FLAG_ENTER_SUCC);
 }
 
 TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
@@ -224,7 +224,7 @@ TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
   settle();
   EXPECT_EQ(global::g_kick_flag, FLAG_RELOGIN);
 
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
   again.send(TestBattleRequest{"Bob"});
   const std::string sign = again.await<BattleSignPush>().value().sign;
   EXPECT_EQ(again.await<TestBattleReply>()->result, FLAG_REQUEST_BATTLE_SUCC);
@@ -236,10 +236,10 @@ TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
                           replayAction{.type = C2S_BATTLE_END}}));
   again.send(GetRoleRequest{});  // Answered once the report's fight is back and the report served.
   ASSERT_TRUE(again.await<GetRoleReply>());
-  EXPECT_EQ(logIn("bob"), FLAG_ENTER_IN_BATTLE);
+  EXPECT_EQ(logIn("bobray"), FLAG_ENTER_IN_BATTLE);
   server->drop();
   settle();
-  EXPECT_EQ(logIn("bob"), FLAG_LOGIN_SUCC);
+  EXPECT_EQ(logIn("bobray"), FLAG_LOGIN_SUCC);
   server->takeRefusals();
 }
 
@@ -308,7 +308,7 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
   int index = 0;
   for (const auto& [what, text] : hostileTexts()) {
     SCOPED_TRACE(what);
-    const std::string account = fmt::format("peer{}", index++);
+    const std::string account = fmt::format("peer{:02}", index++);
     RawClient peer = stranger();
     peer.enter(account);
     peer.send(GiveNameRequest{text, SEX_MALE});
@@ -337,7 +337,7 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
                                               "an"),
                                   std::string("Clan\0", 5), std::string("Cl\u200Ban"), std::string("%s{}")}) {
     RawClient peer = stranger();
-    peer.enter(fmt::format("peer{}", index++));
+    peer.enter(fmt::format("peer{:02}", index++));
     peer.send(CreateClanRequest{name, {.clanIcon = 1}});
     EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, name != "%s{}") << name;
   }
@@ -347,7 +347,7 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
   for (const auto& [name, isName] : {std::pair{"An\u0301\u0300\u0301\u0300\u0301\u0300\u0301\u0300", false},
                                      std::pair{"Nguye\u0302\u0303n", true}}) {
     RawClient peer = stranger();
-    peer.enter(fmt::format("peer{}", index++));
+    peer.enter(fmt::format("peer{:02}", index++));
     peer.send(GiveNameRequest{name, SEX_MALE});
     EXPECT_EQ(peer.await<GiveNameReply>()->result, isName ? FLAG_GIVE_NAME_SUCC : FLAG_GIVE_NAME_INVALID_NAME);
     peer.send(CreateClanRequest{name, {.clanIcon = 1}});
@@ -486,11 +486,11 @@ TEST_F(Hostile, OneNameInTwoCanonicalFormsIsOneChiefs) {
     peer.send(GiveNameRequest{chief, SEX_MALE});
     return peer.await<GiveNameReply>()->result;
   };
-  EXPECT_EQ(name("first", composed), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(name("first1", composed), FLAG_GIVE_NAME_SUCC);
   EXPECT_EQ(name("second", apart), FLAG_GIVE_NAME_REPEAT_NAME);
-  EXPECT_EQ(name("third", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("third1", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
   EXPECT_EQ(name("fourth", otherwise), FLAG_GIVE_NAME_SUCC);
-  EXPECT_EQ(name("fifth", "Tr\u1EA7n"), FLAG_GIVE_NAME_SUCC);
+  EXPECT_EQ(name("fifth1", "Tr\u1EA7n"), FLAG_GIVE_NAME_SUCC);
   EXPECT_EQ(server->player("second").profile.name, "");
 
   // As a store from before the forms were kept: the second player took the same name apart.
@@ -504,9 +504,9 @@ TEST_F(Hostile, OneNameInTwoCanonicalFormsIsOneChiefs) {
                  secondId);
   }
   restartServer();
-  EXPECT_EQ(server->player("first").profile.name, composed);
+  EXPECT_EQ(server->player("first1").profile.name, composed);
   EXPECT_EQ(server->player("second").profile.name, apart);
-  EXPECT_EQ(name("sixth", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
+  EXPECT_EQ(name("sixth1", halfway), FLAG_GIVE_NAME_REPEAT_NAME);
   EXPECT_EQ(name("seventh", "Tra\u0302\u0300n"), FLAG_GIVE_NAME_REPEAT_NAME);
   // A robot's name with marks, as the regional edition's go, in its other form, where that is short enough to send.
   const auto isSent = [](const std::string& robotsName) {
@@ -524,7 +524,7 @@ TEST_F(Hostile, OneNameInTwoCanonicalFormsIsOneChiefs) {
   regional.send(GiveNameRequest{canonicalForm(robotsName), SEX_MALE});
   EXPECT_EQ(regional.await<GiveNameReply>()->result, FLAG_GIVE_NAME_REPEAT_NAME) << robotsName;
 
-  const int firstId = server->player("first").id;
+  const int firstId = server->player("first1").id;
   server->editWorld(
       [&](Exchange& world) { EXPECT_EQ(world.store().playerNamed(apart), firstId) << "The first of two"; });
   server->takeRefusals();
@@ -533,7 +533,7 @@ TEST_F(Hostile, OneNameInTwoCanonicalFormsIsOneChiefs) {
 // The raider's parting message reaches the defender only as the raider's box lets it through: no spaces, which it takes
 // out, at most fifteen characters of clean text, and no forbidden word.
 TEST_F(Hostile, ABattleMessageIsKeptOnlyAsTheRaidersBoxSendsIt) {
-  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  const int bobId = server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
   begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
   send(TestBattleRequest{"Bob"});
   fightHandedOut();
@@ -590,13 +590,24 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
     std::optional<int> result;  // None where the request has no answer.
     std::string reason;
   };
-  const std::string unregistered = "an account's name that the registration form refuses";
+  const std::string nameLength = "an account's name shorter or longer than the registration form takes";
+  const std::string nameCharacters = "an account's name that may hold only letters and digits";
+  const std::string passwordLength = "a password shorter or longer than the registration form takes";
+  const std::string passwordCharacters = "a password that may hold only letters and digits";
   const std::vector<Rule> rules{
-      {"an account's name too long", RegisterRequest{"seventeenletters7", "secret"}, FLAG_ACC_CREATE_FAIL,
-       unregistered},
-      {"an account's name turned around", RegisterRequest{"rider\u202E", "secret"}, FLAG_ACC_CREATE_FAIL, unregistered},
+      {"an account's name too long", RegisterRequest{"seventeenletters7", "secret"}, FLAG_ACC_CREATE_FAIL, nameLength},
+      {"an account's name too short", RegisterRequest{"abcde", "secret"}, FLAG_ACC_CREATE_FAIL, nameLength},
+      {"an account's name of one letter", RegisterRequest{"r", "secret"}, FLAG_ACC_CREATE_FAIL, nameLength},
+      {"an account's name turned around", RegisterRequest{"rider\u202E", "secret"}, FLAG_ACC_CREATE_FAIL,
+       nameCharacters},
       {"an account's name of broken UTF-8", RegisterRequest{"rider\xFF\xFE", "secret"}, FLAG_ACC_CREATE_FAIL,
-       unregistered},
+       nameCharacters},
+      {"an account's name with a space", RegisterRequest{"new rider", "secret"}, FLAG_ACC_CREATE_FAIL, nameCharacters},
+      {"a password too short", RegisterRequest{"newrider", "ab"}, FLAG_ACC_CREATE_FAIL, passwordLength},
+      {"a password too long", RegisterRequest{"newrider", "seventeenletters7"}, FLAG_ACC_CREATE_FAIL, passwordLength},
+      {"a password with a space", RegisterRequest{"newrider", "open sesame"}, FLAG_ACC_CREATE_FAIL, passwordCharacters},
+      {"a password with a letter past ASCII", RegisterRequest{"newrider", "s\u00E9same1"}, FLAG_ACC_CREATE_FAIL,
+       passwordCharacters},
       {"a chief's name too short", GiveNameRequest{"K", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
        describe(NameFault::kTooShort)},
       {"a chief's name with an emoji", GiveNameRequest{"Kite\U0001F600", SEX_MALE}, FLAG_GIVE_NAME_INVALID_NAME,
@@ -663,6 +674,26 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
   }
 }
 
+// The registration form's lengths hold for new accounts alone: one kept from before them, of a shorter name and
+// password, still logs in, and a name or password at either end of the lengths makes an account.
+TEST_F(Hostile, AShortAccountKeptFromBeforeLogsInWhereNoneIsMadeSo) {
+  begin(Preset::kStarter);
+  server->addAccount("al", "pw", Preset::kStarter, "Al");
+  RawClient kept = stranger();
+  kept.send(RegisterRequest{"al", "pw"});
+  EXPECT_EQ(kept.await<RegisterReply>()->result, FLAG_ACC_CREATE_FAIL);
+  EXPECT_GT(kept.enterExisting("al", "pw", RawClient::Clock::now() + std::chrono::seconds(10)), 0);
+  for (const auto& [name, password] : {std::pair{"sixsix", "secret"}, {"sixteenletters16", "sixteenletters16"}}) {
+    RawClient made = stranger();
+    made.send(RegisterRequest{name, password});
+    EXPECT_EQ(made.await<RegisterReply>()->result, FLAG_ACC_CREATE_SUCC) << name;
+    made.send(LoginRequest{name, password});
+    EXPECT_EQ(made.await<LoginReply>()->result, FLAG_LOGIN_SUCC) << name;
+  }
+  EXPECT_THAT(server->takeRefusals(),
+              ElementsAre(HasSubstr("an account's name shorter or longer than the registration form takes")));
+}
+
 TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   begin(Preset::kStarter);
   const auto key = [](const std::string& text) { return util::MD5String(settings().HTTPREQUEST_MD5 + text); };
@@ -675,7 +706,7 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_TRUE(fetch(upload, "picture", photo).ok());
   EXPECT_EQ(download(photo).body, "picture");
   EXPECT_EQ(download("IOSPlayerPhotoImage_1_9_small.png").status, 404);
-  EXPECT_EQ(fetch("/1/photo/upload?time=" + now + "&key=0", "other", photo).status, 403);
+  EXPECT_EQ(fetch("/1/photo/upload?time=" + now + "&key=0", "other1", photo).status, 403);
   EXPECT_EQ(fetch("/1/photo/download?imgname=" + photo + "&key=0").status, 403);
 
   ASSERT_TRUE(writeWholeFile(home / "updates/2.zip", "package"));
@@ -937,7 +968,7 @@ std::uint64_t wholeLooksPaidFor(double seconds, std::size_t uploads, std::size_t
 TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQuota) {
   begin(Preset::kStarter);
   const int annId = ann().id;
-  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  const int bobId = server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
   const auto voiceOf = [](int id) { return fmt::format("vemkVoiceChat_1_1_{}_20260601120000.amr", id); };
   const std::int64_t now = gameClock().now();
   // The server counts what its check of owners refused apart from what the key and the name turned down, as a
@@ -1662,7 +1693,7 @@ TEST_F(Hostile, AnUploadIsNotTakenForTheOwnersByThePortOfItsGameConnection) {
   constexpr int kLookalikes = 250;
   begin(Preset::kStarter);
   RawClient bob = stranger();
-  const int bobId = bob.enter("bob");
+  const int bobId = bob.enter("bobray");
   ASSERT_NE(bobId, 0);
   sockaddr_in bobs{};
   socklen_t length = sizeof bobs;

@@ -36,16 +36,17 @@ struct AccountScreen : Listening<AccountScreenListener> {
 using Entering = ServedGame;
 
 TEST_F(Entering, ANewcomerRegistersGetsAVillageAndChoosesAName) {
+  annsAccount = "annlee";
   AccountScreen screen;
-  send(gamesvr::packAccountGsRegister("ann", "secret", ""));
-  send(gamesvr::packAccountGsRegister("ann", "other", ""));
+  send(gamesvr::packAccountGsRegister("annlee", "secret", ""));
+  send(gamesvr::packAccountGsRegister("annlee", "other1", ""));
   EXPECT_THAT(screen.results, ElementsAre(FLAG_ACC_CREATE_SUCC, FLAG_ACC_IS_EXISTED));
-  EXPECT_EQ(logIn("ann", "other"), FLAG_LOGIN_FAIL);
+  EXPECT_EQ(logIn("annlee", "other1"), FLAG_LOGIN_FAIL);
   // No client knows a password to be wrong before it asks; the form tells the player.
   EXPECT_THAT(server->takeRefusals(RefusalKind::kTold),
               ElementsAre(HasSubstr("the account exists"), HasSubstr("wrong account or password")));
 
-  ASSERT_EQ(logIn("ann"), FLAG_LOGIN_SUCC);
+  ASSERT_EQ(logIn("annlee"), FLAG_LOGIN_SUCC);
   EXPECT_TRUE(global::isDataReady);
   EXPECT_EQ(resmng::g_bind_name, "");
   EXPECT_EQ(g_mainPlayer.gem_, 505);
@@ -55,12 +56,12 @@ TEST_F(Entering, ANewcomerRegistersGetsAVillageAndChoosesAName) {
   // The scripted village of the tutorial ends at 200, and its brazier takes the next id.
   EXPECT_EQ(global::homeData.maxBuildingId, 201);
 
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
   for (const char* name : {"Bob", "A", "bad\xFF", "new\nline", "\u200B\u200B\u200B\u200B", "\u202EnnA"})
     expectRefused(gamesvr::packGsGiveName(name, 2));
   expectRefused(gamesvr::packGsGiveName(robotNameplate(robotId(kTopHallLevel, 0)).value().name, 2));  // A robot's.
   send(gamesvr::packGsGiveName("Ánn", 2));
-  logIn("ann");
+  logIn("annlee");
   EXPECT_EQ(resmng::g_bind_name, "Ánn");
 }
 
@@ -68,10 +69,10 @@ TEST_F(Entering, APasswordIsResetByItsAnswerAndNeitherIsKeptInTheClear) {
   server->addAccount("ann", "hunter22", Preset::kStarter, "Ann");
   AccountScreen screen;
   send(gamesvr::packGetPwd("ann", "", ""));  // There is no question yet.
-  send(gamesvr::packSetAccInfo({"ann", "wrong", "", "", "Pet", "thief"}));
+  send(gamesvr::packSetAccInfo({"ann", "wrong", "", "", "Pet", "thief1"}));
   send(gamesvr::packSetAccInfo({"ann", "hunter22", "", "", "Pet", "Fluffy"}));
   send(gamesvr::packSendAskToAcc("ann"));
-  send(gamesvr::packGetPwd("ann", "Pet", "thief"));
+  send(gamesvr::packGetPwd("ann", "Pet", "thief1"));
   send(gamesvr::packGetPwd("ann", "Pet", "Fluffy"));
   send(gamesvr::packModifyPwd("ann", settings().RESET_PASSWORD, "swordfish"));
   EXPECT_EQ(resmng::g_ask, "Pet");

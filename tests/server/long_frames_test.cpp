@@ -290,7 +290,7 @@ class LongFrames : public ServedGame {
 // Of a player in no battle, the longest log is refused as it stands, unpacked and unread: a log that does not even
 // unpack is refused for its battle, and the connection goes on.
 TEST_F(LongFrames, ALogOfNoBattleIsRefusedBeforeItIsUnpacked) {
-  auto rogue = entered("rogue");
+  auto rogue = entered("rogue1");
   write(*rogue, spoiledLongestCheck());
   const auto refused = rogue->await<BattleResultReply>();
   ASSERT_TRUE(refused);
@@ -858,6 +858,69 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   server->takeRefusals();
 }
 
+// A crowd of new accounts, each on a /24 of its own of a block apart from the newcomer's (127.10.0.0/16), claiming
+// falsely a first raid of the newcomer's four troops, half of them before the newcomer's first claim and half after
+// it, while two costly claims of the newcomer's own network hold both threads and lend them in their pauses: the
+// newcomer's claim waits for a few of their fights, where by each network's turn it waited for every one sent before
+// it, on the lent threads, and for those sent after it on the newest's takes.
+TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterItFromManyNetworksOfABlockApart) {
+  constexpr int kRogues = 16;
+  constexpr int kTroops = 4;
+  constexpr int kHeldByTroops = 400;
+  constexpr std::uint32_t kBlockApart = 0x7F0A0001;  // 127.10.0.1, and 127.10.1.1 and on.
+  auto raider = enteredRaider(10 * kTroops);
+  std::vector<std::unique_ptr<RawClient>> holders;
+  std::vector<Reported> held;
+  for (int holder = 0; holder < 2; ++holder) {
+    const std::string name = fmt::format("holder{}", holder);
+    server->addAccount(name, "secret", Preset::kLate, "");
+    server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kHeldByTroops}}; });
+    holders.push_back(reentered(name));
+    held.push_back(raidAsItsClientWould(*holders.back(), kHeldByTroops, false, std::nullopt,
+                                        HeadlessRaid::kFightFrames / kHeldByTroops));
+    std::vector<replayAction>& log = held.back().second.actions;
+    const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+    const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                   [&](const replayAction& entry) { return entry.time < end->time; });
+    ASSERT_TRUE(end != log.end() && last != log.rend());
+    log.erase(std::next(last).base());
+  }
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    crowd.push_back(
+        armedRogue(fmt::format("rogue{:02}", rogue), kBlockApart + (static_cast<std::uint32_t>(rogue) << 8)));
+    claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
+  }
+  const auto reported = raidAsItsClientWould(*raider, kTroops);
+  const int fightsBefore = server->fightsFought();
+  const auto send = [](RawClient& client, const Reported& claim) {
+    client.send(claim.first);
+    client.send(claim.second);
+  };
+  const auto awaitPosts = [&](int posted) {
+    for (int turn = 0; turn < 20'000 && server->fightsFought() < posted; ++turn) server->poll(1);
+    EXPECT_EQ(server->fightsFought(), posted);
+  };
+  for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
+  awaitPosts(fightsBefore + 2);
+  const auto holdersTaken = [&] {
+    return std::ranges::all_of(std::array{"holder0", "holder1"},
+                               [&](const char* holder) { return taken.takenOf(TakenWork::Pool::kFights, holder) > 0; });
+  };
+  for (int turn = 0; turn < 20'000 && !holdersTaken(); ++turn) server->poll(1);
+  ASSERT_TRUE(holdersTaken());
+  for (int rogue = 0; rogue < kRogues / 2; ++rogue) send(*crowd[rogue], claims[rogue]);
+  awaitPosts(fightsBefore + 2 + kRogues / 2);
+  send(*raider, reported);
+  awaitPosts(fightsBefore + 3 + kRogues / 2);
+  for (int rogue = kRogues / 2; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
+  awaitPosts(fightsBefore + 3 + kRogues);
+  const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
+  expectTheRaiderFirst(verdicts, 3, kRogues);
+  server->takeRefusals();
+}
+
 // A crowd's costly fights under way, each of a first claim of many troops over the whole battle, keep a newcomer's
 // first claim of a few troops waiting for none of them to end: the first to pause fights the lighter one on its
 // thread, so that the newcomer's verdict comes before theirs, but for the other one under way, which may end meanwhile.
@@ -999,6 +1062,52 @@ TEST_F(LongFrames, APlayerIsReadAfterOneAtMostOfACrowdsClaimsEachOfANetworkOfIts
   }
 }
 
+// And of networks of one block, in the reading too: a crowd each on a /24 of its own of a block apart from the
+// raider's (127.10.0.0/16), whose accounts were read longer ago than the raider's, sends at once each its claim of a
+// costly raid, which the loop reads itself, while the raider sends its report of a raid of that size: the raider's is
+// read after a few of theirs, where each network's turn read all of theirs first, as they were read longer ago and
+// hold as much unread.
+TEST_F(LongFrames, AReportIsReadAfterAFewOfTheClaimsOfACrowdOfManyNetworksOfABlockApart) {
+  constexpr int kRogues = 24;
+  constexpr int kTroops = 200;
+  constexpr std::uint32_t kBlockApart = 0x7F0A0001;  // 127.10.0.1, and 127.10.1.1 and on.
+  auto raider = enteredRaider(10 * kTroops);
+  std::vector<std::unique_ptr<RawClient>> crowd;
+  std::vector<Reported> claims;
+  for (int rogue = 0; rogue < kRogues; ++rogue) {
+    const std::string name = fmt::format("rogue{:02}", rogue);
+    crowd.push_back(armedRogue(name, kBlockApart + (static_cast<std::uint32_t>(rogue) << 8)));
+    server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops}}; });
+    claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
+  }
+  const Reported reported = raidAsItsClientWould(*raider, kTroops);
+  const BattleTempDataRequest interim{
+      .summary = reported.first.summary, .verifyCode = reported.first.verifyCode, .actions = reported.second.actions};
+  const std::size_t claimed = encode(claims.front().first).body.size() + encode(claims.front().second).body.size();
+  ASSERT_EQ(std::bit_width(encode(interim).body.size() / 256), std::bit_width(claimed / 256));  // Read alike.
+  raider->send(GetRoleRequest{});
+  ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all.
+  server->takeRequests();
+
+  server->slowRequests(1ms);
+  for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
+    crowd[rogue]->send(claims[rogue].first);
+    crowd[rogue]->send(claims[rogue].second);
+  }
+  raider->send(interim);
+  std::vector<PacketId> read;
+  for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_BATTLE_TEMP_DATA) == 0; ++turn) {
+    server->poll(1);
+    std::ranges::copy(server->takeRequests(), std::back_inserter(read));
+  }
+  server->slowRequests(0ms);
+  ASSERT_THAT(read, Contains(C2S_BATTLE_TEMP_DATA));
+  // Each claim's result and its log, which are read together.
+  EXPECT_LE(std::ranges::find(read, C2S_BATTLE_TEMP_DATA) - read.begin(), 4);
+  for (auto& rogue : crowd) rogue->await<BattleResultReply>();
+  server->takeRefusals();
+}
+
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,
 // holds one of the two fight threads at most: a raider's first claim, of a short log and no more vouched for than
 // theirs, is fought on the other as it comes, and its verdict comes before the second of theirs, which waits for the
@@ -1119,7 +1228,7 @@ TEST_F(LongFrames, AVouchedCrowdReadsWithinHalfOfATurnWhileAFirstRaiderWaits) {
 // What an account's logs cost is bounded by the minute: past it a log is refused unread, and a long frame ends its
 // connection before it is read, on any connection of the account, until the minute is over.
 TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
-  auto rogue = entered("rogue");
+  auto rogue = entered("rogue1");
   const WireBytes longest = frameOf(toPayload(longestCheck()));
   int sent = 0;
   while (sent < 10 && refusalsWith("all that they may this minute").empty()) {
@@ -1130,12 +1239,12 @@ TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
   EXPECT_LT(sent, 10);
   write(*rogue, headOfLongest(C2S_BATTLE_CHECK));
   EXPECT_TRUE(isEnded(*rogue));
-  rogue = reentered("rogue");
+  rogue = reentered("rogue1");
   write(*rogue, headOfLongest(C2S_BATTLE_CHECK));
   EXPECT_TRUE(isEnded(*rogue));
 
   netNow += 61s;
-  rogue = reentered("rogue");
+  rogue = reentered("rogue1");
   write(*rogue, longest);
   ASSERT_TRUE(rogue->await<BattleResultReply>());
   EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
@@ -1144,22 +1253,22 @@ TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
 // A check refused unread because its account's logs have cost all that they may this minute charges the account as a
 // refuted claim does: the loop serves it after every account whose claims held, as its fights go.
 TEST_F(LongFrames, ACheckPastItsAccountsMinuteChargesTheAccountAsARefutedClaim) {
-  auto rogue = entered("rogue");
+  auto rogue = entered("rogue1");
   const WireBytes longest = frameOf(toPayload(longestCheck()));
   for (int sent = 0; sent < 10 && refusalsWith("all that they may this minute").empty(); ++sent) {
     write(*rogue, longest);
     ASSERT_TRUE(rogue->await<BattleResultReply>());
   }
-  EXPECT_GE(server->loopCostOf("rogue"), static_cast<std::size_t>(std::chrono::microseconds(1min).count()));
+  EXPECT_GE(server->loopCostOf("rogue1"), static_cast<std::size_t>(std::chrono::microseconds(1min).count()));
 }
 
 // A claimed battle's check past what its account's logs may still cost this minute is read while its frame fits in
 // what is left, answered as refused and its battle ended; past that, its connection is ended at the frame's head,
 // unread and unanswered.
 TEST_F(LongFrames, ACheckPastItsAccountsMinuteIsAnsweredAsRefusedWhileItsFrameFits) {
-  const int rogueId = server->addAccount("rogue", "secret", Preset::kLate, "");
+  const int rogueId = server->addAccount("rogue1", "secret", Preset::kLate, "");
   server->addAccount("victim01", "secret", Preset::kLate, "Victim");
-  auto rogue = reentered("rogue");
+  auto rogue = reentered("rogue1");
   const WireBytes longest = frameOf(toPayload(longestCheck()));
   // Of no battle, four are read whole, each spending what it unpacks to, which leaves room for two frames more.
   for (int sent = 0; sent < 4; ++sent) {
@@ -1345,7 +1454,7 @@ TEST_F(LongFrames, LongInterimReportsAreReadOnTheFightWorkers) {
     write(*rogue, WireView(longest).first(longest.size() - 1));
     rogues.push_back(std::move(rogue));
   }
-  auto ann = entered("ann");
+  auto ann = entered("annlee");
   for (int turn = 0; turn < 20; ++turn) server->poll(1);
   ASSERT_THAT(refusalsWith("the code is wrong"), IsEmpty());
 

@@ -529,6 +529,25 @@ TEST(LoopbackPeers, ALargerClientIsToldByEveryWalkThatACrowdKeepsFromFinishing) 
   ::close(wake[1]);
 }
 
+// A process read while it held few descriptors, that holds more than a client since and has made a connection past
+// the numbers where a walk looks first, is read in its turn among those that ran since; beside a crowd that was read
+// before it and keeps waking, more than a walk reads afresh, the first walk leaves it unread, and the look walks again
+// until it is found.
+TEST(LoopbackPeers, AGrownClientIsFoundBesideACrowdReadBeforeIt) {
+  constexpr int kWakers = 300;
+  constexpr int kHeldByEach = 60;
+  Children children;
+  for (int each = 0; each < kWakers; ++each) children.all.push_back(wakingChild(kHeldByEach));
+  ::usleep(50'000);
+  walkEveryProcess(children);
+  std::vector<Descriptor> grown;
+  while (grown.size() < 2 * kMostHeldByAClient) grown.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  Connected game;
+  const std::optional<ClientProcess> found = clientProcessOf(game.ends());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->process, ::getpid());
+}
+
 // A client can hold as many descriptors as it likes; an upload's check reads a few of its owner's process however many
 // that holds, and finds there the owner's own connections, made since or in the place of one that has gone.
 TEST(LoopbackPeers, AnUploadIsLookedForAtAFewPlacesHoweverManyDescriptorsItsOwnerHolds) {

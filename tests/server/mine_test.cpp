@@ -3,6 +3,8 @@
 #include "config/formulas/digging.h"
 #include "config/tables/mine.h"
 #include "protocol/friends/friend_packets.h"
+#include "protocol/mine/mine_state_packets.h"
+#include "server/game/exchange.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/world/residents.h"
@@ -11,6 +13,7 @@
 #include "session/mine/mine.h"
 #include "session/player/player.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -185,6 +188,40 @@ TEST_F(Mine, AResidentsMineIsVisitedAndTakesBread) {
   gamesvr::requestSendFood(annId, chief, FOOD_BREAD, 1);
   settle();
   EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("had bread")));
+}
+
+// The ticker lends only so many players at a time and walks on in turns: bread that comes out for more players at
+// once than a turn may lend is told to each of them once, and bread still in the oven to nobody.
+TEST_F(Mine, HotBreadIsToldOnceToEveryoneWhoseBreadComesOutHoweverManyAtOnce) {
+  constexpr int kOut = 2 * Exchange::kMostLentInATurn + 3;
+  constexpr int kInTheOven = 3;
+  std::vector<RawClient> clients;
+  for (int index = 0; index < kOut + kInTheOven; ++index) {
+    const std::string account = "baker" + std::to_string(index);
+    server->addAccount(account, "secret", Preset::kStarter, account);
+    clients.emplace_back(server->port(), [this] { server->poll(); }).enter(account);
+    server->edit(account, [&](Player& player) {
+      player.mine.readyAt[FOOD_HOT_BREAD] = index < kOut ? 0 : player.clock + 3600;
+      player.mine.hotBreadTold = false;
+    });
+  }
+  server->takeRefusals();
+  const auto within = [](int milliseconds) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  };
+  for (int tick = 0; tick < 2; ++tick) {
+    game.clock.advance(31);
+    server->poll();
+    for (int index = 0; index < std::ssize(clients); ++index) {
+      SCOPED_TRACE(index);
+      if (tick == 0 && index < kOut) {
+        EXPECT_TRUE(clients[index].awaitUntil<HotBreadReadyPush>(within(5000)));
+      }
+      EXPECT_FALSE(clients[index].awaitUntil<HotBreadReadyPush>(within(20)));
+    }
+  }
+  for (int index = 0; index < kOut; ++index)
+    EXPECT_TRUE(server->player("baker" + std::to_string(index)).mine.hotBreadTold);
 }
 
 }  // namespace

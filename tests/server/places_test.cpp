@@ -379,6 +379,8 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     int laterAt = 0;      // Where given, one more network of the crowd comes so many seconds after the player.
     int logsInAgain = 0;  // Where given, the player's connection drops so often, in seconds, and it logs in again.
     int streamEvery = 0;  // Where given, a network new to the server comes so often, in seconds, after the player.
+    int wave = 0;         // Where given, the crowd comes so many a second, and the player with its last wave.
+    int playerLater = 0;  // Where given, the player comes so many seconds later, and the stream a second after it.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
@@ -396,8 +398,12 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
        9 * kPlaces / 4, false, 0, 0, 5},
       {"a crowd of one network fewer that came after the player, and a new network each second", kPlaces - 1, true, 0,
        0, 1},
+      {"a crowd of more than twice the places that came in waves of the places, the player with the last",
+       9 * kPlaces / 4, false, 0, 0, 0, kPlaces},
+      {"a crowd of twice the places and more that came first, the player alone after it, and a new network each second",
+       9 * kPlaces / 4, false, 0, 0, 1, 0, 3},
   };
-  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery] : kCases) {
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery, wave, playerLater] : kCases) {
     SCOPED_TRACE(what);
     std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
     for (int member = 0; member < crowd + (laterAt > 0); ++member) {
@@ -410,11 +416,17 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     std::vector<bool> holds(sources.size(), false);
     std::vector<int> comesAt(sources.size(), 0);
     comesAt[0] = playerFirst ? 0 : 1;
-    for (int member = 1; member <= crowd; ++member) comesAt[member] = playerFirst ? 1 : 0;
+    for (int member = 1; member <= crowd; ++member) {
+      comesAt[member] = playerFirst ? 1 : wave > 0 ? (member - 1) / wave : 0;
+    }
+    if (wave > 0) comesAt[0] = (crowd - 1) / wave;
+    comesAt[0] += playerLater;
     if (laterAt > 0) comesAt[static_cast<std::size_t>(crowd) + 1] = comesAt[0] + laterAt;
     for (int member = 0; member < streamed; ++member) {
-      comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] = 2 + member * streamEvery;
+      comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] =
+          std::max(2, comesAt[0] + 1) + member * streamEvery;
     }
+    const int playerAt = comesAt[0];
     SharedPlaces places;
     const auto start = SharedPlaces::Clock::now();
     int held = 0;
@@ -444,7 +456,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
         places.take(sources[each], now);
         holds[each] = true;
       }
-      if (second > (playerFirst ? 0 : 1) && !holds[0] && (logsInAgain == 0 || second % logsInAgain != 0)) {
+      if (second > playerAt && !holds[0] && (logsInAgain == 0 || second % logsInAgain != 0)) {
         ++playerOut;
         if (firstOut < 0) firstOut = second;
       }
@@ -790,12 +802,16 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     pollfd peer{.fd = client.descriptor(), .events = POLLRDHUP};
     return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
-  void playerStays(int places, bool playerFirst) {
+  // Where the player comes among the crowd, the rest of it comes so long after the player (before it, where less
+  // than none), and where not `streams`, no new network comes after them; where `aloneAfter` is given, the whole crowd
+  // comes first, and the player comes alone so long after it, the stream coming as where the player was first.
+  void playerStays(int places, bool playerFirst, std::chrono::milliseconds restOfTheCrowd = std::chrono::seconds(1),
+                   bool streams = true, std::chrono::seconds aloneAfter = {}) {
     const int crowd = playerFirst ? places - 1 : 9 * places / 4;
     // The stream's new networks come one at each tick, so many ticks a second, at each of its seconds.
     const int ticksASecond = std::max(1, places / kPlaces);
-    const int streamEvery = playerFirst ? 1 : 5;  // Seconds.
-    const int streamed = ticksASecond * (kSeconds / streamEvery + 1);
+    const int streamEvery = playerFirst || aloneAfter.count() > 0 ? 1 : 5;  // Seconds.
+    const int streamed = streams ? ticksASecond * (kSeconds / streamEvery + 1) : 0;
     start(places, crowd + streamed);
     constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
     netNow = std::chrono::steady_clock::now();
@@ -819,10 +835,23 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     if (!playerFirst) {
       step();
       comeUpTo(2 * places);  // Swaps, until they hold half of the places, and then among themselves.
-      step();
-      playerComes();
-      step();
-      comeUpTo(crowd);  // The rest of the crowd, which never held a place, within the player's first second.
+      // The rest of the crowd, which never held a place, within the player's first second or just before it.
+      if (aloneAfter.count() > 0) {
+        comeUpTo(crowd);
+        *netNow += aloneAfter;
+        playerComes();
+        step();
+      } else if (restOfTheCrowd < std::chrono::milliseconds(0)) {
+        *netNow += std::chrono::seconds(1) + restOfTheCrowd;
+        comeUpTo(crowd);
+        *netNow -= restOfTheCrowd;
+        playerComes();
+      } else {
+        step();
+        playerComes();
+        *netNow += restOfTheCrowd;
+        comeUpTo(crowd);
+      }
     }
     // Each ended member comes back as its rest runs out, and where it is turned away, two seconds later.
     constexpr int kNotOut = std::numeric_limits<int>::max();
@@ -832,7 +861,7 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     for (int tick = 0; tick < kSeconds * ticksASecond; ++tick) {
       const int second = tick / ticksASecond;
       SCOPED_TRACE(second);
-      if (second % streamEvery == 0) comeUpTo(std::min(come + 1, crowd + streamed));
+      if (streams && second % streamEvery == 0) comeUpTo(std::min(come + 1, crowd + streamed));
       for (int each = 0; each < come; ++each) {
         RawClient& member = members[static_cast<std::size_t>(each)];
         int& back = backAt[static_cast<std::size_t>(each)];
@@ -858,6 +887,34 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAmongItStaysAtFewPlaces) { playerStays(kPlaces, false); }
 
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAmongItStaysAtTheServersPlaces) { playerStays(512, false); }
+
+// A player who comes within a crowd's burst of more than twice the places within two seconds, the rest of the crowd
+// coming half a second before it, just after it, or half a second after it, and no new network after them, at 24
+// places and at 512: the player keeps its place, the ended coming back as their rest runs out. (Where the swaps on
+// their way in made way the latest first, the player was the latest of them, and the rest of the crowd coming with it
+// or after it ended it at once.)
+class FullServerBesideABurst : public FullServerBesideACrowdThatKeepsComing,
+                               public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(FullServerBesideABurst, APlayerWhoCameWithinItStays) {
+  const auto [places, restAfterMs] = GetParam();
+  playerStays(places, false, std::chrono::milliseconds(restAfterMs), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheRestBeforeWithAndAfterThePlayer, FullServerBesideABurst,
+                         testing::Combine(testing::Values(24, 512), testing::Values(-500, 0, 500)));
+
+// A player who comes alone once a crowd of more than twice the places has come, and then new networks one after
+// another, one a second at 24 places and 21 at 512, faster than one each two seconds: the player keeps its place.
+// (Where the latest swap past its coming in went first of all, the player was, two seconds on, while every one of
+// those that came after it was still within its own.)
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAloneAfterItStaysAtFewPlaces) {
+  playerStays(kPlaces, false, {}, true, std::chrono::seconds(3));
+}
+
+TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAloneAfterItStaysAtTheServersPlaces) {
+  playerStays(512, false, {}, true, std::chrono::seconds(3));
+}
 
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoWasThereBeforeItStaysAtFewPlaces) {
   playerStays(kPlaces, true);
@@ -1238,19 +1295,30 @@ TEST_F(FullServer, ALoginThatCameWithItsConnectionAmongASilentBurstIsAnswered) {
 }
 
 // A connection whose login has come and waits to be read as newcomers of its own address are taken in the same turn
-// has not had its chance yet, though nothing of it has been read: the quiet ones make way for the newcomers, and the
-// login is answered.
+// has not had its chance yet, though nothing of it has been read, however long ago the connection was taken: its
+// chance counts from its reading. The quiet ones make way for the newcomers, and the login is answered. (Where the
+// chance counted from the taking, a login that waited past it, as one does while the loop reads a crowd's requests
+// first, was the first to make way, the one that came first.)
 TEST_F(FullServer, ALoginWaitingToBeReadKeepsItsPlaceForNewcomersOfItsAddress) {
-  RawClient first = from(kNeighbour);
-  settle();
-  std::vector<RawClient> quiet;
-  for (int member = 1; member < kPlaces; ++member) quiet.push_back(from(kNeighbour));
-  settle();
-  first.send(LoginRequest{"crowd00", "secret"});
-  std::vector<RawClient> newcomers;
-  for (int newcomer = 0; newcomer < 3; ++newcomer) newcomers.push_back(from(kNeighbour));
-  EXPECT_EQ(first.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
-  EXPECT_TRUE(isServed(first));
+  for (const auto waited : {std::chrono::seconds(0), std::chrono::seconds(3)}) {
+    SCOPED_TRACE(waited.count());
+    netNow = std::chrono::steady_clock::now();
+    RawClient first = from(kNeighbour);
+    settle();
+    std::vector<RawClient> quiet;
+    for (int member = 1; member < kPlaces; ++member) quiet.push_back(from(kNeighbour));
+    settle();
+    *netNow += waited;
+    first.send(LoginRequest{"crowd00", "secret"});
+    std::vector<RawClient> newcomers;
+    for (int newcomer = 0; newcomer < 3; ++newcomer) newcomers.push_back(from(kNeighbour));
+    EXPECT_EQ(first.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+    EXPECT_TRUE(isServed(first));
+    first = RawClient();
+    quiet.clear();
+    newcomers.clear();
+    settle();
+  }
   server->takeRefusals();
 }
 

@@ -188,7 +188,7 @@ TEST(Program, TakesNoConnectionBeforeItServes) {
   server.signal(SIGCONT);
   ASSERT_EQ(server.awaitPort(), port);
   EXPECT_LT(firstThreadRan(server.id()) - ranWhenTaken, kMostAfterListening);
-  EXPECT_NE(RawClient(port).enter("ann"), 0);
+  EXPECT_NE(RawClient(port).enter("annlee"), 0);
 }
 
 // A test program that is killed midway leaves no server running behind it, and a server started by a thread of it
@@ -335,7 +335,7 @@ TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut
       RawHttp honest(servicesPort);
       honest.write(serversRequest());
       EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
-      EXPECT_NE(RawClient(port).enter("ann"), 0);
+      EXPECT_NE(RawClient(port).enter("annlee"), 0);
     } else {
       // Said once the listener finds none left, which a checked build on a loaded machine may come to late.
       constexpr const char* kSaid = "no descriptor is left for a new connection";
@@ -349,7 +349,7 @@ TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut
     crowd.clear();
     // Within a few tries, as the server may still be ending the crowd's connections and resting from the shortage.
     int entered = 0;
-    for (int tries = 0; tries < 3 && entered == 0; ++tries) entered = RawClient(port).enter("bob");
+    for (int tries = 0; tries < 3 && entered == 0; ++tries) entered = RawClient(port).enter("bobray");
     EXPECT_NE(entered, 0);
   }
 }
@@ -364,7 +364,7 @@ TEST(Program, EndsWhenAskedWhileAnswersPileUpForClientsThatDoNotRead) {
   ServerProcess running(home.path());
   const int port = running.awaitPort();
   std::vector<RawClient> deaf;
-  for (int index = 0; index < kDeaf; ++index) deaf.emplace_back(port).enter(fmt::format("deaf{}", index));
+  for (int index = 0; index < kDeaf; ++index) deaf.emplace_back(port).enter(fmt::format("deaf{:02}", index));
   const fs::path log = home / "server.log";
   const auto hasLetGo = [&] { return startOf(log).find("that all connections hold") != std::string::npos; };
   const Packet chat = encode(ChatRequest{GLOBAL_CHAT, std::string(kLongestChatLine, 'x')});
@@ -406,7 +406,7 @@ std::string accountName(int round, int turn) { return fmt::format("guest{}x{}", 
 Answered playUntilCut(RawClient& client, int round, int barracks) {
   const Settings shared = loadSettings();
   Answered answered;
-  client.enter("ann");
+  client.enter("annlee");
   for (int turn = 0; turn < kTurns; ++turn) {
     client.send(RegisterRequest{accountName(round, turn), "secret"});
     const auto registered = client.await<RegisterReply>();
@@ -436,23 +436,23 @@ Answered playUntilCut(RawClient& client, int round, int barracks) {
 
 // Her camps are overfull, so what she trains stays in its barracks, whose id is returned.
 int setUpRound(LocalServer& server) {
-  server.edit("bob", [](Player& bob) { bob.purse[COST_ELIXIR] = kStock; });
-  server.edit("ann", [](Player& ann) {
+  server.edit("bobray", [](Player& bob) { bob.purse[COST_ELIXIR] = kStock; });
+  server.edit("annlee", [](Player& ann) {
     std::erase_if(ann.buildings, [](const Building& building) { return building.is(WALL_TYPE); });
     for (Building& building : ann.buildings) building.queue.clear();
     ann.purse = {{COST_GOLD, kPurse}, {COST_ELIXIR, kPurse}};
     ann.bag = {{kGoods, kStock}};
     ann.troops = {{ARMY_BARBARIAN, kStock}};
   });
-  const Player ann = server.player("ann");
+  const Player ann = server.player("annlee");
   return firstOfType(ann, BARRACKS_TYPE)->id;
 }
 
 TEST(Program, AKillKeepsEveryAnsweredRequestAndHalvesNone) {
   TempFolder home;
   std::optional<LocalServer> server(ServerOptions::quick(home.path()));
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
-  server->addAccount("ann", "secret", Preset::kLate, "Ann");
+  server->addAccount("bobray", "secret", Preset::kStarter, "Bob");
+  server->addAccount("annlee", "secret", Preset::kLate, "Ann");
   Random random(3);
   for (int round = 0; round < 8; ++round) {
     const int barracks = setUpRound(*server);
@@ -468,7 +468,7 @@ TEST(Program, AKillKeepsEveryAnsweredRequestAndHalvesNone) {
       answered = playUntilCut(client, round, barracks);
     }
     server.emplace(ServerOptions::quick(home.path()));
-    Player ann = server->player("ann");
+    Player ann = server->player("annlee");
     const int walls = countOfType(ann, WALL_TYPE);
     const int trained = queuedSpace(ann, buildingOf(ann, barracks));
     const int sales = kStock - countInBag(ann, kGoods);
@@ -480,9 +480,9 @@ TEST(Program, AKillKeepsEveryAnsweredRequestAndHalvesNone) {
     gain(ann, {troopPrice.type, trained * troopPrice.amount});
     EXPECT_EQ(amountOf(ann, COST_GOLD), kPurse + sales * kGoodsPrice - walls * wallOffer().cost.gold.value());
     EXPECT_EQ(amountOf(ann, COST_ELIXIR), kPurse + raids);
-    EXPECT_EQ(amountOf(server->player("bob"), COST_ELIXIR), kStock - raids);
+    EXPECT_EQ(amountOf(server->player("bobray"), COST_ELIXIR), kStock - raids);
     if (answered.accounts > 0) {
-      EXPECT_ANY_THROW(server->addAccount(accountName(round, answered.accounts - 1), "other", Preset::kStarter, ""));
+      EXPECT_ANY_THROW(server->addAccount(accountName(round, answered.accounts - 1), "other1", Preset::kStarter, ""));
     }
   }
 }

@@ -67,8 +67,9 @@ class Raids : public ServedGame {
 };
 
 TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
-  send(packAccountGsRegister("ann", "secret", ""));
-  logIn("ann");
+  annsAccount = "annlee";
+  send(packAccountGsRegister("annlee", "secret", ""));
+  logIn("annlee");
   send(packGsGiveName("Ann", 2));
   const int treasury = global::homeData.maxBuildingId + 1;
   send(packShoppingData(204, 14, 17));
@@ -92,7 +93,7 @@ TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
   ASSERT_GT(outcome.loot.gold, 0);
 
   restartServer();
-  logIn("ann");
+  logIn("annlee");
   EXPECT_EQ(shown(treasury).is_building, STATE_NORMAL);
   EXPECT_EQ(shownAmount(COST_GOLD), before - 2 * config::attack_cost().at(1).cost + outcome.loot.gold);
   EXPECT_EQ(shownAmount(COST_ELIXIR), 1500 + outcome.loot.elixir);

@@ -64,7 +64,10 @@ class ServedGame : public testing::Test {
   // has ended.
   void write(RawClient& client, WireView bytes);
 
-  Player ann() { return server->player("ann"); }
+  // The player that the client plays: "ann", which `begin` keeps in the store as an account made before the
+  // registration form's lengths, or a newcomer that a test registers under a name that the form takes.
+  Player ann() { return server->player(annsAccount); }
+  std::string annsAccount = "ann";
   // Of the village that the client was last sent.
   static const objData& shown(int id);
   static const objData& shownOfType(int subType);

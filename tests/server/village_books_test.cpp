@@ -174,7 +174,7 @@ TEST_F(Books, AnUpgradeTakesInWhatItsCollectJustBeforeHadNoRoomFor) {
     const int taken = isStraightAfter ? price : 0;
     EXPECT_EQ(gold(), full - price + taken);
     Player player = ann();
-    EXPECT_EQ(buildingOf(player, kMine).yield.told, 500 - taken);
+    EXPECT_EQ(buildingOf(player, kMine).yield->told, 500 - taken);
     EXPECT_EQ(player.progress.achievements[ACHIEVEMENT_TYPE_COLLECT_RESOURCE][COST_GOLD], taken);
   }
 }
@@ -197,7 +197,7 @@ TEST_F(Books, ABoostJustBeforeACollectSpeedsOnlyTheSecondsThatItSped) {
     server->edit("ann", [](Player& player) {
       Building& mine = buildingOf(player, kMine);
       mine.rowId = buildingRowId(GOLDMINE_TYPE, 10);
-      mine.yield = {};
+      mine.yield = Yield{};
       mine.boostLeft = 0;
       player.purse[COST_GOLD] = 0;
     });
@@ -219,7 +219,7 @@ TEST_F(Books, ABoostAfterASlowVillageLoadSpeedsTheClientsLastSeconds) {
   server->edit("ann", [](Player& player) {
     Building& mine = buildingOf(player, kMine);
     mine.rowId = buildingRowId(GOLDMINE_TYPE, 10);
-    mine.yield = {};
+    mine.yield = Yield{};
     mine.boostLeft = 0;
     player.purse[COST_GOLD] = 0;
   });
@@ -250,7 +250,7 @@ TEST_F(Books, EachCollectOfAMineThatMakesCoinsFasterThanSecondsBooksTheClientsCo
     server->edit("ann", [level](Player& player) {
       Building& mine = buildingOf(player, kMine);
       mine.rowId = buildingRowId(GOLDMINE_TYPE, level);
-      mine.yield = {};
+      mine.yield = Yield{};
       player.purse[COST_GOLD] = 0;
     });
     const int perHour = config::getBuildingConfig(GOLDMINE_TYPE, level).resource_per_hour.amountOf(COST_GOLD).value();
@@ -286,7 +286,7 @@ TEST_F(Books, ABoostAndACollectAtAnyPointOfTheClientsSecondsBookTheClientsCount)
             server->edit("ann", [](Player& player) {
               Building& mine = buildingOf(player, kMine);
               mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
-              mine.yield = {};
+              mine.yield = Yield{};
               mine.boostLeft = 0;
               player.purse[COST_GOLD] = 0;
               player.purse[COST_GEMS] = 505;
@@ -333,7 +333,7 @@ TEST_F(Books, ACollectIsBookedTheUnitsItNamesOnlyWithinTwoSecondsOfTheBoostByThe
     server->edit("ann", [](Player& player) {
       Building& mine = buildingOf(player, kMine);
       mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
-      mine.yield = {};
+      mine.yield = Yield{};
       mine.boostLeft = 0;
       player.purse[COST_GOLD] = 0;
     });
@@ -355,7 +355,7 @@ TEST_F(Books, ABoostEndsForTheCollectsWhereItEndsOnTheClient) {
   begin(Preset::kStarter, [](Player& player) {
     Building& mine = buildingOf(player, kMine);
     mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
-    mine.yield = {};
+    mine.yield = Yield{};
   });
   const BuildingRow& row = config::getBuildingConfig(GOLDMINE_TYPE, 1);
   const int perHour = row.resource_per_hour.amountOf(COST_GOLD).value();
@@ -368,7 +368,7 @@ TEST_F(Books, ABoostEndsForTheCollectsWhereItEndsOnTheClient) {
       comeHome();
       boostLeft = row.boost_time - homeData.boostBuildings.at(kMine);
       // What the mine made before the village is collected with the next, and is none of the count's.
-      server->edit("ann", [](Player& player) { buildingOf(player, kMine).yield.told = 0; });
+      server->edit("ann", [](Player& player) { buildingOf(player, kMine).yield->told = 0; });
     }
     ProductionCount client;
     std::vector<std::pair<int, int>> booked;  // The server's and the client's coins of each collect.

@@ -203,7 +203,7 @@ TEST(TakingTurns, AmongOneRankTheSourcesTakeTurnsBeforeWhatEachHasCost) {
     std::map<int, std::uint64_t> servedAt;
     std::uint64_t served = 0;
     const auto sourceOf = [](int job) { return job < 10 ? 0 : job; };
-    const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[sourceOf(job)], 0}; };
+    const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[sourceOf(job)], 0, 0}; };
     for (int rogue = 1; rogue <= 4; ++rogue) {
       const std::string name = fmt::format("rogue{}", rogue);
       for (int raid = 0; raid < 2 && shape.crowdVouched > 0; ++raid) turns.vouchFor(name, start, shape.crowdVouched);
@@ -244,7 +244,7 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForNoneOfABurstOfManySourcesOfItsW
     // Each job is of a source of its own; the player's, 10, was served just now.
     std::map<int, std::uint64_t> servedAt{{10, 1}};
     std::uint64_t served = 1;
-    const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0}; };
+    const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0, 0}; };
     for (int rogue = 1; rogue <= 6; ++rogue) turns.push(fmt::format("rogue{}", rogue), rogue, true, 10);
     turns.push("lighter", 8, true, 3);
     turns.push("player", 10, true, 10);
@@ -320,7 +320,7 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
       // Each rogue is a source of its own, never served; the player's was served just now.
       std::map<int, std::uint64_t> servedAt{{-1, 1}};
       std::uint64_t served = 1;
-      const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0}; };
+      const auto roundOf = [&](const int& job) { return TakingTurns<int>::Round{servedAt[job], 0, 0}; };
       const auto pushCrowd = [&] {
         for (int rogue = 0; rogue < kCrowd; ++rogue) {
           turns.push(fmt::format("rogue{}", rogue), rogue, true, row.weighs[rogue % row.weighs.size()],
@@ -357,7 +357,8 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
 // network that was served longer ago first it waits for one of each of the crowd's networks. A burst sent before it
 // alone is passed over as before; where the crowd sends both, the player waits for one job of each network that had
 // work waiting as its own came, and one on the newest's takes beside each, and no more: however many accounts each of
-// those networks holds, and whether what it sends after comes from them or from as many networks apart.
+// those networks holds, and whether what it sends after comes from them or from as many networks apart; and where
+// its networks are of a few blocks, for one of each block and one beside each, however many networks each holds.
 TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) {
   using Clock = SourceTurns::Clock;
   struct Job {
@@ -375,6 +376,8 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
     int mostBefore;             // Of the crowd's jobs taken before the player's.
     bool isBurstSpread = true;  // Whether the burst is spread over 16 doublings, or of the player's weight.
     bool isAfterApart = false;  // Whether what it sends after comes from as many other networks of its own.
+    bool isBlockEach = true;    // Whether each of its networks is of a block of its own, or of a few blocks.
+    bool isIpv6 = false;        // Whether its networks are /64s of one /48, where they are of a few blocks.
   };
   std::vector<Shape> shapes;
   for (const int networks : {10, 100, 300}) {
@@ -385,9 +388,27 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
     shapes.push_back({"a burst before it and its weight after", networks, kPlayerWeighs, 300, true, 2 * networks + 3});
     shapes.push_back({"its weight before it and after, from networks apart", networks, kPlayerWeighs, 300, true,
                       2 * networks + 3, false, true});
+    // Such a crowd's networks of a few blocks, as a host's or a provider's are: one fight of each block and one
+    // beside each, 1, 1 and 2 blocks for what is sent before, and 1, 1 and 3 where what comes after is apart.
+    shapes.push_back({"its weight before and after, of a few blocks", networks, kPlayerWeighs, 300, true,
+                      2 * ((networks + 255) / 256) + 3, false, false, false});
+    shapes.push_back({"its weight before and after, from networks apart of a few blocks", networks, kPlayerWeighs, 300,
+                      true, 2 * ((2 * networks + 255) / 256) + 3, false, true, false});
+    shapes.push_back({"its weight before and after, of /64s of one /48", networks, kPlayerWeighs, 300, true, 5, false,
+                      false, false, true});
   }
-  const auto networkOf = [](int network) {
+  // Of 10.0.0.0/16 and on where its networks are of a few blocks, 256 to a block; else each of a block of its own,
+  // from 11.0.0.0/16 on.
+  const auto networkOf = [](int network, bool isBlockEach, bool isIpv6 = false) {
     Source source;
+    if (isIpv6) {  // 2001:db8:0:N::1, of 2001:db8::/48.
+      source.address = {
+          0x20, 0x01, 0x0d, 0xb8, 0, 0, static_cast<std::uint8_t>(network >> 8), static_cast<std::uint8_t>(network)};
+      source.address[15] = 1;
+      source.network = source.address;
+      std::fill(source.network.begin() + 8, source.network.end(), 0);
+      return source;
+    }
     source.address = {0,
                       0,
                       0,
@@ -400,15 +421,15 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
                       0,
                       0xff,
                       0xff,
-                      10,
-                      static_cast<std::uint8_t>(network >> 8),
-                      static_cast<std::uint8_t>(network),
+                      static_cast<std::uint8_t>(isBlockEach ? 11 + (network >> 8) : 10),
+                      static_cast<std::uint8_t>(isBlockEach ? network : network >> 8),
+                      static_cast<std::uint8_t>(isBlockEach ? 0 : network),
                       1};
     source.network = source.address;
     source.network[15] = 0;
     return source;
   };
-  const Source playersNetwork = networkOf(999);
+  const Source playersNetwork = networkOf(999, false);
   for (const Shape& shape : shapes) {
     for (const auto& [joinsAsItComes, isNewestsTakeNext] :
          {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}, std::pair{false, true}}) {
@@ -425,12 +446,14 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       int accounts = 0;
       const auto send = [&](std::uint64_t weighs, bool isAfter = false) {
         const int network = accounts % shape.networks + (isAfter && shape.isAfterApart ? shape.networks : 0);
-        const Job job{false, networkOf(network), tick()};
+        const Job job{false, networkOf(network, shape.isBlockEach, shape.isIpv6), tick()};
         sources.waits(job.source);
         turns.push(fmt::format("rogue{}", accounts++), job, true, weighs, job.came);
       };
       const auto roundOf = [&](const Job& job) {
-        return joinsAsItComes ? sources.roundFrom(job.source, job.came) : sources.roundOf(job.source);
+        if (joinsAsItComes) return sources.roundFrom(job.source, job.came);
+        const auto [network, address] = sources.roundOf(job.source);
+        return TakingTurns<Job>::Round{0, network, address};
       };
       const auto takeNext = [&] {
         now += std::chrono::milliseconds(1);

@@ -1361,6 +1361,14 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
     // A failed run shows no counters, and its memory is wanted whatever failed.
     fmt::print(stderr, "the server held {:.1f} MiB resident at most (high-water {:.1f}), {:.1f} MiB allocated\n",
                resident.mostMiB(), state.counters["high_water_MiB"].value, state.counters["allocated_most_MiB"].value);
+    // And its verdicts, as what failed may be beside them.
+    if (!took.empty()) {
+      std::vector<double> sorted = took;
+      std::ranges::sort(sorted);
+      fmt::print(stderr,
+                 "the honest verdicts took {:.1f} ms at the median and {:.1f} ms at worst, the server {:.2f} cores\n",
+                 sorted[sorted.size() / 2] * 1000, sorted.back() * 1000, state.counters["server_cores"].value);
+    }
     state.SkipWithError(failure.c_str());
   }
   std::ranges::sort(took);

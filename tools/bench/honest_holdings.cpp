@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <ranges>
 
 #include "config/tables/resources.h"
@@ -257,6 +258,53 @@ RaidLedger::Weighed RaidLedger::weigh(server::LocalServer& server, const std::fi
 RaidLedger::Weighed RaidLedger::weigh(const std::filesystem::path& home, const std::vector<InFlight>& watched) const {
   server::Store store(home, false);
   return weigh(store, home, watched);
+}
+
+RaidLedger::Held RaidLedger::answeredHeld(server::LocalServer& server, const std::vector<Answered>& answered) {
+  Held held;
+  server.editWorld([&](server::Exchange& exchange) { held = answeredHeld(exchange.store(), answered); });
+  return held;
+}
+
+RaidLedger::Held RaidLedger::answeredHeld(const std::filesystem::path& home, const std::vector<Answered>& answered) {
+  server::Store store(home, false);
+  return answeredHeld(store, answered);
+}
+
+RaidLedger::Held RaidLedger::answeredHeld(server::Store& store, const std::vector<Answered>& answered) {
+  // A battle is booked as it is settled, after its search found it; the second that the raider heard it in may be one
+  // past the server's.
+  constexpr int kClocksApart = 1;
+  Held held;
+  Wrongs wrongs;
+  std::map<int, std::vector<Answered>> byRaider;
+  for (const Answered& battle : answered) byRaider[battle.attackerId].push_back(battle);
+  for (auto& [raider, battles] : byRaider) {
+    const std::vector<battleRecord> log = store.log(raider, server::LogKind::kAttack);
+    std::multimap<int, const battleRecord*> unclaimed;  // By time.
+    for (const battleRecord& entry : log) unclaimed.emplace(entry.time, &entry);
+    // The latest found first, each taking the earliest entry that it may: where an earlier battle could take an entry,
+    // so could every later one, so none is left without one that another could have done without.
+    std::ranges::sort(battles, std::greater{}, &Answered::foundAt);
+    for (const Answered& battle : battles) {
+      ++held.weighed;
+      const auto taken =
+          std::ranges::find_if(unclaimed.lower_bound(battle.foundAt - kClocksApart), unclaimed.end(),
+                               [&](const auto& entry) { return entry.second->playerId == battle.defenderId; });
+      if (taken != unclaimed.end()) {
+        unclaimed.erase(taken);
+      } else if (isPushedOut(log, battle.foundAt - kClocksApart)) {
+        ++held.pushedOut;
+      } else {
+        wrongs.add(
+            fmt::format("the raid of player {} on player {} found at {} was answered as settled, and the store "
+                        "holds no entry of it",
+                        raider, battle.defenderId, battle.foundAt));
+      }
+    }
+  }
+  held.wrong = std::move(wrongs).text();
+  return held;
 }
 
 RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesystem::path& home,

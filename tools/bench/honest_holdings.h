@@ -108,6 +108,25 @@ class RaidLedger {
   // The same of the home of a server that has stopped, or was killed, as it lies on disk.
   Weighed weigh(const std::filesystem::path& home, const std::vector<InFlight>& watched = {}) const;
 
+  // A battle that the server told its raider it had settled: the answer to the raider's next search, which the
+  // server sends only once the battle reported before it is booked. Of the raider and the village that its search
+  // found, by player, and the second, since the epoch, at which the raider heard of that village.
+  struct Answered {
+    int attackerId = 0;
+    int defenderId = 0;
+    int foundAt = 0;
+  };
+  struct Held {
+    std::string wrong;  // The answered battles that the store lost, each named; empty where it lost none.
+    int weighed = 0;    // The answered battles looked for.
+    int pushedOut = 0;  // Of them, those not found that newer battles may have pushed out of the raider's log.
+  };
+  // Whether the store holds every battle that its raider was answered for: its entry on the raider's side, of the
+  // village found, booked no earlier than the search found it, unless the raider's log is full of battles newer than
+  // it could be. No entry stands for two battles.
+  static Held answeredHeld(server::LocalServer& server, const std::vector<Answered>& answered);
+  static Held answeredHeld(const std::filesystem::path& home, const std::vector<Answered>& answered);
+
   // An account's store as the ledger reads it.
   struct Books {
     std::string account;
@@ -128,6 +147,7 @@ class RaidLedger {
 
  private:
   Weighed weigh(server::Store& store, const std::filesystem::path& home, const std::vector<InFlight>& watched) const;
+  static Held answeredHeld(server::Store& store, const std::vector<Answered>& answered);
 
   std::vector<Books> before_;
   std::set<std::string> falseClaimers_;

@@ -421,10 +421,15 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   const auto freshEvery = std::chrono::milliseconds(state.range(1));
   // Where given, the player enters first, and the crowd fills the places but its own.
   const bool playerFirst = state.range(2) != 0;
+  // Where given, the player comes while the crowd's burst still comes in, as soon as it holds the places, and so many
+  // networks more of it come just after the player, one account each: the rest of a burst of more than twice the
+  // places within a login's time, among which the player is the latest of the swaps on their way in.
+  const int late = static_cast<int>(state.range(3));
   const int crowdHolds = playerFirst ? kPlaces - 1 : kPlaces;
   const int fresh = freshEvery.count() > 0 ? static_cast<int>(state.max_iterations * kLookEvery / freshEvery) : 0;
   std::vector<int> playerIds;
   std::vector<int> freshIds;
+  std::vector<int> lateIds;
   int residentId = 0;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
@@ -437,6 +442,10 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
     for (int index = 0; index < fresh; ++index) {
       freshIds.push_back(
           made.addAccount(fmt::format("fresh{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
+    }
+    for (int index = 0; index < late; ++index) {
+      lateIds.push_back(
+          made.addAccount(fmt::format("late{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
     }
   });
   RawClient resident;
@@ -453,7 +462,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   if (!bench::placesHeld(counts, crowdHolds, kCrowdFills)) {
     return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
   }
-  std::this_thread::sleep_for(kCrowdSettles);
+  if (late == 0) std::this_thread::sleep_for(kCrowdSettles);
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const pid_t serverId = server.process().id();
   const double cpuBefore = bench::cpuSecondsOf(serverId);
@@ -462,6 +471,9 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   if (!playerFirst && !enters()) return state.SkipWithError("the player could not enter the full server");
   const double entry = playerFirst ? firstEntry : secondsSince(entering);
   const bench::PlaceCrowdProcess stream(server.port(), fresh, "fresh", freshIds, fresh, {}, freshEvery, networks);
+  // A member a millisecond, so that the whole rest comes within a login's time, with no accounts made first.
+  const bench::PlaceCrowdProcess rest(server.port(), late, "late", lateIds, late, {}, std::chrono::milliseconds(1),
+                                      networks + fresh);
   std::string failure;
   std::vector<double> answers;
   int leastHeld = kPlaces;
@@ -470,7 +482,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
     if (!failure.empty()) break;
     nextLook += kLookEvery;
     std::this_thread::sleep_until(nextLook);
-    leastHeld = std::min(leastHeld, counts.inGame + stream.counts().inGame);
+    leastHeld = std::min(leastHeld, counts.inGame + stream.counts().inGame + rest.counts().inGame);
     const auto asked = Clock::now();
     const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, asked + kResidentAnswersWithin);
     if (!role || role->result != FLAG_GET_ROLE_SUCC) {
@@ -498,6 +510,9 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   if (failure.empty() && fresh > 0 && stream.counts().entries < fresh / 2) {
     failure = fmt::format("only {} of the stream's {} networks entered", stream.counts().entries.load(), fresh);
   }
+  if (failure.empty() && late > 0 && rest.counts().entries < late) {
+    failure = fmt::format("only {} of the rest's {} networks entered", rest.counts().entries.load(), late);
+  }
   state.counters["entry_ms"] = entry * 1000;
   state.counters["looks"] = static_cast<double>(answers.size());
   state.counters["held_s"] = seconds;
@@ -508,6 +523,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
   if (fresh > 0) state.counters["stream_entries"] = stream.counts().entries.load();
   if (fresh > 0) state.counters["stream_held_at_end"] = streamHeld;
+  if (late > 0) state.counters["rest_entries"] = rest.counts().entries.load();
   if (failure.empty()) return;
   for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
   state.SkipWithError(failure.c_str());
@@ -516,17 +532,19 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
 // Three rests and a half of looks: beside a crowd of as many networks as places, of more than twice as many, and of as
 // many and a new network each second or four each second; beside a crowd of more than twice as many and a new network
 // each fifth second or four each second, which come while the swaps of the crowd's own hold half of the places (the
-// second is what a crowd can still do: see the docs); and where the player was
-// there first, beside a crowd of one network fewer than the places and six new networks a second.
+// second is what a crowd can still do: see the docs); where the player was
+// there first, beside a crowd of one network fewer than the places and six new networks a second; and where the player
+// came within the burst of a crowd of more than twice the places, 128 networks more of it just after the player.
 BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
-    ->ArgNames({"crowd_networks", "fresh_every_ms", "player_first"})
-    ->Args({kPlaces, 0, 0})
-    ->Args({1100, 0, 0})
-    ->Args({kPlaces, 1000, 0})
-    ->Args({kPlaces, 250, 0})
-    ->Args({1100, 5000, 0})
-    ->Args({1100, 250, 0})
-    ->Args({kPlaces - 1, 167, 1})
+    ->ArgNames({"crowd_networks", "fresh_every_ms", "player_first", "late_networks"})
+    ->Args({kPlaces, 0, 0, 0})
+    ->Args({1100, 0, 0, 0})
+    ->Args({kPlaces, 1000, 0, 0})
+    ->Args({kPlaces, 250, 0, 0})
+    ->Args({1100, 5000, 0, 0})
+    ->Args({1100, 250, 0, 0})
+    ->Args({kPlaces - 1, 167, 1, 0})
+    ->Args({1100, 0, 0, 128})
     ->Iterations(7 * 60 / 2 / 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

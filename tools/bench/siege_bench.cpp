@@ -38,6 +38,10 @@
 #include <fmt/format.h>
 
 #include "foundation/text/typed_texts.h"
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/report_sink.h"
+#include "logic/battle/unpack_battle.h"
 #include "platform/device/digest.h"
 #include "platform/settings.h"
 #include "protocol/account/account_packets.h"
@@ -328,6 +332,7 @@ constexpr std::uint32_t kCrowdsOwnAddress = 0x7F000201;  // 127.0.2.1 onwards, o
 // The tampered account is one client of one source, as a rogue of its own would be: among the crowd's hundreds of
 // connections of one network, each of its rounds on a new connection would be the one to make way.
 constexpr std::uint32_t kTamperersOwnAddress = 0x7F000301;  // 127.0.3.1, of 127.0.3.0/24.
+constexpr std::uint32_t kHonestRaidersOwnAddress = 0x7F000302;
 constexpr std::string_view kSlowRequest = "GET /servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 struct CrowdAccount {
@@ -466,6 +471,13 @@ struct CrowdCounts {
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
   std::atomic<int> claimsAnswered = 0;
   std::atomic<int> claimingConnections = 0;  // Of the claimers, those that claimed at least once.
+  // The honest raider's raids, and of them the battles whose verdict upheld them, each with the server's life that the
+  // raider heard it in, so that the measure can find each in the store as the kill left it and as it is at the end;
+  // those past the room kept here are counted alone.
+  std::atomic<int> honestRaids = 0;
+  static constexpr std::size_t kAnsweredKept = 1 << 17;
+  std::array<std::pair<bench::RaidLedger::Answered, int>, kAnsweredKept> answered{};
+  std::atomic<int> answeredCount = 0;
   // Of the reports and claims, by the server's life, whose lives the measure counts here.
   std::array<LogsOfALife, kLives> reportsOf{};
   std::array<LogsOfALife, kLives> claimsOf{};
@@ -581,6 +593,74 @@ class Tamperer {
   CrowdCounts& counts_;
 };
 
+// An honest player among the accounts that the raids reach, who raids as its client does, on a new connection every
+// few seconds through both lives of the server: each battle whose verdict upheld it is one that the server said it had
+// settled, which the store must hold after the kill as before it. An interim report that the server passes over
+// settles nothing, and the search after it is answered all the same, so only a verdict tells a battle booked.
+class HonestRaider {
+ public:
+  HonestRaider(int port, const CrowdAccount& account, CrowdCounts& counts)
+      : port_(port), account_(account), counts_(counts) {}
+
+  void run(const std::atomic<bool>& isEnding) {
+    const Settings keys = loadSettings();
+    while (!isEnding) {
+      try {
+        raid(keys);
+      } catch (const std::exception&) {
+        // A connection that the server ended, or a server not listening.
+      }
+      std::this_thread::sleep_for(kRaidsApart);
+    }
+  }
+
+ private:
+  // Its fights share the thread of the crowd's, whose doses count what that thread could fight: one in so long takes
+  // a few hundredths of a second of it, well within their bounds.
+  static constexpr auto kRaidsApart = std::chrono::seconds(5);
+  static constexpr int kTroops = 20;
+
+  class KeptResult final : public BattleReportSink {
+   public:
+    void sendResult(const BattleSummary& summary) override { result = summary; }
+    std::optional<BattleSummary> result;
+  };
+
+  void raid(const Settings& keys) {
+    const auto deadline = CrowdClock::now() + kHonestWaits;
+    RawClient client(port_, {}, kHonestRaidersOwnAddress);
+    if (client.enterExisting(account_.name, std::string(kCrowdPassword), deadline) == 0) return;
+    client.send(MultiBattleRequest{});
+    const auto sign = client.awaitUntil<BattleSignPush>(deadline);
+    const auto found = client.awaitUntil<MultiBattleReply>(deadline);
+    if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return;
+    const int foundAt = static_cast<int>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    std::vector<RaidDrop> drops;
+    for (int drop = 0; drop < kTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+    KeptResult kept;
+    HeadlessRaid raid(unpackOpponentBattle(found->battle, BATTLE_MODE_PVP), drops, &kept);
+    raid.run();
+    if (!kept.result) return;
+    ++counts_.honestRaids;
+    client.send(bench::signerOf(sign->sign, keys).result(*kept.result));
+    client.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+    const auto verdict = client.awaitUntil<BattleResultReply>(deadline);
+    if (!verdict || verdict->result != FLAG_CHECK_BATTLE_SUCC) return;
+    // Read after the verdict: one heard before the kill is of the first life, as the count goes up only after it.
+    const int life = counts_.life;
+    const int at = counts_.answeredCount;
+    if (static_cast<std::size_t>(at) < CrowdCounts::kAnsweredKept) {
+      counts_.answered[static_cast<std::size_t>(at)] = {
+          {.attackerId = account_.playerId, .defenderId = found->battle.playerId, .foundAt = foundAt}, life};
+    }
+    counts_.answeredCount = at + 1;
+  }
+
+  int port_;
+  CrowdAccount account_;
+  CrowdCounts& counts_;
+};
+
 // Connections that each send the services the heading of the largest upload and all of its body but the last byte, as
 // fast as they read it, and once ended come back on a new one at once, or a while later where the services were gone.
 // On a thread of their own, as sending so much would keep the rest of the crowd from its pace.
@@ -676,8 +756,9 @@ class Crowd {
   Crowd(int port, int httpPort, const CrowdShape& shape, const std::vector<CrowdAccount>& entering,
         const std::vector<CrowdAccount>& loitering, const std::vector<CrowdAccount>& raiding,
         const std::vector<CrowdAccount>& hoarding, const CrowdAccount& tampered, int honestId,
-        const std::filesystem::path& stepTimes, CrowdCounts& counts)
+        const CrowdAccount& honestRaider, const std::filesystem::path& stepTimes, CrowdCounts& counts)
       : tamperer_(port, httpPort, tampered, honestId, counts),
+        honestRaider_(port, honestRaider, counts),
         heldBodies_(httpPort, shape.heldBodies, counts),
         port_(port),
         httpPort_(httpPort),
@@ -708,12 +789,14 @@ class Crowd {
     }
     thread_ = std::thread([this] { run(); });
     tampering_ = std::thread([this] { tamperer_.run(isEnding_); });
+    raidingHonestly_ = std::thread([this] { honestRaider_.run(isEnding_); });
     holdingBodies_ = std::thread([this] { heldBodies_.run(isEnding_); });
   }
   ~Crowd() {
     isEnding_ = true;
     thread_.join();
     tampering_.join();
+    raidingHonestly_.join();
     holdingBodies_.join();
   }
 
@@ -1254,6 +1337,7 @@ class Crowd {
   }
 
   Tamperer tamperer_;
+  HonestRaider honestRaider_;
   HeldBodies heldBodies_;
   int port_;
   int httpPort_;
@@ -1271,6 +1355,7 @@ class Crowd {
   std::atomic<bool> isEnding_ = false;
   std::thread thread_;
   std::thread tampering_;
+  std::thread raidingHonestly_;
   std::thread holdingBodies_;
 };
 
@@ -1969,6 +2054,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::vector<CrowdAccount> gaugeClaimers;
   std::vector<CrowdAccount> hoarders;
   std::vector<CrowdAccount> tampering;
+  CrowdAccount honestRaider;
   std::vector<int> placeHolders;
   bench::ShieldedVeteran honest;
   bench::RaidLedger reached;  // The villages that the raiders are given, the raiders and the tampered account.
@@ -2011,6 +2097,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     // Nameless, so that its naming is weighed by the rules for names rather than refused as a second one.
     tampering.push_back(
         {"tamper000", made.addAccount("tamper000", std::string(kCrowdPassword), server::Preset::kLate, "")});
+    // Its barracks full for every raid of the run.
+    honestRaider = {"honestraid",
+                    made.addAccount("honestraid", std::string(kCrowdPassword), server::Preset::kLate, "")};
+    made.edit(honestRaider.name, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
     // Honest players of a while, in clans and with friends, which no raid of theirs may change.
     std::vector<std::string> homeNames;
     for (const CrowdAccount& village : homes) homeNames.push_back(village.name);
@@ -2024,6 +2114,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     }
     reached.add(made, home, tampering.at(0).name, bench::RaidLedger::Play::kRaids);
     reached.cannotWinOutright(tampering.at(0).name);
+    reached.add(made, home, honestRaider.name, bench::RaidLedger::Play::kRaids);
     std::vector<std::string> crowds;
     for (const auto* kind : {&entering, &loitering}) {
       for (const CrowdAccount& account : *kind) crowds.push_back(account.name);
@@ -2090,7 +2181,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int placeAddresses = static_cast<int>(state.range(2));
   std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
-                                    tampering.at(0), honest.id, steps.flags().at(1));
+                                    tampering.at(0), honest.id, honestRaider, steps.flags().at(1));
   std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
@@ -2563,6 +2654,17 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["store_wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
   state.counters["crowd_minutes"] = minutes;
   const bool counted = steps.report(state, std::chrono::duration<double>(CrowdClock::now() - measured).count());
+  // The battles that the crowd was answered for, each of which the store must hold; those heard before the kill in
+  // the store as the kill left it too.
+  std::vector<bench::RaidLedger::Answered> answered;
+  std::vector<bench::RaidLedger::Answered> answeredBeforeKill;
+  const int answeredCount = crowd->counts().answeredCount;
+  const int honestRaids = crowd->counts().honestRaids;
+  for (int at = 0; at < std::min<int>(answeredCount, CrowdCounts::kAnsweredKept); ++at) {
+    const auto& [battle, life] = crowd->counts().answered[static_cast<std::size_t>(at)];
+    answered.push_back(battle);
+    if (life == 0) answeredBeforeKill.push_back(battle);
+  }
   crowd.reset();
   placeCrowd.reset();
   flood.reset();
@@ -2601,6 +2703,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const bench::RaidLedger::Weighed atKill = isKilled ? reached.weigh(leftByKill.path) : bench::RaidLedger::Weighed{};
   // What the raids reached, raids in flight at the kill too, is as the battles that the server settled left it.
   const bench::RaidLedger::Weighed weighed = reached.weigh(server.home(), atKill.inFlight);
+  const bench::RaidLedger::Held heldAtKill =
+      isKilled ? bench::RaidLedger::answeredHeld(leftByKill.path, answeredBeforeKill) : bench::RaidLedger::Held{};
+  const bench::RaidLedger::Held heldAtEnd = bench::RaidLedger::answeredHeld(server.home(), answered);
+  state.counters["honest_raids"] = honestRaids;
+  state.counters["answered_battles"] = answeredCount;
+  state.counters["answered_before_kill"] = static_cast<double>(answeredBeforeKill.size());
+  state.counters["answered_held_at_kill"] = heldAtKill.weighed - heldAtKill.pushedOut;
+  state.counters["answered_held_at_end"] = heldAtEnd.weighed - heldAtEnd.pushedOut;
   server::LocalServer kept(server::ServerOptions::quick(server.home()));
   const std::string changed = honest.changesIn(bench::holdingsOf(kept, server.home(), honest.account));
   state.counters["settled_battles_weighed"] = weighed.settled;
@@ -2840,7 +2950,21 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   if (!changed.empty()) holdings.push_back(changed);
   if (!atKill.wrong.empty()) holdings.push_back(fmt::format("as the kill left it: {}", atKill.wrong));
   if (!weighed.wrong.empty()) holdings.push_back(weighed.wrong);
+  if (!heldAtKill.wrong.empty()) holdings.push_back(fmt::format("as the kill left it: {}", heldAtKill.wrong));
+  if (!heldAtEnd.wrong.empty()) holdings.push_back(heldAtEnd.wrong);
   if (weighed.settled == 0) holdings.emplace_back("no battle of the raiders was settled to weigh");
+  // A run whose raiders were answered for no battle, or none before the kill, weighed nothing of what an answer
+  // promises; nor one that kept too few of them to weigh.
+  if (heldAtEnd.weighed - heldAtEnd.pushedOut == 0) {
+    holdings.emplace_back("no battle that the raiders were answered for is weighed in the store");
+  }
+  if (isKilled && heldAtKill.weighed - heldAtKill.pushedOut == 0) {
+    holdings.emplace_back("no battle that the raiders were answered for before the kill is weighed in what it left");
+  }
+  if (answeredCount > static_cast<int>(CrowdCounts::kAnsweredKept)) {
+    holdings.push_back(fmt::format("{} battles answered, past the {} that the crowd keeps to be weighed", answeredCount,
+                                   CrowdCounts::kAnsweredKept));
+  }
   if (weighed.inClans == 0 || weighed.withFriends == 0) {
     holdings.push_back(
         fmt::format("of the {} accounts that the raids reach, {} were in a clan and {} had friends to weigh",

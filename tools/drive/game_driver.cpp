@@ -16,6 +16,7 @@
 #include "engine/actions/timer.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "platform/device/bridge.h"
 #include "platform/device/window_services.h"
 #include "platform/storage/credentials.h"
@@ -408,8 +409,7 @@ void GameDriver::keepToRealTime() {
 }
 
 void GameDriver::login(const std::string& name) {
-  require(name.size() >= 6 && name.size() <= 16 && tools::checkAccPwdValid(name),
-          "an account name needs 6 to 16 letters or digits");
+  require(newCredentialFault(name) == CredentialFault::kNone, "an account name needs 6 to 16 letters or digits");
   waitFor(text("enter_game"));
   const player_t& player = global::g_mainPlayer;
   if (!isOwnAccountChannel()) {

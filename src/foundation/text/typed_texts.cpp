@@ -51,8 +51,14 @@ const char* describe(NameFault fault) {
   return "";
 }
 
-bool isTypedAccountName(std::string_view name) {
-  return !name.empty() && name.size() <= kLongestAccountName && tools::checkAccPwdValid(name);
+bool hasNewCredentialLength(std::string_view typed) {
+  return typed.size() >= kShortestNewCredential && typed.size() <= kLongestNewCredential;
+}
+
+CredentialFault newCredentialFault(std::string_view typed) {
+  if (!hasNewCredentialLength(typed)) return CredentialFault::kLength;
+  if (!tools::checkAccPwdValid(typed)) return CredentialFault::kCharacters;
+  return CredentialFault::kNone;
 }
 
 std::string sentFrom(const TextBox& box, std::string_view typed) {

@@ -27,9 +27,16 @@ NameFault playerNameFault(std::string_view name, NameSpacing spacing);
 // The words of the server's log for each.
 const char* describe(NameFault fault);
 
-// The registration form's account name: ASCII letters and digits, at most so many.
-inline constexpr std::size_t kLongestAccountName = 16;
-bool isTypedAccountName(std::string_view name);
+// What the registration form takes of a new account's name and of its password alike: so many bytes, ASCII letters
+// and digits only. Accounts made before it held the shortest may be shorter, and still log in: it is a rule of new
+// accounts alone.
+inline constexpr std::size_t kShortestNewCredential = 6;
+inline constexpr std::size_t kLongestNewCredential = 16;
+// What is wrong with one of them, in the order in which the form tells it: first a box whose length it does not take,
+// then one of characters that it refuses.
+enum class CredentialFault { kNone, kLength, kCharacters };
+CredentialFault newCredentialFault(std::string_view typed);
+bool hasNewCredentialLength(std::string_view typed);
 
 // A box of the profile: it takes so many characters, and a text of more than `cutPast` characters is sent cut to the
 // bytes that so many wide ones take.

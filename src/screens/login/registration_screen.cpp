@@ -1,5 +1,6 @@
 #include "screens/login/registration_screen.h"
 
+#include "foundation/text/typed_texts.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/credentials.h"
 #include "screens/login/login_screen.h"
@@ -11,8 +12,8 @@
 namespace stockade {
 namespace {
 
-constexpr int kShortest = 6;
-constexpr int kLongest = 16;
+// The server holds a new account to the same rule, whatever program sends it.
+constexpr int kLongest = static_cast<int>(kLongestNewCredential);
 
 }  // namespace
 
@@ -20,11 +21,11 @@ ui_user_reg_t::ui_user_reg_t(BackType back)
     : EntryForm(back, Tab::Register,
                 {.placeholder = "ui_userreg_ccEditPlaceHolderUserName",
                  .maxLength = kLongest,
-                 .accepts = bytesBetween(kShortest, kLongest),
+                 .accepts = hasNewCredentialLength,
                  .charactersTip = kNameCharactersTip},
                 {.placeholder = "ui_userreg_ccEditPlaceHolderPassword",
                  .maxLength = kLongest,
-                 .accepts = bytesBetween(kShortest, kLongest),
+                 .accepts = hasNewCredentialLength,
                  .masked = true,
                  .charactersTip = kPasswordCharactersTip}) {
   global::canShowMsg = false;
