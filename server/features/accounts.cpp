@@ -249,7 +249,10 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
     return *account;
   }
   ++tries.wrongSecrets;
-  if (account) passwords.wrong(name, device, exchange.now(), isAtHome ? addressOf(exchange) : "");
+  if (account) {
+    passwords.wrong(name, device, exchange.now(), isAtHome ? addressOf(exchange) : "",
+                    isAtOwnersAddress(exchange, name, isAtHome));
+  }
   throw Refusal("wrong account or password", std::nullopt, RefusalKind::kTold);
 }
 
@@ -440,7 +443,8 @@ void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
 
 // Each adds what its request's handler will check or hash, where the handler will get that far.
 // A stranger's check holds the account's one place for strangers until it is answered. It is urgent where nobody
-// guesses at the account, and at the owner's own address where nobody there has answered it wrong, as it goes first.
+// guesses at the account, and at the owner's own address where nobody there has answered it wrong of late, as it goes
+// first.
 void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password,
                    const std::string& deviceId = "") {
   const std::string device = sealOf(exchange, name, deviceId);
@@ -452,12 +456,12 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   const bool isAtHome = !isOwners && isAtHomeOf(exchange, name);
   work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kPassword;
   PasswordGuard& passwords = exchange.limits().passwords;
-  const bool goesFirst =
-      passwords.goesFirstAtHome(name, addressOf(exchange), isAtOwnersAddress(exchange, name, isAtHome));
+  const bool goesFirst = isAtOwnersAddress(exchange, name, isAtHome);
   if (isAtHome) work.guessKey = goesFirst ? PasswordGuard::ownersAddressKey(name) : PasswordGuard::homeKey(name);
   work.isOwners = isOwners;
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
-                               (goesFirst || passwords.isClear(name, exchange.now(), isAtHome)));
+                               (goesFirst ? passwords.isClearAtOwnersAddress(name, exchange.now())
+                                          : passwords.isClear(name, exchange.now(), isAtHome)));
   if (const auto last = exchange.limits().passwords.lastLoginOf(name)) {
     work.sinceLogin = std::max(exchange.now() - *last, 0.0);
   }

@@ -266,12 +266,10 @@ bool PasswordGuard::isOwnersAddressOf(const std::string& account, const std::str
   return held && std::ranges::find(*held->devices, address, &Device::address) != held->devices->end();
 }
 
-bool PasswordGuard::goesFirstAtHome(const std::string& account, const std::string& address,
-                                    bool isOwnersAddress) const {
-  if (!isOwnersAddress) return false;
+bool PasswordGuard::isClearAtOwnersAddress(const std::string& account, double now) const {
   const auto found = accounts_.find(account);
-  return found == accounts_.end() || !found->second.guessed ||
-         wrongOf(found->second.guessed->wrongAtHomeBy, keyOf(address)) == 0;
+  return underWay(ownersAddressKey(account)) == 0 &&
+         (found == accounts_.end() || !found->second.guessed || found->second.guessed->atOwnersAddress.isClear(now));
 }
 
 bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
@@ -299,9 +297,12 @@ bool PasswordGuard::mayCheck(const std::string& account, const std::string& from
   const auto found = accounts_.find(account);
   // Its wrong answer could not be held but by letting go of one that holds a guesser back.
   if (isFull_ && found == accounts_.end()) return false;
-  // The owner's own address goes first at the homes, one check at a time, and once in a while at most: its first wrong
-  // answer puts it in line.
-  if (isAtHome && goesFirstAtHome(account, from, isOwnersAddress)) return underWay(ownersAddressKey(account)) == 0;
+  // The owner's own address goes first at the homes, one check at a time, at a pace of its own: a guesser behind it
+  // makes the owner's next new device wait that pace's wait at most, never the neighbours' turns.
+  if (isAtHome && isOwnersAddress) {
+    return underWay(ownersAddressKey(account)) == 0 && (found == accounts_.end() || !found->second.guessed ||
+                                                        now >= found->second.guessed->atOwnersAddress.nextCheck);
+  }
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   if (found != accounts_.end() && now < (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).nextCheck) {
     return false;
@@ -385,6 +386,9 @@ int PasswordGuard::waitInLine(const std::string& account, const std::string& fro
                               bool isOwnersAddress) {
   if (isTimeToSweep(now)) sweep(now);
   if (isFull_ && now - lastRoomMade_ >= kMakeRoomEvery) makeRoom(now, account);
+  // The owner's own address waits for its own pace alone, in no line: in the homes' line it would go before the
+  // neighbours who have answered wrong, for turns that it never takes.
+  if (isAtHome && isOwnersAddress) return 0;
   const Network key = keyOf(from);
   const auto found = accounts_.find(account);
   Outsiders* earliest = nullptr;
@@ -407,7 +411,7 @@ int PasswordGuard::waitInLine(const std::string& account, const std::string& fro
       keepOutside(*earliestOf(guessed, isAtHome, true), key, now);
     }
   }
-  return isAtHome && goesFirstAtHome(account, from, isOwnersAddress) ? 0 : aheadOf(account, key, now, isAtHome);
+  return aheadOf(account, key, now, isAtHome);
 }
 
 void PasswordGuard::checked(const std::string& account, const std::string& from, bool isWrong, double now,
@@ -446,7 +450,7 @@ void PasswordGuard::Pace::wrongAt(double now) {
 }
 
 void PasswordGuard::wrong(const std::string& account, const std::string& device, double now,
-                          const std::string& atHomeFrom) {
+                          const std::string& atHomeFrom, bool isOwnersAddress) {
   if (isTimeToSweep(now)) sweep(now);
   Account& guessed = heldWithDevices(account);
   std::vector<Device>& devices = *guessed.devices;
@@ -460,6 +464,11 @@ void PasswordGuard::wrong(const std::string& account, const std::string& device,
   Guessed& paces = guessedOf(guessed);
   if (atHomeFrom.empty()) {
     paces.strangers.wrongAt(now);
+  } else if (isOwnersAddress) {
+    // Counted at the homes' pace too, so that what its guesser tries holds the neighbours back as theirs does; but not
+    // by address, as that would send the owner's address to the back of the homes' line.
+    paces.atOwnersAddress.wrongAt(now);
+    paces.atHome.wrongAt(now);
   } else {
     if (paces.atHome.isClear(now)) forgetWrong(paces.wrongAtHomeBy);
     countWrongOf(account, paces.wrongAtHomeBy, keyOf(atHomeFrom), kMostAddressesAtHome, now);

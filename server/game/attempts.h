@@ -241,12 +241,13 @@ class PasswordGuard : public UnderWay {
   void checked(const std::string& account, const std::string& from, bool isWrong, double now, bool isAtHome = false);
   // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
-  // Whether a stranger of the homes from the address goes first there (see `mayCheck`): it is an owner's address
-  // (`isOwnersAddress`) that has not answered the account wrong there.
-  bool goesFirstAtHome(const std::string& account, const std::string& address, bool isOwnersAddress) const;
+  // No stranger at the owner's addresses has answered wrong of late, and none of theirs is being checked.
+  bool isClearAtOwnersAddress(const std::string& account, double now) const;
 
-  // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty.
-  void wrong(const std::string& account, const std::string& device, double now, const std::string& atHomeFrom = "");
+  // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty;
+  // `isOwnersAddress` where that is an owner's address (`isOwnersAddressOf`).
+  void wrong(const std::string& account, const std::string& device, double now, const std::string& atHomeFrom = "",
+             bool isOwnersAddress = false);
   // `network` and `address` are the sealed network and address that the device logs in from, which it then last logged
   // in from.
   void right(const std::string& account, const std::string& device, double now, const std::string& network = "",
@@ -323,7 +324,10 @@ class PasswordGuard : public UnderWay {
   // are only logged in to, and hold none of it.
   struct Guessed {
     Pace strangers;  // Of other networks than its homes.
-    Pace atHome;     // Of strangers from its homes.
+    Pace atHome;     // Of strangers from its homes, the owner's own addresses among them.
+    // Of strangers from the addresses themselves that its known devices last logged in from, which go first at the
+    // homes: a guesser there holds back the owner's next new device by this pace alone.
+    Pace atOwnersAddress;
     // Strangers' wrong answers by network, kMostWaiting networks at most.
     WrongBy wrongBy;
     // The homes' strangers' wrong answers at the homes' pace by address, kMostAddressesAtHome at most, kept while the

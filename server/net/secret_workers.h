@@ -91,9 +91,12 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
   // nobody's for ever (`keptRankOf`).
   void post(std::uint64_t key, SecretWork work, const Source& source = {}, const SourceStanding& standing = {}) {
     const CheckPlace place = checks_.placeOf(work, Clock::now());
+    // A stranger's check takes its turns by what the guard checks it as: the account's other networks, its homes or
+    // the owner's own address. Each has a check of its own under way at a time, and behind one another a guess from
+    // a crowd's network, waiting for that source's turn, would keep the owner's new device at home waiting with it.
     const std::string whose = work.account.empty() ? "address " + source.addressName()
                               : work.isOwners      ? "owner of " + work.account
-                                                   : "account " + work.account;
+                                                   : "account " + work.guessedAs();
     const std::uint64_t rank = keptRankOf(work, standing, arrivals_++);
     WorkThreads::post(key, std::move(work), place.isUrgent, whose, place.goesAhead, source, rank);
   }

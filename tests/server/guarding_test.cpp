@@ -597,11 +597,13 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersHomeWaitsForNoneOfTheTurnsOfGuessersOfMany
   // Three free, the doubling waits up to the longest, and then one a longest wait.
   EXPECT_LE(guessesChecked, PasswordGuard::kFreeWrongAnswers + 5 + static_cast<int>(kDeviceComesAt / 20) + 1);
 
-  // A guesser at the owner's home: its address's few wrong answers at the homes' pace, and then it waits with the rest.
+  // A guesser at another address of the owner's home, where no known device last logged in: its address's few wrong
+  // answers at the homes' pace, and then it waits with the rest.
+  constexpr std::uint32_t kNeighbour = kHome + 1;
   for (int guess = 0; guess < PasswordGuard::kWrongBeforeAwayFromHome; ++guess) {
-    EXPECT_EQ(ask(kHome, "wrong", "home guesser"), FLAG_LOGIN_FAIL) << guess;
+    EXPECT_EQ(ask(kNeighbour, "wrong", "home guesser"), FLAG_LOGIN_FAIL) << guess;
   }
-  EXPECT_EQ(ask(kHome, "secret", "another tablet"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(ask(kNeighbour, "secret", "another tablet"), FLAG_ACC_IN_QUEUE);
   server->takeRefusals();
 }
 
@@ -754,10 +756,21 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersOwnAddressIsCheckedAtOnceBesideAHomeNetwor
   EXPECT_LE(checked, most);
   // Another address of the home waits its turn behind the neighbours, as a new device there does.
   EXPECT_EQ(ask(kLoopbackHost + 5, "secret", "a friend's tablet"), FLAG_ACC_IN_QUEUE);
-  // A guesser at the owner's own address: one wrong answer, and then it waits in the homes' line too.
+  // A guesser at the owner's own address, behind the same router, holds the owner's next new device back by that
+  // address's own pace alone, never behind the neighbours' line: its free wrong answers first, and then one a wait,
+  // each of them holding the neighbours back too.
   EXPECT_EQ(ask(kLoopbackHost, "wrong", "housemate's"), FLAG_LOGIN_FAIL);
+  EXPECT_EQ(ask(kLoopbackHost, "secret", "new laptop"), FLAG_LOGIN_SUCC);
+  for (int wrong = 1; wrong <= PasswordGuard::kFreeWrongAnswers; ++wrong) {
+    EXPECT_EQ(ask(kLoopbackHost, "wrong", "housemate's"), FLAG_LOGIN_FAIL) << "wrong answer " << wrong + 1;
+  }
   EXPECT_EQ(ask(kLoopbackHost, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
-  EXPECT_EQ(ask(kLoopbackHost, "secret", "new laptop"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(ask(kLoopbackHost, "secret", "new watch"), FLAG_ACC_IN_QUEUE);
+  clock.advance(PasswordGuard::kFirstWait);
+  EXPECT_EQ(ask(kLoopbackHost, "secret", "new watch"), FLAG_LOGIN_SUCC);
+  for (int neighbour = 0; neighbour < kNeighbours; ++neighbour) {
+    EXPECT_EQ(ask(kFirstNeighbour + neighbour, "wrong", "neighbour's"), FLAG_ACC_IN_QUEUE) << "neighbour " << neighbour;
+  }
 
   // The owner's address is kept in the store with the device's seals, for after a start.
   std::vector<KnownDevice> kept;
@@ -787,9 +800,9 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
     return owner.await<LoginReply>().value_or(LoginReply{-1}).result;
   };
   ASSERT_EQ(ownersLogin(), FLAG_LOGIN_SUCC);
-  // Each round checks one guess at least, until those that come free are spent and the wait begins: the guessers'
-  // address's few at the homes' pace, and then the other networks' free ones and one more.
-  constexpr long kChecked = PasswordGuard::kWrongBeforeAwayFromHome + PasswordGuard::kFreeWrongAnswers + 1;
+  // Each round checks one guess at least, until those that come free are spent and the wait begins: the guessers are
+  // at the owner's own address, whose pace gives them its free ones and one more.
+  constexpr long kChecked = PasswordGuard::kFreeWrongAnswers + 1;
   long checked = 0;
   for (int round = 0; round <= kChecked; ++round) {
     std::vector<RawClient> guessers;
@@ -928,6 +941,53 @@ TEST_F(Guarding, AnOwnersSeventhLoginOfTheMinuteWaitsForItsSourcesTurnBesideACro
   EXPECT_EQ(ownersReply->result, FLAG_LOGIN_SUCC);
   // Those under way when it came, and one at most of the crowd's before its turn.
   EXPECT_LT(crowdAnswered, kCrowd / 4);
+}
+
+// A guesser's check of an account from another network, which waits behind a crowd's checks, keeps the owner's new
+// device at the owner's own address waiting behind none of them: the guard checks the two apart, and the threads take
+// them apart too, each by its own rank.
+TEST_F(Guarding, AGuessersCheckWaitingBehindACrowdKeepsTheOwnersNewDeviceAtHomeWaitingForNone) {
+  constexpr int kCrowd = 24;
+  constexpr std::uint32_t kGuesserHost = 0x7F000201;     // 127.0.2.1
+  constexpr std::uint32_t kFirstCrowdHost = 0x7F000210;  // 127.0.2.16, then .17 and on: an address each.
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  for (int member = 0; member < kCrowd; ++member) {
+    server->addAccount(fmt::format("crowd{:02}", member), "secret", Preset::kStarter, "");
+  }
+  ASSERT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "ann's phone"}),
+            FLAG_LOGIN_SUCC);
+  server->takeRequests();
+  std::vector<RawClient> crowd;
+  const auto fromTheCrowd = [&](std::uint32_t host, const LoginRequest& login) {
+    crowd
+        .emplace_back(
+            server->port(), [this] { server->poll(); }, host)
+        .send(login);
+  };
+  for (int member = 0; member < kCrowd; ++member) {
+    fromTheCrowd(kFirstCrowdHost + static_cast<std::uint32_t>(member),
+                 LoginRequest{fmt::format("crowd{:02}", member), "secret"});
+  }
+  // The first guess at the account, urgent as nobody has guessed at it yet, from an address that holds more places
+  // than a player's few, so that it ranks behind every check of the crowd's.
+  std::vector<RawClient> guessersIdle;
+  for (int idle = 0; idle < 2 * SecretWorkers::kAPlayersFew; ++idle) {
+    guessersIdle.emplace_back(
+        server->port(), [this] { server->poll(); }, kGuesserHost);
+  }
+  fromTheCrowd(kGuesserHost, LoginRequest{"annabel", "a guess"});
+  pollUntilRead(C2S_LOGIN, kCrowd + 1);
+  RawClient tablet = connect();
+  tablet.send(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "ann's new tablet"});
+  pollUntilRead(C2S_LOGIN, 1);
+
+  const auto [tabletsReply, crowdAnswered] = answeredBefore(tablet, crowd);
+  ASSERT_TRUE(tabletsReply);
+  EXPECT_EQ(tabletsReply->result, FLAG_LOGIN_SUCC);
+  // The two under way on the hashing threads when it came, and one at most that the other thread took while its own
+  // was worked out; behind the guess, it waited for the crowd's turns as the guess did.
+  EXPECT_LE(crowdAnswered, 3);
+  server->takeRefusals();
 }
 
 // A stranger's guess at an account, from one address of a crowd's network, keeps the owner's own login waiting behind
@@ -1234,9 +1294,8 @@ TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
   EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
   server.reset();
   server.emplace(ServerOptions::quick(home.path()));
-  // Enough wrong guesses from the owner's home that a stranger there must wait: its address's few at the homes' pace,
-  // and then as many as make the other networks' pace wait.
-  constexpr int kGuesses = PasswordGuard::kWrongBeforeAwayFromHome + PasswordGuard::kFreeWrongAnswers + 1;
+  // Enough wrong guesses from the owner's own address that a stranger there must wait: as many as make its pace wait.
+  constexpr int kGuesses = PasswordGuard::kFreeWrongAnswers + 1;
   for (int guess = 0; guess < kGuesses; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
   EXPECT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "a new phone"}),
             FLAG_ACC_IN_QUEUE);

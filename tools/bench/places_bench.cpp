@@ -1388,7 +1388,13 @@ bool countAnswer(const std::optional<LoginReply>& answer, int neighbour, Guesser
   return true;
 }
 
-void guessersCrowd(int port, int networks, int neighbours, bool isRotating, GuessersCounts& counts) {
+// Where the new devices come from: the owner's own address, the same after a housemate's one wrong password from it,
+// another address of the owner's home network, or a network that none of the account's devices has logged in from.
+enum class NewDeviceAt { kOwnersAddress, kOwnersAddressAfterAWrongOne, kHomesOtherAddress, kAnotherNetwork };
+constexpr std::uint32_t kHomesOtherAddress = server::kLoopbackHost + 199;  // 127.0.0.200, past the neighbours.
+constexpr std::uint32_t kNewDevicesNetwork = 0x7F3D0001;                   // 127.61.0.1.
+
+void guessersCrowd(int port, int networks, int neighbours, bool isRotating, bool isFresh, GuessersCounts& counts) {
   const auto guessFrom = [](int member) {
     return LoginRequest{.account = std::string(kNewDevicesAccount),
                         .password = std::string(kWrongPassword),
@@ -1396,15 +1402,25 @@ void guessersCrowd(int port, int networks, int neighbours, bool isRotating, Gues
   };
   std::vector<std::jthread> members;
   for (int member = 0; member < networks + (isRotating ? 0 : neighbours); ++member) {
-    members.emplace_back([port, member, networks, &counts, guess = guessFrom(member)] {
+    members.emplace_back([port, member, networks, isFresh, &counts, guess = guessFrom(member)] {
       const int neighbour = member >= networks ? member - networks : -1;
-      const std::uint32_t from = neighbour >= 0 ? kFirstNeighbour + static_cast<std::uint32_t>(neighbour)
-                                                : kGuessersFirstNetwork + (static_cast<std::uint32_t>(member) << 8);
+      std::uint32_t from = neighbour >= 0 ? kFirstNeighbour + static_cast<std::uint32_t>(neighbour)
+                                          : kGuessersFirstNetwork + (static_cast<std::uint32_t>(member) << 8);
       std::optional<RawClient> client;
-      for (;;) {
+      for (int answered = 0;;) {
         if (!client) client.emplace(port, std::function<void()>{}, from);
-        if (countAnswer(client->ask<LoginReply>(guess, Clock::now() + kLongestWait), neighbour, counts)) client.reset();
-        std::this_thread::sleep_for(kGuessersAskAgainAfter);
+        const auto answer = client->ask<LoginReply>(guess, Clock::now() + kLongestWait);
+        if (countAnswer(answer, neighbour, counts)) {
+          client.reset();
+          // Answered wrong, a guesser of fresh networks comes back from one that has never answered the account, in
+          // line again as new as any player's: of 127.22.0.0/16 and on, a /24 each.
+          if (isFresh && neighbour < 0 && answer && answer->result == FLAG_LOGIN_FAIL) {
+            from =
+                0x7F160001 + (static_cast<std::uint32_t>(member) << 16) + (static_cast<std::uint32_t>(++answered) << 8);
+          }
+        }
+        // Told to wait, a guesser of fresh networks keeps its place as our client does, asking again at its pace.
+        std::this_thread::sleep_for(isFresh && client ? std::chrono::milliseconds(4200) : kGuessersAskAgainAfter);
       }
     });
   }
@@ -1424,6 +1440,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const int networks = static_cast<int>(state.range(0));
   const int neighbours = std::min(static_cast<int>(state.range(1)), kMostNeighbours);
   const bool isRotating = state.range(2) != 0;
+  const auto at = static_cast<NewDeviceAt>(state.range(3));
+  const bool isFresh = state.range(4) != 0;
   const int guessers = networks + neighbours;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
@@ -1442,8 +1460,9 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     const auto answer = phone.ask<LoginReply>(owners, Clock::now() + kLongestWait);
     if (!answer || answer->result != FLAG_LOGIN_SUCC) failure = "the owner's phone did not log in from home";
   }
-  ForkedCrowd<GuessersCounts> crowd(
-      guessers > 0, [&](GuessersCounts& counts) { guessersCrowd(port, networks, neighbours, isRotating, counts); });
+  ForkedCrowd<GuessersCounts> crowd(guessers > 0, [&](GuessersCounts& counts) {
+    guessersCrowd(port, networks, neighbours, isRotating, isFresh, counts);
+  });
   const GuessersCounts& counts = crowd.counts();
   // Until the guessers have spent the free wrong answers and the guard's waits have begun, and the neighbours those of
   // the homes' pace, or each its few where they are fewer: the visits then come while the homes' wait runs and while
@@ -1469,6 +1488,18 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const int checkedBefore = counts.checked;
   const int waitedBefore = counts.waited;
   const int neighboursWaitedBefore = counts.neighboursWaited;
+  // A housemate behind the owner's own address answers the account wrong once, as the visits begin.
+  if (failure.empty() && at == NewDeviceAt::kOwnersAddressAfterAWrongOne) {
+    RawClient housemate(port);
+    const auto answer = housemate.ask<LoginReply>(LoginRequest{.account = std::string(kNewDevicesAccount),
+                                                               .password = std::string(kWrongPassword),
+                                                               .deviceId = "housemate's laptop"},
+                                                  Clock::now() + kLongestWait);
+    if (!answer || answer->result != FLAG_LOGIN_FAIL) failure = "the housemate's wrong password was not checked";
+  }
+  const std::uint32_t visitsFrom = at == NewDeviceAt::kHomesOtherAddress ? kHomesOtherAddress
+                                   : at == NewDeviceAt::kAnotherNetwork  ? kNewDevicesNetwork
+                                                                         : server::kLoopbackHost;
   const auto begun = Clock::now();
   for (auto _ : state) {
     for (int visit = 0; visit < kNewDeviceVisits && failure.empty(); ++visit) {
@@ -1488,7 +1519,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
       const int alike = neighboursAlikeWaiting(counts, neighbours);
       mostAlike = std::max(mostAlike, alike);
       const double longest = kNewDeviceMostSeconds;
-      RawClient client(port);
+      RawClient client(port, std::function<void()>{}, visitsFrom);
       for (;;) {
         ++asks;
         const auto answer = client.ask<LoginReply>(login, Clock::now() + kLongestWait);
@@ -1556,19 +1587,27 @@ BENCHMARK(BM_NewDeviceBesideGuessers)
     // the neighbours who guess from the owner's home network, alone and beside them, twelve of them keeping a first
     // visit behind the eight or so still to answer wrong there, and sixty, most of them still to; and a rogue rotating
     // 24 of the home's addresses.
-    ->ArgNames({"guessers_networks", "home_guessers", "rotating"})
-    ->Args({0, 0, 0})
-    ->Args({1, 0, 0})
-    ->Args({4, 0, 0})
-    ->Args({12, 0, 0})
-    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({12, 1, 0})
-    ->Args({12, 3, 0})
-    ->Args({12, 12, 0})
-    ->Args({12, 60, 0})
-    ->Args({0, 24, 1})
-    ->Args({12, 24, 1})
+    // Each from the owner's own address; and sixty beside twelve where a housemate there has answered wrong once, from
+    // another address of the home beside sixty and the rotating rogue, and from a network of its own beside as many
+    // guessers as the line holds, each coming back from a fresh network once answered wrong (`fresh_networks`).
+    ->ArgNames({"guessers_networks", "home_guessers", "rotating", "new_device_at", "fresh_networks"})
+    ->Args({0, 0, 0, 0, 0})
+    ->Args({1, 0, 0, 0, 0})
+    ->Args({4, 0, 0, 0, 0})
+    ->Args({12, 0, 0, 0, 0})
+    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0, 0, 0})
+    ->Args({0, 1, 0, 0, 0})
+    ->Args({12, 1, 0, 0, 0})
+    ->Args({12, 3, 0, 0, 0})
+    ->Args({12, 12, 0, 0, 0})
+    ->Args({12, 60, 0, 0, 0})
+    ->Args({0, 24, 1, 0, 0})
+    ->Args({12, 24, 1, 0, 0})
+    ->Args({12, 60, 0, static_cast<int>(NewDeviceAt::kOwnersAddressAfterAWrongOne), 0})
+    ->Args({12, 60, 0, static_cast<int>(NewDeviceAt::kHomesOtherAddress), 0})
+    ->Args({0, 24, 1, static_cast<int>(NewDeviceAt::kHomesOtherAddress), 0})
+    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0, static_cast<int>(NewDeviceAt::kAnotherNetwork),
+            1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

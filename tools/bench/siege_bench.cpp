@@ -1768,6 +1768,7 @@ constexpr int kMostRegistrations = 150;
 struct NewDeviceLogin {
   std::optional<int> result;
   double seconds = 0;
+  bench::StepWindow::Mosts mosts{};  // The server's steps while it waited.
 };
 
 // Of the gathering and of the timed visits, so many log in from new devices, after so many visits: the first timed
@@ -1822,7 +1823,11 @@ class HonestVisits {
     if (failure) failures_.push_back(fmt::format("{} visit {} after {:.2f} s: {}", phase_, number, took, *failure));
     if (newDevicesLeft_ > 0 && static_cast<int>(entries_.size()) > newDevicesAfter_) {
       --newDevicesLeft_;
+      note(window_.mostsSinceLast());
       newDevices_.push_back(loginFromANewDevice(port, fmt::format("honest-new-{}-{}", phase_, number)));
+      // Where it waited, by the server's own count meanwhile.
+      newDevices_.back().mosts = window_.mostsSinceLast();
+      note(newDevices_.back().mosts);
     }
     if (registers) {
       const auto registration = registerAsNewcomer(port, number);
@@ -1874,6 +1879,25 @@ class HonestVisits {
           during(server::Step::kKeptUpWaitWithinShare), during(server::Step::kTurn));
     }
     past("registrations", registrations_);
+    // A new device's right password is a player's login too: let in within a player's wait, or it fails.
+    const auto late = std::ranges::count_if(newDevices_, [](const NewDeviceLogin& login) {
+      return login.result != FLAG_LOGIN_SUCC || login.seconds > kHonestMostSeconds;
+    });
+    if (late > 0) {
+      const NewDeviceLogin& slowest = std::ranges::max(newDevices_, {}, &NewDeviceLogin::seconds);
+      over.push_back(
+          fmt::format("{}: {} of {} honest logins from new devices were not let in within {:g} s (the "
+                      "slowest {:.2f} s, {})",
+                      phase_, late, newDevices_.size(), kHonestMostSeconds, slowest.seconds,
+                      slowest.result ? fmt::format("answered {}", *slowest.result) : "unanswered"));
+      const auto during = [&](server::Step step) { return slowest.mosts[static_cast<std::size_t>(step)] / 1000; };
+      over.back() += fmt::format(
+          "; by the server meanwhile, a connection within its share waited {:.2f} s in the listening queue, {:.2f} s "
+          "until its first request was read and {:.2f} s for its checks at the most, a hash {:.2f} s for a thread and "
+          "{:.2f} s for its work",
+          during(server::Step::kQueuedWithinShare), during(server::Step::kFirstReadWithinShare),
+          during(server::Step::kCheckWithinShare), during(server::Step::kHashWait), during(server::Step::kHash));
+    }
     return over;
   }
 
