@@ -109,6 +109,20 @@ class Guarding : public testing::Test {
       read += std::ranges::count(server->takeRequests(), kind);
     }
   }
+  // A login sent on a connection of its own from `host`, kept in `crowd`.
+  void sendFrom(std::vector<RawClient>& crowd, std::uint32_t host, const LoginRequest& login) {
+    crowd
+        .emplace_back(
+            server->port(), [this] { server->poll(); }, host)
+        .send(login);
+  }
+  // Accounts "crowd00" and on, each logging in from an address of its own from `firstHost` on.
+  void crowdLogsIn(std::vector<RawClient>& crowd, int members, std::uint32_t firstHost) {
+    for (int member = 0; member < members; ++member) {
+      sendFrom(crowd, firstHost + static_cast<std::uint32_t>(member),
+               LoginRequest{fmt::format("crowd{:02}", member), "secret"});
+    }
+  }
   // The one's answer, and how many of the crowd's came before it.
   template <typename Reply = LoginReply>
   std::pair<std::optional<Reply>, int> answeredBefore(RawClient& one, std::vector<RawClient>& crowd) {
@@ -958,16 +972,8 @@ TEST_F(Guarding, AGuessersCheckWaitingBehindACrowdKeepsTheOwnersNewDeviceAtHomeW
             FLAG_LOGIN_SUCC);
   server->takeRequests();
   std::vector<RawClient> crowd;
-  const auto fromTheCrowd = [&](std::uint32_t host, const LoginRequest& login) {
-    crowd
-        .emplace_back(
-            server->port(), [this] { server->poll(); }, host)
-        .send(login);
-  };
-  for (int member = 0; member < kCrowd; ++member) {
-    fromTheCrowd(kFirstCrowdHost + static_cast<std::uint32_t>(member),
-                 LoginRequest{fmt::format("crowd{:02}", member), "secret"});
-  }
+  const auto fromTheCrowd = [&](std::uint32_t host, const LoginRequest& login) { sendFrom(crowd, host, login); };
+  crowdLogsIn(crowd, kCrowd, kFirstCrowdHost);
   // The first guess at the account, urgent as nobody has guessed at it yet, from an address that holds more places
   // than a player's few, so that it ranks behind every check of the crowd's.
   std::vector<RawClient> guessersIdle;
@@ -1006,16 +1012,8 @@ TEST_F(Guarding, AStrangersGuessFromACrowdKeepsTheOwnerWaitingBehindNoneOfTheCro
   for (std::size_t login = 0; login < ChecksByAccount::kAMinute; ++login) ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
   server->takeRequests();
   std::vector<RawClient> crowd;
-  const auto fromTheCrowd = [&](std::uint32_t host, const LoginRequest& login) {
-    crowd
-        .emplace_back(
-            server->port(), [this] { server->poll(); }, host)
-        .send(login);
-  };
-  for (int member = 0; member < kCrowd; ++member) {
-    fromTheCrowd(kFirstCrowdHost + static_cast<std::uint32_t>(member),
-                 LoginRequest{fmt::format("crowd{:02}", member), "secret"});
-  }
+  const auto fromTheCrowd = [&](std::uint32_t host, const LoginRequest& login) { sendFrom(crowd, host, login); };
+  crowdLogsIn(crowd, kCrowd, kFirstCrowdHost);
   fromTheCrowd(kGuesserHost, LoginRequest{"annabel", "a guess"});
   pollUntilRead(C2S_LOGIN, kCrowd + 1);
   RawClient owner = connect();

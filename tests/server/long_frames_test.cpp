@@ -190,6 +190,25 @@ class LongFrames : public ServedGame {
     }
     return raider;
   }
+  // Two accounts of the raider's own network, entered, each with a false first claim of so many troops on the field all
+  // through the battle and short of the last entry before its end, which every start of the fight follows until its
+  // last blow: in good standing as the raider's, their fights hold both threads.
+  void armHolders(int troops, std::vector<std::unique_ptr<RawClient>>& holders, std::vector<Reported>& held) {
+    for (int holder = 0; holder < 2; ++holder) {
+      const std::string name = fmt::format("holder{}", holder);
+      server->addAccount(name, "secret", Preset::kLate, "");
+      server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, troops}}; });
+      holders.push_back(reentered(name));
+      held.push_back(
+          raidAsItsClientWould(*holders.back(), troops, false, std::nullopt, HeadlessRaid::kFightFrames / troops));
+      std::vector<replayAction>& log = held.back().second.actions;
+      const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
+      const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
+                                     [&](const replayAction& entry) { return entry.time < end->time; });
+      ASSERT_TRUE(end != log.end() && last != log.rend());
+      log.erase(std::next(last).base());
+    }
+  }
   // A rogue of the late game's village with a hundred barbarians, entered.
   std::unique_ptr<RawClient> armedRogue(const std::string& name, std::uint32_t from = kLoopbackHost) {
     server->addAccount(name, "secret", Preset::kLate, "");
@@ -806,20 +825,7 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   auto raider = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> holders;
   std::vector<Reported> held;
-  for (int holder = 0; holder < 2; ++holder) {
-    const std::string name = fmt::format("holder{}", holder);
-    server->addAccount(name, "secret", Preset::kLate, "");
-    server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kHeldByTroops}}; });
-    holders.push_back(reentered(name));
-    held.push_back(raidAsItsClientWould(*holders.back(), kHeldByTroops, false, std::nullopt,
-                                        HeadlessRaid::kFightFrames / kHeldByTroops));
-    std::vector<replayAction>& log = held.back().second.actions;
-    const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
-    const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
-                                   [&](const replayAction& entry) { return entry.time < end->time; });
-    ASSERT_TRUE(end != log.end() && last != log.rend());
-    log.erase(std::next(last).base());
-  }
+  ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, holders, held));
   std::vector<std::unique_ptr<RawClient>> crowd;
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
@@ -871,20 +877,7 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterI
   auto raider = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> holders;
   std::vector<Reported> held;
-  for (int holder = 0; holder < 2; ++holder) {
-    const std::string name = fmt::format("holder{}", holder);
-    server->addAccount(name, "secret", Preset::kLate, "");
-    server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kHeldByTroops}}; });
-    holders.push_back(reentered(name));
-    held.push_back(raidAsItsClientWould(*holders.back(), kHeldByTroops, false, std::nullopt,
-                                        HeadlessRaid::kFightFrames / kHeldByTroops));
-    std::vector<replayAction>& log = held.back().second.actions;
-    const auto end = std::ranges::find(log, C2S_BATTLE_END, &replayAction::type);
-    const auto last = std::find_if(std::make_reverse_iterator(end), log.rend(),
-                                   [&](const replayAction& entry) { return entry.time < end->time; });
-    ASSERT_TRUE(end != log.end() && last != log.rend());
-    log.erase(std::next(last).base());
-  }
+  ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, holders, held));
   std::vector<std::unique_ptr<RawClient>> crowd;
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
