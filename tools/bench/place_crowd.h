@@ -70,6 +70,7 @@ struct PlaceCrowdCounts {
   std::atomic<int> endedInGame = 0;              // Of those, of members in the game.
   std::atomic<int> turnedAway = 0;               // Of those, ended before any answer: the server was full.
   std::atomic<int> renewals = 0;                 // Connections of members in the game closed for a fresh one.
+  std::atomic<int> givenUp = 0;  // Handshakes left unanswered so long that the member made a fresh one.
 };
 
 class PlaceCrowd {
@@ -83,9 +84,13 @@ class PlaceCrowd {
   // again on it, as a client that logs in again would.
   // Where `joinEvery` is given, the members come one after another, so long apart, rather than all at once, each from
   // a network of its own past the first `networksBefore` of the spread, which another crowd may hold.
+  // Where it `paces` its handshakes, as a crowd that means to keep its places past the server's gate of floods does,
+  // its members begin them no faster than kPacedEvery apart, all of them together, and one whose handshake the server
+  // has not answered within kGivesUpAfter, as where its source was gated, makes a fresh one in its turn rather than
+  // wait for the system's retries, which come seconds apart and further apart each time.
   PlaceCrowd(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
              PlaceCrowdCounts& counts, int networks = 1, Clock::duration renewEvery = {},
-             Clock::duration joinEvery = {}, int networksBefore = 0)
+             Clock::duration joinEvery = {}, int networksBefore = 0, bool paces = false)
       : port_(port),
         addresses_(addresses),
         networks_(std::clamp(networks, 1, kMostSpreadNetworks)),
@@ -93,6 +98,7 @@ class PlaceCrowd {
         renewEvery_(renewEvery),
         joinEvery_(joinEvery),
         networksBefore_(networksBefore),
+        paces_(paces),
         counts_(counts) {
     const auto count = static_cast<int>(playerIds.size());
     for (int index = 0; index < count; ++index) {
@@ -144,7 +150,7 @@ class PlaceCrowd {
   [[noreturn]] void holdThePlaces() {
     const auto start = Clock::now();
     for (std::size_t index = 0; index < members_.size(); ++index) {
-      if (joinEvery_ == Clock::duration{}) {
+      if (joinEvery_ == Clock::duration{} && !paces_) {
         connect(members_[index]);
         continue;
       }
@@ -158,16 +164,25 @@ class PlaceCrowd {
         const short events = member.isConnected ? POLLIN : POLLOUT;
         waiting.push_back({member.isAway ? -1 : member.client.descriptor(), events, 0});
       }
-      ::poll(waiting.data(), waiting.size(), 10);
+      ::poll(waiting.data(), waiting.size(), paces_ && hasTurnsWaiting_ ? 1 : 10);
       const auto now = Clock::now();
+      accrueTurns(now);
+      hasTurnsWaiting_ = false;
       for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
         if (member.isAway) {
-          if (now >= member.comesBackAt) connect(member);
+          if (now >= member.comesBackAt) connectInTurn(member, now);
           continue;
         }
         const short happened = waiting[index].revents;
         bool holds = true;
+        if (paces_ && !member.isConnected && happened == 0 && now - member.connectedAt >= kGivesUpAfter) {
+          ++counts_.givenUp;
+          member.client = {};
+          member.isAway = true;
+          member.comesBackAt = now;
+          continue;
+        }
         if (happened & (POLLERR | POLLHUP)) {
           if (!member.isConnected && isRefusedByNoServer(member.client.descriptor())) {
             // Not the server's doing, and no ending of it: the member tries again shortly, with no wait grown.
@@ -189,7 +204,7 @@ class PlaceCrowd {
             member.isInGame = false;
             --counts_.inGame;
             ++counts_.renewals;
-            connect(member);
+            connectInTurn(member, now);
             continue;
           }
           if (holds && now >= member.nextBeat) {
@@ -207,7 +222,7 @@ class PlaceCrowd {
           if (!std::exchange(member.isAnswered, false)) ++counts_.turnedAway;
           if (wasInGame) {
             member.endedInARow = 0;
-            connect(member);
+            connectInTurn(member, now);
           } else {
             comeBackLater(member, now);
           }
@@ -226,6 +241,13 @@ class PlaceCrowd {
   // After the first ending before an entry, and after so many in a row and more.
   static constexpr auto kFirstComeBack = std::chrono::milliseconds(50);
   static constexpr auto kLongestComeBack = std::chrono::seconds(4);
+  // A crowd that paces its handshakes begins one so long after the last at the least, with a few saved up at most:
+  // some 400 a second, so that however the server's windows of 10 ms fall, none sees 8 of them, the most that it lets
+  // a source bring in one while its queue fills. So 600 members come back in a second and a half.
+  static constexpr auto kPacedEvery = std::chrono::microseconds(2500);
+  static constexpr double kMostTurnsSaved = 2;
+  // On loopback a handshake that the server's system took is answered at once.
+  static constexpr auto kGivesUpAfter = std::chrono::milliseconds(200);
 
   struct Member {
     std::string account;
@@ -243,6 +265,7 @@ class PlaceCrowd {
     bool isAway = false;  // Waiting to come back, with no connection.
     Clock::time_point comesBackAt;
     int endedInARow = 0;  // Before its entry.
+    Clock::time_point connectedAt;  // When its handshake began.
   };
 
   std::uint32_t host(int index) const {
@@ -287,6 +310,27 @@ class PlaceCrowd {
     member.isConnected = false;
     member.isAway = false;
     member.isAnswered = false;
+    member.connectedAt = Clock::now();
+  }
+
+  void accrueTurns(Clock::time_point now) {
+    if (!paces_) return;
+    turns_ = std::min(kMostTurnsSaved, turns_ + std::chrono::duration<double>(now - turnsAt_) / kPacedEvery);
+    turnsAt_ = now;
+  }
+  // At once, or where the crowd paces its handshakes and has begun its share of them lately, once its turn comes.
+  void connectInTurn(Member& member, Clock::time_point now) {
+    if (!paces_) return connect(member);
+    if (turns_ < 1) {
+      member.client = {};
+      member.isConnected = false;
+      member.isAway = true;
+      member.comesBackAt = now;
+      hasTurnsWaiting_ = true;
+      return;
+    }
+    turns_ -= 1;
+    connect(member);
   }
 
   void comeBackLater(Member& member, Clock::time_point now) {
@@ -329,6 +373,10 @@ class PlaceCrowd {
   Clock::duration renewEvery_;
   Clock::duration joinEvery_;
   int networksBefore_;
+  bool paces_;
+  double turns_ = 0;
+  Clock::time_point turnsAt_ = Clock::now();
+  bool hasTurnsWaiting_ = false;
   PlaceCrowdCounts& counts_;
   std::vector<Member> members_;
 };
@@ -339,9 +387,10 @@ class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
  public:
   PlaceCrowdProcess(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
                     int networks = 1, std::chrono::steady_clock::duration renewEvery = {},
-                    std::chrono::steady_clock::duration joinEvery = {}, int networksBefore = 0)
+                    std::chrono::steady_clock::duration joinEvery = {}, int networksBefore = 0, bool paces = false)
       : ForkedCrowd(addresses > 0, [&](PlaceCrowdCounts& counts) {
-          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks, renewEvery, joinEvery, networksBefore);
+          PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks, renewEvery, joinEvery, networksBefore,
+                           paces);
           // One that comes a member at a time makes no accounts first.
           if (joinEvery == std::chrono::steady_clock::duration{}) {
             crowd.registerAll();
@@ -355,51 +404,78 @@ class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
 };
 
 // Connections that say nothing and close as soon as they are made, so many in flight at once, from 16 addresses of each
-// of 64 networks of 127.2.0.0/16: what a client that only knocks costs the players in the game.
+// of 64 networks of 127.2.0.0/16, or from so many addresses of each of more of its networks: what a client that only
+// knocks costs the players in the game.
 struct EmptyFloodCounts {
   std::atomic<int> made = 0;  // Connected and closed.
   std::atomic<int> failed = 0;
+  std::atomic<int> givenUp = 0;  // Handshakes left unanswered for so long that the flood moved on from them.
 };
 
 class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
  public:
   static constexpr int kNetworks = 64;
   static constexpr int kAddressesEach = 16;
+  static constexpr int kMostNetworks = 256;
 
-  // Each says `says` bytes, less than a frame's length, before it closes, where asked.
-  EmptyFloodProcess(int port, int inFlight, int says = 0)
-      : ForkedCrowd(inFlight > 0,
-                    [port, inFlight, says](EmptyFloodCounts& counts) { flood(port, inFlight, says, counts); }) {}
+  // Each says `says` bytes, less than a frame's length, before it closes, where asked. Where `givesUpAfter` is given,
+  // a handshake that the server has not answered within it is closed and made again from the next address, as a flood
+  // that means to land does rather than wait for the system's retries of a handshake that was dropped.
+  EmptyFloodProcess(int port, int inFlight, int says = 0, int networks = kNetworks,
+                    std::chrono::milliseconds givesUpAfter = std::chrono::milliseconds(0))
+      : ForkedCrowd(inFlight > 0, [=](EmptyFloodCounts& counts) {
+          flood(port, inFlight, says, Sources{std::clamp(networks, 1, kMostNetworks)}, givesUpAfter, counts);
+        }) {}
 
  private:
+  using Clock = std::chrono::steady_clock;
   static constexpr std::uint32_t kFirst = 0x7F020001;  // 127.2.0.1
 
-  static std::uint32_t hostOf(int index) {
-    const auto address = static_cast<std::uint32_t>(index % (kNetworks * kAddressesEach));
-    return kFirst + ((address % kNetworks) << 8) + address / kNetworks;
-  }
+  // As many addresses in all however many networks they are spread over, each connection from the next network.
+  struct Sources {
+    int networks;
+    std::uint32_t hostOf(int index) const {
+      const auto count = static_cast<std::uint32_t>(networks);
+      const auto address = static_cast<std::uint32_t>(index % (kNetworks * kAddressesEach));
+      return kFirst + ((address % count) << 8) + address / count;
+    }
+  };
 
-  [[noreturn]] static void flood(int port, int inFlight, int says, EmptyFloodCounts& counts) {
+  struct Knock {
+    server::RawClient client;
+    Clock::time_point began;
+  };
+
+  [[noreturn]] static void flood(int port, int inFlight, int says, Sources sources,
+                                 std::chrono::milliseconds givesUpAfter, EmptyFloodCounts& counts) {
     static constexpr std::array<char, 3> kSaid{};
-    std::vector<server::RawClient> knocking;
+    std::vector<Knock> knocking;
     std::vector<pollfd> waiting;
     int next = 0;
-    for (int index = 0; index < inFlight; ++index)
-      knocking.push_back(server::RawClient::connecting(port, hostOf(next++)));
+    const auto knock = [&] { return Knock{server::RawClient::connecting(port, sources.hostOf(next++)), Clock::now()}; };
+    for (int index = 0; index < inFlight; ++index) knocking.push_back(knock());
     for (;;) {
       waiting.clear();
-      for (const server::RawClient& client : knocking) waiting.push_back({client.descriptor(), POLLOUT, 0});
+      for (const Knock& each : knocking) waiting.push_back({each.client.descriptor(), POLLOUT, 0});
       ::poll(waiting.data(), waiting.size(), 10);
+      const auto now = Clock::now();
       for (std::size_t index = 0; index < knocking.size(); ++index) {
+        Knock& each = knocking[index];
         const short happened = waiting[index].revents;
-        if (happened == 0 && knocking[index].descriptor() >= 0) continue;
-        const bool failed = (happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0;
+        if (happened == 0 && each.client.descriptor() >= 0) {
+          if (givesUpAfter.count() > 0 && now - each.began >= givesUpAfter) {
+            ++counts.givenUp;
+            each = knock();
+          }
+          continue;
+        }
+        const bool failed = (happened & (POLLERR | POLLHUP)) || each.client.descriptor() < 0;
         if (!failed && says > 0) {
-          [[maybe_unused]] const ssize_t said = ::send(knocking[index].descriptor(), kSaid.data(),
+          [[maybe_unused]] const ssize_t said = ::send(each.client.descriptor(), kSaid.data(),
                                                        std::min<std::size_t>(says, kSaid.size()), MSG_NOSIGNAL);
         }
         ++(failed ? counts.failed : counts.made);
-        knocking[index] = server::RawClient::connecting(port, hostOf(next++));
+        each = knock();
       }
     }
   }

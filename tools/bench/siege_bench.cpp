@@ -1673,8 +1673,14 @@ std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAl
 }
 
 // Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
-// server: as many as the places' measure weighs it by.
+// server: as many as the places' measure weighs it by. It spreads them over every network of 127.2.0.0/16, four
+// addresses each, and moves on from a handshake that the server left unanswered, as a flood that means to land does:
+// the server gates a network whose addresses bring 8 newcomers within 10 ms while its queue fills, and from 64
+// networks the flood's share of what the listener takes at once from a full queue passed that, so that the flood
+// gated its own sources and waited for the system's retries of their handshakes.
 constexpr int kEmptyFloodInFlight = 512;
+constexpr int kEmptyFloodNetworks = 256;
+constexpr auto kEmptyFloodGivesUpAfter = std::chrono::milliseconds(200);
 // Each login let in and each new account made had its hash done and counted by the server before its answer went,
 // and the crowds count their answers by the server's life that their connection was made in: but for the place
 // crowd's, whose answers from the first server that it read only after the kill count in the second, so many at most.
@@ -2179,10 +2185,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // The place crowd makes all the new accounts that its addresses may while the rest gather, and holds its share of
   // the places from then on, through the kill.
   const int placeAddresses = static_cast<int>(state.range(2));
-  std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders);
+  // Its handshakes paced, as a crowd that means to keep its places past the server's gate of floods paces them: all
+  // of one network that come back at once after a kill, as fast as they may, are gated together and wait seconds.
+  std::optional<bench::PlaceCrowdProcess> placeCrowd(std::in_place, port, placeAddresses, "place", placeHolders, 1,
+                                                     std::chrono::steady_clock::duration{},
+                                                     std::chrono::steady_clock::duration{}, 0, true);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honest.id, honestRaider, steps.flags().at(1));
-  std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight);
+  std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight, 0, kEmptyFloodNetworks,
+                                                kEmptyFloodGivesUpAfter);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
@@ -2248,6 +2259,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   // logs, which came packed, as the tampered account's forged logs are short. A job of the fights' threads whose log
   // did not read is no fight. The count starts afresh with the server.
   const std::uint64_t fightsBeforeKill = steps.countOf(server::Step::kFought);
+  // The sources that the server's gate of floods held back in the first life, by its own count.
+  const std::uint64_t gatedBeforeKill = steps.countOf(server::Step::kListenerGated);
   // Of the first server where it is killed, as it ended: the hashes that it worked out, by what their requests do, and
   // the chats that it served; and what the place crowd had of it, its logins let in and its new accounts. The crowd's
   // own count the server's life of each connection.
@@ -2517,6 +2530,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int floodMadeSinceKill = floodMade - floodMadeAtKill;
   state.counters["empty_flood_made"] = floodMade;
   state.counters["empty_flood_made_since_kill"] = floodMadeSinceKill;
+  state.counters["empty_flood_given_up"] = flood->counts().givenUp.load();
+  state.counters["life0_sources_gated"] = static_cast<double>(gatedBeforeKill);
+  if (isKilled) state.counters["life1_sources_gated"] = static_cast<double>(steps.countOf(server::Step::kListenerGated));
+  state.counters["place_crowd_given_up"] = places.givenUp.load();
   // The crowds that only come and wait, and the checks of the crowd's logins, in each life of the server where it was
   // killed, and else in the whole run as one.
   struct CrowdWindow {
