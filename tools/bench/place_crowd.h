@@ -70,7 +70,7 @@ struct PlaceCrowdCounts {
   std::atomic<int> endedInGame = 0;              // Of those, of members in the game.
   std::atomic<int> turnedAway = 0;               // Of those, ended before any answer: the server was full.
   std::atomic<int> renewals = 0;                 // Connections of members in the game closed for a fresh one.
-  std::atomic<int> givenUp = 0;  // Handshakes left unanswered so long that the member made a fresh one.
+  std::atomic<int> givenUp = 0;                  // Handshakes left unanswered so long that the member made a fresh one.
 };
 
 class PlaceCrowd {
@@ -177,7 +177,7 @@ class PlaceCrowd {
         const short happened = waiting[index].revents;
         bool holds = true;
         if (paces_ && !member.isConnected && happened == 0 && now - member.connectedAt >= kGivesUpAfter) {
-          ++counts_.givenUp;
+          if (member.client.descriptor() >= 0) ++counts_.givenUp;
           member.client = {};
           member.isAway = true;
           member.comesBackAt = now;
@@ -264,7 +264,7 @@ class PlaceCrowd {
     Clock::duration renewsLater{};
     bool isAway = false;  // Waiting to come back, with no connection.
     Clock::time_point comesBackAt;
-    int endedInARow = 0;  // Before its entry.
+    int endedInARow = 0;            // Before its entry.
     Clock::time_point connectedAt;  // When its handshake began.
   };
 
@@ -471,8 +471,8 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
         }
         const bool failed = (happened & (POLLERR | POLLHUP)) || each.client.descriptor() < 0;
         if (!failed && says > 0) {
-          [[maybe_unused]] const ssize_t said = ::send(each.client.descriptor(), kSaid.data(),
-                                                       std::min<std::size_t>(says, kSaid.size()), MSG_NOSIGNAL);
+          [[maybe_unused]] const ssize_t said =
+              ::send(each.client.descriptor(), kSaid.data(), std::min<std::size_t>(says, kSaid.size()), MSG_NOSIGNAL);
         }
         ++(failed ? counts.failed : counts.made);
         each = knock();
