@@ -1261,7 +1261,9 @@ class Crowd {
     return true;
   }
 
-  // Whether a member may begin a handshake now: the services' clients always, the game's in the crowd's turn.
+  // Whether a member may begin a handshake now: the services' clients always, the game's in the crowd's turn. The
+  // turns go round the members from the one after the last that had one, so that those that churn, the loiterers and
+  // guessers, whom the network's members end on their way in, take no turn from the rest.
   bool takesTurn(const Member& member) {
     if (member.kind == Kind::kSlowHttp) return true;
     if (handshakeTurns_ < 1) {
@@ -1269,6 +1271,7 @@ class Crowd {
       return false;
     }
     handshakeTurns_ -= 1;
+    turnsFrom_ = static_cast<std::size_t>(&member - members_.data()) + 1;
     return true;
   }
 
@@ -1295,7 +1298,9 @@ class Crowd {
                    handshakeTurns_ + std::chrono::duration<double>(now - turnsAt) / kCrowdsHandshakesEvery);
       turnsAt = now;
       hasTurnsWaiting_ = false;
-      for (std::size_t index = 0; index < members_.size(); ++index) {
+      const std::size_t from = turnsFrom_;
+      for (std::size_t step = 0; step < members_.size(); ++step) {
+        const std::size_t index = (from + step) % members_.size();
         Member& member = members_[index];
         if (member.kind == Kind::kChatter && member.isInGame && !member.isAway) {
           counts_.chattersInGameMicrosOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))] +=
@@ -1404,6 +1409,7 @@ class Crowd {
   std::unordered_map<int, std::size_t> chatterOf_;  // By player.
   std::atomic<bool> isEnding_ = false;
   double handshakeTurns_ = 0;  // Of the game's handshakes, saved up.
+  std::size_t turnsFrom_ = 0;
   bool hasTurnsWaiting_ = false;
   std::thread thread_;
   std::thread tampering_;
