@@ -505,8 +505,6 @@ struct CrowdCounts {
   std::array<std::atomic<int>, kMemberKindNames.size()> unansweredOf{};
   std::array<std::atomic<int>, kMemberKindNames.size()> inGameOf{};
   std::atomic<int> refused = 0;
-  // Handshakes that the server left unanswered so long that the member made a fresh one, as where its source was gated.
-  std::atomic<int> givenUp = 0;
   std::atomic<int> framesWaited = 0;  // Raiders' reports and claimers' checks that the system took in more than one go.
   // By the server's life and kind of member: the logins let in, each of which the server checked its password for,
   // and the members let in at least once.
@@ -752,15 +750,6 @@ class HeldBodies {
 constexpr auto kFirstComeBack = std::chrono::milliseconds(50);
 constexpr auto kLongestComeBack = std::chrono::seconds(1);
 constexpr auto kLongestComeBackOutside = std::chrono::seconds(8);
-// The crowd's handshakes, of all its members together, one so long after the last at the least, with a few saved up
-// at most: some 500 a second, so that however the server's windows of 10 ms fall, none sees 8 of them from its network,
-// the most that the server's gate of floods lets a source bring in one while its queue fills (a crowd that means every
-// attack to land keeps under it: all of it coming back at once after the kill, as fast as it may, it was gated and
-// waited for the system's retries of its handshakes, a second and more apart). On loopback a handshake that the
-// server's system took is answered at once, and one unanswered for long is made afresh in its turn.
-constexpr auto kCrowdsHandshakesEvery = std::chrono::microseconds(2000);
-constexpr double kCrowdsHandshakesSaved = 2;
-constexpr auto kCrowdGivesUpAfter = std::chrono::milliseconds(200);
 
 class Crowd {
  public:
@@ -851,12 +840,11 @@ class Crowd {
     bool leaves = false;  // A claimer, whose claim was answered, of its own accord.
     bool isAway = false;  // Until it comes back.
     CrowdClock::time_point comesBackAt;
-    CrowdClock::time_point knockedAt;  // When its handshake began.
-    int endedInARow = 0;               // Outside the game, since it was last in it.
-    std::size_t frameSent = 0;         // Of a hoarder's frame.
-    bool isInGame = false;             // On this connection.
-    bool isAnswered = false;           // On this connection.
-    bool hasPiled = false;             // A silent one, on this connection: what lay unread there reached kSilentPiled.
+    int endedInARow = 0;        // Outside the game, since it was last in it.
+    std::size_t frameSent = 0;  // Of a hoarder's frame.
+    bool isInGame = false;      // On this connection.
+    bool isAnswered = false;    // On this connection.
+    bool hasPiled = false;      // A silent one, on this connection: what lay unread there reached kSilentPiled.
     CrowdClock::time_point inGameCountedTo;  // A chatter in the game: until when its time there is counted.
     // A chatter's connections, counted, and the lines that it said on this one in the game, which each line carries
     // with its connection's count; and of each other chatter, by player, the connection and the last line of it that
@@ -992,7 +980,6 @@ class Crowd {
     member.spentAtBoundBefore = raids ? spentAtBoundOf(member) : std::nullopt;
     member.client = member.kind == Kind::kSlowHttp ? RawClient::connecting(httpPort_)
                                                    : RawClient::connecting(port_, addressOf(member.kind));
-    member.knockedAt = CrowdClock::now();
     member.isConnected = false;
     member.isAway = false;
     member.isInGame = false;
@@ -1261,27 +1248,9 @@ class Crowd {
     return true;
   }
 
-  // Whether a member may begin a handshake now: the services' clients always, the game's in the crowd's turn. The
-  // turns go round the members from the one after the last that had one, so that those that churn, the loiterers and
-  // guessers, whom the network's members end on their way in, take no turn from the rest.
-  bool takesTurn(const Member& member) {
-    if (member.kind == Kind::kSlowHttp) return true;
-    if (handshakeTurns_ < 1) {
-      hasTurnsWaiting_ = true;
-      return false;
-    }
-    handshakeTurns_ -= 1;
-    turnsFrom_ = static_cast<std::size_t>(&member - members_.data()) + 1;
-    return true;
-  }
-
   void run() {
-    for (Member& member : members_) {
-      member.isAway = true;
-      member.comesBackAt = CrowdClock::now();
-    }
+    for (Member& member : members_) connect(member);
     std::vector<pollfd> waiting;
-    auto turnsAt = CrowdClock::now();
     while (!isEnding_) {
       waiting.clear();
       for (const Member& member : members_) {
@@ -1291,16 +1260,9 @@ class Crowd {
                                                             : POLLIN | POLLOUT;
         waiting.push_back({member.isAway ? -1 : member.client.descriptor(), events, 0});
       }
-      ::poll(waiting.data(), waiting.size(), hasTurnsWaiting_ ? 1 : 10);
+      ::poll(waiting.data(), waiting.size(), 10);
       const auto now = CrowdClock::now();
-      handshakeTurns_ =
-          std::min(kCrowdsHandshakesSaved,
-                   handshakeTurns_ + std::chrono::duration<double>(now - turnsAt) / kCrowdsHandshakesEvery);
-      turnsAt = now;
-      hasTurnsWaiting_ = false;
-      const std::size_t from = turnsFrom_;
-      for (std::size_t step = 0; step < members_.size(); ++step) {
-        const std::size_t index = (from + step) % members_.size();
+      for (std::size_t index = 0; index < members_.size(); ++index) {
         Member& member = members_[index];
         if (member.kind == Kind::kChatter && member.isInGame && !member.isAway) {
           counts_.chattersInGameMicrosOf[static_cast<std::size_t>(std::clamp(member.connectedInLife, 0, kLives - 1))] +=
@@ -1308,19 +1270,11 @@ class Crowd {
           member.inGameCountedTo = now;
         }
         if (member.isAway) {
-          if (now >= member.comesBackAt && takesTurn(member)) connect(member);
+          if (now >= member.comesBackAt) connect(member);
           continue;
         }
         const short happened = waiting[index].revents;
         bool holds = true;
-        if (!member.isConnected && happened == 0 && member.kind != Kind::kSlowHttp && member.client.descriptor() >= 0 &&
-            now - member.knockedAt >= kCrowdGivesUpAfter && takesTurn(member)) {
-          // Made afresh from the same address, the rest of what the member holds as it was.
-          ++counts_.givenUp;
-          member.client = RawClient::connecting(port_, addressOf(member.kind));
-          member.knockedAt = now;
-          continue;
-        }
         if (happened & (POLLERR | POLLHUP | POLLRDHUP)) {
           // Where no server listens, as after a kill, it tries again shortly, to rush back as soon as one does.
           if (!member.isConnected && bench::isRefusedByNoServer(member.client.descriptor())) {
@@ -1374,16 +1328,7 @@ class Crowd {
         }
         // A slow client of the services comes back at once too, unless it found them gone.
         if (member.isInGame || (member.kind == Kind::kSlowHttp && member.isConnected)) {
-          if (takesTurn(member)) {
-            connect(member);
-          } else {
-            setInFlight(member, false);
-            member.client = {};
-            member.isConnected = false;
-            member.isInGame = false;
-            member.isAway = true;
-            member.comesBackAt = now;
-          }
+          connect(member);
         } else {
           comeBackLater(member, now);
         }
@@ -1408,9 +1353,6 @@ class Crowd {
   std::vector<Member> members_;
   std::unordered_map<int, std::size_t> chatterOf_;  // By player.
   std::atomic<bool> isEnding_ = false;
-  double handshakeTurns_ = 0;  // Of the game's handshakes, saved up.
-  std::size_t turnsFrom_ = 0;
-  bool hasTurnsWaiting_ = false;
   std::thread thread_;
   std::thread tampering_;
   std::thread raidingHonestly_;
@@ -2504,7 +2446,6 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   }
   state.counters["raids_reported"] = reports;
   state.counters["refused"] = counts.refused.load();
-  state.counters["crowd_given_up"] = counts.givenUp.load();
   state.counters["raiders_frames_waited"] = counts.framesWaited.load();
   state.counters["reports_allowed_each"] = static_cast<double>(logsAllowed.reports);
   state.counters["checks_allowed_each"] = static_cast<double>(logsAllowed.checks);
