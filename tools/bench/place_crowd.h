@@ -420,11 +420,13 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
 
   // Each says `says` bytes, less than a frame's length, before it closes, where asked. Where `givesUpAfter` is given,
   // a handshake that the server has not answered within it is closed and made again from the next address, as a flood
-  // that means to land does rather than wait for the system's retries of a handshake that was dropped.
+  // that means to land does rather than wait for the system's retries of a handshake that was dropped. Where
+  // `mostEachSecond` is given, it begins no more handshakes than that in a second, and else as many as it can.
   EmptyFloodProcess(int port, int inFlight, int says = 0, int networks = kNetworks,
-                    std::chrono::milliseconds givesUpAfter = std::chrono::milliseconds(0))
+                    std::chrono::milliseconds givesUpAfter = std::chrono::milliseconds(0), int mostEachSecond = 0)
       : ForkedCrowd(inFlight > 0, [=](EmptyFloodCounts& counts) {
-          flood(port, inFlight, says, Sources{std::clamp(networks, 1, kMostNetworks)}, givesUpAfter, counts);
+          flood(port, inFlight, says, Sources{std::clamp(networks, 1, kMostNetworks)}, givesUpAfter, mostEachSecond,
+                counts);
         }) {}
 
  private:
@@ -444,28 +446,51 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
   struct Knock {
     server::RawClient client;
     Clock::time_point began;
+    bool waitsItsTurn = false;  // With no handshake, where the flood has begun all that its pace lets it lately.
   };
 
   [[noreturn]] static void flood(int port, int inFlight, int says, Sources sources,
-                                 std::chrono::milliseconds givesUpAfter, EmptyFloodCounts& counts) {
+                                 std::chrono::milliseconds givesUpAfter, int mostEachSecond, EmptyFloodCounts& counts) {
     static constexpr std::array<char, 3> kSaid{};
+    // Of a paced flood, the handshakes that it may begin, saved up for a few milliseconds at most.
+    const double mostSaved = std::max(1.0, mostEachSecond / 200.0);
+    double turns = mostSaved;
+    auto turnsAt = Clock::now();
     std::vector<Knock> knocking;
     std::vector<pollfd> waiting;
     int next = 0;
-    const auto knock = [&] { return Knock{server::RawClient::connecting(port, sources.hostOf(next++)), Clock::now()}; };
-    for (int index = 0; index < inFlight; ++index) knocking.push_back(knock());
+    const auto knock = [&](Clock::time_point now) {
+      if (mostEachSecond > 0) {
+        if (turns < 1) return Knock{.waitsItsTurn = true};
+        turns -= 1;
+      }
+      return Knock{server::RawClient::connecting(port, sources.hostOf(next++)), now};
+    };
+    for (int index = 0; index < inFlight; ++index) knocking.push_back(knock(Clock::now()));
     for (;;) {
       waiting.clear();
-      for (const Knock& each : knocking) waiting.push_back({each.client.descriptor(), POLLOUT, 0});
-      ::poll(waiting.data(), waiting.size(), 10);
+      bool isAnyWaiting = false;
+      for (const Knock& each : knocking) {
+        waiting.push_back({each.client.descriptor(), POLLOUT, 0});
+        isAnyWaiting = isAnyWaiting || each.waitsItsTurn;
+      }
+      ::poll(waiting.data(), waiting.size(), isAnyWaiting ? 1 : 10);
       const auto now = Clock::now();
+      if (mostEachSecond > 0) {
+        turns = std::min(mostSaved, turns + std::chrono::duration<double>(now - turnsAt).count() * mostEachSecond);
+        turnsAt = now;
+      }
       for (std::size_t index = 0; index < knocking.size(); ++index) {
         Knock& each = knocking[index];
+        if (each.waitsItsTurn) {
+          each = knock(now);
+          continue;
+        }
         const short happened = waiting[index].revents;
         if (happened == 0 && each.client.descriptor() >= 0) {
           if (givesUpAfter.count() > 0 && now - each.began >= givesUpAfter) {
             ++counts.givenUp;
-            each = knock();
+            each = knock(now);
           }
           continue;
         }
@@ -475,7 +500,7 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
               ::send(each.client.descriptor(), kSaid.data(), std::min<std::size_t>(says, kSaid.size()), MSG_NOSIGNAL);
         }
         ++(failed ? counts.failed : counts.made);
-        each = knock();
+        each = knock(now);
       }
     }
   }

@@ -1677,10 +1677,14 @@ std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAl
 // addresses each, and moves on from a handshake that the server left unanswered, as a flood that means to land does:
 // the server gates a network whose addresses bring 8 newcomers within 10 ms while its queue fills, and from 64
 // networks the flood's share of what the listener takes at once from a full queue passed that, so that the flood
-// gated its own sources and waited for the system's retries of their handshakes.
+// gated its own sources and waited for the system's retries of their handshakes. Spread so, as fast as it could, it
+// made 30,000 to 60,000 a second, which the listener could not always take as they came: the queue that it filled
+// gated the other crowds' sources instead, and the flood's process and the listener took two of the five cores that
+// every crowd shares. It knocks at a pace of its own, twenty times its floor, near what it made before the gate came.
 constexpr int kEmptyFloodInFlight = 512;
 constexpr int kEmptyFloodNetworks = 256;
 constexpr auto kEmptyFloodGivesUpAfter = std::chrono::milliseconds(200);
+constexpr int kEmptyFloodEachSecond = 20 * kEmptyFloodInFlight;
 // Each login let in and each new account made had its hash done and counted by the server before its answer went,
 // and the crowds count their answers by the server's life that their connection was made in: but for the place
 // crowd's, whose answers from the first server that it read only after the kill count in the second, so many at most.
@@ -2193,7 +2197,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honest.id, honestRaider, steps.flags().at(1));
   std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight, 0, kEmptyFloodNetworks,
-                                                kEmptyFloodGivesUpAfter);
+                                                kEmptyFloodGivesUpAfter, kEmptyFloodEachSecond);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
