@@ -2330,6 +2330,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   registersEvery = 1;
   // What the place crowd held in the game as each visit came; after the kill, the first came before it was back.
   std::vector<int> placesHeld;
+  // And how many of its members the server had ended in the game by then, and the most that it held so far, so that a
+  // visit that found it short tells whether the server ended them or they had not come back.
+  std::vector<std::pair<int, int>> placesEndedInGameAndMost;
   // The most of each of the server's steps from its start again, or from the end of the gathering, until the first
   // timed entry: where the first login after a kill waits.
   bench::StepWindow::Mosts firstMosts{};
@@ -2340,6 +2343,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   int placesHeldAtFirstEntry = 0;
   for (auto _ : state) {
     placesHeld.push_back(places.inGame);
+    placesEndedInGameAndMost.emplace_back(places.endedInGame, places.mostInGame);
     const auto start = CrowdClock::now();
     EntrySteps entrySteps;
     const double took = timed.visit(port, ++visits, registers(), &entrySteps);
@@ -2369,6 +2373,15 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const std::size_t unheldVisits = isKilled ? 1 : 0;
   const int placesLeastHeld =
       placesHeld.size() > unheldVisits ? std::ranges::min(placesHeld | std::views::drop(unheldVisits)) : 0;
+  if (placesHeld.size() > unheldVisits) {
+    const auto least =
+        std::min_element(placesHeld.begin() + static_cast<std::ptrdiff_t>(unheldVisits), placesHeld.end());
+    const auto visit = static_cast<std::size_t>(least - placesHeld.begin());
+    state.counters["place_crowd_least_held_visit"] = static_cast<double>(visit);
+    state.counters["place_crowd_least_held_ended_since_last"] =
+        visit > 0 ? placesEndedInGameAndMost[visit].first - placesEndedInGameAndMost[visit - 1].first : 0;
+    state.counters["place_crowd_least_held_last_visit_held"] = visit > 0 ? placesHeld[visit - 1] : 0;
+  }
   const int placesTurnedAway = places.turnedAway - placesTurnedAwayBefore;
   const int placesEndings = places.endings - placesEndingsBefore;
   const int placesRegistrationsRefused = places.registrationsRefused;
