@@ -466,6 +466,10 @@ struct CrowdCounts {
   // connection too (`Crowd::SaidChats`).
   std::array<std::atomic<int>, kLives> chatsHeardOnceOf{};
   std::array<std::atomic<int>, kLives> chatsUnheardBeforeLaterOf{};
+  // Of their lines, those said while no other chatter was in the game by the crowd's own count, which none could hear:
+  // at the server's cost from one address, the chatters end one another on their way in, and some seconds only one of
+  // them is in the game. One that another heard all the same counts as heard.
+  std::array<std::atomic<int>, kLives> chatsNoneCouldHearOf{};
   std::atomic<int> guesses = 0;
   std::atomic<int> reports = 0;  // Interim reports of raids in flight.
   std::atomic<int> claims = 0;   // False victories claimed with the longest check.
@@ -814,10 +818,13 @@ class Crowd {
   }
   // A chatter's lines of one connection in the game, by line: whether another chatter heard it passed on, and the
   // latest of those heard.
+  // Of each line said, whether one of the others heard it, or none could, as it was said while no other chatter was in
+  // the game.
+  enum class Heard : std::uint8_t { kNot, kHeard, kByNoneThere };
   struct SaidChats {
     int connection = 0;
     int life = 0;
-    std::vector<bool> heard;
+    std::vector<Heard> heard;
     int latestHeard = -1;
   };
 
@@ -1059,7 +1066,12 @@ class Crowd {
         }
         ++member.chatLine;
         ++counts_.chatsWrittenInGameOf[lifeIndex(member.connectedInLife)];
-        member.said[0].heard.push_back(false);
+        if (isAnotherChatterInGame(member)) {
+          member.said[0].heard.push_back(Heard::kNot);
+        } else {
+          member.said[0].heard.push_back(Heard::kByNoneThere);
+          ++counts_.chatsNoneCouldHearOf[lifeIndex(member.connectedInLife)];
+        }
         return true;
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
@@ -1202,18 +1214,30 @@ class Crowd {
     if (speaker == chatterOf_.end()) return;
     for (SaidChats& said : members_[speaker->second].said) {
       if (said.connection != connection || line < 0 || static_cast<std::size_t>(line) >= said.heard.size()) continue;
-      if (said.heard[static_cast<std::size_t>(line)]) return;
-      said.heard[static_cast<std::size_t>(line)] = true;
+      const Heard was = std::exchange(said.heard[static_cast<std::size_t>(line)], Heard::kHeard);
+      if (was == Heard::kHeard) return;
       const std::size_t life = lifeIndex(said.life);
       ++counts_.chatsHeardOnceOf[life];
+      if (was == Heard::kByNoneThere) --counts_.chatsNoneCouldHearOf[life];
       if (line > said.latestHeard) {
-        counts_.chatsUnheardBeforeLaterOf[life] += line - said.latestHeard - 1;
+        // Those between that one could have heard were passed over, unless one hears them yet.
+        counts_.chatsUnheardBeforeLaterOf[life] += static_cast<int>(
+            std::count(said.heard.begin() + said.latestHeard + 1, said.heard.begin() + line, Heard::kNot));
         said.latestHeard = line;
-      } else {
+      } else if (was == Heard::kNot) {
         --counts_.chatsUnheardBeforeLaterOf[life];
       }
       return;
     }
+  }
+
+  // Whether a chatter other than this one is in the game, as the crowd knows: its entry answered, its connection not
+  // ended since.
+  bool isAnotherChatterInGame(const Member& speaker) const {
+    return std::ranges::any_of(chatterOf_, [&](const auto& each) {
+      const Member& other = members_[each.second];
+      return &other != &speaker && other.isInGame && !other.isAway;
+    });
   }
 
   // Reads what has come, and guesses again after each answer.
@@ -2581,6 +2605,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     int chatsHeardOnce = 0;
     int chatsUnheard = 0;
     int tampererLoggedIn = 0;
+    int chatsNoneCouldHear = 0;  // Said while no other chatter was in the game, and heard by none.
   };
   std::vector<CrowdWindow> windows;
   {
@@ -2608,13 +2633,14 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                          placeRegisteredBeforeKill + visitsRegisteredBefore, counts.membersInOf[0][loiterers],
                          hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0], chattersInGameSOf[0],
                          chatsInGameOf[0], chatsServedBeforeKill, counts.chatsHeardOf[0], counts.chatsPassedOverOf[0],
-                         counts.chatsHeardOnceOf[0], chatsUnheardOf[0], counts.tampererLoggedInOf[0]});
+                         counts.chatsHeardOnceOf[0], chatsUnheardOf[0], counts.tampererLoggedInOf[0],
+                         counts.chatsNoneCouldHearOf[0]});
       windows.push_back({" after the kill", sinceS, crowdsLoggedInAfter + placeLoggedIn - placeLoggedInBeforeKill,
                          placeRegistered - placeRegisteredBeforeKill + visitsRegisteredAfter,
                          counts.membersInOf[1][loiterers], hashesOfTheLife, floodMadeSinceKill, counts.silentPiledOf[1],
                          chattersInGameSOf[1], chatsInGameOf[1], chatsServedOfTheLife, counts.chatsHeardOf[1],
                          counts.chatsPassedOverOf[1], counts.chatsHeardOnceOf[1], chatsUnheardOf[1],
-                         counts.tampererLoggedInOf[1]});
+                         counts.tampererLoggedInOf[1], counts.chatsNoneCouldHearOf[1]});
     } else {
       windows.push_back({"", firstLifeS + sinceS, crowdsLoggedInBefore + crowdsLoggedInAfter + placeLoggedIn,
                          placeRegistered + visitsRegisteredBefore + visitsRegisteredAfter,
@@ -2623,7 +2649,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                          counts.chatsHeardOf[0] + counts.chatsHeardOf[1],
                          counts.chatsPassedOverOf[0] + counts.chatsPassedOverOf[1],
                          counts.chatsHeardOnceOf[0] + counts.chatsHeardOnceOf[1], chatsUnheardOf[0] + chatsUnheardOf[1],
-                         counts.tampererLoggedInOf[0] + counts.tampererLoggedInOf[1]});
+                         counts.tampererLoggedInOf[0] + counts.tampererLoggedInOf[1],
+                         counts.chatsNoneCouldHearOf[0] + counts.chatsNoneCouldHearOf[1]});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
@@ -2643,6 +2670,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       state.counters[of + "chats_passed_over"] = window.chatsPassedOver;
       state.counters[of + "chats_heard_once"] = window.chatsHeardOnce;
       state.counters[of + "chats_unheard"] = window.chatsUnheard;
+      state.counters[of + "chats_none_could_hear"] = window.chatsNoneCouldHear;
     }
   }
   state.counters["silent_most_unread_kB"] = counts.silentMostUnread / 1024.0;
@@ -2832,9 +2860,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       // And by the server's own count, every line that it read was passed on, whoever said it and wherever in its
       // connection: what it served, less the tampered account's line each time it was let in, which is refused, was
       // heard by one of the chatters, and no more was heard than it served. What it had not read as it ended a
-      // connection it never served. One in a hundred at most again.
-      const std::int64_t servedUnheard =
-          static_cast<std::int64_t>(window.chatsServed) - window.chatsHeardOnce - window.tampererLoggedIn;
+      // connection it never served. One in a hundred at most again, those said while none of the others was in the game
+      // left out.
+      const std::int64_t servedUnheard = static_cast<std::int64_t>(window.chatsServed) - window.chatsHeardOnce -
+                                         window.tampererLoggedIn - window.chatsNoneCouldHear;
       note(window.chatsServed >= static_cast<std::uint64_t>(window.chatsHeardOnce) &&
                servedUnheard * 100 <= window.chatsHeardOnce,
            fmt::format("the server served {} chats{}, of which {} were heard passed on, of {} written whole",
