@@ -1697,16 +1697,17 @@ std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAl
 }
 
 // Connections in flight of a flood that only knocks, from many networks of their own, through both lives of the
-// server: as many as the places' measure weighs it by. It spreads them over every network of 127.2.0.0/16, four
-// addresses each, and moves on from a handshake that the server left unanswered, as a flood that means to land does:
-// the server gates a network whose addresses bring 8 newcomers within 10 ms while its queue fills, and from 64
-// networks the flood's share of what the listener takes at once from a full queue passed that, so that the flood
-// gated its own sources and waited for the system's retries of their handshakes. Spread so, as fast as it could, it
-// made 30,000 to 60,000 a second, which the listener could not always take as they came: the queue that it filled
-// gated the other crowds' sources instead, and the flood's process and the listener took two of the five cores that
-// every crowd shares. It knocks at a pace of its own, twenty times its floor, near what it made before the gate came.
+// server: as many as the places' measure weighs it by, from 64 networks of 127.2.0.0/16. It knocks at a pace of its
+// own, twenty times its floor, and moves on to the next network from a handshake that the server left unanswered, as a
+// flood that means to land does where the server gates its sources: as fast as it could, its networks' share of what
+// the listener took at once from a queue a quarter full passed the 8 within 10 ms that gate a network, and it waited
+// for the system's retries of their handshakes, a second and more apart; spread over all 256 networks of the /16 and
+// as fast as it could, it made 30,000 to 60,000 a second, filled the queue that the other crowds come through, which
+// gated them in its place, and with the listener took two of the five cores that every crowd shares; and spread so at
+// its pace, one network holding no more kept newcomers than another, the listener's keep made way for it with an
+// honest login's connection (a flood of one connection to each of many networks is one that no rule by source tells
+// from players; see the listener's own measure).
 constexpr int kEmptyFloodInFlight = 512;
-constexpr int kEmptyFloodNetworks = 256;
 constexpr auto kEmptyFloodGivesUpAfter = std::chrono::milliseconds(200);
 constexpr int kEmptyFloodEachSecond = 20 * kEmptyFloodInFlight;
 // Each login let in and each new account made had its hash done and counted by the server before its answer went,
@@ -2220,8 +2221,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
                                                      std::chrono::steady_clock::duration{}, 0, true);
   std::optional<CrowdProcess> crowd(std::in_place, port, httpPort, shape, entering, loitering, raiding, hoarders,
                                     tampering.at(0), honest.id, honestRaider, steps.flags().at(1));
-  std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight, 0, kEmptyFloodNetworks,
-                                                kEmptyFloodGivesUpAfter, kEmptyFloodEachSecond);
+  std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight, 0,
+                                                bench::EmptyFloodProcess::kNetworks, kEmptyFloodGivesUpAfter,
+                                                kEmptyFloodEachSecond);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
