@@ -273,7 +273,8 @@ RaidLedger::Held RaidLedger::answeredHeld(const std::filesystem::path& home, con
 }
 
 RaidLedger::Held RaidLedger::answeredHeld(server::Store& store, const std::vector<Answered>& answered) {
-  // The second that the raider heard a search or a verdict in may be one past the server's, or one short of it.
+  // A battle is booked after its search found it and before its verdict was sent; the seconds in which the raider
+  // heard either are read on its own clock, apart from the server's, so each bound is given a second's slack.
   constexpr int kClocksApart = 1;
   Held held;
   Wrongs wrongs;
@@ -295,8 +296,9 @@ RaidLedger::Held RaidLedger::answeredHeld(server::Store& store, const std::vecto
     const auto bookedPastItsVerdict = [&](const battleRecord& entry) {
       return heldAt(raider, entry.time - 1) || heldAt(entry.playerId, entry.time - 1);
     };
-    // The earliest heard first, each taking the earliest entry that it may: where an earlier battle could take an
-    // entry, so could every later one, so none is left without one that another could have done without.
+    // The earliest heard first, each taking the earliest entry that it may: where a battle heard after it could take
+    // that entry, it could take any later one that this battle could, so none is left without one that another could
+    // have done without.
     std::ranges::sort(battles, {}, &Answered::heardAt);
     for (const Answered& battle : battles) {
       ++held.weighed;
