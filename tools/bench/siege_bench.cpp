@@ -1708,9 +1708,9 @@ std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAl
 // for the system's retries of their handshakes, a second and more apart; spread over all 256 networks of the /16 and
 // as fast as it could, it made 30,000 to 60,000 a second, filled the queue that the other crowds come through, which
 // gated them in its place, and with the listener took two of the five cores that every crowd shares; and spread so at
-// its pace an honest login's connection was closed unanswered at once, as the listener's keep, where no network holds
-// more of it than another, makes way with the oldest that has asked for nothing (a flood of one connection to each of
-// many networks is one that no rule by source tells from players; see the listener's own measure).
+// its pace an honest login's connection was once closed unanswered at once, as by reading the listener's keep, where
+// none holds more of it than another, makes way with the oldest that has asked for nothing (a flood of one connection
+// to each of many networks is one that no rule by source tells from players; see the listener's own measure).
 constexpr int kEmptyFloodInFlight = 512;
 constexpr auto kEmptyFloodGivesUpAfter = std::chrono::milliseconds(200);
 constexpr int kEmptyFloodEachSecond = 20 * kEmptyFloodInFlight;
