@@ -289,12 +289,6 @@ void PasswordGuard::checkedAtOwnersAddress(const std::string& account, Connectio
   if (line->second.empty()) ownersLines_.erase(line);
 }
 
-std::size_t PasswordGuard::waitingAtOwnersAddressHeld() const {
-  std::size_t held = 0;
-  for (const auto& [account, line] : ownersLines_) held += line.size();
-  return held;
-}
-
 bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
   const auto found = accounts_.find(account);
   if (found == accounts_.end() || !found->second.guessed || found->second.guessed->atHome.isClear(now)) return false;

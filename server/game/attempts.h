@@ -262,8 +262,6 @@ class PasswordGuard : public UnderWay {
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
   // The connection's check at the owner's own address has been answered: its place in that line goes with it.
   void checkedAtOwnersAddress(const std::string& account, ConnectionTries& asker);
-  // The connections that wait at the owner's own addresses, of every account, as tests bound them.
-  std::size_t waitingAtOwnersAddressHeld() const;
 
   // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty;
   // `isOwnersAddress` where that is an owner's address (`isOwnersAddressOf`).
