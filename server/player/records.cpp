@@ -1,6 +1,7 @@
 #include "server/player/records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ranges>
 
 #include <fmt/format.h>
@@ -127,7 +128,9 @@ Summary summaryOf(const Player& player) {
           .gemsWindowDay = player.activities.gemsWindowDay,
           .windowGemsSpent = player.activities.windowGemsSpent,
           .gates = gatesOf(player),
-          .expeditionTime = player.activities.expeditionTime};
+          .expeditionTime = player.activities.expeditionTime,
+          // The timers take from the shield what they add to the clock, so the sum stands as they run.
+          .shieldEnds = player.shieldLeft > 0 ? static_cast<int>(std::lround(player.clock + player.shieldLeft)) : 0};
 }
 
 int gemsSpentInWindow(const Summary& summary, std::int64_t now) {
