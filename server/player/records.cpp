@@ -43,9 +43,9 @@ objData recordOf(const Building& building) {
           .y = building.y,
           .producted_resource = yieldOf(building).amount,
           .is_boost = building.boostLeft > 0,
-          .unit = building.queue,
+          .unit = building.production->queue,
           // The client multiplies it by the speed of a boost.
-          .train_left_time = static_cast<int>(building.headProgress / building.speed()),
+          .train_left_time = static_cast<int>(building.production->headProgress / building.speed()),
           .random_gem = building.hiddenGems,
           .random_exp = building.hiddenExp,
           .deadUnits = building.deadUnits};
@@ -166,7 +166,7 @@ std::optional<std::string> flawOf(const Player& player) {
     if (!config::buildings().contains(building.rowId)) {
       return fmt::format("building {} stands on the unknown row {}", building.id, building.rowId);
     }
-    for (const UnitEntry& entry : building.queue) {
+    for (const UnitEntry& entry : building.production->queue) {
       if (auto flaw = unitFlaw(entry.unit_type, valueOr(player.unitLevels, entry.unit_type, 1))) return flaw;
     }
   }

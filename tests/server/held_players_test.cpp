@@ -15,10 +15,12 @@
 #include "server/game/exchange.h"
 #include "server/player/player.h"
 #include "server/player/plunder.h"
+#include "server/player/village.h"
 #include "server/store/database.h"
 #include "server/store/friend_store.h"
 #include "server/world/presets.h"
 #include "session/battle/battle_start.h"
+#include "session/village/building_requests.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
 
@@ -292,6 +294,29 @@ INSTANTIATE_TEST_SUITE_P(HeldPlayers, ShieldedSearch,
                                          ShieldedCase{"Shielded", 3600, 0, false},
                                          ShieldedCase{"ItsShieldRanOutSince", 3600, 3601, true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A late village in play holds a production only in the buildings that make units, its walls and the rest none, after
+// its entry, its village sent again, its timers run and its troops trained. (Walked with a building that could be
+// changed, a production would be made in every building that the walk read.)
+TEST_F(HeldPlayers, OnlyTheProducersOfALateVillageHoldAProduction) {
+  begin(Preset::kLate);
+  const auto holders = [this] {
+    int producers = 0, others = 0;
+    for (const Building& building : ann().buildings) {
+      if (!building.production.isHeld()) continue;
+      ++(building.is(BARRACKS_TYPE) || building.is(SPELLFACTORY_TYPE) ? producers : others);
+    }
+    return std::pair(producers, others);
+  };
+  const int barracks = firstOfType(ann(), BARRACKS_TYPE)->id;
+  send(gamesvr::packTrainTroops(barracks, ARMY_BARBARIAN, 5));
+  game.clock.advance(90);
+  comeHome();
+  const auto [producers, others] = holders();
+  EXPECT_GE(producers, 1);
+  EXPECT_EQ(others, 0);
+  EXPECT_GT(ann().buildings.size(), 100u);
+}
 
 // The portraits of a full list of friends are looked at one by one, and none of their records is held by the entry
 // that sends them. (Where each was lent, an entry held the record of every friend and clan mate at once.)
