@@ -222,7 +222,7 @@ TEST(Soak, AUnitMadeWhileANewLoginLoadsCountsAsTheClientHeldIt) {
       });
       ASSERT_NE(producer, player.buildings.end());
       server::finishUnit(player, *producer);
-      ASSERT_EQ(producer->queue.front().unit_storedcount, 1) << "the unit left its producer";
+      ASSERT_EQ(producer->production->queue.front().unit_storedcount, 1) << "the unit left its producer";
     });
     game.comeBack();
     game.expectHoldings("the player");
