@@ -295,6 +295,26 @@ INSTANTIATE_TEST_SUITE_P(HeldPlayers, ShieldedSearch,
                                          ShieldedCase{"ItsShieldRanOutSince", 3600, 3601, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// A store from before the summaries kept the shields gets them at its first start, so that its search still passes
+// over the shielded and finds the one whose shield has ended.
+TEST_F(HeldPlayers, AStoreWhoseSummariesKeptNoShieldsSearchesByThemAfterItsStart) {
+  for (int guard = 0; guard < 8; ++guard) {
+    const std::string account = fmt::format("guard{}", guard);
+    server->addAccount(account, "secret", Preset::kStarter, fmt::format("Guard {}", guard));
+    server->edit(account, [](Player& player) { player.shieldLeft = 3600; });
+  }
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server.reset();
+  {
+    Database database(home.path() / "server.db", false);
+    database.runScript("ALTER TABLE summaries DROP COLUMN shield_ends");
+  }
+  restartServer();
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+}
+
 // A late village in play holds a production only in the buildings that make units, its walls and the rest none, after
 // its entry, its village sent again, its timers run and its troops trained. (Walked with a building that could be
 // changed, a production would be made in every building that the walk read.)
