@@ -64,6 +64,24 @@ bool holdsWholeFrame(int descriptor) {
   return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= frame;
 }
 
+// Whether the first request that has come opens a visit: a whole frame of one of those named, or of any where none is.
+// A connection that has sent something else first, such as an empty frame, has asked for nothing that the game serves
+// a stranger.
+bool opensAVisit(int descriptor, std::span<const std::uint16_t> opening) {
+  if (opening.empty()) return holdsWholeFrame(descriptor);
+  std::array<std::uint8_t, 6> head{};
+  if (::recv(descriptor, head.data(), head.size(), MSG_PEEK | MSG_DONTWAIT) < static_cast<ssize_t>(head.size())) {
+    return false;
+  }
+  // A frame's length counts its packet id.
+  constexpr std::uint8_t kLeastLength = 2;
+  const std::uint32_t length =
+      std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 | std::uint32_t{head[2]} << 8 | head[3];
+  if (length < kLeastLength) return false;
+  const auto id = static_cast<std::uint16_t>(head[4] << 8 | head[5]);
+  return std::ranges::find(opening, id) != opening.end() && holdsWholeFrame(descriptor);
+}
+
 // How full the system's queue of the listening socket is: of a listening socket the system gives the length of its
 // queue and its bound where it gives a connection's unacknowledged and selectively acknowledged segments. Where it is
 // full, the system drops the handshakes of newcomers; from half full a flood fills the rest in some tens of
@@ -353,6 +371,8 @@ struct ListeningSocket::Newcomers {
   void changeKept(std::uint32_t network, Change&& change);
 
   const int listening;
+  // The requests that open a visit, set before the thread starts.
+  std::vector<std::uint16_t> opening;
   mutable std::mutex lock;
   // Those kept, by network, and each network by the first of it to have come, which is taken first, and by how many it
   // holds, whose oldest makes way first.
@@ -471,7 +491,7 @@ bool ListeningSocket::Newcomers::makeWayFor(std::uint32_t network) {
     making.reset();
     std::size_t looked = 0;
     for (auto first = byFirst.begin(); first != byFirst.end() && looked < kLookedForSilent; ++first, ++looked) {
-      if (!holdsWholeFrame(kept.at(first->second).front().connection.descriptor())) {
+      if (!opensAVisit(kept.at(first->second).front().connection.descriptor(), opening)) {
         making = first->second;
         break;
       }
@@ -618,14 +638,15 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makes
       isMoving = false;
       return;
     }
-    gate.count(newcomer->address);
     const int descriptor = newcomer->connection.descriptor();
     // One that has gone is closed without the lock, which only those kept need.
     if (isTakerFull ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor)) {
+      gate.count(newcomer->address, false);
       resetOnClose(newcomer->connection);
       noteClosed();
       newcomer.reset();
     } else {
+      gate.count(newcomer->address, opensAVisit(descriptor, opening));
       const std::lock_guard held(lock);
       ++lockedByThread;
       if (keptCount < most || makeWayFor(newcomer->network)) {
@@ -641,7 +662,9 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makes
   }
 }
 
-ListeningSocket::ListeningSocket(int port) : ListeningSocket(port, Holding{}) { listen(); }
+ListeningSocket::ListeningSocket(int port, std::vector<std::uint16_t> opening) : ListeningSocket(port, Holding{}) {
+  listen(std::move(opening));
+}
 
 ListeningSocket ListeningSocket::holding(int port) { return ListeningSocket(port, Holding{}); }
 
@@ -665,8 +688,9 @@ ListeningSocket::ListeningSocket(ListeningSocket&&) noexcept = default;
 // The thread is stopped before the socket that it takes from is closed.
 ListeningSocket::~ListeningSocket() { newcomers_.reset(); }
 
-void ListeningSocket::listen() {
+void ListeningSocket::listen(std::vector<std::uint16_t> opening) {
   if (isListening_) return;
+  newcomers_->opening = std::move(opening);
   // So that the server can start again on this port while the connections that it closes linger.
   switchOn(socket_.number(), SOL_SOCKET, SO_REUSEADDR);
   // As many as the system lets a queue hold, which it cuts any larger length down to: where it allows more than the
