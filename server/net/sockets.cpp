@@ -52,34 +52,33 @@ bool hasClosed(int descriptor) {
   return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-// Whether a whole frame has come and waits to be read, by the length that opens it, which counts what follows it.
-bool holdsWholeFrame(int descriptor) {
-  std::array<std::uint8_t, 4> length{};
-  if (::recv(descriptor, length.data(), length.size(), MSG_PEEK | MSG_DONTWAIT) < static_cast<ssize_t>(length.size())) {
+// The length that opens a frame, and the packet id that follows it.
+constexpr std::size_t kLengthBytes = 4;
+using FrameHead = std::array<std::uint8_t, kLengthBytes + 2>;
+
+// Whether a whole frame has come and waits to be read, by the length that opens it, which counts what follows it: one
+// of a length that no frame may have, such as an empty one, asks for nothing, and ends its connection once read.
+bool holdsWholeFrame(int descriptor, FrameHead* head = nullptr) {
+  FrameHead peeked{};
+  if (::recv(descriptor, peeked.data(), peeked.size(), MSG_PEEK | MSG_DONTWAIT) < static_cast<ssize_t>(kLengthBytes)) {
     return false;
   }
+  if (head) *head = peeked;
+  const std::uint32_t length =
+      std::uint32_t{peeked[0]} << 24 | std::uint32_t{peeked[1]} << 16 | std::uint32_t{peeked[2]} << 8 | peeked[3];
+  if (length < kMinFramePayload || length > kMaxFramePayload) return false;
   int waiting = 0;
-  const std::uint64_t frame = length.size() + (std::uint64_t{length[0]} << 24 | std::uint64_t{length[1]} << 16 |
-                                               std::uint64_t{length[2]} << 8 | length[3]);
-  return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= frame;
+  return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= kLengthBytes + length;
 }
 
 // Whether the first request that has come opens a visit: a whole frame of one of those named, or of any where none is.
 // A connection that has sent something else first, such as an empty frame, has asked for nothing that the game serves
 // a stranger.
 bool opensAVisit(int descriptor, std::span<const std::uint16_t> opening) {
-  if (opening.empty()) return holdsWholeFrame(descriptor);
-  std::array<std::uint8_t, 6> head{};
-  if (::recv(descriptor, head.data(), head.size(), MSG_PEEK | MSG_DONTWAIT) < static_cast<ssize_t>(head.size())) {
-    return false;
-  }
-  // A frame's length counts its packet id.
-  constexpr std::uint8_t kLeastLength = 2;
-  const std::uint32_t length =
-      std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 | std::uint32_t{head[2]} << 8 | head[3];
-  if (length < kLeastLength) return false;
-  const auto id = static_cast<std::uint16_t>(head[4] << 8 | head[5]);
-  return std::ranges::find(opening, id) != opening.end() && holdsWholeFrame(descriptor);
+  FrameHead head{};
+  if (!holdsWholeFrame(descriptor, &head)) return false;
+  const auto id = static_cast<std::uint16_t>(head[kLengthBytes] << 8 | head[kLengthBytes + 1]);
+  return opening.empty() || std::ranges::find(opening, id) != opening.end();
 }
 
 // How full the system's queue of the listening socket is: of a listening socket the system gives the length of its

@@ -201,9 +201,10 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
   EXPECT_EQ(taken.lockedByThread, taken.kept + taken.turnedAway);
 }
 
-// A peer that closes having sent part of a frame, as a flood may to pass for a client, has left nothing to serve and is
-// closed before the taker takes it, as one that sent nothing is; one that closes having sent a whole request is left
-// for what it asked, and so is one that is still open.
+// A peer that closes having sent part of a frame, or a frame that no request can be, such as an empty one, as a flood
+// may to pass for a client, has left nothing to serve and is closed before the taker takes it, as one that sent nothing
+// is; one that closes having sent a whole request is left for what it asked, and so is one that is still open. Before,
+// an empty frame was taken for a whole request.
 TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeRequest) {
   ListeningSocket listening(0);
   const auto sendAndClose = [&](std::vector<std::uint8_t> bytes) {
@@ -212,6 +213,8 @@ TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeReque
   };
   sendAndClose({0});
   sendAndClose({0, 0, 0, 9, 0x10, 0x01, 1, 2});  // Three bytes short of its length.
+  sendAndClose({0, 0, 0, 0});
+  sendAndClose({0, 0, 0, 1, 0x10});
   const Descriptor asked = connectToLoopback(listening.port());
   ASSERT_EQ(::send(asked.number(), "\0\0\0\2\x10\x01", 6, 0), 6);
   ::shutdown(asked.number(), SHUT_WR);
@@ -227,7 +230,7 @@ TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeReque
   }
   // Either may come first: the taker may take the open one from the system while the thread looks at the other.
   EXPECT_THAT(came, testing::UnorderedElementsAre(ownPortOf(asked.number()), ownPortOf(open.number())));
-  EXPECT_EQ(listening.taken().closedAtOnce, 2);
+  EXPECT_EQ(listening.taken().closedAtOnce, 4);
   EXPECT_FALSE(listening.accept());
 }
 
