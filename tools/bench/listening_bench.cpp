@@ -59,16 +59,17 @@ constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
 constexpr auto kLongestWait = std::chrono::seconds(20);
 // Each process of the flood makes so many connections a second at least while the honest player is timed, or it
-// tried nothing, unless the server had the system drop its handshakes. Then each connection that it keeps in flight
-// was made, or its handshake tried again by the system, at least once while the player was timed, which takes some ten
-// seconds: a dropped handshake is tried again after 1, 3 and 7 s.
+// tried nothing, unless the server had the system drop its handshakes. Then the connections that it keeps in flight
+// still knock as the player's last visit ends, their handshakes unanswered, but for those made meanwhile: of them and
+// of those made while the player was timed, the flood has so many at least of what it keeps in flight, as a source let
+// go may just have brought its knocks through.
 constexpr double kLeastFloodPerSecond = 2000;
+constexpr double kLeastKnockingShare = 0.5;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // One of the system's counts of TCP, on every port of the machine: such as the handshakes that the listening queues
-// dropped, all of them or those dropped as a queue of connections made and not yet taken was full, and the handshakes
-// that its clients tried again, their first unanswered.
+// dropped, all of them or those dropped as a queue of connections made and not yet taken was full.
 long tcpCount(std::string_view counted) {
   std::ifstream netstat("/proc/net/netstat");
   std::string names, values;
@@ -213,6 +214,21 @@ std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int 
   });
 }
 
+// The connections of this machine to the port whose handshakes have had no answer yet, by the system's table of them.
+long knockingAt(int port) {
+  constexpr unsigned kSynSent = 0x02;
+  std::ifstream table("/proc/net/tcp");
+  long count = 0;
+  for (std::string line; std::getline(table, line);) {
+    unsigned remotePort = 0, state = 0;
+    if (std::sscanf(line.c_str(), " %*u: %*x:%*x %*x:%x %x", &remotePort, &state) == 2 &&
+        remotePort == static_cast<unsigned>(port) && state == kSynSent) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
 
 double medianOf(std::vector<double> values) {
@@ -267,7 +283,6 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int madeBefore = madeOf();
   const long dropsBefore = tcpCount("ListenDrops");
   const long overflowsBefore = tcpCount("ListenOverflows");
-  const long retriedBefore = tcpCount("TCPSynRetrans");
   // Absent from a server that names no such thread, whose figures then go without it.
   const pid_t listener = listenerOf(serverId);
   // The server's cores: its own where the flood is kept apart, else those that the whole run shares.
@@ -317,8 +332,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int floodMade = madeOf() - madeBefore;
   const long drops = tcpCount("ListenDrops") - dropsBefore;
   const long overflows = tcpCount("ListenOverflows") - overflowsBefore;
-  // Others' retries on this machine count too, which can only let a flood that did little pass.
-  const long retried = tcpCount("TCPSynRetrans") - retriedBefore;
+  const long knocking = knockingAt(server.port());
   const double serverCpu = bench::cpuSecondsOf(serverId) - cpuBefore;
   state.counters["server_cores"] = serverCpu / seconds;
   // Ticks of a tenth of a core at the least over the window, so that a share of a tenth is told.
@@ -347,7 +361,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   state.counters["flood_per_second"] = floodMade / seconds;
   state.counters["listen_drops"] = static_cast<double>(drops);
   state.counters["listen_overflows"] = static_cast<double>(overflows);
-  state.counters["handshakes_retried"] = static_cast<double>(retried);
+  state.counters["flood_knocking"] = static_cast<double>(knocking);
   state.counters["median_connect_ms"] = medianOf(connects) * 1000;
   state.counters["worst_connect_ms"] = worstOf(connects) * 1000;
   state.counters["median_login_ms"] = medianOf(logins) * 1000;
@@ -379,18 +393,17 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     state.SetLabel(told);
   }
   // A flood whose sources the server gates makes few connections, its handshakes waiting for their retries: it pressed
-  // on the server where it made so many, or where, gated, it kept knocking with every connection that it holds in
-  // flight.
+  // on the server where it made so many, or where, gated, it still knocked with what it keeps in flight.
   const std::uint64_t gated = steps.countOf(server::Step::kListenerGated);
   state.counters["sources_gated"] = static_cast<double>(gated);
   if (floods > 0 && gated == 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
     failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
   }
-  if (floods > 0 && gated > 0 && floodMade + retried < static_cast<long>(floods) * inFlight) {
+  if (floods > 0 && gated > 0 && floodMade + knocking < kLeastKnockingShare * floods * inFlight) {
     failures.push_back(
-        fmt::format("the gated flood made {} connections and had {} handshakes tried again in {:.1f} s, "
-                    "fewer than the {} that it keeps in flight",
-                    floodMade, retried, seconds, floods * inFlight));
+        fmt::format("the gated flood made {} connections in {:.1f} s and had {} knocking at the end, of "
+                    "the {} that it keeps in flight",
+                    floodMade, seconds, knocking, floods * inFlight));
   }
   sched_setaffinity(0, sizeof before, &before);
   bench::failWithFigures(state, failures, fmt::format("{} x {} in flight", floods, inFlight));
