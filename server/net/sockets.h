@@ -236,8 +236,9 @@ class ListeningSocket {
 };
 
 // Whether the peer of a connection has closed its end leaving no whole request to be read, so that nothing it sent
-// could be served or answered: having sent nothing, or a part of a frame, as a flood of connections may do to pass for
-// a client. One that closed having sent a whole request is left for what it asked.
+// could be served or answered: having sent nothing, a part of a frame, or a frame that no request can be, such as an
+// empty one, as a flood of connections may do to pass for a client. One that closed having sent a whole request is left
+// for what it asked.
 bool hasLeftNothingToServe(int descriptor);
 
 // Raises this process's soft limit of open files to its hard one, as a server of many connections needs; a start
