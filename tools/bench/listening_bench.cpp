@@ -178,8 +178,10 @@ CoresTime timeOfCores(const cpu_set_t& cores) {
 // A flood whose every connection comes from another network than the last `networks - 1`'s, each saying nothing, or an
 // empty frame where it `says`, and closing as soon as it is made, so many in flight: one of `processes`, each of which
 // takes every `processes`th of the first `networks` networks of 127.64.0.0/10. Of 16,384 networks, no source brings
-// more than a player would, so none is told from a player by its source; of 1,024 or 2,048, each is a source past the
-// bound, and there are more of them than the gate compares one by one.
+// more than a player would, so none is told from a player by its source; of 1,024 or 2,048, one address each, so many
+// sources that may pass the bound while the queue fills, more than the gate compares one by one.
+constexpr int kSpreadThin = 16'384;
+
 std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int inFlight, int networks, bool says,
                                                                   int process, int processes) {
   return std::make_unique<ForkedCrowd<bench::EmptyFloodCounts>>(true, [=](bench::EmptyFloodCounts& counts) {
@@ -188,8 +190,9 @@ std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int 
     const auto hostOf = [&] {
       const int index = next;
       next += processes;
-      return kFirst + (static_cast<std::uint32_t>(index % networks) << 8) +
-             static_cast<std::uint32_t>(index / networks % 254);
+      // Of fewer networks, one address each, so that each is a source past the bound.
+      const auto host = networks >= kSpreadThin ? static_cast<std::uint32_t>(index / networks % 254) : 0;
+      return kFirst + (static_cast<std::uint32_t>(index % networks) << 8) + host;
     };
     std::vector<RawClient> knocking;
     std::vector<pollfd> waiting;
