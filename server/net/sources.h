@@ -32,6 +32,10 @@ struct Source {
 
 Source sourceOf(const SocketEnd& end);
 
+// The block that a network stands in, its /16 where it is IPv4 and its /48 where it is IPv6: a provider or a site hands
+// out the networks of one such block, and a client that holds many networks mostly holds them in a few.
+Address blockOf(const Address& network);
+
 // The places that the connections hold, counted by network and by address within it, as they are taken and let go.
 // A source may fill places that nobody else asks for; once all are taken, a newcomer takes one from the source that
 // holds most, where that holds more than its share beside the newcomer's: first among networks, and then among the
@@ -197,6 +201,7 @@ class SharedPlaces {
   static void remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now);
 
   std::map<Address, Network> networks_;
+  std::map<Address, int> heldByBlock_;  // The places that the networks of each block hold.
   std::uint64_t takes_ = 0;
   MadeWay madeWay_;
   LetGo letGo_;
