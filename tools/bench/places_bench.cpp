@@ -552,7 +552,8 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
 // there first, beside a crowd of one network fewer than the places and six new networks a second; and where the player
 // came within the burst of a crowd of more than twice the places, 128 networks more of it just after the player; and
 // beside a crowd of more than twice as many, a new network alone each fifth second from three seconds after the
-// player's entry, or one each second since ten seconds before it, the player coming within that stream.
+// player's entry, or one each second since 9.5 s before it, the player coming within that stream half a second after
+// one.
 BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
     ->ArgNames({"crowd_networks", "fresh_every_ms", "player_first", "late_networks", "fresh_after_ms"})
     ->Args({kPlaces, 0, 0, 0, 0})
@@ -564,7 +565,7 @@ BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
     ->Args({kPlaces - 1, 167, 1, 0, 0})
     ->Args({1100, 0, 0, 128, 0})
     ->Args({1100, 5000, 0, 0, 3000})
-    ->Args({1100, 1000, 0, 0, -10000})
+    ->Args({1100, 1000, 0, 0, -9500})
     ->Iterations(7 * 60 / 2 / 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
