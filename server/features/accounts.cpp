@@ -271,9 +271,9 @@ bool mayMakeChannelAccount(Exchange& exchange) {
 // A channel's name for its player, which others may come to see as an account's: clean text, as the client shows it.
 bool isChannelName(const std::string& name) { return isAcceptable(name) && isCleanText(name); }
 
-// The reason of the log for what the registration form would refuse of a name or a password; none where it takes it.
-const char* credentialFault(std::string_view typed, const char* ofLength, const char* ofCharacters) {
-  switch (newCredentialFault(typed)) {
+// The reason of the log for what a form would refuse of a name or a password; none where it takes it.
+const char* credentialFault(CredentialFault fault, const char* ofLength, const char* ofCharacters) {
+  switch (fault) {
     case CredentialFault::kLength:
       return ofLength;
     case CredentialFault::kCharacters:
@@ -284,17 +284,25 @@ const char* credentialFault(std::string_view typed, const char* ofLength, const 
   return nullptr;
 }
 
+// What the change of password's form would refuse of the new password, as the words of the log tell it; none where it
+// takes it. The old one is not held to it: an account kept from before may have a password that no form takes now.
+const char* changeFault(const ModifyPwdRequest& request) {
+  return credentialFault(changedPasswordFault(request.newPassword),
+                         "a new password shorter or longer than the change of password's form takes",
+                         "a new password that may hold only letters and digits");
+}
+
 // What the registration form would refuse of a new account, as the words of the log tell it; none where the form
 // takes all of it. Only a new account is held to the form's shortest: those kept from before still log in.
 const char* registrationFault(const RegisterRequest& request) {
-  if (const char* fault =
-          credentialFault(request.name, "an account's name shorter or longer than the registration form takes",
-                          "an account's name that may hold only letters and digits")) {
+  if (const char* fault = credentialFault(newCredentialFault(request.name),
+                                          "an account's name shorter or longer than the registration form takes",
+                                          "an account's name that may hold only letters and digits")) {
     return fault;
   }
-  if (const char* fault =
-          credentialFault(request.password, "a password shorter or longer than the registration form takes",
-                          "a password that may hold only letters and digits")) {
+  if (const char* fault = credentialFault(newCredentialFault(request.password),
+                                          "a password shorter or longer than the registration form takes",
+                                          "a password that may hold only letters and digits")) {
     return fault;
   }
   if (!isEmailField(request.email)) return "an e-mail address that the account forms refuse";
@@ -432,6 +440,7 @@ void onSetDetails(Exchange& exchange, const SetAccInfoRequest& request) {
 }
 
 void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
+  if (const char* fault = changeFault(request)) throw Refusal(fault);
   const bool isReset = finishesReset(exchange, request.name, request.oldPassword);
   Account account = isReset ? exchange.store().account(request.name).value()
                             : authenticated(exchange, request.name, request.oldPassword);
@@ -545,6 +554,7 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
     case C2S_MODIFY_PWD:
       addWork<ModifyPwdRequest>(exchange, work, request,
                                 [](Exchange& at, SecretWork& to, const ModifyPwdRequest& given) {
+                                  if (changeFault(given)) return;
                                   if (!finishesReset(at, given.name, given.oldPassword)) {
                                     checkPassword(at, to, given.name, given.oldPassword);
                                   }

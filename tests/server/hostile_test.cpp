@@ -77,6 +77,12 @@ class Hostile : public ServedGame {
     return RawClient(server->port(), [this] { server->poll(); });
   }
 
+  std::string passwordHashOf(const std::string& name) {
+    std::string hash;
+    server->editWorld([&](Exchange& world) { hash = world.store().account(name).value().passwordHash; });
+    return hash;
+  }
+
   // So many strangers who enter as player0, player1 and so on, held in `players`; their ids, 0 where one failed.
   std::vector<int> enterStrangers(std::vector<RawClient>& players, int count) {
     std::vector<int> ids;
@@ -586,7 +592,7 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
   begin(Preset::kStarter);
   struct Rule {
     std::string what;
-    std::variant<RegisterRequest, GiveNameRequest, SignatureInfoRequest> request;
+    std::variant<RegisterRequest, GiveNameRequest, SignatureInfoRequest, ModifyPwdRequest> request;
     std::optional<int> result;  // None where the request has no answer.
     std::string reason;
   };
@@ -594,6 +600,11 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
   const std::string nameCharacters = "an account's name that may hold only letters and digits";
   const std::string passwordLength = "a password shorter or longer than the registration form takes";
   const std::string passwordCharacters = "a password that may hold only letters and digits";
+  const std::string changedLength = "a new password shorter or longer than the change of password's form takes";
+  const std::string changedCharacters = "a new password that may hold only letters and digits";
+  // A change names the account that the connection entered, and its password, in place of the name given here.
+  const auto changeTo = [](std::string password) { return ModifyPwdRequest{"", "secret", std::move(password)}; };
+  constexpr int kChangeFailed = 1;
   const std::vector<Rule> rules{
       {"an account's name too long", RegisterRequest{"seventeenletters7", "secret"}, FLAG_ACC_CREATE_FAIL, nameLength},
       {"an account's name too short", RegisterRequest{"abcde", "secret"}, FLAG_ACC_CREATE_FAIL, nameLength},
@@ -646,6 +657,13 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
        "a zone that its box could not have sent"},
       {"a zone across lines", SignatureInfoRequest{"s", "Home\nland"}, std::nullopt,
        "a zone that its box could not have sent"},
+      {"a new password of one letter", changeTo("a"), kChangeFailed, changedLength},
+      {"a new password past the form's box", changeTo(std::string(kLongestChangedPassword + 1, 'p')), kChangeFailed,
+       changedLength},
+      {"a new password of 128 bytes", changeTo(std::string(128, 'p')), kChangeFailed, changedLength},
+      {"a new password with a space", changeTo("open sesame"), kChangeFailed, changedCharacters},
+      {"a new password with a letter past ASCII", changeTo("s\u00E9same1"), kChangeFailed, changedCharacters},
+      {"a new password with a direction mark", changeTo("sesame1\u200F"), kChangeFailed, changedCharacters},
   };
   int index = 0;
   for (const Rule& rule : rules) {
@@ -661,6 +679,12 @@ TEST_F(Hostile, EachRefusedNameOrTextIsLoggedWithItsReason) {
       peer.enter(account);
       peer.send(*naming);
       result = peer.await<GiveNameReply>()->result;
+    } else if (const auto* change = std::get_if<ModifyPwdRequest>(&rule.request)) {
+      peer.enter(account);
+      const std::string before = passwordHashOf(account);
+      peer.send(ModifyPwdRequest{account, change->oldPassword, change->newPassword});
+      result = peer.await<ModifyPwdReply>()->result;
+      EXPECT_EQ(passwordHashOf(account), before);
     } else {
       peer.enter(account);
       peer.send(std::get<SignatureInfoRequest>(rule.request));
@@ -692,6 +716,47 @@ TEST_F(Hostile, AShortAccountKeptFromBeforeLogsInWhereNoneIsMadeSo) {
   }
   EXPECT_THAT(server->takeRefusals(),
               ElementsAre(HasSubstr("an account's name shorter or longer than the registration form takes")));
+}
+
+// The change of password's form takes a new password of its own lengths, after a reset too, and an account kept from
+// before with a password shorter than any form takes now may change it. Each new one then logs in.
+TEST_F(Hostile, ANewPasswordOfTheChangeFormsLengthsLogsInAfterAResetAndFromAKeptOne) {
+  begin(Preset::kStarter);
+  server->addAccount("al", "pw", Preset::kStarter, "Al");
+  const auto change = [this](const std::string& name, const std::string& old, const std::string& fresh) {
+    RawClient client = stranger();
+    client.send(ModifyPwdRequest{name, old, fresh});
+    return client.await<ModifyPwdReply>()->result;
+  };
+  const auto logsIn = [this](const std::string& name, const std::string& password) {
+    RawClient client = stranger();
+    client.send(LoginRequest{name, password});
+    return client.await<LoginReply>()->result == FLAG_LOGIN_SUCC;
+  };
+  const std::string longest(kLongestChangedPassword, 'p');
+  ASSERT_EQ(change("al", "pw", longest), 0);
+  EXPECT_TRUE(logsIn("al", longest));
+  ASSERT_EQ(change("al", longest, "sixsix"), 0);
+  EXPECT_TRUE(logsIn("al", "sixsix"));
+
+  // A refused new password leaves the reset to be finished: the form shows its fault and the player types another.
+  const std::string reset = settings().RESET_PASSWORD;
+  {
+    RawClient owner = stranger();
+    owner.send(SetAccInfoRequest{.account = "al", .password = "sixsix", .question = "Pet", .answer = "Rex"});
+    ASSERT_EQ(owner.await<SetAccInfoReply>()->result, 0);
+    owner.send(GetPwdRequest{"al", "Pet", "Rex"});
+    ASSERT_EQ(owner.await<GetPwdReply>()->result, 0);
+    owner.send(ModifyPwdRequest{"al", reset, "a"});
+    EXPECT_NE(owner.await<ModifyPwdReply>()->result, 0);
+    owner.send(ModifyPwdRequest{"al", reset, "fresh1"});
+    EXPECT_EQ(owner.await<ModifyPwdReply>()->result, 0);
+  }
+  EXPECT_TRUE(logsIn("al", "fresh1"));
+  EXPECT_FALSE(logsIn("al", "a"));
+  EXPECT_THAT(
+      server->takeRefusals(),
+      testing::Contains(HasSubstr("a new password shorter or longer than the change of password's form takes")));
 }
 
 TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <ranges>
 
@@ -272,33 +273,62 @@ RaidLedger::Held RaidLedger::answeredHeld(const std::filesystem::path& home, con
 }
 
 RaidLedger::Held RaidLedger::answeredHeld(server::Store& store, const std::vector<Answered>& answered) {
-  // A battle is booked as it is settled, after its search found it; the second that the raider heard it in may be one
-  // past the server's.
+  // A battle is booked after its search found it and before its verdict was sent; the seconds in which the raider
+  // heard either are read on its own clock, apart from the server's, so each bound is given a second's slack.
   constexpr int kClocksApart = 1;
   Held held;
   Wrongs wrongs;
   std::map<int, std::vector<Answered>> byRaider;
   for (const Answered& battle : answered) byRaider[battle.attackerId].push_back(battle);
+  // Whether a log of the player holds an entry of that second, or could have let it go.
+  const auto heldAt = [&store](int playerId, int time) {
+    if (!store.player(playerId)) return false;
+    return std::ranges::any_of(std::array{server::LogKind::kAttack, server::LogKind::kDefence}, [&](auto kind) {
+      const std::vector<battleRecord> log = store.log(playerId, kind);
+      return entryAt(log, time) != nullptr || isPushedOut(log, time);
+    });
+  };
   for (auto& [raider, battles] : byRaider) {
     const std::vector<battleRecord> log = store.log(raider, server::LogKind::kAttack);
     std::multimap<int, const battleRecord*> unclaimed;  // By time.
     for (const battleRecord& entry : log) unclaimed.emplace(entry.time, &entry);
-    // The latest found first, each taking the earliest entry that it may: where an earlier battle could take an entry,
-    // so could every later one, so none is left without one that another could have done without.
-    std::ranges::sort(battles, std::greater{}, &Answered::foundAt);
+    // Whether the entry may be of a battle whose verdict was heard before its second: booked one past a side's newest.
+    const auto bookedPastItsVerdict = [&](const battleRecord& entry) {
+      return heldAt(raider, entry.time - 1) || heldAt(entry.playerId, entry.time - 1);
+    };
+    // The earliest heard first, each taking the earliest entry that it may: where a battle heard after it could take
+    // that entry, it could take any later one that this battle could, so none is left without one that another could
+    // have done without.
+    std::ranges::sort(battles, {}, &Answered::heardAt);
     for (const Answered& battle : battles) {
       ++held.weighed;
-      const auto taken =
-          std::ranges::find_if(unclaimed.lower_bound(battle.foundAt - kClocksApart), unclaimed.end(),
-                               [&](const auto& entry) { return entry.second->playerId == battle.defenderId; });
-      if (taken != unclaimed.end()) {
-        unclaimed.erase(taken);
-      } else if (isPushedOut(log, battle.foundAt - kClocksApart)) {
-        ++held.pushedOut;
-      } else {
+      const auto taken = std::ranges::find_if(
+          unclaimed.lower_bound(battle.foundAt - kClocksApart), unclaimed.end(), [&](const auto& at) {
+            const battleRecord& entry = *at.second;
+            return entry.playerId == battle.defenderId &&
+                   (entry.time <= battle.heardAt + kClocksApart || bookedPastItsVerdict(entry));
+          });
+      if (taken == unclaimed.end()) {
+        if (isPushedOut(log, battle.foundAt - kClocksApart)) {
+          ++held.pushedOut;
+        } else {
+          wrongs.add(
+              fmt::format("the raid of player {} on player {} found at {} was answered as settled, and the store "
+                          "holds no entry of it",
+                          raider, battle.defenderId, battle.foundAt));
+        }
+        continue;
+      }
+      const int time = taken->first;
+      unclaimed.erase(taken);
+      // A made-up village is no player's, and keeps no log.
+      if (!store.player(battle.defenderId)) continue;
+      const std::vector<battleRecord> defences = store.log(battle.defenderId, server::LogKind::kDefence);
+      const battleRecord* mirrored = entryAt(defences, time);
+      if ((mirrored == nullptr || mirrored->playerId != raider) && !isPushedOut(defences, time)) {
         wrongs.add(
             fmt::format("the raid of player {} on player {} found at {} was answered as settled, and the store "
-                        "holds no entry of it",
+                        "holds it on the raider's side only",
                         raider, battle.defenderId, battle.foundAt));
       }
     }
@@ -435,12 +465,15 @@ RaidLedger::Weighed RaidLedger::weigh(server::Store& store, const std::filesyste
               store.log(otherId, attacks ? server::LogKind::kDefence : server::LogKind::kAttack);
           const battleRecord* mirrored = entryAt(otherLog, entry.time);
           if (mirrored == nullptr) {
-            if (!isPushedOut(otherLog, entry.time)) {
+            if (isPushedOut(otherLog, entry.time)) {
+              ++weighed.mirrorsLetGo;
+            } else {
               wrongs.add(fmt::format("{}'s {} of {} is settled on one side only: {} has no entry of it", who, side,
                                      entry.time, nameOfPlayer(otherId)));
             }
             return;
           }
+          ++weighed.mirrorsWeighed;
           if (mirrored->playerId != before.id || settledOf(*mirrored) != settledOf(entry)) {
             wrongs.add(fmt::format("{}'s {} of {} and {}'s entry of it disagree", who, side, entry.time,
                                    nameOfPlayer(otherId)));

@@ -98,7 +98,11 @@ class RaidLedger {
     int accounts = 0;
     std::vector<InFlight> inFlight;
     int watchedSettled = 0;  // Of the raids watched, those booked since.
-    int inClans = 0;         // Of the accounts, those that were in a clan, and that had friends, before the attacks.
+    // Of the entries booked since, those weighed against the other side's entry of the battle, and those whose other
+    // side's log has kept so many newer ones since that it let that entry go, as the store keeps only the newest.
+    int mirrorsWeighed = 0;
+    int mirrorsLetGo = 0;
+    int inClans = 0;  // Of the accounts, those that were in a clan, and that had friends, before the attacks.
     int withFriends = 0;
   };
   // Raids that were under way, as at a kill, are watched: each must since be settled whole or not at all, which the
@@ -111,10 +115,12 @@ class RaidLedger {
   // A battle that the server told its raider it had settled: the answer to the raider's next search, which the
   // server sends only once the battle reported before it is booked. Of the raider and the village that its search
   // found, by player, and the second, since the epoch, at which the raider heard of that village.
+  // The second at which the raider heard the verdict bounds the booking from above, as the search bounds it from below.
   struct Answered {
     int attackerId = 0;
     int defenderId = 0;
     int foundAt = 0;
+    int heardAt = 0;
   };
   struct Held {
     std::string wrong;  // The answered battles that the store lost, each named; empty where it lost none.
@@ -122,8 +128,11 @@ class RaidLedger {
     int pushedOut = 0;  // Of them, those not found that newer battles may have pushed out of the raider's log.
   };
   // Whether the store holds every battle that its raider was answered for: its entry on the raider's side, of the
-  // village found, booked no earlier than the search found it, unless the raider's log is full of battles newer than
-  // it could be. No entry stands for two battles.
+  // village found, booked no earlier than the search found it and no later than the verdict was heard, unless the
+  // raider's log is full of battles newer than it could be, and its entry on the defender's side, unless that log is.
+  // The store books a battle at the second that it settles it, or one past the newest entry of either side where that
+  // is later, so an entry past the verdict stands for it only where one of the sides holds the second before. No entry
+  // stands for two battles.
   static Held answeredHeld(server::LocalServer& server, const std::vector<Answered>& answered);
   static Held answeredHeld(const std::filesystem::path& home, const std::vector<Answered>& answered);
 

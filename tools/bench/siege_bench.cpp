@@ -646,12 +646,16 @@ class HonestRaider {
     client.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
     const auto verdict = client.awaitUntil<BattleResultReply>(deadline);
     if (!verdict || verdict->result != FLAG_CHECK_BATTLE_SUCC) return;
+    const int heardAt = static_cast<int>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
     // Read after the verdict: one heard before the kill is of the first life, as the count goes up only after it.
     const int life = counts_.life;
     const int at = counts_.answeredCount;
     if (static_cast<std::size_t>(at) < CrowdCounts::kAnsweredKept) {
-      counts_.answered[static_cast<std::size_t>(at)] = {
-          {.attackerId = account_.playerId, .defenderId = found->battle.playerId, .foundAt = foundAt}, life};
+      counts_.answered[static_cast<std::size_t>(at)] = {{.attackerId = account_.playerId,
+                                                         .defenderId = found->battle.playerId,
+                                                         .foundAt = foundAt,
+                                                         .heardAt = heardAt},
+                                                        life};
     }
     counts_.answeredCount = at + 1;
   }
@@ -2729,6 +2733,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["claim_fight_alone_ms"] = 1000 * fightsAlone.claim;
   state.counters["hash_alone_ms"] = 1000 * fightsAlone.hash;
   state.counters["of_them_settled_since"] = weighed.watchedSettled;
+  state.counters["sides_weighed_against_each_other"] = weighed.mirrorsWeighed;
+  state.counters["sides_let_go_by_the_other"] = weighed.mirrorsLetGo;
   // The tampered account's name and texts, none of which a client's boxes send, were refused.
   const server::Profile tampered = kept.player(tampering.at(0).name).profile;
   const bool tamperedTextsKept = !tampered.name.empty() || !tampered.signature.empty() || !tampered.zone.empty();
@@ -2953,6 +2959,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   if (!heldAtKill.wrong.empty()) holdings.push_back(fmt::format("as the kill left it: {}", heldAtKill.wrong));
   if (!heldAtEnd.wrong.empty()) holdings.push_back(heldAtEnd.wrong);
   if (weighed.settled == 0) holdings.emplace_back("no battle of the raiders was settled to weigh");
+  // A side whose other's log has let it go is excused, rightly: a run whose every other side had done so compared
+  // none of the two sides' entries.
+  if (weighed.settled > 0 && weighed.mirrorsWeighed == 0) {
+    holdings.emplace_back("no battle settled was weighed on both of its sides");
+  }
   // A run whose raiders were answered for no battle, or none before the kill, weighed nothing of what an answer
   // promises; nor one that kept too few of them to weigh.
   if (heldAtEnd.weighed - heldAtEnd.pushedOut == 0) {

@@ -61,6 +61,16 @@ CredentialFault newCredentialFault(std::string_view typed) {
   return CredentialFault::kNone;
 }
 
+bool hasChangedPasswordLength(std::string_view typed) {
+  return typed.size() >= kShortestNewCredential && typed.size() <= kLongestChangedPassword;
+}
+
+CredentialFault changedPasswordFault(std::string_view typed) {
+  if (!hasChangedPasswordLength(typed)) return CredentialFault::kLength;
+  if (!tools::checkAccPwdValid(typed)) return CredentialFault::kCharacters;
+  return CredentialFault::kNone;
+}
+
 std::string sentFrom(const TextBox& box, std::string_view typed) {
   const bool cut = tools::utf8Characters(typed).size() > box.cutPast;
   return std::string(cut ? withoutUnfinishedEmoji(tools::utf8cut(typed, kBytesOfAWideCharacter * box.cutPast)) : typed);

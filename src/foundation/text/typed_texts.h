@@ -38,6 +38,13 @@ enum class CredentialFault { kNone, kLength, kCharacters };
 CredentialFault newCredentialFault(std::string_view typed);
 bool hasNewCredentialLength(std::string_view typed);
 
+// What the change of password's form takes of the new password: letters and digits as the registration's, but up to
+// so many bytes. A reset ends in the same form, so its new password keeps the same rule; the old password is not held
+// to it, as an account kept from before may have a shorter one.
+inline constexpr std::size_t kLongestChangedPassword = 20;
+CredentialFault changedPasswordFault(std::string_view typed);
+bool hasChangedPasswordLength(std::string_view typed);
+
 // A box of the profile: it takes so many characters, and a text of more than `cutPast` characters is sent cut to the
 // bytes that so many wide ones take.
 struct TextBox {

@@ -1,5 +1,7 @@
 #include "screens/account/account_form.h"
 
+#include "foundation/text/typed_texts.h"
+
 namespace stockade {
 namespace {
 
@@ -36,6 +38,15 @@ FormField& AccountForm::addRow(std::string_view caption, FieldRule rule) {
 
 FieldRule AccountForm::credentialRule(std::string_view placeholder, std::string_view charactersTip, bool masked) {
   return {.placeholder = placeholder, .accepts = bytesBetween(6, 20), .masked = masked, .charactersTip = charactersTip};
+}
+
+// The server holds a new password to the same rule, whatever program sends it.
+FieldRule AccountForm::newPasswordRule(std::string_view placeholder, std::string_view charactersTip) {
+  return {.placeholder = placeholder,
+          .maxLength = static_cast<int>(kLongestChangedPassword),
+          .accepts = hasChangedPasswordLength,
+          .masked = true,
+          .charactersTip = charactersTip};
 }
 
 FieldRule AccountForm::questionRule(int maxLength, bool isAnswer) {

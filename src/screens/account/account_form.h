@@ -32,6 +32,8 @@ class AccountForm : public TitleScene, private AccountScreenListener {
   FormField& addRow(std::string_view caption, FieldRule rule);
   // An account name or a password.
   static FieldRule credentialRule(std::string_view placeholder, std::string_view charactersTip, bool masked);
+  // A new password, and its confirmation.
+  static FieldRule newPasswordRule(std::string_view placeholder, std::string_view charactersTip);
   // The security question or its answer.
   static FieldRule questionRule(int maxLength, bool isAnswer);
 

@@ -21,8 +21,8 @@ ui_modify_pwd_t::ui_modify_pwd_t(BackType back, const std::optional<Credentials>
                          .footnote = 38}),
       name_(addRow("ui_userlogin_ccLabelUserNameStr", credentialRule(kPlaceholder, {}, false))),
       old_(addRow("ui_modifypwd_ccLabelOldPassword", credentialRule(kPlaceholder, {}, true))),
-      new_(addRow("ui_modifypwd_ccLabelPassword", credentialRule(kPlaceholder, kPasswordCharactersTip, true))),
-      confirmation_(addRow("ui_userreg_ccLabelPasswordCommit", credentialRule(kPlaceholder, {}, true))),
+      new_(addRow("ui_modifypwd_ccLabelPassword", newPasswordRule(kPlaceholder, kPasswordCharactersTip))),
+      confirmation_(addRow("ui_userreg_ccLabelPasswordCommit", newPasswordRule(kPlaceholder, {}))),
       prompt_(form_->add(inkLabel("", 20, theme::kRedInk, kWidth - 90), {kWidth / 2, kFootnoteY})) {
   name_.prefill(reset ? reset->name : global::g_mainPlayer.userName_);
   old_.prefill(reset ? reset->password : global::g_mainPlayer.userPwd_);
