@@ -110,7 +110,8 @@ bool mayTry(Exchange& exchange, const std::string& name, const std::string& devi
   if (isOwnersSide(exchange, name, device)) return true;
   const bool isAtHome = isAtHomeOf(exchange, name);
   return exchange.limits().passwords.mayCheck(name, waitsBy(exchange, isAtHome), exchange.now(), isAtHome,
-                                              isAtOwnersAddress(exchange, name, isAtHome));
+                                              isAtOwnersAddress(exchange, name, isAtHome),
+                                              exchange.login().tries.get());
 }
 
 // A new account of either kind, within the connection's own share and what its source may make.
@@ -232,7 +233,7 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
       // A stranger at one of the account's homes waits in its homes' line, by address.
       const bool isAtHome = isAtHomeOf(exchange, name);
       const int ahead = passwords.waitInLine(name, waitsBy(exchange, isAtHome), now, isAtHome,
-                                             isAtOwnersAddress(exchange, name, isAtHome));
+                                             isAtOwnersAddress(exchange, name, isAtHome), exchange.login().tries);
       throw Refusal(kWait, encode(LoginReply{FLAG_ACC_IN_QUEUE, ahead}), RefusalKind::kTold);
     }
     ++tries.wrongSecrets;
@@ -241,8 +242,10 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   const std::optional<Account> account = exchange.store().account(name);
   const bool isStrangers = account && !isOwnersSide(exchange, name, device);
   const bool isAtHome = isStrangers && isAtHomeOf(exchange, name);
+  const bool isOwnersAddress = isAtOwnersAddress(exchange, name, isAtHome);
   const bool isRight = account && exchange.secrets().matches(password, account->passwordHash);
   if (isStrangers) passwords.checked(name, waitsBy(exchange, isAtHome), !isRight, exchange.now(), isAtHome);
+  if (isOwnersAddress) passwords.checkedAtOwnersAddress(name, tries);
   if (isRight) {
     if (!device.empty()) rememberDevice(exchange, name, device);
     passwords.loggedIn(name, exchange.now());
@@ -250,8 +253,7 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   }
   ++tries.wrongSecrets;
   if (account) {
-    passwords.wrong(name, device, exchange.now(), isAtHome ? addressOf(exchange) : "",
-                    isAtOwnersAddress(exchange, name, isAtHome));
+    passwords.wrong(name, device, exchange.now(), isAtHome ? addressOf(exchange) : "", isOwnersAddress);
   }
   throw Refusal("wrong account or password", std::nullopt, RefusalKind::kTold);
 }
@@ -452,8 +454,9 @@ void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
 
 // Each adds what its request's handler will check or hash, where the handler will get that far.
 // A stranger's check holds the account's one place for strangers until it is answered. It is urgent where nobody
-// guesses at the account, and at the owner's own address where nobody there has answered it wrong of late, as it goes
-// first.
+// guesses at the account, and at the owner's own address where its connection has answered nothing wrong: what a
+// guesser there has answered costs the guesser's own connections, not the next to ask, and that address's pace and
+// line already hold its checks to one at a time, a few a minute.
 void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password,
                    const std::string& deviceId = "") {
   const std::string device = sealOf(exchange, name, deviceId);
@@ -467,10 +470,11 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   PasswordGuard& passwords = exchange.limits().passwords;
   const bool goesFirst = isAtOwnersAddress(exchange, name, isAtHome);
   if (isAtHome) work.guessKey = goesFirst ? PasswordGuard::ownersAddressKey(name) : PasswordGuard::homeKey(name);
+  // What the connection tries outlasts this look ahead, which is rolled back.
+  if (goesFirst) exchange.login().tries->checkedAtOwnersAddressSince = exchange.now();
   work.isOwners = isOwners;
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
-                               (goesFirst ? passwords.isClearAtOwnersAddress(name, exchange.now())
-                                          : passwords.isClear(name, exchange.now(), isAtHome)));
+                               (goesFirst || passwords.isClear(name, exchange.now(), isAtHome)));
   if (const auto last = exchange.limits().passwords.lastLoginOf(name)) {
     work.sinceLogin = std::max(exchange.now() - *last, 0.0);
   }

@@ -266,10 +266,27 @@ bool PasswordGuard::isOwnersAddressOf(const std::string& account, const std::str
   return held && std::ranges::find(*held->devices, address, &Device::address) != held->devices->end();
 }
 
-bool PasswordGuard::isClearAtOwnersAddress(const std::string& account, double now) const {
-  const auto found = accounts_.find(account);
-  return underWay(ownersAddressKey(account)) == 0 &&
-         (found == accounts_.end() || !found->second.guessed || found->second.guessed->atOwnersAddress.isClear(now));
+int PasswordGuard::aheadAtOwnersAddress(const std::string& account, const ConnectionTries* asker, double now) const {
+  const auto line = ownersLines_.find(account);
+  if (line == ownersLines_.end()) return 0;
+  // Its place: as it first asked in line, or as its check was posted; where it has neither, after all of them.
+  double place = asker && asker->checkedAtOwnersAddressSince ? *asker->checkedAtOwnersAddressSince
+                                                             : std::numeric_limits<double>::infinity();
+  if (asker) {
+    const auto in = std::ranges::find(line->second, asker, &OwnersAsker::id);
+    if (in != line->second.end() && in->isWaiting(now)) place = std::min(place, in->firstAsked);
+  }
+  return static_cast<int>(std::ranges::count_if(line->second, [&](const OwnersAsker& waiting) {
+    return waiting.id != asker && waiting.isWaiting(now) && waiting.firstAsked < place;
+  }));
+}
+
+void PasswordGuard::checkedAtOwnersAddress(const std::string& account, ConnectionTries& asker) {
+  asker.checkedAtOwnersAddressSince.reset();
+  const auto line = ownersLines_.find(account);
+  if (line == ownersLines_.end()) return;
+  std::erase_if(line->second, [&asker](const OwnersAsker& waiting) { return waiting.id == &asker; });
+  if (line->second.empty()) ownersLines_.erase(line);
 }
 
 bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
@@ -293,15 +310,18 @@ void PasswordGuard::countWrong(WrongBy& by, Network key, std::size_t most) {
 }
 
 bool PasswordGuard::mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome,
-                             bool isOwnersAddress) const {
+                             bool isOwnersAddress, const ConnectionTries* asker) const {
   const auto found = accounts_.find(account);
   // Its wrong answer could not be held but by letting go of one that holds a guesser back.
   if (isFull_ && found == accounts_.end()) return false;
-  // The owner's own address goes first at the homes, one check at a time, at a pace of its own: a guesser behind it
-  // makes the owner's next new device wait that pace's wait at most, never the neighbours' turns.
+  // The owner's own address goes first at the homes, one check at a time, at a pace of its own and in a line of its
+  // own by connection: a guesser behind it makes the owner's next new device wait that pace's wait and the checks of
+  // the connections that were waiting there before it came, never the neighbours' turns.
   if (isAtHome && isOwnersAddress) {
-    return underWay(ownersAddressKey(account)) == 0 && (found == accounts_.end() || !found->second.guessed ||
-                                                        now >= found->second.guessed->atOwnersAddress.nextCheck);
+    return underWay(ownersAddressKey(account)) == 0 &&
+           (found == accounts_.end() || !found->second.guessed ||
+            now >= found->second.guessed->atOwnersAddress.nextCheck) &&
+           aheadAtOwnersAddress(account, asker, now) == 0;
   }
   if (underWay(isAtHome ? homeKey(account) : account) > 0) return false;
   if (found != accounts_.end() && now < (isAtHome ? atHomeOf(found->second) : strangersOf(found->second)).nextCheck) {
@@ -383,12 +403,22 @@ int PasswordGuard::aheadOf(const std::string& account, Network from, double now,
 }
 
 int PasswordGuard::waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome,
-                              bool isOwnersAddress) {
+                              bool isOwnersAddress, const std::shared_ptr<const ConnectionTries>& asker) {
   if (isTimeToSweep(now)) sweep(now);
   if (isFull_ && now - lastRoomMade_ >= kMakeRoomEvery) makeRoom(now, account);
-  // The owner's own address waits for its own pace alone, in no line: in the homes' line it would go before the
+  // The owner's own address waits in a line of its own, by connection: in the homes' line it would go before the
   // neighbours who have answered wrong, for turns that it never takes.
-  if (isAtHome && isOwnersAddress) return 0;
+  if (isAtHome && isOwnersAddress) {
+    if (!asker) return aheadAtOwnersAddress(account, nullptr, now);
+    std::vector<OwnersAsker>& line = ownersLines_[account];
+    std::erase_if(line, [now](const OwnersAsker& waiting) { return !waiting.isWaiting(now); });
+    if (const auto in = std::ranges::find(line, asker.get(), &OwnersAsker::id); in != line.end()) {
+      in->lastAsked = now;
+    } else if (line.size() < kMostAtOwnersAddress) {
+      line.push_back({asker, asker.get(), now, now});
+    }
+    return aheadAtOwnersAddress(account, asker.get(), now);
+  }
   const Network key = keyOf(from);
   const auto found = accounts_.find(account);
   Outsiders* earliest = nullptr;
@@ -554,6 +584,10 @@ std::size_t PasswordGuard::devicesHeld() const {
 void PasswordGuard::sweep(double now) {
   lastSweep_ = now;
   lines_.dropStale(now);
+  for (auto line = ownersLines_.begin(); line != ownersLines_.end();) {
+    std::erase_if(line->second, [now](const OwnersAsker& waiting) { return !waiting.isWaiting(now); });
+    line = line->second.empty() ? ownersLines_.erase(line) : std::next(line);
+  }
   for (auto entry = accounts_.begin(); entry != accounts_.end();) {
     Account& account = entry->second;
     const bool isGuessQuiet = strangersOf(account).isQuiet(now) && atHomeOf(account).isQuiet(now);

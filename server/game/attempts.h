@@ -19,6 +19,8 @@
 
 namespace stockade::server {
 
+struct ConnectionTries;
+
 // Attempts under way by key: checks that are being worked out and have not been answered yet.
 class UnderWay {
  public:
@@ -149,19 +151,27 @@ class StrangersLines {
 // answered wrong no less often goes before it, in line or out. A stranger from a network that one of the
 // account's known devices last logged in from (a new phone at the owner's home) keeps a pace of its own, as the others
 // do together, and a line of its own, by address, so that guessers of other networks, however many, keep it waiting
-// for none of their turns: all strangers together get twice a few tries a minute. In the homes' line an address that
+// for none of their turns. In the homes' line an address that
 // has answered the account wrong fewer times goes first, and among those alike the one that first asked earliest, as in
 // the other networks' line: so a new device there waits, once the wait that wrong answers made has run, for the turns
 // of the neighbours alike that were already waiting as it came, and for none of those that come after it or come back
 // once their places have gone stale, whatever their count and pace. A stranger from the address itself that one of
 // the account's known devices last logged in from (a home behind one address, where a new phone of the owner's gets
 // the address of the owner's other devices) goes before every neighbour in the homes' line and waits for no wait that
-// their wrong answers made, nor for their check under way, only for one of its own, until that address answers the
-// account wrong: so neighbours of the owner's network, however many, keep it waiting for none of their turns, and a
-// guesser behind the owner's own address gains one try of the homes' pace at most for each of the account's few
-// devices. An address of the homes whose
-// strangers have answered the account wrong kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait from
-// then on as those of other networks do, in their line and at their pace, so that a neighbour who guesses from the
+// their wrong answers made, nor for their check under way: it keeps a pace of its own, one check of its own under way
+// at a time, and a line of its own by connection, whatever that address has answered, so that neighbours of the
+// owner's network, however many, keep it waiting for none of their turns. Behind that address a guesser and the
+// owner's new device look alike but for their answers and their pace, so a wrong answer there costs the connection
+// that gave it its place, and the address's pace its wait, never the next to ask its turn: the connection that asked
+// first and still asks at its client's pace has the address's next check, one checked goes behind all that wait there,
+// and one that comes goes behind them too, so that a guesser that asks again and again on new connections takes no turn
+// of a device that came before it, which waits what is left of that pace's wait, its client's next ask, and the checks
+// of the connections that were already waiting as it came. Its wrong answers count at the homes' pace too, so that a
+// guesser behind it holds the neighbours back as theirs do, though not by address, which would send the owner's address
+// to the back of the homes' line. So all strangers together get three times a few tries a minute: those of other
+// networks, those of the homes and those of the owner's own addresses, each kind at its pace. An address of the homes
+// whose strangers have answered the account wrong kWrongBeforeAwayFromHome times is a guesser's, and its strangers wait
+// from then on as those of other networks do, in their line and at their pace, so that a neighbour who guesses from the
 // owner's own network spends no more of the homes' checks than that; the homes' pace still bounds what all of their
 // addresses try. The checks go in turns by the source that they come from: the owner's waits behind its own source's
 // and one at most of each other source's, and past so many in a minute (`ChecksByAccount`) behind its own source's
@@ -188,6 +198,8 @@ class PasswordGuard : public UnderWay {
   // Networks in line for one account's check; those past them are told how many wait, and keep their turn by when they
   // first asked, the earliest kEarliestOutside of them, as the line moves.
   static constexpr std::size_t kMostWaiting = StrangersLines::kMostWaiting;
+  // Connections in line at the owner's own addresses of one account: as many as a full server has places.
+  static constexpr std::size_t kMostAtOwnersAddress = 512;
   // So many wrong answers from one address of the account's homes make it a guesser's: an owner who mistypes once on a
   // new device keeps the homes' pace, and a neighbour who guesses spends no more of it than that.
   static constexpr int kWrongBeforeAwayFromHome = 2;
@@ -230,19 +242,26 @@ class PasswordGuard : public UnderWay {
   // that a known device last logged in from (`isOwnersAddress`) and that has not answered the account wrong there, it
   // goes before every neighbour in line and waits for no wait that their wrong answers made, nor for their check under
   // way: only for one of its own (`ownersAddressKey`).
+  // There, `asker` is the connection that asks: the owner's own address keeps its line by connection (see
+  // `waitInLine`), and one that is not in it goes after every connection that is.
   bool mayCheck(const std::string& account, const std::string& from, double now, bool isAtHome = false,
-                bool isOwnersAddress = false) const;
+                bool isOwnersAddress = false, const ConnectionTries* asker = nullptr) const;
   // Puts the network, or the address at the homes, in line for the account's next stranger's check, where it is not in
   // line already, and keeps it there for kWaitingLasts more: how many of those waiting go before it.
+  // At the owner's own address the line is of connections, as each first asked, at most kMostAtOwnersAddress: there
+  // the owner's new device and a guesser look alike but for their answers and their pace, so a guesser that asks
+  // again and again on new connections goes behind a device that came before it and asks at its client's pace, and
+  // a connection that has been checked there goes behind all that wait as it asks again (`checkedAtOwnersAddress`).
+  // A connection stays in it while it lasts and asks within kWaitingLasts.
   int waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome = false,
-                 bool isOwnersAddress = false);
+                 bool isOwnersAddress = false, const std::shared_ptr<const ConnectionTries>& asker = {});
   // The check of the account from the network, or the address at the homes, has been answered, right or wrong: it
   // leaves the line, and asks again at its end.
   void checked(const std::string& account, const std::string& from, bool isWrong, double now, bool isAtHome = false);
   // No stranger has answered wrong of late, and none is being checked: of the account's homes, or of the rest.
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
-  // No stranger at the owner's addresses has answered wrong of late, and none of theirs is being checked.
-  bool isClearAtOwnersAddress(const std::string& account, double now) const;
+  // The connection's check at the owner's own address has been answered: its place in that line goes with it.
+  void checkedAtOwnersAddress(const std::string& account, ConnectionTries& asker);
 
   // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty;
   // `isOwnersAddress` where that is an owner's address (`isOwnersAddressOf`).
@@ -410,6 +429,19 @@ class PasswordGuard : public UnderWay {
   std::uint64_t asks_ = 0;
   DeviceReader read_;
   StrangersLines lines_;
+  // A connection that waits at the owner's own addresses, while it lasts.
+  struct OwnersAsker {
+    std::weak_ptr<const ConnectionTries> connection;
+    const ConnectionTries* id = nullptr;  // Named by it only while `connection` lasts.
+    double firstAsked = 0;
+    double lastAsked = 0;
+
+    bool isWaiting(double now) const { return !connection.expired() && now - lastAsked <= kWaitingLasts; }
+  };
+  // By account, as they came.
+  std::map<std::string, std::vector<OwnersAsker>> ownersLines_;
+  // How many of those waiting at the owner's own address go before the connection: all of them where it waits not.
+  int aheadAtOwnersAddress(const std::string& account, const ConnectionTries* asker, double now) const;
   std::string networkKey_;  // Random, of this run.
 };
 
@@ -422,6 +454,9 @@ struct ConnectionTries {
   int wrongSecrets = 0;
   // When a stranger's login on it was last told to wait at the client's pace, where one was.
   std::optional<double> toldToWaitAt;
+  // When its check at an owner's own address was posted, until it is answered: it keeps its place in that line, before
+  // those that came while it was being worked out.
+  std::optional<double> checkedAtOwnersAddressSince;
   int quickAccounts = 0;
   int registrations = 0;
   int channelAccounts = 0;

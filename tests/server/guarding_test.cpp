@@ -779,9 +779,15 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersOwnAddressIsCheckedAtOnceBesideAHomeNetwor
     EXPECT_EQ(ask(kLoopbackHost, "wrong", "housemate's"), FLAG_LOGIN_FAIL) << "wrong answer " << wrong + 1;
   }
   EXPECT_EQ(ask(kLoopbackHost, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
-  EXPECT_EQ(ask(kLoopbackHost, "secret", "new watch"), FLAG_ACC_IN_QUEUE);
-  clock.advance(PasswordGuard::kFirstWait);
-  EXPECT_EQ(ask(kLoopbackHost, "secret", "new watch"), FLAG_LOGIN_SUCC);
+  // The new device asks again on its connection, as our client does.
+  RawClient watch(
+      server->port(), [this] { server->poll(); }, kLoopbackHost);
+  const LoginRequest watchs{.account = "annabel", .password = "secret", .deviceId = "new watch"};
+  watch.send(watchs);
+  EXPECT_EQ(watch.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_ACC_IN_QUEUE);
+  clock.advance(PasswordGuard::kSoonestAskAgain);
+  watch.send(watchs);
+  EXPECT_EQ(watch.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
   for (int neighbour = 0; neighbour < kNeighbours; ++neighbour) {
     EXPECT_EQ(ask(kFirstNeighbour + neighbour, "wrong", "neighbour's"), FLAG_ACC_IN_QUEUE) << "neighbour " << neighbour;
   }
@@ -803,6 +809,54 @@ TEST_F(Guarding, ANewDeviceAtTheOwnersOwnAddressIsCheckedAtOnceBesideAHomeNetwor
   EXPECT_FALSE(guard.mayCheck("annabel", "127.0.0.1", 0, true, true));
 }
 
+// Behind the owner's own address a guesser and the owner's new device look alike but for their answers and their
+// pace: a guesser that asks again and again, each time on a new connection, goes behind a device that came before it
+// and asks at its client's pace, and one that keeps its connection goes behind it once it has been checked; the
+// address's pace still holds what the guesser tries.
+TEST_F(Guarding, AGuesserBehindTheOwnersOwnAddressTakesNoTurnOfANewDeviceThatCameBeforeIt) {
+  constexpr double kClientAsksAgainAfter = 5;
+  start();
+  const auto login = [](const char* password, const std::string& device) {
+    return LoginRequest{.account = "annabel", .password = password, .deviceId = device};
+  };
+  const auto guess = [&] { return logInAt(kLoopbackHost, login("wrong", "housemate's")); };
+  ASSERT_EQ(logInAt(kLoopbackHost, login("secret", "phone")), FLAG_LOGIN_SUCC);
+  int checked = 0;
+  while (guess() == FLAG_LOGIN_FAIL) ++checked;
+  EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
+
+  // Asking without pause while the address's wait runs out and after, the guesser is checked no more.
+  RawClient waiting = connect();
+  waiting.send(login("secret", "new tablet"));
+  EXPECT_EQ(waiting.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_ACC_IN_QUEUE);
+  for (double waited = 0; waited < kClientAsksAgainAfter; waited += 0.25) {
+    clock.advance(0.25);
+    EXPECT_EQ(guess(), FLAG_ACC_IN_QUEUE) << waited;
+  }
+  waiting.send(login("secret", "new tablet"));
+  EXPECT_EQ(waiting.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+  // Its next try is its turn again, and then it waits the address's doubled wait.
+  EXPECT_EQ(guess(), FLAG_LOGIN_FAIL);
+  EXPECT_EQ(guess(), FLAG_ACC_IN_QUEUE);
+
+  // A guesser that keeps its connection, waiting before a new device came, is checked first, and then goes behind it.
+  RawClient kept = connect();
+  kept.send(login("wrong", "housemate's"));
+  EXPECT_EQ(kept.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_ACC_IN_QUEUE);
+  RawClient laptop = connect();
+  laptop.send(login("secret", "new laptop"));
+  EXPECT_EQ(laptop.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_ACC_IN_QUEUE);
+  clock.advance(kClientAsksAgainAfter);
+  kept.send(login("wrong", "housemate's"));
+  EXPECT_EQ(kept.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_FAIL);
+  clock.advance(kClientAsksAgainAfter);
+  kept.send(login("wrong", "housemate's"));
+  EXPECT_EQ(kept.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(guess(), FLAG_ACC_IN_QUEUE);
+  laptop.send(login("secret", "new laptop"));
+  EXPECT_EQ(laptop.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+}
+
 // The owner's device, once it has logged in, is checked at once and first, however many strangers guess; none of
 // them is hashed but the one whose turn it is.
 TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
@@ -819,6 +873,10 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
   constexpr long kChecked = PasswordGuard::kFreeWrongAnswers + 1;
   long checked = 0;
   for (int round = 0; round <= kChecked; ++round) {
+    // Once the last round's guessers have gone, which the server has seen by the time it answers a login sent after.
+    if (round > 0) {
+      ASSERT_EQ(ownersLogin(), FLAG_LOGIN_SUCC);
+    }
     std::vector<RawClient> guessers;
     for (int guess = 0; guess < kGuessers; ++guess) {
       guessers.emplace_back(connect()).send(

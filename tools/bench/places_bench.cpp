@@ -1389,18 +1389,40 @@ bool countAnswer(const std::optional<LoginReply>& answer, int neighbour, Guesser
 }
 
 // Where the new devices come from: the owner's own address, the same after a housemate's one wrong password from it,
-// another address of the owner's home network, or a network that none of the account's devices has logged in from.
-enum class NewDeviceAt { kOwnersAddress, kOwnersAddressAfterAWrongOne, kHomesOtherAddress, kAnotherNetwork };
+// another address of the owner's home network, a network that none of the account's devices has logged in from, or
+// the owner's own address beside a guesser behind it that asks without pause, each ask on a new connection.
+enum class NewDeviceAt {
+  kOwnersAddress,
+  kOwnersAddressAfterAWrongOne,
+  kHomesOtherAddress,
+  kAnotherNetwork,
+  kOwnersAddressBesideAGuesserThere
+};
+// There nothing tells the device from the guesser before its password is checked, and the address's pace holds the
+// checks of both: the device waits what is left of the pace's wait, up to its longest, and its client's next ask.
+constexpr double kBesideAGuesserThereMostSeconds =
+    server::PasswordGuard::kLongestWait + std::chrono::duration<double>(kClientAsksAgainAfter).count() + 1;
 constexpr std::uint32_t kHomesOtherAddress = server::kLoopbackHost + 199;  // 127.0.0.200, past the neighbours.
 constexpr std::uint32_t kNewDevicesNetwork = 0x7F3D0001;                   // 127.61.0.1.
 
-void guessersCrowd(int port, int networks, int neighbours, bool isRotating, bool isFresh, GuessersCounts& counts) {
+void guessersCrowd(int port, int networks, int neighbours, bool isRotating, bool isFresh, bool isAtOwnersAddress,
+                   GuessersCounts& counts) {
   const auto guessFrom = [](int member) {
     return LoginRequest{.account = std::string(kNewDevicesAccount),
                         .password = std::string(kWrongPassword),
                         .deviceId = fmt::format("guesser-{}", member)};
   };
   std::vector<std::jthread> members;
+  // Behind the owner's own address, a new connection for each ask, so that no connection's own pace holds it back.
+  if (isAtOwnersAddress) {
+    members.emplace_back([port, &counts, guess = guessFrom(networks + neighbours)] {
+      for (;;) {
+        RawClient client(port, std::function<void()>{}, server::kLoopbackHost);
+        countAnswer(client.ask<LoginReply>(guess, Clock::now() + kLongestWait), -1, counts);
+        std::this_thread::sleep_for(kGuessersAskAgainAfter);
+      }
+    });
+  }
   for (int member = 0; member < networks + (isRotating ? 0 : neighbours); ++member) {
     members.emplace_back([port, member, networks, isFresh, &counts, guess = guessFrom(member)] {
       const int neighbour = member >= networks ? member - networks : -1;
@@ -1442,7 +1464,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const bool isRotating = state.range(2) != 0;
   const auto at = static_cast<NewDeviceAt>(state.range(3));
   const bool isFresh = state.range(4) != 0;
-  const int guessers = networks + neighbours;
+  const bool isBesideAGuesserThere = at == NewDeviceAt::kOwnersAddressBesideAGuesserThere;
+  const int guessers = networks + neighbours + (isBesideAGuesserThere ? 1 : 0);
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -1461,7 +1484,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     if (!answer || answer->result != FLAG_LOGIN_SUCC) failure = "the owner's phone did not log in from home";
   }
   ForkedCrowd<GuessersCounts> crowd(guessers > 0, [&](GuessersCounts& counts) {
-    guessersCrowd(port, networks, neighbours, isRotating, isFresh, counts);
+    guessersCrowd(port, networks, neighbours, isRotating, isFresh, isBesideAGuesserThere, counts);
   });
   const GuessersCounts& counts = crowd.counts();
   // Until the guessers have spent the free wrong answers and the guard's waits have begun, and the neighbours those of
@@ -1518,7 +1541,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
       const auto start = Clock::now();
       const int alike = neighboursAlikeWaiting(counts, neighbours);
       mostAlike = std::max(mostAlike, alike);
-      const double longest = kNewDeviceMostSeconds;
+      const double longest = isBesideAGuesserThere ? kBesideAGuesserThereMostSeconds : kNewDeviceMostSeconds;
       RawClient client(port, std::function<void()>{}, visitsFrom);
       for (;;) {
         ++asks;
@@ -1564,7 +1587,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   // The homes' pace is the only one besides the other networks', which the neighbours share once they have answered
   // wrong a few times.
   const int mostChecked =
-      (neighbours > 0 ? 2 : 1) *
+      ((neighbours > 0 ? 2 : 1) + (isBesideAGuesserThere && guessers > 1 ? 1 : 0)) *
       (kGuessesBeforeTheLongestWait + static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1);
   if (failure.empty() && static_cast<int>(logins.size()) < kNewDeviceVisits) {
     failure = fmt::format("{} of {} new devices got in", logins.size(), kNewDeviceVisits);
@@ -1608,6 +1631,10 @@ BENCHMARK(BM_NewDeviceBesideGuessers)
     ->Args({0, 24, 1, static_cast<int>(NewDeviceAt::kHomesOtherAddress), 0})
     ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0, static_cast<int>(NewDeviceAt::kAnotherNetwork),
             1})
+    // And from the owner's own address beside a guesser behind it that asks on a new connection each time, alone and
+    // beside twelve networks.
+    ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0})
+    ->Args({12, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
