@@ -65,8 +65,10 @@ std::optional<int> playerOfCode(std::string_view code) {
 constexpr int kClanLeader = 1;
 
 // As anybody sees the player. A made-up resident is told of from what is known of it, without making up its village.
+// Looked at, not lent: a list reads its players one at a time.
 std::optional<friendData> strangerOf(Exchange& exchange, int id) {
-  const Player* stored = exchange.findPlayer(id);
+  Player looked;
+  const Player* stored = exchange.lookAtAsOfNow(id, looked);
   const std::optional<Resident> seen = stored ? std::optional(residentOf(*stored)) : robotResident(id);
   if (!seen) return std::nullopt;
   friendData row{.playerId = id,

@@ -36,8 +36,10 @@ void startCountingAfresh(Exchange& exchange) {
     building.yield = {.told = yield.told + whole, .since = yield.since - whole};
     // It restores a unit in progress with the seals that hold now, whatever that started with, and from the whole
     // seconds spent on it that the village tells.
-    building.headTime = 0;
-    building.headProgress = std::floor(building.headProgress / building.speed()) * building.speed();
+    if (Production* production = building.production.ifHeld()) {
+      production->headTime = 0;
+      production->headProgress = std::floor(production->headProgress / building.speed()) * building.speed();
+    }
     if (building.boostLeft > 0) building.tellClientOfBoost();
   }
   exchange.login().lastIdLoaded = player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;

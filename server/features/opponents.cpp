@@ -65,21 +65,28 @@ int obstacleToRaid(Exchange& exchange, const Player& defender, Again again = Aga
 // fit, so that searchers spread over them rather than fall on the first in the store. Then come robots up to two town
 // halls below the attacker. A chief who is logged in is not offered: a village is raided while its chief is away, as a
 // player expects, and the search says nothing of those it passed over, as it says nothing of shields.
+// Those under a shield are passed over by their summaries, and each drawn is looked at and let go, so that a search
+// reads and holds a few records however many players shield their villages; only the one offered is lent. A search
+// that has drawn kMostDraws in vain goes on to the robots, as one that found none that fit.
+constexpr int kMostDraws = 16;
+
 Player findOpponent(Exchange& exchange) {
   std::set<int>& shown = exchange.login().opponentsShown;
   const std::set<int> lately = raidedLately(exchange);
   std::vector<int> fitting;
-  for (const int id : exchange.store().namedPlayers()) {
+  for (const int id : exchange.store().namedUnshieldedAt(exchange.now())) {
     if (id != exchange.login().playerId && !shown.contains(id) && !lately.contains(id) && !exchange.isOnline(id))
       fitting.push_back(id);
   }
-  // Drawn one by one, each out of those left, until one can be raided; the shield is read only of those drawn.
-  while (!fitting.empty()) {
+  // Drawn one by one, each out of those left, until one can be raided.
+  Player drawn;
+  for (int draw = 0; draw < kMostDraws && !fitting.empty(); ++draw) {
     if (fitting.size() > 1)
       std::swap(fitting[exchange.random().between(0, static_cast<int>(fitting.size()) - 1)], fitting.back());
     const int id = fitting.back();
     fitting.pop_back();
-    if (obstacleToRaid(exchange, *exchange.findPlayer(id), Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
+    const Player* looked = exchange.lookAtAsOfNow(id, drawn);
+    if (!looked || obstacleToRaid(exchange, *looked, Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
     shown.insert(id);
     return *exchange.findPlayer(id);
   }

@@ -18,6 +18,7 @@
 #include "server/player/records.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
+#include "server/world/presets.h"
 #include "server/world/residents.h"
 
 namespace stockade::server {
@@ -89,6 +90,7 @@ void onPhotoVersion(Exchange& exchange, const PhotoVersionRequest& request) {
 }
 
 // The portraits of the player's friends and clan mates, so that the client can fetch at once those that they uploaded.
+// Each is looked at and let go in turn, so that a full list holds one record at a time and lends none.
 std::vector<PlayerPhoto> acquaintancesPhotos(Exchange& exchange) {
   constexpr std::size_t kMostPhotos = 127;  // Their count goes as a signed byte.
   const int self = exchange.player().id;
@@ -100,10 +102,15 @@ std::vector<PlayerPhoto> acquaintancesPhotos(Exchange& exchange) {
 
   std::vector<PlayerPhoto> photos;
   std::set<int> listed{self};
+  Player looked;
   for (const int id : ids) {
     if (photos.size() == kMostPhotos) break;
     if (!listed.insert(id).second) continue;
-    if (const std::optional<Player> other = anyPlayer(exchange, id)) photos.push_back({id, photoOf(*other)});
+    if (isRobot(id)) {
+      if (const std::optional<Player> robot = robotWithId(id)) photos.push_back({id, photoOf(*robot)});
+    } else if (const Player* other = exchange.lookAtAsOfNow(id, looked)) {
+      photos.push_back({id, photoOf(*other)});
+    }
   }
   return photos;
 }

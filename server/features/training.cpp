@@ -41,15 +41,15 @@ std::size_t enqueue(Exchange& exchange, Building& producer, int type, int count)
   const auto [resource, price] = config::getCostTypeAndVal(row.training_cost);
   payExact(player, exchange.login().fractions, resource, price * count * trainingPriceFactor(player, producer));
 
-  auto entry = std::ranges::find(producer.queue, type, &UnitEntry::unit_type);
-  if (entry == producer.queue.end()) entry = producer.queue.insert(entry, {type});
+  auto entry = std::ranges::find(producer.production->queue, type, &UnitEntry::unit_type);
+  if (entry == producer.production->queue.end()) entry = producer.production->queue.insert(entry, {type});
   entry->unit_count += count;
-  return entry - producer.queue.begin();
+  return entry - producer.production->queue.begin();
 }
 
 std::vector<UnitEntry>::iterator entryOf(Building& producer, int type) {
-  const auto entry = std::ranges::find(producer.queue, type, &UnitEntry::unit_type);
-  refuseUnless(entry != producer.queue.end(), "the type is not queued");
+  const auto entry = std::ranges::find(producer.production->queue, type, &UnitEntry::unit_type);
+  refuseUnless(entry != producer.production->queue.end(), "the type is not queued");
   return entry;
 }
 
@@ -71,8 +71,9 @@ void onCancelTraining(Exchange& exchange, const CancelTrainTroopsRequest& reques
   entry->unit_storedcount -= std::max(request.count - entry->unit_count, 0);
   entry->unit_count = std::max(entry->unit_count - request.count, 0);
   if (entry->unit_count + entry->unit_storedcount > 0) return;
-  if (entry == barracks.queue.begin()) barracks.headProgress = barracks.headTime = 0;
-  barracks.queue.erase(entry);
+  if (entry == barracks.production->queue.begin())
+    barracks.production->headProgress = barracks.production->headTime = 0;
+  barracks.production->queue.erase(entry);
 }
 
 // Entries with spells to brew stand before those that only store some. They change places as on the client, since
@@ -80,9 +81,9 @@ void onCancelTraining(Exchange& exchange, const CancelTrainTroopsRequest& reques
 void onBrew(Exchange& exchange, const TrainSpellRequest& request) {
   refuseUnless(isSpellType(request.unitType), "that is no spell");
   Building& factory = producerFor(exchange.player(), request);
-  const std::size_t brewing = std::ranges::count_if(factory.queue, hasUnitsToMake);
+  const std::size_t brewing = std::ranges::count_if(factory.production->queue, hasUnitsToMake);
   const std::size_t place = enqueue(exchange, factory, request.unitType, request.count);
-  if (place > brewing) std::swap(factory.queue[place], factory.queue[brewing]);
+  if (place > brewing) std::swap(factory.production->queue[place], factory.production->queue[brewing]);
 }
 
 void onCancelBrewing(Exchange& exchange, const CancelTrainSpellRequest& request) {
@@ -90,15 +91,16 @@ void onCancelBrewing(Exchange& exchange, const CancelTrainSpellRequest& request)
   Building& factory = producerFor(player, request);
   const auto entry = entryOf(factory, request.unitType);
   refuseUnless(factory.is(SPELLFACTORY_TYPE) && request.count <= entry->unit_count, "there are not so many");
-  const auto lastBrewing = factory.queue.begin() + std::ranges::count_if(factory.queue, hasUnitsToMake) - 1;
+  const auto lastBrewing =
+      factory.production->queue.begin() + std::ranges::count_if(factory.production->queue, hasUnitsToMake) - 1;
   refund(player, exchange.login().fractions, unitRow(player, request.unitType).training_cost,
          kBrewRefundShare * request.count);
   if ((entry->unit_count -= request.count) > 0) return;
-  if (entry == factory.queue.begin()) factory.headProgress = factory.headTime = 0;
+  if (entry == factory.production->queue.begin()) factory.production->headProgress = factory.production->headTime = 0;
   if (entry->unit_storedcount > 0) {
     std::iter_swap(entry, lastBrewing);
   } else {
-    factory.queue.erase(entry);
+    factory.production->queue.erase(entry);
   }
 }
 
@@ -106,10 +108,11 @@ void onFinishQueue(Exchange& exchange, const TrainFinishNowRequest& request) {
   Player& player = exchange.player();
   Building& producer = buildingOf(player, request.id);
   const bool trainsTroops = producer.is(BARRACKS_TYPE);
-  refuseUnless(std::ranges::any_of(producer.queue, hasUnitsToMake), "nothing is being made");
+  refuseUnless(std::ranges::any_of(producer.production->queue, hasUnitsToMake), "nothing is being made");
   refuseUnless(!trainsTroops || queuedSpace(player, producer) <= freeHousing(player), "the camps have no room");
   payForTime(player, queuedTime(player, producer), trainsTroops ? kTroopFinishFactor : 1);
-  while (!producer.queue.empty() && hasUnitsToMake(producer.queue.front())) finishUnit(player, producer);
+  while (!producer.production->queue.empty() && hasUnitsToMake(producer.production->queue.front()))
+    finishUnit(player, producer);
   exchange.sendGems();
 }
 

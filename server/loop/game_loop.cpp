@@ -40,6 +40,11 @@ constexpr std::chrono::milliseconds kCountAllocatedEvery{100};
 // And the free pages that it keeps go back to the system so often: a walk of its lists too.
 constexpr std::chrono::seconds kGiveBackEvery{1};
 
+// What a stranger may send to begin a visit: a newcomer that sends none of them first has asked for nothing yet.
+std::vector<std::uint16_t> visitOpeners() {
+  return {C2S_LOGIN, C2S_REGISTER, C2S_AUTO_REGISTER, C2S_GET_PWD, C2S_MODIFY_PWD, C2S_SEND_ASK, C2S_SET_ACCINFO};
+}
+
 int hashingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
 }
@@ -244,7 +249,7 @@ Client* GameLoop::find(std::uint64_t id) {
 
 void GameLoop::listen() {
   if (!listener_) return;
-  listener_->listen();
+  listener_->listen(visitOpeners());
   watchListener();
 }
 
@@ -621,7 +626,7 @@ void GameLoop::refuseConnections(bool refuses) {
   listener_.reset();
   listenerRestsUntil_.reset();
   if (!refuses) {
-    listener_.emplace(port_);
+    listener_.emplace(port_, visitOpeners());
     watchListener();
   }
 }

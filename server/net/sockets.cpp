@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/filter.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
@@ -19,7 +18,6 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -28,6 +26,7 @@
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
+#include "server/net/handshake_gate.h"
 #include "server/net/step_times.h"
 
 namespace stockade::server {
@@ -53,16 +52,33 @@ bool hasClosed(int descriptor) {
   return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-// Whether a whole frame has come and waits to be read, by the length that opens it, which counts what follows it.
-bool holdsWholeFrame(int descriptor) {
-  std::array<std::uint8_t, 4> length{};
-  if (::recv(descriptor, length.data(), length.size(), MSG_PEEK | MSG_DONTWAIT) < static_cast<ssize_t>(length.size())) {
+// The length that opens a frame, and the packet id that follows it.
+constexpr std::size_t kLengthBytes = 4;
+using FrameHead = std::array<std::uint8_t, kLengthBytes + 2>;
+
+// Whether a whole frame has come and waits to be read, by the length that opens it, which counts what follows it: one
+// of a length that no frame may have, such as an empty one, asks for nothing, and ends its connection once read.
+bool holdsWholeFrame(int descriptor, FrameHead* head = nullptr) {
+  FrameHead peeked{};
+  if (::recv(descriptor, peeked.data(), peeked.size(), MSG_PEEK | MSG_DONTWAIT) < static_cast<ssize_t>(kLengthBytes)) {
     return false;
   }
+  if (head) *head = peeked;
+  const std::uint32_t length =
+      std::uint32_t{peeked[0]} << 24 | std::uint32_t{peeked[1]} << 16 | std::uint32_t{peeked[2]} << 8 | peeked[3];
+  if (length < kMinFramePayload || length > kMaxFramePayload) return false;
   int waiting = 0;
-  const std::uint64_t frame = length.size() + (std::uint64_t{length[0]} << 24 | std::uint64_t{length[1]} << 16 |
-                                               std::uint64_t{length[2]} << 8 | length[3]);
-  return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= frame;
+  return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= kLengthBytes + length;
+}
+
+// Whether the first request that has come opens a visit: a whole frame of one of those named, or of any where none is.
+// A connection that has sent something else first, such as an empty frame, has asked for nothing that the game serves
+// a stranger.
+bool opensAVisit(int descriptor, std::span<const std::uint16_t> opening) {
+  FrameHead head{};
+  if (!holdsWholeFrame(descriptor, &head)) return false;
+  const auto id = static_cast<std::uint16_t>(head[kLengthBytes] << 8 | head[kLengthBytes + 1]);
+  return opening.empty() || std::ranges::find(opening, id) != opening.end();
 }
 
 // How full the system's queue of the listening socket is: of a listening socket the system gives the length of its
@@ -82,165 +98,6 @@ QueueFill queueFillOf(int listening) {
   socklen_t size = sizeof info;
   if (getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return {};
   return {.length = info.tcpi_unacked, .most = info.tcpi_sacked};
-}
-
-// Has the system drop, before they take a place in the listening socket's queue, the handshakes of the sources that
-// brought more newcomers than any player would while that queue filled. A flood comes faster than one thread can take
-// and close what it sends, and once the queue is full the system drops the handshake of anyone, each a second's wait
-// for its retry; a handshake dropped here is tried again as late, but only the flood's are, and the queue stays short
-// for everyone else's. A source is an address, or a network (its /24) whose addresses bring so many together, so that
-// a flood from one address of a player's network leaves the player's handshakes alone. The system runs the gate's
-// program for each packet that comes to the port, and it drops only the first of a handshake: what a source gated
-// meanwhile already began goes on.
-class HandshakeGate {
- public:
-  using Clock = std::chrono::steady_clock;
-  // So many newcomers of a source within a window in which the queue was found a quarter full or more gate it: 800 a
-  // second, where a player makes one connection and a crowd of players behind one router some a second. The window is
-  // short beside the time in which a flood fills the rest of the queue.
-  static constexpr std::size_t kMostInAWindow = 8;
-  static constexpr std::chrono::milliseconds kWindow{10};
-  // How long a source stays gated at first: its handshakes no longer come while it is, so what it would bring is not
-  // known. Each source is let go at a time of its own within twice that, so that the retries of a flood's sources gated
-  // together do not come back together and fill the queue at once; one that brings as many again within that time of
-  // being let go is gated again whether the queue fills or not, and held twice as long as before, up to the longest.
-  static constexpr std::chrono::milliseconds kHeld{1000};
-  static constexpr std::chrono::milliseconds kLongestHeld{32'000};
-  // The most gated at once: the program compares each packet's source with each of them.
-  static constexpr std::size_t kMostGated = 1000;
-  // The most let go that are remembered to be held longer should they come back.
-  static constexpr std::size_t kMostRemembered = 4 * kMostGated;
-
-  explicit HandshakeGate(int listening) : listening_(listening) {}
-  HandshakeGate(const HandshakeGate&) = delete;
-  HandshakeGate& operator=(const HandshakeGate&) = delete;
-
-  void count(std::uint32_t address) { ++brought_[address]; }
-  // The queue holds a quarter of its bound or more.
-  void noteFilling() { wasFilling_ = true; }
-  // Where the window is over: gates the sources that it found past the bound, lets go of those gated long enough, and
-  // begins the next. The number of sources newly gated.
-  std::size_t look(Clock::time_point now);
-  // How long until a look is due while any source is gated, so that it is let go in time even where nothing else comes
-  // to wake the thread; -1 while none is.
-  int millisecondsToLook(Clock::time_point now) const {
-    if (addresses_.empty() && networks_.empty()) return -1;
-    return static_cast<int>(
-        std::max<Clock::rep>(std::chrono::ceil<std::chrono::milliseconds>(windowEnds_ - now).count(), 0));
-  }
-  std::size_t gated() const { return addresses_.size() + networks_.size(); }
-
- private:
-  // Of a source gated: until when, and for how long it was held.
-  struct Held {
-    Clock::time_point until;
-    Clock::duration length;
-  };
-  // Addresses, and networks by their address's first three bytes, kept apart: an address and a network can share a
-  // number.
-  using Gated = std::map<std::uint32_t, Held>;
-  // Whether the source was not gated before.
-  bool gate(Gated& gated, Gated& letGo, std::uint32_t source, Clock::time_point now);
-  void install() const;
-
-  int listening_;
-  Clock::time_point windowEnds_{};
-  bool wasFilling_ = false;
-  std::unordered_map<std::uint32_t, std::size_t> brought_;  // Of each address, in the window.
-  Gated addresses_, networks_;
-  // Those let go, until their hold has passed again, as they are held longer where they come back meanwhile.
-  Gated letGoAddresses_, letGoNetworks_;
-};
-
-bool HandshakeGate::gate(Gated& gated, Gated& letGo, std::uint32_t source, Clock::time_point now) {
-  if (gated.contains(source)) return false;
-  if (this->gated() >= kMostGated) return false;
-  Clock::duration length = kHeld;
-  if (const auto before = letGo.find(source); before != letGo.end()) {
-    length = std::min<Clock::duration>(before->second.length * 2, kLongestHeld);
-    letGo.erase(before);
-  }
-  // A time of its own within the hold, by its number, so that a flood's sources gated together are let go apart.
-  const auto spread = length * static_cast<Clock::rep>((source * 2654435761U) >> 22) / 1024;
-  gated.emplace(source, Held{.until = now + length + spread, .length = length});
-  return true;
-}
-
-std::size_t HandshakeGate::look(Clock::time_point now) {
-  if (now < windowEnds_) return 0;
-  std::size_t newlyGated = 0;
-  // Where the queue was not filling, only a source let go of lately that comes back at a flood's pace is gated again.
-  if (wasFilling_ || !letGoAddresses_.empty() || !letGoNetworks_.empty()) {
-    std::unordered_map<std::uint32_t, std::size_t> ofNetworks;
-    for (const auto& [address, count] : brought_) {
-      if (count < kMostInAWindow) {
-        ofNetworks[address >> 8] += count;
-      } else if (wasFilling_ || letGoAddresses_.contains(address)) {
-        newlyGated += gate(addresses_, letGoAddresses_, address, now) ? 1 : 0;
-      }
-    }
-    for (const auto& [network, count] : ofNetworks) {
-      if (count >= kMostInAWindow && (wasFilling_ || letGoNetworks_.contains(network))) {
-        newlyGated += gate(networks_, letGoNetworks_, network, now) ? 1 : 0;
-      }
-    }
-  }
-  const auto letGo = [now](Gated& gated, Gated& letGone) {
-    std::erase_if(letGone, [now](const auto& each) { return each.second.until <= now; });
-    std::size_t count = 0;
-    for (auto each = gated.begin(); each != gated.end();) {
-      if (each->second.until > now) {
-        ++each;
-        continue;
-      }
-      if (letGone.size() < kMostRemembered) {
-        letGone.insert_or_assign(each->first, Held{.until = now + each->second.length, .length = each->second.length});
-      }
-      each = gated.erase(each);
-      ++count;
-    }
-    return count;
-  };
-  const std::size_t letGone = letGo(addresses_, letGoAddresses_) + letGo(networks_, letGoNetworks_);
-  brought_.clear();
-  wasFilling_ = false;
-  windowEnds_ = now + kWindow;
-  if (newlyGated + letGone > 0) install();
-  return newlyGated;
-}
-
-void HandshakeGate::install() const {
-  if (addresses_.empty() && networks_.empty()) {
-    // The system reads an int here, though it uses none.
-    const int none = 0;
-    setsockopt(listening_, SOL_SOCKET, SO_DETACH_FILTER, &none, sizeof none);
-    return;
-  }
-  // Run where the packet begins with its TCP header, the IP header before it: each is let through whole, but a first
-  // handshake (SYN without ACK) from a gated source, which is dropped.
-  constexpr std::uint32_t kWhole = 0xFFFFFFFF;
-  constexpr std::uint8_t kSyn = 0x02, kAck = 0x10;
-  std::vector<sock_filter> program{
-      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, 13),  // The TCP flags.
-      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kSyn | kAck),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kSyn, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, kWhole),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<std::uint32_t>(SKF_NET_OFF + 12)),  // The source address.
-  };
-  const auto dropEach = [&](const Gated& gated) {
-    for (const auto& [source, until] : gated) {
-      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, source, 0, 1));
-      program.push_back(BPF_STMT(BPF_RET | BPF_K, 0));
-    }
-  };
-  dropEach(addresses_);
-  program.push_back(BPF_STMT(BPF_ALU | BPF_RSH | BPF_K, 8));
-  dropEach(networks_);
-  program.push_back(BPF_STMT(BPF_RET | BPF_K, kWhole));
-  const sock_fprog installed{.len = static_cast<unsigned short>(program.size()), .filter = program.data()};
-  if (setsockopt(listening_, SOL_SOCKET, SO_ATTACH_FILTER, &installed, sizeof installed) != 0) {
-    cclog("server: cannot gate the handshakes of a flood: {}", std::strerror(errno));
-  }
 }
 
 // How many that queue holds at most, once it listens; the headers' own bound where the system does not tell.
@@ -513,6 +370,8 @@ struct ListeningSocket::Newcomers {
   void changeKept(std::uint32_t network, Change&& change);
 
   const int listening;
+  // The requests that open a visit, set before the thread starts.
+  std::vector<std::uint16_t> opening;
   mutable std::mutex lock;
   // Those kept, by network, and each network by the first of it to have come, which is taken first, and by how many it
   // holds, whose oldest makes way first.
@@ -631,7 +490,7 @@ bool ListeningSocket::Newcomers::makeWayFor(std::uint32_t network) {
     making.reset();
     std::size_t looked = 0;
     for (auto first = byFirst.begin(); first != byFirst.end() && looked < kLookedForSilent; ++first, ++looked) {
-      if (!holdsWholeFrame(kept.at(first->second).front().connection.descriptor())) {
+      if (!opensAVisit(kept.at(first->second).front().connection.descriptor(), opening)) {
         making = first->second;
         break;
       }
@@ -778,14 +637,15 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makes
       isMoving = false;
       return;
     }
-    gate.count(newcomer->address);
     const int descriptor = newcomer->connection.descriptor();
     // One that has gone is closed without the lock, which only those kept need.
     if (isTakerFull ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor)) {
+      gate.count(newcomer->address, false);
       resetOnClose(newcomer->connection);
       noteClosed();
       newcomer.reset();
     } else {
+      gate.count(newcomer->address, opensAVisit(descriptor, opening));
       const std::lock_guard held(lock);
       ++lockedByThread;
       if (keptCount < most || makeWayFor(newcomer->network)) {
@@ -801,7 +661,9 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makes
   }
 }
 
-ListeningSocket::ListeningSocket(int port) : ListeningSocket(port, Holding{}) { listen(); }
+ListeningSocket::ListeningSocket(int port, std::vector<std::uint16_t> opening) : ListeningSocket(port, Holding{}) {
+  listen(std::move(opening));
+}
 
 ListeningSocket ListeningSocket::holding(int port) { return ListeningSocket(port, Holding{}); }
 
@@ -825,8 +687,9 @@ ListeningSocket::ListeningSocket(ListeningSocket&&) noexcept = default;
 // The thread is stopped before the socket that it takes from is closed.
 ListeningSocket::~ListeningSocket() { newcomers_.reset(); }
 
-void ListeningSocket::listen() {
+void ListeningSocket::listen(std::vector<std::uint16_t> opening) {
   if (isListening_) return;
+  newcomers_->opening = std::move(opening);
   // So that the server can start again on this port while the connections that it closes linger.
   switchOn(socket_.number(), SOL_SOCKET, SO_REUSEADDR);
   // As many as the system lets a queue hold, which it cuts any larger length down to: where it allows more than the

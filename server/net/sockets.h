@@ -159,8 +159,8 @@ class ListeningSocket {
   // so many that no more are taken from the system.
   static constexpr std::chrono::milliseconds kLookOverWaitingEvery{10};
 
-  // Port 0 takes a free one. A port that cannot be had is a ScriptError.
-  explicit ListeningSocket(int port);
+  // Port 0 takes a free one. A port that cannot be had is a ScriptError. For `opening`, see `listen`.
+  explicit ListeningSocket(int port, std::vector<std::uint16_t> opening = {});
   // Holds the port, so that it can be named, but takes no connection until it listens: one that comes before is
   // refused at once, where a listening socket would hold it for as long as its owner is not yet serving.
   static ListeningSocket holding(int port);
@@ -172,8 +172,10 @@ class ListeningSocket {
   // doing, so that a flood does not fill the system's queue and have the handshakes of others dropped, each a
   // second's wait for its retry. Of them it closes at once those whose peers have gone leaving nothing to serve
   // (`hasLeftNothingToServe`), as a flood's do, or that have gone at all while the taker is full, and keeps the rest,
-  // in their order, until they are taken.
-  void listen();
+  // in their order, until they are taken. A newcomer whose first request is none of those `opening` a visit (a login,
+  // a registration; any whole request where none are named) has asked for nothing yet: it makes way for another as one
+  // that sent nothing, and counts in full for the gate of its source (see `HandshakeGate`).
+  void listen(std::vector<std::uint16_t> opening = {});
   bool isListening() const { return isListening_; }
 
   // The next newcomer, the longest waiting first, passing over those whose peers have gone since with nothing to serve;
@@ -234,8 +236,9 @@ class ListeningSocket {
 };
 
 // Whether the peer of a connection has closed its end leaving no whole request to be read, so that nothing it sent
-// could be served or answered: having sent nothing, or a part of a frame, as a flood of connections may do to pass for
-// a client. One that closed having sent a whole request is left for what it asked.
+// could be served or answered: having sent nothing, a part of a frame, or a frame that no request can be, such as an
+// empty one, as a flood of connections may do to pass for a client. One that closed having sent a whole request is left
+// for what it asked.
 bool hasLeftNothingToServe(int descriptor);
 
 // Raises this process's soft limit of open files to its hard one, as a server of many connections needs; a start

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr std::size_t kMappedAt = 12;  // Where an IPv4 address begins in its mapped form.
 constexpr std::size_t kIpv4NetworkBytes = kMappedAt + 3;
 constexpr std::size_t kIpv6NetworkBytes = 8;
+constexpr std::size_t kIpv4BlockBytes = kMappedAt + 2;
+constexpr std::size_t kIpv6BlockBytes = 6;
 
 bool isMapped(const Address& address) {
   return std::all_of(address.begin(), address.begin() + 10, [](std::uint8_t byte) { return byte == 0; }) &&
@@ -86,12 +89,36 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
   return held < SharedPlaces::kComingIn ? std::pair{7, -taken} : std::pair{8, taken};
 }
 
+// The kept swaps where they abound (the ranks from `kFirstOfKeptSwaps` to `kLastOfKeptSwaps`) make way first by the
+// block that holds most of the places, and only then by their ranks: a crowd of one-place networks holds them in a few
+// blocks, each of which holds many, and however its members come, alone, in a stream or in a burst, and whenever a
+// player comes among them, the player's home is alone in its block, or one of a few. Those of other ranks go as before.
+constexpr int kFirstOfKeptSwaps = 3;
+constexpr int kLastOfKeptSwaps = 6;
+
+template <typename Source, typename BlockHolds>
+std::tuple<int, int, std::pair<int, std::int64_t>> wayOf(const Source& source, const Address* newcomer,
+                                                         SharedPlaces::Clock::time_point now, bool swapsAbound,
+                                                         std::optional<std::uint64_t> streamAfter,
+                                                         const BlockHolds& blockHolds) {
+  const auto rank = wayRankOf(source.second, newcomer, now, swapsAbound, streamAfter);
+  if (rank.first < kFirstOfKeptSwaps || rank.first > kLastOfKeptSwaps) return {rank.first, 0, rank};
+  return {kFirstOfKeptSwaps, blockHolds(source.first), rank};
+}
+
 // The source that holds most other than `except` and those passed over, and of those that hold as many, the one that
 // makes way first, or the lowest where `byOrder`; and what the one of them all that holds least holds.
-// Where `sparesKeptSwaps`, the kept swaps are left out as those passed over are.
+// Where `sparesKeptSwaps`, the kept swaps are left out as those passed over are. Where `byBlock` is given, of networks
+// that hold as many, one whose block holds more places makes way first, and only of one block the ranks tell.
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
-                     bool byOrder = false, const std::vector<Address>& passedOver = {}, bool sparesKeptSwaps = false) {
+                     bool byOrder = false, const std::vector<Address>& passedOver = {}, bool sparesKeptSwaps = false,
+                     const std::map<Address, int>* byBlock = nullptr) {
+  const auto blockHolds = [&](const Address& network) {
+    if (!byBlock) return 0;
+    const auto block = byBlock->find(blockOf(network));
+    return block == byBlock->end() ? 0 : block->second;
+  };
   const auto swaps = std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
   const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
   // The latest of the kept swaps past their coming in and within a rest of it, where it came alone.
@@ -116,12 +143,13 @@ Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* exce
     if (std::ranges::binary_search(passedOver, source.first)) continue;
     if (sparesKeptSwaps && isKeptSwap(source.second, now)) continue;
     const auto* most = found.most;
-    if (!most || source.second.held > most->second.held ||
-        (!byOrder && source.second.held == most->second.held &&
-         wayRankOf(source.second, except, now, swapsAbound, streamAfter) >
-             wayRankOf(most->second, except, now, swapsAbound, streamAfter))) {
-      found.most = &source;
-    }
+    const auto goesBefore = [&] {
+      if (source.second.held != most->second.held) return source.second.held > most->second.held;
+      if (byOrder) return false;
+      return wayOf(source, except, now, swapsAbound, streamAfter, blockHolds) >
+             wayOf(*most, except, now, swapsAbound, streamAfter, blockHolds);
+    };
+    if (!most || goesBefore()) found.most = &source;
   }
   return found;
 }
@@ -156,8 +184,9 @@ template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
                                                    int newcomersHold, bool maySwap, SharedPlaces::Clock::time_point now,
                                                    const std::vector<Address>& passedOver, bool belowAll = false,
-                                                   bool hadMadeWay = false) {
-  const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver, maySwap && hadMadeWay);
+                                                   bool hadMadeWay = false,
+                                                   const std::map<Address, int>* byBlock = nullptr) {
+  const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver, maySwap && hadMadeWay, byBlock);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
   const bool holdsLeast = belowAll ? newcomersHold < least : newcomersHold <= least;
@@ -169,6 +198,12 @@ const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>
 std::string Source::addressName() const { return nameOf(address); }
 
 std::string Source::networkName() const { return fmt::format("{}/{}", nameOf(network), isMapped(network) ? 24 : 64); }
+
+Address blockOf(const Address& network) {
+  Address block{};
+  std::copy_n(network.begin(), isMapped(network) ? kIpv4BlockBytes : kIpv6BlockBytes, block.begin());
+  return block;
+}
 
 Source sourceOf(const SocketEnd& end) {
   Source source{.address = end.address};
@@ -224,6 +259,7 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   const bool addressRestored = aside && aside->address && address.held == 0;
   if (addressRestored) address = *aside->address;
   ++takes_;
+  ++heldByBlock_[blockOf(source.network)];
   const Swap by = std::exchange(nextTakeBy_, Swap::kNone);
   const auto hadMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& of) {
     const auto made = madeWay.find(of);
@@ -262,6 +298,10 @@ void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGo
       }
       network->second.byAddress.erase(address);
     }
+  }
+  if (const auto block = heldByBlock_.find(blockOf(source.network));
+      block != heldByBlock_.end() && --block->second <= 0) {
+    heldByBlock_.erase(block);
   }
   if (forGood) network->second.letGoAt = now;
   if (--network->second.held <= 0) {
@@ -320,7 +360,8 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
     if (const auto* network = yielderAmong(
             networks_, newcomer.network, heldByNetwork(newcomer.network),
             maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver, false,
-            hasMadeWay(madeWay_.networks, newcomer.network) || hasMadeWay(madeWay_.addresses, newcomer.address))) {
+            hasMadeWay(madeWay_.networks, newcomer.network) || hasMadeWay(madeWay_.addresses, newcomer.address),
+            &heldByBlock_)) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
         return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};

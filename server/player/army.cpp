@@ -9,7 +9,8 @@ namespace stockade::server {
 namespace {
 
 void dropEmptyEntries(Building& producer) {
-  std::erase_if(producer.queue, [](const UnitEntry& entry) { return entry.unit_count + entry.unit_storedcount == 0; });
+  std::erase_if(producer.production->queue,
+                [](const UnitEntry& entry) { return entry.unit_count + entry.unit_storedcount == 0; });
 }
 
 // Returns whether the camps took it.
@@ -55,7 +56,7 @@ int freeHousing(const Player& player) {
 std::map<int, int> forcesOf(const Player& player) {
   std::map<int, int> forces = player.troops;
   for (const Building& building : player.buildings) {
-    for (const UnitEntry& entry : building.queue) {
+    for (const UnitEntry& entry : building.production->queue) {
       if (isSpellType(entry.unit_type) && entry.unit_storedcount > 0) forces[entry.unit_type] += entry.unit_storedcount;
     }
   }
@@ -74,7 +75,8 @@ void spendUnits(Player& player, int type, int count) {
     return;
   }
   for (Building& building : player.buildings) {
-    for (UnitEntry& entry : building.queue) {
+    if (!building.production.isHeld()) continue;
+    for (UnitEntry& entry : building.production->queue) {
       if (entry.unit_type == type) takeFrom(entry.unit_storedcount);
     }
     dropEmptyEntries(building);
@@ -83,7 +85,7 @@ void spendUnits(Player& player, int type, int count) {
 
 int queuedSpace(const Player& player, const Building& producer) {
   int space = 0;
-  for (const auto& [type, count, stored] : producer.queue)
+  for (const auto& [type, count, stored] : producer.production->queue)
     space += (count + stored) * unitRow(player, type).housing_space;
   return space;
 }
@@ -94,34 +96,36 @@ double unitTime(const Player& player, const Building& producer, int type) {
 }
 
 double queuedTime(const Player& player, const Building& producer) {
-  double seconds = -producer.headProgress;
-  for (const UnitEntry& entry : producer.queue)
+  double seconds = -producer.production->headProgress;
+  for (const UnitEntry& entry : producer.production->queue)
     seconds += entry.unit_count * unitTime(player, producer, entry.unit_type);
   return seconds;
 }
 
 bool isProducing(const Building& producer) {
-  if (producer.queue.empty() || producer.queue.front().unit_count == 0) return false;
-  return producer.is(BARRACKS_TYPE) ? producer.queue.front().unit_storedcount == 0 : !producer.isUnderWork();
+  if (producer.production->queue.empty() || producer.production->queue.front().unit_count == 0) return false;
+  return producer.is(BARRACKS_TYPE) ? producer.production->queue.front().unit_storedcount == 0
+                                    : !producer.isUnderWork();
 }
 
 void finishUnit(Player& player, Building& producer) {
-  UnitEntry& head = producer.queue.front();
+  UnitEntry& head = producer.production->queue.front();
   countAchievement(player, ACHIEVEMENT_TYPE_UNIT_PRODUCE, head.unit_type, 1);
   --head.unit_count;
   ++head.unit_storedcount;
-  producer.headProgress = producer.headTime = 0;
+  producer.production->headProgress = producer.production->headTime = 0;
   if (producer.is(BARRACKS_TYPE)) {
     releaseOne(player, head);
     dropEmptyEntries(producer);
   } else if (head.unit_count == 0) {
-    std::ranges::rotate(producer.queue, producer.queue.begin() + 1);
+    std::ranges::rotate(producer.production->queue, producer.production->queue.begin() + 1);
   }
 }
 
 void releaseWaitingTroops(Player& player) {
   for (Building& building : player.buildings) {
-    while (!building.queue.empty() && building.is(BARRACKS_TYPE) && releaseOne(player, building.queue.front())) {
+    if (!building.production.isHeld() || !building.is(BARRACKS_TYPE)) continue;
+    while (!building.production->queue.empty() && releaseOne(player, building.production->queue.front())) {
       dropEmptyEntries(building);
     }
   }

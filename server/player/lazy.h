@@ -38,6 +38,9 @@ class Lazy {
     return *part_;
   }
   Part* operator->() { return &**this; }
+  // To change a part only where it is held, making none: null where it is at its default.
+  Part* ifHeld() { return part_.get(); }
+  bool isHeld() const { return part_ != nullptr; }
 
   bool operator==(const Lazy& other) const { return **this == *other; }
 

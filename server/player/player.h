@@ -54,6 +54,17 @@ struct Yield {
   bool operator==(const Yield&) const = default;
 };
 
+// The units that a barracks or a factory makes, and how far it is with the first of them.
+struct Production {
+  std::vector<UnitEntry> queue;
+  double headProgress = 0;  // Production seconds spent on the first queued unit.
+  // Production seconds that it takes, fixed as it starts as on the client, and set afresh when the village is sent; 0
+  // until then.
+  double headTime = 0;
+
+  bool operator==(const Production&) const = default;
+};
+
 // Anything that stands on the map. Times are seconds. A late village holds some 350, walls the most of them, each for
 // the player's time in the game, so the fields lie in an order that leaves no holes between them.
 struct Building {
@@ -70,12 +81,8 @@ struct Building {
   double boostLeftAtClientsEnd = 0;
   double repairLeft = 0;
 
-  Lazy<Yield> yield;  // Only a collector's is ever set.
-  std::vector<UnitEntry> queue;
-  double headProgress = 0;  // Production seconds spent on the first queued unit.
-  // Production seconds that it takes, fixed as it starts as on the client, and set afresh when the village is sent; 0
-  // until then.
-  double headTime = 0;
+  Lazy<Yield> yield;            // Only a collector's is ever set.
+  Lazy<Production> production;  // Only a barracks' or a factory's, once it is given units to make.
 
   int hiddenGems = 0;  // These two under an obstacle.
   int hiddenExp = 0;

@@ -1,6 +1,7 @@
 #include "server/player/records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ranges>
 
 #include <fmt/format.h>
@@ -42,9 +43,9 @@ objData recordOf(const Building& building) {
           .y = building.y,
           .producted_resource = yieldOf(building).amount,
           .is_boost = building.boostLeft > 0,
-          .unit = building.queue,
+          .unit = building.production->queue,
           // The client multiplies it by the speed of a boost.
-          .train_left_time = static_cast<int>(building.headProgress / building.speed()),
+          .train_left_time = static_cast<int>(building.production->headProgress / building.speed()),
           .random_gem = building.hiddenGems,
           .random_exp = building.hiddenExp,
           .deadUnits = building.deadUnits};
@@ -127,7 +128,9 @@ Summary summaryOf(const Player& player) {
           .gemsWindowDay = player.activities.gemsWindowDay,
           .windowGemsSpent = player.activities.windowGemsSpent,
           .gates = gatesOf(player),
-          .expeditionTime = player.activities.expeditionTime};
+          .expeditionTime = player.activities.expeditionTime,
+          // The timers take from the shield what they add to the clock, so the sum stands as they run.
+          .shieldEnds = player.shieldLeft > 0 ? static_cast<int>(std::lround(player.clock + player.shieldLeft)) : 0};
 }
 
 int gemsSpentInWindow(const Summary& summary, std::int64_t now) {
@@ -163,7 +166,7 @@ std::optional<std::string> flawOf(const Player& player) {
     if (!config::buildings().contains(building.rowId)) {
       return fmt::format("building {} stands on the unknown row {}", building.id, building.rowId);
     }
-    for (const UnitEntry& entry : building.queue) {
+    for (const UnitEntry& entry : building.production->queue) {
       if (auto flaw = unitFlaw(entry.unit_type, valueOr(player.unitLevels, entry.unit_type, 1))) return flaw;
     }
   }

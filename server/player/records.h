@@ -37,6 +37,9 @@ struct Summary {
   // The campaign stages won, and when the last was first seen.
   int gates = 0;
   int expeditionTime = 0;
+  // When the shield ends, to the second, as the record's clock reckons it; 0 for a village with none. A search draws
+  // only from those whose shield has ended, without reading the records of the shielded.
+  int shieldEnds = 0;
 
   bool operator==(const Summary&) const = default;
 };

@@ -31,12 +31,13 @@ bool isResearching(const Player& player) {
 // The client makes a unit a whole second of production at a time, so that one of 5.6 s is made in its sixth second; a
 // unit made sooner here could be cancelled there, where it is still in the making.
 double steppedUnitTime(const Player& player, const Building& producer) {
-  return std::ceil(unitTime(player, producer, producer.queue.front().unit_type) - kNoTime);
+  return std::ceil(unitTime(player, producer, producer.production->queue.front().unit_type) - kNoTime);
 }
 
 double headTimeLeft(const Player& player, const Building& producer) {
-  const double whole = producer.headTime > 0 ? producer.headTime : steppedUnitTime(player, producer);
-  return whole - producer.headProgress;
+  const double whole =
+      producer.production->headTime > 0 ? producer.production->headTime : steppedUnitTime(player, producer);
+  return whole - producer.production->headProgress;
 }
 
 // Until the next end of something that changes the pace of something else.
@@ -72,8 +73,8 @@ void runVillage(Player& player, double seconds) {
   std::vector<int> finished;
   for (Building& building : player.buildings) {
     if (isProducing(building)) {
-      if (building.headTime == 0) building.headTime = steppedUnitTime(player, building);
-      building.headProgress += seconds * building.speed();
+      if (building.production->headTime == 0) building.production->headTime = steppedUnitTime(player, building);
+      building.production->headProgress += seconds * building.speed();
       if (headTimeLeft(player, building) <= kNoTime) finishUnit(player, building);
     }
     if (building.isUnderWork()) {

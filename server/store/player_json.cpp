@@ -165,8 +165,33 @@ void from_json(const Json& json, Lazy<Part>& lazy) {
   lazy = std::move(part);
 }
 
-KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, boostLeftAtClientsEnd, repairLeft,
-            recoversItself, yield, queue, headProgress, headTime, hiddenGems, hiddenExp, deadUnits)
+// A building's production is kept among its own fields, as it was before it was held apart.
+#define WRITE_PRODUCTION_FIELD(name) \
+  if (!(production.name == plainProduction.name)) out.addField(#name, production.name, first);
+#define READ_PRODUCTION_FIELD(name) \
+  if (const auto found = json.find(std::string_view(#name)); found != json.end()) found->get_to(production.name);
+#define BUILDING_FIELDS_BEFORE \
+  id, rowId, x, y, state, workLeft, offerId, boostLeft, boostLeftAtClientsEnd, repairLeft, recoversItself, yield
+#define PRODUCTION_FIELDS queue, headProgress, headTime
+#define BUILDING_FIELDS_AFTER hiddenGems, hiddenExp, deadUnits
+
+[[maybe_unused]] static void addFields(JsonText& out, const Building& record, bool& first) {
+  static const Building plain;
+  static const Production plainProduction;
+  const Production& production = *record.production;
+  NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(WRITE_FIELD, BUILDING_FIELDS_BEFORE))
+  NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(WRITE_PRODUCTION_FIELD, PRODUCTION_FIELDS))
+  NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(WRITE_FIELD, BUILDING_FIELDS_AFTER))
+}
+
+template <class Json>
+static void from_json(const Json& json, Building& record) {
+  Production production;
+  NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(READ_FIELD, BUILDING_FIELDS_BEFORE))
+  NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(READ_PRODUCTION_FIELD, PRODUCTION_FIELDS))
+  NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(READ_FIELD, BUILDING_FIELDS_AFTER))
+  record.production = std::move(production);
+}
 KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, restClock, haloWorkLeft, name)
 KEPT_FIELDS(ClanHeroCalls, restsUntil, calls)
 KEPT_FIELDS(Blessing, wishId, exp)

@@ -42,12 +42,12 @@ constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS summaries (
     player INTEGER PRIMARY KEY, name TEXT, level INTEGER, cups INTEGER, power INTEGER, vip_level INTEGER,
     plunder_week INTEGER, plunder_gold INTEGER, gems_spent INTEGER, gems_window_day INTEGER, window_gems_spent INTEGER,
-    gates INTEGER, expedition_time INTEGER);
+    gates INTEGER, expedition_time INTEGER, shield_ends INTEGER);
 )";
 
 constexpr const char* kSummaryColumns =
     "name, level, cups, power, vip_level, plunder_week, plunder_gold, gems_spent, gems_window_day, window_gems_spent, "
-    "gates, expedition_time";
+    "gates, expedition_time, shield_ends";
 
 // From the first column on, in the order of kSummaryColumns.
 Summary summaryIn(Rows& rows, int first) {
@@ -61,15 +61,16 @@ Summary summaryIn(Rows& rows, int first) {
           .gemsWindowDay = rows.integer(first + 8),
           .windowGemsSpent = rows.integer(first + 9),
           .gates = rows.integer(first + 10),
-          .expeditionTime = rows.integer(first + 11)};
+          .expeditionTime = rows.integer(first + 11),
+          .shieldEnds = rows.integer(first + 12)};
 }
 
 void keepSummary(Database& database, int id, const Summary& summary) {
   static const std::string kKeep = fmt::format(
-      "REPLACE INTO summaries (player, {}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", kSummaryColumns);
+      "REPLACE INTO summaries (player, {}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", kSummaryColumns);
   database.run(kKeep.c_str(), id, summary.name, summary.level, summary.cups, summary.power, summary.vipLevel,
                summary.plunder.week, summary.plunder.gold, summary.gemsSpent, summary.gemsWindowDay,
-               summary.windowGemsSpent, summary.gates, summary.expeditionTime);
+               summary.windowGemsSpent, summary.gates, summary.expeditionTime, summary.shieldEnds);
 }
 
 // A battle's replay is kept once, on one of the rows of its two sides, and the other's row names the player whose row
@@ -111,6 +112,10 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk, unsigned star
     database_.runScript("ALTER TABLE battle_logs ADD COLUMN replay_on INTEGER");
   }
   database_.runScript(kSharedReplays);
+  // A store from before keeps no shields in its summaries; the start makes every summary afresh, shields and all.
+  if (!firstInteger(database_.query("SELECT 1 FROM pragma_table_info('summaries') WHERE name = 'shield_ends'"))) {
+    database_.runScript("ALTER TABLE summaries ADD COLUMN shield_ends INTEGER");
+  }
   keyNames();
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
@@ -285,6 +290,13 @@ std::optional<int> Store::playerNamed(const std::string& name) {
 // From the index of the named, without reading each record, whose pages every entry would otherwise read.
 std::vector<int> Store::namedPlayers() {
   std::vector<int> named = integers(database_.query("SELECT id FROM players WHERE name != '' ORDER BY id"));
+  std::erase_if(named, [this](int id) { return isDamaged(id); });
+  return named;
+}
+
+std::vector<int> Store::namedUnshieldedAt(int now) {
+  std::vector<int> named = integers(database_.query(
+      "SELECT player FROM summaries WHERE shield_ends IS NULL OR shield_ends <= ? ORDER BY player", now));
   std::erase_if(named, [this](int id) { return isDamaged(id); });
   return named;
 }

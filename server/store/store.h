@@ -58,6 +58,8 @@ class Store {
   std::optional<int> playerNamed(const std::string& name);
   // Damaged records left out.
   std::vector<int> namedPlayers();
+  // Of those, the ones whose shield has ended by `now`, as their summaries tell it, without reading their records.
+  std::vector<int> namedUnshieldedAt(int now);
   std::vector<std::string> playerNames();
   // How many players show each photo, the default one under "".
   std::map<std::string, int> photosShown();

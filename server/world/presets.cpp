@@ -146,7 +146,7 @@ void raiseArmy(Player& player) {
       building.rowId = buildingRowId(building.row().sub_type, building.row().max_level);
     }
     if (building.is(SPELLFACTORY_TYPE)) {
-      building.queue = {{ARMY_SPELL_LIGHTNING, 0, 1}, {ARMY_SPELL_CURE, 0, 1}, {ARMY_SPELL_WILD, 0, 1}};
+      building.production->queue = {{ARMY_SPELL_LIGHTNING, 0, 1}, {ARMY_SPELL_CURE, 0, 1}, {ARMY_SPELL_WILD, 0, 1}};
     }
   }
   researchUnits(player);

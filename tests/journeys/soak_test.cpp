@@ -207,23 +207,22 @@ TEST(Soak, AUnitMadeWhileANewLoginLoadsCountsAsTheClientHeldIt) {
       player.troops[ARMY_BARBARIAN] += server::freeHousing(player);
       for (server::Building& building : player.buildings) {
         if (!building.is(BARRACKS_TYPE) && !building.is(SPELLFACTORY_TYPE)) continue;
-        building.queue.clear();
-        building.headProgress = 0;
+        building.production = server::Production{};
       }
       const auto producer = std::ranges::find_if(
           player.buildings, [&each](const server::Building& building) { return building.is(each.producer); });
       ASSERT_NE(producer, player.buildings.end());
-      producer->queue = {{.unit_type = each.type, .unit_count = 1}};
+      producer->production->queue = {{.unit_type = each.type, .unit_count = 1}};
     });
     game.comeBack();
     game.rememberHoldings();
     game.editPlayer([&each](server::Player& player) {
       const auto producer = std::ranges::find_if(player.buildings, [&each](const server::Building& building) {
-        return building.is(each.producer) && !building.queue.empty();
+        return building.is(each.producer) && !building.production->queue.empty();
       });
       ASSERT_NE(producer, player.buildings.end());
       server::finishUnit(player, *producer);
-      ASSERT_EQ(producer->queue.front().unit_storedcount, 1) << "the unit left its producer";
+      ASSERT_EQ(producer->production->queue.front().unit_storedcount, 1) << "the unit left its producer";
     });
     game.comeBack();
     game.expectHoldings("the player");

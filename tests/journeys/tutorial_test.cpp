@@ -245,7 +245,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_FALSE(game.shows(guideTip(kTrainingCountTip, 5)) || game.shows(text("ui_train_guide_total")));
   EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "training as the arrows ask is never a wrong move";
   for (const server::Building& building : game.serverPlayer().buildings) {
-    EXPECT_TRUE(building.queue.empty()) << "training stays on the client";
+    EXPECT_TRUE(building.production->queue.empty()) << "training stays on the client";
   }
 
   // The bandits: a battle of the tutorial's own, fought to its end.

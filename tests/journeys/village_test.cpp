@@ -210,7 +210,8 @@ TEST(Village, CollectingBooksWhatTheClientShowsToTheUnit) {
 int brewed(const server::Player& player, int spell) {
   int count = 0;
   for (const server::Building& building : player.buildings) {
-    for (const UnitEntry& entry : building.queue) count += entry.unit_type == spell ? entry.unit_storedcount : 0;
+    for (const UnitEntry& entry : building.production->queue)
+      count += entry.unit_type == spell ? entry.unit_storedcount : 0;
   }
   return count;
 }

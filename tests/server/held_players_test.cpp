@@ -12,11 +12,15 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/friends/friend_packets.h"
+#include "server/game/exchange.h"
 #include "server/player/player.h"
 #include "server/player/plunder.h"
+#include "server/player/village.h"
 #include "server/store/database.h"
+#include "server/store/friend_store.h"
 #include "server/world/presets.h"
 #include "session/battle/battle_start.h"
+#include "session/village/building_requests.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
 
@@ -241,6 +245,128 @@ TEST_F(HeldPlayers, ASearchOffersANamedPlayerWhoseRecordWasLetGo) {
   ASSERT_EQ(server->playersHeld(), 1u);
   send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
   EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+}
+
+// A search passes over shielded villages by their summaries and lends only the one it offers: beside many shielded
+// players it still finds the one whose shield has ended, whether it never had one or it ran out since its record was
+// kept, and where every one is shielded it offers a robot, holding no record but the searcher's either way. (Where
+// each draw lent the record it drew, a search held every shielded player it passed over.)
+struct ShieldedCase {
+  const char* what;
+  double bobsShield;
+  double passing;
+  bool findsBob;
+};
+
+void PrintTo(const ShieldedCase& shown, std::ostream* out) { *out << shown.what; }
+
+class ShieldedSearch : public HeldPlayers, public testing::WithParamInterface<ShieldedCase> {};
+
+TEST_P(ShieldedSearch, LendsOnlyTheOneItOffers) {
+  constexpr int kShielded = 40;
+  constexpr double kLongShield = 3 * 3600;
+  for (int guard = 0; guard < kShielded; ++guard) {
+    const std::string account = fmt::format("guard{:02}", guard);
+    server->addAccount(account, "secret", Preset::kStarter, fmt::format("Guard {:02}", guard));
+    server->edit(account, [&](Player& player) { player.shieldLeft = kLongShield; });
+  }
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->edit("bob", [&](Player& player) { player.shieldLeft = GetParam().bobsShield; });
+  game.clock.advance(GetParam().passing);
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 1u);
+  send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
+  const std::optional<int> target = scenes.battle().targetPlayerId;
+  ASSERT_TRUE(target.has_value());
+  if (GetParam().findsBob) {
+    EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+    EXPECT_EQ(server->playersHeld(), 2u);
+  } else {
+    EXPECT_TRUE(isRobot(*target)) << scenes.battle().targetPlayerName;
+    EXPECT_EQ(server->playersHeld(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldPlayers, ShieldedSearch,
+                         testing::Values(ShieldedCase{"Unshielded", 0, 0, true},
+                                         ShieldedCase{"Shielded", 3600, 0, false},
+                                         ShieldedCase{"ItsShieldRanOutSince", 3600, 3601, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A store from before the summaries kept the shields gets them at its first start, so that its search still passes
+// over the shielded and finds the one whose shield has ended.
+TEST_F(HeldPlayers, AStoreWhoseSummariesKeptNoShieldsSearchesByThemAfterItsStart) {
+  for (int guard = 0; guard < 8; ++guard) {
+    const std::string account = fmt::format("guard{}", guard);
+    server->addAccount(account, "secret", Preset::kStarter, fmt::format("Guard {}", guard));
+    server->edit(account, [](Player& player) { player.shieldLeft = 3600; });
+  }
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server.reset();
+  {
+    Database database(home.path() / "server.db", false);
+    database.runScript("ALTER TABLE summaries DROP COLUMN shield_ends");
+  }
+  restartServer();
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+}
+
+// A late village in play holds a production only in the buildings that make units, its walls and the rest none, after
+// its entry, its village sent again, its timers run and its troops trained. (Walked with a building that could be
+// changed, a production would be made in every building that the walk read.)
+TEST_F(HeldPlayers, OnlyTheProducersOfALateVillageHoldAProduction) {
+  begin(Preset::kLate);
+  const auto holders = [this] {
+    int producers = 0, others = 0;
+    for (const Building& building : ann().buildings) {
+      if (!building.production.isHeld()) continue;
+      ++(building.is(BARRACKS_TYPE) || building.is(SPELLFACTORY_TYPE) ? producers : others);
+    }
+    return std::pair(producers, others);
+  };
+  const int barracks = firstOfType(ann(), BARRACKS_TYPE)->id;
+  send(gamesvr::packTrainTroops(barracks, ARMY_BARBARIAN, 5));
+  game.clock.advance(90);
+  comeHome();
+  const auto [producers, others] = holders();
+  EXPECT_GE(producers, 1);
+  EXPECT_EQ(others, 0);
+  EXPECT_GT(ann().buildings.size(), 100u);
+}
+
+// The portraits of a full list of friends are looked at one by one, and none of their records is held by the entry
+// that sends them. (Where each was lent, an entry held the record of every friend and clan mate at once.)
+TEST_F(HeldPlayers, TheFriendsPhotosAtAnEntryHoldNoneOfTheirRecords) {
+  constexpr int kFriends = 40;
+  RawClient observer = connect();
+  const int self = enterByChannel(observer, "observer");
+  ASSERT_NE(self, 0);
+  std::vector<int> friends;
+  for (int other = 0; other < kFriends; ++other) {
+    friends.push_back(server->addAccount(fmt::format("friend{:02}", other), "secret", Preset::kLate,
+                                         fmt::format("Friend {:02}", other)));
+  }
+  server->editWorld([&](Exchange& exchange) {
+    FriendStore store(exchange.store().database());
+    for (const int other : friends) store.befriend(self, other, 0);
+  });
+  observer = RawClient();
+  awaitGone();
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 0u);
+  RawClient again = connect();
+  again.send(LoginRequest{.account = "observer", .platform = kChannel, .session = "token of observer"});
+  again.send(GetRoleRequest{});
+  again.send(EnterRequest{self});
+  const auto photos = again.await<FriendInfoListPush>();
+  ASSERT_TRUE(photos.has_value());
+  EXPECT_EQ(photos->photos.size(), static_cast<std::size_t>(kFriends));
+  EXPECT_EQ(server->playersHeld(), 1u);
 }
 
 }  // namespace

@@ -201,9 +201,10 @@ TEST(ListeningSocket, TakesAFloodThatClosesAtOnceAsItComesWhileItsTakerIsBusy) {
   EXPECT_EQ(taken.lockedByThread, taken.kept + taken.turnedAway);
 }
 
-// A peer that closes having sent part of a frame, as a flood may to pass for a client, has left nothing to serve and is
-// closed before the taker takes it, as one that sent nothing is; one that closes having sent a whole request is left
-// for what it asked, and so is one that is still open.
+// A peer that closes having sent part of a frame, or a frame that no request can be, such as an empty one, as a flood
+// may to pass for a client, has left nothing to serve and is closed before the taker takes it, as one that sent nothing
+// is; one that closes having sent a whole request is left for what it asked, and so is one that is still open. Before,
+// an empty frame was taken for a whole request.
 TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeRequest) {
   ListeningSocket listening(0);
   const auto sendAndClose = [&](std::vector<std::uint8_t> bytes) {
@@ -212,6 +213,8 @@ TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeReque
   };
   sendAndClose({0});
   sendAndClose({0, 0, 0, 9, 0x10, 0x01, 1, 2});  // Three bytes short of its length.
+  sendAndClose({0, 0, 0, 0});
+  sendAndClose({0, 0, 0, 1, 0x10});
   const Descriptor asked = connectToLoopback(listening.port());
   ASSERT_EQ(::send(asked.number(), "\0\0\0\2\x10\x01", 6, 0), 6);
   ::shutdown(asked.number(), SHUT_WR);
@@ -227,7 +230,7 @@ TEST(ListeningSocket, ClosesUntakenThoseGoneWithPartOfAFrameAndLeavesAWholeReque
   }
   // Either may come first: the taker may take the open one from the system while the thread looks at the other.
   EXPECT_THAT(came, testing::UnorderedElementsAre(ownPortOf(asked.number()), ownPortOf(open.number())));
-  EXPECT_EQ(listening.taken().closedAtOnce, 2);
+  EXPECT_EQ(listening.taken().closedAtOnce, 4);
   EXPECT_FALSE(listening.accept());
 }
 
@@ -418,60 +421,80 @@ TEST(ListeningSocket, NeverLeavesTheSystemsQueueToFillAndMakesWayForANewcomerOfA
 // Where no network holds more of those kept than another, as beside a flood of one connection to each network, a
 // newcomer of a network that holds none is kept all the same while the system's queue fills, the oldest kept that has
 // asked for nothing making way for it; and once it has asked, it is passed over as later newcomers come, and stays
-// kept in its order. Before, every newcomer was ended at once, the player's among them.
+// kept in its order. Before, every newcomer was ended at once, the player's among them. What the flood's connections
+// send first, where it is no login or registration, such as an empty frame or a heartbeat, is asking for nothing:
+// before, a whole frame of any kind kept them from making way, and the player was ended in their place.
 TEST(ListeningSocket, MakesWayForANewcomerBesideAFloodOfOneConnectionToEachNetwork) {
   constexpr rlim_t kFewDescriptors = 64;
+  struct Shape {
+    const char* name;
+    std::vector<std::uint8_t> floodSays;  // Each of the oldest kept, as soon as it is made.
+  };
+  const std::vector<Shape> shapes{
+      {"nothing", {}},
+      {"an empty frame", {0, 0, 0, 0}},
+      {"a heartbeat", {0, 0, 0, 2, C2S_HEART >> 8, C2S_HEART & 0xFF}},
+      {"a frame of no length and a login's id", {0, 0, 0, 0, C2S_LOGIN >> 8, C2S_LOGIN & 0xFF}},
+  };
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  std::optional<ListeningSocket> listening;
-  {
-    const rlimit few{kFewDescriptors, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-    listening.emplace(0);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-  }
-  const std::size_t most = listening->mostWaiting();
-  const std::size_t queue = queueOf(*listening).most;
-  ASSERT_LT(most + 2 * queue + 64, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
-  constexpr std::uint32_t kFirstNetwork = 0x7F100001;  // 127.16.0.1, each from a /24 of its own.
-  std::uint32_t next = 0;
-  std::vector<Descriptor> flood;
-  const auto knockOpen = [&](std::size_t count, bool isBlocking = false) {
-    for (std::size_t index = 0; index < count; ++index) {
-      flood.push_back(connectToLoopback(listening->port(), isBlocking, kFirstNetwork + (next++ << 8)));
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    std::optional<ListeningSocket> listening;
+    {
+      const rlimit few{kFewDescriptors, limit.rlim_max};
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+      listening.emplace(0, std::vector<std::uint16_t>{C2S_LOGIN});
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
     }
-  };
-  knockOpen(most, true);
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       listening->taken().kept < most && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::size_t most = listening->mostWaiting();
+    const std::size_t queue = queueOf(*listening).most;
+    ASSERT_LT(most + 2 * queue + 64, limit.rlim_cur / 2) << "too few descriptors to fill the system's queue";
+    constexpr std::uint32_t kFirstNetwork = 0x7F100001;  // 127.16.0.1, each from a /24 of its own.
+    std::uint32_t next = 0;
+    std::vector<Descriptor> flood;
+    const auto knockOpen = [&](std::size_t count, bool isBlocking = false) {
+      for (std::size_t index = 0; index < count; ++index) {
+        flood.push_back(connectToLoopback(listening->port(), isBlocking, kFirstNetwork + (next++ << 8)));
+      }
+    };
+    knockOpen(most, true);
+    for (const Descriptor& each : flood) {
+      if (shape.floodSays.empty()) continue;
+      ASSERT_EQ(::send(each.number(), shape.floodSays.data(), shape.floodSays.size(), MSG_NOSIGNAL),
+                static_cast<ssize_t>(shape.floodSays.size()));
+    }
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         listening->taken().kept < most && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(listening->taken().kept, most);
+    knockOpen(queue + 16);
+    const Descriptor player = connectToLoopback(listening->port(), false, 0x7F000501);  // 127.0.5.1
+    ASSERT_TRUE(player);
+    pollfd made{.fd = player.number(), .events = POLLOUT};
+    ASSERT_EQ(::poll(&made, 1, 500), 1) << "the player's handshake was dropped";
+    // A whole login: its length, then its packet id.
+    constexpr std::array<std::uint8_t, 6> kRequest{0, 0, 0, 2, C2S_LOGIN >> 8, C2S_LOGIN & 0xFF};
+    ASSERT_EQ(::send(player.number(), kRequest.data(), kRequest.size(), MSG_NOSIGNAL), 6);
+    knockOpen(queue / 2 + 16);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         listening->taken().madeWay < queue / 2 && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(listening->taken().madeWay, queue / 2);
+    EXPECT_EQ(listening->taken().gated, 0);
+    // Not ended: a reset would make it readable.
+    pollfd ended{.fd = player.number(), .events = POLLIN};
+    EXPECT_EQ(::poll(&ended, 1, 200), 0) << "the player was ended";
+    bool isKept = false;
+    for (std::size_t index = 0; index < most && !isKept; ++index) {
+      const std::optional<Connection> came = listening->accept();
+      ASSERT_TRUE(came);
+      isKept = peerPortOf(came->descriptor()) == ownPortOf(player.number());
+    }
+    EXPECT_TRUE(isKept);
   }
-  ASSERT_EQ(listening->taken().kept, most);
-  knockOpen(queue + 16);
-  const Descriptor player = connectToLoopback(listening->port(), false, 0x7F000501);  // 127.0.5.1
-  ASSERT_TRUE(player);
-  pollfd made{.fd = player.number(), .events = POLLOUT};
-  ASSERT_EQ(::poll(&made, 1, 500), 1) << "the player's handshake was dropped";
-  // A whole frame: its length, then a packet id.
-  constexpr std::array<std::uint8_t, 6> kRequest{0, 0, 0, 2, 0x01, 0x09};
-  ASSERT_EQ(::send(player.number(), kRequest.data(), kRequest.size(), MSG_NOSIGNAL), 6);
-  knockOpen(queue / 2 + 16);
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       listening->taken().madeWay < queue / 2 && std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_GE(listening->taken().madeWay, queue / 2);
-  EXPECT_EQ(listening->taken().gated, 0);
-  // Not ended: a reset would make it readable.
-  pollfd ended{.fd = player.number(), .events = POLLIN};
-  EXPECT_EQ(::poll(&ended, 1, 200), 0) << "the player was ended";
-  bool isKept = false;
-  for (std::size_t index = 0; index < most && !isKept; ++index) {
-    const std::optional<Connection> came = listening->accept();
-    ASSERT_TRUE(came);
-    isKept = peerPortOf(came->descriptor()) == ownPortOf(player.number());
-  }
-  EXPECT_TRUE(isKept);
 }
 
 // Whether a handshake begun from the address is answered within the time, by its connection becoming writable: one

@@ -381,6 +381,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     int streamEvery = 0;  // Where given, a network new to the server comes so often, in seconds, after the player.
     int wave = 0;         // Where given, the crowd comes so many a second, and the player with its last wave.
     int playerLater = 0;  // Where given, the player comes so many seconds later, and the stream a second after it.
+    int streamFrom = 1;   // The stream's first comes so many seconds after the player, before it where less than none.
   } kCases[] = {
       {"a crowd of as many networks as places that came first", kPlaces, false},
       {"a crowd of one network more that came after the player", kPlaces, true},
@@ -402,8 +403,17 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
        9 * kPlaces / 4, false, 0, 0, 0, kPlaces},
       {"a crowd of twice the places and more that came first, the player alone after it, and a new network each second",
        9 * kPlaces / 4, false, 0, 0, 1, 0, 3},
+      {"a crowd of twice the places and more that came first, the player alone after it, and one more ten seconds on",
+       9 * kPlaces / 4, false, 10, 0, 0, 0, 3},
+      {"a crowd of twice the places and more that came first, and a new network alone each fifth second since before "
+       "the player, which came a second after one of them",
+       9 * kPlaces / 4, false, 0, 0, 5, 0, 12, -1},
+      {"a crowd of twice the places and more that came first, and a new network each second since ten seconds before "
+       "the player",
+       9 * kPlaces / 4, false, 0, 0, 1, 0, 12, -10},
   };
-  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery, wave, playerLater] : kCases) {
+  for (const auto& [what, crowd, playerFirst, laterAt, logsInAgain, streamEvery, wave, playerLater, streamFrom] :
+       kCases) {
     SCOPED_TRACE(what);
     std::vector<Source> sources{sourceOf(*socketEnd("127.0.0.1", 1))};  // The player first.
     for (int member = 0; member < crowd + (laterAt > 0); ++member) {
@@ -424,7 +434,7 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
     if (laterAt > 0) comesAt[static_cast<std::size_t>(crowd) + 1] = comesAt[0] + laterAt;
     for (int member = 0; member < streamed; ++member) {
       comesAt[sources.size() - static_cast<std::size_t>(streamed - member)] =
-          std::max(2, comesAt[0] + 1) + member * streamEvery;
+          std::max(2, comesAt[0] + streamFrom) + member * streamEvery;
     }
     const int playerAt = comesAt[0];
     SharedPlaces places;
@@ -802,16 +812,32 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     pollfd peer{.fd = client.descriptor(), .events = POLLRDHUP};
     return ::poll(&peer, 1, 0) == 1 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
+  // New networks that come one at a time, each alone, so long apart, the first so long after the player's entry, or
+  // before it where less than none, as a stream already under way when the player comes; where `once`, only the first.
+  struct LoneNetworks {
+    std::chrono::milliseconds firstAfter;
+    std::chrono::milliseconds every;
+    bool once = false;
+  };
   // Where the player comes among the crowd, the rest of it comes so long after the player (before it, where less
   // than none), and where not `streams`, no new network comes after them; where `aloneAfter` is given, the whole crowd
-  // comes first, and the player comes alone so long after it, the stream coming as where the player was first.
+  // comes first, and the player comes alone so long after it, the stream coming as where the player was first, or as
+  // `lone` networks where those are given.
   void playerStays(int places, bool playerFirst, std::chrono::milliseconds restOfTheCrowd = std::chrono::seconds(1),
-                   bool streams = true, std::chrono::seconds aloneAfter = {}) {
+                   bool streams = true, std::chrono::seconds aloneAfter = {},
+                   std::optional<LoneNetworks> lone = std::nullopt) {
     const int crowd = playerFirst ? places - 1 : 9 * places / 4;
     // The stream's new networks come one at each tick, so many ticks a second, at each of its seconds.
     const int ticksASecond = std::max(1, places / kPlaces);
     const int streamEvery = playerFirst || aloneAfter.count() > 0 ? 1 : 5;  // Seconds.
-    const int streamed = streams ? ticksASecond * (kSeconds / streamEvery + 1) : 0;
+    // Of the lone networks, how many have come by so long after the player's entry.
+    const auto loneBy = [&](std::chrono::milliseconds since) {
+      if (since < lone->firstAfter) return 0;
+      return lone->once ? 1 : static_cast<int>((since - lone->firstAfter) / lone->every) + 1;
+    };
+    const int streamed = !streams ? 0
+                         : lone   ? loneBy(std::chrono::seconds(kSeconds + 1))
+                                  : ticksASecond * (kSeconds / streamEvery + 1);
     start(places, crowd + streamed);
     constexpr std::uint32_t kManyNetworks = 0x7F010001;  // 127.1.0.1, then 127.1.1.1 and on.
     netNow = std::chrono::steady_clock::now();
@@ -838,7 +864,13 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
       // The rest of the crowd, which never held a place, within the player's first second or just before it.
       if (aloneAfter.count() > 0) {
         comeUpTo(crowd);
-        *netNow += aloneAfter;
+        const auto playerAt = *netNow + aloneAfter;
+        // Those of a stream under way come before the player, each at its time.
+        for (int each = 0; lone && lone->firstAfter + each * lone->every < std::chrono::milliseconds(0); ++each) {
+          *netNow = playerAt + lone->firstAfter + each * lone->every;
+          comeUpTo(crowd + each + 1);
+        }
+        *netNow = playerAt;
         playerComes();
         step();
       } else if (restOfTheCrowd < std::chrono::milliseconds(0)) {
@@ -861,7 +893,13 @@ class FullServerBesideACrowdThatKeepsComing : public FullServer {
     for (int tick = 0; tick < kSeconds * ticksASecond; ++tick) {
       const int second = tick / ticksASecond;
       SCOPED_TRACE(second);
-      if (streams && second % streamEvery == 0) comeUpTo(std::min(come + 1, crowd + streamed));
+      if (lone) {
+        // The player came a second before the first tick.
+        comeUpTo(crowd + std::min(streamed, loneBy(std::chrono::seconds(1) +
+                                                   tick * std::chrono::milliseconds(1000) / ticksASecond)));
+      } else if (streams && second % streamEvery == 0) {
+        comeUpTo(std::min(come + 1, crowd + streamed));
+      }
       for (int each = 0; each < come; ++each) {
         RawClient& member = members[static_cast<std::size_t>(each)];
         int& back = backAt[static_cast<std::size_t>(each)];
@@ -915,6 +953,28 @@ TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAloneAfterItStaysAtF
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoCameAloneAfterItStaysAtTheServersPlaces) {
   playerStays(512, false, {}, true, std::chrono::seconds(3));
 }
+
+// A player who comes alone once a crowd of more than twice the places has come, beside new networks that each come
+// alone, at 24 places and at 512: one ten seconds after the player, or one each fifth second since before the player,
+// which came a second after one of them, or one a second since ten seconds before the player, which came within that
+// stream: the player keeps its place. (Where the latest swap past its coming in went first of all, the player was, as
+// the first new network came that was not within two seconds of it.)
+class FullServerBesideLoneNetworks : public FullServerBesideACrowdThatKeepsComing,
+                                     public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(FullServerBesideLoneNetworks, APlayerWhoCameAloneStays) {
+  using std::chrono::milliseconds;
+  const LoneNetworks kShapes[] = {
+      {.firstAfter = milliseconds(10'000), .every = milliseconds(1), .once = true},
+      {.firstAfter = milliseconds(-6'000), .every = milliseconds(5'000)},
+      {.firstAfter = milliseconds(-9'500), .every = milliseconds(1'000)},
+  };
+  const auto [places, shape] = GetParam();
+  playerStays(places, false, {}, true, std::chrono::seconds(12), kShapes[shape]);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneLaterOneEachFifthSecondOrAStreamUnderWay, FullServerBesideLoneNetworks,
+                         testing::Combine(testing::Values(24, 512), testing::Values(0, 1, 2)));
 
 TEST_F(FullServerBesideACrowdThatKeepsComing, APlayerWhoWasThereBeforeItStaysAtFewPlaces) {
   playerStays(kPlaces, true);

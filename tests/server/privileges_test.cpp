@@ -274,7 +274,7 @@ TEST_F(Privileges, ATroopInTrainingKeepsItsTimeUntilTheVillageIsSentAgain) {
   const int barracks = firstOfType(ann(), BARRACKS_TYPE)->id;
   const auto toTrain = [&] {
     const Player now = ann();
-    const std::vector<UnitEntry>& queue = firstOfType(now, BARRACKS_TYPE)->queue;
+    const std::vector<UnitEntry>& queue = firstOfType(now, BARRACKS_TYPE)->production->queue;
     return queue.empty() ? 0 : queue.front().unit_count;
   };
   // 5 s each, or 3.5 s under the seal, which the client makes in 4, a whole second of production at a time.
@@ -305,7 +305,7 @@ TEST_F(Privileges, ATroopIsInTheMakingUntilTheWholeSecondThatTheClientMakesItIn)
   game.clock.advance(3.6);
   send(gamesvr::packCancelTrainTroops(barracks, ARMY_BARBARIAN, 1));
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
-  EXPECT_THAT(firstOfType(ann(), BARRACKS_TYPE)->queue, IsEmpty());
+  EXPECT_THAT(firstOfType(ann(), BARRACKS_TYPE)->production->queue, IsEmpty());
 }
 
 // Each seal against the same play with the seal closed: the trophies of a lost raid and of a beaten defender, those of

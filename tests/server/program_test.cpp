@@ -439,7 +439,7 @@ int setUpRound(LocalServer& server) {
   server.edit("bobray", [](Player& bob) { bob.purse[COST_ELIXIR] = kStock; });
   server.edit("annlee", [](Player& ann) {
     std::erase_if(ann.buildings, [](const Building& building) { return building.is(WALL_TYPE); });
-    for (Building& building : ann.buildings) building.queue.clear();
+    for (Building& building : ann.buildings) building.production = Production{};
     ann.purse = {{COST_GOLD, kPurse}, {COST_ELIXIR, kPurse}};
     ann.bag = {{kGoods, kStock}};
     ann.troops = {{ARMY_BARBARIAN, kStock}};

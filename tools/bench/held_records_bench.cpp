@@ -1,8 +1,11 @@
 // What the server holds of the players in the game: the tickers that walk every online player read each record where
 // it is held and lend only those they change, a few at a time, so that a walk over many late villages holds no copy of
 // them all beside the records themselves.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_start_packets.h"
 #include "protocol/mine/mine_state_packets.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
@@ -55,6 +59,15 @@ std::uint32_t hostOf(int player) {
 }
 
 std::string accountOf(int player) { return fmt::format("baker{:03}", player); }
+
+// Sets the process's high water of resident memory back to what it holds now, so that the next reading of it is the
+// most held since; false where the system does not let it.
+bool resetHighWater(pid_t process) {
+  std::ofstream refs(fmt::format("/proc/{}/clear_refs", process));
+  refs << "5";
+  refs.flush();
+  return static_cast<bool>(refs);
+}
 
 struct BakerCounts {
   std::atomic<int> entered = 0;
@@ -125,6 +138,7 @@ void BM_TickersOverLateVillages(benchmark::State& state) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const double heapAtStart = steps.allocatedMiB();
   double heapWithPlayers = 0, mostInTheWalk = 0, residentBefore = 0, highWaterBefore = 0, highWater = 0, seconds = 0;
+  bool highWaterReset = false;
   int entered = 0, told = 0, ended = 0;
   for (auto _ : state) {
     BakerProcess bakers(server.port(), players);
@@ -134,6 +148,9 @@ void BM_TickersOverLateVillages(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     heapWithPlayers = steps.allocatedMiB();
     residentBefore = bench::memoryMiBOf(server.process().id(), "VmRSS:");
+    // The high water from here on is the walk's, where the system lets it be set back; else the start's may stand.
+    highWaterReset = resetHighWater(server.process().id());
+    highWaterBefore = bench::memoryMiBOf(server.process().id(), "VmHWM:");
     const std::uint64_t before = steps.held()->allocated.load();
     steps.held()->mostAllocated = before;
     const auto start = Clock::now();
@@ -156,10 +173,11 @@ void BM_TickersOverLateVillages(benchmark::State& state) {
   if (heldPerPlayerKiB < kLeastHeldPerPlayerKiB) {
     failures.push_back(fmt::format("{:.1f} KiB held a player, no late village", heldPerPlayerKiB));
   }
-  // Where the walk raised the process's high water, it held that much resident at its most. Under the sanitizers what
-  // is freed waits in their quarantine, resident, however little is held at once; their own count, which the server
-  // raises at every block, is the measure there.
-  const double residentGrown = highWater > highWaterBefore ? highWater - residentBefore : 0;
+  // The high water set back before the walk is the most that the walk held resident; one that could not be set back
+  // tells of the walk only where the walk raised it. Under the sanitizers what is freed waits in their quarantine,
+  // resident, however little is held at once; their own count, which the server raises at every block, is the measure
+  // there.
+  const double residentGrown = highWaterReset || highWater > highWaterBefore ? highWater - residentBefore : 0;
   if (!kFreedWaitsResident && residentGrown > kMostHeldByATurnMiB) {
     failures.push_back(fmt::format("{:.1f} MiB more resident while the ticker walked, of {:.1f} at most", residentGrown,
                                    kMostHeldByATurnMiB));
@@ -177,8 +195,127 @@ void BM_TickersOverLateVillages(benchmark::State& state) {
   state.counters["resident_before_MiB"] = residentBefore;
   state.counters["resident_high_water_MiB"] = highWater;
   state.counters["resident_grown_in_the_walk_MiB"] = residentGrown;
+  state.counters["high_water_set_back"] = highWaterReset ? 1 : 0;
   bench::failWithFigures(state, failures, "a walk over late villages");
 }
+
+// A raider's searches beside many named villages whose shields stand, and so many whose shields have ended: each search
+// passes over the shielded by their summaries, so that what it holds and how long it takes the loop do not grow with
+// them. (Where it lent every one that it drew, one search beside 12,000 held some 260 MiB more and took over a second.)
+constexpr int kSearches = 5;
+// What a search may hold past what the server held before it, in MiB: the ids of the unshielded, the few records it
+// draws, one at a time, the one it lends and the store's pages that it reads.
+constexpr double kMostHeldByASearchMiB = 8;
+constexpr auto kLongestSearch = std::chrono::milliseconds(100);
+constexpr double kLongShield = 3 * 24 * 3600;
+
+std::string shieldedAccountOf(int player) { return fmt::format("ward{:05}", player); }
+std::string openAccountOf(int player) { return fmt::format("open{:03}", player); }
+
+void BM_SearchBesideShieldedPlayers(benchmark::State& state) {
+  const int shielded = static_cast<int>(state.range(0));
+  const int open = static_cast<int>(state.range(1));
+  std::vector<std::string> failures;
+  bench::StepWindow steps;
+  std::vector<std::string> flags = steps.flags();
+  flags.insert(flags.end(), {"--password-cost", "2"});
+  const auto prepareStart = Clock::now();
+  ServerProcess server(flags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int player = 0; player < shielded; ++player) {
+      made.addAccount(shieldedAccountOf(player), "secret", server::Preset::kStarter, fmt::format("Ward {}", player));
+      made.edit(shieldedAccountOf(player), [](server::Player& record) { record.shieldLeft = kLongShield; });
+    }
+    for (int player = 0; player < open; ++player) {
+      made.addAccount(openAccountOf(player), "secret", server::Preset::kStarter, fmt::format("Open {}", player));
+    }
+    made.addAccount("raider", "secret", server::Preset::kLate, "Raider");
+    made.edit("raider", [](server::Player& record) { record.troops = {{ARMY_BARBARIAN, 20}}; });
+  });
+  const double prepared = std::chrono::duration<double>(Clock::now() - prepareStart).count();
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  RawClient raider(server.port(), {}, hostOf(0));
+  if (raider.enterExisting("raider", "secret", Clock::now() + std::chrono::seconds(30)) == 0) {
+    return state.SkipWithError("the raider did not enter");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const pid_t process = server.process().id();
+  std::vector<double> searchSeconds, residentGrowth, allocatedGrowth;
+  int answered = 0, offeredOpen = 0, offeredOthers = 0;
+  bool highWaterReset = true;
+  for (auto _ : state) {
+    for (int search = 0; search < kSearches; ++search) {
+      const double residentBefore = bench::memoryMiBOf(process, "VmRSS:");
+      highWaterReset = resetHighWater(process) && highWaterReset;
+      const double highWaterBefore = bench::memoryMiBOf(process, "VmHWM:");
+      const std::uint64_t allocatedBefore = steps.held()->allocated.load();
+      steps.held()->mostAllocated = allocatedBefore;
+      const auto start = Clock::now();
+      raider.send(MultiBattleRequest{});
+      const auto found = raider.awaitUntil<MultiBattleReply>(start + std::chrono::seconds(30));
+      searchSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+      // The allocator's count is read a few times a second.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const double highWater = bench::memoryMiBOf(process, "VmHWM:");
+      residentGrowth.push_back(highWaterReset || highWater > highWaterBefore ? highWater - residentBefore : 0);
+      allocatedGrowth.push_back(
+          (static_cast<double>(steps.held()->mostAllocated.load()) - static_cast<double>(allocatedBefore)) / kMiB);
+      if (!found || found->result != FLAG_REQUEST_BATTLE_SUCC) continue;
+      ++answered;
+      if (server::isRobot(found->battle.playerId)) continue;
+      ++(found->battle.name.starts_with("Open ") ? offeredOpen : offeredOthers);
+    }
+    state.SetIterationTime(std::accumulate(searchSeconds.begin(), searchSeconds.end(), 0.0));
+  }
+  steps.report(state, std::accumulate(searchSeconds.begin(), searchSeconds.end(), 0.0));
+  const auto statsOf = [](std::vector<double> figures) {
+    std::ranges::sort(figures);
+    return std::pair(figures.empty() ? 0 : figures[figures.size() / 2], figures.empty() ? 0 : figures.back());
+  };
+  const auto [medianSeconds, longestSeconds] = statsOf(searchSeconds);
+  const auto [medianResident, mostResident] = statsOf(residentGrowth);
+  const auto [medianAllocated, mostAllocated] = statsOf(allocatedGrowth);
+  const std::uint64_t served = steps.servedOf(C2S_REQUEST_MULTI_BATTLE);
+  if (answered < kSearches || served < static_cast<std::uint64_t>(kSearches)) {
+    failures.push_back(fmt::format("{} of {} searches answered, {} served", answered, kSearches, served));
+  }
+  // Each open village is offered once to a login, before any robot.
+  if (offeredOpen != std::min(open, kSearches)) {
+    failures.push_back(fmt::format("{} open villages offered of {}", offeredOpen, std::min(open, kSearches)));
+  }
+  if (offeredOthers > 0) failures.push_back(fmt::format("{} shielded villages offered", offeredOthers));
+  if (longestSeconds > std::chrono::duration<double>(kLongestSearch).count()) {
+    failures.push_back(fmt::format("a search took {:.3f} s, of {:.3f} at most", longestSeconds,
+                                   std::chrono::duration<double>(kLongestSearch).count()));
+  }
+  if (!kFreedWaitsResident && mostResident > kMostHeldByASearchMiB) {
+    failures.push_back(
+        fmt::format("{:.1f} MiB more resident in a search, of {:.1f} at most", mostResident, kMostHeldByASearchMiB));
+  }
+  if (mostAllocated > kMostHeldByASearchMiB) {
+    failures.push_back(
+        fmt::format("{:.1f} MiB more allocated in a search, of {:.1f} at most", mostAllocated, kMostHeldByASearchMiB));
+  }
+  state.counters["prepared_s"] = prepared;
+  state.counters["searches_answered"] = answered;
+  state.counters["open_offered"] = offeredOpen;
+  state.counters["search_median_ms"] = medianSeconds * 1000;
+  state.counters["search_longest_ms"] = longestSeconds * 1000;
+  state.counters["resident_grown_median_MiB"] = medianResident;
+  state.counters["resident_grown_most_MiB"] = mostResident;
+  state.counters["allocated_grown_median_MiB"] = medianAllocated;
+  state.counters["allocated_grown_most_MiB"] = mostAllocated;
+  state.counters["high_water_set_back"] = highWaterReset ? 1 : 0;
+  bench::failWithFigures(state, failures, "searches beside shielded villages");
+}
+
+BENCHMARK(BM_SearchBesideShieldedPlayers)
+    ->ArgNames({"shielded", "open"})
+    ->Args({12'000, 0})
+    ->Args({12'000, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // What the record of a village holds in memory, read back from the store's text as the server reads a player: the
 // heap in use grown by so many records, each on its own.

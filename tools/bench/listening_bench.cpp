@@ -3,12 +3,14 @@
 // many in flight from many networks. The system holds the connections made and not yet taken in a queue of a bounded
 // length, and once it is full drops the handshakes of newcomers, whose clients try again only after a second: so the
 // measure fails where an honest connection or login waits that long, and where the flood made too few connections to
-// have filled anything while the server gated none of its sources.
+// have filled anything: where the server gated none of its sources, too few connections, and where it gated some, too
+// few connections and retries of handshakes together for what the flood keeps in flight.
 #include <dirent.h>
 #include <poll.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -57,14 +59,18 @@ constexpr auto kFloodSettles = std::chrono::seconds(2);
 constexpr auto kVisitEvery = std::chrono::milliseconds(100);
 constexpr auto kLongestWait = std::chrono::seconds(20);
 // Each process of the flood makes so many connections a second at least while the honest player is timed, or it
-// tried nothing, unless the server had the system drop its handshakes.
+// tried nothing, unless the server had the system drop its handshakes. Then the connections that it keeps in flight
+// still knock as the player's last visit ends, their handshakes unanswered, but for those made meanwhile: of them and
+// of those made while the player was timed, the flood has so many at least of what it keeps in flight, as a source let
+// go may just have brought its knocks through.
 constexpr double kLeastFloodPerSecond = 2000;
+constexpr double kLeastKnockingShare = 0.5;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The handshakes that the system's listening queues dropped, on every port of the machine, by its own count: all of
-// them, or those dropped as a queue of connections made and not yet taken was full.
-long listenDrops(std::string_view counted = "ListenDrops") {
+// One of the system's counts of TCP, on every port of the machine: such as the handshakes that the listening queues
+// dropped, all of them or those dropped as a queue of connections made and not yet taken was full.
+long tcpCount(std::string_view counted) {
   std::ifstream netstat("/proc/net/netstat");
   std::string names, values;
   while (std::getline(netstat, names) && std::getline(netstat, values)) {
@@ -169,19 +175,24 @@ CoresTime timeOfCores(const cpu_set_t& cores) {
   return time;
 }
 
-// A flood whose every connection comes from another network than the last 16,383's, each saying nothing and closing as
-// soon as it is made, so many in flight: one of `processes`, each of which takes every `processes`th network of
-// 127.64.0.0/10. No source brings more than a player would, so none is told from a player by its source.
-std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int inFlight, int process, int processes) {
+// A flood whose every connection comes from another network than the last `networks - 1`'s, each saying nothing, or an
+// empty frame where it `says`, and closing as soon as it is made, so many in flight: one of `processes`, each of which
+// takes every `processes`th of the first `networks` networks of 127.64.0.0/10. Of 16,384 networks, no source brings
+// more than a player would, so none is told from a player by its source; of 1,024 or 2,048, one address each, so many
+// sources that may pass the bound while the queue fills, more than the gate compares one by one.
+constexpr int kSpreadThin = 16'384;
+
+std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int inFlight, int networks, bool says,
+                                                                  int process, int processes) {
   return std::make_unique<ForkedCrowd<bench::EmptyFloodCounts>>(true, [=](bench::EmptyFloodCounts& counts) {
     constexpr std::uint32_t kFirst = 0x7F400001;  // 127.64.0.1
-    constexpr int kNetworks = 16'384;
     int next = process;
     const auto hostOf = [&] {
       const int index = next;
       next += processes;
-      return kFirst + (static_cast<std::uint32_t>(index % kNetworks) << 8) +
-             static_cast<std::uint32_t>(index / kNetworks % 254);
+      // Of fewer networks, one address each, so that each is a source past the bound.
+      const auto host = networks >= kSpreadThin ? static_cast<std::uint32_t>(index / networks % 254) : 0;
+      return kFirst + (static_cast<std::uint32_t>(index % networks) << 8) + host;
     };
     std::vector<RawClient> knocking;
     std::vector<pollfd> waiting;
@@ -194,11 +205,31 @@ std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int 
         const short happened = waiting[index].revents;
         if (happened == 0 && knocking[index].descriptor() >= 0) continue;
         const bool failed = (happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0;
+        if (!failed && says) {
+          static constexpr std::array<char, 4> kEmptyFrame{};
+          [[maybe_unused]] const ssize_t said =
+              ::send(knocking[index].descriptor(), kEmptyFrame.data(), kEmptyFrame.size(), MSG_NOSIGNAL);
+        }
         ++(failed ? counts.failed : counts.made);
         knocking[index] = RawClient::connecting(port, hostOf());
       }
     }
   });
+}
+
+// The connections of this machine to the port whose handshakes have had no answer yet, by the system's table of them.
+long knockingAt(int port) {
+  constexpr unsigned kSynSent = 0x02;
+  std::ifstream table("/proc/net/tcp");
+  long count = 0;
+  for (std::string line; std::getline(table, line);) {
+    unsigned remotePort = 0, state = 0;
+    if (std::sscanf(line.c_str(), " %*u: %*x:%*x %*x:%x %x", &remotePort, &state) == 2 &&
+        remotePort == static_cast<unsigned>(port) && state == kSynSent) {
+      ++count;
+    }
+  }
+  return count;
 }
 
 double worstOf(const std::vector<double>& values) { return values.empty() ? 0 : std::ranges::max(values); }
@@ -214,7 +245,9 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const int inFlight = static_cast<int>(state.range(1));
   const int says = static_cast<int>(state.range(2));
   const bool isApart = state.range(3) != 0;
-  const bool isSpread = state.range(4) != 0;
+  // In thousands of networks (1,024 each).
+  const int spreadOver = static_cast<int>(state.range(4)) * 1024;
+  const bool isSpread = spreadOver > 0;
   cpu_set_t before;
   sched_getaffinity(0, sizeof before, &before);
   const SplitCores cores = isApart ? splitCores() : SplitCores{};
@@ -236,7 +269,8 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   std::vector<ForkedCrowd<bench::EmptyFloodCounts>*> flood;
   for (int each = 0; each < floods; ++each) {
     if (isSpread) {
-      flood.push_back(spread.emplace_back(spreadFlood(server.port(), inFlight, each, floods)).get());
+      flood.push_back(
+          spread.emplace_back(spreadFlood(server.port(), inFlight, spreadOver, says > 0, each, floods)).get());
     } else {
       flood.push_back(
           ofNetworks.emplace_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight, says)).get());
@@ -250,8 +284,8 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     return made;
   };
   const int madeBefore = madeOf();
-  const long dropsBefore = listenDrops();
-  const long overflowsBefore = listenDrops("ListenOverflows");
+  const long dropsBefore = tcpCount("ListenDrops");
+  const long overflowsBefore = tcpCount("ListenOverflows");
   // Absent from a server that names no such thread, whose figures then go without it.
   const pid_t listener = listenerOf(serverId);
   // The server's cores: its own where the flood is kept apart, else those that the whole run shares.
@@ -299,8 +333,9 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   }
   const double seconds = secondsSince(measured);
   const int floodMade = madeOf() - madeBefore;
-  const long drops = listenDrops() - dropsBefore;
-  const long overflows = listenDrops("ListenOverflows") - overflowsBefore;
+  const long drops = tcpCount("ListenDrops") - dropsBefore;
+  const long overflows = tcpCount("ListenOverflows") - overflowsBefore;
+  const long knocking = knockingAt(server.port());
   const double serverCpu = bench::cpuSecondsOf(serverId) - cpuBefore;
   state.counters["server_cores"] = serverCpu / seconds;
   // Ticks of a tenth of a core at the least over the window, so that a share of a tenth is told.
@@ -329,6 +364,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   state.counters["flood_per_second"] = floodMade / seconds;
   state.counters["listen_drops"] = static_cast<double>(drops);
   state.counters["listen_overflows"] = static_cast<double>(overflows);
+  state.counters["flood_knocking"] = static_cast<double>(knocking);
   state.counters["median_connect_ms"] = medianOf(connects) * 1000;
   state.counters["worst_connect_ms"] = worstOf(connects) * 1000;
   state.counters["median_login_ms"] = medianOf(logins) * 1000;
@@ -360,18 +396,25 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     state.SetLabel(told);
   }
   // A flood whose sources the server gates makes few connections, its handshakes waiting for their retries: it pressed
-  // on the server where it made so many, or where it was gated.
+  // on the server where it made so many, or where, gated, it still knocked with what it keeps in flight.
   const std::uint64_t gated = steps.countOf(server::Step::kListenerGated);
   state.counters["sources_gated"] = static_cast<double>(gated);
-  if (floods > 0 && floodMade < kLeastFloodPerSecond * floods * seconds && gated == 0) {
+  if (floods > 0 && gated == 0 && floodMade < kLeastFloodPerSecond * floods * seconds) {
     failures.push_back(fmt::format("the flood made only {} connections in {:.1f} s", floodMade, seconds));
+  }
+  if (floods > 0 && gated > 0 && floodMade + knocking < kLeastKnockingShare * floods * inFlight) {
+    failures.push_back(
+        fmt::format("the gated flood made {} connections in {:.1f} s and had {} knocking at the end, of "
+                    "the {} that it keeps in flight",
+                    floodMade, seconds, knocking, floods * inFlight));
   }
   sched_setaffinity(0, sizeof before, &before);
   bench::failWithFigures(state, failures, fmt::format("{} x {} in flight", floods, inFlight));
 }
 
 BENCHMARK(BM_HonestLoginBesideAFloodOfClosingConnections)
-    // The processes of the flood, and the connections that each keeps in flight.
+    // The processes of the flood, the connections that each keeps in flight, whether each says a byte before it closes,
+    // whether it runs on cores apart from the server's, and over how many thousands of networks it is spread, if any.
     ->ArgNames({"flood_processes", "in_flight_each", "says", "apart", "spread"})
     ->Args({0, 0, 0, 0, 0})
     ->Args({4, 1024, 0, 0, 0})
@@ -384,6 +427,9 @@ BENCHMARK(BM_HonestLoginBesideAFloodOfClosingConnections)
     ->Args({12, 4096, 0, 1, 0})
     ->Args({8, 2048, 1, 1, 0})
     ->Args({8, 2048, 0, 1, 1})
+    ->Args({8, 2048, 0, 1, 2})
+    ->Args({8, 2048, 0, 1, 16})
+    ->Args({8, 2048, 1, 1, 16})
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

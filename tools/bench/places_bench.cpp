@@ -425,8 +425,15 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   // networks more of it come just after the player, one account each: the rest of a burst of more than twice the
   // places within a login's time, among which the player is the latest of the swaps on their way in.
   const int late = static_cast<int>(state.range(3));
+  // Where given, the stream's first network comes so many milliseconds after the player's entry, each coming alone
+  // where they come more than two seconds apart; or, where less than none, so long before it, the player coming within
+  // a stream under way.
+  const auto freshAfter = std::chrono::milliseconds(state.range(4));
+  const auto freshBefore = std::max(std::chrono::milliseconds(0), -freshAfter);
   const int crowdHolds = playerFirst ? kPlaces - 1 : kPlaces;
-  const int fresh = freshEvery.count() > 0 ? static_cast<int>(state.max_iterations * kLookEvery / freshEvery) : 0;
+  const int fresh = freshEvery.count() > 0
+                        ? std::max(1, static_cast<int>((state.max_iterations * kLookEvery + freshBefore) / freshEvery))
+                        : 0;
   std::vector<int> playerIds;
   std::vector<int> freshIds;
   std::vector<int> lateIds;
@@ -468,9 +475,18 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   const double cpuBefore = bench::cpuSecondsOf(serverId);
   const int endedBefore = counts.endedInGame;
   const int turnedAwayBefore = counts.turnedAway;
+  std::optional<bench::PlaceCrowdProcess> stream;
+  const auto streamComes = [&] {
+    stream.emplace(server.port(), fresh, "fresh", freshIds, fresh, Clock::duration{}, freshEvery, networks);
+  };
+  if (freshBefore.count() > 0) {
+    streamComes();
+    std::this_thread::sleep_for(freshBefore);
+  }
   if (!playerFirst && !enters()) return state.SkipWithError("the player could not enter the full server");
   const double entry = playerFirst ? firstEntry : secondsSince(entering);
-  const bench::PlaceCrowdProcess stream(server.port(), fresh, "fresh", freshIds, fresh, {}, freshEvery, networks);
+  if (freshAfter.count() > 0) std::this_thread::sleep_for(freshAfter);
+  if (!stream) streamComes();
   // A member a millisecond, so that the whole rest comes within a login's time, with no accounts made first.
   const bench::PlaceCrowdProcess rest(server.port(), late, "late", lateIds, late, {}, std::chrono::milliseconds(1),
                                       networks + fresh);
@@ -482,7 +498,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
     if (!failure.empty()) break;
     nextLook += kLookEvery;
     std::this_thread::sleep_until(nextLook);
-    leastHeld = std::min(leastHeld, counts.inGame + stream.counts().inGame + rest.counts().inGame);
+    leastHeld = std::min(leastHeld, counts.inGame + stream->counts().inGame + rest.counts().inGame);
     const auto asked = Clock::now();
     const auto role = resident.ask<GetRoleReply>(GetRoleRequest{}, asked + kResidentAnswersWithin);
     if (!role || role->result != FLAG_GET_ROLE_SUCC) {
@@ -501,14 +517,14 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   // Beside a stream, the crowd and the stream together hold all but the player's. A crowd of more networks than places
   // has some of its members that made way on their way in at any look, each holding a place outside the game, as
   // those that came back take each other's places: it holds kLeastHeld in the game at the least.
-  const int streamHeld = stream.counts().inGame;
+  const int streamHeld = stream->counts().inGame;
   if (failure.empty() && leastHeld < (networks > kPlaces ? kLeastHeld : crowdHolds - 2)) {
     failure = fmt::format("the crowd held only {} places beside the player", leastHeld);
   }
   if (failure.empty() && counts.turnedAway == turnedAwayBefore) failure = "no member of the crowd was turned away";
   if (failure.empty() && ended < 2) failure = "no member of the crowd that made way took a place back after its rest";
-  if (failure.empty() && fresh > 0 && stream.counts().entries < fresh / 2) {
-    failure = fmt::format("only {} of the stream's {} networks entered", stream.counts().entries.load(), fresh);
+  if (failure.empty() && fresh > 0 && stream->counts().entries < fresh / 2) {
+    failure = fmt::format("only {} of the stream's {} networks entered", stream->counts().entries.load(), fresh);
   }
   if (failure.empty() && late > 0 && rest.counts().entries < late) {
     failure = fmt::format("only {} of the rest's {} networks entered", rest.counts().entries.load(), late);
@@ -521,7 +537,7 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
   state.counters["crowd_least_held"] = leastHeld;
   state.counters["crowd_ended_in_game"] = ended;
   state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
-  if (fresh > 0) state.counters["stream_entries"] = stream.counts().entries.load();
+  if (fresh > 0) state.counters["stream_entries"] = stream->counts().entries.load();
   if (fresh > 0) state.counters["stream_held_at_end"] = streamHeld;
   if (late > 0) state.counters["rest_entries"] = rest.counts().entries.load();
   if (failure.empty()) return;
@@ -534,17 +550,22 @@ void BM_PlayerWhoCameAfterACrowdThatHoldsStill(benchmark::State& state) {
 // each fifth second or four each second, which come while the swaps of the crowd's own hold half of the places (the
 // second is what a crowd can still do: see the docs); where the player was
 // there first, beside a crowd of one network fewer than the places and six new networks a second; and where the player
-// came within the burst of a crowd of more than twice the places, 128 networks more of it just after the player.
+// came within the burst of a crowd of more than twice the places, 128 networks more of it just after the player; and
+// beside a crowd of more than twice as many, a new network alone each fifth second from three seconds after the
+// player's entry, or one each second since 9.5 s before it, the player coming within that stream half a second after
+// one.
 BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
-    ->ArgNames({"crowd_networks", "fresh_every_ms", "player_first", "late_networks"})
-    ->Args({kPlaces, 0, 0, 0})
-    ->Args({1100, 0, 0, 0})
-    ->Args({kPlaces, 1000, 0, 0})
-    ->Args({kPlaces, 250, 0, 0})
-    ->Args({1100, 5000, 0, 0})
-    ->Args({1100, 250, 0, 0})
-    ->Args({kPlaces - 1, 167, 1, 0})
-    ->Args({1100, 0, 0, 128})
+    ->ArgNames({"crowd_networks", "fresh_every_ms", "player_first", "late_networks", "fresh_after_ms"})
+    ->Args({kPlaces, 0, 0, 0, 0})
+    ->Args({1100, 0, 0, 0, 0})
+    ->Args({kPlaces, 1000, 0, 0, 0})
+    ->Args({kPlaces, 250, 0, 0, 0})
+    ->Args({1100, 5000, 0, 0, 0})
+    ->Args({1100, 250, 0, 0, 0})
+    ->Args({kPlaces - 1, 167, 1, 0, 0})
+    ->Args({1100, 0, 0, 128, 0})
+    ->Args({1100, 5000, 0, 0, 3000})
+    ->Args({1100, 1000, 0, 0, -9500})
     ->Iterations(7 * 60 / 2 / 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
