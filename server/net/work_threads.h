@@ -135,17 +135,6 @@ class SourceTurns {
   static constexpr std::size_t kRemembered = 1024;
   // A source whose work was served within so long takes a turn of its own where jobs join the turns as they come.
   static constexpr std::chrono::minutes kKnownFor{1};
-  // Of an address, the bytes that name its block: of an IPv4 one, mapped, its /16; of an IPv6 one its /48.
-  static constexpr std::size_t kIpv4BlockBytes = 14;
-  static constexpr std::size_t kIpv6BlockBytes = 6;
-  static Address blockOf(const Address& network) {
-    constexpr Address kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-    const bool isMapped = std::equal(kMapped.begin(), kMapped.begin() + 12, network.begin());
-    Address block{};
-    std::copy_n(network.begin(), isMapped ? kIpv4BlockBytes : kIpv6BlockBytes, block.begin());
-    return block;
-  }
-
   bool isBefore(const Source& one, const Source& other) const { return roundOf(one) < roundOf(other); }
   void waits(const Source& source) {
     ++blocks_[blockOf(source.network)].waiting;
