@@ -266,8 +266,8 @@ bool GuardedServer::isShortOfRoom() const { return held_ >= limits_.mostHeld; }
 // by a time and bounded as the rest is; and while what the others hold is at the bound, as its answer would add to it,
 // unless fewer answers are being made and written than there are workers: a large answer that its client takes, such
 // as an update, keeps nobody waiting, and answers that nobody takes make way at the bound.
-bool GuardedServer::mayHandOver(const Waiting& waiting) const {
-  return isWhole(waiting) && !isPutOff(waiting) && atWork_ < limits_.threads &&
+bool GuardedServer::mayHandOver(const Waiting& waiting, Clock::time_point now) const {
+  return isWhole(waiting) && !isPutOff(waiting, now) && atWork_ < limits_.threads &&
          (held_ - waiting.request.size() < limits_.mostHeld || atWork_ + answersWritten_ < limits_.threads);
 }
 
@@ -308,12 +308,12 @@ void GuardedServer::watch() {
     // Whole requests go to the workers in the order of their arrival, as far as they may.
     std::vector<Waiting> notYet;
     for (Waiting& waiting : room) {
-      if (isPutOff(waiting)) {
+      if (isPutOff(waiting, now)) {
         notYet.push_back(std::move(waiting));
         continue;
       }
       if (answeredWhereRead(waiting)) continue;
-      if (mayHandOver(waiting)) {
+      if (mayHandOver(waiting, now)) {
         handOver(std::move(waiting));
       } else {
         notYet.push_back(std::move(waiting));
@@ -332,7 +332,7 @@ void GuardedServer::watch() {
     // one of them is handed over at the room's next look, unless they wake it for that.
     // One that its settler put off waits for its own time alone.
     isWholeWaiting_ =
-        std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting) && !isPutOff(waiting); });
+        std::ranges::any_of(room, [&](const Waiting& waiting) { return isWhole(waiting) && !isPutOff(waiting, now); });
     // A worker that was done before the room marked a whole request as waiting has not woken it for that.
     if (atWork_ > 0 || isWholeWaiting_) soonest = std::min(soonest, now + kLingeringLooks);
     const bool looksAtLingering = now >= nextLingeringLook;
@@ -354,7 +354,7 @@ void GuardedServer::watch() {
           {isWhole(waiting) || (waiting.whole != 0 && isShort && waiting.waitsForRoom) ? -1 : waiting.socket, POLLIN,
            0});
       soonest = std::min(soonest, waiting.readBy);
-      if (isPutOff(waiting)) soonest = std::min(soonest, waiting.putOffUntil);
+      if (isPutOff(waiting, now)) soonest = std::min(soonest, waiting.putOffUntil);
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(soonest - now).count();
     if (::poll(watched.data(), watched.size(), static_cast<int>(std::max<long long>(left, 0))) < 0 && errno != EINTR) {
@@ -577,7 +577,7 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
   // A newcomer goes to a worker at once only where no whole request waits before it: a worker freed since the room's
   // last look is the turn of the one that came first.
   bool isWholeWaiting =
-      std::ranges::any_of(room, [](const Waiting& waiting) { return isWhole(waiting) && !isPutOff(waiting); });
+      std::ranges::any_of(room, [&](const Waiting& waiting) { return isWhole(waiting) && !isPutOff(waiting, now); });
   for (int taken = 0; taken < kAcceptAtOnce; ++taken) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
@@ -589,10 +589,10 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
     if (room.size() >= mostWaiting_) shed(room, 1);
     Waiting waiting{socket, now + limits_.requestWithin, {}, 0, peer};
     if (readMore(waiting) == Read::kEnded || answeredWhereRead(waiting)) continue;
-    if (!isWholeWaiting && mayHandOver(waiting)) {
+    if (!isWholeWaiting && mayHandOver(waiting, now)) {
       handOver(std::move(waiting));
     } else {
-      isWholeWaiting = isWholeWaiting || (isWhole(waiting) && !isPutOff(waiting));
+      isWholeWaiting = isWholeWaiting || (isWhole(waiting) && !isPutOff(waiting, now));
       room.push_back(std::move(waiting));
     }
   }

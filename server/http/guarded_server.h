@@ -150,10 +150,10 @@ class GuardedServer final : private httplib::Server {
   bool accept(std::vector<Waiting>& room, Clock::time_point now);
   Read readMore(Waiting& waiting);
   static bool isWhole(const Waiting& waiting);
-  static bool isPutOff(const Waiting& waiting);
+  static bool isPutOff(const Waiting& waiting, Clock::time_point now);
   // Those put off that wait for what `settlePutOffSoon` named since the last look are due now.
   void markDue(std::vector<Waiting>& room, Clock::time_point now);
-  bool mayHandOver(const Waiting& waiting) const;
+  bool mayHandOver(const Waiting& waiting, Clock::time_point now) const;
   // Once the heading has come: how long the whole request is, or an answer of the room's own where it is refused.
   Read frame(Waiting& waiting);
   void handOver(Waiting&& waiting);

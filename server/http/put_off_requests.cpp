@@ -42,8 +42,9 @@ thread_local std::uint64_t awaitedFromHere = 0;
 }  // namespace
 
 // A request that its settler put off waits in the room, neither settled again nor handed over, until its time comes.
-bool GuardedServer::isPutOff(const Waiting& waiting) {
-  return waiting.putOff > 0 && !waiting.isPassedOn && Clock::now() < waiting.putOffUntil;
+// The time is the room's turn's, as a crowd's uploads put off there are weighed again and again at every turn.
+bool GuardedServer::isPutOff(const Waiting& waiting, Clock::time_point now) {
+  return waiting.putOff > 0 && !waiting.isPassedOn && now < waiting.putOffUntil;
 }
 
 void GuardedServer::markDue(std::vector<Waiting>& room, Clock::time_point now) {

@@ -307,7 +307,7 @@ void GameLoop::readAll() {
   const auto takesTurns = [](Place place) {
     return place == kVouchedFor || place == kKeepingUp || place == kKeepingUpPastItsShare;
   };
-  // And the networks of one block take one turn (`SourceTurns::blockOf`), as the fights' do: within a block its
+  // And the networks of one block take one turn (`blockOf`), as the fights' do: within a block its
   // networks go in turns as above, and the blocks take turns with each other, each one's first, then each one's second,
   // so that a crowd of hundreds of networks of a few blocks keeps a player of another block waiting for a few of its
   // requests, not one of each network. Of one block the order is as it was.
@@ -318,7 +318,7 @@ void GameLoop::readAll() {
     const Place place = std::get<Place>(order);
     if (!takesTurns(place)) continue;
     ofItsNetwork[index] = ofNetwork[{place, client->source.network}]++;
-    ofBlock[{place, SourceTurns::blockOf(client->source.network)}].push_back(index);
+    ofBlock[{place, blockOf(client->source.network)}].push_back(index);
   }
   std::vector<std::size_t> ofItsBlock(byOrder.size());
   for (auto& [block, indices] : ofBlock) {

@@ -40,7 +40,9 @@ class Allowance {
   // spent only what the few keys that share its cells spent: a crowd that keeps the allowance past its bytes gives
   // those new to it no more than the cost of as many of its keys as it forgot for each cell, never that of its
   // costliest unless both cells are that one's too. Where spending stands for a key, as a vouching, a forgotten key has
-  // spent nothing, and no cells are kept.
+  // spent nothing, and no cells are kept; and there the keys new to the allowance make way, the newest first, and not
+  // those that spent longest ago, so that a key that stands keeps its standing for its window however many spend after
+  // it: what a crowd past the bytes gains is only that its own newest keys stand for nothing.
   enum class Forgotten : std::uint8_t { kAsTheMostForgotten, kAsNothing };
 
   Allowance(std::size_t most, Clock::duration window, Forgotten forgotten = Forgotten::kAsTheMostForgotten,
@@ -84,6 +86,7 @@ class Allowance {
     Spent& spent = found->second;
     if (isNew) {
       spent.byLastSpend = byLastSpend_.insert(byLastSpend_.end(), &*found);
+      spent.byComing = byComing_.insert(byComing_.end(), &*found);
       // It may be one forgotten within the window.
       const Slice inherited = forgottenAs(key, now);
       spent.inherited = inherited.amount;
@@ -101,9 +104,23 @@ class Allowance {
     spent.slices.back().amount += amount;
     spent.total += amount;
     held_ += bytesOf(*found);
+    if (forgotten_ == Forgotten::kAsNothing) {
+      // The newest to come make room, the one that spends too where it is the newest of all.
+      while (held_ > recordsBytes_ && !byComing_.empty()) {
+        Kept* newest = byComing_.back();
+        if (newest == &*found && !isNew && byComing_.size() > 1) newest = *std::prev(byComing_.end(), 2);
+        const bool isSpender = newest == &*found;
+        eraseKept(*newest);
+        ++forgottenEarly_;
+        if (isSpender) return;
+      }
+      return;
+    }
     // The keys that spent longest ago make room, never the one that spends.
     while (held_ > recordsBytes_ && byLastSpend_.front() != &*found) forgetOldest(now);
   }
+  // How many keys were let go of before their window to keep within the bytes, where spending stands for a key.
+  std::size_t forgottenEarly() const { return forgottenEarly_; }
   // Nothing is left to the key until a whole window has passed.
   void spendAll(const std::string& key, Clock::time_point now) { spend(key, most_, now); }
   // Lets go of what the key has spent, as where what it stood for holds no longer. What it spent into cells, as one
@@ -111,9 +128,7 @@ class Allowance {
   void forget(const std::string& key) {
     const auto found = spent_.find(key);
     if (found == spent_.end()) return;
-    byLastSpend_.erase(found->second.byLastSpend);
-    held_ -= bytesOf(*found);
-    spent_.erase(found);
+    eraseKept(*found);
   }
   // Forgets the keys that spent nothing within the window that ends now, as every spend does too: so a quiet server
   // holds no key past its window either.
@@ -144,13 +159,14 @@ class Allowance {
     std::size_t inherited = 0;
     Clock::time_point inheritedAt;
     std::list<Kept*>::iterator byLastSpend;
+    std::list<Kept*>::iterator byComing;
   };
-  // A map's node and a list's, and the key's own where it is too long to be held within its string.
+  // A map's node and two lists', and the key's own where it is too long to be held within its string.
   static constexpr std::size_t kAllocationHeading = 16;
   static constexpr std::size_t kShortKey = 15;
   static std::size_t bytesOf(const Kept& kept) {
     std::size_t bytes = sizeof(Kept) + 4 * sizeof(void*) + kAllocationHeading;
-    bytes += sizeof(void*) * 3 + kAllocationHeading;
+    bytes += 2 * (sizeof(void*) * 3 + kAllocationHeading);
     if (kept.first.capacity() > kShortKey) bytes += kept.first.capacity() + 1 + kAllocationHeading;
     if (kept.second.slices.capacity() > 0) {
       bytes += kept.second.slices.capacity() * sizeof(Slice) + kAllocationHeading;
@@ -179,12 +195,13 @@ class Allowance {
     while (!byLastSpend_.empty()) {
       const Kept& oldest = *byLastSpend_.front();
       if (!oldest.second.slices.empty() && !isPast(oldest.second.slices.back(), now)) return;
-      erase(oldest);
+      eraseKept(oldest);
     }
   }
-  void erase(const Kept& kept) {
+  void eraseKept(const Kept& kept) {
     held_ -= bytesOf(kept);
-    byLastSpend_.pop_front();
+    byLastSpend_.erase(kept.second.byLastSpend);
+    byComing_.erase(kept.second.byComing);
     spent_.erase(spent_.find(kept.first));
   }
   // The key that spent longest ago, whose spends within the window count in its cells, as of its newest spend, where
@@ -197,7 +214,7 @@ class Allowance {
       const std::size_t total = forget(spent, now);
       if (total > 0) raiseForgotten(oldest.first, {spent.slices.back().at, total}, now);
     }
-    erase(oldest);
+    eraseKept(oldest);
   }
   // The rows of cells that fit a quarter of the bytes each, as a power of two.
   static std::size_t cellsInARow(std::size_t mostBytes) {
@@ -247,6 +264,9 @@ class Allowance {
   std::map<std::string, Spent> spent_;
   // Each key of `spent_`, by when its newest slice began, the oldest first.
   std::list<Kept*> byLastSpend_;
+  // And by when it came to the allowance, the first first.
+  std::list<Kept*> byComing_;
+  std::size_t forgottenEarly_ = 0;
   // The cells of the keys forgotten within the window, a row after the other, none while none is; and the newest spend
   // of those forgotten into them.
   std::vector<Slice> cells_;

@@ -100,22 +100,43 @@ DescriptorPlaces placesFreed(const DescriptorPlaces& places, int number) {
 
 namespace {
 
-// The folder of the descriptors of the process that this thread's last check looked into, kept open for the next, as
-// the checks of one process's players follow each other and opening it by its path costs as much as reading two of
-// its links. The links are read afresh at each check. A kept folder stays that of the process that it was opened
-// for, whose links read as none once it has ended, even where another has taken its number since: so it is opened
-// again after each process found, as the one found may have that number now.
+// The folders of the descriptors of the processes that this thread's checks looked into lately, kept open for the
+// next, as the checks of a crowd's uploads name the players of many processes in turn and opening a folder by its path
+// costs as much as reading three or four of its links. The links are read afresh at each check. A kept folder stays
+// that of the process that it was opened for, whose links read as none once it has ended, even where another has taken
+// its number since: so they are all opened again after each process found, as the one found may have that number now.
+// So many are kept at most, the one used longest ago giving way, so that the looks of a thread hold no more.
+constexpr std::size_t kFoldersKept = 128;
+
 const Descriptor& folderOfDescriptors(pid_t process) {
-  thread_local pid_t keptFor = 0;
+  struct Kept {
+    pid_t process = 0;
+    std::uint64_t usedAt = 0;
+    Descriptor folder;
+  };
+  thread_local std::vector<Kept> kept;
   thread_local std::uint64_t keptAfter = 0;  // Of the processes found.
-  thread_local Descriptor kept;
+  thread_local std::uint64_t uses = 0;
   const std::uint64_t found = processesFound.load(std::memory_order_acquire);
-  if (keptFor != process || keptAfter != found || !kept) {
-    kept = Descriptor(::open(descriptorsOf(process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    keptFor = process;
+  if (keptAfter != found || kept.capacity() < kFoldersKept) {
+    kept.clear();
+    kept.reserve(kFoldersKept);  // So that no folder handed out moves.
     keptAfter = found;
   }
-  return kept;
+  ++uses;
+  if (const auto same = std::ranges::find(kept, process, &Kept::process); same != kept.end() && same->folder) {
+    same->usedAt = uses;
+    return same->folder;
+  }
+  Descriptor opened(::open(descriptorsOf(process).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  auto at = std::ranges::find(kept, process, &Kept::process);
+  if (at == kept.end() && kept.size() < kFoldersKept) {
+    at = kept.emplace(kept.end());
+  } else if (at == kept.end()) {
+    at = std::ranges::min_element(kept, {}, &Kept::usedAt);
+  }
+  *at = {process, uses, std::move(opened)};
+  return at->folder;
 }
 
 }  // namespace

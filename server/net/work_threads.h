@@ -123,22 +123,18 @@ class BusyThreads {
 // them, an IPv4 network's /16 and an IPv6 one's /48, as one provider or site hands out networks of one such block and
 // a client that holds many networks mostly holds them there: a crowd of hundreds of /24s of a few blocks then takes
 // those blocks' turns, and work from another block waits for one job of each of them, not of each of its networks.
+// And there the blocks that had no work served within the last minute take one turn between them, as strangers to
+// the turns, and so within a block its networks that had none: a block or network earns a turn of its own by having
+// work served, so a crowd of however many blocks or networks, each with its first job of the minute, takes one turn
+// beside each source whose work the turns served lately, such as a player who raids again and again, and not one
+// for each of them; among the strangers, the first to come goes first.
 class SourceTurns {
  public:
   using Clock = std::chrono::steady_clock;
   // So many sources with nothing waiting are remembered, as served when they were; past it they are forgotten.
   static constexpr std::size_t kRemembered = 1024;
-  // Of an address, the bytes that name its block: of an IPv4 one, mapped, its /16; of an IPv6 one its /48.
-  static constexpr std::size_t kIpv4BlockBytes = 14;
-  static constexpr std::size_t kIpv6BlockBytes = 6;
-  static Address blockOf(const Address& network) {
-    constexpr Address kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-    const bool isMapped = std::equal(kMapped.begin(), kMapped.begin() + 12, network.begin());
-    Address block{};
-    std::copy_n(network.begin(), isMapped ? kIpv4BlockBytes : kIpv6BlockBytes, block.begin());
-    return block;
-  }
-
+  // A source whose work was served within so long takes a turn of its own where jobs join the turns as they come.
+  static constexpr std::chrono::minutes kKnownFor{1};
   bool isBefore(const Source& one, const Source& other) const { return roundOf(one) < roundOf(other); }
   void waits(const Source& source) {
     ++blocks_[blockOf(source.network)].waiting;
@@ -147,7 +143,11 @@ class SourceTurns {
   }
   void served(const Source& source, Clock::time_point now = Clock::now()) {
     ++turns_;
-    serve(blocks_, blockOf(source.network), now);
+    const Address block = blockOf(source.network);
+    // A stranger's job served takes the strangers' turn, as its block's or network's own would be.
+    if (!isKnown(blocks_, block, now)) strangerBlocks_.servedWhen = std::max(strangerBlocks_.servedWhen, now);
+    if (!isKnown(networks_, source.network, now)) markStrangerNetworkOf(block, now);
+    serve(blocks_, block, now);
     serve(networks_, source.network, now);
     serve(addresses_, source.address, now);
   }
@@ -170,15 +170,24 @@ class SourceTurns {
   // each other block's work that waited as it came goes before it once at most, as once served, that block's next job
   // joins the turns anew, however many networks of the block had work waiting. Within one block its networks take
   // turns so, as the blocks do.
+  // A block or network whose work none was served within the minute before the job came stands so by the strangers'
+  // turn, where what is served of any such stranger moves it on.
   std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> roundFrom(const Source& source,
                                                                     Clock::time_point came) const {
-    const auto ticks = [&](const Books& books, const Address& key) {
+    const auto servedWhen = [](const Books& books, const Address& key) {
       const auto found = books.find(key);
-      const Clock::time_point served = found == books.end() ? Clock::time_point{} : found->second.servedWhen;
+      return found == books.end() ? Clock::time_point{} : found->second.servedWhen;
+    };
+    const auto ticks = [&](Clock::time_point served) {
       return static_cast<std::uint64_t>(std::max(served, came).time_since_epoch().count());
     };
-    return {ticks(blocks_, blockOf(source.network)), ticks(networks_, source.network),
-            ticks(addresses_, source.address)};
+    const Address block = blockOf(source.network);
+    const Clock::time_point blockServed =
+        isKnown(blocks_, block, came) ? servedWhen(blocks_, block) : strangerBlocks_.servedWhen;
+    const Clock::time_point networkServed = isKnown(networks_, source.network, came)
+                                                ? servedWhen(networks_, source.network)
+                                                : servedWhen(strangerNetworks_, block);
+    return {ticks(blockServed), ticks(networkServed), ticks(servedWhen(addresses_, source.address))};
   }
 
  private:
@@ -192,17 +201,40 @@ class SourceTurns {
     const auto found = books.find(key);
     return found == books.end() ? 0 : found->second.servedAt;
   }
+  // Whether the source had work served within the minute before then.
+  static bool isKnown(const Books& books, const Address& key, Clock::time_point at) {
+    const auto found = books.find(key);
+    return found != books.end() && found->second.servedWhen != Clock::time_point{} &&
+           at - found->second.servedWhen < kKnownFor;
+  }
+  // Past what is remembered, those with nothing waiting whose minute has passed are forgotten first, and only where
+  // that is not room enough all with nothing waiting, so a crowd of many sources makes a player's a stranger again
+  // only where it brings more than so many within the minute.
   void serve(Books& books, const Address& key, Clock::time_point now) {
     Book& book = books[key];
     book.servedAt = turns_;
     book.servedWhen = std::max(book.servedWhen, now);
     --book.waiting;
+    forgetPastRemembered(books, now);
+  }
+  void markStrangerNetworkOf(const Address& block, Clock::time_point now) {
+    Book& book = strangerNetworks_[block];
+    book.servedWhen = std::max(book.servedWhen, now);
+    forgetPastRemembered(strangerNetworks_, now);
+  }
+  static void forgetPastRemembered(Books& books, Clock::time_point now) {
+    if (books.size() <= kRemembered) return;
+    std::erase_if(
+        books, [&](const auto& kept) { return kept.second.waiting <= 0 && now - kept.second.servedWhen >= kKnownFor; });
     if (books.size() > kRemembered) std::erase_if(books, [](const auto& kept) { return kept.second.waiting <= 0; });
   }
 
   Books blocks_;
   Books networks_;
   Books addresses_;
+  // The strangers' turns: that of the blocks, and within each block that of its networks.
+  Book strangerBlocks_;
+  Books strangerNetworks_;
   std::uint64_t turns_ = 0;
 };
 

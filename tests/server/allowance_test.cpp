@@ -86,8 +86,9 @@ TEST(Allowance, ASpendToldLateIsHeldAsLongAsTheNewest) {
 // A crowd of keys, each spending once within the window, past what the records may take: the records stay within it,
 // and a key made to make way for them comes back no better off, whether it spent little or all of its room; a key new
 // to the allowance while such are held is taken to have spent what a few of the crowd did, as it may be one of them,
-// but not what the costliest forgotten did; one whose spending stood for it is simply forgotten. Once the window has
-// passed, all of it is let go of.
+// but not what the costliest forgotten did; where spending stands for a key, the one held before the crowd keeps its
+// standing, and the crowd's newest make way, standing for nothing. Once the window has passed, all of it is let go
+// of.
 TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
   constexpr std::size_t kBytes = 16 * 1024;
   Allowance holdsBack(1000, 60s, Allowance::Forgotten::kAsTheMostForgotten, kBytes);
@@ -115,7 +116,9 @@ TEST(Allowance, HoldsWithinItsBytesAndAKeyForgottenGainsNothing) {
   // Spending again, it is counted with what it was taken to have spent.
   holdsBack.spend("spender", 1, after);
   EXPECT_EQ(holdsBack.room("spender", after), 0U);
-  EXPECT_EQ(standsFor.spent("vouched", after), 0U);
+  EXPECT_EQ(standsFor.spent("vouched", after), 5U);
+  EXPECT_GT(standsFor.forgottenEarly(), 4'000U);
+  EXPECT_EQ(standsFor.spent("crowd account with a long name 4999", after), 0U);
   EXPECT_EQ(standsFor.spent("newcomer", after), 0U);
   EXPECT_GE(costs.spent("newcomer", after), 1U);
   EXPECT_GE(costs.spent("crowd account with a long name 0", after), 1U);
@@ -151,6 +154,27 @@ TEST(TakingTurns, HoldTheirBooksWithinTheirBytesAndACostlyOwnerForgottenStillGoe
   turns.push("costly", -1);
   turns.push("steady", 20'000);
   EXPECT_EQ(turns.pop(after), 20'000);
+  EXPECT_EQ(turns.pop(after), -1);
+}
+
+// A veteran whose raids held, beside a crowd of owners vouched for after it within the minute, many times what the
+// vouching's book holds, each for a raid of the veteran's size: the veteran's next raid still stands on its vouching,
+// twice over, and goes before the crowd's first raids and before the claims of those of the crowd that the book let
+// go of, which stand as never vouched for; those the book held stand once covered, behind it.
+TEST(TakingTurns, AVeteransVouchingHoldsBesideACrowdVouchedForAfterIt) {
+  TakingTurns<int> turns;
+  turns.rankFirstWorkApart();
+  const auto start = TakingTurns<int>::Clock::now();
+  constexpr std::uint64_t kRaid = 1'000;
+  turns.vouchFor("veteran", start, 2 * kRaid);
+  constexpr int kCrowd = 5'000;
+  for (int owner = 0; owner < kCrowd; ++owner) {
+    turns.vouchFor("crowd " + std::to_string(owner), start + 1ms + owner * 10ms, kRaid);
+  }
+  const auto after = start + 55s;
+  EXPECT_TRUE(turns.isVouchedFor("veteran", after));
+  for (int owner = 0; owner < kCrowd; owner += 50) turns.push("crowd " + std::to_string(owner), owner, true, kRaid);
+  turns.push("veteran", -1, false, kRaid);
   EXPECT_EQ(turns.pop(after), -1);
 }
 

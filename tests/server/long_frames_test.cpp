@@ -864,16 +864,25 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   server->takeRefusals();
 }
 
-// A crowd of new accounts, each on a /24 of its own of a block apart from the newcomer's (127.10.0.0/16), claiming
-// falsely a first raid of the newcomer's four troops, half of them before the newcomer's first claim and half after
-// it, while two costly claims of the newcomer's own network hold both threads and lend them in their pauses: the
-// newcomer's claim waits for a few of their fights, where by each network's turn it waited for every one sent before
+// A crowd of new accounts, each on a network of its own new to the fights, claiming falsely a first raid of the
+// newcomer's four troops, half of them before the newcomer's first claim and half after it, while two costly claims
+// of the newcomer's own network hold both threads and lend them in their pauses: the newcomer's claim waits for a few
+// of their fights, as networks new to the fights take one turn between them, whether they are /24s of a block apart
+// from the newcomer's (127.10.0.0/16), each a block of its own (127.10.0.0/16 and on), or /24s of the newcomer's own
+// block (127.0.16.0/24 and on). By a turn for each block or network as it came, it waited for every one sent before
 // it, on the lent threads, and for those sent after it on the newest's takes.
-TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterItFromManyNetworksOfABlockApart) {
+struct CrowdsPlace {
+  const char* name;
+  std::uint32_t first;  // The first rogue's address, and the next's so many bits on.
+  int apart;
+};
+class LongFramesBesideACrowdOfNetworks : public LongFrames, public testing::WithParamInterface<CrowdsPlace> {};
+
+TEST_P(LongFramesBesideACrowdOfNetworks, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterIt) {
   constexpr int kRogues = 16;
   constexpr int kTroops = 4;
   constexpr int kHeldByTroops = 400;
-  constexpr std::uint32_t kBlockApart = 0x7F0A0001;  // 127.10.0.1, and 127.10.1.1 and on.
+  const CrowdsPlace& place = GetParam();
   auto raider = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> holders;
   std::vector<Reported> held;
@@ -882,7 +891,7 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterI
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
     crowd.push_back(
-        armedRogue(fmt::format("rogue{:02}", rogue), kBlockApart + (static_cast<std::uint32_t>(rogue) << 8)));
+        armedRogue(fmt::format("rogue{:02}", rogue), place.first + (static_cast<std::uint32_t>(rogue) << place.apart)));
     claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
   }
   const auto reported = raidAsItsClientWould(*raider, kTroops);
@@ -913,6 +922,12 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterI
   expectTheRaiderFirst(verdicts, 3, kRogues);
   server->takeRefusals();
 }
+
+INSTANTIATE_TEST_SUITE_P(OfABlockApartEachABlockAndOfItsOwnBlock, LongFramesBesideACrowdOfNetworks,
+                         testing::Values(CrowdsPlace{"OfABlockApart", 0x7F0A0001, 8},
+                                         CrowdsPlace{"EachABlockOfItsOwn", 0x7F0A0001, 16},
+                                         CrowdsPlace{"OfTheNewcomersOwnBlock", 0x7F001001, 8}),
+                         [](const testing::TestParamInfo<CrowdsPlace>& info) { return std::string(info.param.name); });
 
 // A crowd's costly fights under way, each of a first claim of many troops over the whole battle, keep a newcomer's
 // first claim of a few troops waiting for none of them to end: the first to pause fights the lighter one on its

@@ -137,5 +137,40 @@ TEST(WholeLook, EachConnectionThatAProcessMakesInTurnLiesAtItsPlaces) {
   EXPECT_EQ(places.held, look->places.held + made.size());
 }
 
+// The folders that looks keep open for the next are read afresh at each: a process looked into again after others,
+// which has let go of a socket and made another at its number meanwhile, is seen as it is now, and one that has ended
+// holds nothing.
+TEST(WholeLook, AProcessLookedIntoAgainAfterOthersIsSeenAsItIsNow) {
+  const auto socketOf = [](const Descriptor& held) {
+    struct stat made {};
+    ::fstat(held.number(), &made);
+    return static_cast<unsigned long>(made.st_ino);
+  };
+  Descriptor first(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const unsigned long firstSocket = socketOf(first);
+  const std::optional<WholeLook> before = lookWholly(::getpid());
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(before->sockets.contains(firstSocket));
+  std::vector<Child> others;
+  for (int other = 0; other < 3; ++other) {
+    others.push_back(childHolding({.name = "another", .readOnly = 2}));
+    EXPECT_THAT(lookWholly(others.back().process).value_or(WholeLook{}).sockets,
+                ::testing::ElementsAre(others.back().socket));
+  }
+  const int number = first.number();
+  first = Descriptor();
+  const Descriptor second(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  EXPECT_EQ(second.number(), number);
+  const std::optional<WholeLook> after = lookWholly(::getpid());
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->sockets.contains(socketOf(second)));
+  EXPECT_FALSE(after->sockets.contains(firstSocket));
+  for (const Child& other : others) {
+    ::kill(other.process, SIGKILL);
+    ::waitpid(other.process, nullptr, 0);
+  }
+  EXPECT_TRUE(lookWholly(others.front().process).value_or(WholeLook{}).sockets.empty());
+}
+
 }  // namespace
 }  // namespace stockade::server

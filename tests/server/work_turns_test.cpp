@@ -355,10 +355,11 @@ TEST(TakingTurns, TakenNewestApartAPlayerWaitsForAFewOfACrowdOfManySourcesOfAnyW
 // it: two at once and then one after each take, as long as the player's waits. Whatever they weigh beside the
 // player's and over however many networks, the player's waits for a few of them, where by the turns that put every
 // network that was served longer ago first it waits for one of each of the crowd's networks. A burst sent before it
-// alone is passed over as before; where the crowd sends both, the player waits for one job of each network that had
-// work waiting as its own came, and one on the newest's takes beside each, and no more: however many accounts each of
-// those networks holds, and whether what it sends after comes from them or from as many networks apart; and where
-// its networks are of a few blocks, for one of each block and one beside each, however many networks each holds.
+// alone is passed over as before; where the crowd sends both from networks new to the turns, the player waits for
+// one of them and one on the newest's takes beside it, as such networks take one turn between them: however many
+// blocks or networks the crowd holds, whether they are of the player's own block, and whether what it sends after
+// comes from them or from as many networks apart. Were each block and network given a turn of its own as it came,
+// the player would wait for one job of each that had work waiting as its own came, and one beside each.
 TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) {
   using Clock = SourceTurns::Clock;
   struct Job {
@@ -373,11 +374,12 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
     std::uint64_t weighs;  // Of each job of the crowd's that comes after the player's.
     int burst;             // Jobs sent before the player's, over the crowd's networks in turn.
     bool sendsAfter;
-    int mostBefore;             // Of the crowd's jobs taken before the player's.
-    bool isBurstSpread = true;  // Whether the burst is spread over 16 doublings, or of the player's weight.
-    bool isAfterApart = false;  // Whether what it sends after comes from as many other networks of its own.
-    bool isBlockEach = true;    // Whether each of its networks is of a block of its own, or of a few blocks.
-    bool isIpv6 = false;        // Whether its networks are /64s of one /48, where they are of a few blocks.
+    int mostBefore;               // Of the crowd's jobs taken before the player's.
+    bool isBurstSpread = true;    // Whether the burst is spread over 16 doublings, or of the player's weight.
+    bool isAfterApart = false;    // Whether what it sends after comes from as many other networks of its own.
+    bool isBlockEach = true;      // Whether each of its networks is of a block of its own, or of a few blocks.
+    bool isIpv6 = false;          // Whether its networks are /64s of one /48, where they are of a few blocks.
+    bool isPlayersBlock = false;  // Whether its networks are of the player's own block, 10.4.0.0/16.
   };
   std::vector<Shape> shapes;
   for (const int networks : {10, 100, 300}) {
@@ -385,20 +387,27 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       shapes.push_back({"after it", networks, weighs, 0, true, 1});
     }
     shapes.push_back({"a burst before it", networks, kPlayerWeighs, 300, false, 3});
-    shapes.push_back({"a burst before it and its weight after", networks, kPlayerWeighs, 300, true, 2 * networks + 3});
-    shapes.push_back({"its weight before it and after, from networks apart", networks, kPlayerWeighs, 300, true,
-                      2 * networks + 3, false, true});
-    // Such a crowd's networks of a few blocks, as a host's or a provider's are: one fight of each block and one
-    // beside each, 1, 1 and 2 blocks for what is sent before, and 1, 1 and 3 where what comes after is apart.
-    shapes.push_back({"its weight before and after, of a few blocks", networks, kPlayerWeighs, 300, true,
-                      2 * ((networks + 255) / 256) + 3, false, false, false});
+    // Where it sends both, its networks are strangers to the turns, each with its first job of the minute, which take
+    // one turn between them beside the player's network, served just now: the first of them to come and one on the
+    // newest's takes, whether each network is a block of its own, of a few blocks, /64s of one /48, or of the
+    // player's own block.
+    shapes.push_back({"a burst before it and its weight after", networks, kPlayerWeighs, 300, true, 3});
+    shapes.push_back(
+        {"its weight before it and after, from networks apart", networks, kPlayerWeighs, 300, true, 3, false, true});
+    shapes.push_back(
+        {"its weight before and after, of a few blocks", networks, kPlayerWeighs, 300, true, 3, false, false, false});
     shapes.push_back({"its weight before and after, from networks apart of a few blocks", networks, kPlayerWeighs, 300,
-                      true, 2 * ((2 * networks + 255) / 256) + 3, false, true, false});
-    shapes.push_back({"its weight before and after, of /64s of one /48", networks, kPlayerWeighs, 300, true, 5, false,
+                      true, 3, false, true, false});
+    shapes.push_back({"its weight before and after, of /64s of one /48", networks, kPlayerWeighs, 300, true, 3, false,
                       false, false, true});
+    if (networks < 256) {
+      shapes.push_back({"its weight before and after, of the player's own block", networks, kPlayerWeighs, 300, true, 3,
+                        false, false, false, false, true});
+    }
   }
   // Of 10.0.0.0/16 and on where its networks are of a few blocks, 256 to a block; else each of a block of its own,
-  // from 11.0.0.0/16 on.
+  // from 11.0.0.0/16 on. The player's is 10.4.255.0/24.
+  constexpr int kPlayersNetwork = 4 * 256 + 255;
   const auto networkOf = [](int network, bool isBlockEach, bool isIpv6 = false) {
     Source source;
     if (isIpv6) {  // 2001:db8:0:N::1, of 2001:db8::/48.
@@ -429,7 +438,7 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
     source.network[15] = 0;
     return source;
   };
-  const Source playersNetwork = networkOf(999, false);
+  const Source playersNetwork = networkOf(kPlayersNetwork, false);
   for (const Shape& shape : shapes) {
     for (const auto& [joinsAsItComes, isNewestsTakeNext] :
          {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}, std::pair{false, true}}) {
@@ -445,8 +454,9 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       sources.served(playersNetwork, tick());
       int accounts = 0;
       const auto send = [&](std::uint64_t weighs, bool isAfter = false) {
-        const int network = accounts % shape.networks + (isAfter && shape.isAfterApart ? shape.networks : 0);
-        const Job job{false, networkOf(network, shape.isBlockEach, shape.isIpv6), tick()};
+        const int network = accounts % shape.networks + (isAfter && shape.isAfterApart ? shape.networks : 0) +
+                            (shape.isPlayersBlock ? kPlayersNetwork - 255 : 0);
+        const Job job{false, networkOf(network, shape.isBlockEach && !shape.isPlayersBlock, shape.isIpv6), tick()};
         sources.waits(job.source);
         turns.push(fmt::format("rogue{}", accounts++), job, true, weighs, job.came);
       };

@@ -109,6 +109,9 @@ constexpr int kLeastSpreadDoublings = 3;
 // of its own, between these many milliseconds after it, or, where the crowd claims on both sides of the raider's
 // first claim, every second one of them as the window opens, beside the holders.
 constexpr int kHoldersOfTheThreads = 6;
+// The bits between two of the crowd's networks where it is spread: a /24's, or a /16's where each is a block apart.
+constexpr int kNetworkBits = 8;
+constexpr int kBlockBits = 16;
 constexpr int kDropsAlongTheEdge = 40;
 constexpr int kHoldersTroops = 300;
 constexpr std::uint32_t kHoldersAddress = 0x7F000801;  // 127.0.8.1
@@ -347,10 +350,11 @@ class Crowd {
  public:
   Crowd(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching, bool isFreshBurst,
         std::uint32_t network, int networks, bool isLight, CrowdCounts& counts, bool isSpread = false,
-        bool isSentAfter = false, bool isBothSides = false)
+        bool isSentAfter = false, bool isBothSides = false, int networksApart = kNetworkBits)
       : port_(port),
         network_(network),
         networks_(networks),
+        networksApart_(networksApart),
         isLight_(isLight),
         isSpread_(isSpread),
         counts_(counts),
@@ -418,10 +422,11 @@ class Crowd {
  private:
   // Where a member connects from: beside the raider, or an address of its own in the crowd's network, as many as the
   // network holds, so that every member of the crowd is of one source's network; or, where the crowd is spread over
-  // networks, the first host of a /24 of its own from the crowd's on, as many as it is spread over.
+  // networks, the first host of a /24 of its own from the crowd's on, as many as it is spread over, or of a /16 of its
+  // own where they lie a block apart.
   std::uint32_t addressOf(int member) const {
     if (network_ == 0) return server::kLoopbackHost;
-    if (networks_ > 1) return network_ + (static_cast<std::uint32_t>(member % networks_) << 8) + 1;
+    if (networks_ > 1) return network_ + (static_cast<std::uint32_t>(member % networks_) << networksApart_) + 1;
     return network_ + 1 + static_cast<std::uint32_t>(member % kHostsOfANetwork);
   }
 
@@ -731,6 +736,7 @@ class Crowd {
   int port_;
   std::uint32_t network_;  // Nothing where the crowd connects from the raider's own address.
   int networks_;           // The /24s that the crowd is spread over, from its network on.
+  int networksApart_;      // The bits between two of them: a /24's, or a /16's where each is a block of its own.
   bool isLight_;           // Whether its false claims are light ones.
   bool isSpread_;          // Whether they are spread over weights, each in turn.
   std::atomic<int> spreadNext_ = 0;
@@ -746,10 +752,10 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
  public:
   CrowdProcess(int port, int rogues, int chatters, int fresh, int vouched, bool isPadded, bool isAtVouching,
                bool isFreshBurst, std::uint32_t network, int networks, bool isLight, bool isSpread = false,
-               bool isSentAfter = false, bool isBothSides = false)
+               bool isSentAfter = false, bool isBothSides = false, int networksApart = kNetworkBits)
       : ForkedCrowd(rogues + chatters + fresh + vouched > 0, [&](CrowdCounts& counts) {
           Crowd crowd(port, rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst, network, networks,
-                      isLight, counts, isSpread, isSentAfter, isBothSides);
+                      isLight, counts, isSpread, isSentAfter, isBothSides, networksApart);
           for (;;) pause();
         }) {}
 };
@@ -823,7 +829,7 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
 // of so many /24s from it on, each member on one of its own where there are as many.
 void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t crowdsNetwork, int crowdsNetworks = 1,
                                         bool isLight = false, bool isSpread = false, bool isSentAfter = false,
-                                        bool isBothSides = false) {
+                                        bool isBothSides = false, int networksApart = kNetworkBits) {
   const int rogues = static_cast<int>(state.range(0));
   const int chatters = static_cast<int>(state.range(1));
   // The cost of the accounts' password hashes and of those that the server makes, as every rogue logs in again each
@@ -904,7 +910,7 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   // Where the raider's first raid is the window's first beside fresh accounts, they claim all at once as it opens.
   const bool isFreshBurst = isFirstRaid && fresh > 0;
   CrowdProcess crowd(server.port(), rogues, chatters, fresh, vouched, isPadded, isAtVouching, isFreshBurst,
-                     crowdsNetwork, crowdsNetworks, isLight, isSpread, isSentAfter, isBothSides);
+                     crowdsNetwork, crowdsNetworks, isLight, isSpread, isSentAfter, isBothSides, networksApart);
   // From the crowd's first logins, whose hashes at the server's cost come all at once, to the end.
   const ResidentPeak resident(server.process().id());
   // The window opens once every member has entered, which under the sanitizers takes the server's loop some seconds
@@ -1415,6 +1421,15 @@ void BM_HonestVerdictBesideClaimsSentAfterItsOfManyNetworks(benchmark::State& st
   measureVerdictBesideClaimingRogues(state, kCrowdsNetworks, static_cast<int>(state.range(8)), false, false, true,
                                      state.range(9) != 0);
 }
+// The same on both sides of the raider's first claim, where the crowd's networks are each a block of its own, a /16
+// from 127.10.0.0 on, or /24s of the raider's own block from 127.0.16.0 on: the blocks' turns alone would give each
+// block, or within the raider's block each network, a turn before the raider's.
+void BM_HonestVerdictBesideClaimsOfManyBlocks(benchmark::State& state) {
+  const bool isOfTheRaidersBlock = state.range(10) != 0;
+  measureVerdictBesideClaimingRogues(state, isOfTheRaidersBlock ? 0x7F001000 : 0x7F0A0000,
+                                     static_cast<int>(state.range(8)), false, false, true, state.range(9) != 0,
+                                     isOfTheRaidersBlock ? kNetworkBits : kBlockBits);
+}
 
 BENCHMARK(BM_HonestVerdictBesideClaimingRogues)
     ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
@@ -1535,6 +1550,17 @@ BENCHMARK(BM_HonestVerdictBesideClaimsSentAfterItsOfManyNetworks)
     ->Args({0, 0, 2, 17, 0, 0, 1, 0, 17, 1})
     ->Args({0, 0, 2, 107, 0, 0, 1, 0, 107, 1})
     ->Args({0, 0, 2, 307, 0, 0, 1, 0, 307, 1})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Both sides from 233 blocks, a /16 each, and from 101 /24s of the raider's own block, the holders', the raider's
+// neighbour's and the raider's own among its networks.
+BENCHMARK(BM_HonestVerdictBesideClaimsOfManyBlocks)
+    ->ArgNames({"rogues", "chatters", "password_cost", "fresh", "vouched", "vouched_padded", "first_raid",
+                "at_vouching", "crowd_networks", "both_sides", "of_raiders_block"})
+    ->Args({0, 0, 2, 240, 0, 0, 1, 0, 240, 1, 0})
+    ->Args({0, 0, 2, 108, 0, 0, 1, 0, 108, 1, 1})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
