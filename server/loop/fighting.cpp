@@ -295,7 +295,7 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
     if (honoured) {
       // Vouching for the account's fights of up to twice what this one went through, on the fight threads and kept
       // aside alike: what its log weighed as it came may be padded far past its battle.
-      refights_.noteUpheld(client.login.account, fought->weighed);
+      refights_.noteUpheld(client.login.account, fought->weighed, client.source.network);
       upheld_.spend(client.login.account, std::max<std::size_t>(fought->weighed, 1), std::chrono::steady_clock::now());
     } else {
       if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;

@@ -112,7 +112,10 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
   // A claim that its fight upheld, whose fight weighed so much: the account's fights of up to twice that go before
   // those of every account whose claims have not held so within the last minute, such as a crowd of new accounts that
   // each claim a first battle falsely, or a crowd each of which had one small raid upheld and claims a costly one.
-  void noteUpheld(const std::string& account, std::uint64_t weighed) { vouchFor(account, weighed); }
+  // Of a connection from that network, which then takes a turn of its own among the sources (`SourceTurns::upheld`).
+  void noteUpheld(const std::string& account, std::uint64_t weighed, const Address& network = {}) {
+    vouchFor(account, weighed, network);
+  }
 
   // A claim that its fight did not uphold, of a connection from that network: the account's fights go after those of
   // every account whose claims have not been found false within the minute, however many accounts a crowd spreads

@@ -43,6 +43,10 @@
 
 namespace stockade::server {
 
+// Where a job's source stands before any turn of it counts, held in the top bits of the first place of its round
+// (`TakingTurns::Round`), above every clock's reading: the higher, the later on every take, the newest's too.
+inline constexpr int kSourceStandingShift = 62;
+
 template <class Job>
 class TakingTurns {
  public:
@@ -201,10 +205,14 @@ class TakingTurns {
       const Rank rank = rankOf(turn->first, place, now);
       // On the newest's take, of a rank in good standing, the weight next after the last one taken so, and then the
       // later its arrival, the sooner.
+      // Where its source stands counts there first, so that what a source found false sends after a job goes after it
+      // on those takes too.
       const bool takesNewest = isNewestsTake && rank <= kFirst;
-      const Round round =
-          takesNewest ? Round{isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place), 0}
-                      : roundOf(turn->second.front().second);
+      const Round sourced = roundOf(turn->second.front().second);
+      const Round round = takesNewest ? Round{std::get<0>(sourced) >> kSourceStandingShift,
+                                              isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)),
+                                              ~std::get<1>(place)}
+                                      : sourced;
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;

@@ -123,11 +123,18 @@ class BusyThreads {
 // them, an IPv4 network's /16 and an IPv6 one's /48, as one provider or site hands out networks of one such block and
 // a client that holds many networks mostly holds them there: a crowd of hundreds of /24s of a few blocks then takes
 // those blocks' turns, and work from another block waits for one job of each of them, not of each of its networks.
-// And there the blocks that had no work served within the last minute take one turn between them, as strangers to
-// the turns, and so within a block its networks that had none: a block or network earns a turn of its own by having
-// work served, so a crowd of however many blocks or networks, each with its first job of the minute, takes one turn
-// beside each source whose work the turns served lately, such as a player who raids again and again, and not one
-// for each of them; among the strangers, the first to come goes first.
+// And there the blocks none of whose work was upheld within the last minute take one turn between them, as strangers
+// to the turns, and so within a block its networks none of whose was: a block or network earns a turn of its own by
+// work of it that held (`upheld`), such as a raid whose fight bore out its claim, never by work that was only served,
+// so a crowd of however many blocks or networks takes one turn beside each source whose work held lately, such as a
+// player who raids again and again, and not one for each of them; among the strangers, the first to come goes first.
+// Work of a network whose work was found false within the minute (`refuted`) goes after all of that of every other,
+// and that of a block found false so, from its networks that hold no turn of their own, after that of every other
+// block: a block's work found false takes the block's own turn from it for the minute, whatever of it held before or
+// holds after, so a crowd that keeps its blocks known by cheap claims that hold, each beside claims that are found
+// false, has the turn of a block for the claims taken before its first false one came back, and no more that minute;
+// and among the strangers, the first claims of a crowd's blocks stand before a player only until one claim of each
+// block is found false, a stranger's line holding at most the claims of blocks that none of theirs has yet been.
 class SourceTurns {
  public:
   using Clock = std::chrono::steady_clock;
@@ -135,21 +142,45 @@ class SourceTurns {
   static constexpr std::size_t kRemembered = 1024;
   // A source whose work was served within so long takes a turn of its own where jobs join the turns as they come.
   static constexpr std::chrono::minutes kKnownFor{1};
+  // Work that held covers work of up to so many times its weight.
+  static constexpr std::uint64_t kHeldCovers = 2;
   bool isBefore(const Source& one, const Source& other) const { return roundOf(one) < roundOf(other); }
   void waits(const Source& source) {
     ++blocks_[blockOf(source.network)].waiting;
     ++networks_[source.network].waiting;
     ++addresses_[source.address].waiting;
   }
-  void served(const Source& source, Clock::time_point now = Clock::now()) {
+  // Of a job that weighed so much (`roundFrom`).
+  void served(const Source& source, Clock::time_point now = Clock::now(), std::uint64_t weighs = 0) {
     ++turns_;
     const Address block = blockOf(source.network);
-    // A stranger's job served takes the strangers' turn, as its block's or network's own would be.
-    if (!isKnown(blocks_, block, now)) strangerBlocks_.servedWhen = std::max(strangerBlocks_.servedWhen, now);
-    if (!isKnown(networks_, source.network, now)) markStrangerNetworkOf(block, now);
+    // A stranger's job served takes the strangers' turn, as its block's or network's own would be; one of work found
+    // false, which went behind theirs, takes none of it.
+    if (standingOf(source.network, block, now, weighs) == 0) {
+      if (!isKnown(blocks_, block, now, weighs)) {
+        strangerBlocks_.servedWhen = std::max(strangerBlocks_.servedWhen, now);
+      }
+      if (!isKnown(networks_, source.network, now, weighs)) markStrangerNetworkOf(block, now);
+    }
     serve(blocks_, block, now);
     serve(networks_, source.network, now);
     serve(addresses_, source.address, now);
+  }
+  // Work of that network held, such as a claim that its fight bore out, that weighed so much: for the minute the
+  // network and its block hold turns of their own for work of up to twice that weight, as an owner's vouching does
+  // (`TakingTurns::vouchFor`), unless work of them is found false within it. So what a crowd's cheap claims that hold
+  // buy its blocks is a turn for claims as cheap, not for the costliest that any of them may send.
+  void upheld(const Address& network, std::uint64_t weighed = 1, Clock::time_point now = Clock::now()) {
+    if (network == Address{}) return;
+    noteUpheld(blocks_, blockOf(network), weighed, now);
+    noteUpheld(networks_, network, weighed, now);
+  }
+  // Work of that network was found false, such as a claim that its fight refuted: for the minute the network's work
+  // goes after every other's, and its block's turn is a stranger's (see the class's comment).
+  void refuted(const Address& network, Clock::time_point now = Clock::now()) {
+    if (network == Address{}) return;
+    noteRefuted(blocks_, blockOf(network), now);
+    noteRefuted(networks_, network, now);
   }
   // Its work is dropped before it was served.
   void gone(const Source& source) {
@@ -170,10 +201,11 @@ class SourceTurns {
   // each other block's work that waited as it came goes before it once at most, as once served, that block's next job
   // joins the turns anew, however many networks of the block had work waiting. Within one block its networks take
   // turns so, as the blocks do.
-  // A block or network whose work none was served within the minute before the job came stands so by the strangers'
-  // turn, where what is served of any such stranger moves it on.
-  std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> roundFrom(const Source& source,
-                                                                    Clock::time_point came) const {
+  // A block or network none of whose work held within the minute before the job came stands so by the strangers' turn,
+  // where what is served of any such stranger moves it on; one whose work was found false within it, after the rest.
+  // A block or network stands so by its own turn only for a job that what of it held covers (`upheld`).
+  std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> roundFrom(const Source& source, Clock::time_point came,
+                                                                    std::uint64_t weighs = 0) const {
     const auto servedWhen = [](const Books& books, const Address& key) {
       const auto found = books.find(key);
       return found == books.end() ? Clock::time_point{} : found->second.servedWhen;
@@ -183,29 +215,73 @@ class SourceTurns {
     };
     const Address block = blockOf(source.network);
     const Clock::time_point blockServed =
-        isKnown(blocks_, block, came) ? servedWhen(blocks_, block) : strangerBlocks_.servedWhen;
-    const Clock::time_point networkServed = isKnown(networks_, source.network, came)
+        isKnown(blocks_, block, came, weighs) ? servedWhen(blocks_, block) : strangerBlocks_.servedWhen;
+    const Clock::time_point networkServed = isKnown(networks_, source.network, came, weighs)
                                                 ? servedWhen(networks_, source.network)
                                                 : servedWhen(strangerNetworks_, block);
-    return {ticks(blockServed), ticks(networkServed), ticks(servedWhen(addresses_, source.address))};
+    return {standingOf(source.network, block, came, weighs) | ticks(blockServed), ticks(networkServed),
+            ticks(servedWhen(addresses_, source.address))};
   }
 
  private:
+  struct Upheld {
+    std::uint64_t weighs = 0;
+    Clock::time_point when{};
+  };
   struct Book {
     std::uint64_t servedAt = 0;
     Clock::time_point servedWhen{};
+    // What of it held within the minute, its heaviest work that held and its latest, and when work of it was last
+    // found false.
+    Upheld heaviestUpheld;
+    Upheld latestUpheld;
+    Clock::time_point refutedWhen{};
     int waiting = 0;
   };
   using Books = std::map<Address, Book>;
+  // Where a source stands (`kSourceStandingShift`): work of a network found false goes after all the rest, and that of
+  // a block found false, from a network holding no turn of its own, after all but that.
+  static constexpr std::uint64_t kOfANetworkFoundFalse = std::uint64_t{2} << kSourceStandingShift;
+  static constexpr std::uint64_t kOfABlockFoundFalse = std::uint64_t{1} << kSourceStandingShift;
+  static bool isWithinTheMinute(Clock::time_point when, Clock::time_point at) {
+    return when != Clock::time_point{} && at - when < kKnownFor;
+  }
+  static bool isFoundFalse(const Books& books, const Address& key, Clock::time_point at) {
+    const auto found = books.find(key);
+    return found != books.end() && isWithinTheMinute(found->second.refutedWhen, at);
+  }
+  std::uint64_t standingOf(const Address& network, const Address& block, Clock::time_point at,
+                           std::uint64_t weighs) const {
+    if (isFoundFalse(networks_, network, at)) return kOfANetworkFoundFalse;
+    return !isKnown(networks_, network, at, weighs) && isFoundFalse(blocks_, block, at) ? kOfABlockFoundFalse : 0;
+  }
+  static void noteUpheld(Books& books, const Address& key, std::uint64_t weighed, Clock::time_point now) {
+    Book& book = books[key];
+    const Upheld held{std::max<std::uint64_t>(weighed, 1), now};
+    book.latestUpheld = held;
+    if (!isWithinTheMinute(book.heaviestUpheld.when, now) || held.weighs >= book.heaviestUpheld.weighs) {
+      book.heaviestUpheld = held;
+    }
+    forgetPastRemembered(books, now);
+  }
+  static void noteRefuted(Books& books, const Address& key, Clock::time_point now) {
+    Book& book = books[key];
+    book.refutedWhen = std::max(book.refutedWhen, now);
+    forgetPastRemembered(books, now);
+  }
   static std::uint64_t servedAt(const Books& books, const Address& key) {
     const auto found = books.find(key);
     return found == books.end() ? 0 : found->second.servedAt;
   }
-  // Whether the source had work served within the minute before then.
-  static bool isKnown(const Books& books, const Address& key, Clock::time_point at) {
+  // Whether work of the source that covers a job of that weight held within the minute before then, and none was
+  // found false within it.
+  static bool isKnown(const Books& books, const Address& key, Clock::time_point at, std::uint64_t weighs) {
     const auto found = books.find(key);
-    return found != books.end() && found->second.servedWhen != Clock::time_point{} &&
-           at - found->second.servedWhen < kKnownFor;
+    if (found == books.end() || isWithinTheMinute(found->second.refutedWhen, at)) return false;
+    const auto covers = [&](const Upheld& held) {
+      return isWithinTheMinute(held.when, at) && weighs <= kHeldCovers * held.weighs;
+    };
+    return covers(found->second.heaviestUpheld) || covers(found->second.latestUpheld);
   }
   // Past what is remembered, those with nothing waiting whose minute has passed are forgotten first, and only where
   // that is not room enough all with nothing waiting, so a crowd of many sources makes a player's a stranger again
@@ -224,8 +300,11 @@ class SourceTurns {
   }
   static void forgetPastRemembered(Books& books, Clock::time_point now) {
     if (books.size() <= kRemembered) return;
-    std::erase_if(
-        books, [&](const auto& kept) { return kept.second.waiting <= 0 && now - kept.second.servedWhen >= kKnownFor; });
+    std::erase_if(books, [&](const auto& kept) {
+      const Book& book = kept.second;
+      return book.waiting <= 0 && !isWithinTheMinute(book.servedWhen, now) &&
+             !isWithinTheMinute(book.latestUpheld.when, now) && !isWithinTheMinute(book.refutedWhen, now);
+    });
     if (books.size() > kRemembered) std::erase_if(books, [](const auto& kept) { return kept.second.waiting <= 0; });
   }
 
@@ -357,17 +436,23 @@ class WorkThreads {
     const std::scoped_lock lock(busy_.mutex());
     rest_.charge(whose, cost);
   }
-  void vouchFor(const std::string& whose, std::uint64_t weighed = 1) {
+  // Of a source of that network, whose work then holds a turn of its own (`SourceTurns::upheld`).
+  void vouchFor(const std::string& whose, std::uint64_t weighed = 1, const Address& network = {}) {
     {
       const std::scoped_lock lock(busy_.mutex());
-      rest_.vouchFor(whose, std::chrono::steady_clock::now(), weighed);
+      const auto now = std::chrono::steady_clock::now();
+      rest_.vouchFor(whose, now, weighed);
+      sources_.upheld(network, weighed, now);
     }
     busy_.changed().notify_all();  // Its work may now take the thread kept for good standing.
   }
-  // Of a source of that network (`TakingTurns::findFalse`).
+  // Of a source of that network (`TakingTurns::findFalse`), whose work then goes after the rest of its rank's
+  // (`SourceTurns::refuted`).
   void findFalse(const std::string& whose, const Address& network = {}) {
     const std::scoped_lock lock(busy_.mutex());
-    rest_.findFalse(whose, std::chrono::steady_clock::now(), network);
+    const auto now = std::chrono::steady_clock::now();
+    rest_.findFalse(whose, now, network);
+    sources_.refuted(network, now);
   }
   // The books of what each owner cost, of its urgent work and of the rest, and of its refuted work, within so many
   // bytes each (`TakingTurns::holdBooksWithin`). Before anything is posted.
@@ -424,12 +509,13 @@ class WorkThreads {
       if (isEnding_) return {};
       const auto now = std::chrono::steady_clock::now();
       const auto roundOf = [&](const Posted& job) {
-        return ranksBeforeSources_ ? sources_.roundFrom(job.source, job.came) : typename TakingTurns<Posted>::Round{};
+        return ranksBeforeSources_ ? sources_.roundFrom(job.source, job.came, job.weighs)
+                                   : typename TakingTurns<Posted>::Round{};
       };
       auto rest = rest_.takeLightestBeside(
           now, [&](const Posted& job) { return lends(job.work, job.weighs); }, roundOf);
       if (!rest) return {};
-      sources_.served(rest->job.source, now);
+      sources_.served(rest->job.source, now, rest->job.weighs);
       waitsOfWeight(rest->job.weighs, -1);
       const bool isVouched = rest_.isVouchedFor(rest->whose, now);
       taken = Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, false};
@@ -648,11 +734,11 @@ class WorkThreads {
   // turns, which each job joins as it comes (`SourceTurns::roundFrom`): so no crowd of networks new to the turns, or
   // forgotten by them, goes before what waited as it came.
   std::optional<Taken> nextByRank(std::chrono::steady_clock::time_point now, bool takesTheRest) {
-    const auto roundOf = [this](const Posted& job) { return sources_.roundFrom(job.source, job.came); };
+    const auto roundOf = [this](const Posted& job) { return sources_.roundFrom(job.source, job.came, job.weighs); };
     auto rest = rest_.takeAmong(
         now, !takesTheRest, [](const Posted&) { return true; }, roundOf);
     if (!rest) return std::nullopt;
-    sources_.served(rest->job.source, now);
+    sources_.served(rest->job.source, now, rest->job.weighs);
     waitsOfWeight(rest->job.weighs, -1);
     const bool isVouched = rest_.isVouchedFor(rest->whose, now);
     return Taken{std::move(rest->whose), std::move(rest->job), false, isVouched, !rest->inGoodStanding};

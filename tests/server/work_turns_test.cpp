@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <map>
 #include <mutex>
@@ -452,6 +453,7 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       const auto tick = [&] { return now += std::chrono::microseconds(1); };
       sources.waits(playersNetwork);
       sources.served(playersNetwork, tick());
+      sources.upheld(playersNetwork.network, kPlayerWeighs, now);
       int accounts = 0;
       const auto send = [&](std::uint64_t weighs, bool isAfter = false) {
         const int network = accounts % shape.networks + (isAfter && shape.isAfterApart ? shape.networks : 0) +
@@ -497,6 +499,127 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       } else if (shape.burst == 0 && shape.weighs == kPlayerWeighs) {
         EXPECT_GE(before, shape.networks);
       }
+    }
+  }
+}
+
+// The fights' own turns, as their pool takes them, each fight's outcome told a few takes after it was taken, as it
+// ends on another thread. A crowd of a /16 each keeps its blocks before the turns as it can: a claim of each found
+// false, a cheap one that held, or both, half a minute before; then it claims falsely, at the raider's weight, two
+// claims a block before the raider's first raid and then one after each take while it waits, each claim of an
+// account of its own, from the networks of its blocks that sent those or from networks of them new to the turns.
+// Whether the raider's network is known by a raid of its weight that held, or a stranger, it waits for a few of the
+// crowd's fights: a block whose work was found false within the minute has no turn of its own, its networks' work
+// goes after all others', and what is cheap that held gives a block no turn for claims that cost more. Where a fight
+// found false made a block known, the raider waited for one claim of each block in every shape, known or a stranger.
+// Where nothing of the crowd's blocks was found false within the minute, they are strangers as the raider is, told
+// apart from it by nothing but when they came: a stranger waits for the first claim of each block sent before it,
+// which finds the block false for a minute, and a known raider for a few.
+TEST(TakingTurns, ARaidWaitsForAFewOfACrowdOfBlocksThatClaimFalselyBesideClaimsThatHold) {
+  using Clock = SourceTurns::Clock;
+  struct Job {
+    bool isPlayers = false;
+    Source source;
+    Clock::time_point came;
+  };
+  constexpr int kBlocks = 233;
+  constexpr std::uint64_t kWeighs = 1 << 10;
+  constexpr std::uint64_t kCheap = 2;
+  constexpr int kInFlight = 4;  // Takes between a fight's take and its outcome.
+  struct Shape {
+    const char* crowd;
+    bool hadFalse;      // A claim of each block found false before.
+    bool hadCheapHeld;  // A cheap claim of each block that held before, after the false one where both.
+    bool isFresh;       // Whether its claims come from networks of its blocks new to the turns.
+  };
+  constexpr int kFew = 3 + kInFlight;
+  const std::vector<Shape> shapes{
+      {"a claim a block found false", true, false, false},
+      {"a claim a block found false, then fresh networks", true, false, true},
+      {"a cheap claim a block that held", false, true, false},
+      {"a cheap claim a block that held, then fresh networks", false, true, true},
+      {"a false claim and a cheap one that held a block", true, true, false},
+      {"a false claim and a cheap one that held a block, then fresh networks", true, true, true},
+  };
+  const auto sourceOf = [](int block, int network) {
+    Source source;
+    source.address = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 11, static_cast<std::uint8_t>(block),
+                      static_cast<std::uint8_t>(network), 1};
+    source.network = source.address;
+    source.network[15] = 0;
+    return source;
+  };
+  Source player;
+  player.address = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 10, 4, 255, 1};
+  player.network = player.address;
+  player.network[15] = 0;
+  for (const Shape& shape : shapes) {
+    for (const bool isPlayerKnown : {true, false}) {
+      SCOPED_TRACE(fmt::format("{}, the raider's network known: {}", shape.crowd, isPlayerKnown));
+      TakingTurns<Job> turns;
+      turns.rankFirstWorkApart();
+      turns.takeNewestApart();
+      SourceTurns sources;
+      auto now = Clock::now();
+      const auto tick = [&] { return now += std::chrono::microseconds(1); };
+      int accounts = 0;
+      std::vector<int> networkOfBlock(kBlocks, 0);
+      const auto send = [&](int block, std::uint64_t weighs) {
+        const Job job{false, sourceOf(block, shape.isFresh ? ++networkOfBlock[block] : 0), tick()};
+        sources.waits(job.source);
+        turns.push(fmt::format("rogue{}", accounts++), job, true, weighs, job.came);
+      };
+      std::deque<std::pair<std::string, Job>> inFlight;
+      const auto takeNext = [&] {
+        now += std::chrono::milliseconds(1);
+        auto taken = turns.takeAmong(
+            now, false, [](const Job&) { return true; },
+            [&](const Job& job) { return sources.roundFrom(job.source, job.came, kWeighs); });
+        if (!taken) return taken;
+        sources.served(taken->job.source, now, kWeighs);
+        if (!taken->job.isPlayers) inFlight.emplace_back(taken->whose, taken->job);
+        if (inFlight.size() > kInFlight) {
+          turns.findFalse(inFlight.front().first, now, inFlight.front().second.source.network);
+          sources.refuted(inFlight.front().second.source.network, now);
+          inFlight.pop_front();
+        }
+        return taken;
+      };
+      // Half a minute before: what each block had taken, and found so.
+      for (int block = 0; block < kBlocks; ++block) {
+        const Source source = sourceOf(block, 0);
+        if (shape.hadFalse) {
+          sources.waits(source);
+          sources.served(source, tick());
+          sources.refuted(source.network, now);
+        }
+        if (shape.hadCheapHeld) {
+          sources.waits(source);
+          sources.served(source, tick(), kCheap);
+          sources.upheld(source.network, kCheap, now);
+        }
+      }
+      if (isPlayerKnown) {
+        sources.waits(player);
+        sources.served(player, tick());
+        sources.upheld(player.network, kWeighs, now);
+      }
+      now += std::chrono::seconds(30);
+      for (int job = 0; job < 2 * kBlocks; ++job) send(job % kBlocks, kWeighs);
+      const Job players{true, player, tick()};
+      sources.waits(player);
+      turns.push("player", players, true, kWeighs, players.came);
+      int after = 0;
+      for (int job = 0; job < 2; ++job) send(after++ % kBlocks, kWeighs);
+      int before = 0;
+      for (;; ++before) {
+        ASSERT_LT(before, 10'000);
+        const auto taken = takeNext();
+        ASSERT_TRUE(taken);
+        if (taken->job.isPlayers) break;
+        send(after++ % kBlocks, kWeighs);
+      }
+      EXPECT_LE(before, !shape.hadFalse && !isPlayerKnown ? kBlocks + kFew : kFew);
     }
   }
 }
