@@ -165,6 +165,17 @@ class SourceTurns {
     serve(blocks_, block, now);
     serve(networks_, source.network, now);
     serve(addresses_, source.address, now);
+    for (Book* book : {&blocks_[block], &networks_[source.network]}) {
+      if (book->underWay++ == 0) book->underWaySince = now;
+    }
+  }
+  // The job served of that source is done, whatever came of it.
+  void done(const Source& source) {
+    for (auto [books, key] : {std::pair{&blocks_, blockOf(source.network)}, std::pair{&networks_, source.network}}) {
+      if (const auto found = books->find(key); found != books->end() && found->second.underWay > 0) {
+        --found->second.underWay;
+      }
+    }
   }
   // Work of that network held, such as a claim that its fight bore out, that weighed so much: for the minute the
   // network and its block hold turns of their own for work of up to twice that weight, as an owner's vouching does
@@ -237,6 +248,8 @@ class SourceTurns {
     Upheld latestUpheld;
     Clock::time_point refutedWhen{};
     int waiting = 0;
+    int underWay = 0;  // Served and not yet done, since then.
+    Clock::time_point underWaySince{};
   };
   using Books = std::map<Address, Book>;
   // Where a source stands (`kSourceStandingShift`): work of a network found false goes after all the rest, and that of
@@ -273,11 +286,15 @@ class SourceTurns {
     const auto found = books.find(key);
     return found == books.end() ? 0 : found->second.servedAt;
   }
-  // Whether work of the source that covers a job of that weight held within the minute before then, and none was
-  // found false within it.
+  // Whether work of the source that covers a job of that weight held within the minute before then, or work of it was
+  // under way then, and none was found false within it. Work under way holds a turn of its own for what comes while
+  // it is, until what came of it is told, as a player's raid does beside the raids of others of its network: so a
+  // crowd has a turn of its own for a block only for what it sends while work of it holds a thread, as many blocks at
+  // most as there are threads, and none for what it sent before.
   static bool isKnown(const Books& books, const Address& key, Clock::time_point at, std::uint64_t weighs) {
     const auto found = books.find(key);
     if (found == books.end() || isWithinTheMinute(found->second.refutedWhen, at)) return false;
+    if (found->second.underWay > 0 && at >= found->second.underWaySince) return true;
     const auto covers = [&](const Upheld& held) {
       return isWithinTheMinute(held.when, at) && weighs <= kHeldCovers * held.weighs;
     };
@@ -302,10 +319,12 @@ class SourceTurns {
     if (books.size() <= kRemembered) return;
     std::erase_if(books, [&](const auto& kept) {
       const Book& book = kept.second;
-      return book.waiting <= 0 && !isWithinTheMinute(book.servedWhen, now) &&
+      return book.waiting <= 0 && book.underWay <= 0 && !isWithinTheMinute(book.servedWhen, now) &&
              !isWithinTheMinute(book.latestUpheld.when, now) && !isWithinTheMinute(book.refutedWhen, now);
     });
-    if (books.size() > kRemembered) std::erase_if(books, [](const auto& kept) { return kept.second.waiting <= 0; });
+    if (books.size() > kRemembered) {
+      std::erase_if(books, [](const auto& kept) { return kept.second.waiting <= 0 && kept.second.underWay <= 0; });
+    }
   }
 
   Books blocks_;
@@ -638,6 +657,7 @@ class WorkThreads {
           .charge(job.whose, static_cast<std::uint64_t>(
                                  std::chrono::duration_cast<std::chrono::microseconds>(done.second).count()));
       done_.emplace_back(job.job.key, std::move(done.first));
+      sources_.done(job.job.source);
       if (!lent_.isLent) {
         restHeld_ -= job.isOfTheRest ? 1 : 0;
         busy_.giveBack(pool_, job.isShared);

@@ -876,51 +876,71 @@ struct CrowdsPlace {
   std::uint32_t first;  // The first rogue's address, and the next's so many bits on.
   int apart;
 };
-class LongFramesBesideACrowdOfNetworks : public LongFrames, public testing::WithParamInterface<CrowdsPlace> {};
+class LongFramesBesideACrowdOfNetworks : public LongFrames, public testing::WithParamInterface<CrowdsPlace> {
+ protected:
+  // The newcomer's first claim beside the crowd's, half before it and half after; where it is asked, an account of
+  // each rogue's network claimed falsely just before, and its fight refuted the claim.
+  void expectAFewFightsBeforeTheNewcomers(bool isFoundFalseBefore) {
+    constexpr int kRogues = 16;
+    constexpr int kTroops = 4;
+    constexpr int kHeldByTroops = 400;
+    const CrowdsPlace& place = GetParam();
+    auto raider = enteredRaider(10 * kTroops);
+    const auto networkOf = [&](int rogue) { return place.first + (static_cast<std::uint32_t>(rogue) << place.apart); };
+    for (int rogue = 0; rogue < kRogues && isFoundFalseBefore; ++rogue) {
+      auto scout = armedRogue(fmt::format("scout{:02}", rogue), networkOf(rogue));
+      EXPECT_EQ(settled(*scout, raidAsItsClientWould(*scout, kTroops, true)), FLAG_CHECK_BATTLE_FAIL) << rogue;
+    }
+    std::vector<std::unique_ptr<RawClient>> holders;
+    std::vector<Reported> held;
+    ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, holders, held));
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<Reported> claims;
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), networkOf(rogue)));
+      claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
+    }
+    const auto reported = raidAsItsClientWould(*raider, kTroops);
+    const int fightsBefore = server->fightsFought();
+    const auto send = [](RawClient& client, const Reported& claim) {
+      client.send(claim.first);
+      client.send(claim.second);
+    };
+    const auto awaitPosts = [&](int posted) {
+      for (int turn = 0; turn < 20'000 && server->fightsFought() < posted; ++turn) server->poll(1);
+      EXPECT_EQ(server->fightsFought(), posted);
+    };
+    for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
+    awaitPosts(fightsBefore + 2);
+    const auto holdersTaken = [&] {
+      return std::ranges::all_of(std::array{"holder0", "holder1"}, [&](const char* holder) {
+        return taken.takenOf(TakenWork::Pool::kFights, holder) > 0;
+      });
+    };
+    for (int turn = 0; turn < 20'000 && !holdersTaken(); ++turn) server->poll(1);
+    ASSERT_TRUE(holdersTaken());
+    for (int rogue = 0; rogue < kRogues / 2; ++rogue) send(*crowd[rogue], claims[rogue]);
+    awaitPosts(fightsBefore + 2 + kRogues / 2);
+    send(*raider, reported);
+    awaitPosts(fightsBefore + 3 + kRogues / 2);
+    for (int rogue = kRogues / 2; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
+    awaitPosts(fightsBefore + 3 + kRogues);
+    const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
+    expectTheRaiderFirst(verdicts, 3, kRogues);
+    server->takeRefusals();
+  }
+};
 
 TEST_P(LongFramesBesideACrowdOfNetworks, AFirstClaimWaitsForAFewFightsOfFirstClaimsSentBeforeAndAfterIt) {
-  constexpr int kRogues = 16;
-  constexpr int kTroops = 4;
-  constexpr int kHeldByTroops = 400;
-  const CrowdsPlace& place = GetParam();
-  auto raider = enteredRaider(10 * kTroops);
-  std::vector<std::unique_ptr<RawClient>> holders;
-  std::vector<Reported> held;
-  ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, holders, held));
-  std::vector<std::unique_ptr<RawClient>> crowd;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    crowd.push_back(
-        armedRogue(fmt::format("rogue{:02}", rogue), place.first + (static_cast<std::uint32_t>(rogue) << place.apart)));
-    claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
-  }
-  const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const int fightsBefore = server->fightsFought();
-  const auto send = [](RawClient& client, const Reported& claim) {
-    client.send(claim.first);
-    client.send(claim.second);
-  };
-  const auto awaitPosts = [&](int posted) {
-    for (int turn = 0; turn < 20'000 && server->fightsFought() < posted; ++turn) server->poll(1);
-    EXPECT_EQ(server->fightsFought(), posted);
-  };
-  for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
-  awaitPosts(fightsBefore + 2);
-  const auto holdersTaken = [&] {
-    return std::ranges::all_of(std::array{"holder0", "holder1"},
-                               [&](const char* holder) { return taken.takenOf(TakenWork::Pool::kFights, holder) > 0; });
-  };
-  for (int turn = 0; turn < 20'000 && !holdersTaken(); ++turn) server->poll(1);
-  ASSERT_TRUE(holdersTaken());
-  for (int rogue = 0; rogue < kRogues / 2; ++rogue) send(*crowd[rogue], claims[rogue]);
-  awaitPosts(fightsBefore + 2 + kRogues / 2);
-  send(*raider, reported);
-  awaitPosts(fightsBefore + 3 + kRogues / 2);
-  for (int rogue = kRogues / 2; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
-  awaitPosts(fightsBefore + 3 + kRogues);
-  const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
-  expectTheRaiderFirst(verdicts, 3, kRogues);
-  server->takeRefusals();
+  expectAFewFightsBeforeTheNewcomers(false);
+}
+
+// So where each of the crowd's networks had a claim found false just before: its block takes no turn of its own for
+// it, as it would if a fight taken made a block known, whether it held or not, and its claims go after the
+// newcomer's. By a turn for each block that had a fight taken within the minute, it waited for one claim of each
+// block sent before it, and for those sent after it on the newest's takes.
+TEST_P(LongFramesBesideACrowdOfNetworks, AFirstClaimWaitsForAFewFightsOfACrowdWhoseNetworksWereFoundFalseJustBefore) {
+  expectAFewFightsBeforeTheNewcomers(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(OfABlockApartEachABlockAndOfItsOwnBlock, LongFramesBesideACrowdOfNetworks,

@@ -453,6 +453,7 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
       const auto tick = [&] { return now += std::chrono::microseconds(1); };
       sources.waits(playersNetwork);
       sources.served(playersNetwork, tick());
+      sources.done(playersNetwork);
       sources.upheld(playersNetwork.network, kPlayerWeighs, now);
       int accounts = 0;
       const auto send = [&](std::uint64_t weighs, bool isAfter = false) {
@@ -471,7 +472,10 @@ TEST(TakingTurns, AFirstRaidWaitsForAFewOfWhatACrowdOfManyNetworksSendsAfterIt) 
         now += std::chrono::milliseconds(1);
         auto taken = turns.takeAmong(
             now, false, [](const Job&) { return true; }, roundOf);
-        if (taken) sources.served(taken->job.source, now);
+        if (taken) {
+          sources.served(taken->job.source, now);
+          sources.done(taken->job.source);
+        }
         return taken;
       };
       // One job taken before, so that the takes' turn comes to the newest's first.
@@ -579,6 +583,7 @@ TEST(TakingTurns, ARaidWaitsForAFewOfACrowdOfBlocksThatClaimFalselyBesideClaimsT
         sources.served(taken->job.source, now, kWeighs);
         if (!taken->job.isPlayers) inFlight.emplace_back(taken->whose, taken->job);
         if (inFlight.size() > kInFlight) {
+          sources.done(inFlight.front().second.source);
           turns.findFalse(inFlight.front().first, now, inFlight.front().second.source.network);
           sources.refuted(inFlight.front().second.source.network, now);
           inFlight.pop_front();
@@ -591,17 +596,20 @@ TEST(TakingTurns, ARaidWaitsForAFewOfACrowdOfBlocksThatClaimFalselyBesideClaimsT
         if (shape.hadFalse) {
           sources.waits(source);
           sources.served(source, tick());
+          sources.done(source);
           sources.refuted(source.network, now);
         }
         if (shape.hadCheapHeld) {
           sources.waits(source);
           sources.served(source, tick(), kCheap);
+          sources.done(source);
           sources.upheld(source.network, kCheap, now);
         }
       }
       if (isPlayerKnown) {
         sources.waits(player);
         sources.served(player, tick());
+        sources.done(player);
         sources.upheld(player.network, kWeighs, now);
       }
       now += std::chrono::seconds(30);
