@@ -149,6 +149,7 @@ struct Client {
   std::chrono::steady_clock::time_point passedOverInPlaceSince;
   // Since when it has had a request waiting to be read, for the wait of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> readySince;
+  std::chrono::nanoseconds readySinceOnCore{};  // The loop's time on a core then.
   // By the machine's clock, when the request read last came (`Connection::lastCameAt`).
   std::chrono::steady_clock::time_point readCameAt;
   // Requests read since a read of it last found none waiting: a connection that keeps up, whose each request came

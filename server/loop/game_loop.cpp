@@ -212,7 +212,10 @@ void GameLoop::hungUp(Client& client) {
 void GameLoop::markReady(Client& client) {
   if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
   client.isReady = true;
-  if (!client.readySince) client.readySince = readingClock_();
+  if (!client.readySince) {
+    client.readySince = readingClock_();
+    client.readySinceOnCore = readingOnCore_();
+  }
   client.connection.noteWaiting(std::chrono::steady_clock::now());
   ready_.push_back(client.id);
 }

@@ -441,7 +441,15 @@ void GameLoop::readAll() {
       // first raid nothing has vouched for yet, behind every backlog until it had been left unread a second.
       if (wasLoggedIn && !isVouched) readingShare_.add(keeps, took, before);
       if (hasRead && wasLoggedIn) lastReads_.charge(client.login.account, took, before);
-      if (hasRead && isMarkedAccount && readySince) addStep(Step::kMarkedReadWait, before - *readySince);
+      if (hasRead && isMarkedAccount && readySince) {
+        const auto waited = before - *readySince;
+        const auto ran = std::min<std::chrono::steady_clock::duration>(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(ranBefore - client.readySinceOnCore),
+            waited);
+        addStep(Step::kMarkedReadWait, waited);
+        addStep(Step::kMarkedReadWaitOnCpu, ran);
+        addStep(Step::kMarkedReadWaitOffCpu, waited - ran);
+      }
       if (hasRead && keeps && readySince) {
         addStep(isVouched ? Step::kVouchedWait : Step::kKeptUpWait, before - *readySince);
         if (places_.isWithinItsShare(client.source, mostConnections_)) {

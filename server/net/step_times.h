@@ -148,6 +148,11 @@ enum class Step : std::uint8_t {
   // The listener's thread: each source (an address, or a network of addresses) whose handshakes it had the system drop
   // for a while, as it brought more newcomers than any player would while the system's queue filled. Counted.
   kListenerGated,
+  // Of each of the marked account's waits to be read, from the turn that found it ready until it was read: the loop's
+  // time on a core within it, the turns' work, and the rest of it, in which the machine held the loop off its cores.
+  // So a measure tells which of the two that one wait waited for, each measured within it.
+  kMarkedReadWaitOnCpu,
+  kMarkedReadWaitOffCpu,
   kCount
 };
 
@@ -222,7 +227,9 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "checkpoint_on_loop",
                                                   "larger_look",
                                                   "marked_fight_lent",
-                                                  "listener_gated"};
+                                                  "listener_gated",
+                                                  "marked_read_wait_on_cpu",
+                                                  "marked_read_wait_off_cpu"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -140,7 +140,8 @@ constexpr std::array kStepsTold{
     server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver,  server::Step::kMarkedFightWait,
     server::Step::kMarkedFight,    server::Step::kMarkedFightOffCpu, server::Step::kTurnOnCpu,
     server::Step::kDisk,           server::Step::kHeldForDisk,       server::Step::kDiskSync,
-    server::Step::kLentFight,      server::Step::kMarkedFightLent};
+    server::Step::kLentFight,      server::Step::kMarkedFightLent,   server::Step::kMarkedReadWaitOnCpu,
+    server::Step::kMarkedReadWaitOffCpu};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -774,20 +775,21 @@ class CrowdProcess : public ForkedCrowd<CrowdCounts> {
 std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const auto most = [&](server::Step step) { return verdict.mosts[static_cast<std::size_t>(step)]; };
   // A wait behind others' work is the order's in the part of that work which ran, and the machine's in the part that
-  // its thread spent off a core: of a wait to be read, as the loop's slowest turn within it ran; of a wait for a fight
-  // thread, as the slowest fight in good standing within it ran.
-  const auto ranShare = [&](server::Step all, server::Step ran) {
-    return most(all) > 0 ? std::clamp(most(ran) / most(all), 0.0, 1.0) : 1.0;
-  };
-  const double turnsRan = ranShare(server::Step::kTurn, server::Step::kTurnOnCpu);
-  const double fightsRan = 1 - ranShare(server::Step::kStandingFight, server::Step::kStandingFightOffCpu);
-  const double readWait = std::max(most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver));
+  // its thread spent off a core. Of a wait to be read, the server counts both within each wait, as the loop ran
+  // through it and not; of a wait for a fight thread, as the slowest fight in good standing within it ran.
+  const double fightsRan = most(server::Step::kStandingFight) > 0
+                               ? 1 - std::clamp(most(server::Step::kStandingFightOffCpu) /
+                                                    most(server::Step::kStandingFight),
+                                                0.0, 1.0)
+                               : 1.0;
+  const double readWaitRan = most(server::Step::kMarkedReadWaitOnCpu);
+  const double readWaitOffCore = most(server::Step::kMarkedReadWaitOffCpu);
   const double threadWait = most(server::Step::kMarkedFightWait);
   // What its own fight lent its thread for is the order's too: the fights' turns chose to run another's there.
-  const double order = std::max({readWait * turnsRan, threadWait * fightsRan, most(server::Step::kMarkedFightLent)});
+  const double order = std::max({readWaitRan, threadWait * fightsRan, most(server::Step::kMarkedFightLent)});
   // Of its own fight: the crowd's fights off a core are what the crowd waited for, not what the raider did.
   const double fightOffCore = most(server::Step::kMarkedFightOffCpu);
-  const double waitsOffCore = std::max(readWait * (1 - turnsRan), threadWait * (1 - fightsRan));
+  const double waitsOffCore = std::max(readWaitOffCore, threadWait * (1 - fightsRan));
   const double offCore = std::max(fightOffCore, waitsOffCore);
   const double work = std::max(most(server::Step::kMarkedFight) - fightOffCore, most(server::Step::kTurnOnCpu));
   const double disk = most(server::Step::kHeldForDisk);
@@ -797,7 +799,8 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
                                           : "the server's own work, its fight and the loop's turns";
   return fmt::format(
       "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
-      "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms, passed over {:.1f} ms (in its "
+      "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms (of a wait, the loop on a core "
+      "{:.1f} ms and off one {:.1f} ms), passed over {:.1f} ms (in its "
       "place, vouched for {:.1f}, keeping up {:.1f}, left unread a second {:.1f}, a backlog {:.1f}, keeping up past "
       "the share {:.1f}, refuted {:.1f} ms), a wait for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} "
       "ms off a core, and beside it its thread lent to others' fights {:.1f} ms; of its waits, the machine's cores' "
@@ -811,7 +814,8 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       "server's "
       "threads waited {:.0f} ms a second for a core: it waited for {}",
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
-      verdict.fightHere * 1000, most(server::Step::kMarkedReadWait), most(server::Step::kMarkedPassedOver),
+      verdict.fightHere * 1000, most(server::Step::kMarkedReadWait), readWaitRan, readWaitOffCore,
+      most(server::Step::kMarkedPassedOver),
       most(server::Step::kMarkedPassedOverVouched), most(server::Step::kMarkedPassedOverKeepingUp),
       most(server::Step::kMarkedPassedOverLong), most(server::Step::kMarkedPassedOverBacklog),
       most(server::Step::kMarkedPassedOverPastShare), most(server::Step::kMarkedPassedOverRefuted),
