@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -259,14 +260,25 @@ class SourceTurns {
   static bool isWithinTheMinute(Clock::time_point when, Clock::time_point at) {
     return when != Clock::time_point{} && at - when < kKnownFor;
   }
-  static bool isFoundFalse(const Books& books, const Address& key, Clock::time_point at) {
+  // Whether what held of it covers a job of that weight then, where it held after the other time.
+  static bool covers(const Book& book, Clock::time_point at, std::uint64_t weighs, Clock::time_point after = {}) {
+    return std::ranges::any_of(std::array{book.heaviestUpheld, book.latestUpheld}, [&](const Upheld& held) {
+      return isWithinTheMinute(held.when, at) && held.when > after && weighs <= kHeldCovers * held.weighs;
+    });
+  }
+  // Whether work of it was found false within the minute before then, and none that covers a job of that weight held
+  // after it: so what held before buys nothing after a false claim, and what a crowd's cheap claims hold buys a
+  // false claim of more nothing either.
+  static bool isFoundFalse(const Books& books, const Address& key, Clock::time_point at, std::uint64_t weighs) {
     const auto found = books.find(key);
-    return found != books.end() && isWithinTheMinute(found->second.refutedWhen, at);
+    return found != books.end() && isWithinTheMinute(found->second.refutedWhen, at) &&
+           !covers(found->second, at, weighs, found->second.refutedWhen);
   }
   std::uint64_t standingOf(const Address& network, const Address& block, Clock::time_point at,
                            std::uint64_t weighs) const {
-    if (isFoundFalse(networks_, network, at)) return kOfANetworkFoundFalse;
-    return !isKnown(networks_, network, at, weighs) && isFoundFalse(blocks_, block, at) ? kOfABlockFoundFalse : 0;
+    if (isFoundFalse(networks_, network, at, weighs)) return kOfANetworkFoundFalse;
+    return !isKnown(networks_, network, at, weighs) && isFoundFalse(blocks_, block, at, weighs) ? kOfABlockFoundFalse
+                                                                                                : 0;
   }
   static void noteUpheld(Books& books, const Address& key, std::uint64_t weighed, Clock::time_point now) {
     Book& book = books[key];
@@ -287,18 +299,14 @@ class SourceTurns {
     return found == books.end() ? 0 : found->second.servedAt;
   }
   // Whether work of the source that covers a job of that weight held within the minute before then, or work of it was
-  // under way then, and none was found false within it. Work under way holds a turn of its own for what comes while
-  // it is, until what came of it is told, as a player's raid does beside the raids of others of its network: so a
-  // crowd has a turn of its own for a block only for what it sends while work of it holds a thread, as many blocks at
-  // most as there are threads, and none for what it sent before.
+  // under way then, and it stands found false for none (`isFoundFalse`). Work under way holds a turn of its own for
+  // what comes while it is, until what came of it is told, as a player's raid does beside the raids of others of its
+  // network: so a crowd has a turn of its own for a block only for what it sends while work of it holds a thread, as
+  // many blocks at most as there are threads, and none for what it sent before.
   static bool isKnown(const Books& books, const Address& key, Clock::time_point at, std::uint64_t weighs) {
     const auto found = books.find(key);
-    if (found == books.end() || isWithinTheMinute(found->second.refutedWhen, at)) return false;
-    if (found->second.underWay > 0 && at >= found->second.underWaySince) return true;
-    const auto covers = [&](const Upheld& held) {
-      return isWithinTheMinute(held.when, at) && weighs <= kHeldCovers * held.weighs;
-    };
-    return covers(found->second.heaviestUpheld) || covers(found->second.latestUpheld);
+    if (found == books.end() || isFoundFalse(books, key, at, weighs)) return false;
+    return (found->second.underWay > 0 && at >= found->second.underWaySince) || covers(found->second, at, weighs);
   }
   // Past what is remembered, those with nothing waiting whose minute has passed are forgotten first, and only where
   // that is not room enough all with nothing waiting, so a crowd of many sources makes a player's a stranger again

@@ -104,8 +104,9 @@ constexpr std::array<std::optional<int>, 3> kSpreadGivenUpAt{100, kLightGivenUpA
 constexpr int kLeastSpreadDoublings = 3;
 // Where the crowd claims after the raider, so many of its fresh accounts, of one address of a network of their own,
 // claim falsely as the window opens a raid of so many troops over the whole battle, which holds the fight threads as
-// the raider's first claim comes; the next, a neighbour of the raider's, claims so as the crowd gathers, so that the
-// raider's network was served before, as a raider's who raids often is; the others each claim so after it, from a /24
+// the raider's first claim comes; the next, a neighbour of the raider's, raids honestly as the crowd gathers, so that
+// a raid of the raider's network held before, as a raider's who raids often has; the others each claim so after it,
+// from a /24
 // of its own, between these many milliseconds after it, or, where the crowd claims on both sides of the raider's
 // first claim, every second one of them as the window opens, beside the holders.
 constexpr int kHoldersOfTheThreads = 6;
@@ -132,16 +133,31 @@ constexpr std::size_t kLeastPadded = 400'000;
 constexpr std::size_t kMostPadded = 600'000;
 // What a slow verdict may have waited for, of the server's steps: the reading order, the fight threads' queue, the
 // fight's own work and the loop's turns.
-constexpr std::array kStepsTold{
-    server::Step::kTurn,           server::Step::kReadiness,         server::Step::kPassedOver,
-    server::Step::kKeptUpWait,     server::Step::kVouchedWait,       server::Step::kFightWait,
-    server::Step::kFight,          server::Step::kVouchedFightWait,  server::Step::kStandingFightWait,
-    server::Step::kStandingFight,  server::Step::kFightOffCpu,       server::Step::kStandingFightOffCpu,
-    server::Step::kMarkedReadWait, server::Step::kMarkedPassedOver,  server::Step::kMarkedFightWait,
-    server::Step::kMarkedFight,    server::Step::kMarkedFightOffCpu, server::Step::kTurnOnCpu,
-    server::Step::kDisk,           server::Step::kHeldForDisk,       server::Step::kDiskSync,
-    server::Step::kLentFight,      server::Step::kMarkedFightLent,   server::Step::kMarkedReadWaitOnCpu,
-    server::Step::kMarkedReadWaitOffCpu};
+constexpr std::array kStepsTold{server::Step::kTurn,
+                                server::Step::kReadiness,
+                                server::Step::kPassedOver,
+                                server::Step::kKeptUpWait,
+                                server::Step::kVouchedWait,
+                                server::Step::kFightWait,
+                                server::Step::kFight,
+                                server::Step::kVouchedFightWait,
+                                server::Step::kStandingFightWait,
+                                server::Step::kStandingFight,
+                                server::Step::kFightOffCpu,
+                                server::Step::kStandingFightOffCpu,
+                                server::Step::kMarkedReadWait,
+                                server::Step::kMarkedPassedOver,
+                                server::Step::kMarkedFightWait,
+                                server::Step::kMarkedFight,
+                                server::Step::kMarkedFightOffCpu,
+                                server::Step::kTurnOnCpu,
+                                server::Step::kDisk,
+                                server::Step::kHeldForDisk,
+                                server::Step::kDiskSync,
+                                server::Step::kLentFight,
+                                server::Step::kMarkedFightLent,
+                                server::Step::kMarkedReadWaitOnCpu,
+                                server::Step::kMarkedReadWaitOffCpu};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -249,7 +265,8 @@ std::optional<std::string> raidAsTheRaider(RawClient& honest, const Settings& ke
 // Where `dropsApart` says, its troops so many frames apart. They are dropped along the field's edge, and from the start
 // again past its length.
 std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> falseClaimOfTheRaidersKind(
-    RawClient& member, const Settings& keys, int troops, std::optional<int> givenUpAt = {}, int dropsApart = 1) {
+    RawClient& member, const Settings& keys, int troops, std::optional<int> givenUpAt = {}, int dropsApart = 1,
+    bool isFalse = true) {
   member.send(MultiBattleRequest{});
   const auto sign = member.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
   const auto found = member.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
@@ -263,7 +280,7 @@ std::optional<std::pair<BattleResultRequest, BattleCheckRequest>> falseClaimOfTh
   raid.run();
   if (!kept.result) return std::nullopt;
   BattleSummary claimed = *kept.result;
-  claimed.percent = claimed.percent == 100 ? 99 : claimed.percent + 1;
+  if (isFalse) claimed.percent = claimed.percent == 100 ? 99 : claimed.percent + 1;
   return std::pair(signerOf(sign->sign, keys).result(claimed),
                    BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
 }
@@ -537,7 +554,8 @@ class Crowd {
   }
 
   // Once, a false claim of a raid of the raider's size, searched and fought as the crowd gathers: as the window opens
-  // where it holds the threads, at once where it comes before, and else so long after the raider's first claim.
+  // where it holds the threads, and else so long after the raider's first claim; or, where it comes before, the
+  // raider's neighbour's honest raid at once, which its fight upholds, as a raider's network that raids often has.
   enum class Around { kHolds, kBefore, kOpens, kAfter };
   void claimAroundTheRaiders(const std::string& account, std::uint32_t from, Around around,
                              std::chrono::microseconds delay) {
@@ -548,7 +566,8 @@ class Crowd {
         if (fresh.enterExisting(account, "secret", Clock::now() + kLongestWait) == 0) continue;
         auto claim = around == Around::kHolds ? falseClaimOfTheRaidersKind(fresh, keys, kHoldersTroops, std::nullopt,
                                                                            HeadlessRaid::kFightFrames / kHoldersTroops)
-                                              : falseClaimOfTheRaidersKind(fresh, keys, kHonestTroops);
+                                              : falseClaimOfTheRaidersKind(fresh, keys, kHonestTroops, std::nullopt, 1,
+                                                                           around != Around::kBefore);
         if (!claim) continue;
         // A holder's log short of its last entry before the end, which every start of the fight follows to its last
         // blow.
@@ -777,11 +796,10 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   // A wait behind others' work is the order's in the part of that work which ran, and the machine's in the part that
   // its thread spent off a core. Of a wait to be read, the server counts both within each wait, as the loop ran
   // through it and not; of a wait for a fight thread, as the slowest fight in good standing within it ran.
-  const double fightsRan = most(server::Step::kStandingFight) > 0
-                               ? 1 - std::clamp(most(server::Step::kStandingFightOffCpu) /
-                                                    most(server::Step::kStandingFight),
-                                                0.0, 1.0)
-                               : 1.0;
+  const double fightsRan =
+      most(server::Step::kStandingFight) > 0
+          ? 1 - std::clamp(most(server::Step::kStandingFightOffCpu) / most(server::Step::kStandingFight), 0.0, 1.0)
+          : 1.0;
   const double readWaitRan = most(server::Step::kMarkedReadWaitOnCpu);
   const double readWaitOffCore = most(server::Step::kMarkedReadWaitOffCpu);
   const double threadWait = most(server::Step::kMarkedFightWait);
@@ -815,14 +833,14 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       "threads waited {:.0f} ms a second for a core: it waited for {}",
       verdict.took * 1000, kWorstVerdict.count(), verdict.search * 1000, verdict.settlement * 1000,
       verdict.fightHere * 1000, most(server::Step::kMarkedReadWait), readWaitRan, readWaitOffCore,
-      most(server::Step::kMarkedPassedOver),
-      most(server::Step::kMarkedPassedOverVouched), most(server::Step::kMarkedPassedOverKeepingUp),
-      most(server::Step::kMarkedPassedOverLong), most(server::Step::kMarkedPassedOverBacklog),
-      most(server::Step::kMarkedPassedOverPastShare), most(server::Step::kMarkedPassedOverRefuted),
-      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), fightOffCore,
-      most(server::Step::kMarkedFightLent), waitsOffCore, order, most(server::Step::kTurn),
-      most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
-      most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
+      most(server::Step::kMarkedPassedOver), most(server::Step::kMarkedPassedOverVouched),
+      most(server::Step::kMarkedPassedOverKeepingUp), most(server::Step::kMarkedPassedOverLong),
+      most(server::Step::kMarkedPassedOverBacklog), most(server::Step::kMarkedPassedOverPastShare),
+      most(server::Step::kMarkedPassedOverRefuted), most(server::Step::kMarkedFightWait),
+      most(server::Step::kMarkedFight), fightOffCore, most(server::Step::kMarkedFightLent), waitsOffCore, order,
+      most(server::Step::kTurn), most(server::Step::kTurnOnCpu),
+      std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
+      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
       most(server::Step::kStandingFightOffCpu), most(server::Step::kLentFight), disk, most(server::Step::kDiskSync),
       most(server::Step::kDisk), runQueueMsAS, waitedFor);
 }
