@@ -131,11 +131,13 @@ class BusyThreads {
 // player who raids again and again, and not one for each of them; among the strangers, the first to come goes first.
 // Work of a network whose work was found false within the minute (`refuted`) goes after all of that of every other,
 // and that of a block found false so, from its networks that hold no turn of their own, after that of every other
-// block: a block's work found false takes the block's own turn from it for the minute, whatever of it held before or
-// holds after, so a crowd that keeps its blocks known by cheap claims that hold, each beside claims that are found
-// false, has the turn of a block for the claims taken before its first false one came back, and no more that minute;
-// and among the strangers, the first claims of a crowd's blocks stand before a player only until one claim of each
-// block is found false, a stranger's line holding at most the claims of blocks that none of theirs has yet been.
+// block, on every take, the newest's too: a block's work found false takes the block's own turn from it for the
+// minute, whatever of it held before, until work of it that covers the job's weight holds after it. So a crowd that
+// keeps its blocks known by cheap claims that hold, each beside claims that are found false, has the turn of a block
+// for the claims taken before its first false one came back and no more, unless it has a battle of the size of what
+// it claims upheld after each false one; and among the strangers, the first claims of a crowd's blocks stand before a
+// player only until one claim of each block is found false, a stranger's line holding the claims of blocks none of
+// whose claims has been found false within the minute, one a block before each is.
 class SourceTurns {
  public:
   using Clock = std::chrono::steady_clock;

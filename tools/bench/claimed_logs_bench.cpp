@@ -1261,10 +1261,13 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   }
   // And its fight waited for a thread at least until the first of the claims after it went, or none of them was
   // sent while it waited, and the order among them was never tried; unless a holder's fight lent it its thread in a
-  // pause, which is what the holders' fights under way now do for a lighter one, whatever comes after it.
+  // pause, which is what the holders' fights under way now do for a lighter one, whatever comes after it. Where the
+  // crowd claims on both sides, the order was tried by the claims before it, which wait as it goes (below), and a
+  // fight taken before those is what the order is for.
   state.counters["first_fight_wait_ms"] = firstFightWaitMs;
   state.counters["first_verdict_lent_most_ms"] = firstLentMs;
-  if (failure.empty() && isSentAfter && !took.empty() && firstFightWaitMs < kSentAfterFromMs && firstLentMs <= 0) {
+  if (failure.empty() && isSentAfter && !isBothSides && !took.empty() && firstFightWaitMs < kSentAfterFromMs &&
+      firstLentMs <= 0) {
     failure = fmt::format(
         "the raider's first fight waited {:.1f} ms for a thread, less than the {} ms after which the crowd's claims "
         "after it begin",
