@@ -209,10 +209,10 @@ class TakingTurns {
       // on those takes too.
       const bool takesNewest = isNewestsTake && rank <= kFirst;
       const Round sourced = roundOf(turn->second.front().second);
-      const Round round = takesNewest ? Round{std::get<0>(sourced) >> kSourceStandingShift,
-                                              isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)),
-                                              ~std::get<1>(place)}
-                                      : sourced;
+      const Round round = takesNewest
+                              ? Round{std::get<0>(sourced) >> kSourceStandingShift,
+                                      isNewestOfAllsTake_ ? 0 : weightsAfter(std::get<2>(place)), ~std::get<1>(place)}
+                              : sourced;
       const Order order{keyOf(rank), round, charged_.spent(turn->first, now), place};
       if (next == turns_.end() || order < nextOrder) {
         next = turn;

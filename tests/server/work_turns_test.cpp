@@ -547,8 +547,22 @@ TEST(TakingTurns, ARaidWaitsForAFewOfACrowdOfBlocksThatClaimFalselyBesideClaimsT
   };
   const auto sourceOf = [](int block, int network) {
     Source source;
-    source.address = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 11, static_cast<std::uint8_t>(block),
-                      static_cast<std::uint8_t>(network), 1};
+    source.address = {0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0xff,
+                      0xff,
+                      11,
+                      static_cast<std::uint8_t>(block),
+                      static_cast<std::uint8_t>(network),
+                      1};
     source.network = source.address;
     source.network[15] = 0;
     return source;
