@@ -238,6 +238,39 @@ TEST_F(HeldPlayers, AStoreFromBeforeTheKeptSummariesWalksAsItDid) {
   EXPECT_THAT(log.text(), testing::HasSubstr(fmt::format("the record of player {} cannot be read", damaged)));
 }
 
+// What one request reads of players who are away goes when it ends, not at the next let-go: a page of a ranking or a
+// clan's mates looked at, and one lent and changed, which is in the store by then. One lent whose timers alone ran
+// past the store waits for the let-go that writes it back. (Where every read stayed for the let-go, a crowd's pages
+// of 20 late villages each held as many records as they read in a tenth of a second.)
+TEST_F(HeldPlayers, WhatARequestReadsOfPlayersAwayGoesWhenItEnds) {
+  constexpr int kAway = 20;
+  std::vector<int> away;
+  for (int player = 0; player < kAway; ++player) {
+    away.push_back(server->addAccount(fmt::format("away{:02}", player), "secret", Preset::kLate,
+                                      fmt::format("Away {:02}", player)));
+  }
+  begin(Preset::kStarter);
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 1u);
+  Player scratch;
+  int cups = 0;
+  server->editWorld([&](Exchange& exchange) {
+    for (const int id : away) {
+      ASSERT_NE(exchange.lookAt(id), nullptr);
+      ASSERT_NE(exchange.lookAtAsOfNow(id, scratch), nullptr);
+    }
+    Player* changed = exchange.findPlayer(away[0]);
+    cups = changed->cups += 7;
+  });
+  EXPECT_EQ(server->playersHeld(), 1u);
+  EXPECT_EQ(server->player("away00").cups, cups);
+
+  const std::size_t held = server->playersHeld();
+  server->editWorld([&](Exchange& exchange) { ASSERT_NE(exchange.findPlayer(away[1]), nullptr); });
+  EXPECT_EQ(server->playersHeld(), held + 1);
+}
+
 // The search for an opponent draws from the named, and reads again the record of the one that it offers.
 TEST_F(HeldPlayers, ASearchOffersANamedPlayerWhoseRecordWasLetGo) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
