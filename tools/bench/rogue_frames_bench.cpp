@@ -739,6 +739,7 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   std::uint64_t sent = 0;
   double heapAtStart = 0;
   double heldAVillagerKiB = 0;
+  double framesAVillagerKiB = 0;  // Of that, the room of its connection's buffers, which the frames' bound counts.
   int villagersIn = 0;
   int villagersEnded = 0;
   for (auto _ : state) {
@@ -751,6 +752,7 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     before = memoryMiBOf(serverId, "VmRSS:");
     held.allocatedBefore = allocatedMiB();
     heldAVillagerKiB = villagersIn > 0 ? (held.allocatedBefore - heapAtStart) * 1024 / villagersIn : 0;
+    framesAVillagerKiB = villagersIn > 0 ? static_cast<double>(tally.frames) / 1024 / villagersIn : 0;
     tally.most.store(0);
     tally.mostAllocated.store(0);
     const ServerCosts costs(server);
@@ -825,6 +827,7 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   state.counters["heap_at_start_MiB"] = heapAtStart;
   state.counters["villagers_in"] = villagersIn;
   state.counters["held_a_villager_KiB"] = heldAVillagerKiB;
+  state.counters["frames_a_villager_KiB"] = framesAVillagerKiB;
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
   state.counters["after_MiB"] = after;
