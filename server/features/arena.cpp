@@ -325,6 +325,8 @@ Reply rankPage(Exchange& exchange, int page) {
   Reply reply{.page = page, .sumPage = std::max((length + kRankPageRows - 1) / kRankPageRows, 1)};
   const int first = (page - 1) * kRankPageRows + 1;
   int rank = first;
+  // Each row is looked at and let go: a page lends none of the players it shows.
+  Player looked;
   for (const int id : ladder.playersOf(first, first + kRankPageRows - 1)) {
     // A page of robots tells only what their ids say, without laying out their villages.
     if (const auto robot = robotNameplate(id)) {
@@ -334,7 +336,7 @@ Reply rankPage(Exchange& exchange, int page) {
                             .rank = wireRank(rank),
                             .playerName = robot->name,
                             .photo = {.photoName = robot->photoName}});
-    } else if (const Player* player = exchange.findPlayer(id)) {
+    } else if (const Player* player = exchange.lookAtAsOfNow(id, looked)) {
       reply.rows.push_back({.playerId = id,
                             .playerLevel = player->level,
                             .arenaCredits = player->arena.score,

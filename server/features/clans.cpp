@@ -319,7 +319,7 @@ void onTransfer(Exchange& exchange, const ClanTransferRequest& request) {
   if (!clan || clan->leaderId != exchange.player().id) {
     return exchange.send(ClanTransferReply{FLAG_TRANSFER_CLAN_NOT_LEADER});
   }
-  if (!exchange.findPlayer(request.playerId) && !robotResident(request.playerId)) {
+  if (!exchange.lookAt(request.playerId) && !robotResident(request.playerId)) {
     return exchange.send(ClanTransferReply{FLAG_TRANSFER_CLAN_NOT_EXIST});
   }
   if (request.playerId == clan->leaderId || clansOf(exchange).clanOf(request.playerId) != clan->id) {
@@ -338,7 +338,7 @@ void onInvite(Exchange& exchange, const ClanInviteRequest& request) {
   if (!clan || clan->leaderId != exchange.player().id) {
     return exchange.send(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_LEADER});
   }
-  if (!exchange.findPlayer(request.playerId) && !robotResident(request.playerId)) {
+  if (!exchange.lookAt(request.playerId) && !robotResident(request.playerId)) {
     return exchange.send(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_EXIST});
   }
   if (clansOf(exchange).clanOf(request.playerId)) return exchange.send(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_HAS_CLAN});

@@ -164,6 +164,8 @@ std::vector<ClanHero> clanHeroesOf(Exchange& exchange) {
   const std::optional<int> clanId = clans.clanOf(player.id);
   if (!clanId) return {};
   std::vector<ClanHero> heroes;
+  // The mates are looked at one by one and let go, none lent.
+  Player looked;
   for (const int member : clans.members(*clanId)) {
     if (const std::optional<Resident> robot = robotResident(member)) {
       Hero hero = madeUpHero(member, robot->level);
@@ -173,7 +175,7 @@ std::vector<ClanHero> clanHeroesOf(Exchange& exchange) {
       if ((member / kChosenHeroTypes) % kRestingShare == 0 && !player.clanHeroes.restsUntil.contains(member)) {
         player.clanHeroes.restsUntil[member] = exchange.now() + 600 + 420 * (member % 5);
       }
-    } else if (const Player* mate = member == player.id ? &player : exchange.findPlayer(member)) {
+    } else if (const Player* mate = member == player.id ? &player : exchange.lookAtAsOfNow(member, looked)) {
       Hero hero = ownHero(*mate);
       hero.name = mate->profile.name.empty() ? rowOf(hero).name : mate->profile.name;
       heroes.push_back({member, hero, mate->vipLevel, 0});

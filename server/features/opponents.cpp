@@ -66,29 +66,35 @@ int obstacleToRaid(Exchange& exchange, const Player& defender, Again again = Aga
 // halls below the attacker. A chief who is logged in is not offered: a village is raided while its chief is away, as a
 // player expects, and the search says nothing of those it passed over, as it says nothing of shields.
 // Those under a shield are passed over by their summaries, and each drawn is looked at and let go, so that a search
-// reads and holds a few records however many players shield their villages; only the one offered is lent. A search
-// that has drawn kMostDraws in vain goes on to the robots, as one that found none that fit.
+// reads and holds a few records however many players shield their villages; only the one offered is lent. The clear
+// are drawn before those that a raid names or whose owner is awaited, which many raiders at once can make of most
+// villages: while a clear one stands, none of them sends a search to the robots. A search that has drawn kMostDraws in
+// vain goes on to the robots, as one that found none that fit.
 constexpr int kMostDraws = 16;
 
 Player findOpponent(Exchange& exchange) {
   std::set<int>& shown = exchange.login().opponentsShown;
   const std::set<int> lately = raidedLately(exchange);
-  std::vector<int> fitting;
-  for (const int id : exchange.store().namedUnshieldedAt(exchange.now())) {
-    if (id != exchange.login().playerId && !shown.contains(id) && !lately.contains(id) && !exchange.isOnline(id))
-      fitting.push_back(id);
-  }
+  const auto passedOver = [&](int id) {
+    return id == exchange.login().playerId || shown.contains(id) || lately.contains(id) || exchange.isOnline(id);
+  };
+  Store::Unshielded unshielded = exchange.store().namedUnshieldedAt(exchange.now(), exchange.now() - kOwnerAwaited);
+  std::erase_if(unshielded.clear, passedOver);
+  std::erase_if(unshielded.doubtful, passedOver);
   // Drawn one by one, each out of those left, until one can be raided.
   Player drawn;
-  for (int draw = 0; draw < kMostDraws && !fitting.empty(); ++draw) {
-    if (fitting.size() > 1)
-      std::swap(fitting[exchange.random().between(0, static_cast<int>(fitting.size()) - 1)], fitting.back());
-    const int id = fitting.back();
-    fitting.pop_back();
-    const Player* looked = exchange.lookAtAsOfNow(id, drawn);
-    if (!looked || obstacleToRaid(exchange, *looked, Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
-    shown.insert(id);
-    return *exchange.findPlayer(id);
+  int draws = 0;
+  for (std::vector<int>* fitting : {&unshielded.clear, &unshielded.doubtful}) {
+    for (; draws < kMostDraws && !fitting->empty(); ++draws) {
+      if (fitting->size() > 1)
+        std::swap((*fitting)[exchange.random().between(0, static_cast<int>(fitting->size()) - 1)], fitting->back());
+      const int id = fitting->back();
+      fitting->pop_back();
+      const Player* looked = exchange.lookAtAsOfNow(id, drawn);
+      if (!looked || obstacleToRaid(exchange, *looked, Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
+      shown.insert(id);
+      return *exchange.findPlayer(id);
+    }
   }
   const int hallLevel = std::max(townHallLevel(exchange.player()) - exchange.random().between(0, 2), 1);
   return robotWithId(robotId(hallLevel, exchange.random().between(0, kRobotsPerLevel - 1))).value();

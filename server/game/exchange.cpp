@@ -84,7 +84,15 @@ Exchange::Exchange(World& world, Login login, double now, WorkedOut worked)
   store().database().begin();
 }
 
-Exchange::~Exchange() { store().database().rollBack(); }
+// A record read here that is lent and changed only by its timers waits for the let-go, which writes it back first.
+Exchange::~Exchange() {
+  store().database().rollBack();
+  for (const int id : readFromStore_) {
+    if (id == login_.playerId || world_.online.contains(id) || world_.unsaved.contains(id)) continue;
+    world_.players.erase(id);
+    world_.summaries.erase(id);
+  }
+}
 
 Player& Exchange::player() {
   Player* own = findPlayer(login_.playerId);
@@ -114,6 +122,7 @@ Player* Exchange::findPlayer(int id) {
     std::optional<Player> stored = store().player(id);
     if (!stored) return nullptr;
     world_.players[id] = std::move(*stored);
+    readFromStore_.push_back(id);
   }
   Player player = world_.players[id];
   runTimers(player, now_);
@@ -165,6 +174,7 @@ const Player* Exchange::kept(int id) {
   if (const auto found = world_.players.find(id); found != world_.players.end()) return &found->second;
   std::optional<Player> stored = store().player(id);
   if (!stored) return nullptr;
+  readFromStore_.push_back(id);
   return &(world_.players[id] = std::move(*stored));
 }
 

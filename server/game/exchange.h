@@ -103,7 +103,8 @@ class Exchange {
   Exchange(World& world, Login login, double now, WorkedOut worked = {});
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
-  // Rolls back, unless it was committed.
+  // Rolls back, unless it was committed. Lets go of the records that it read of players who are not in play, as the
+  // store keeps them, so that what one request reads, such as a page of a ranking, is not held past it.
   ~Exchange();
 
   Login& login() { return login_; }
@@ -199,6 +200,7 @@ class Exchange {
   std::optional<Refought> refought_;
   std::optional<std::string> unreadLog_;
   std::map<int, Loan> loans_;
+  std::vector<int> readFromStore_;
   std::vector<Packet> answers_;
   std::vector<Told> told_;
   bool endsConnection_ = false;

@@ -294,11 +294,19 @@ std::vector<int> Store::namedPlayers() {
   return named;
 }
 
-std::vector<int> Store::namedUnshieldedAt(int now) {
-  std::vector<int> named = integers(database_.query(
-      "SELECT player FROM summaries WHERE shield_ends IS NULL OR shield_ends <= ? ORDER BY player", now));
-  std::erase_if(named, [this](int id) { return isDamaged(id); });
-  return named;
+// The raids are one a raider, and the owners turned away a few of them, so that telling the clear from the others
+// reads no more than the summaries do.
+Store::Unshielded Store::namedUnshieldedAt(int now, int turnedAwaySince) {
+  Unshielded unshielded;
+  for (Rows rows = database_.query("SELECT player, player IN (SELECT defender FROM raids WHERE NOT is_settled)"
+                                   " OR player IN (SELECT player FROM owners_turned_away WHERE time > ?2)"
+                                   " FROM summaries WHERE shield_ends IS NULL OR shield_ends <= ?1 ORDER BY player",
+                                   now, turnedAwaySince);
+       rows.next();) {
+    const int id = rows.integer(0);
+    if (!isDamaged(id)) (rows.integer(1) != 0 ? unshielded.doubtful : unshielded.clear).push_back(id);
+  }
+  return unshielded;
 }
 
 std::vector<std::string> Store::playerNames() {

@@ -58,8 +58,14 @@ class Store {
   std::optional<int> playerNamed(const std::string& name);
   // Damaged records left out.
   std::vector<int> namedPlayers();
-  // Of those, the ones whose shield has ended by `now`, as their summaries tell it, without reading their records.
-  std::vector<int> namedUnshieldedAt(int now);
+  // Of those, the ones whose shield has ended by `now`, as their summaries tell it, without reading their records:
+  // those that no unsettled raid names and whose owner no raid has turned away since `turnedAwaySince` are clear; the
+  // others may be held by a raid, fought on the ladder, or free again, which only their raids can tell.
+  struct Unshielded {
+    std::vector<int> clear;
+    std::vector<int> doubtful;
+  };
+  Unshielded namedUnshieldedAt(int now, int turnedAwaySince);
   std::vector<std::string> playerNames();
   // How many players show each photo, the default one under "".
   std::map<std::string, int> photosShown();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "server/game/exchange.h"
 #include "server/player/player.h"
 #include "server/player/plunder.h"
+#include "server/player/raid.h"
 #include "server/player/village.h"
 #include "server/store/database.h"
 #include "server/store/friend_store.h"
@@ -236,6 +238,39 @@ TEST_F(HeldPlayers, AStoreFromBeforeTheKeptSummariesWalksAsItDid) {
   EXPECT_THAT(log.text(), testing::HasSubstr(fmt::format("the record of player {} cannot be read", damaged)));
 }
 
+// What one request reads of players who are away goes when it ends, not at the next let-go: a page of a ranking or a
+// clan's mates looked at, and one lent and changed, which is in the store by then. One lent whose timers alone ran
+// past the store waits for the let-go that writes it back. (Where every read stayed for the let-go, a crowd's pages
+// of 20 late villages each held as many records as they read in a tenth of a second.)
+TEST_F(HeldPlayers, WhatARequestReadsOfPlayersAwayGoesWhenItEnds) {
+  constexpr int kAway = 20;
+  std::vector<int> away;
+  for (int player = 0; player < kAway; ++player) {
+    away.push_back(server->addAccount(fmt::format("away{:02}", player), "secret", Preset::kLate,
+                                      fmt::format("Away {:02}", player)));
+  }
+  begin(Preset::kStarter);
+  game.clock.advance(1.5);
+  server->poll();
+  ASSERT_EQ(server->playersHeld(), 1u);
+  Player scratch;
+  int cups = 0;
+  server->editWorld([&](Exchange& exchange) {
+    for (const int id : away) {
+      ASSERT_NE(exchange.lookAt(id), nullptr);
+      ASSERT_NE(exchange.lookAtAsOfNow(id, scratch), nullptr);
+    }
+    Player* changed = exchange.findPlayer(away[0]);
+    cups = changed->cups += 7;
+  });
+  EXPECT_EQ(server->playersHeld(), 1u);
+  EXPECT_EQ(server->player("away00").cups, cups);
+
+  const std::size_t held = server->playersHeld();
+  server->editWorld([&](Exchange& exchange) { ASSERT_NE(exchange.findPlayer(away[1]), nullptr); });
+  EXPECT_EQ(server->playersHeld(), held + 1);
+}
+
 // The search for an opponent draws from the named, and reads again the record of the one that it offers.
 TEST_F(HeldPlayers, ASearchOffersANamedPlayerWhoseRecordWasLetGo) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
@@ -294,6 +329,49 @@ INSTANTIATE_TEST_SUITE_P(HeldPlayers, ShieldedSearch,
                                          ShieldedCase{"Shielded", 3600, 0, false},
                                          ShieldedCase{"ItsShieldRanOutSince", 3600, 3601, true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Many raiders at once can make most villages unraidable: held by a raid, left by one that outlived its time, or kept
+// for an owner that a raid turned away. Beside a thousand such, a search still finds each of the few that can be raided
+// before any robot. (Where it drew from all of them alike, 16 draws missed the few most times.)
+TEST_F(HeldPlayers, ASearchFindsTheFewRaidableBesideAThousandThatRaidsHold) {
+  constexpr int kHeld = 1000;
+  constexpr int kOpen = 10;
+  constexpr int kLongAgo = 3600;
+  std::vector<int> held;
+  for (int village = 0; village < kHeld; ++village) {
+    held.push_back(server->addAccount(fmt::format("held{:04}", village), "secret", Preset::kStarter,
+                                      fmt::format("Held {:04}", village)));
+  }
+  for (int village = 0; village < kOpen; ++village) {
+    server->addAccount(fmt::format("open{:02}", village), "secret", Preset::kStarter,
+                       fmt::format("Open {:02}", village));
+  }
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  server->editWorld([&](Exchange& exchange) {
+    for (int index = 0; index < kHeld; ++index) {
+      if (index % 3 == 2) {
+        exchange.store().noteOwnerTurnedAway(held[index], exchange.now());
+        continue;
+      }
+      // A raid under way that has dropped nothing yet, or one that dropped a troop and outlived its time.
+      Raid raid{.startTime = index % 3 == 0 ? exchange.now() : exchange.now() - kLongAgo};
+      raid.battle.attacker.playerId = 5'000'000 + index;
+      raid.battle.defender.playerId = held[index];
+      if (index % 3 == 1) raid.battle.actions.push_back({.type = C2S_SEND_ARMY});
+      exchange.store().save(raid);
+    }
+  });
+  std::set<std::string> offered;
+  for (int search = 0; search < kOpen; ++search) {
+    send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
+    const std::optional<int> target = scenes.battle().targetPlayerId;
+    ASSERT_TRUE(target.has_value()) << search;
+    EXPECT_FALSE(isRobot(*target)) << search;
+    offered.insert(scenes.battle().targetPlayerName);
+  }
+  EXPECT_EQ(offered.size(), static_cast<std::size_t>(kOpen));
+  for (const std::string& name : offered) EXPECT_TRUE(name.starts_with("Open ")) << name;
+}
 
 // A store from before the summaries kept the shields gets them at its first start, so that its search still passes
 // over the shielded and finds the one whose shield has ended.

@@ -18,6 +18,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/mine/mine_state_packets.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "server/store/player_json.h"
@@ -202,6 +203,9 @@ void BM_TickersOverLateVillages(benchmark::State& state) {
 // A raider's searches beside many named villages whose shields stand, and so many whose shields have ended: each search
 // passes over the shielded by their summaries, so that what it holds and how long it takes the loop do not grow with
 // them. (Where it lent every one that it drew, one search beside 12,000 held some 260 MiB more and took over a second.)
+// And beside many unshielded villages that cannot be raided, their owners awaited after a raid turned them away, as a
+// crowd of raiders at once makes of most villages: each search still finds one of the few that can be, before any
+// robot. (Where it drew from all of them alike, 16 draws beside 1,000 such missed 10 raidable ones most times.)
 constexpr int kSearches = 5;
 // What a search may hold past what the server held before it, in MiB: the ids of the unshielded, the few records it
 // draws, one at a time, the one it lends and the store's pages that it reads.
@@ -211,10 +215,12 @@ constexpr double kLongShield = 3 * 24 * 3600;
 
 std::string shieldedAccountOf(int player) { return fmt::format("ward{:05}", player); }
 std::string openAccountOf(int player) { return fmt::format("open{:03}", player); }
+std::string awaitedAccountOf(int player) { return fmt::format("away{:05}", player); }
 
 void BM_SearchBesideShieldedPlayers(benchmark::State& state) {
   const int shielded = static_cast<int>(state.range(0));
   const int open = static_cast<int>(state.range(1));
+  const int awaited = static_cast<int>(state.range(2));
   std::vector<std::string> failures;
   bench::StepWindow steps;
   std::vector<std::string> flags = steps.flags();
@@ -229,6 +235,14 @@ void BM_SearchBesideShieldedPlayers(benchmark::State& state) {
     for (int player = 0; player < open; ++player) {
       made.addAccount(openAccountOf(player), "secret", server::Preset::kStarter, fmt::format("Open {}", player));
     }
+    std::vector<int> awaitedIds;
+    for (int player = 0; player < awaited; ++player) {
+      awaitedIds.push_back(made.addAccount(awaitedAccountOf(player), "secret", server::Preset::kStarter,
+                                           fmt::format("Away {}", player)));
+    }
+    made.editWorld([&](server::Exchange& exchange) {
+      for (const int id : awaitedIds) exchange.store().noteOwnerTurnedAway(id, exchange.now());
+    });
     made.addAccount("raider", "secret", server::Preset::kLate, "Raider");
     made.edit("raider", [](server::Player& record) { record.troops = {{ARMY_BARBARIAN, 20}}; });
   });
@@ -283,7 +297,7 @@ void BM_SearchBesideShieldedPlayers(benchmark::State& state) {
   if (offeredOpen != std::min(open, kSearches)) {
     failures.push_back(fmt::format("{} open villages offered of {}", offeredOpen, std::min(open, kSearches)));
   }
-  if (offeredOthers > 0) failures.push_back(fmt::format("{} shielded villages offered", offeredOthers));
+  if (offeredOthers > 0) failures.push_back(fmt::format("{} shielded or awaited villages offered", offeredOthers));
   if (longestSeconds > std::chrono::duration<double>(kLongestSearch).count()) {
     failures.push_back(fmt::format("a search took {:.3f} s, of {:.3f} at most", longestSeconds,
                                    std::chrono::duration<double>(kLongestSearch).count()));
@@ -310,9 +324,10 @@ void BM_SearchBesideShieldedPlayers(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SearchBesideShieldedPlayers)
-    ->ArgNames({"shielded", "open"})
-    ->Args({12'000, 0})
-    ->Args({12'000, 1})
+    ->ArgNames({"shielded", "open", "awaited"})
+    ->Args({12'000, 0, 0})
+    ->Args({12'000, 1, 0})
+    ->Args({0, 10, 1'000})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -519,6 +519,52 @@ class HoarderProcess : public ForkedCrowd<HoarderCounts> {
         }) {}
 };
 
+// Late villages in the game from a process of their own, each from a network of its own (127.74.0.1, 127.74.1.1 and
+// so on), all on one thread: they enter, then beat and read what comes, so that their records stay in play beside
+// the hoarders. `entries` counts those that entered; `sent` those that the server ended.
+constexpr auto kVillagersBeatEvery = std::chrono::seconds(10);
+
+std::string villagerOf(int villager) { return fmt::format("villager{:03}", villager); }
+
+class VillagerProcess : public ForkedCrowd<HoarderCounts> {
+ public:
+  VillagerProcess(int port, int villagers)
+      : ForkedCrowd(villagers > 0, [&](HoarderCounts& counts) {
+          std::vector<RawClient> clients;
+          for (int villager = 0; villager < villagers; ++villager) {
+            const auto network = static_cast<std::uint32_t>(villager);
+            const std::uint32_t from = (127U << 24) | ((74U + network / 256) << 16) | ((network % 256) << 8) | 1U;
+            try {
+              RawClient client(port, {}, from);
+              if (client.enterExisting(villagerOf(villager), "secret", Clock::now() + kLongestWait) != 0) {
+                clients.push_back(std::move(client));
+                ++counts.entries;
+              }
+            } catch (const std::exception&) {
+              // Not entered; the count says so.
+            }
+          }
+          std::vector<bool> open(clients.size(), true);
+          auto lastBeat = Clock::now();
+          for (;;) {
+            const bool beats = Clock::now() - lastBeat >= kVillagersBeatEvery;
+            if (beats) lastBeat = Clock::now();
+            for (std::size_t index = 0; index < clients.size(); ++index) {
+              if (!open[index]) continue;
+              if (beats) clients[index].sendAtOnce(HeartRequest{});
+              if (!clients[index].readArrived()) {
+                open[index] = false;
+                ++counts.sent;
+                continue;
+              }
+              while (clients[index].nextArrived()) {
+              }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+};
+
 // Connections that never log in, two from each of as many networks as it takes (127.60.0.1 and .2, 127.60.1.1 and
 // so on), each on a thread of its own, that send the longest frame that a login may open, a piece at a time, all but
 // its last byte, then wait; each comes back on a new connection as soon as the server ends the old one. Their buffers
@@ -642,11 +688,23 @@ std::string failureIn(const HeldAmongHoarders& held, int hoarders) {
 // high-water mark), and once they have gone, and the same of the allocator's bytes in use, as the server counts them;
 // the hoarders ended at the bound, what each held and what all held then; with the entries that they made and the
 // bytes of frames that they sent. Either the hoarders in the game, or the connections of many networks that trickle the
-// longest login frame and never log in.
+// longest login frame and never log in. With `late_villages`, so many late villages are in play, every place the
+// game holds: the hoarders are late villages, and villagers the rest, in the game before the hoarders come and until
+// the end, so that the records of all the players that the places hold stand beside the frames.
+// Fewer held than this a villager, and the villagers were not the late villages that the shape weighs: one is some
+// 56 KiB in play, a first village some 18.
+constexpr double kLeastHeldByALateVillageKiB = 40;
+// What a late village in play holds by the server's count, its connection's records beside it, some 56 KiB: a hoarder
+// that is one holds it beside its frame.
+constexpr double kMostHeldByALateVillageKiB = 64;
+
 void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   raiseDescriptorLimit();
   const int hoarders = static_cast<int>(state.range(0));
   const int tricklers = static_cast<int>(state.range(1));
+  const int lateVillages = static_cast<int>(state.range(2));
+  const int villagers = std::max(lateVillages - hoarders, 0);
+  const server::Preset hoardersPreset = lateVillages > 0 ? server::Preset::kLate : server::Preset::kStarter;
   ShieldedVeteran veteran;
   StepWindow steps;
   std::vector<std::string> flags = kServerFlags;
@@ -654,7 +712,10 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   ServerProcess server(flags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     for (int hoarder = 0; hoarder < hoarders; ++hoarder) {
-      made.addAccount(fmt::format("hoarder{:03}", hoarder), "secret", server::Preset::kStarter, "");
+      made.addAccount(fmt::format("hoarder{:03}", hoarder), "secret", hoardersPreset, "");
+    }
+    for (int villager = 0; villager < villagers; ++villager) {
+      made.addAccount(villagerOf(villager), "secret", server::Preset::kLate, fmt::format("Villager {}", villager));
     }
     veteran = addShieldedVeteran(made, home, "veteran", "secret", "Veteran");
   });
@@ -676,9 +737,22 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   double cores = 0;
   int entries = 0;
   std::uint64_t sent = 0;
+  double heapAtStart = 0;
+  double heldAVillagerKiB = 0;
+  double framesAVillagerKiB = 0;  // Of that, the room of its connection's buffers, which the frames' bound counts.
+  int villagersIn = 0;
+  int villagersEnded = 0;
   for (auto _ : state) {
+    heapAtStart = allocatedMiB();
+    VillagerProcess village(server.port(), villagers);
+    for (const auto end = Clock::now() + kLongestWait; village.counts().entries < villagers && Clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    villagersIn = village.counts().entries;
     before = memoryMiBOf(serverId, "VmRSS:");
     held.allocatedBefore = allocatedMiB();
+    heldAVillagerKiB = villagersIn > 0 ? (held.allocatedBefore - heapAtStart) * 1024 / villagersIn : 0;
+    framesAVillagerKiB = villagersIn > 0 ? static_cast<double>(tally.frames) / 1024 / villagersIn : 0;
     tally.most.store(0);
     tally.mostAllocated.store(0);
     const ServerCosts costs(server);
@@ -700,7 +774,19 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
     std::this_thread::sleep_for(kSettleFor);
     after = memoryMiBOf(serverId, "VmRSS:");
     held.allocatedAfter = allocatedMiB();
+    villagersEnded = static_cast<int>(village.counts().sent);
     state.SetIterationTime(secondsSince(start));
+  }
+  // Villagers that were not in play, or not late villages, or were ended among the hoarders, weigh nothing of theirs.
+  if (villagersIn < villagers) {
+    return state.SkipWithError(fmt::format("{} of {} villagers entered", villagersIn, villagers).c_str());
+  }
+  if (villagers > 0 && heldAVillagerKiB < kLeastHeldByALateVillageKiB) {
+    return state.SkipWithError(
+        fmt::format("{:.1f} KiB held a villager, no late village in play", heldAVillagerKiB).c_str());
+  }
+  if (villagersEnded > 0) {
+    return state.SkipWithError(fmt::format("{} villagers ended among the hoarders", villagersEnded).c_str());
   }
   // Hoarders that never entered or whose frames never reached the server measure nothing. The system's buffers take
   // a frame's bytes whether or not the server reads them; a hoarder in the game that comes back, having been ended at
@@ -719,7 +805,10 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   }
   // What the frames took of the system among them is their bound, beside the freed memory that the allocator keeps,
   // where buffers that grew through the heap's sizes left the blocks that they outgrew between those still in use.
-  constexpr double kMostGrownMiB = (server::LocalServer::kMostHeldByFrames + server::kMostKeptFree) / kMiB;
+  // Hoarders that are late villages hold their records beside their frames.
+  const double hoardersRecordsMiB = lateVillages > 0 ? hoarders * kMostHeldByALateVillageKiB / 1024 : 0;
+  const double kMostGrownMiB =
+      (server::LocalServer::kMostHeldByFrames + server::kMostKeptFree) / kMiB + hoardersRecordsMiB;
   if (const double grown = std::max(most, memoryMiBOf(serverId, "VmHWM:")) - before;
       kResidentTells && grown > kMostGrownMiB) {
     state.SkipWithError(fmt::format("the server grew by {:.1f} MiB resident among the hoarders, past the {:.0f} of the "
@@ -735,6 +824,10 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
         fmt::format("the server held {:.1f} MiB among the hoarders, past {:.0f}", peak, kMostAmongThemMiB).c_str());
   }
   state.counters["before_MiB"] = before;
+  state.counters["heap_at_start_MiB"] = heapAtStart;
+  state.counters["villagers_in"] = villagersIn;
+  state.counters["held_a_villager_KiB"] = heldAVillagerKiB;
+  state.counters["frames_a_villager_KiB"] = framesAVillagerKiB;
   state.counters["most_MiB"] = most;
   state.counters["high_water_MiB"] = memoryMiBOf(serverId, "VmHWM:");
   state.counters["after_MiB"] = after;
@@ -759,9 +852,10 @@ void BM_MemoryBesideEnteredUnendingFrames(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MemoryBesideEnteredUnendingFrames)
-    ->ArgNames({"hoarders", "login_tricklers"})
-    ->Args({200, 0})
-    ->Args({0, 512})
+    ->ArgNames({"hoarders", "login_tricklers", "late_villages"})
+    ->Args({200, 0, 0})
+    ->Args({0, 512, 0})
+    ->Args({200, 0, 512})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
