@@ -857,6 +857,45 @@ TEST_F(Guarding, AGuesserBehindTheOwnersOwnAddressTakesNoTurnOfANewDeviceThatCam
   EXPECT_EQ(laptop.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
 }
 
+// Behind the owner's own address the line goes by who came first, finer than the clock's seconds, and a connection that
+// has asked sooner than our client does goes behind one that has not.
+TEST_F(Guarding, BehindTheOwnersOwnAddressAGuesserOfTheSameSecondOrOneThatAskedTooSoonGoesBehindANewDevice) {
+  constexpr double kClientAsksAgainAfter = 5;
+  start();
+  const auto login = [](const char* password, const std::string& device) {
+    return LoginRequest{.account = "annabel", .password = password, .deviceId = device};
+  };
+  const auto asks = [&](RawClient& client, const char* password, const std::string& device) {
+    client.send(login(password, device));
+    return client.await<LoginReply>().value_or(LoginReply{-1}).result;
+  };
+  const auto guess = [&] { return logInAt(kLoopbackHost, login("wrong", "housemate's")); };
+  ASSERT_EQ(logInAt(kLoopbackHost, login("secret", "phone")), FLAG_LOGIN_SUCC);
+  while (guess() == FLAG_LOGIN_FAIL) {
+  }
+
+  // A guesser that comes a moment after the tablet, within the same second, waits behind it.
+  RawClient tablet = connect();
+  EXPECT_EQ(asks(tablet, "secret", "new tablet"), FLAG_ACC_IN_QUEUE);
+  RawClient sameSecond = connect();
+  EXPECT_EQ(asks(sameSecond, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  clock.advance(kClientAsksAgainAfter);
+  EXPECT_EQ(asks(sameSecond, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(asks(tablet, "secret", "new tablet"), FLAG_LOGIN_SUCC);
+
+  // One that asked again at once, before the laptop came, has lost its place to it.
+  EXPECT_EQ(asks(sameSecond, "wrong", "housemate's"), FLAG_LOGIN_FAIL);
+  RawClient hasty = connect();
+  EXPECT_EQ(asks(hasty, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(asks(hasty, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  clock.advance(1);
+  RawClient laptop = connect();
+  EXPECT_EQ(asks(laptop, "secret", "new laptop"), FLAG_ACC_IN_QUEUE);
+  clock.advance(kClientAsksAgainAfter);
+  EXPECT_EQ(asks(hasty, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(asks(laptop, "secret", "new laptop"), FLAG_LOGIN_SUCC);
+}
+
 // The owner's device, once it has logged in, is checked at once and first, however many strangers guess; none of
 // them is hashed but the one whose turn it is.
 TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
