@@ -139,15 +139,33 @@ class Guarding : public testing::Test {
   }
   // The checks of passwords in the order in which the hashing threads take them, each named by the account whose secret
   // it checks or else by the first password that it hashes (`order`). While shut, each thread waits at the check that
-  // it has taken, so that the checks under way stay so until it opens.
+  // it has taken, so that the checks under way stay so until it opens. Opened for one (`openFor`), a thread that takes
+  // another's check after it opened waits there until that one's is taken, so that what a thread chose is counted
+  // whatever the machine's load: a busy machine may else hold back the thread that took the one's for as long as
+  // another hashes many.
   class TakenChecks {
    public:
     void noteIn(ServerOptions& options) {
       order.noteIn(options);
-      options.onCheckTaken = [this](const SecretWork&) {
+      options.onCheckTaken = [this](const SecretWork& work) {
         std::unique_lock lock(mutex_);
+        const bool wasShut = isShut_;
         opened_.wait(lock, [this] { return !isShut_; });
+        const std::string whose = !work.account.empty() ? work.account : work.hashes.empty() ? "" : work.hashes.front();
+        if (awaited_ && whose == *awaited_) {
+          awaited_.reset();
+          opened_.notify_all();
+        } else if (awaited_ && !wasShut) {
+          opened_.wait_for(lock, std::chrono::seconds(10), [this] { return !awaited_; });
+        }
       };
+    }
+    void openFor(const std::string& whose) {
+      {
+        const std::scoped_lock lock(mutex_);
+        awaited_ = whose;
+      }
+      open();
     }
     void shut() {
       const std::scoped_lock lock(mutex_);
@@ -166,6 +184,7 @@ class Guarding : public testing::Test {
     std::mutex mutex_;
     std::condition_variable opened_;
     bool isShut_ = false;
+    std::optional<std::string> awaited_;
   };
   // With the checks under way held, once the server has read the crowd's requests, `one` is sent on a connection of its
   // own: how many of the crowd's checks the threads chose while it waited, once they go on. A check that a thread had
@@ -178,7 +197,7 @@ class Guarding : public testing::Test {
     RawClient client = connect();
     client.send(one);
     pollUntilRead(kind, 1);
-    taken.open();
+    taken.openFor(ones);
     const auto [answer, crowdAnswered] = answeredBefore<Reply>(client, crowd);
     EXPECT_TRUE(answer.has_value()) << ones;
     const int before = taken.order.takenBeforeOnesOwn(TakenWork::Pool::kChecks, ones);
