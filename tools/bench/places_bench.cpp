@@ -1692,11 +1692,11 @@ BENCHMARK(BM_NewDeviceBesideGuessers)
     // beside twelve networks.
     ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 0})
     ->Args({12, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 0})
-        // And there beside a guesser that keeps four, eight or sixteen connections in line at our client's pace.
+    // And there beside a guesser that keeps four, eight or sixteen connections in line at our client's pace.
     ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 4})
     ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 8})
     ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 16})
-->Iterations(1)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
