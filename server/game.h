@@ -38,6 +38,8 @@ class Game {
   // The same for the battle that a player leaves by going, to be fought before `leave`.
   std::optional<RefightWork> leftBattleOf(const Login& login);
 
+  // The connection ends: what it waits in line for goes with it, whatever the battle it leaves.
+  void connectionEnded(Login& login) { world_.limits.passwords.ended(*login.tries); }
   // The connection has ended, or another has taken its player over; with the fight of the battle that it left.
   void leave(Login& login, std::optional<Refought> fought = std::nullopt);
   // Told of each player who comes online, with the ends of that connection, and who goes.

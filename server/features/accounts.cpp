@@ -471,7 +471,7 @@ void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name
   const bool goesFirst = isAtOwnersAddress(exchange, name, isAtHome);
   if (isAtHome) work.guessKey = goesFirst ? PasswordGuard::ownersAddressKey(name) : PasswordGuard::homeKey(name);
   // What the connection tries outlasts this look ahead, which is rolled back.
-  if (goesFirst) exchange.login().tries->checkedAtOwnersAddressSince = exchange.now();
+  if (goesFirst) exchange.login().tries->checkedAtOwnersAddressAs = passwords.nextPlaceAtOwnersAddress();
   work.isOwners = isOwners;
   work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
                                (goesFirst || passwords.isClear(name, exchange.now(), isAtHome)));

@@ -266,27 +266,39 @@ bool PasswordGuard::isOwnersAddressOf(const std::string& account, const std::str
   return held && std::ranges::find(*held->devices, address, &Device::address) != held->devices->end();
 }
 
+PasswordGuard::OwnersOrder PasswordGuard::orderOf(const ConnectionTries& connection, std::uint64_t place) {
+  return {connection.wrongSecrets > 0, place};
+}
+
 int PasswordGuard::aheadAtOwnersAddress(const std::string& account, const ConnectionTries* asker, double now) const {
   const auto line = ownersLines_.find(account);
   if (line == ownersLines_.end()) return 0;
+  const auto isWaiting = [&](const OwnersAsker& waiting) { return waiting.id != asker && waiting.isWaiting(now); };
+  if (!asker) return static_cast<int>(std::ranges::count_if(line->second, isWaiting));
   // Its place: as it first asked in line, or as its check was posted; where it has neither, after all of them.
-  double place = asker && asker->checkedAtOwnersAddressSince ? *asker->checkedAtOwnersAddressSince
-                                                             : std::numeric_limits<double>::infinity();
-  if (asker) {
-    const auto in = std::ranges::find(line->second, asker, &OwnersAsker::id);
-    if (in != line->second.end() && in->isWaiting(now)) place = std::min(place, in->firstAsked);
-  }
+  std::uint64_t place = asker->checkedAtOwnersAddressAs.value_or(std::numeric_limits<std::uint64_t>::max());
+  const auto in = std::ranges::find(line->second, asker, &OwnersAsker::id);
+  if (in != line->second.end() && in->isWaiting(now)) place = std::min(place, in->place);
+  const OwnersOrder order = orderOf(*asker, place);
   return static_cast<int>(std::ranges::count_if(line->second, [&](const OwnersAsker& waiting) {
-    return waiting.id != asker && waiting.isWaiting(now) && waiting.firstAsked < place;
+    if (!isWaiting(waiting)) return false;
+    const std::shared_ptr<const ConnectionTries> theirs = waiting.connection.lock();
+    return theirs && orderOf(*theirs, waiting.place) < order;
   }));
 }
 
 void PasswordGuard::checkedAtOwnersAddress(const std::string& account, ConnectionTries& asker) {
-  asker.checkedAtOwnersAddressSince.reset();
+  asker.checkedAtOwnersAddressAs.reset();
+  if (asker.waitsAtOwnersAddressOf == account) asker.waitsAtOwnersAddressOf.clear();
   const auto line = ownersLines_.find(account);
   if (line == ownersLines_.end()) return;
   std::erase_if(line->second, [&asker](const OwnersAsker& waiting) { return waiting.id == &asker; });
   if (line->second.empty()) ownersLines_.erase(line);
+}
+
+void PasswordGuard::ended(ConnectionTries& connection) {
+  if (connection.waitsAtOwnersAddressOf.empty()) return;
+  checkedAtOwnersAddress(std::string(connection.waitsAtOwnersAddressOf), connection);
 }
 
 bool PasswordGuard::isGuessingAtHome(const std::string& account, const std::string& address, double now) const {
@@ -403,19 +415,25 @@ int PasswordGuard::aheadOf(const std::string& account, Network from, double now,
 }
 
 int PasswordGuard::waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome,
-                              bool isOwnersAddress, const std::shared_ptr<const ConnectionTries>& asker) {
+                              bool isOwnersAddress, const std::shared_ptr<ConnectionTries>& asker) {
   if (isTimeToSweep(now)) sweep(now);
   if (isFull_ && now - lastRoomMade_ >= kMakeRoomEvery) makeRoom(now, account);
   // The owner's own address waits in a line of its own, by connection: in the homes' line it would go before the
   // neighbours who have answered wrong, for turns that it never takes.
   if (isAtHome && isOwnersAddress) {
     if (!asker) return aheadAtOwnersAddress(account, nullptr, now);
+    // In one account's line at a time: a connection that asks of another leaves the line that it was in.
+    ConnectionTries& connection = *asker;
+    if (!connection.waitsAtOwnersAddressOf.empty() && connection.waitsAtOwnersAddressOf != account) {
+      checkedAtOwnersAddress(std::string(connection.waitsAtOwnersAddressOf), connection);
+    }
     std::vector<OwnersAsker>& line = ownersLines_[account];
     std::erase_if(line, [now](const OwnersAsker& waiting) { return !waiting.isWaiting(now); });
     if (const auto in = std::ranges::find(line, asker.get(), &OwnersAsker::id); in != line.end()) {
       in->lastAsked = now;
     } else if (line.size() < kMostAtOwnersAddress) {
-      line.push_back({asker, asker.get(), now, now});
+      line.push_back({asker, asker.get(), nextPlaceAtOwnersAddress(), now});
+      connection.waitsAtOwnersAddressOf = account;
     }
     return aheadAtOwnersAddress(account, asker.get(), now);
   }

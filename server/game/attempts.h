@@ -252,9 +252,11 @@ class PasswordGuard : public UnderWay {
   // the owner's new device and a guesser look alike but for their answers and their pace, so a guesser that asks
   // again and again on new connections goes behind a device that came before it and asks at its client's pace, and
   // a connection that has been checked there goes behind all that wait as it asks again (`checkedAtOwnersAddress`).
-  // A connection stays in it while it lasts and asks within kWaitingLasts.
+  // One that has answered wrong, or asked sooner than our client asks, goes behind every one that has not, as it
+  // next asks. A connection stays in it while it lasts and asks within kWaitingLasts, in one account's line at a
+  // time, and leaves it as it ends (`ended`).
   int waitInLine(const std::string& account, const std::string& from, double now, bool isAtHome = false,
-                 bool isOwnersAddress = false, const std::shared_ptr<const ConnectionTries>& asker = {});
+                 bool isOwnersAddress = false, const std::shared_ptr<ConnectionTries>& asker = {});
   // The check of the account from the network, or the address at the homes, has been answered, right or wrong: it
   // leaves the line, and asks again at its end.
   void checked(const std::string& account, const std::string& from, bool isWrong, double now, bool isAtHome = false);
@@ -262,6 +264,10 @@ class PasswordGuard : public UnderWay {
   bool isClear(const std::string& account, double now, bool isAtHome = false) const;
   // The connection's check at the owner's own address has been answered: its place in that line goes with it.
   void checkedAtOwnersAddress(const std::string& account, ConnectionTries& asker);
+  // A place at the owner's own address after every one handed out before it, however many come within a second.
+  std::uint64_t nextPlaceAtOwnersAddress() { return ++placesAtOwnersAddress_; }
+  // The connection has ended: it waits in no line any longer.
+  void ended(ConnectionTries& connection);
 
   // `atHomeFrom` is the stranger's address where it was checked at the pace of the account's homes, and else empty;
   // `isOwnersAddress` where that is an owner's address (`isOwnersAddressOf`).
@@ -433,11 +439,16 @@ class PasswordGuard : public UnderWay {
   struct OwnersAsker {
     std::weak_ptr<const ConnectionTries> connection;
     const ConnectionTries* id = nullptr;  // Named by it only while `connection` lasts.
-    double firstAsked = 0;
+    std::uint64_t place = 0;              // As it first asked (`nextPlaceAtOwnersAddress`).
     double lastAsked = 0;
 
     bool isWaiting(double now) const { return !connection.expired() && now - lastAsked <= kWaitingLasts; }
   };
+  // Where a connection waits there: behind every one that has not been charged a wrong answer, if it has, and then by
+  // its place.
+  using OwnersOrder = std::pair<bool, std::uint64_t>;
+  static OwnersOrder orderOf(const ConnectionTries& connection, std::uint64_t place);
+  std::uint64_t placesAtOwnersAddress_ = 0;
   // By account, as they came.
   std::map<std::string, std::vector<OwnersAsker>> ownersLines_;
   // How many of those waiting at the owner's own address go before the connection: all of them where it waits not.
@@ -454,9 +465,11 @@ struct ConnectionTries {
   int wrongSecrets = 0;
   // When a stranger's login on it was last told to wait at the client's pace, where one was.
   std::optional<double> toldToWaitAt;
-  // When its check at an owner's own address was posted, until it is answered: it keeps its place in that line, before
-  // those that came while it was being worked out.
-  std::optional<double> checkedAtOwnersAddressSince;
+  // Its place at an owner's own address as its check there was posted, until it is answered: it keeps it in that line,
+  // before those that came while it was being worked out.
+  std::optional<std::uint64_t> checkedAtOwnersAddressAs;
+  // The account at whose owner's own address it waits, where it does.
+  std::string waitsAtOwnersAddressOf;
   int quickAccounts = 0;
   int registrations = 0;
   int channelAccounts = 0;

@@ -499,6 +499,7 @@ void GameLoop::deliverTold() {
 void GameLoop::depart(Client& client) {
   if (!client.connection.isEnding()) client.connection.end();
   noteEnding(client);
+  game_.connectionEnded(client.login);
   if (client.hasLeft() || std::holds_alternative<WaitingForFight>(client.phase)) return;
   if (auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
     // Nobody is left to answer: a check that no thread has taken yet is not worked out at all.

@@ -139,15 +139,33 @@ class Guarding : public testing::Test {
   }
   // The checks of passwords in the order in which the hashing threads take them, each named by the account whose secret
   // it checks or else by the first password that it hashes (`order`). While shut, each thread waits at the check that
-  // it has taken, so that the checks under way stay so until it opens.
+  // it has taken, so that the checks under way stay so until it opens. Opened for one (`openFor`), a thread that takes
+  // another's check after it opened waits there until that one's is taken, so that what a thread chose is counted
+  // whatever the machine's load: a busy machine may else hold back the thread that took the one's for as long as
+  // another hashes many.
   class TakenChecks {
    public:
     void noteIn(ServerOptions& options) {
       order.noteIn(options);
-      options.onCheckTaken = [this](const SecretWork&) {
+      options.onCheckTaken = [this](const SecretWork& work) {
         std::unique_lock lock(mutex_);
+        const bool wasShut = isShut_;
         opened_.wait(lock, [this] { return !isShut_; });
+        const std::string whose = !work.account.empty() ? work.account : work.hashes.empty() ? "" : work.hashes.front();
+        if (awaited_ && whose == *awaited_) {
+          awaited_.reset();
+          opened_.notify_all();
+        } else if (awaited_ && !wasShut) {
+          opened_.wait_for(lock, std::chrono::seconds(10), [this] { return !awaited_; });
+        }
       };
+    }
+    void openFor(const std::string& whose) {
+      {
+        const std::scoped_lock lock(mutex_);
+        awaited_ = whose;
+      }
+      open();
     }
     void shut() {
       const std::scoped_lock lock(mutex_);
@@ -166,6 +184,7 @@ class Guarding : public testing::Test {
     std::mutex mutex_;
     std::condition_variable opened_;
     bool isShut_ = false;
+    std::optional<std::string> awaited_;
   };
   // With the checks under way held, once the server has read the crowd's requests, `one` is sent on a connection of its
   // own: how many of the crowd's checks the threads chose while it waited, once they go on. A check that a thread had
@@ -178,7 +197,7 @@ class Guarding : public testing::Test {
     RawClient client = connect();
     client.send(one);
     pollUntilRead(kind, 1);
-    taken.open();
+    taken.openFor(ones);
     const auto [answer, crowdAnswered] = answeredBefore<Reply>(client, crowd);
     EXPECT_TRUE(answer.has_value()) << ones;
     const int before = taken.order.takenBeforeOnesOwn(TakenWork::Pool::kChecks, ones);
@@ -855,6 +874,45 @@ TEST_F(Guarding, AGuesserBehindTheOwnersOwnAddressTakesNoTurnOfANewDeviceThatCam
   EXPECT_EQ(guess(), FLAG_ACC_IN_QUEUE);
   laptop.send(login("secret", "new laptop"));
   EXPECT_EQ(laptop.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC);
+}
+
+// Behind the owner's own address the line goes by who came first, finer than the clock's seconds, and a connection that
+// has asked sooner than our client does goes behind one that has not.
+TEST_F(Guarding, BehindTheOwnersOwnAddressAGuesserOfTheSameSecondOrOneThatAskedTooSoonGoesBehindANewDevice) {
+  constexpr double kClientAsksAgainAfter = 5;
+  start();
+  const auto login = [](const char* password, const std::string& device) {
+    return LoginRequest{.account = "annabel", .password = password, .deviceId = device};
+  };
+  const auto asks = [&](RawClient& client, const char* password, const std::string& device) {
+    client.send(login(password, device));
+    return client.await<LoginReply>().value_or(LoginReply{-1}).result;
+  };
+  const auto guess = [&] { return logInAt(kLoopbackHost, login("wrong", "housemate's")); };
+  ASSERT_EQ(logInAt(kLoopbackHost, login("secret", "phone")), FLAG_LOGIN_SUCC);
+  while (guess() == FLAG_LOGIN_FAIL) {
+  }
+
+  // A guesser that comes a moment after the tablet, within the same second, waits behind it.
+  RawClient tablet = connect();
+  EXPECT_EQ(asks(tablet, "secret", "new tablet"), FLAG_ACC_IN_QUEUE);
+  RawClient sameSecond = connect();
+  EXPECT_EQ(asks(sameSecond, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  clock.advance(kClientAsksAgainAfter);
+  EXPECT_EQ(asks(sameSecond, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(asks(tablet, "secret", "new tablet"), FLAG_LOGIN_SUCC);
+
+  // One that asked again at once, before the laptop came, has lost its place to it.
+  EXPECT_EQ(asks(sameSecond, "wrong", "housemate's"), FLAG_LOGIN_FAIL);
+  RawClient hasty = connect();
+  EXPECT_EQ(asks(hasty, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(asks(hasty, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  clock.advance(1);
+  RawClient laptop = connect();
+  EXPECT_EQ(asks(laptop, "secret", "new laptop"), FLAG_ACC_IN_QUEUE);
+  clock.advance(kClientAsksAgainAfter);
+  EXPECT_EQ(asks(hasty, "wrong", "housemate's"), FLAG_ACC_IN_QUEUE);
+  EXPECT_EQ(asks(laptop, "secret", "new laptop"), FLAG_LOGIN_SUCC);
 }
 
 // The owner's device, once it has logged in, is checked at once and first, however many strangers guess; none of

@@ -1363,6 +1363,9 @@ struct GuessersCounts {
   std::atomic<int> letIn = 0;     // A wrong password let in.
   std::atomic<int> cut = 0;       // Ended before an answer.
   std::atomic<int> unlikely = 0;  // Any other answer.
+  // Of the connections kept in line behind the owner's own address: told to wait, and answered wrong.
+  std::atomic<int> parkedWaited = 0;
+  std::atomic<int> parkedChecked = 0;
   // By neighbour's address: its wrong answers, and when it last asked, in milliseconds of the steady clock.
   std::array<std::atomic<int>, kMostNeighbours> neighbourChecked{};
   std::array<std::atomic<std::int64_t>, kMostNeighbours> neighbourAskedMs{};
@@ -1426,8 +1429,26 @@ constexpr double kBesideAGuesserThereMostSeconds =
 constexpr std::uint32_t kHomesOtherAddress = server::kLoopbackHost + 199;  // 127.0.0.200, past the neighbours.
 constexpr std::uint32_t kNewDevicesNetwork = 0x7F3D0001;                   // 127.61.0.1.
 
+// Behind the owner's own address, a guesser that keeps so many connections in line, each asking again at our client's
+// pace once told to wait, and on a new connection once answered wrong.
+void parkedGuesser(int port, int member, GuessersCounts& counts) {
+  const LoginRequest guess{.account = std::string(kNewDevicesAccount),
+                           .password = std::string(kWrongPassword),
+                           .deviceId = fmt::format("parked-{}", member)};
+  std::optional<RawClient> client;
+  for (;;) {
+    if (!client) client.emplace(port, std::function<void()>{}, server::kLoopbackHost);
+    const auto answer = client->ask<LoginReply>(guess, Clock::now() + kLongestWait);
+    const bool isWaiting = answer && answer->result == FLAG_ACC_IN_QUEUE;
+    counts.parkedWaited += isWaiting ? 1 : 0;
+    counts.parkedChecked += answer && answer->result == FLAG_LOGIN_FAIL ? 1 : 0;
+    if (countAnswer(answer, -1, counts)) client.reset();
+    std::this_thread::sleep_for(isWaiting ? kClientAsksAgainAfter : kGuessersAskAgainAfter);
+  }
+}
+
 void guessersCrowd(int port, int networks, int neighbours, bool isRotating, bool isFresh, bool isAtOwnersAddress,
-                   GuessersCounts& counts) {
+                   int parked, GuessersCounts& counts) {
   const auto guessFrom = [](int member) {
     return LoginRequest{.account = std::string(kNewDevicesAccount),
                         .password = std::string(kWrongPassword),
@@ -1443,6 +1464,9 @@ void guessersCrowd(int port, int networks, int neighbours, bool isRotating, bool
         std::this_thread::sleep_for(kGuessersAskAgainAfter);
       }
     });
+  }
+  for (int member = 0; member < parked; ++member) {
+    members.emplace_back([port, member, &counts] { parkedGuesser(port, member, counts); });
   }
   for (int member = 0; member < networks + (isRotating ? 0 : neighbours); ++member) {
     members.emplace_back([port, member, networks, isFresh, &counts, guess = guessFrom(member)] {
@@ -1486,7 +1510,11 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const auto at = static_cast<NewDeviceAt>(state.range(3));
   const bool isFresh = state.range(4) != 0;
   const bool isBesideAGuesserThere = at == NewDeviceAt::kOwnersAddressBesideAGuesserThere;
-  const int guessers = networks + neighbours + (isBesideAGuesserThere ? 1 : 0);
+  // Kept in line there by the guesser beside it.
+  const int parked = isBesideAGuesserThere ? static_cast<int>(state.range(5)) : 0;
+  const int guessers = networks + neighbours + (isBesideAGuesserThere ? 1 : 0) + parked;
+  // Each new device behind the parked connections waits for a check of each of them: one visit shows it.
+  const int visits = parked > 0 ? 1 : kNewDeviceVisits;
   bench::StepWindow steps;
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -1505,7 +1533,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     if (!answer || answer->result != FLAG_LOGIN_SUCC) failure = "the owner's phone did not log in from home";
   }
   ForkedCrowd<GuessersCounts> crowd(guessers > 0, [&](GuessersCounts& counts) {
-    guessersCrowd(port, networks, neighbours, isRotating, isFresh, isBesideAGuesserThere, counts);
+    guessersCrowd(port, networks, neighbours, isRotating, isFresh, isBesideAGuesserThere, parked, counts);
   });
   const GuessersCounts& counts = crowd.counts();
   // Until the guessers have spent the free wrong answers and the guard's waits have begun, and the neighbours those of
@@ -1514,7 +1542,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   const int neighboursFew = std::min(neighbours * server::PasswordGuard::kWrongBeforeAwayFromHome,
                                      server::PasswordGuard::kFreeWrongAnswers + 1);
   const auto isGathered = [&] {
-    return counts.checked > server::PasswordGuard::kFreeWrongAnswers && counts.neighboursChecked >= neighboursFew;
+    return counts.checked > server::PasswordGuard::kFreeWrongAnswers && counts.neighboursChecked >= neighboursFew &&
+           counts.parkedWaited >= parked;
   };
   // A rogue that rotates its addresses asks from each but once in a while, and takes longer to spend them.
   const auto gathering = kGuessersGather * (isRotating ? 3 : 1);
@@ -1522,9 +1551,9 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (failure.empty() && guessers > 0 && !isGathered()) {
-    failure = fmt::format("the guessers had {} wrong answers within {} s, the neighbours {}", counts.checked.load(),
-                          std::chrono::duration_cast<std::chrono::seconds>(gathering).count(),
-                          counts.neighboursChecked.load());
+    failure = fmt::format("the guessers had {} wrong answers within {} s, the neighbours {}, {} parked told to wait",
+                          counts.checked.load(), std::chrono::duration_cast<std::chrono::seconds>(gathering).count(),
+                          counts.neighboursChecked.load(), counts.parkedWaited.load());
   }
   std::vector<double> logins;
   int mostAlike = 0;  // Of the neighbours waiting alike as a new device came.
@@ -1546,7 +1575,7 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
                                                                          : server::kLoopbackHost;
   const auto begun = Clock::now();
   for (auto _ : state) {
-    for (int visit = 0; visit < kNewDeviceVisits && failure.empty(); ++visit) {
+    for (int visit = 0; visit < visits && failure.empty(); ++visit) {
       // Each visit comes once the guessers, and the neighbours where there are any, have been told to wait again since
       // the last one: quick visits would else all come between two asks of a rogue that asks but once in a while.
       const int waitedThen = counts.waited;
@@ -1562,7 +1591,10 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
       const auto start = Clock::now();
       const int alike = neighboursAlikeWaiting(counts, neighbours);
       mostAlike = std::max(mostAlike, alike);
-      const double longest = isBesideAGuesserThere ? kBesideAGuesserThereMostSeconds : kNewDeviceMostSeconds;
+      // Behind parked connections, those waiting as it came go first, each one wait of the address's pace.
+      const double longest = isBesideAGuesserThere
+                                 ? kBesideAGuesserThereMostSeconds + parked * server::PasswordGuard::kLongestWait
+                                 : kNewDeviceMostSeconds;
       RawClient client(port, std::function<void()>{}, visitsFrom);
       for (;;) {
         ++asks;
@@ -1605,13 +1637,15 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
   state.counters["neighbours_checked"] = counts.neighboursChecked.load();
   state.counters["neighbours_told_to_wait"] = counts.neighboursWaited - neighboursWaitedBefore;
   state.counters["neighbours_alike_most"] = mostAlike;
+  state.counters["parked_told_to_wait"] = counts.parkedWaited.load();
+  state.counters["parked_checked"] = counts.parkedChecked.load();
   // The homes' pace is the only one besides the other networks', which the neighbours share once they have answered
   // wrong a few times.
   const int mostChecked =
-      ((neighbours > 0 ? 2 : 1) + (isBesideAGuesserThere && guessers > 1 ? 1 : 0)) *
+      ((neighbours > 0 ? 2 : 1) + (isBesideAGuesserThere && networks + neighbours > 0 ? 1 : 0)) *
       (kGuessesBeforeTheLongestWait + static_cast<int>(seconds / server::PasswordGuard::kLongestWait) + 1);
-  if (failure.empty() && static_cast<int>(logins.size()) < kNewDeviceVisits) {
-    failure = fmt::format("{} of {} new devices got in", logins.size(), kNewDeviceVisits);
+  if (failure.empty() && static_cast<int>(logins.size()) < visits) {
+    failure = fmt::format("{} of {} new devices got in", logins.size(), visits);
   } else if (failure.empty() && (counts.letIn > 0 || counts.unlikely > 0)) {
     failure = fmt::format("the guessers were let in {} times and answered otherwise {} times", counts.letIn.load(),
                           counts.unlikely.load());
@@ -1622,6 +1656,8 @@ void BM_NewDeviceBesideGuessers(benchmark::State& state) {
     failure = "none of the guessers was told to wait while the new devices came";
   } else if (failure.empty() && neighbours > 0 && counts.neighboursWaited == neighboursWaitedBefore) {
     failure = "none of the neighbours was told to wait while the new devices came";
+  } else if (failure.empty() && parked > 0 && counts.parkedChecked == 0) {
+    failure = "none of the parked connections was checked";
   }
   if (!failure.empty()) bench::failWithFigures(state, {failure}, "a new device beside guessers");
 }
@@ -1634,28 +1670,32 @@ BENCHMARK(BM_NewDeviceBesideGuessers)
     // Each from the owner's own address; and sixty beside twelve where a housemate there has answered wrong once, from
     // another address of the home beside sixty and the rotating rogue, and from a network of its own beside as many
     // guessers as the line holds, each coming back from a fresh network once answered wrong (`fresh_networks`).
-    ->ArgNames({"guessers_networks", "home_guessers", "rotating", "new_device_at", "fresh_networks"})
-    ->Args({0, 0, 0, 0, 0})
-    ->Args({1, 0, 0, 0, 0})
-    ->Args({4, 0, 0, 0, 0})
-    ->Args({12, 0, 0, 0, 0})
-    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0, 0, 0})
-    ->Args({0, 1, 0, 0, 0})
-    ->Args({12, 1, 0, 0, 0})
-    ->Args({12, 3, 0, 0, 0})
-    ->Args({12, 12, 0, 0, 0})
-    ->Args({12, 60, 0, 0, 0})
-    ->Args({0, 24, 1, 0, 0})
-    ->Args({12, 24, 1, 0, 0})
-    ->Args({12, 60, 0, static_cast<int>(NewDeviceAt::kOwnersAddressAfterAWrongOne), 0})
-    ->Args({12, 60, 0, static_cast<int>(NewDeviceAt::kHomesOtherAddress), 0})
-    ->Args({0, 24, 1, static_cast<int>(NewDeviceAt::kHomesOtherAddress), 0})
+    ->ArgNames({"guessers_networks", "home_guessers", "rotating", "new_device_at", "fresh_networks", "parked"})
+    ->Args({0, 0, 0, 0, 0, 0})
+    ->Args({1, 0, 0, 0, 0, 0})
+    ->Args({4, 0, 0, 0, 0, 0})
+    ->Args({12, 0, 0, 0, 0, 0})
+    ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0, 0, 0, 0})
+    ->Args({0, 1, 0, 0, 0, 0})
+    ->Args({12, 1, 0, 0, 0, 0})
+    ->Args({12, 3, 0, 0, 0, 0})
+    ->Args({12, 12, 0, 0, 0, 0})
+    ->Args({12, 60, 0, 0, 0, 0})
+    ->Args({0, 24, 1, 0, 0, 0})
+    ->Args({12, 24, 1, 0, 0, 0})
+    ->Args({12, 60, 0, static_cast<int>(NewDeviceAt::kOwnersAddressAfterAWrongOne), 0, 0})
+    ->Args({12, 60, 0, static_cast<int>(NewDeviceAt::kHomesOtherAddress), 0, 0})
+    ->Args({0, 24, 1, static_cast<int>(NewDeviceAt::kHomesOtherAddress), 0, 0})
     ->Args({static_cast<int>(server::PasswordGuard::kMostWaiting), 0, 0, static_cast<int>(NewDeviceAt::kAnotherNetwork),
-            1})
+            1, 0})
     // And from the owner's own address beside a guesser behind it that asks on a new connection each time, alone and
     // beside twelve networks.
-    ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0})
-    ->Args({12, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0})
+    ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 0})
+    ->Args({12, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 0})
+    // And there beside a guesser that keeps four, eight or sixteen connections in line at our client's pace.
+    ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 4})
+    ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 8})
+    ->Args({0, 0, 0, static_cast<int>(NewDeviceAt::kOwnersAddressBesideAGuesserThere), 0, 16})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
