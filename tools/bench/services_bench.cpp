@@ -1574,14 +1574,22 @@ void BM_FindingTheOwnersProcess(benchmark::State& state) {
 BENCHMARK(BM_FindingTheOwnersProcess)->Unit(benchmark::kMicrosecond);
 
 // A look of a client's process whole, as an upload that finds it at none of its places makes where it holds no more
-// than a client does: of a process of its own that holds so many sockets besides its own few descriptors.
+// than a client does: of a process of its own that holds so many sockets, or files opened for reading, besides its own
+// few descriptors.
 void BM_LookingAtAClientsProcessWhole(benchmark::State& state) {
   const auto sockets = static_cast<int>(state.range(0));
+  const bool isFiles = state.range(1) != 0;
   std::array<int, 2> ready{};
   if (::pipe(ready.data()) != 0) return state.SkipWithError("no pipe");
   const pid_t child = ::fork();
   if (child == 0) {  // Only calls that are safe in the child of a process with threads.
-    for (int socket = 0; socket < sockets; ++socket) ::socket(AF_INET, SOCK_STREAM, 0);
+    for (int socket = 0; socket < sockets; ++socket) {
+      if (isFiles) {
+        ::open("/dev/null", O_RDONLY);
+      } else {
+        ::socket(AF_INET, SOCK_STREAM, 0);
+      }
+    }
     const char done = 1;
     if (::write(ready[1], &done, 1) != 1) _exit(1);
     for (;;) ::pause();
@@ -1606,10 +1614,11 @@ void BM_LookingAtAClientsProcessWhole(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LookingAtAClientsProcessWhole)
-    ->ArgName("sockets")
-    ->Arg(52)
-    ->Arg(100)
-    ->Arg(230)
+    ->ArgNames({"held", "files"})
+    ->Args({52, 0})
+    ->Args({100, 0})
+    ->Args({230, 0})
+    ->Args({52, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // Each upload, its owner's own and one that another process holds: only the process found at the entry is looked
