@@ -1089,9 +1089,13 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} "
                                     "ms in the slowest round, naming the players of {} processes of {} descriptors "
                                     "each, the rounds lasting {:.2f} s on the mean and keeping {:.2f} of the server's "
-                                    "cores busy; {}",
+                                    "cores busy, the owners' own uploads {:.1f} ms on the mean and {:.1f} ms at the "
+                                    "slowest; {}",
                                     meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds,
-                                    spentUploading / uploadingSeconds, ownerChecksText(checked, refused))
+                                    spentUploading / uploadingSeconds,
+                                    static_cast<double>(counts.ownMicroseconds) / 1000 / std::max(ownMade, 1),
+                                    static_cast<double>(counts.ownSlowestMicroseconds) / 1000,
+                                    ownerChecksText(checked, refused))
                             .c_str());
   }
 }
