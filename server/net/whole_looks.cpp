@@ -226,6 +226,41 @@ std::optional<WholeLook> lookWholly(pid_t process) {
   return look;
 }
 
+namespace {
+
+// The numbers just past the highest free place of a process of a client's size that holds more descriptors now than
+// at its last look whole, as many as it has opened since and `DescriptorPlaces::kMostFree` at most, none of them a
+// place: a client that opens a few files before it connects, as it does to read the photo that it uploads, gives the
+// connection the next free number past those files, which lies there. Where it holds no more, or more than a client
+// does, there are none, and the count is not asked.
+struct PastPlaces {
+  std::array<int, DescriptorPlaces::kMostFree> numbers{};
+  std::size_t count = 0;
+
+  const int* begin() const { return numbers.data(); }
+  const int* end() const { return numbers.data() + count; }
+};
+PastPlaces pastFreePlaces(int folder, const DescriptorPlaces& places) {
+  PastPlaces past;
+  struct stat counted {};
+  if (places.held > kMostHeldByAClient || ::fstat(folder, &counted) != 0 || counted.st_size <= 0 ||
+      std::cmp_less_equal(counted.st_size, places.held)) {
+    return past;
+  }
+  const std::span<const int> all = places.all();
+  int highestFree = -1;
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    if (places.isFree[at]) highestFree = std::max(highestFree, all[at]);
+  }
+  const std::size_t opened = static_cast<std::size_t>(counted.st_size) - places.held;
+  for (int number = highestFree + 1; past.count < std::min(opened, past.numbers.size()); ++number) {
+    if (std::ranges::find(all, number) == all.end()) past.numbers.at(past.count++) = number;
+  }
+  return past;
+}
+
+}  // namespace
+
 // The end by which the process was found is read only where the socket lies at a place, as a socket that lies
 // nowhere there is refused whether or not the process is still there.
 AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
@@ -240,8 +275,10 @@ AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket) {
     return length <= 0 ? std::string_view() : std::string_view(target.data(), static_cast<std::size_t>(length));
   };
   const ShortText wanted = linkTo(socket);
-  const bool isAtPlace =
-      std::ranges::any_of(client.places.all(), [&](int number) { return linkOf(number) == wanted.view(); });
+  const std::span<const int> places = client.places.all();
+  const bool isAtPlace = std::ranges::any_of(places, [&](int number) { return linkOf(number) == wanted.view(); }) ||
+                         std::ranges::any_of(pastFreePlaces(folder.number(), client.places),
+                                             [&](int number) { return linkOf(number) == wanted.view(); });
   if (!isAtPlace) return AtPlaces::kElsewhere;
   return linkOf(client.descriptor) == linkTo(client.socket).view() ? AtPlaces::kHeld : AtPlaces::kGone;
 }

@@ -68,7 +68,8 @@ std::optional<WholeLook> lookWholly(pid_t process);
 
 // Where a socket stands in the process that was found: held at one of its places, elsewhere, or held there by a
 // process that no longer holds the end by which it was found, at its number. It reads at most one descriptor more than
-// there are places, however many the process holds.
+// there are places, however many the process holds, and where a process of a client's size holds more than at its last
+// look whole, as many more as it opened since, just past its highest free place, `DescriptorPlaces::kMostFree` at most.
 enum class AtPlaces { kGone, kElsewhere, kHeld };
 AtPlaces lookAtPlaces(const ClientProcess& client, unsigned long socket);
 // Whether the process still holds the end by which it was found, at its number.

@@ -1157,8 +1157,10 @@ TEST_F(Hostile, ForeignUploadsReadTheOwnersProcessWholeOnceAndThenAsTheyPay) {
   std::uint64_t wholeBefore = processesReadWhole();
   EXPECT_EQ(statusFromAnotherProcess(services, forged(ids[0])), 403);
   const std::uint64_t whole = descriptorsChecked() - before;
+  // The places, the numbers just past them where this process has opened more since its last look whole, and the end
+  // by which it was found.
   constexpr std::uint64_t kAtPlaces =
-      1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
+      1 + 2 * DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets + DescriptorPlaces::kMostLatest;
   EXPECT_EQ(processesReadWhole() - wholeBefore, 1);
   EXPECT_GT(whole, kAtPlaces);
   before = descriptorsChecked();

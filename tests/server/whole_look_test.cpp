@@ -137,6 +137,34 @@ TEST(WholeLook, EachConnectionThatAProcessMakesInTurnLiesAtItsPlaces) {
   EXPECT_EQ(places.held, look->places.held + made.size());
 }
 
+// A client opens a few files before it connects, as it does to read the photo that it uploads: more of them than the
+// free places of its last look whole puts the connection past those places, where it is found all the same, and a
+// socket that another process holds is not.
+TEST(WholeLook, AConnectionMadeAfterMoreFilesThanTheFreePlacesIsFoundJustPastThem) {
+  const auto socketOf = [](const Descriptor& held) {
+    struct stat made {};
+    ::fstat(held.number(), &made);
+    return static_cast<unsigned long>(made.st_ino);
+  };
+  const Descriptor game(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const std::optional<WholeLook> look = lookWholly(::getpid());
+  ASSERT_TRUE(look);
+  ASSERT_LE(look->places.held + DescriptorPlaces::kMostFree + 3, kMostHeldByAClient);
+  const ClientProcess client{
+      .process = ::getpid(), .socket = socketOf(game), .descriptor = game.number(), .places = look->places};
+  std::vector<Descriptor> files;
+  for (std::size_t file = 0; file < DescriptorPlaces::kMostFree + 2; ++file) {
+    files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+  const Descriptor upload(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_THAT(look->places.all(), ::testing::Not(::testing::Contains(upload.number())));
+  EXPECT_EQ(lookAtPlaces(client, socketOf(upload)), AtPlaces::kHeld);
+  const Child other = childHolding({.name = "another", .readOnly = 2});
+  EXPECT_EQ(lookAtPlaces(client, other.socket), AtPlaces::kElsewhere);
+  ::kill(other.process, SIGKILL);
+  ::waitpid(other.process, nullptr, 0);
+}
+
 // The folders that looks keep open for the next are read afresh at each: a process looked into again after others,
 // which has let go of a socket and made another at its number meanwhile, is seen as it is now, and one that has ended
 // holds nothing.

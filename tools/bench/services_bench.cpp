@@ -1089,9 +1089,13 @@ void BM_ForeignUploadsNamingManyOwners(benchmark::State& state) {
     state.SkipWithError(fmt::format("a foreign upload cost {:.3f} ms on the mean ({:.3f} ms of it the check's), {:.3f} "
                                     "ms in the slowest round, naming the players of {} processes of {} descriptors "
                                     "each, the rounds lasting {:.2f} s on the mean and keeping {:.2f} of the server's "
-                                    "cores busy; {}",
+                                    "cores busy, the owners' own uploads {:.1f} ms on the mean and {:.1f} ms at the "
+                                    "slowest; {}",
                                     meanMs, checkMs, slowest * 1000, owners, descriptors, uploadingSeconds / rounds,
-                                    spentUploading / uploadingSeconds, ownerChecksText(checked, refused))
+                                    spentUploading / uploadingSeconds,
+                                    static_cast<double>(counts.ownMicroseconds) / 1000 / std::max(ownMade, 1),
+                                    static_cast<double>(counts.ownSlowestMicroseconds) / 1000,
+                                    ownerChecksText(checked, refused))
                             .c_str());
   }
 }
@@ -1574,14 +1578,22 @@ void BM_FindingTheOwnersProcess(benchmark::State& state) {
 BENCHMARK(BM_FindingTheOwnersProcess)->Unit(benchmark::kMicrosecond);
 
 // A look of a client's process whole, as an upload that finds it at none of its places makes where it holds no more
-// than a client does: of a process of its own that holds so many sockets besides its own few descriptors.
+// than a client does: of a process of its own that holds so many sockets, or files opened for reading, besides its own
+// few descriptors.
 void BM_LookingAtAClientsProcessWhole(benchmark::State& state) {
   const auto sockets = static_cast<int>(state.range(0));
+  const bool isFiles = state.range(1) != 0;
   std::array<int, 2> ready{};
   if (::pipe(ready.data()) != 0) return state.SkipWithError("no pipe");
   const pid_t child = ::fork();
   if (child == 0) {  // Only calls that are safe in the child of a process with threads.
-    for (int socket = 0; socket < sockets; ++socket) ::socket(AF_INET, SOCK_STREAM, 0);
+    for (int socket = 0; socket < sockets; ++socket) {
+      if (isFiles) {
+        ::open("/dev/null", O_RDONLY);
+      } else {
+        ::socket(AF_INET, SOCK_STREAM, 0);
+      }
+    }
     const char done = 1;
     if (::write(ready[1], &done, 1) != 1) _exit(1);
     for (;;) ::pause();
@@ -1606,10 +1618,11 @@ void BM_LookingAtAClientsProcessWhole(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LookingAtAClientsProcessWhole)
-    ->ArgName("sockets")
-    ->Arg(52)
-    ->Arg(100)
-    ->Arg(230)
+    ->ArgNames({"held", "files"})
+    ->Args({52, 0})
+    ->Args({100, 0})
+    ->Args({230, 0})
+    ->Args({52, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // Each upload, its owner's own and one that another process holds: only the process found at the entry is looked
