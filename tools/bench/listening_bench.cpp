@@ -378,16 +378,23 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const CoresTime coresBefore = timeOfCores(serverCores);
   const CoreTime listenerBefore = coreTimeOf(serverId, listener);
   const CoreTime loopBefore = coreTimeOf(serverId, serverId);
-  // While the player is timed, whether handshakes from the flood's first block, of an address that floods nothing, are
-  // dropped: so they are only where the server has the system drop the handshakes of that whole block.
-  std::atomic<int> strangersDropped = 0;
+  // While the player is timed, whether handshakes from the flood's block, of an address of another network that floods
+  // nothing, are dropped, which they are only where the server has the system drop the handshakes of that whole block;
+  // and whether one of the player's own, begun at once beside it, is dropped too, which it is where the player's
+  // network is not let through the block, or where the queue overflows and drops anyone's.
+  std::atomic<int> strangersDropped = 0, playersDropped = 0;
   std::optional<std::jthread> prober;
   if (isOfFloodedBlock) {
     prober.emplace([&](const std::stop_token& stop) {
       while (!stop.stop_requested()) {
-        RawClient probe = RawClient::connecting(server.port(), strangerOfFloodedBlock(spreadOver));
-        pollfd made{.fd = probe.descriptor(), .events = POLLOUT};
-        if (probe.descriptor() >= 0 && ::poll(&made, 1, 200) == 0) ++strangersDropped;
+        RawClient stranger = RawClient::connecting(server.port(), strangerOfFloodedBlock(spreadOver));
+        RawClient player = RawClient::connecting(server.port(), playerFrom);
+        std::array<pollfd, 2> made{
+            {{.fd = stranger.descriptor(), .events = POLLOUT}, {.fd = player.descriptor(), .events = POLLOUT}}};
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (stranger.descriptor() < 0 || player.descriptor() < 0 || ::poll(made.data(), made.size(), 0) < 0) continue;
+        strangersDropped += made[0].revents == 0 ? 1 : 0;
+        playersDropped += made[1].revents == 0 ? 1 : 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     });
@@ -498,7 +505,15 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   }
   if (isOfFloodedBlock) {
     state.counters["flooded_block_strangers_dropped"] = strangersDropped.load();
+    state.counters["flooded_block_players_dropped"] = playersDropped.load();
     if (strangersDropped == 0) failures.push_back("the server never gated the block of the player's network");
+    // The queue's overflows drop some of the player's with the strangers'; half as many is the gate's doing.
+    if (playersDropped * 2 > strangersDropped) {
+      failures.push_back(
+          fmt::format("{} of the player's probing handshakes were dropped beside {} of its block's "
+                      "strangers': its network was not let through",
+                      playersDropped.load(), strangersDropped.load()));
+    }
   }
   sched_setaffinity(0, sizeof before, &before);
   bench::failWithFigures(state, failures, fmt::format("{} x {} in flight", floods, inFlight));
