@@ -596,7 +596,15 @@ TEST(ListeningSocket, HoldsItsPortAloneBeforeItListensAndLeavesItToBeNamedAgain)
     EXPECT_FALSE(mayBeBoundBesides(port));
     const Descriptor player = connectToLoopback(port);
     ASSERT_TRUE(player);
-    std::optional<Connection> taken = held.accept();
+    // It may be on its way from the system's queue to those kept as the first take looks.
+    std::optional<Connection> taken;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+      if (std::optional<Connection> next = held.accept()) {
+        taken.emplace(std::move(*next));
+        break;
+      }
+    }
     ASSERT_TRUE(taken);
     taken.reset();  // Closed by the server first, so that it lingers on the server's side.
   }
