@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "foundation/diagnostics/log.h"
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "server/loop/log_allowance.h"
@@ -41,8 +42,17 @@ constexpr std::chrono::milliseconds kCountAllocatedEvery{100};
 constexpr std::chrono::seconds kGiveBackEvery{1};
 
 // What a stranger may send to begin a visit: a newcomer that sends none of them first has asked for nothing yet.
-std::vector<std::uint16_t> visitOpeners() {
-  return {C2S_LOGIN, C2S_REGISTER, C2S_AUTO_REGISTER, C2S_GET_PWD, C2S_MODIFY_PWD, C2S_SEND_ASK, C2S_SET_ACCINFO};
+// Each by its id, whole where its body reads as its record.
+template <class... Request>
+ListeningSocket::Opening openersOf() {
+  return {.ids = {Request::kId...}, .isWhole = [](std::uint16_t id, std::span<const std::uint8_t> body) {
+            return ((id == Request::kId && decode<Request>(body).has_value()) || ...);
+          }};
+}
+
+ListeningSocket::Opening visitOpeners() {
+  return openersOf<LoginRequest, RegisterRequest, AutoRegisterRequest, GetPwdRequest, ModifyPwdRequest, SendAskRequest,
+                   SetAccInfoRequest>();
 }
 
 int hashingThreads() {
@@ -389,7 +399,14 @@ bool GameLoop::serveNow(Client& client, const Packet& request, const WorkedOut& 
   for (const Packet& answer : outcome.answers) send(client, answer);
   client.rest(standingAfter(before, client.login, netClock_()));
   // An account holds one connection: a new login takes over from an older one, whether or not that has entered.
-  if (request.id == C2S_LOGIN && client.isLoggedIn()) kickOthersOf(client);
+  if (request.id == C2S_LOGIN && client.isLoggedIn()) {
+    kickOthersOf(client);
+    // The listener's addresses are of IPv4, as the last four bytes of an address mapped so.
+    if (const auto& from = client.login.ends.client.address; listener_ && from[10] == 0xFF && from[11] == 0xFF) {
+      listener_->noteVisitOpened(std::uint32_t{from[12]} << 24 | std::uint32_t{from[13]} << 16 |
+                                 std::uint32_t{from[14]} << 8 | from[15]);
+    }
+  }
   // One who keeps guessing must come back on a new connection, and by then the account's own limit holds.
   if (outcome.endsConnection || client.login.tries->wrongSecrets >= Limits::kWrongSecretsPerConnection) {
     endConnection(client);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "foundation/diagnostics/log.h"
@@ -14,7 +16,61 @@ namespace stockade::server {
 
 void HandshakeGate::count(std::uint32_t address, bool opensAVisit) {
   brought_[address] += opensAVisit ? 1 : kSharesOfSilent;
-  if (opensAVisit) vouchedInWindow_.push_back(address >> 8);
+}
+
+bool HandshakeGate::bookVouched(Clock::time_point now) {
+  const auto forget = [this](std::map<std::uint32_t, Clock::time_point>::iterator each) {
+    const std::uint32_t block = each->first >> 8;
+    if (--vouchedOfBlocks_[block] == 0) vouchedOfBlocks_.erase(block);
+    return vouched_.erase(each);
+  };
+  // Of the block, or of all where none is named.
+  const auto forgetOldest = [&](std::optional<std::uint32_t> block) {
+    auto oldest = vouched_.end();
+    for (auto each = vouched_.begin(); each != vouched_.end(); ++each) {
+      if (block && each->first >> 8 != *block) continue;
+      if (oldest == vouched_.end() || each->second < oldest->second) oldest = each;
+    }
+    if (oldest != vouched_.end()) forget(oldest);
+  };
+  for (auto each = vouched_.begin(); each != vouched_.end();)
+    each = each->second <= now ? forget(each) : std::next(each);
+  bool isNew = false;
+  for (const std::uint32_t network : vouchedSinceLook_) {
+    const auto until = now + kVouchedFor;
+    if (const auto found = vouched_.find(network); found != vouched_.end()) {
+      found->second = until;
+      continue;
+    }
+    const std::uint32_t block = network >> 8;
+    if (const auto ofBlock = vouchedOfBlocks_.find(block);
+        ofBlock != vouchedOfBlocks_.end() && ofBlock->second >= kMostVouchedOfABlock) {
+      forgetOldest(block);
+    } else if (vouched_.size() >= kMostVouched) {
+      forgetOldest(std::nullopt);
+    }
+    vouched_.emplace(network, until);
+    ++vouchedOfBlocks_[block];
+    isNew = true;
+  }
+  vouchedSinceLook_.clear();
+  return isNew;
+}
+
+bool HandshakeGate::chooseLetThrough() {
+  std::vector<std::pair<Clock::time_point, std::uint32_t>> ofGated;
+  for (const auto& [network, until] : vouched_) {
+    if (blocks_.contains(network >> 8)) ofGated.emplace_back(until, network);
+  }
+  if (ofGated.size() > kMostLetThrough) {
+    std::ranges::nth_element(ofGated, ofGated.begin() + kMostLetThrough, std::greater{});
+    ofGated.resize(kMostLetThrough);
+  }
+  std::set<std::uint32_t> chosen;
+  for (const auto& [until, network] : ofGated) chosen.insert(network);
+  if (chosen == letThrough_) return false;
+  letThrough_.swap(chosen);
+  return true;
 }
 
 bool HandshakeGate::gate(Gated& gated, Gated& letGo, std::uint32_t source, Clock::time_point now) {
@@ -86,18 +142,7 @@ std::size_t HandshakeGate::look(Clock::time_point now) {
   }
   // Blocks only come to be gated before any is let go, below.
   newlyGated += blocks_.size() - blocksBefore;
-  // A block's networks that opened visits are let through it.
-  bool vouchedChanged = false;
-  for (const std::uint32_t network : vouchedInWindow_) {
-    if (const auto found = vouched_.find(network); found != vouched_.end()) {
-      found->second = now + kVouchedFor;
-    } else if (vouched_.size() < kMostVouched) {
-      vouched_.emplace(network, now + kVouchedFor);
-      vouchedChanged = true;
-    }
-  }
-  vouchedInWindow_.clear();
-  vouchedChanged |= std::erase_if(vouched_, [now](const auto& each) { return each.second <= now; }) > 0;
+  bookVouched(now);
   const auto letGo = [now](Gated& gated, Gated& letGone) {
     std::erase_if(letGone, [now](const auto& each) { return each.second.until <= now; });
     std::size_t count = 0;
@@ -120,7 +165,9 @@ std::size_t HandshakeGate::look(Clock::time_point now) {
   wasFilling_ = false;
   windowEnds_ = now + kWindow;
   const bool blocksChanged = blocks_.size() != blocksBefore;
-  if (newlyGated + letGone > 0 || blocksChanged || (vouchedChanged && !blocks_.empty())) install();
+  // A block's latest vouched networks are let through it.
+  const bool letThroughChanged = (!blocks_.empty() || !letThrough_.empty()) && chooseLetThrough();
+  if (newlyGated + letGone > 0 || blocksChanged || letThroughChanged) install();
   return newlyGated;
 }
 
@@ -163,7 +210,10 @@ void HandshakeGate::install() const {
   program.push_back(BPF_STMT(BPF_ALU | BPF_RSH | BPF_K, 8));
   onEach(networks_, 0);
   if (!blocks_.empty()) {
-    onEach(vouched_, kWhole);
+    for (const std::uint32_t network : letThrough_) {
+      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, network, 0, 1));
+      program.push_back(BPF_STMT(BPF_RET | BPF_K, kWhole));
+    }
     program.push_back(BPF_STMT(BPF_ALU | BPF_RSH | BPF_K, 8));
     onEach(blocks_, 0);
   }

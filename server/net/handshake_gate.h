@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -46,9 +47,14 @@ class HandshakeGate {
   // Folding goes on until the gated leave room for so many more, so that the next flood's sources do not fold again
   // at once.
   static constexpr std::size_t kRoomAfterFolding = kMostGated / 4;
-  // Networks whose newcomers opened a visit, so many at most, for so long after the last.
-  static constexpr std::size_t kMostVouched = 512;
+  // Networks from which visits were opened, for so long after the last, so many at most and so many of a block, those
+  // of the longest ago making way for a newcomer: so a rogue that opens visits from many networks, of the player's
+  // block or of any, puts out no player who came after them, and one who came before only after as many came since.
+  // Of those of the gated blocks, the latest so many are let through them, as each costs the program two steps.
   static constexpr std::chrono::minutes kVouchedFor{10};
+  static constexpr std::size_t kMostVouched = 4096;
+  static constexpr std::size_t kMostVouchedOfABlock = 64;
+  static constexpr std::size_t kMostLetThrough = 512;
   // The most let go that are remembered to be held longer should they come back.
   static constexpr std::size_t kMostRemembered = 4 * kMostGated;
 
@@ -57,8 +63,11 @@ class HandshakeGate {
   HandshakeGate(const HandshakeGate&) = delete;
   HandshakeGate& operator=(const HandshakeGate&) = delete;
 
-  // A newcomer of the address, which came with a request that opens a visit or with none.
+  // A newcomer of the address, which came with a whole request that opens a visit or with none.
   void count(std::uint32_t address, bool opensAVisit);
+  // A visit was opened from the network (an address's first three bytes): it is let through the gated blocks, from
+  // the next look on.
+  void vouch(std::uint32_t network) { vouchedSinceLook_.push_back(network); }
   // The queue holds a quarter of its bound or more.
   void noteFilling() { wasFilling_ = true; }
   // Where the window is over: gates the sources that it found past the bound, lets go of those gated long enough, and
@@ -87,8 +96,12 @@ class HandshakeGate {
   // Gates the blocks that hold most of those gated in their place, until there is room: false where none holds enough.
   bool fold(Clock::time_point now);
   bool isInGatedBlock(std::uint32_t network) const {
-    return blocks_.contains(network >> 8) && !vouched_.contains(network);
+    return blocks_.contains(network >> 8) && !letThrough_.contains(network);
   }
+  // Books the networks vouched for since the last look: whether any was new.
+  bool bookVouched(Clock::time_point now);
+  // Of the vouched networks of the gated blocks, the latest: whether they changed.
+  bool chooseLetThrough();
   void install() const;
 
   int listening_;
@@ -97,8 +110,10 @@ class HandshakeGate {
   // Folding was tried in this window and made no room.
   bool cannotFold_ = false;
   std::unordered_map<std::uint32_t, std::size_t> brought_;  // Of each address, in the window, in shares.
-  std::vector<std::uint32_t> vouchedInWindow_;              // Networks, as they came.
+  std::vector<std::uint32_t> vouchedSinceLook_;             // Networks, as they came.
   std::map<std::uint32_t, Clock::time_point> vouched_;      // Networks, until when.
+  std::unordered_map<std::uint32_t, std::size_t> vouchedOfBlocks_;
+  std::set<std::uint32_t> letThrough_;
   Gated addresses_, networks_, blocks_;
   // Those let go, until their hold has passed again, as they are held longer where they come back meanwhile.
   Gated letGoAddresses_, letGoNetworks_, letGoBlocks_;

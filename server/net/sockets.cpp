@@ -71,14 +71,25 @@ bool holdsWholeFrame(int descriptor, FrameHead* head = nullptr) {
   return ioctl(descriptor, FIONREAD, &waiting) == 0 && static_cast<std::uint64_t>(waiting) >= kLengthBytes + length;
 }
 
-// Whether the first request that has come opens a visit: a whole frame of one of those named, or of any where none is.
-// A connection that has sent something else first, such as an empty frame, has asked for nothing that the game serves
-// a stranger.
-bool opensAVisit(int descriptor, std::span<const std::uint16_t> opening) {
+// Whether the first request that has come opens a visit: a whole frame of one of those named, or of any where none is,
+// whose body is whole by its layout. A connection that has sent something else first, such as an empty frame or a
+// login's id alone, has asked for nothing that the game serves a stranger.
+bool opensAVisit(int descriptor, const ListeningSocket::Opening& opening) {
   FrameHead head{};
   if (!holdsWholeFrame(descriptor, &head)) return false;
   const auto id = static_cast<std::uint16_t>(head[kLengthBytes] << 8 | head[kLengthBytes + 1]);
-  return opening.empty() || std::ranges::find(opening, id) != opening.end();
+  if (!opening.ids.empty() && std::ranges::find(opening.ids, id) == opening.ids.end()) return false;
+  if (!opening.isWhole) return true;
+  const std::uint32_t length =
+      std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 | std::uint32_t{head[2]} << 8 | head[3];
+  if (length > ListeningSocket::kLongestOpening) return false;
+  // The listener's thread alone reads them, one at a time.
+  static thread_local std::vector<std::uint8_t> frame;
+  frame.resize(kLengthBytes + length);
+  if (::recv(descriptor, frame.data(), frame.size(), MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(frame.size())) {
+    return false;
+  }
+  return opening.isWhole(id, std::span(frame).subspan(kLengthBytes + 2));
 }
 
 // How full the system's queue of the listening socket is: of a listening socket the system gives the length of its
@@ -337,6 +348,11 @@ struct ListeningSocket::Newcomers {
 
   void run();
   void lookAtGate(Clock::time_point now) {
+    {
+      const std::lock_guard held(openedLock);
+      for (const std::uint32_t address : opened) gate.vouch(address >> 8);
+      opened.clear();
+    }
     for (std::size_t newly = gate.look(now); newly > 0; --newly) {
       ++gated;
       addStep(Step::kListenerGated, {});
@@ -371,7 +387,7 @@ struct ListeningSocket::Newcomers {
 
   const int listening;
   // The requests that open a visit, set before the thread starts.
-  std::vector<std::uint16_t> opening;
+  Opening opening;
   mutable std::mutex lock;
   // Those kept, by network, and each network by the first of it to have come, which is taken first, and by how many it
   // holds, whose oldest makes way first.
@@ -395,7 +411,11 @@ struct ListeningSocket::Newcomers {
   std::optional<std::array<Descriptor, 2>> spare;
   std::atomic<bool> hasSpare = false;
   HandshakeGate gate;  // The thread's own.
-  Descriptor wake;     // Readable while any is kept.
+  // The addresses from which visits were opened since the thread last looked at the gate, so many at most.
+  static constexpr std::size_t kMostOpenedBetweenLooks = 4096;
+  std::mutex openedLock;
+  std::vector<std::uint32_t> opened;
+  Descriptor wake;  // Readable while any is kept.
   Descriptor stop;
   // No more than the system's queue holds, once it listens.
   std::size_t most;
@@ -552,7 +572,8 @@ void ListeningSocket::Newcomers::lookOver() {
       OfNetwork open;
       for (Waiting& each : waiting) {
         const int descriptor = each.connection.descriptor();
-        if (std::ranges::binary_search(closing, descriptor) && hasLeftNothingToServe(descriptor)) {
+        if (std::ranges::binary_search(closing, descriptor) &&
+            (hasLeftNothingToServe(descriptor) || !opensAVisit(descriptor, opening))) {
           resetOnClose(each.connection);
           noteClosed();
           --keptCount;
@@ -638,14 +659,16 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makes
       return;
     }
     const int descriptor = newcomer->connection.descriptor();
-    // One that has gone is closed without the lock, which only those kept need.
-    if (isTakerFull ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor)) {
+    // One that has gone is closed without the lock, which only those kept need; so is one that has gone having sent
+    // anything but a whole request that opens a visit, as nothing else is served a stranger.
+    const bool opens = opensAVisit(descriptor, opening);
+    if (isTakerFull || !opens ? hasClosed(descriptor) : hasLeftNothingToServe(descriptor)) {
       gate.count(newcomer->address, false);
       resetOnClose(newcomer->connection);
       noteClosed();
       newcomer.reset();
     } else {
-      gate.count(newcomer->address, opensAVisit(descriptor, opening));
+      gate.count(newcomer->address, opens);
       const std::lock_guard held(lock);
       ++lockedByThread;
       if (keptCount < most || makeWayFor(newcomer->network)) {
@@ -661,7 +684,7 @@ void ListeningSocket::Newcomers::takeAll(Clock::time_point waitBegan, bool makes
   }
 }
 
-ListeningSocket::ListeningSocket(int port, std::vector<std::uint16_t> opening) : ListeningSocket(port, Holding{}) {
+ListeningSocket::ListeningSocket(int port, Opening opening) : ListeningSocket(port, Holding{}) {
   listen(std::move(opening));
 }
 
@@ -687,7 +710,7 @@ ListeningSocket::ListeningSocket(ListeningSocket&&) noexcept = default;
 // The thread is stopped before the socket that it takes from is closed.
 ListeningSocket::~ListeningSocket() { newcomers_.reset(); }
 
-void ListeningSocket::listen(std::vector<std::uint16_t> opening) {
+void ListeningSocket::listen(Opening opening) {
   if (isListening_) return;
   newcomers_->opening = std::move(opening);
   // So that the server can start again on this port while the connections that it closes linger.
@@ -743,6 +766,11 @@ ListeningSocket::Taken ListeningSocket::taken() const {
           .madeWay = newcomers_->madeWay,
           .turnedAway = newcomers_->turnedAway,
           .gated = newcomers_->gated};
+}
+
+void ListeningSocket::noteVisitOpened(std::uint32_t address) {
+  const std::lock_guard held(newcomers_->openedLock);
+  if (newcomers_->opened.size() < Newcomers::kMostOpenedBetweenLooks) newcomers_->opened.push_back(address);
 }
 
 std::size_t ListeningSocket::mostWaiting() const { return newcomers_->most; }

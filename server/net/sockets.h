@@ -159,8 +159,18 @@ class ListeningSocket {
   // so many that no more are taken from the system.
   static constexpr std::chrono::milliseconds kLookOverWaitingEvery{10};
 
+  // The requests that open a visit (a login, a registration): their ids, any whole request where none are named, and
+  // whether a body of one is whole by its own layout, as the game reads it, any where nothing tells. One of their ids
+  // whose body is not, such as the id alone, asks for nothing that the game serves.
+  struct Opening {
+    std::vector<std::uint16_t> ids;
+    std::function<bool(std::uint16_t id, std::span<const std::uint8_t> body)> isWhole;
+  };
+  // The longest request that may open a visit, as the listener reads it: a player's login is a few hundred bytes.
+  static constexpr std::size_t kLongestOpening = 16 * 1024;
+
   // Port 0 takes a free one. A port that cannot be had is a ScriptError. For `opening`, see `listen`.
-  explicit ListeningSocket(int port, std::vector<std::uint16_t> opening = {});
+  explicit ListeningSocket(int port, Opening opening = {});
   // Holds the port, so that it can be named, but takes no connection until it listens: one that comes before is
   // refused at once, where a listening socket would hold it for as long as its owner is not yet serving.
   static ListeningSocket holding(int port);
@@ -172,10 +182,14 @@ class ListeningSocket {
   // doing, so that a flood does not fill the system's queue and have the handshakes of others dropped, each a
   // second's wait for its retry. Of them it closes at once those whose peers have gone leaving nothing to serve
   // (`hasLeftNothingToServe`), as a flood's do, or that have gone at all while the taker is full, and keeps the rest,
-  // in their order, until they are taken. A newcomer whose first request is none of those `opening` a visit (a login,
-  // a registration; any whole request where none are named) has asked for nothing yet: it makes way for another as one
-  // that sent nothing, and counts in full for the gate of its source (see `HandshakeGate`).
-  void listen(std::vector<std::uint16_t> opening = {});
+  // in their order, until they are taken. A newcomer whose first request is none of those `opening` a visit whole has
+  // asked for nothing yet: it makes way for another as one that sent nothing, counts in full for the gate of its
+  // source (see `HandshakeGate`), and, where its peer has closed, is closed at once, as a stranger is served nothing
+  // else.
+  void listen(Opening opening = {});
+  // A visit was opened from the address, such as a login that the game let in: its network is let through the gate's
+  // blocks (see `HandshakeGate::vouch`). Any thread may tell it.
+  void noteVisitOpened(std::uint32_t address);
   bool isListening() const { return isListening_; }
 
   // The next newcomer, the longest waiting first, passing over those whose peers have gone since with nothing to serve;

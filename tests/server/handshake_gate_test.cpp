@@ -35,6 +35,12 @@ std::size_t run(HandshakeGate& gate, const Window& window, Clock::time_point& no
   return gate.look(now);
 }
 
+// Visits opened from the addresses' networks, booked at the next look.
+void vouch(HandshakeGate& gate, const std::vector<std::uint32_t>& addresses, Clock::time_point& now) {
+  for (const std::uint32_t address : addresses) gate.vouch(address >> 8);
+  run(gate, {{}, 0, false, false}, now);
+}
+
 constexpr std::uint32_t kAddress = 0x7F000701;  // 127.0.7.1
 
 // A source past the bound is gated only while the queue fills; newcomers that come with a login or a registration,
@@ -96,7 +102,7 @@ TEST(HandshakeGate, GatesTheBlocksOfAFloodFromMoreSourcesThanItHoldsOneByOneButN
   HandshakeGate gate(-1);
   Clock::time_point now = Clock::now();
   run(gate, {}, now);
-  run(gate, {vouched, 1, true, false}, now);
+  vouch(gate, vouched, now);
   // As many sources as it holds, then half as many again: 1,500 in all.
   std::vector<std::uint32_t> flood;
   for (const auto& [first, last] :
@@ -123,6 +129,73 @@ TEST(HandshakeGate, GatesTheBlocksOfAFloodFromMoreSourcesThanItHoldsOneByOneButN
   run(gate, {{}, 0, false, false}, now);
   EXPECT_EQ(gate.gated(), 0);
   EXPECT_FALSE(gate.drops(flood.front()));
+}
+
+// The first networks of ten blocks from 127.64.0.0, an address of each past the bound while the queue fills, 1,118 in
+// all: more than the gate holds one by one, so that it gates blocks in their place, the first among them, which holds
+// most. Their other networks bring nothing.
+constexpr std::uint32_t kFloodedBlocks = 10;
+void floodTenBlocks(HandshakeGate& gate, Clock::time_point& now) {
+  for (std::uint32_t first = 0x7F40; first < 0x7F40 + kFloodedBlocks; first += 2) {
+    std::vector<std::uint32_t> comes;
+    for (std::uint32_t block = first; block < first + 2; ++block) {
+      for (const std::uint32_t address : oneInEachNetwork(block, block == 0x7F40 ? 128 : 110)) {
+        comes.push_back(address);
+      }
+    }
+    run(gate, {comes, HandshakeGate::kMostInAWindow, false, true}, now);
+  }
+}
+
+// Only a visit opened vouches for a network, and a rogue's visits cannot shut a player's out of the book: it keeps the
+// latest, and so many of a block. Before, a login's bytes alone vouched, whole or not, and the first 512 networks to
+// come were kept while every later one was turned away, so that a rogue could fill it and then flood the player's
+// block.
+TEST(HandshakeGate, LetsThroughAFloodedBlockThePlayersWhoseVisitsCameLatestWhateverARogueVouchedBefore) {
+  constexpr std::uint32_t kPlayer = 0x7F40FE09;    // 127.64.254.9, of the first flooded block.
+  constexpr std::uint32_t kStranger = 0x7F40FD09;  // 127.64.253.9, of that block, never come.
+  // Of each block, the networks from the first named on, so many, none of them flooding.
+  const auto manyNetworks = [](std::uint32_t firstBlock, std::size_t blocks, std::uint32_t first, std::size_t each) {
+    std::vector<std::uint32_t> addresses;
+    for (std::uint32_t block = firstBlock; block < firstBlock + blocks; ++block) {
+      for (std::uint32_t network = first; network < first + each; ++network) {
+        addresses.push_back(block << 16 | network << 8 | 0x40);
+      }
+    }
+    return addresses;
+  };
+  struct Shape {
+    const char* name;
+    std::vector<std::uint32_t> rogue;  // Networks whose visits came before the player's.
+    bool playerOpened;                 // Or only sent a login's bytes.
+    bool isLetThrough;
+  };
+  const std::vector<Shape> shapes{
+      {"the player's visit", {}, true, true},
+      {"a login's bytes only", {}, false, false},
+      {"after the rogue's, from more networks than the book holds",
+       manyNetworks(0x0A00, HandshakeGate::kMostVouched / 200 + 1, 0, 200), true, true},
+      {"after the rogue's, from more networks of the block than the book keeps of one",
+       manyNetworks(0x7F40, 1, 128, HandshakeGate::kMostVouchedOfABlock + 16), true, true},
+      {"after the rogue's, from more networks of the flooded blocks than are let through",
+       manyNetworks(0x7F40, kFloodedBlocks, 128, HandshakeGate::kMostVouchedOfABlock), true, true},
+  };
+  static_assert(kFloodedBlocks * HandshakeGate::kMostVouchedOfABlock > HandshakeGate::kMostLetThrough);
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    HandshakeGate gate(-1);
+    Clock::time_point now = Clock::now();
+    run(gate, {}, now);
+    vouch(gate, shape.rogue, now);
+    if (shape.playerOpened) {
+      vouch(gate, {kPlayer}, now);
+    } else {
+      run(gate, {{kPlayer}, 1, true, false}, now);
+    }
+    floodTenBlocks(gate, now);
+    ASSERT_TRUE(gate.drops(kStranger)) << "the player's block was not gated";
+    EXPECT_EQ(gate.drops(kPlayer), !shape.isLetThrough);
+  }
 }
 
 // A flood of sources spread one or a few to each block, where no block holds enough of them to stand for them, is
@@ -157,7 +230,7 @@ TEST(HandshakeGate, HandsTheSystemAProgramThatItTakesAtItsLargest) {
         vouched.push_back(address);
       }
     }
-    run(gate, {vouched, 1, true, false}, now);
+    vouch(gate, vouched, now);
     // A flood that folds into the vouched networks' blocks, then as many sources as it holds that fold nowhere.
     std::vector<std::uint32_t> folded;
     for (std::uint32_t block = 0; block < 4; ++block) {

@@ -423,7 +423,8 @@ TEST(ListeningSocket, NeverLeavesTheSystemsQueueToFillAndMakesWayForANewcomerOfA
 // asked for nothing making way for it; and once it has asked, it is passed over as later newcomers come, and stays
 // kept in its order. Before, every newcomer was ended at once, the player's among them. What the flood's connections
 // send first, where it is no login or registration, such as an empty frame or a heartbeat, is asking for nothing:
-// before, a whole frame of any kind kept them from making way, and the player was ended in their place.
+// before, a whole frame of any kind kept them from making way, and the player was ended in their place. So is a login's
+// id alone, which is no login the game could read: before, it sheltered the flood as a player's login would.
 TEST(ListeningSocket, MakesWayForANewcomerBesideAFloodOfOneConnectionToEachNetwork) {
   constexpr rlim_t kFewDescriptors = 64;
   struct Shape {
@@ -435,7 +436,15 @@ TEST(ListeningSocket, MakesWayForANewcomerBesideAFloodOfOneConnectionToEachNetwo
       {"an empty frame", {0, 0, 0, 0}},
       {"a heartbeat", {0, 0, 0, 2, C2S_HEART >> 8, C2S_HEART & 0xFF}},
       {"a frame of no length and a login's id", {0, 0, 0, 0, C2S_LOGIN >> 8, C2S_LOGIN & 0xFF}},
+      {"a login's id alone", {0, 0, 0, 2, C2S_LOGIN >> 8, C2S_LOGIN & 0xFF}},
   };
+  const ListeningSocket::Opening logins{.ids = {C2S_LOGIN},
+                                        .isWhole = [](std::uint16_t, std::span<const std::uint8_t> body) {
+                                          return decode<LoginRequest>(body).has_value();
+                                        }};
+  // A whole login: its length, its packet id, then its body.
+  std::vector<std::uint8_t> login;
+  appendFrame(login, toPayload(encode(LoginRequest{.account = "player", .password = "secret"}), Compression::kNone));
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   for (const Shape& shape : shapes) {
@@ -444,7 +453,7 @@ TEST(ListeningSocket, MakesWayForANewcomerBesideAFloodOfOneConnectionToEachNetwo
     {
       const rlimit few{kFewDescriptors, limit.rlim_max};
       ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-      listening.emplace(0, std::vector<std::uint16_t>{C2S_LOGIN});
+      listening.emplace(0, logins);
       ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
     }
     const std::size_t most = listening->mostWaiting();
@@ -474,9 +483,7 @@ TEST(ListeningSocket, MakesWayForANewcomerBesideAFloodOfOneConnectionToEachNetwo
     ASSERT_TRUE(player);
     pollfd made{.fd = player.number(), .events = POLLOUT};
     ASSERT_EQ(::poll(&made, 1, 500), 1) << "the player's handshake was dropped";
-    // A whole login: its length, then its packet id.
-    constexpr std::array<std::uint8_t, 6> kRequest{0, 0, 0, 2, C2S_LOGIN >> 8, C2S_LOGIN & 0xFF};
-    ASSERT_EQ(::send(player.number(), kRequest.data(), kRequest.size(), MSG_NOSIGNAL), 6);
+    ASSERT_EQ(::send(player.number(), login.data(), login.size(), MSG_NOSIGNAL), static_cast<ssize_t>(login.size()));
     knockOpen(queue / 2 + 16);
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
          listening->taken().madeWay < queue / 2 && std::chrono::steady_clock::now() < end;) {
@@ -589,7 +596,15 @@ TEST(ListeningSocket, HoldsItsPortAloneBeforeItListensAndLeavesItToBeNamedAgain)
     EXPECT_FALSE(mayBeBoundBesides(port));
     const Descriptor player = connectToLoopback(port);
     ASSERT_TRUE(player);
-    std::optional<Connection> taken = held.accept();
+    // It may be on its way from the system's queue to those kept as the first take looks.
+    std::optional<Connection> taken;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+      if (std::optional<Connection> next = held.accept()) {
+        taken.emplace(std::move(*next));
+        break;
+      }
+    }
     ASSERT_TRUE(taken);
     taken.reset();  // Closed by the server first, so that it lingers on the server's side.
   }

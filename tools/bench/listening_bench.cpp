@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -176,42 +178,81 @@ CoresTime timeOfCores(const cpu_set_t& cores) {
 }
 
 // A flood whose every connection comes from another network than the last `networks - 1`'s, each saying nothing, or an
-// empty frame where it `says`, and closing as soon as it is made, so many in flight: one of `processes`, each of which
-// takes every `processes`th of the first `networks` networks of 127.64.0.0/10. Of 16,384 networks, no source brings
-// more than a player would, so none is told from a player by its source; of 1,024 or 2,048, one address each, so many
-// sources that may pass the bound while the queue fills, more than the gate compares one by one.
+// empty frame or a login's id alone as it `says`, and closing as soon as it is made, so many in flight: one of
+// `processes`, each of which takes every `processes`th of the first `networks` networks of 127.64.0.0/10. Of 16,384
+// networks, no source brings more than a player would, so none is told from a player by its source; of 1,024 or 2,048,
+// one address each, so many sources that may pass the bound while the queue fills, more than the gate compares one by
+// one.
 constexpr int kSpreadThin = 16'384;
+constexpr std::uint32_t kFirstFlooding = 0x7F400001;  // 127.64.0.1
+// Of the flood's last block, which the gate folds first where its blocks hold as many sources each: a player's address,
+// of a network that floods nothing, and one of a network that floods, itself flooding nothing.
+std::uint32_t playerOfFloodedBlock(int networks) {
+  return ((kFirstFlooding + (static_cast<std::uint32_t>(networks - 1) << 8)) & 0xFFFF0000) | 0x0709;  // x.y.7.9
+}
+std::uint32_t strangerOfFloodedBlock(int networks) { return playerOfFloodedBlock(networks) + 0x0200 + 0xBF; }
+constexpr std::uint32_t kRogueVisitsFrom = 0x7F800001;  // 127.128.0.1
 
-std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int inFlight, int networks, bool says,
-                                                                  int process, int processes) {
+// What each connection of a spread flood says before it closes.
+enum class Says { kNothing = 0, kEmptyFrame = 1, kLoginsIdAlone = 2 };
+
+// A flood that `rotates` goes over its networks so many at a time, a turn each, each of them past the bound while it
+// floods: so that it brings more sources past the bound within the time that they are gated than the gate holds one by
+// one, and the gate folds them into their blocks. A handshake of it unanswered for so long is given up, as it waits for
+// its retry, its source gated.
+constexpr int kNetworksATurn = 128;
+constexpr auto kTurn = std::chrono::milliseconds(25);
+constexpr auto kGivenUpAfter = std::chrono::milliseconds(100);
+
+std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>> spreadFlood(int port, int inFlight, int networks, Says says,
+                                                                  bool rotates, int process, int processes) {
   return std::make_unique<ForkedCrowd<bench::EmptyFloodCounts>>(true, [=](bench::EmptyFloodCounts& counts) {
-    constexpr std::uint32_t kFirst = 0x7F400001;  // 127.64.0.1
+    constexpr std::uint32_t kFirst = kFirstFlooding;
+    const std::uint32_t spared = rotates ? playerOfFloodedBlock(networks) >> 8 : 0;
+    const auto began = Clock::now();
     int next = process;
     const auto hostOf = [&] {
       const int index = next;
       next += processes;
       // Of fewer networks, one address each, so that each is a source past the bound.
       const auto host = networks >= kSpreadThin ? static_cast<std::uint32_t>(index / networks % 254) : 0;
-      return kFirst + (static_cast<std::uint32_t>(index % networks) << 8) + host;
+      const auto turn = static_cast<int>((Clock::now() - began) / kTurn);
+      // The player's network floods none: another address of the next network does in its place, so that its block
+      // holds as many sources as the others.
+      const auto network = static_cast<std::uint32_t>(
+          rotates ? (turn * kNetworksATurn + index % kNetworksATurn) % networks : index % networks);
+      const auto from = kFirst + (network << 8) + host;
+      return from >> 8 == spared ? from + 0x0101 : from;
     };
     std::vector<RawClient> knocking;
+    std::vector<Clock::time_point> knocked;
     std::vector<pollfd> waiting;
-    for (int index = 0; index < inFlight; ++index) knocking.push_back(RawClient::connecting(port, hostOf()));
+    for (int index = 0; index < inFlight; ++index) {
+      knocking.push_back(RawClient::connecting(port, hostOf()));
+      knocked.push_back(Clock::now());
+    }
     for (;;) {
       waiting.clear();
       for (const RawClient& client : knocking) waiting.push_back({client.descriptor(), POLLOUT, 0});
       ::poll(waiting.data(), waiting.size(), 10);
+      const auto now = Clock::now();
       for (std::size_t index = 0; index < knocking.size(); ++index) {
         const short happened = waiting[index].revents;
-        if (happened == 0 && knocking[index].descriptor() >= 0) continue;
-        const bool failed = (happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0;
-        if (!failed && says) {
-          static constexpr std::array<char, 4> kEmptyFrame{};
-          [[maybe_unused]] const ssize_t said =
-              ::send(knocking[index].descriptor(), kEmptyFrame.data(), kEmptyFrame.size(), MSG_NOSIGNAL);
+        const bool givesUp = rotates && now - knocked[index] > kGivenUpAfter;
+        if (happened == 0 && knocking[index].descriptor() >= 0 && !givesUp) continue;
+        const bool failed = (happened & (POLLERR | POLLHUP)) || knocking[index].descriptor() < 0 || happened == 0;
+        if (!failed && says != Says::kNothing) {
+          static constexpr std::array<std::uint8_t, 4> kEmptyFrame{};
+          // A login's length and id, with none of its body: what a login begins with.
+          static constexpr std::array<std::uint8_t, 6> kLoginsId{0, 0, 0, 2, C2S_LOGIN >> 8, C2S_LOGIN & 0xFF};
+          const std::span<const std::uint8_t> said =
+              says == Says::kEmptyFrame ? std::span<const std::uint8_t>(kEmptyFrame) : kLoginsId;
+          [[maybe_unused]] const ssize_t sent =
+              ::send(knocking[index].descriptor(), said.data(), said.size(), MSG_NOSIGNAL);
         }
         ++(failed ? counts.failed : counts.made);
         knocking[index] = RawClient::connecting(port, hostOf());
+        knocked[index] = now;
       }
     }
   });
@@ -248,6 +289,10 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   // In thousands of networks (1,024 each).
   const int spreadOver = static_cast<int>(state.range(4)) * 1024;
   const bool isSpread = spreadOver > 0;
+  // Whether the honest player comes from a network of the flood's first block rather than a block of its own, having
+  // come once before the flood; and from how many networks of another block a rogue opened visits before it came.
+  const bool isOfFloodedBlock = state.range(5) != 0;
+  const int rogueVisits = static_cast<int>(state.range(6));
   cpu_set_t before;
   sched_getaffinity(0, sizeof before, &before);
   const SplitCores cores = isApart ? splitCores() : SplitCores{};
@@ -256,6 +301,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     made.addAccount("honest", std::string(kPassword), server::Preset::kStarter, "Honest");
+    made.addAccount("rogue", std::string(kPassword), server::Preset::kStarter, "Rogue");
   });
   if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
   const pid_t serverId = server.process().id();
@@ -263,14 +309,41 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     pinProcess(serverId, cores.server);
     sched_setaffinity(0, sizeof cores.server, &cores.server);
   }
+  const auto logIn = [&](RawClient& client, std::string_view account, std::string_view device,
+                         Clock::time_point deadline) {
+    const auto login = client.ask<LoginReply>(
+        LoginRequest{
+            .account = std::string(account), .password = std::string(kPassword), .deviceId = std::string(device)},
+        deadline);
+    return login && login->result == FLAG_LOGIN_SUCC;
+  };
+  // The rogue's visits come first, each from a network of 127.128.0.0/10 of its own, then the player's.
+  int rogueIn = 0;
+  for (int each = 0; each < rogueVisits; ++each) {
+    RawClient rogue(server.port(), {}, kRogueVisitsFrom + (static_cast<std::uint32_t>(each) << 8));
+    rogueIn += logIn(rogue, "rogue", "rogue-phone", Clock::now() + kLongestWait) ? 1 : 0;
+  }
+  if (rogueIn < rogueVisits) {
+    const std::string told = fmt::format("only {} of the rogue's {} visits were let in", rogueIn, rogueVisits);
+    return state.SkipWithError(told.c_str());
+  }
+  const std::uint32_t playerFrom = isOfFloodedBlock ? playerOfFloodedBlock(spreadOver) : server::kLoopbackHost;
+  if (isOfFloodedBlock) {
+    RawClient before(server.port(), {}, playerFrom);
+    if (!logIn(before, "honest", "honest-phone", Clock::now() + kLongestWait)) {
+      return state.SkipWithError("the honest player's visit before the flood was not let in");
+    }
+  }
   std::vector<std::unique_ptr<bench::EmptyFloodProcess>> ofNetworks;
   std::vector<std::unique_ptr<ForkedCrowd<bench::EmptyFloodCounts>>> spread;
   // Each process of the flood, whichever kind.
   std::vector<ForkedCrowd<bench::EmptyFloodCounts>*> flood;
   for (int each = 0; each < floods; ++each) {
     if (isSpread) {
-      flood.push_back(
-          spread.emplace_back(spreadFlood(server.port(), inFlight, spreadOver, says > 0, each, floods)).get());
+      flood.push_back(spread
+                          .emplace_back(spreadFlood(server.port(), inFlight, spreadOver, static_cast<Says>(says),
+                                                    isOfFloodedBlock, each, floods))
+                          .get());
     } else {
       flood.push_back(
           ofNetworks.emplace_back(std::make_unique<bench::EmptyFloodProcess>(server.port(), inFlight, says)).get());
@@ -305,12 +378,33 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
   const CoresTime coresBefore = timeOfCores(serverCores);
   const CoreTime listenerBefore = coreTimeOf(serverId, listener);
   const CoreTime loopBefore = coreTimeOf(serverId, serverId);
+  // While the player is timed, whether handshakes from the flood's block, of an address of another network that floods
+  // nothing, are dropped, which they are only where the server has the system drop the handshakes of that whole block;
+  // and whether one of the player's own, begun at once beside it, is dropped too, which it is where the player's
+  // network is not let through the block, or where the queue overflows and drops anyone's.
+  std::atomic<int> strangersDropped = 0, playersDropped = 0;
+  std::optional<std::jthread> prober;
+  if (isOfFloodedBlock) {
+    prober.emplace([&](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        RawClient stranger = RawClient::connecting(server.port(), strangerOfFloodedBlock(spreadOver));
+        RawClient player = RawClient::connecting(server.port(), playerFrom);
+        std::array<pollfd, 2> made{
+            {{.fd = stranger.descriptor(), .events = POLLOUT}, {.fd = player.descriptor(), .events = POLLOUT}}};
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (stranger.descriptor() < 0 || player.descriptor() < 0 || ::poll(made.data(), made.size(), 0) < 0) continue;
+        strangersDropped += made[0].revents == 0 ? 1 : 0;
+        playersDropped += made[1].revents == 0 ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
   const auto measured = Clock::now();
   std::vector<std::string> failures;
   std::vector<double> connects, logins, answers;
   for (auto _ : state) {
     const auto start = Clock::now();
-    RawClient player(server.port());
+    RawClient player(server.port(), {}, playerFrom);
     connects.push_back(secondsSince(start));
     const auto login = player.ask<LoginReply>(
         LoginRequest{.account = "honest", .password = std::string(kPassword), .deviceId = "honest-phone"},
@@ -332,6 +426,7 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
     std::this_thread::sleep_until(start + kVisitEvery);
   }
   const double seconds = secondsSince(measured);
+  prober.reset();
   const int floodMade = madeOf() - madeBefore;
   const long drops = tcpCount("ListenDrops") - dropsBefore;
   const long overflows = tcpCount("ListenOverflows") - overflowsBefore;
@@ -408,28 +503,45 @@ void BM_HonestLoginBesideAFloodOfClosingConnections(benchmark::State& state) {
                     "the {} that it keeps in flight",
                     floodMade, seconds, knocking, floods * inFlight));
   }
+  if (isOfFloodedBlock) {
+    state.counters["flooded_block_strangers_dropped"] = strangersDropped.load();
+    state.counters["flooded_block_players_dropped"] = playersDropped.load();
+    if (strangersDropped == 0) failures.push_back("the server never gated the block of the player's network");
+    // The queue's overflows drop some of the player's with the strangers'; half as many is the gate's doing.
+    if (playersDropped * 2 > strangersDropped) {
+      failures.push_back(
+          fmt::format("{} of the player's probing handshakes were dropped beside {} of its block's "
+                      "strangers': its network was not let through",
+                      playersDropped.load(), strangersDropped.load()));
+    }
+  }
   sched_setaffinity(0, sizeof before, &before);
   bench::failWithFigures(state, failures, fmt::format("{} x {} in flight", floods, inFlight));
 }
 
 BENCHMARK(BM_HonestLoginBesideAFloodOfClosingConnections)
-    // The processes of the flood, the connections that each keeps in flight, whether each says a byte before it closes,
-    // whether it runs on cores apart from the server's, and over how many thousands of networks it is spread, if any.
-    ->ArgNames({"flood_processes", "in_flight_each", "says", "apart", "spread"})
-    ->Args({0, 0, 0, 0, 0})
-    ->Args({4, 1024, 0, 0, 0})
-    ->Args({8, 2048, 0, 0, 0})
-    ->Args({12, 4096, 0, 0, 0})
-    ->Args({4, 1024, 1, 0, 0})
-    ->Args({8, 2048, 1, 0, 0})
-    ->Args({4, 1024, 0, 1, 0})
-    ->Args({8, 2048, 0, 1, 0})
-    ->Args({12, 4096, 0, 1, 0})
-    ->Args({8, 2048, 1, 1, 0})
-    ->Args({8, 2048, 0, 1, 1})
-    ->Args({8, 2048, 0, 1, 2})
-    ->Args({8, 2048, 0, 1, 16})
-    ->Args({8, 2048, 1, 1, 16})
+    // The processes of the flood, the connections that each keeps in flight, whether each says a byte before it closes
+    // (or, spread, an empty frame, or a login's id alone where 2), whether it runs on cores apart from the server's,
+    // over how many thousands of networks it is spread, if any, whether the player comes from the flood's first block,
+    // and from how many networks a rogue opened visits before the player came.
+    ->ArgNames({"flood_processes", "in_flight_each", "says", "apart", "spread", "flooded_block", "rogue_visits"})
+    ->Args({0, 0, 0, 0, 0, 0, 0})
+    ->Args({4, 1024, 0, 0, 0, 0, 0})
+    ->Args({8, 2048, 0, 0, 0, 0, 0})
+    ->Args({12, 4096, 0, 0, 0, 0, 0})
+    ->Args({4, 1024, 1, 0, 0, 0, 0})
+    ->Args({8, 2048, 1, 0, 0, 0, 0})
+    ->Args({4, 1024, 0, 1, 0, 0, 0})
+    ->Args({8, 2048, 0, 1, 0, 0, 0})
+    ->Args({12, 4096, 0, 1, 0, 0, 0})
+    ->Args({8, 2048, 1, 1, 0, 0, 0})
+    ->Args({8, 2048, 0, 1, 1, 0, 0})
+    ->Args({8, 2048, 0, 1, 2, 0, 0})
+    ->Args({8, 2048, 0, 1, 16, 0, 0})
+    ->Args({8, 2048, 1, 1, 16, 0, 0})
+    ->Args({8, 2048, 2, 1, 16, 0, 0})
+    ->Args({8, 2048, 2, 1, 2, 1, 0})
+    ->Args({8, 2048, 0, 1, 2, 1, 600})
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
