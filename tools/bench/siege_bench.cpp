@@ -658,7 +658,8 @@ class HonestRaider {
       counts_.answered[static_cast<std::size_t>(at)] = {{.attackerId = account_.playerId,
                                                          .defenderId = found->battle.playerId,
                                                          .foundAt = foundAt,
-                                                         .heardAt = heardAt},
+                                                         .heardAt = heardAt,
+                                                         .village = bench::villageMark(found->battle.village)},
                                                         life};
     }
     counts_.answeredCount = at + 1;
