@@ -2387,6 +2387,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     const auto killed = CrowdClock::now();
     reportsInFlightAtKill = crowd->counts().reportsInFlight;
     crowd->counts().killedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(killed.time_since_epoch()).count();
+    // The flood that passes the gate comes back once the crowds' rush to the server started again is over: in that
+    // rush a source that brings its members back at once passes the gate's bound too, and beside a flood that keeps
+    // the queue filling the gate holds it back, as it must, where the doses count on its coming back.
+    gatedFlood.reset();
     server.kill();           // Its ports held until it listens again, while the crowds rush back.
     ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
     placeLoggedInBeforeKill = places.loggedIn;
@@ -2442,6 +2446,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       placeRushed = places.connections - placeConnectionsAtKill;
       crowdRushed = crowd->counts().connections - crowdConnectionsAtKill;
       placesHeldAtFirstEntry = places.inGame;
+      if (isKilled) {
+        gatedFlood.emplace(port, kGatedFloodInFlight, 0, 1, kEmptyFloodGivesUpAfter, 0, kGatedFloodFirst);
+      }
     }
     state.SetIterationTime(took);
     if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled, false);
