@@ -14,11 +14,13 @@ constexpr int kDefenders = 2;
 constexpr int kNow = 1'800'000'000;  // Seconds since the epoch, around which every battle here is booked.
 constexpr int kLogLength = Store::kLogLength;
 
-// A battle booked as the server books it, on both sides, or on the raider's alone.
+// A battle booked as the server books it, on both sides, or on the raider's alone, with its replay of the village as
+// the raider's search of that number handed it out.
 struct Booking {
   int defender;  // Of the ledger's defenders, by index.
   int time;
   bool onBothSides = true;
+  int search = 0;
 };
 // A battle of another raider on one of the defenders, which moves that village's newest entry on.
 struct OtherRaid {
@@ -29,7 +31,13 @@ struct Told {
   int defender;
   int foundAt;
   int heardAt;
+  int search = 0;
 };
+
+// The village as a search of that number handed it out: what its collectors held differs from one to the next.
+BattleVillage villageOfSearch(int search) {
+  return {.hall = {.level = 3, .gold = 1000 + search}, .buildings = {{.subType = 1, .level = 2, .id = 7}}};
+}
 
 struct Shape {
   std::string what;
@@ -67,18 +75,25 @@ RaidLedger::Held heldIn(const Shape& shape) {
   }
   {
     Store store(home.path(), false);
-    const auto book = [&store](int attackerId, int defenderId, int time, bool onBothSides) {
+    const auto book = [&store](int attackerId, int defenderId, int time, bool onBothSides, int search) {
       store.save(attackerId, LogKind::kAttack, battleRecord{.playerId = defenderId, .time = time});
       if (onBothSides) store.save(defenderId, LogKind::kDefence, battleRecord{.playerId = attackerId, .time = time});
+      BattleReportReply replay{.result = FLAG_REQUEST_BATTLE_REPORT_SUCC};
+      replay.battle.village = villageOfSearch(search);
+      store.saveReplay(attackerId, defenderId, time, replay);
     };
-    for (const auto& [defender, time] : shape.others) book(other, defenders.at(defender), time, true);
-    for (const auto& [defender, time, onBothSides] : shape.booked)
-      book(raider, defenders.at(defender), time, onBothSides);
+    // The other raider's searches hand the village out apart from the raider's.
+    for (const auto& [defender, time] : shape.others) book(other, defenders.at(defender), time, true, -time);
+    for (const auto& [defender, time, onBothSides, search] : shape.booked)
+      book(raider, defenders.at(defender), time, onBothSides, search);
   }
   std::vector<RaidLedger::Answered> answered;
-  for (const auto& [defender, foundAt, heardAt] : shape.answered) {
-    answered.push_back(
-        {.attackerId = raider, .defenderId = defenders.at(defender), .foundAt = foundAt, .heardAt = heardAt});
+  for (const auto& [defender, foundAt, heardAt, search] : shape.answered) {
+    answered.push_back({.attackerId = raider,
+                        .defenderId = defenders.at(defender),
+                        .foundAt = foundAt,
+                        .heardAt = heardAt,
+                        .village = bench::villageMark(villageOfSearch(search))});
   }
   return RaidLedger::answeredHeld(home.path(), answered);
 }
@@ -91,11 +106,15 @@ TEST(RaidLedger, AnAnsweredBattleIsHeldOnBothSidesBetweenItsSearchAndItsVerdictU
       {"no entry", {}, {told}, false},
       {"only an older battle's entry on the same village", {{0, kNow - 30}}, {told}, false},
       {"an entry of another village", {{1, kNow + 3}}, {told}, false},
-      {"two answered and one entry", {{0, kNow + 3}}, {told, {0, kNow + 10, kNow + 14}}, false},
+      {"two answered and one entry", {{0, kNow + 3}}, {told, {0, kNow + 10, kNow + 14, 1}}, false},
       {"two answered on one village, each booked before its verdict",
-       {{0, kNow + 3}, {0, kNow + 12}},
-       {told, {0, kNow + 10, kNow + 14}},
+       {{0, kNow + 3}, {0, kNow + 12, true, 1}},
+       {told, {0, kNow + 10, kNow + 14, 1}},
        true},
+      {"booked between its search and its verdict, with the replay of another search",
+       {{0, kNow + 3, true, 1}},
+       {told},
+       false},
       // Its verdict never came, or came unheard: it stands for no battle before it.
       {"lost, with a later battle on the same village booked after the verdict", {{0, kNow + 40}}, {told}, false},
       {"booked past its verdict, one past the village's newest",
@@ -103,6 +122,13 @@ TEST(RaidLedger, AnAnsweredBattleIsHeldOnBothSidesBetweenItsSearchAndItsVerdictU
        {told},
        true,
        raidsOn(0, kNow + 3, 4)},
+      // Another raider's battle on the village booked the second before the raider's own later one, whose verdict it
+      // never heard: that later entry is of another search.
+      {"lost, with the raider's later battle booked one past another raider's on the village",
+       {{0, kNow + 40, true, 1}},
+       {told},
+       false,
+       raidsOn(0, kNow + 39, 1)},
       {"booked past its verdict, with a gap after the village's newest",
        {{0, kNow + 9}},
        {told},

@@ -97,6 +97,16 @@ HonestHoldings holdingsInHome(const std::filesystem::path& home, const std::stri
   return holdingsOf(kept, home, account);
 }
 
+std::uint64_t villageMark(const BattleVillage& village) {
+  WireWriter wire;
+  wire.record(const_cast<BattleVillage&>(village));  // a layout changes nothing while writing
+  const WireBytes bytes = std::move(wire).finish();
+  // FNV-1a, 64 bits; never 0, which marks no village.
+  std::uint64_t mark = 14695981039346656037ULL;
+  for (const auto byte : bytes) mark = (mark ^ static_cast<std::uint8_t>(byte)) * 1099511628211ULL;
+  return mark == 0 ? 1 : mark;
+}
+
 std::string ShieldedVeteran::changesIn(const HonestHoldings& now) const {
   if (const std::string lacked = before.lacking(); !lacked.empty()) {
     return fmt::format("the honest veteran had no {} to keep", lacked);
@@ -292,6 +302,12 @@ RaidLedger::Held RaidLedger::answeredHeld(server::Store& store, const std::vecto
     const std::vector<battleRecord> log = store.log(raider, server::LogKind::kAttack);
     std::multimap<int, const battleRecord*> unclaimed;  // By time.
     for (const battleRecord& entry : log) unclaimed.emplace(entry.time, &entry);
+    // Whether the row's replay is of the village as the battle's search handed it out.
+    const auto isOfItsSearch = [&store](const Answered& battle, int playerId, int time) {
+      if (battle.village == 0) return true;
+      const std::optional<BattleReportReply> replay = store.replay(playerId, time);
+      return replay && villageMark(replay->battle.village) == battle.village;
+    };
     // Whether the entry may be of a battle whose verdict was heard before its second: booked one past a side's newest.
     const auto bookedPastItsVerdict = [&](const battleRecord& entry) {
       return heldAt(raider, entry.time - 1) || heldAt(entry.playerId, entry.time - 1);
@@ -306,7 +322,8 @@ RaidLedger::Held RaidLedger::answeredHeld(server::Store& store, const std::vecto
           unclaimed.lower_bound(battle.foundAt - kClocksApart), unclaimed.end(), [&](const auto& at) {
             const battleRecord& entry = *at.second;
             return entry.playerId == battle.defenderId &&
-                   (entry.time <= battle.heardAt + kClocksApart || bookedPastItsVerdict(entry));
+                   (entry.time <= battle.heardAt + kClocksApart || bookedPastItsVerdict(entry)) &&
+                   isOfItsSearch(battle, raider, entry.time);
           });
       if (taken == unclaimed.end()) {
         if (isPushedOut(log, battle.foundAt - kClocksApart)) {
@@ -325,7 +342,9 @@ RaidLedger::Held RaidLedger::answeredHeld(server::Store& store, const std::vecto
       if (!store.player(battle.defenderId)) continue;
       const std::vector<battleRecord> defences = store.log(battle.defenderId, server::LogKind::kDefence);
       const battleRecord* mirrored = entryAt(defences, time);
-      if ((mirrored == nullptr || mirrored->playerId != raider) && !isPushedOut(defences, time)) {
+      const bool isMirrored =
+          mirrored != nullptr && mirrored->playerId == raider && isOfItsSearch(battle, battle.defenderId, time);
+      if (!isMirrored && !isPushedOut(defences, time)) {
         wrongs.add(
             fmt::format("the raid of player {} on player {} found at {} was answered as settled, and the store "
                         "holds it on the raider's side only",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -44,6 +45,10 @@ struct HonestHoldings {
 HonestHoldings holdingsOf(server::LocalServer& server, const std::filesystem::path& home, const std::string& account);
 // The same of a home whose server has stopped.
 HonestHoldings holdingsInHome(const std::filesystem::path& home, const std::string& account);
+
+// What tells one handing out of a village from another: its bytes as they travel, hashed. Two searches of one village
+// that nothing changed between are marked alike.
+std::uint64_t villageMark(const BattleVillage& village);
 
 // A veteran that leads a clan, has friends, replays of the raids on it and a photo of its own, shielded for as long as
 // any benchmark runs: made in a home being prepared, with what it holds then.
@@ -116,11 +121,14 @@ class RaidLedger {
   // server sends only once the battle reported before it is booked. Of the raider and the village that its search
   // found, by player, and the second, since the epoch, at which the raider heard of that village.
   // The second at which the raider heard the verdict bounds the booking from above, as the search bounds it from below.
+  // And the mark of the village as the search handed it out, which the battle's replay keeps on both sides: another
+  // battle on the same village, the raider's own later one too, was handed out as the village was then.
   struct Answered {
     int attackerId = 0;
     int defenderId = 0;
     int foundAt = 0;
     int heardAt = 0;
+    std::uint64_t village = 0;  // `villageMark`.
   };
   struct Held {
     std::string wrong;  // The answered battles that the store lost, each named; empty where it lost none.
@@ -133,6 +141,8 @@ class RaidLedger {
   // The store books a battle at the second that it settles it, or one past the newest entry of either side where that
   // is later, so an entry past the verdict stands for it only where one of the sides holds the second before. No entry
   // stands for two battles.
+  // An entry is the answered battle's only where its replay, on the raider's row and on the defender's, is of the
+  // village that the search handed out.
   static Held answeredHeld(server::LocalServer& server, const std::vector<Answered>& answered);
   static Held answeredHeld(const std::filesystem::path& home, const std::vector<Answered>& answered);
 

@@ -421,25 +421,29 @@ class EmptyFloodProcess : public ForkedCrowd<EmptyFloodCounts> {
   // Each says `says` bytes, less than a frame's length, before it closes, where asked. Where `givesUpAfter` is given,
   // a handshake that the server has not answered within it is closed and made again from the next address, as a flood
   // that means to land does rather than wait for the system's retries of a handshake that was dropped. Where
-  // `mostEachSecond` is given, it begins no more handshakes than that in a second, and else as many as it can.
+  // `mostEachSecond` is given, it begins no more handshakes than that in a second, and else as many as it can. Its
+  // addresses begin at `first`, 127.2.0.1 unless another is given.
   EmptyFloodProcess(int port, int inFlight, int says = 0, int networks = kNetworks,
-                    std::chrono::milliseconds givesUpAfter = std::chrono::milliseconds(0), int mostEachSecond = 0)
+                    std::chrono::milliseconds givesUpAfter = std::chrono::milliseconds(0), int mostEachSecond = 0,
+                    std::uint32_t first = kFirst)
       : ForkedCrowd(inFlight > 0, [=](EmptyFloodCounts& counts) {
-          flood(port, inFlight, says, Sources{std::clamp(networks, 1, kMostNetworks)}, givesUpAfter, mostEachSecond,
-                counts);
+          flood(port, inFlight, says, Sources{std::clamp(networks, 1, kMostNetworks), first}, givesUpAfter,
+                mostEachSecond, counts);
         }) {}
+
+  static constexpr std::uint32_t kFirst = 0x7F020001;  // 127.2.0.1
 
  private:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::uint32_t kFirst = 0x7F020001;  // 127.2.0.1
 
   // As many addresses in all however many networks they are spread over, each connection from the next network.
   struct Sources {
     int networks;
+    std::uint32_t first;
     std::uint32_t hostOf(int index) const {
       const auto count = static_cast<std::uint32_t>(networks);
       const auto address = static_cast<std::uint32_t>(index % (kNetworks * kAddressesEach));
-      return kFirst + ((address % count) << 8) + address / count;
+      return first + ((address % count) << 8) + address / count;
     }
   };
 

@@ -427,20 +427,35 @@ class RaidersAllowance {
 // Of one kind of the raiders' logs in one life of the server: all sent, those within what their accounts' allowances
 // let through, and of these those whose connection the server ended before their fight was known to be done (a claim
 // unanswered, a report whose next search went unanswered), as the bound of what all connections hold ends one that
-// keeps a fight aside and lets go of the fight.
+// keeps a fight aside and lets go of the fight. A connection that the kill ended is not among them: what it waited
+// for, the server had been sent and left unfought.
 struct LogsOfALife {
   std::atomic<int> sent = 0;
   std::atomic<int> within = 0;
   std::atomic<int> endedWaiting = 0;
+  std::atomic<int> endedByKill = 0;
   std::atomic<std::int64_t> firstWithinAt = 0;  // On the crowd's clock, which the measure's shares, in nanoseconds.
-  // When the last so many of those within were sent, by the same clock, each at the place of its count.
+  // When the last so many of those within, and of those ended waiting, were sent, by the same clock, each at the
+  // place of its count.
   static constexpr std::size_t kLastKept = 512;
   std::array<std::atomic<std::int64_t>, kLastKept> withinAt{};
-  // Of those within, how many were sent since then, of the last so many kept.
-  int withinSince(CrowdClock::time_point since) const {
+  std::array<std::atomic<std::int64_t>, kLastKept> endedWaitingSentAt{};
+  // Of those within, and of those ended waiting, how many were sent since then, of the last so many kept.
+  int withinSince(CrowdClock::time_point since) const { return sentSince(withinAt, within, since); }
+  int endedWaitingSentSince(CrowdClock::time_point since) const {
+    return sentSince(endedWaitingSentAt, endedWaiting, since);
+  }
+  static void note(std::array<std::atomic<std::int64_t>, kLastKept>& times, int count, CrowdClock::time_point at) {
+    times[static_cast<std::size_t>(count) % kLastKept] =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+  }
+
+ private:
+  static int sentSince(const std::array<std::atomic<std::int64_t>, kLastKept>& times, int counted,
+                       CrowdClock::time_point since) {
     const auto from = std::chrono::duration_cast<std::chrono::nanoseconds>(since.time_since_epoch()).count();
-    const int count = std::min<int>(within, kLastKept);
-    return static_cast<int>(std::ranges::count_if(withinAt.begin(), withinAt.begin() + count,
+    const int count = std::min<int>(counted, kLastKept);
+    return static_cast<int>(std::ranges::count_if(times.begin(), times.begin() + count,
                                                   [from](const auto& at) { return at.load() >= from; }));
   }
 };
@@ -488,6 +503,8 @@ struct CrowdCounts {
   // Of the reports and of the claims within the allowances, those whose fight is not known to be done yet.
   std::array<std::atomic<int>, 2> waitingForFight{};
   std::atomic<int> life = 0;
+  // When the measure kills the first server, by the crowd's clock in nanoseconds: 0 until it does.
+  std::atomic<std::int64_t> killedAt = 0;
   std::atomic<int> hoardersEnded = 0;  // Hoarders in the game whose connection the server ended.
   std::atomic<int> hoardsRead = 0;     // Hoarders' frames sent past what the system's buffers hold unread.
   // Of those two, the hoarders' frames that a server started again after the kill read: on connections made since.
@@ -658,7 +675,8 @@ class HonestRaider {
       counts_.answered[static_cast<std::size_t>(at)] = {{.attackerId = account_.playerId,
                                                          .defenderId = found->battle.playerId,
                                                          .foundAt = foundAt,
-                                                         .heardAt = heardAt},
+                                                         .heardAt = heardAt,
+                                                         .village = bench::villageMark(found->battle.village)},
                                                         life};
     }
     counts_.answeredCount = at + 1;
@@ -848,8 +866,9 @@ class Crowd {
     // Of its account, what its logs have spent, and whether the last one within it waits for its fight.
     std::optional<RaidersAllowance> allowance;
     bool waitsForFight = false;
-    bool leaves = false;  // A claimer, whose claim was answered, of its own accord.
-    bool isAway = false;  // Until it comes back.
+    CrowdClock::time_point waitsSince;  // When that log was sent.
+    bool leaves = false;                // A claimer, whose claim was answered, of its own accord.
+    bool isAway = false;                // Until it comes back.
     CrowdClock::time_point comesBackAt;
     int endedInARow = 0;        // Outside the game, since it was last in it.
     std::size_t frameSent = 0;  // Of a hoarder's frame.
@@ -1154,10 +1173,11 @@ class Crowd {
     const bool isWithin = member.allowance->take(life, now);
     setWaitsForFight(member, isWithin);
     if (isWithin) {
-      const std::int64_t at = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
       const int count = ofLife.within++;
-      if (count == 0) ofLife.firstWithinAt = at;
-      ofLife.withinAt[static_cast<std::size_t>(count) % LogsOfALife::kLastKept] = at;
+      if (count == 0)
+        ofLife.firstWithinAt = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+      LogsOfALife::note(ofLife.withinAt, count, now);
+      member.waitsSince = now;
     }
     if (isClaim) {
       ++counts_.claims;
@@ -1343,7 +1363,14 @@ class Crowd {
         }
         const bool waited = member.waitsForFight;
         setWaitsForFight(member, false);
-        if (waited && member.isInGame) ++logsOf(member.kind == Kind::kClaimer, member.connectedInLife).endedWaiting;
+        if (waited && member.isInGame) {
+          LogsOfALife& ofLife = logsOf(member.kind == Kind::kClaimer, member.connectedInLife);
+          if (member.connectedInLife == 0 && counts_.killedAt != 0) {
+            ++ofLife.endedByKill;
+          } else {
+            LogsOfALife::note(ofLife.endedWaitingSentAt, ofLife.endedWaiting++, member.waitsSince);
+          }
+        }
         // By the server whose life it is, not by the kill, and as that server tells: only a connection ended at its
         // bound while it held a long frame or a fight kept aside spends all that its account's logs may.
         if (member.allowance && member.connectedInLife == counts_.life && hasSpentAtBound(member, waited)) {
@@ -1672,16 +1699,18 @@ constexpr auto kHeldBackAtTheEnd = 2 * std::chrono::seconds(1);
 struct LogsSent {
   int sent = 0;
   int within = 0;
-  int endedWaiting = 0;
+  int endedWaiting = 0;  // Sent before the last `kHeldBackAtTheEnd` of the life, and ended by the bound.
   int waitingAtEnd = 0;  // Of the last life, whose fight was still to be done as the measure read them.
   int lastWithin = 0;    // Sent within `kHeldBackAtTheEnd` of the life's end.
+  int endedByKill = 0;   // Whose fight the kill found still to be done, those sent within it too.
   CrowdClock::time_point firstWithinAt;
   static LogsSent of(const LogsOfALife& logs, CrowdClock::time_point end) {
     return {logs.sent,
             logs.within,
-            logs.endedWaiting,
+            logs.endedWaiting - logs.endedWaitingSentSince(end - kHeldBackAtTheEnd),
             0,
             logs.withinSince(end - kHeldBackAtTheEnd),
+            logs.endedByKill,
             CrowdClock::time_point(std::chrono::nanoseconds(logs.firstWithinAt.load()))};
   }
 };
@@ -1714,6 +1743,14 @@ std::array<double, 2> whatTheThreadCould(const RaidersLife& life, const FightsAl
 constexpr int kEmptyFloodInFlight = 512;
 constexpr auto kEmptyFloodGivesUpAfter = std::chrono::milliseconds(200);
 constexpr int kEmptyFloodEachSecond = 20 * kEmptyFloodInFlight;
+// Of the handshakes that it began, the flood's server made at least so many: one that took its connections as they
+// came made nearly all, where one that took a few of them left the rest for the flood to give up on.
+constexpr double kLeastFloodMadeOfBegun = 0.5;
+// And a flood that does pass the gate's bound, as fast as it can from a few networks of a block of its own
+// (127.4.0.0/16), so many in flight, which the gate must hold back in each life of the server while every bound of
+// the honest player's still holds.
+constexpr int kGatedFloodInFlight = 256;
+constexpr std::uint32_t kGatedFloodFirst = 0x7F040001;  // 127.4.0.1
 // Each login let in and each new account made had its hash done and counted by the server before its answer went,
 // and the crowds count their answers by the server's life that their connection was made in: but for the place
 // crowd's, whose answers from the first server that it read only after the kill count in the second, so many at most.
@@ -2228,6 +2265,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   std::optional<bench::EmptyFloodProcess> flood(std::in_place, port, kEmptyFloodInFlight, 0,
                                                 bench::EmptyFloodProcess::kNetworks, kEmptyFloodGivesUpAfter,
                                                 kEmptyFloodEachSecond);
+  std::optional<bench::EmptyFloodProcess> gatedFlood(std::in_place, port, kGatedFloodInFlight, 0, 1,
+                                                     kEmptyFloodGivesUpAfter, 0, kGatedFloodFirst);
   // Until the silent ones have let their answers pile up, and for as long as the run asks, the honest player
   // visiting once a second and the store's size sampled meanwhile.
   const bench::PlaceCrowdCounts& places = placeCrowd->counts();
@@ -2273,11 +2312,22 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const bool isKilled = state.range(0) != 0;
   // The kill comes once so many of the reporters' battles are reported and not yet settled, as the raiders themselves
   // hold them, however the crowd's pace went on this machine: what it leaves in flight is weighed after.
+  // And once the server has had as many of each kind of the raiders' logs within their allowances for long enough to
+  // fight them, so that what it fought before the kill is weighed against what it was sent, not against a burst of
+  // reports that the kill cut short.
   double killWaitedS = 0;
   const int leastInFlight = std::max(1, shape.reporters / 5);
+  const auto fightableBeforeKill = [&](const LogsOfALife& logs) {
+    return logs.within - logs.withinSince(CrowdClock::now() - kHeldBackAtTheEnd);
+  };
   if (isKilled) {
     const auto waitFrom = CrowdClock::now();
-    while (crowd->counts().reportsInFlight < leastInFlight && CrowdClock::now() - waitFrom < kLongestWaitForRaids) {
+    const auto isReady = [&] {
+      return crowd->counts().reportsInFlight >= leastInFlight &&
+             fightableBeforeKill(crowd->counts().reportsOf[0]) >= leastInFlight &&
+             fightableBeforeKill(crowd->counts().claimsOf[0]) >= leastInFlight;
+    };
+    while (!isReady() && CrowdClock::now() - waitFrom < kLongestWaitForRaids) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     killWaitedS = std::chrono::duration<double>(CrowdClock::now() - waitFrom).count();
@@ -2324,6 +2374,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   const int placeConnectionsAtKill = places.connections;
   const int crowdConnectionsAtKill = crowd->counts().connections;
   const int floodMadeAtKill = flood->counts().made;
+  const auto floodBegun = [&] {
+    const bench::EmptyFloodCounts& made = flood->counts();
+    return made.made + made.failed + made.givenUp;
+  };
+  const int floodBegunAtKill = floodBegun();
   if (isKilled) {
     // In the middle of all of it, raids in flight too, and started again at once on the same ports, which the crowd
     // comes back to.
@@ -2331,6 +2386,11 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     allocatedBeforeKill = allocatedMostMiB();
     const auto killed = CrowdClock::now();
     reportsInFlightAtKill = crowd->counts().reportsInFlight;
+    crowd->counts().killedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(killed.time_since_epoch()).count();
+    // The flood that passes the gate comes back once the crowds' rush to the server started again is over: in that
+    // rush a source that brings its members back at once passes the gate's bound too, and beside a flood that keeps
+    // the queue filling the gate holds it back, as it must, where the doses count on its coming back.
+    gatedFlood.reset();
     server.kill();           // Its ports held until it listens again, while the crowds rush back.
     ++crowd->counts().life;  // What the crowd sends from here goes to the next server's allowances.
     placeLoggedInBeforeKill = places.loggedIn;
@@ -2386,6 +2446,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       placeRushed = places.connections - placeConnectionsAtKill;
       crowdRushed = crowd->counts().connections - crowdConnectionsAtKill;
       placesHeldAtFirstEntry = places.inGame;
+      if (isKilled) {
+        gatedFlood.emplace(port, kGatedFloodInFlight, 0, 1, kEmptyFloodGivesUpAfter, 0, kGatedFloodFirst);
+      }
     }
     state.SetIterationTime(took);
     if (placeAddresses > 0) bench::placesHeld(places, kPlacesRefilled, kPlacesFilled, false);
@@ -2552,6 +2615,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     state.counters[of + "reports_within_allowance"] = reportsSent.within;
     state.counters[of + "reports_ended_waiting"] = reportsSent.endedWaiting;
     state.counters[of + "reports_last_within"] = reportsSent.lastWithin;
+    state.counters[of + "reports_ended_by_kill"] = reportsSent.endedByKill;
+    state.counters[of + "claims_ended_by_kill"] = claimsSent.endedByKill;
     state.counters[of + "claims_last_within"] = claimsSent.lastWithin;
     state.counters[of + "reports_fought"] = static_cast<double>(life.reports);
     const std::array<double, 2> itCould = whatTheThreadCould(life, fightsAlone, logsSent.back());
@@ -2578,6 +2643,9 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   state.counters["empty_flood_made"] = floodMade;
   state.counters["empty_flood_made_since_kill"] = floodMadeSinceKill;
   state.counters["empty_flood_given_up"] = flood->counts().givenUp.load();
+  state.counters["empty_flood_failed"] = flood->counts().failed.load();
+  state.counters["gated_flood_made"] = gatedFlood->counts().made.load();
+  state.counters["gated_flood_given_up"] = gatedFlood->counts().givenUp.load();
   state.counters["life0_sources_gated"] = static_cast<double>(gatedBeforeKill);
   if (isKilled) {
     state.counters["life1_sources_gated"] = static_cast<double>(steps.countOf(server::Step::kListenerGated));
@@ -2595,6 +2663,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     int loiterersIn = 0;   // Of the loiterers, those let in.
     ServersHashes hashes;  // By the server's count.
     int floodMade = 0;
+    int floodBegun = 0;
+    std::uint64_t gated = 0;  // Sources, by the server's own count.
     int silentPiled = 0;
     double chattersInGameS = 0;
     // The chats that the chatters wrote whole in the game, and those that the server served, by its own count: told,
@@ -2637,26 +2707,27 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     if (isKilled) {
       windows.push_back({" before the kill", firstLifeS, crowdsLoggedInBefore + placeLoggedInBeforeKill,
                          placeRegisteredBeforeKill + visitsRegisteredBefore, counts.membersInOf[0][loiterers],
-                         hashesBeforeKill, floodMadeAtKill, counts.silentPiledOf[0], chattersInGameSOf[0],
-                         chatsInGameOf[0], chatsServedBeforeKill, counts.chatsHeardOf[0], counts.chatsPassedOverOf[0],
-                         counts.chatsHeardOnceOf[0], chatsUnheardOf[0], counts.tampererLoggedInOf[0],
-                         counts.chatsNoneCouldHearOf[0]});
+                         hashesBeforeKill, floodMadeAtKill, floodBegunAtKill, gatedBeforeKill, counts.silentPiledOf[0],
+                         chattersInGameSOf[0], chatsInGameOf[0], chatsServedBeforeKill, counts.chatsHeardOf[0],
+                         counts.chatsPassedOverOf[0], counts.chatsHeardOnceOf[0], chatsUnheardOf[0],
+                         counts.tampererLoggedInOf[0], counts.chatsNoneCouldHearOf[0]});
       windows.push_back({" after the kill", sinceS, crowdsLoggedInAfter + placeLoggedIn - placeLoggedInBeforeKill,
                          placeRegistered - placeRegisteredBeforeKill + visitsRegisteredAfter,
-                         counts.membersInOf[1][loiterers], hashesOfTheLife, floodMadeSinceKill, counts.silentPiledOf[1],
-                         chattersInGameSOf[1], chatsInGameOf[1], chatsServedOfTheLife, counts.chatsHeardOf[1],
-                         counts.chatsPassedOverOf[1], counts.chatsHeardOnceOf[1], chatsUnheardOf[1],
-                         counts.tampererLoggedInOf[1], counts.chatsNoneCouldHearOf[1]});
+                         counts.membersInOf[1][loiterers], hashesOfTheLife, floodMadeSinceKill,
+                         floodBegun() - floodBegunAtKill, steps.countOf(server::Step::kListenerGated),
+                         counts.silentPiledOf[1], chattersInGameSOf[1], chatsInGameOf[1], chatsServedOfTheLife,
+                         counts.chatsHeardOf[1], counts.chatsPassedOverOf[1], counts.chatsHeardOnceOf[1],
+                         chatsUnheardOf[1], counts.tampererLoggedInOf[1], counts.chatsNoneCouldHearOf[1]});
     } else {
-      windows.push_back({"", firstLifeS + sinceS, crowdsLoggedInBefore + crowdsLoggedInAfter + placeLoggedIn,
-                         placeRegistered + visitsRegisteredBefore + visitsRegisteredAfter,
-                         counts.membersInOf[0][loiterers], hashesOfTheLife, floodMade, counts.silentPiledOf[0],
-                         chattersInGameS, chatsInGameOf[0] + chatsInGameOf[1], chatsServedOfTheLife,
-                         counts.chatsHeardOf[0] + counts.chatsHeardOf[1],
-                         counts.chatsPassedOverOf[0] + counts.chatsPassedOverOf[1],
-                         counts.chatsHeardOnceOf[0] + counts.chatsHeardOnceOf[1], chatsUnheardOf[0] + chatsUnheardOf[1],
-                         counts.tampererLoggedInOf[0] + counts.tampererLoggedInOf[1],
-                         counts.chatsNoneCouldHearOf[0] + counts.chatsNoneCouldHearOf[1]});
+      windows.push_back(
+          {"", firstLifeS + sinceS, crowdsLoggedInBefore + crowdsLoggedInAfter + placeLoggedIn,
+           placeRegistered + visitsRegisteredBefore + visitsRegisteredAfter, counts.membersInOf[0][loiterers],
+           hashesOfTheLife, floodMade, floodBegun(), steps.countOf(server::Step::kListenerGated),
+           counts.silentPiledOf[0], chattersInGameS, chatsInGameOf[0] + chatsInGameOf[1], chatsServedOfTheLife,
+           counts.chatsHeardOf[0] + counts.chatsHeardOf[1], counts.chatsPassedOverOf[0] + counts.chatsPassedOverOf[1],
+           counts.chatsHeardOnceOf[0] + counts.chatsHeardOnceOf[1], chatsUnheardOf[0] + chatsUnheardOf[1],
+           counts.tampererLoggedInOf[0] + counts.tampererLoggedInOf[1],
+           counts.chatsNoneCouldHearOf[0] + counts.chatsNoneCouldHearOf[1]});
     }
     for (std::size_t at = 0; at < windows.size(); ++at) {
       const std::string of = isKilled ? fmt::format("life{}_", at) : "";
@@ -2738,6 +2809,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   crowd.reset();
   placeCrowd.reset();
   flood.reset();
+  gatedFlood.reset();
 
   // What the honest player holds is as it was, after all of it and the kill.
   server.process().stop();
@@ -2883,6 +2955,10 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
       const double floodLeast = kEmptyFloodInFlight * window.seconds;
       note(window.floodMade >= floodLeast, fmt::format("the flood of empty connections made {}{}, fewer than {:.0f}",
                                                        window.floodMade, window.name, floodLeast));
+      note(window.floodMade >= kLeastFloodMadeOfBegun * window.floodBegun,
+           fmt::format("the flood of empty connections made {} of the {} handshakes that it began{}", window.floodMade,
+                       window.floodBegun, window.name));
+      note(window.gated > 0, fmt::format("the gate held back no source{}", window.name));
       // By kind: a login let in needs a check of its password that matched, which the guessers' wrong ones are not,
       // and a new account its password hashed.
       const auto atLeast = [](int answered) {
