@@ -148,6 +148,9 @@ enum class Step : std::uint8_t {
   // The listener's thread: each source (an address, or a network of addresses) whose handshakes it had the system drop
   // for a while, as it brought more newcomers than any player would while the system's queue filled. Counted.
   kListenerGated,
+  // Of the marked account's waits for a turn to read it, the part in which its source was taken as past its share of
+  // the places (see `SharedPlaces::isWithinItsShare`), and so read after every source within it.
+  kMarkedPassedOverPastPlaces,
   kCount
 };
 
@@ -222,7 +225,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "checkpoint_on_loop",
                                                   "larger_look",
                                                   "marked_fight_lent",
-                                                  "listener_gated"};
+                                                  "listener_gated",
+                                                  "marked_passed_over_past_places"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.
