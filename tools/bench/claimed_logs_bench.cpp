@@ -1242,10 +1242,16 @@ void measureVerdictBesideClaimingRogues(benchmark::State& state, std::uint32_t c
   }
   // And its fight waited for a thread at least until the first of the claims after it went, or none of them was
   // sent while it waited, and the order among them was never tried; unless a holder's fight lent it its thread in a
-  // pause, which is what the holders' fights under way now do for a lighter one, whatever comes after it.
+  // pause, which is what the holders' fights under way now do for a lighter one, whatever comes after it; or, on both
+  // sides, the claims of the opening still waited as it went (below): the reading and the fights took it before
+  // those, and a thread came free for it before the first claim after it went.
   state.counters["first_fight_wait_ms"] = firstFightWaitMs;
   state.counters["first_verdict_lent_most_ms"] = firstLentMs;
-  if (failure.empty() && isSentAfter && !took.empty() && firstFightWaitMs < kSentAfterFromMs && firstLentMs <= 0) {
+  const int claimsMeantBefore = isBothSides ? (fresh - kHoldersOfTheThreads - 1) / 2 : 0;
+  const bool wasTakenBeforeTheOpening =
+      isBothSides && openingWaitingAtFirstClaim >= std::max(1.0, kLeastPace * claimsMeantBefore);
+  if (failure.empty() && isSentAfter && !took.empty() && firstFightWaitMs < kSentAfterFromMs && firstLentMs <= 0 &&
+      !wasTakenBeforeTheOpening) {
     failure = fmt::format(
         "the raider's first fight waited {:.1f} ms for a thread, less than the {} ms after which the crowd's claims "
         "after it begin",
