@@ -358,10 +358,11 @@ void GameLoop::readAll() {
     }
     // The least unread first: a turn whose share reads only the first of a place reads it, and a player with a short
     // request beside a crowd's claims that fill the share is not left second, turn after turn, until all are read.
-    // Of the places between, every other goes to the accounts read within the last second, in the turns' order among
-    // them, as a raider's claim comes soon after its search: a crowd of one account a network, or a block, each read
-    // longer ago, would else have one of each ahead of the claim in the first turn, so many that no share reads them
-    // within a second, where it now has three at most; and a crowd whose accounts are all read as often goes as before.
+    // Of the places between, every other goes to the accounts read within the last second, from the first, in the
+    // turns' order among them, as a raider's claim comes soon after its search: a crowd of one account a network, or a
+    // block, each read longer ago, would else have one of each ahead of the claim in the first turn, so many that no
+    // share reads them within a second, where it now has one at most, and as each turn begins the order anew, one a
+    // turn; a crowd whose accounts are all read as often goes as before.
     std::vector<std::size_t> recent;
     if (takesTurns(std::get<1>(turns[*group]))) {
       std::copy_if(group, end, std::back_inserter(recent), [&](std::size_t index) { return wasReadLately[index]; });
@@ -370,7 +371,7 @@ void GameLoop::readAll() {
       while (next != last && !place(*next)) ++next;
       return next != last;
     };
-    bool isRecentsPlace = false;
+    bool isRecentsPlace = true;
     for (auto inTurn = group, next = least.begin(), lately = recent.begin(); next != least.end();) {
       placeNext(next, least.end());
       if (!(isRecentsPlace && placeNext(lately, recent.end()))) placeNext(inTurn, end);

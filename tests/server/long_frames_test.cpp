@@ -1076,8 +1076,8 @@ TEST_F(LongFrames, APlayerIsReadAfterOneAtMostOfACrowdsClaimsEachOfANetworkOfIts
 // costly raid, which the loop reads itself, while the raider sends its report of a raid of that size: the raider's is
 // read after a few of theirs, where each network's turn read all of theirs first, as they were read longer ago and
 // hold as much unread. So too where each of the crowd's networks is a block of its own (127.10.0.0/16 and on), each
-// with a turn of its own as the raider's block has: the raider, read within the last second, is read after three of
-// theirs at most, where it went after every block's.
+// with a turn of its own as the raider's block has: the raider, read within the last second, is read after a few of
+// theirs too, where it went after every block's.
 TEST_F(LongFrames, AReportIsReadAfterAFewOfTheClaimsOfACrowdOfManyNetworksOfABlockApartOrOfABlockEach) {
   constexpr int kRogues = 24;
   constexpr int kTroops = 200;
@@ -1086,7 +1086,7 @@ TEST_F(LongFrames, AReportIsReadAfterAFewOfTheClaimsOfACrowdOfManyNetworksOfABlo
     const char* crowd;
     int shift;  // Between the crowd's networks: a /24 apart, or a /16.
     std::ptrdiff_t mostReadBefore;
-  } shapes[] = {{"network", 8, 4}, {"block", 16, 6}};
+  } shapes[] = {{"network", 8, 4}, {"block", 16, 4}};
   auto raider = enteredRaider(10 * kTroops);
   for (const auto& shape : shapes) {
     std::vector<std::unique_ptr<RawClient>> crowd;
