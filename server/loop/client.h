@@ -147,6 +147,8 @@ struct Client {
   int readingPlace = 0;
   int passedOverPlace = 0;
   std::chrono::steady_clock::time_point passedOverInPlaceSince;
+  // Since when the marked account's source has been past its share of the places while passed over, where it is.
+  std::optional<std::chrono::steady_clock::time_point> passedOverPastPlacesSince;
   // Since when it has had a request waiting to be read, for the wait of those that keep up.
   std::optional<std::chrono::steady_clock::time_point> readySince;
   std::chrono::nanoseconds readySinceOnCore{};  // The loop's time on a core then.

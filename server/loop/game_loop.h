@@ -166,6 +166,7 @@ class GameLoop final : private Line {
   // As an account charged for a refuted claim has, in microseconds of the loop.
   static bool hasCostTheWholeWindow(std::size_t cost);
   void notePassedOverInPlace(Client& client, std::chrono::steady_clock::time_point now, bool isPassedOver);
+  void notePassedOverPastPlaces(Client& client, std::chrono::steady_clock::time_point now, bool isPast);
   // The most that the next frame of the connection may hold, by the request that it opens with.
   std::size_t mostFrameOf(const Client& client, PacketId id);
   void serve(Client& client, const Packet& request);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -311,12 +312,15 @@ void GameLoop::readAll() {
   // networks go in turns as above, and the blocks take turns with each other, each one's first, then each one's second,
   // so that a crowd of hundreds of networks of a few blocks keeps a player of another block waiting for a few of its
   // requests, not one of each network. Of one block the order is as it was.
+  // Which of them were read within the last second, for the places that go to those (below).
+  std::vector<bool> wasReadLately(byOrder.size());
   std::vector<std::size_t> ofItsNetwork(byOrder.size());
   std::map<std::pair<Place, Address>, std::vector<std::size_t>> ofBlock;
   for (std::size_t index = 0; index < byOrder.size(); ++index) {
     const auto& [order, client] = byOrder[index];
     const Place place = std::get<Place>(order);
     if (!takesTurns(place)) continue;
+    wasReadLately[index] = client->isLoggedIn() && lastReads_.countWithin(client->login.account, start) > 0;
     ofItsNetwork[index] = ofNetwork[{place, client->source.network}]++;
     ofBlock[{place, blockOf(client->source.network)}].push_back(index);
   }
@@ -354,9 +358,24 @@ void GameLoop::readAll() {
     }
     // The least unread first: a turn whose share reads only the first of a place reads it, and a player with a short
     // request beside a crowd's claims that fill the share is not left second, turn after turn, until all are read.
-    for (auto inTurn = group, next = least.begin(); next != least.end();) {
-      while (next != least.end() && !place(*next)) ++next;
-      while (inTurn != end && !place(*inTurn)) ++inTurn;
+    // Of the places between, every other goes to the accounts read within the last second, from the first, in the
+    // turns' order among them, as a raider's claim comes soon after its search: a crowd of one account a network, or a
+    // block, each read longer ago, would else have one of each ahead of the claim in the first turn, so many that no
+    // share reads them within a second, where it now has one at most, and as each turn begins the order anew, one a
+    // turn; a crowd whose accounts are all read as often goes as before.
+    std::vector<std::size_t> recent;
+    if (takesTurns(std::get<1>(turns[*group]))) {
+      std::copy_if(group, end, std::back_inserter(recent), [&](std::size_t index) { return wasReadLately[index]; });
+    }
+    const auto placeNext = [&](auto& next, auto last) {
+      while (next != last && !place(*next)) ++next;
+      return next != last;
+    };
+    bool isRecentsPlace = true;
+    for (auto inTurn = group, next = least.begin(), lately = recent.begin(); next != least.end();) {
+      placeNext(next, least.end());
+      if (!(isRecentsPlace && placeNext(lately, recent.end()))) placeNext(inTurn, end);
+      isRecentsPlace = !isRecentsPlace;
     }
     group = end;
   }
@@ -407,7 +426,10 @@ void GameLoop::readAll() {
                                                         (othersReady && vouchedReading >= kMostReadingPerTurn / 2))
                                    : hasReadOthers && othersReading >= othersShare;
       if (wasLoggedIn && isPastShare) {
-        if (isMarked(client.login.account)) notePassedOverInPlace(client, start, true);
+        if (isMarked(client.login.account)) {
+          notePassedOverInPlace(client, start, true);
+          notePassedOverPastPlaces(client, start, !places_.isWithinItsShare(client.source, mostConnections_));
+        }
         if (!client.passedOverSince) client.passedOverSince = start;
         later.push_back(&client);
         continue;
@@ -418,6 +440,7 @@ void GameLoop::readAll() {
         if (isMarkedAccount) {
           addStep(Step::kMarkedPassedOver, before - *client.passedOverSince);
           notePassedOverInPlace(client, before, false);
+          notePassedOverPastPlaces(client, before, false);
         }
       }
       client.passedOverSince.reset();
@@ -496,6 +519,15 @@ void GameLoop::notePassedOverInPlace(Client& client, std::chrono::steady_clock::
     client.passedOverPlace = client.readingPlace;
     client.passedOverInPlaceSince = now;
   }
+}
+
+// So too the part of its wait in which its source was past its share of the places, told once it is read or within
+// the share again.
+void GameLoop::notePassedOverPastPlaces(Client& client, std::chrono::steady_clock::time_point now, bool isPast) {
+  if (isPast && !client.passedOverPastPlacesSince) client.passedOverPastPlacesSince = now;
+  if (isPast || !client.passedOverPastPlacesSince) return;
+  addStep(Step::kMarkedPassedOverPastPlaces, now - *client.passedOverPastPlacesSince);
+  client.passedOverPastPlacesSince.reset();
 }
 
 bool GameLoop::hasCostTheWholeWindow(std::size_t cost) {

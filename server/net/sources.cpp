@@ -423,7 +423,12 @@ bool SharedPlaces::isWithinItsShare(const Source& source, std::size_t places) co
   if (network == networks_.end()) return true;
   const auto address = network->second.byAddress.find(source.address);
   const std::size_t holds = address == network->second.byAddress.end() ? 0 : address->second.held;
-  return holds * networks_.size() * network->second.byAddress.size() < places;
+  if (holds * networks_.size() * network->second.byAddress.size() < places) return true;
+  // Past the even share, a player's few are still within it where its network holds no more than its own even share
+  // or a player's few itself: else, once more networks hold places than a player's few go into them, every player
+  // would be past its share beside a crowd of one or two places a network.
+  const auto networkHolds = static_cast<std::size_t>(network->second.held);
+  return holds <= kAPlayersFew && (networkHolds <= kAPlayersFew || networkHolds * networks_.size() < places);
 }
 
 }  // namespace stockade::server

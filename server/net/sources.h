@@ -142,8 +142,11 @@ class SharedPlaces {
   // The places that the source's network holds at its addresses that hold `few` or fewer each: what of it may be homes.
   int heldByNetworkAtFew(const Source& source, int few) const;
   // Whether the source holds fewer than its even share of so many places: they go evenly to the networks that hold
-  // any, and a network's evenly to its addresses that do. A player's connection or two is well within it; a crowd that
-  // holds all that nobody else asks for is at it or over.
+  // any, and a network's evenly to its addresses that do. A player's connection or two (`kAPlayersFew`) is within it
+  // however many networks hold places, where its network holds no more than its own even share or than a player's
+  // few; a crowd that holds all that nobody else asks for is at it or over, and so is an address of a player's few in
+  // a network of many that holds more than its share.
+  static constexpr std::size_t kAPlayersFew = 2;
   bool isWithinItsShare(const Source& source, std::size_t places) const;
 
  private:

@@ -153,6 +153,9 @@ enum class Step : std::uint8_t {
   // So a measure tells which of the two that one wait waited for, each measured within it.
   kMarkedReadWaitOnCpu,
   kMarkedReadWaitOffCpu,
+  // Of the marked account's waits for a turn to read it, the part in which its source was taken as past its share of
+  // the places (see `SharedPlaces::isWithinItsShare`), and so read after every source within it.
+  kMarkedPassedOverPastPlaces,
   kCount
 };
 
@@ -229,7 +232,8 @@ inline constexpr std::string_view kStepNames[] = {"turn",
                                                   "marked_fight_lent",
                                                   "listener_gated",
                                                   "marked_read_wait_on_cpu",
-                                                  "marked_read_wait_off_cpu"};
+                                                  "marked_read_wait_off_cpu",
+                                                  "marked_passed_over_past_places"};
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(Step::kCount));
 
 // What a step has taken since the start, in microseconds. The loop and the threads add to it at once.

@@ -36,6 +36,7 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/battle/refight.h"
 #include "server/game/exchange.h"
+#include "server/net/last_reads.h"
 #include "server/net/refight_workers.h"
 #include "server/net/step_times.h"
 #include "server/player/raid.h"
@@ -1094,46 +1095,57 @@ TEST_F(LongFrames, APlayerIsReadAfterOneAtMostOfACrowdsClaimsEachOfANetworkOfIts
 // raider's (127.10.0.0/16), whose accounts were read longer ago than the raider's, sends at once each its claim of a
 // costly raid, which the loop reads itself, while the raider sends its report of a raid of that size: the raider's is
 // read after a few of theirs, where each network's turn read all of theirs first, as they were read longer ago and
-// hold as much unread.
-TEST_F(LongFrames, AReportIsReadAfterAFewOfTheClaimsOfACrowdOfManyNetworksOfABlockApart) {
+// hold as much unread. So too where each of the crowd's networks is a block of its own (127.10.0.0/16 and on), each
+// with a turn of its own as the raider's block has: the raider, read within the last second, is read after a few of
+// theirs too, where it went after every block's.
+TEST_F(LongFrames, AReportIsReadAfterAFewOfTheClaimsOfACrowdOfManyNetworksOfABlockApartOrOfABlockEach) {
   constexpr int kRogues = 24;
   constexpr int kTroops = 200;
-  constexpr std::uint32_t kBlockApart = 0x7F0A0001;  // 127.10.0.1, and 127.10.1.1 and on.
+  constexpr std::uint32_t kBlockApart = 0x7F0A0001;  // 127.10.0.1, and on.
+  const struct {
+    const char* crowd;
+    int shift;  // Between the crowd's networks: a /24 apart, or a /16.
+    std::ptrdiff_t mostReadBefore;
+  } shapes[] = {{"network", 8, 4}, {"block", 16, 4}};
   auto raider = enteredRaider(10 * kTroops);
-  std::vector<std::unique_ptr<RawClient>> crowd;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    const std::string name = fmt::format("rogue{:02}", rogue);
-    crowd.push_back(armedRogue(name, kBlockApart + (static_cast<std::uint32_t>(rogue) << 8)));
-    server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops}}; });
-    claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
-  }
-  const Reported reported = raidAsItsClientWould(*raider, kTroops);
-  const BattleTempDataRequest interim{
-      .summary = reported.first.summary, .verifyCode = reported.first.verifyCode, .actions = reported.second.actions};
-  const std::size_t claimed = encode(claims.front().first).body.size() + encode(claims.front().second).body.size();
-  ASSERT_EQ(std::bit_width(encode(interim).body.size() / 256), std::bit_width(claimed / 256));  // Read alike.
-  raider->send(GetRoleRequest{});
-  ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all.
-  server->takeRequests();
+  for (const auto& shape : shapes) {
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<Reported> claims;
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      const std::string name = fmt::format("{}{:02}", shape.crowd, rogue);
+      crowd.push_back(armedRogue(name, kBlockApart + (static_cast<std::uint32_t>(rogue) << shape.shift)));
+      server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, kTroops}}; });
+      claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
+    }
+    const Reported reported = raidAsItsClientWould(*raider, kTroops);
+    const BattleTempDataRequest interim{
+        .summary = reported.first.summary, .verifyCode = reported.first.verifyCode, .actions = reported.second.actions};
+    const std::size_t claimed = encode(claims.front().first).body.size() + encode(claims.front().second).body.size();
+    ASSERT_EQ(std::bit_width(encode(interim).body.size() / 256), std::bit_width(claimed / 256));  // Read alike.
+    // The crowd's searches leave the reads counted within the last second, as a crowd that gathered before would.
+    std::this_thread::sleep_for(LastReads::kCountedWithin + 100ms);
+    raider->send(GetRoleRequest{});
+    ASSERT_TRUE(raider->await<GetRoleReply>());  // Its account read last of all, and within the last second.
+    server->takeRequests();
 
-  server->slowRequests(1ms);
-  for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
-    crowd[rogue]->send(claims[rogue].first);
-    crowd[rogue]->send(claims[rogue].second);
+    server->slowRequests(1ms);
+    for (std::size_t rogue = 0; rogue < crowd.size(); ++rogue) {
+      crowd[rogue]->send(claims[rogue].first);
+      crowd[rogue]->send(claims[rogue].second);
+    }
+    raider->send(interim);
+    std::vector<PacketId> read;
+    for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_BATTLE_TEMP_DATA) == 0; ++turn) {
+      server->poll(1);
+      std::ranges::copy(server->takeRequests(), std::back_inserter(read));
+    }
+    server->slowRequests(0ms);
+    ASSERT_THAT(read, Contains(C2S_BATTLE_TEMP_DATA)) << shape.crowd;
+    // Each claim's result and its log, which are read together.
+    EXPECT_LE(std::ranges::find(read, C2S_BATTLE_TEMP_DATA) - read.begin(), shape.mostReadBefore) << shape.crowd;
+    for (auto& rogue : crowd) rogue->await<BattleResultReply>();
+    server->takeRefusals();
   }
-  raider->send(interim);
-  std::vector<PacketId> read;
-  for (int turn = 0; turn < 2'000 && std::ranges::count(read, C2S_BATTLE_TEMP_DATA) == 0; ++turn) {
-    server->poll(1);
-    std::ranges::copy(server->takeRequests(), std::back_inserter(read));
-  }
-  server->slowRequests(0ms);
-  ASSERT_THAT(read, Contains(C2S_BATTLE_TEMP_DATA));
-  // Each claim's result and its log, which are read together.
-  EXPECT_LE(std::ranges::find(read, C2S_BATTLE_TEMP_DATA) - read.begin(), 4);
-  for (auto& rogue : crowd) rogue->await<BattleResultReply>();
-  server->takeRefusals();
 }
 
 // A crowd of new accounts that each claim a long battle falsely, with the whole log of a real raid of a large army,

@@ -152,6 +152,25 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   EXPECT_TRUE(shared.isWithinItsShare(at("127.0.2.1"), 1));  // Holds none.
   shared.take(at("127.0.0.2"), now);
   EXPECT_FALSE(shared.isWithinItsShare(at("127.0.0.2"), 24));
+
+  // A player's two places stay within it beside more networks of two than the places would give two each; one more
+  // is past it, and so is an address of two in a network of many that holds more than its own share.
+  SharedPlaces many;
+  for (int network = 0; network < 307; ++network) {
+    for (int place = 0; place < 2; ++place) many.take(at(fmt::format("127.10.{}.1", network).c_str()), now);
+  }
+  for (int place = 0; place < 2; ++place) many.take(at("127.0.0.1"), now);
+  EXPECT_TRUE(many.isWithinItsShare(at("127.0.0.1"), 512));
+  EXPECT_TRUE(many.isWithinItsShare(at("127.10.5.1"), 512));
+  many.take(at("127.0.0.1"), now);
+  EXPECT_FALSE(many.isWithinItsShare(at("127.0.0.1"), 512));
+  SharedPlaces crowded;
+  crowded.take(at("127.0.0.1"), now);
+  for (int address = 1; address <= 200; ++address) {
+    for (int place = 0; place < 2; ++place) crowded.take(at(fmt::format("127.0.9.{}", address).c_str()), now);
+  }
+  EXPECT_FALSE(crowded.isWithinItsShare(at("127.0.9.7"), 512));
+  EXPECT_TRUE(crowded.isWithinItsShare(at("127.0.0.1"), 512));
 }
 
 // Of networks that hold one place each, which makes way for a newcomer of a network of its own, by how each took its

@@ -157,7 +157,8 @@ constexpr std::array kStepsTold{server::Step::kTurn,
                                 server::Step::kLentFight,
                                 server::Step::kMarkedFightLent,
                                 server::Step::kMarkedReadWaitOnCpu,
-                                server::Step::kMarkedReadWaitOffCpu};
+                                server::Step::kMarkedReadWaitOffCpu,
+                                server::Step::kMarkedPassedOverPastPlaces};
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -811,16 +812,21 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const double offCore = std::max(fightOffCore, waitsOffCore);
   const double work = std::max(most(server::Step::kMarkedFight) - fightOffCore, most(server::Step::kTurnOnCpu));
   const double disk = most(server::Step::kHeldForDisk);
+  // Of the order, the reading's (a wait to be read) or the fights' (a wait for a thread, and what its own lent).
+  const bool isReadingsOrder =
+      readWait * turnsRan >= std::max(threadWait * fightsRan, most(server::Step::kMarkedFightLent));
   const char* waitedFor = disk >= std::max({order, work, offCore}) ? "the machine's disk, not the server's order"
                           : offCore >= std::max(order, work)       ? "the machine's cores, not the server's order"
-                          : order >= work                          ? "the server's order"
+                          : order >= work && isReadingsOrder       ? "the server's order, its reading"
+                          : order >= work                          ? "the server's order, the fights' turns"
                                           : "the server's own work, its fight and the loop's turns";
   return fmt::format(
       "the slowest honest verdict took {:.0f} ms, past the {} ms goal (its search {:.0f} ms, its settlement {:.0f} "
       "ms, its fight here {:.1f} ms); its own, at most: a wait to be read {:.1f} ms (of a wait, the loop on a core "
       "{:.1f} ms and off one {:.1f} ms), passed over {:.1f} ms (in its "
       "place, vouched for {:.1f}, keeping up {:.1f}, left unread a second {:.1f}, a backlog {:.1f}, keeping up past "
-      "the share {:.1f}, refuted {:.1f} ms), a wait for a fight thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} "
+      "the share {:.1f}, refuted {:.1f} ms; its source past its share of the places {:.1f} ms), a wait for a fight "
+      "thread {:.1f} ms, its fight {:.1f} ms of which {:.1f} "
       "ms off a core, and beside it its thread lent to others' fights {:.1f} ms; of its waits, the machine's cores' "
       "part {:.1f} ms and the order's {:.1f} ms; of the server's steps within "
       "it, whoever waited, at most: a "
@@ -836,11 +842,11 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
       most(server::Step::kMarkedPassedOver), most(server::Step::kMarkedPassedOverVouched),
       most(server::Step::kMarkedPassedOverKeepingUp), most(server::Step::kMarkedPassedOverLong),
       most(server::Step::kMarkedPassedOverBacklog), most(server::Step::kMarkedPassedOverPastShare),
-      most(server::Step::kMarkedPassedOverRefuted), most(server::Step::kMarkedFightWait),
-      most(server::Step::kMarkedFight), fightOffCore, most(server::Step::kMarkedFightLent), waitsOffCore, order,
-      most(server::Step::kTurn), most(server::Step::kTurnOnCpu),
-      std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)), most(server::Step::kPassedOver),
-      most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
+      most(server::Step::kMarkedPassedOverRefuted), most(server::Step::kMarkedPassedOverPastPlaces),
+      most(server::Step::kMarkedFightWait), most(server::Step::kMarkedFight), fightOffCore,
+      most(server::Step::kMarkedFightLent), waitsOffCore, order, most(server::Step::kTurn),
+      most(server::Step::kTurnOnCpu), std::max(most(server::Step::kKeptUpWait), most(server::Step::kVouchedWait)),
+      most(server::Step::kPassedOver), most(server::Step::kStandingFightWait), most(server::Step::kStandingFight),
       most(server::Step::kStandingFightOffCpu), most(server::Step::kLentFight), disk, most(server::Step::kDiskSync),
       most(server::Step::kDisk), runQueueMsAS, waitedFor);
 }
