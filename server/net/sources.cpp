@@ -96,13 +96,26 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
 constexpr int kFirstOfKeptSwaps = 3;
 constexpr int kLastOfKeptSwaps = 6;
 
-template <typename Source, typename BlockHolds>
-std::tuple<int, int, std::pair<int, std::int64_t>> wayOf(const Source& source, const Address* newcomer,
-                                                         SharedPlaces::Clock::time_point now, bool swapsAbound,
-                                                         std::optional<std::uint64_t> streamAfter,
-                                                         const BlockHolds& blockHolds) {
+// What a block holds, as its kept swaps make way by it: first the places of its networks that did not take theirs by a
+// swap alone, past the one of a player who came among others, and then all of them. A crowd that fills the server,
+// comes back or comes in a burst or a stream holds its places so; players of one provider who come one after another
+// each come alone, and so weigh their block only by the second count: a crowd spread thinner over many blocks than they
+// stand in ends none of them for their block, whether it holds still or new networks of it come now and then; and a
+// crowd whose every member came alone still holds its places in a few blocks of many places each.
+struct BlockHolds {
+  int beyondAPlayer = 0;
+  int all = 0;
+  auto operator<=>(const BlockHolds&) const = default;
+};
+using HeldByBlock = std::map<Address, BlockHolds>;
+
+template <typename Source, typename BlockHoldsOf>
+std::tuple<int, BlockHolds, std::pair<int, std::int64_t>> wayOf(const Source& source, const Address* newcomer,
+                                                                SharedPlaces::Clock::time_point now, bool swapsAbound,
+                                                                std::optional<std::uint64_t> streamAfter,
+                                                                const BlockHoldsOf& blockHolds) {
   const auto rank = wayRankOf(source.second, newcomer, now, swapsAbound, streamAfter);
-  if (rank.first < kFirstOfKeptSwaps || rank.first > kLastOfKeptSwaps) return {rank.first, 0, rank};
+  if (rank.first < kFirstOfKeptSwaps || rank.first > kLastOfKeptSwaps) return {rank.first, {}, rank};
   return {kFirstOfKeptSwaps, blockHolds(source.first), rank};
 }
 
@@ -113,11 +126,11 @@ std::tuple<int, int, std::pair<int, std::int64_t>> wayOf(const Source& source, c
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
                      bool byOrder = false, const std::vector<Address>& passedOver = {}, bool sparesKeptSwaps = false,
-                     const std::map<Address, int>* byBlock = nullptr) {
+                     const HeldByBlock* byBlock = nullptr) {
   const auto blockHolds = [&](const Address& network) {
-    if (!byBlock) return 0;
+    if (!byBlock) return BlockHolds{};
     const auto block = byBlock->find(blockOf(network));
-    return block == byBlock->end() ? 0 : block->second;
+    return block == byBlock->end() ? BlockHolds{} : block->second;
   };
   const auto swaps = std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
   const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
@@ -184,8 +197,7 @@ template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
                                                    int newcomersHold, bool maySwap, SharedPlaces::Clock::time_point now,
                                                    const std::vector<Address>& passedOver, bool belowAll = false,
-                                                   bool hadMadeWay = false,
-                                                   const std::map<Address, int>* byBlock = nullptr) {
+                                                   bool hadMadeWay = false, const HeldByBlock* byBlock = nullptr) {
   const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver, maySwap && hadMadeWay, byBlock);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
@@ -259,7 +271,6 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   const bool addressRestored = aside && aside->address && address.held == 0;
   if (addressRestored) address = *aside->address;
   ++takes_;
-  ++heldByBlock_[blockOf(source.network)];
   const Swap by = std::exchange(nextTakeBy_, Swap::kNone);
   const auto hadMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& of) {
     const auto made = madeWay.find(of);
@@ -298,10 +309,6 @@ void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGo
       }
       network->second.byAddress.erase(address);
     }
-  }
-  if (const auto block = heldByBlock_.find(blockOf(source.network));
-      block != heldByBlock_.end() && --block->second <= 0) {
-    heldByBlock_.erase(block);
   }
   if (forGood) network->second.letGoAt = now;
   if (--network->second.held <= 0) {
@@ -350,6 +357,13 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
   std::vector<Address> passedOver = passedOverAsGiven;
   std::ranges::sort(passedOver);
   const auto own = networks_.find(newcomer.network);
+  HeldByBlock byBlock;
+  for (const auto& [address, network] : networks_) {
+    BlockHolds& holds = byBlock[blockOf(address)];
+    holds.all += network.held;
+    if (!network.bySwap || !network.cameAlone) holds.beyondAPlayer += network.held;
+  }
+  for (auto& [block, holds] : byBlock) holds.beyondAPlayer = std::max(0, holds.beyondAPlayer - 1);
   const auto hasMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& source) {
     const auto made = madeWay.find(source);
     return made != madeWay.end() && now - made->second < kMadeWayRemembered;
@@ -361,7 +375,7 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
             networks_, newcomer.network, heldByNetwork(newcomer.network),
             maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver, false,
             hasMadeWay(madeWay_.networks, newcomer.network) || hasMadeWay(madeWay_.addresses, newcomer.address),
-            &heldByBlock_)) {
+            &byBlock)) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
         return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};

@@ -106,17 +106,22 @@ class SharedPlaces {
   // own place came from one that held its place otherwise; of them, those that came within `kComingIn` go after the
   // rest, as one on its way in, a player's login among them, is not the one that the next that comes meets, and those
   // that have held their place a rest go after those too, the latest first again; and of them all, those whose block
-  // (see `blockOf`) holds most places go first, and only within one block do those ranks tell, as a crowd of networks
-  // of one place each holds them in a few blocks of many places each and a player's home is alone in its own, however
-  // the crowd's new networks come and whenever the player comes among them. Last of all, for the source whose
-  // place it took by a swap, one that had never made way itself: a crowd's member that made way for a player and comes
-  // back once its rest is over takes the place of another, not the player's, while another holds as many. And a
+  // (see `blockOf`) holds most places otherwise than by a swap alone, past one such, go first, and then those whose
+  // block holds most places, and only within one block do those ranks tell, as a crowd of networks of one place each
+  // holds them in a few blocks of many places each, and fills the server, comes back or comes in bursts and streams,
+  // while a player's home is alone in its own, however the crowd's new networks come and whenever the player comes
+  // among them, and players of one provider who come one after another each come alone. Last of all, for the source
+  // whose place it took by a swap, one that had never made way itself: a crowd's member that made way for a player and
+  // comes back once its rest is over takes the place of another, not the player's, while another holds as many. And a
   // newcomer that has made way itself within `kMadeWayRemembered` takes the place of no such kept swap by a swap of
   // one more: however many of a crowd come back at once, a player who came after the crowd is none that they meet.
   // What a crowd can still do: beside a crowd of new sources that keep coming, none of which has made way, once their
   // swaps hold half of the sources, where the crowd's networks stand each in a block of its own or in the player's, a
   // newcomer's swap that is past its coming in, where all that came after it are still within theirs, is the next to
-  // go, whether it came alone or with others; and a player who has made way itself goes as any that came back.
+  // go, whether it came alone or with others; a crowd whose blocks each hold one place at most otherwise than by a
+  // swap alone, as of a block for each place or so, or whose new networks that come alone take the places of its
+  // others until its blocks hold so, has its blocks weighed by all of their places, players' among them; and a player
+  // who has made way itself goes as any that came back.
   // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
   // own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };
@@ -205,7 +210,6 @@ class SharedPlaces {
   static void remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now);
 
   std::map<Address, Network> networks_;
-  std::map<Address, int> heldByBlock_;  // The places that the networks of each block hold.
   std::uint64_t takes_ = 0;
   MadeWay madeWay_;
   LetGo letGo_;
