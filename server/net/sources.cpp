@@ -96,12 +96,14 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
 constexpr int kFirstOfKeptSwaps = 3;
 constexpr int kLastOfKeptSwaps = 6;
 
-// What a block holds, as its kept swaps make way by it: first the places of its networks that did not take theirs by a
-// swap alone, past the one of a player who came among others, and then all of them. A crowd that fills the server,
-// comes back or comes in a burst or a stream holds its places so; players of one provider who come one after another
-// each come alone, and so weigh their block only by the second count: a crowd spread thinner over many blocks than they
-// stand in ends none of them for their block, whether it holds still or new networks of it come now and then; and a
-// crowd whose every member came alone still holds its places in a few blocks of many places each.
+// What a block holds, as its kept swaps make way by it: first the places of its networks that took theirs where the
+// server had room, or by a swap in a crowd, two swaps or more of new sources within `kComingIn` before it, past the one
+// of a player who came among such; and then all of them. A crowd fills the server and comes in bursts and streams;
+// players of one provider come one after another, each alone or just after a new source of a crowd's, and so weigh
+// their block only by the second count: a crowd spread thinner over many blocks than they stand in ends none of them
+// for their block, whether it holds still or new networks of it come now and then, and its comebacks, which come as
+// often as they are ended, count for nothing here; and a crowd whose every member came alone still holds its places
+// in a few blocks of many places each.
 struct BlockHolds {
   int beyondAPlayer = 0;
   int all = 0;
@@ -247,6 +249,7 @@ void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& 
   holding.takenAt = now;
   holding.bySwap = bySwap;
   holding.cameAlone = bySwap && taken.cameAlone;
+  holding.cameInACrowd = bySwap && taken.cameInACrowd;
   if (resumes) return;
   const bool cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
   if (cameBack) holding.cameBackAt[holding.comebacks % kComebacksOfARenewal] = now;
@@ -282,13 +285,16 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   const bool networkMadeWay =
       hadMadeWay(madeWay_.networks, source.network) || hadMadeWay(madeWay_.addresses, source.address);
   const bool cameAlone = !swappedAt_ || now - *swappedAt_ >= kComingIn;
+  const bool cameInACrowd = std::ranges::all_of(
+      newSwapsAt_, [&](const std::optional<Clock::time_point>& at) { return at && now - *at < kComingIn; });
   if (by != Swap::kNone) swappedAt_ = now;
+  if (by != Swap::kNone && !networkMadeWay) newSwapsAt_ = {newSwapsAt_[1], now};
   takeInto(network, letGo_.networks, source.network,
-           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay, cameAlone}, now,
+           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay, cameAlone, cameInACrowd}, now,
            aside.has_value(), networkRestored);
   takeInto(address, letGo_.addresses, source.address,
            {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address),
-            cameAlone},
+            cameAlone, cameInACrowd},
            now, aside.has_value(), addressRestored);
 }
 
@@ -361,7 +367,7 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
   for (const auto& [address, network] : networks_) {
     BlockHolds& holds = byBlock[blockOf(address)];
     holds.all += network.held;
-    if (!network.bySwap || !network.cameAlone) holds.beyondAPlayer += network.held;
+    if (!network.bySwap || network.cameInACrowd) holds.beyondAPlayer += network.held;
   }
   for (auto& [block, holds] : byBlock) holds.beyondAPlayer = std::max(0, holds.beyondAPlayer - 1);
   const auto hasMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& source) {
