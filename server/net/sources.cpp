@@ -96,13 +96,28 @@ std::pair<int, std::int64_t> wayRankOf(const auto& holding, const Address* newco
 constexpr int kFirstOfKeptSwaps = 3;
 constexpr int kLastOfKeptSwaps = 6;
 
-template <typename Source, typename BlockHolds>
-std::tuple<int, int, std::pair<int, std::int64_t>> wayOf(const Source& source, const Address* newcomer,
-                                                         SharedPlaces::Clock::time_point now, bool swapsAbound,
-                                                         std::optional<std::uint64_t> streamAfter,
-                                                         const BlockHolds& blockHolds) {
+// What a block holds, as its kept swaps make way by it: first the places of its networks that took theirs where the
+// server had room, or by a swap in a crowd, two swaps or more of new sources within `kComingIn` before it, past the one
+// of a player who came among such; and then all of them. A crowd fills the server and comes in bursts and streams;
+// players of one provider come one after another, each alone or just after a new source of a crowd's, and so weigh
+// their block only by the second count: a crowd spread thinner over many blocks than they stand in ends none of them
+// for their block, whether it holds still or new networks of it come now and then, and its comebacks, which come as
+// often as they are ended, count for nothing here; and a crowd whose every member came alone still holds its places
+// in a few blocks of many places each.
+struct BlockHolds {
+  int beyondAPlayer = 0;
+  int all = 0;
+  auto operator<=>(const BlockHolds&) const = default;
+};
+using HeldByBlock = std::map<Address, BlockHolds>;
+
+template <typename Source, typename BlockHoldsOf>
+std::tuple<int, BlockHolds, std::pair<int, std::int64_t>> wayOf(const Source& source, const Address* newcomer,
+                                                                SharedPlaces::Clock::time_point now, bool swapsAbound,
+                                                                std::optional<std::uint64_t> streamAfter,
+                                                                const BlockHoldsOf& blockHolds) {
   const auto rank = wayRankOf(source.second, newcomer, now, swapsAbound, streamAfter);
-  if (rank.first < kFirstOfKeptSwaps || rank.first > kLastOfKeptSwaps) return {rank.first, 0, rank};
+  if (rank.first < kFirstOfKeptSwaps || rank.first > kLastOfKeptSwaps) return {rank.first, {}, rank};
   return {kFirstOfKeptSwaps, blockHolds(source.first), rank};
 }
 
@@ -113,11 +128,11 @@ std::tuple<int, int, std::pair<int, std::int64_t>> wayOf(const Source& source, c
 template <typename Held>
 Most<Held> mostAmong(const std::map<Address, Held>& sources, const Address* except, SharedPlaces::Clock::time_point now,
                      bool byOrder = false, const std::vector<Address>& passedOver = {}, bool sparesKeptSwaps = false,
-                     const std::map<Address, int>* byBlock = nullptr) {
+                     const HeldByBlock* byBlock = nullptr) {
   const auto blockHolds = [&](const Address& network) {
-    if (!byBlock) return 0;
+    if (!byBlock) return BlockHolds{};
     const auto block = byBlock->find(blockOf(network));
-    return block == byBlock->end() ? 0 : block->second;
+    return block == byBlock->end() ? BlockHolds{} : block->second;
   };
   const auto swaps = std::ranges::count_if(sources, [&](const auto& source) { return isKeptSwap(source.second, now); });
   const bool swapsAbound = swaps > 0 && 2 * static_cast<std::size_t>(swaps) >= sources.size();
@@ -184,8 +199,7 @@ template <typename Held>
 const std::pair<const Address, Held>* yielderAmong(const std::map<Address, Held>& sources, const Address& newcomer,
                                                    int newcomersHold, bool maySwap, SharedPlaces::Clock::time_point now,
                                                    const std::vector<Address>& passedOver, bool belowAll = false,
-                                                   bool hadMadeWay = false,
-                                                   const std::map<Address, int>* byBlock = nullptr) {
+                                                   bool hadMadeWay = false, const HeldByBlock* byBlock = nullptr) {
   const auto [most, least] = mostAmong(sources, &newcomer, now, false, passedOver, maySwap && hadMadeWay, byBlock);
   if (!most) return nullptr;
   if (most->second.held > newcomersHold + 1) return most;
@@ -235,6 +249,7 @@ void SharedPlaces::takeInto(Holding& holding, Remembered& letGo, const Address& 
   holding.takenAt = now;
   holding.bySwap = bySwap;
   holding.cameAlone = bySwap && taken.cameAlone;
+  holding.cameInACrowd = bySwap && taken.cameInACrowd;
   if (resumes) return;
   const bool cameBack = holding.letGoAt && now - *holding.letGoAt < kRestAfterMakingWay;
   if (cameBack) holding.cameBackAt[holding.comebacks % kComebacksOfARenewal] = now;
@@ -259,7 +274,6 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   const bool addressRestored = aside && aside->address && address.held == 0;
   if (addressRestored) address = *aside->address;
   ++takes_;
-  ++heldByBlock_[blockOf(source.network)];
   const Swap by = std::exchange(nextTakeBy_, Swap::kNone);
   const auto hadMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& of) {
     const auto made = madeWay.find(of);
@@ -271,13 +285,16 @@ void SharedPlaces::take(const Source& source, Clock::time_point now) {
   const bool networkMadeWay =
       hadMadeWay(madeWay_.networks, source.network) || hadMadeWay(madeWay_.addresses, source.address);
   const bool cameAlone = !swappedAt_ || now - *swappedAt_ >= kComingIn;
+  const bool cameInACrowd = std::ranges::all_of(
+      newSwapsAt_, [&](const std::optional<Clock::time_point>& at) { return at && now - *at < kComingIn; });
   if (by != Swap::kNone) swappedAt_ = now;
+  if (by != Swap::kNone && !networkMadeWay) newSwapsAt_ = {newSwapsAt_[1], now};
   takeInto(network, letGo_.networks, source.network,
-           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay, cameAlone}, now,
+           {takes_, from(by == Swap::kOfNetwork, nextTakeFrom_.network), networkMadeWay, cameAlone, cameInACrowd}, now,
            aside.has_value(), networkRestored);
   takeInto(address, letGo_.addresses, source.address,
            {takes_, from(by != Swap::kNone, nextTakeFrom_.address), hadMadeWay(madeWay_.addresses, source.address),
-            cameAlone},
+            cameAlone, cameInACrowd},
            now, aside.has_value(), addressRestored);
 }
 
@@ -298,10 +315,6 @@ void SharedPlaces::letGo(const Source& source, Clock::time_point now, bool forGo
       }
       network->second.byAddress.erase(address);
     }
-  }
-  if (const auto block = heldByBlock_.find(blockOf(source.network));
-      block != heldByBlock_.end() && --block->second <= 0) {
-    heldByBlock_.erase(block);
   }
   if (forGood) network->second.letGoAt = now;
   if (--network->second.held <= 0) {
@@ -350,6 +363,13 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
   std::vector<Address> passedOver = passedOverAsGiven;
   std::ranges::sort(passedOver);
   const auto own = networks_.find(newcomer.network);
+  HeldByBlock byBlock;
+  for (const auto& [address, network] : networks_) {
+    BlockHolds& holds = byBlock[blockOf(address)];
+    holds.all += network.held;
+    if (!network.bySwap || network.cameInACrowd) holds.beyondAPlayer += network.held;
+  }
+  for (auto& [block, holds] : byBlock) holds.beyondAPlayer = std::max(0, holds.beyondAPlayer - 1);
   const auto hasMadeWay = [&](const std::map<Address, Clock::time_point>& madeWay, const Address& source) {
     const auto made = madeWay.find(source);
     return made != madeWay.end() && now - made->second < kMadeWayRemembered;
@@ -361,7 +381,7 @@ SharedPlaces::Yielder SharedPlaces::yielderTo(const Source& newcomer, Clock::tim
             networks_, newcomer.network, heldByNetwork(newcomer.network),
             maySwap && !isResting(madeWay_.networks, newcomer.network, now), now, passedOver, false,
             hasMadeWay(madeWay_.networks, newcomer.network) || hasMadeWay(madeWay_.addresses, newcomer.address),
-            &heldByBlock_)) {
+            &byBlock)) {
       // Within the network that makes way, which of its addresses does matters to no other source.
       if (const auto* address = mostAmong(network->second.byAddress, nullptr, now, true).most) {
         return {address->first, false, maySwap ? Swap::kOfNetwork : Swap::kNone, network->first};

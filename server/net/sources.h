@@ -106,19 +106,24 @@ class SharedPlaces {
   // own place came from one that held its place otherwise; of them, those that came within `kComingIn` go after the
   // rest, as one on its way in, a player's login among them, is not the one that the next that comes meets, and those
   // that have held their place a rest go after those too, the latest first again; and of them all, those whose block
-  // (see `blockOf`) holds most places go first, and only within one block do those ranks tell, as a crowd of networks
-  // of one place each holds them in a few blocks of many places each and a player's home is alone in its own, however
-  // the crowd's new networks come and whenever the player comes among them. Last of all, for the source whose
-  // place it took by a swap, one that had never made way itself: a crowd's member that made way for a player and comes
-  // back once its rest is over takes the place of another, not the player's, while another holds as many. And a
-  // newcomer that has made way itself within `kMadeWayRemembered` takes the place of no such kept swap by a swap of
-  // one more: however many of a crowd come back at once, a player who came after the crowd is none that they meet.
-  // What a crowd can still do: beside a crowd of new sources that keep coming, none of which has made way, once their
-  // swaps hold half of the sources, where the crowd's networks stand each in a block of its own or in the player's, a
-  // newcomer's swap that is past its coming in, where all that came after it are still within theirs, is the next to
-  // go, whether it came alone or with others; and a player who has made way itself goes as any that came back.
-  // Where the place comes from a source that holds only one more, which network or which address of the newcomer's
-  // own network that is.
+  // (see `blockOf`) holds most places taken where the server had room or by a swap within a crowd's burst or stream,
+  // past one such, go first, and then those whose block holds most places, and only within one block do those ranks
+  // tell, as a crowd of networks of one place each holds them in a few blocks of many places each, and fills the
+  // server, comes back or comes in bursts and streams, while a player's home is alone in its own, however the crowd's
+  // new networks come and whenever the player comes among them, and players of one provider who come one after another
+  // each come alone or just after one other. Last of all, for the source whose place it took by a swap, one that had
+  // never made way itself: a crowd's member that made way for a player and comes back once its rest is over takes the
+  // place of another, not the player's, while another holds as many. And a newcomer that has made way itself within
+  // `kMadeWayRemembered` takes the place of no such kept swap by a swap of one more: however many of a crowd come back
+  // at once, a player who came after the crowd is none that they meet. What a crowd can still do: beside a crowd of new
+  // sources that keep coming, none of which has made way, once their swaps hold half of the sources, where the crowd's
+  // networks stand each in a block of its own or in the player's, a newcomer's swap that is past its coming in, where
+  // all that came after it are still within theirs, is the next to go, whether it came alone or with others; a crowd
+  // whose blocks each hold one place at most so taken, as of a block for each place or so, or whose new networks that
+  // come alone take the places of its others until its blocks hold so, has its blocks weighed by all of their places,
+  // players' among them, as has one whose new networks come so often, two within any `kComingIn`, that players come
+  // within a crowd too; and a player who has made way itself goes as any that came back. Where the place comes from a
+  // source that holds only one more, which network or which address of the newcomer's own network that is.
   enum class Swap { kNone, kOfNetwork, kOfAddress };
   struct Yielder {
     Address address{};
@@ -172,6 +177,9 @@ class SharedPlaces {
     // So, where no other place had been taken by a swap within `kComingIn` before it: a lone newcomer's, and not one of
     // a crowd's burst or stream of new sources.
     bool cameAlone = false;
+    // So, where two places or more had been taken by swaps of sources that had not made way within `kComingIn` before
+    // it: one of a crowd's burst or stream of new sources, and not a player's who came just after one of them.
+    bool cameInACrowd = false;
     std::optional<Clock::time_point> letGoAt;
   };
   struct Network : Holding {
@@ -200,6 +208,7 @@ class SharedPlaces {
     std::optional<Address> from;  // Where it is taken by a swap.
     bool hadMadeWay = false;
     bool cameAlone = false;
+    bool cameInACrowd = false;
   };
   // Where `resumes`, the source takes again the place that it set aside, which is no comeback; and where `restored`,
   // the holding is the one that it set aside as it held none, with all of its standing.
@@ -208,12 +217,13 @@ class SharedPlaces {
   static void remember(Remembered& letGo, const Address& source, const Holding& holding, Clock::time_point now);
 
   std::map<Address, Network> networks_;
-  std::map<Address, int> heldByBlock_;  // The places that the networks of each block hold.
   std::uint64_t takes_ = 0;
   MadeWay madeWay_;
   LetGo letGo_;
   Clock::time_point forgottenAt_{};
   std::optional<Clock::time_point> swappedAt_;  // When a place was last taken by a swap.
+  // When the last two were so taken by sources that had not made way, the earlier first.
+  std::array<std::optional<Clock::time_point>, 2> newSwapsAt_{};
   Swap nextTakeBy_ = Swap::kNone;  // How the place that has just made way goes to the newcomer, whose take is next.
   Source nextTakeFrom_{};          // And whose it was.
   // A place let go of not for good, until its source takes it again: what its network and its address held, where

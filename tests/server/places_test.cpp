@@ -494,6 +494,80 @@ TEST(Places, APlayerBesideNetworksOfOnePlaceEachThatHoldStillKeepsItsPlace) {
   }
 }
 
+// Players who share a provider's block beside a crowd of networks spread over many blocks, about two places a block,
+// fewer than the players' block holds: every player keeps its place, as many as six of them coming one after another,
+// whether the crowd holds still or, at the server's places, a new network of it comes now and then, a second before
+// each player too; and a lone player beside a crowd of one network a block. The crowd's ended members come again each
+// few seconds. (Where the block that held most places made way first, whoever held them, the third player's block held
+// more than any of the crowd's, and the next player that came ended one of the three.)
+TEST(Places, PlayersWhoShareABlockKeepTheirPlacesBesideACrowdSpreadOverManyBlocks) {
+  const struct {
+    const char* what;
+    int places;
+    int crowd;            // Networks, one address each, that come at once at the start.
+    int blocks;           // That the crowd's networks are spread over, round.
+    int players;          // From as many networks of one block, coming three seconds apart once the crowd is in.
+    int streamEvery = 0;  // Where given, a new network of the crowd comes so often, in seconds, after the first player,
+    int streamFrom = 0;   // the first so many seconds after it (before it where less than none), or one period after.
+  } kCases[] = {
+      {"six of one block beside 1,100 networks over 254 blocks that hold still", 512, 1100, 254, 6},
+      {"likewise at 512 places, a new network of the crowd each fifth second", 512, 1100, 254, 6, 5},
+      {"likewise, a new network of the crowd a second before each player", 512, 1100, 254, 6, 3, -1},
+      {"six of one block beside a crowd of twice the places and more over 12 blocks", 24, 54, 12, 6},
+      {"a lone player beside a crowd of one network a block", 24, 54, 54, 1},
+  };
+  constexpr int kSeconds = 3 * SharedPlaces::kRestAfterMakingWay.count();
+  constexpr int kPlayersFrom = 3;
+  constexpr int kAgainAfter = 5;  // Seconds, for the crowd's members that are turned away or ended.
+  for (const auto& [what, serverPlaces, crowd, blocks, players, streamEvery, streamFrom] : kCases) {
+    SCOPED_TRACE(what);
+    std::vector<Source> sources;
+    std::vector<int> comesAt;
+    for (int player = 0; player < players; ++player) {
+      sources.push_back(sourceOf(*socketEnd(fmt::format("172.16.{}.1", player), 1)));
+      comesAt.push_back(kPlayersFrom + 3 * player);
+    }
+    const int streamed = streamEvery > 0 ? kSeconds / streamEvery : 0;
+    for (int member = 0; member < crowd + streamed; ++member) {
+      sources.push_back(sourceOf(*socketEnd(fmt::format("10.{}.{}.1", member % blocks, member / blocks), 1)));
+      const int streamStarts = kPlayersFrom + (streamFrom != 0 ? streamFrom : streamEvery);
+      comesAt.push_back(member < crowd ? 0 : streamStarts + (member - crowd) * streamEvery);
+    }
+    std::vector<bool> holds(sources.size(), false);
+    std::vector<int> outFor(static_cast<std::size_t>(players), 0);
+    SharedPlaces places;
+    const auto start = SharedPlaces::Clock::now();
+    int held = 0;
+    for (int second = 0; second < kSeconds; ++second) {
+      const auto now = start + std::chrono::seconds(second);
+      places.forget(now);
+      for (std::size_t each = 0; each < sources.size(); ++each) {
+        if (holds[each] || second < comesAt[each]) continue;
+        if (held < serverPlaces) {
+          ++held;
+        } else {
+          const SharedPlaces::Yielder yielder = places.yielderTo(sources[each], now);
+          if (yielder.isOwn) {
+            comesAt[each] = second + (each < static_cast<std::size_t>(players) ? 1 : kAgainAfter);
+            continue;
+          }
+          const auto yielding = std::ranges::find(sources, yielder.address, &Source::address) - sources.begin();
+          places.madeWay(sources[yielding], yielder.swap, now);
+          places.letGo(sources[yielding], now);
+          holds[yielding] = false;
+          comesAt[yielding] = second + (yielding < players ? 1 : kAgainAfter);
+        }
+        places.take(sources[each], now);
+        holds[each] = true;
+      }
+      for (int player = 0; player < players; ++player) {
+        if (second > kPlayersFrom + 3 * player && !holds[player]) ++outFor[player];
+      }
+    }
+    for (int player = 0; player < players; ++player) EXPECT_EQ(outFor[player], 0) << "player " << player;
+  }
+}
+
 // What is remembered of the sources that hold no place, for their rest and their comebacks, is bounded: a flood of
 // connections from ever-new addresses, each closed at once, leaves nothing; sources that held theirs long enough to
 // be remembered, or that made way, more than the bound leave the latest within it; and all of it goes, what they

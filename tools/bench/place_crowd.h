@@ -52,6 +52,7 @@ constexpr std::uint32_t kPlaceCrowdsNetwork = 0x7F000100;     // 127.0.1.0/24, w
 // connections stands in the shapes that have one, and on to 127.8.255.0/24).
 constexpr std::uint32_t kPlaceCrowdsSpread = 0x7F010000;
 constexpr int kMostSpreadNetworks = 2048;
+constexpr int kMostSpreadBlocks = 254;
 // A crowd asked for no networks stands in the honest player's own, from 127.0.0.2 on.
 constexpr int kInTheHonestNetwork = 0;
 
@@ -88,9 +89,12 @@ class PlaceCrowd {
   // its members begin them no faster than kPacedEvery apart, all of them together, and one whose handshake the server
   // has not answered within kGivesUpAfter, as where its source was gated, makes a fresh one in its turn rather than
   // wait for the system's retries, which come seconds apart and further apart each time.
+  // Where `blocks` is given, the spread's networks go round so many /16s, 127.1.0.0/16 to 127.254.0.0/16 at the most,
+  // the first network of each, then the second, rather than filling each /16 in turn: a crowd spread thinly over many
+  // providers' blocks.
   PlaceCrowd(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
              PlaceCrowdCounts& counts, int networks = 1, Clock::duration renewEvery = {},
-             Clock::duration joinEvery = {}, int networksBefore = 0, bool paces = false)
+             Clock::duration joinEvery = {}, int networksBefore = 0, bool paces = false, int blocks = 0)
       : port_(port),
         addresses_(addresses),
         networks_(std::clamp(networks, 1, kMostSpreadNetworks)),
@@ -99,6 +103,7 @@ class PlaceCrowd {
         joinEvery_(joinEvery),
         networksBefore_(networksBefore),
         paces_(paces),
+        blocks_(std::clamp(blocks, 0, kMostSpreadBlocks)),
         counts_(counts) {
     const auto count = static_cast<int>(playerIds.size());
     for (int index = 0; index < count; ++index) {
@@ -273,7 +278,12 @@ class PlaceCrowd {
       const auto address = static_cast<std::uint32_t>(index % addresses_);
       const auto network =
           address % static_cast<std::uint32_t>(networks_) + static_cast<std::uint32_t>(networksBefore_);
-      return kPlaceCrowdsSpread + (network << 8) + 1 + address / static_cast<std::uint32_t>(networks_);
+      const auto host = 1 + address / static_cast<std::uint32_t>(networks_);
+      if (blocks_ > 0) {
+        const auto blocks = static_cast<std::uint32_t>(blocks_);
+        return kPlaceCrowdsSpread + ((network % blocks) << 16) + ((network / blocks) << 8) + host;
+      }
+      return kPlaceCrowdsSpread + (network << 8) + host;
     }
     if (isInTheHonestNetwork_) return kPlaceCrowdsOwnAddress + static_cast<std::uint32_t>(index % addresses_);
     return addresses_ == 1 ? kPlaceCrowdsOwnAddress
@@ -374,6 +384,7 @@ class PlaceCrowd {
   Clock::duration joinEvery_;
   int networksBefore_;
   bool paces_;
+  int blocks_;
   double turns_ = 0;
   Clock::time_point turnsAt_ = Clock::now();
   bool hasTurnsWaiting_ = false;
@@ -387,10 +398,11 @@ class PlaceCrowdProcess : public ForkedCrowd<PlaceCrowdCounts> {
  public:
   PlaceCrowdProcess(int port, int addresses, std::string_view prefix, const std::vector<int>& playerIds,
                     int networks = 1, std::chrono::steady_clock::duration renewEvery = {},
-                    std::chrono::steady_clock::duration joinEvery = {}, int networksBefore = 0, bool paces = false)
+                    std::chrono::steady_clock::duration joinEvery = {}, int networksBefore = 0, bool paces = false,
+                    int blocks = 0)
       : ForkedCrowd(addresses > 0, [&](PlaceCrowdCounts& counts) {
           PlaceCrowd crowd(port, addresses, prefix, playerIds, counts, networks, renewEvery, joinEvery, networksBefore,
-                           paces);
+                           paces, blocks);
           // One that comes a member at a time makes no accounts first.
           if (joinEvery == std::chrono::steady_clock::duration{}) {
             crowd.registerAll();

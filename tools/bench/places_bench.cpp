@@ -570,6 +570,127 @@ BENCHMARK(BM_PlayerWhoCameAfterACrowdThatHoldsStill)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Six players of one provider, each from a /24 of its own within 127.255.0.0/16, who come 3 s apart once a crowd of
+// 1,100 networks spread round 254 other /16s, about two places a /16, holds the server full and holds still, its
+// members coming back as soon as they are ended, or beside a new network of the crowd each fifth second: every one of
+// them stays in the game. Each iteration is a look at all six, every few seconds from the last one's entry, and its
+// time the slowest answer of that look. It fails where a player was ended, naming which and how long after its entry,
+// where the crowd held fewer than all the places but the players', where none of its members was turned away, or
+// where the stream's networks did not come.
+void BM_PlayersOfOneBlockBesideACrowdSpreadOverManyBlocks(benchmark::State& state) {
+  constexpr auto kLookEvery = std::chrono::seconds(5);
+  constexpr int kPlayers = 6;
+  constexpr auto kPlayersApart = std::chrono::seconds(3);
+  constexpr std::uint32_t kPlayersBlock = 0x7FFF0001;  // 127.255.0.1, then 127.255.1.1 and on.
+  const int networks = static_cast<int>(state.range(0));
+  const int blocks = static_cast<int>(state.range(1));  // 0 for the crowd's networks filling each /16 in turn.
+  const auto freshEvery = std::chrono::milliseconds(state.range(2));
+  const int fresh =
+      freshEvery.count() > 0 ? std::max(1, static_cast<int>(state.max_iterations * kLookEvery / freshEvery)) : 0;
+  std::vector<int> crowdIds;
+  std::vector<int> freshIds;
+  std::vector<int> playerIds;
+  bench::StepWindow steps;
+  ServerProcess server(steps.flags(), [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < kPlayers; ++index) {
+      playerIds.push_back(made.addAccount(fmt::format("player{}", index), std::string(kPassword),
+                                          server::Preset::kStarter, fmt::format("Player {}", index)));
+    }
+    for (int index = 0; index < networks; ++index) {
+      crowdIds.push_back(
+          made.addAccount(fmt::format("crowd{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
+    }
+    for (int index = 0; index < fresh; ++index) {
+      freshIds.push_back(
+          made.addAccount(fmt::format("fresh{:03}", index), std::string(kPassword), server::Preset::kStarter, ""));
+    }
+  });
+  const bench::PlaceCrowdProcess crowd(server.port(), networks, "crowd", crowdIds, networks, {}, {}, 0, false, blocks);
+  const bench::PlaceCrowdCounts& counts = crowd.counts();
+  if (!bench::placesHeld(counts, kPlaces, kCrowdFills)) {
+    return state.SkipWithError(fmt::format("the crowd holds {} places, not all", counts.inGame.load()).c_str());
+  }
+  std::this_thread::sleep_for(kCrowdSettles);
+  if (!steps.begin()) return state.SkipWithError("the server keeps no step times");
+  const pid_t serverId = server.process().id();
+  const double cpuBefore = bench::cpuSecondsOf(serverId);
+  const int turnedAwayBefore = counts.turnedAway;
+  std::optional<bench::PlaceCrowdProcess> stream;
+  std::vector<RawClient> players(kPlayers);
+  std::vector<Clock::time_point> entered(kPlayers);
+  std::vector<double> entries;
+  for (int index = 0; index < kPlayers; ++index) {
+    if (index > 0) std::this_thread::sleep_for(kPlayersApart);
+    auto& player = players[static_cast<std::size_t>(index)];
+    player = RawClient(server.port(), {}, kPlayersBlock + (static_cast<std::uint32_t>(index) << 8));
+    entered[static_cast<std::size_t>(index)] = Clock::now();
+    if (player.enterExisting(fmt::format("player{}", index), std::string(kPassword), Clock::now() + kLongestWait) !=
+        playerIds[static_cast<std::size_t>(index)]) {
+      return state.SkipWithError(fmt::format("player {} could not enter the full server", index).c_str());
+    }
+    entries.push_back(secondsSince(entered[static_cast<std::size_t>(index)]));
+    if (index == 0 && fresh > 0) {
+      stream.emplace(server.port(), fresh, "fresh", freshIds, fresh, Clock::duration{}, freshEvery, networks, false,
+                     blocks);
+    }
+  }
+  std::string failure;
+  std::vector<double> answers;
+  int leastHeld = kPlaces;
+  auto nextLook = Clock::now();
+  for (auto _ : state) {
+    if (!failure.empty()) break;
+    nextLook += kLookEvery;
+    std::this_thread::sleep_until(nextLook);
+    leastHeld = std::min(leastHeld, counts.inGame + (stream ? stream->counts().inGame.load() : 0));
+    double slowest = 0;
+    for (int index = 0; index < kPlayers && failure.empty(); ++index) {
+      const auto asked = Clock::now();
+      const auto role =
+          players[static_cast<std::size_t>(index)].ask<GetRoleReply>(GetRoleRequest{}, asked + kResidentAnswersWithin);
+      if (!role || role->result != FLAG_GET_ROLE_SUCC) {
+        failure = fmt::format("player {} was ended within {:.0f} s of its entry", index,
+                              secondsSince(entered[static_cast<std::size_t>(index)]));
+      }
+      slowest = std::max(slowest, secondsSince(asked));
+    }
+    answers.push_back(slowest);
+    state.SetIterationTime(slowest);
+  }
+  const double seconds = secondsSince(entered.front());
+  state.counters["server_cores"] = (bench::cpuSecondsOf(serverId) - cpuBefore) / seconds;
+  if (!steps.report(state, seconds) && failure.empty()) failure = "the server turned no turn while it was timed";
+  if (failure.empty() && leastHeld < kLeastHeld) {
+    failure = fmt::format("the crowd held only {} places beside the players", leastHeld);
+  }
+  if (failure.empty() && counts.turnedAway == turnedAwayBefore) failure = "no member of the crowd was turned away";
+  if (failure.empty() && fresh > 0 && stream->counts().entries < fresh / 2) {
+    failure = fmt::format("only {} of the stream's {} networks entered", stream->counts().entries.load(), fresh);
+  }
+  state.counters["slowest_entry_ms"] = worstOf(entries) * 1000;
+  state.counters["looks"] = static_cast<double>(answers.size());
+  state.counters["held_s"] = seconds;
+  state.counters["worst_answer_ms"] = worstOf(answers) * 1000;
+  state.counters["crowd_least_held"] = leastHeld;
+  state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
+  if (fresh > 0) state.counters["stream_entries"] = stream->counts().entries.load();
+  if (failure.empty()) return;
+  for (const auto& [name, counter] : state.counters) fmt::print(stderr, "{}: {:.2f}\n", name, counter.value);
+  state.SkipWithError(failure.c_str());
+}
+
+// Two rests of looks: beside the crowd spread round 254 /16s holding still, and beside a new network of it each fifth
+// second; and beside the crowd of as many networks filling each /16 in turn.
+BENCHMARK(BM_PlayersOfOneBlockBesideACrowdSpreadOverManyBlocks)
+    ->ArgNames({"crowd_networks", "crowd_blocks", "fresh_every_ms"})
+    ->Args({1100, 254, 0})
+    ->Args({1100, 254, 5000})
+    ->Args({1100, 0, 0})
+    ->Iterations(2 * 60 / 5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A player of a home of its own who entered before a crowd of networks of one place each filled the server, and whose
 // phone loses its network now and then: it logs in again every so often on a fresh connection, as our client does,
 // closing the old one first, or, where its old connection is let go only as the new one is made, opening the new one
