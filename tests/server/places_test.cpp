@@ -157,7 +157,8 @@ TEST(Places, ANewcomerTakesAPlaceOnlyFromASourceThatHoldsMoreThanItsShare) {
   // is past it, and so is an address of two in a network of many that holds more than its own share.
   SharedPlaces many;
   for (int network = 0; network < 307; ++network) {
-    for (int place = 0; place < 2; ++place) many.take(at(fmt::format("127.10.{}.1", network).c_str()), now);
+    for (int place = 0; place < 2; ++place)
+      many.take(at(fmt::format("127.{}.{}.1", 10 + network / 256, network % 256).c_str()), now);
   }
   for (int place = 0; place < 2; ++place) many.take(at("127.0.0.1"), now);
   EXPECT_TRUE(many.isWithinItsShare(at("127.0.0.1"), 512));
