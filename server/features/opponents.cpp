@@ -1,5 +1,6 @@
 // Finding a village to raid: the search, a revenge, an attack on a chosen player, and the developers' raid by name.
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -61,19 +62,26 @@ int obstacleToRaid(Exchange& exchange, const Player& defender, Again again = Aga
                                                            : FLAG_REQUEST_BATTLE_SUCC;
 }
 
-// Real players come first, each once per login and none that the attacker had lately. They are drawn from all that
-// fit, so that searchers spread over them rather than fall on the first in the store. Then come robots up to two town
-// halls below the attacker. A chief who is logged in is not offered: a village is raided while its chief is away, as a
-// player expects, and the search says nothing of those it passed over, as it says nothing of shields.
-// Those under a shield are passed over by their summaries, and each drawn is looked at and let go, so that a search
-// reads and holds a few records however many players shield their villages; only the one offered is lent. The clear
-// are drawn before those that a raid names or whose owner is awaited, which many raiders at once can make of most
-// villages: while a clear one stands, none of them sends a search to the robots. A search that has drawn kMostDraws in
-// vain goes on to the robots, as one that found none that fit.
+// Real players come first, none offered lately to its login and none that the attacker had lately. They are drawn from
+// all that fit, so that searchers spread over them rather than fall on the first in the store. Then come robots up to
+// two town halls below the attacker. A chief who is logged in is not offered: a village is raided while its chief is
+// away, as a player expects, and the search says nothing of those it passed over, as it says nothing of shields. Those
+// under a shield are passed over by their summaries, and each drawn is looked at and let go, so that a search reads and
+// holds a few records however many players shield their villages; only the one offered is lent. The first draws are
+// from all of them alike, so that a village that a raid names, which may still be raided, is offered as often as any:
+// no raider can keep a village of its choice out of the searches by opening a raid on it and staying. Many raiders at
+// once can make most villages unraidable, held by a raid or kept for an owner that a raid turned away; so the later
+// draws are from the clear alone, those that no raid names and whose owner is not awaited, and while a clear one
+// stands, no search goes to the robots. A search that has drawn kMostDraws in vain goes on to the robots, as one that
+// found none that fit.
 constexpr int kMostDraws = 16;
+constexpr int kDrawsFromAll = kMostDraws / 2;
+// A login remembers this many of the players offered to it, so that a long one holds no more of them.
+constexpr std::size_t kShownKept = 256;
 
 Player findOpponent(Exchange& exchange) {
-  std::set<int>& shown = exchange.login().opponentsShown;
+  std::deque<int>& offered = exchange.login().opponentsShown;
+  const std::set<int> shown(offered.begin(), offered.end());
   const std::set<int> lately = raidedLately(exchange);
   const auto passedOver = [&](int id) {
     return id == exchange.login().playerId || shown.contains(id) || lately.contains(id) || exchange.isOnline(id);
@@ -82,19 +90,23 @@ Player findOpponent(Exchange& exchange) {
   std::erase_if(unshielded.clear, passedOver);
   std::erase_if(unshielded.doubtful, passedOver);
   // Drawn one by one, each out of those left, until one can be raided.
+  std::vector<int>& clear = unshielded.clear;
+  std::vector<int>& doubtful = unshielded.doubtful;
   Player drawn;
-  int draws = 0;
-  for (std::vector<int>* fitting : {&unshielded.clear, &unshielded.doubtful}) {
-    for (; draws < kMostDraws && !fitting->empty(); ++draws) {
-      if (fitting->size() > 1)
-        std::swap((*fitting)[exchange.random().between(0, static_cast<int>(fitting->size()) - 1)], fitting->back());
-      const int id = fitting->back();
-      fitting->pop_back();
-      const Player* looked = exchange.lookAtAsOfNow(id, drawn);
-      if (!looked || obstacleToRaid(exchange, *looked, Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
-      shown.insert(id);
-      return *exchange.findPlayer(id);
-    }
+  for (int draws = 0; draws < kMostDraws && !(clear.empty() && doubtful.empty()); ++draws) {
+    const bool fromAll = draws < kDrawsFromAll || clear.empty();
+    const std::size_t among = clear.size() + (fromAll ? doubtful.size() : 0);
+    const auto pick = static_cast<std::size_t>(exchange.random().between(0, static_cast<int>(among) - 1));
+    const bool isClear = pick < clear.size();
+    std::vector<int>& fitting = isClear ? clear : doubtful;
+    std::swap(fitting[isClear ? pick : pick - clear.size()], fitting.back());
+    const int id = fitting.back();
+    fitting.pop_back();
+    const Player* looked = exchange.lookAtAsOfNow(id, drawn);
+    if (!looked || obstacleToRaid(exchange, *looked, Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
+    offered.push_back(id);
+    if (offered.size() > kShownKept) offered.pop_front();
+    return *exchange.findPlayer(id);
   }
   const int hallLevel = std::max(townHallLevel(exchange.player()) - exchange.random().between(0, 2), 1);
   return robotWithId(robotId(hallLevel, exchange.random().between(0, kRobotsPerLevel - 1))).value();

@@ -1,6 +1,7 @@
 // One request and all that follows from it. It works on copies, and nothing of it is kept or sent unless it ends well.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,7 +42,8 @@ struct Login {
   std::map<CostType, double> fractions;
   // The collector that the last request collected, if the last request was a collect.
   std::optional<int> collectedLast;
-  std::set<int> opponentsShown;
+  // The real players that its searches offered lately, the oldest first, none of whom a search offers again.
+  std::deque<int> opponentsShown;
   std::optional<int> channel;  // Named by the login: the server answers in that channel's words and by its tables.
   LoopbackEnds ends;           // Of the connection, by which the services know its uploads.
   // Shared by every copy, so that a refusal, which undoes the rest, does not undo what was tried.

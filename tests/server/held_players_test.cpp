@@ -373,6 +373,63 @@ TEST_F(HeldPlayers, ASearchFindsTheFewRaidableBesideAThousandThatRaidsHold) {
   for (const std::string& name : offered) EXPECT_TRUE(name.starts_with("Open ")) << name;
 }
 
+// A raid that names a village does not always hold it: one past its scouting that dropped nothing, or a challenge on
+// the ladder, which fights a copy. A search offers such villages as often as the clear ones, so that no raider keeps
+// a village out of every search by opening a raid on it and staying. (Where the clear were all drawn first, the first
+// searches offered none of them: 0 of 20 beside 20 clear, 0 of 20 over 60 searches beside 100.)
+struct NamedByARaidCase {
+  const char* what;
+  int clear;
+  int named;
+  int searches;
+};
+
+void PrintTo(const NamedByARaidCase& shown, std::ostream* out) { *out << shown.what; }
+
+class SearchBesideRaidsThatHoldNothing : public HeldPlayers, public testing::WithParamInterface<NamedByARaidCase> {};
+
+TEST_P(SearchBesideRaidsThatHoldNothing, OffersTheirVillagesAsOftenAsAny) {
+  const NamedByARaidCase& shape = GetParam();
+  constexpr int kLongAgo = 3600;
+  std::vector<int> named;
+  for (int village = 0; village < shape.clear; ++village) {
+    server->addAccount(fmt::format("clear{:03}", village), "secret", Preset::kStarter,
+                       fmt::format("Clear {:03}", village));
+  }
+  for (int village = 0; village < shape.named; ++village) {
+    named.push_back(server->addAccount(fmt::format("named{:03}", village), "secret", Preset::kStarter,
+                                       fmt::format("Named {:03}", village)));
+  }
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  server->editWorld([&](Exchange& exchange) {
+    for (int index = 0; index < shape.named; ++index) {
+      // Half a raid that scouted past its time and dropped nothing, half a challenge on the ladder under way.
+      const bool challenge = index % 2 == 1;
+      Raid raid{.startTime = challenge ? exchange.now() : exchange.now() - kLongAgo};
+      if (challenge) raid.arenaIndex = 1;
+      raid.battle.attacker.playerId = 5'000'000 + index;
+      raid.battle.defender.playerId = named[index];
+      exchange.store().save(raid);
+    }
+  });
+  int offeredNamed = 0;
+  for (int search = 0; search < shape.searches; ++search) {
+    send(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE));
+    const std::optional<int> target = scenes.battle().targetPlayerId;
+    ASSERT_TRUE(target.has_value()) << search;
+    ASSERT_FALSE(isRobot(*target)) << search;
+    if (scenes.battle().targetPlayerName.starts_with("Named ")) ++offeredNamed;
+  }
+  const double fairShare = static_cast<double>(shape.searches) * shape.named / (shape.clear + shape.named);
+  EXPECT_GE(offeredNamed, fairShare / 4) << "of a fair " << fairShare;
+  EXPECT_LE(offeredNamed, fairShare * 2) << "of a fair " << fairShare;
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldPlayers, SearchBesideRaidsThatHoldNothing,
+                         testing::Values(NamedByARaidCase{"AsManyAsTheClear", 20, 20, 20},
+                                         NamedByARaidCase{"AFifthOfTheClear", 100, 20, 60}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // A store from before the summaries kept the shields gets them at its first start, so that its search still passes
 // over the shielded and finds the one whose shield has ended.
 TEST_F(HeldPlayers, AStoreWhoseSummariesKeptNoShieldsSearchesByThemAfterItsStart) {
