@@ -59,6 +59,7 @@ using testing::SizeIs;
 
 constexpr int kHonestTroops = 600;
 constexpr std::uint32_t kCrowdsNetwork = 0x7F000700;  // 127.0.7.0/24, whose hosts a crowd takes from 1.
+constexpr std::uint32_t kHoldersHost = 0x7FC80001;    // 127.200.0.1, of a block of its own.
 
 WireBytes frameOf(const WireBytes& payload) {
   WireBytes frame;
@@ -191,15 +192,20 @@ class LongFrames : public ServedGame {
     }
     return raider;
   }
-  // Two accounts of the raider's own network, entered, each with a false first claim of so many troops on the field all
-  // through the battle and short of the last entry before its end, which every start of the fight follows until its
-  // last blow: in good standing as the raider's, their fights hold both threads.
-  void armHolders(int troops, std::vector<std::unique_ptr<RawClient>>& holders, std::vector<Reported>& held) {
+  // Two accounts of a network of a block apart from the raider's and every crowd's, entered, each with a false first
+  // claim of so many troops on the field all through the battle and short of the last entry before its end, which
+  // every start of the fight follows until its last blow: their fights hold both threads. Refuted when they end, which
+  // on a loaded machine may come before the raider's fight is taken, they put only their own network and block
+  // behind. And a neighbour of the raider's network whose raid of the raider's troops held: the raider's network
+  // holds a turn of its own by it, as a player's does beside a household that raids, whenever the holders' end.
+  void armHolders(int troops, int raidersTroops, std::vector<std::unique_ptr<RawClient>>& holders,
+                  std::vector<Reported>& held) {
+    upheldRogue("neighbour", raidersTroops, 0);
     for (int holder = 0; holder < 2; ++holder) {
       const std::string name = fmt::format("holder{}", holder);
       server->addAccount(name, "secret", Preset::kLate, "");
       server->edit(name, [&](Player& player) { player.troops = {{ARMY_BARBARIAN, troops}}; });
-      holders.push_back(reentered(name));
+      holders.push_back(reentered(name, kHoldersHost));
       held.push_back(
           raidAsItsClientWould(*holders.back(), troops, false, std::nullopt, HeadlessRaid::kFightFrames / troops));
       std::vector<replayAction>& log = held.back().second.actions;
@@ -809,24 +815,23 @@ TEST_F(LongFrames, AFirstClaimWaitsForAFewFightsAtMostOfABurstOfFirstClaimsSprea
   server->takeRefusals();
 }
 
-// Nor by claiming after the newcomer, while its first claim waits for a thread: two first claims of its own network,
-// of many troops over the whole battle, hold both threads, and then the newcomer claims a raid of a few troops, and a
+// Nor by claiming after the newcomer, while its first claim waits for a thread: two first claims of a block apart, of
+// many troops over the whole battle, hold both threads, and then the newcomer claims a raid of a few troops, and a
 // crowd of new accounts, each of a network of its own never served, claims falsely a raid of its size. The newcomer's
 // fight waits for one of theirs at most, which the newest's take gives the last of them, where by the networks' turns
-// every network of the crowd, served longer ago than the newcomer's, would go first; and a holder's fight that lends
+// every network of the crowd, as new to them as the newcomer's, could go first; and a holder's fight that lends
 // its thread in a pause lends it to the newcomer's, of the crowd's weight and come before theirs, where a lend to the
 // newest would give it to the last of the crowd's again and again.
 TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEachOfANetworkOfItsOwn) {
   constexpr int kRogues = 16;
   constexpr int kTroops = 4;
-  // Two first claims of the raider's own network, false, of many troops on the field all through the battle and short
-  // of the last entry before its end, which every start of the fight follows until its last blow: in good standing as
-  // the raider's, they take both threads.
+  // Two first claims of a block apart, false, of many troops on the field all through the battle and short of the last
+  // entry before its end, which every start of the fight follows until its last blow: they take both threads.
   constexpr int kHeldByTroops = 400;
   auto raider = enteredRaider(10 * kTroops);
   std::vector<std::unique_ptr<RawClient>> holders;
   std::vector<Reported> held;
-  ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, holders, held));
+  ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, kTroops, holders, held));
   std::vector<std::unique_ptr<RawClient>> crowd;
   std::vector<Reported> claims;
   for (int rogue = 0; rogue < kRogues; ++rogue) {
@@ -845,8 +850,8 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   };
   for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
   awaitPosts(fightsBefore + 2);
-  // Both threads are at the holders' fights before the raider claims: taken only after its claim came, on a loaded
-  // machine, they would serve its network after it, and the crowd's claims that came meanwhile would rightly go first.
+  // Both threads are at the holders' fights before the raider claims, so that what waits after it waits for a lent
+  // thread.
   const auto holdersTaken = [&] {
     return std::ranges::all_of(std::array{"holder0", "holder1"},
                                [&](const char* holder) { return taken.takenOf(TakenWork::Pool::kFights, holder) > 0; });
@@ -867,7 +872,7 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
 
 // A crowd of new accounts, each on a network of its own new to the fights, claiming falsely a first raid of the
 // newcomer's four troops, half of them before the newcomer's first claim and half after it, while two costly claims
-// of the newcomer's own network hold both threads and lend them in their pauses: the newcomer's claim waits for a few
+// of a block apart hold both threads and lend them in their pauses: the newcomer's claim waits for a few
 // of their fights, as networks new to the fights take one turn between them, whether they are /24s of a block apart
 // from the newcomer's (127.10.0.0/16), each a block of its own (127.10.0.0/16 and on), or /24s of the newcomer's own
 // block (127.0.16.0/24 and on). By a turn for each block or network as it came, it waited for every one sent before
@@ -894,7 +899,7 @@ class LongFramesBesideACrowdOfNetworks : public LongFrames, public testing::With
     }
     std::vector<std::unique_ptr<RawClient>> holders;
     std::vector<Reported> held;
-    ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, holders, held));
+    ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, kTroops, holders, held));
     std::vector<std::unique_ptr<RawClient>> crowd;
     std::vector<Reported> claims;
     for (int rogue = 0; rogue < kRogues; ++rogue) {
