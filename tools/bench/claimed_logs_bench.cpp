@@ -813,8 +813,7 @@ std::string slowVerdictTold(const Verdict& verdict, double runQueueMsAS) {
   const double work = std::max(most(server::Step::kMarkedFight) - fightOffCore, most(server::Step::kTurnOnCpu));
   const double disk = most(server::Step::kHeldForDisk);
   // Of the order, the reading's (a wait to be read) or the fights' (a wait for a thread, and what its own lent).
-  const bool isReadingsOrder =
-      readWait * turnsRan >= std::max(threadWait * fightsRan, most(server::Step::kMarkedFightLent));
+  const bool isReadingsOrder = readWaitRan >= std::max(threadWait * fightsRan, most(server::Step::kMarkedFightLent));
   const char* waitedFor = disk >= std::max({order, work, offCore}) ? "the machine's disk, not the server's order"
                           : offCore >= std::max(order, work)       ? "the machine's cores, not the server's order"
                           : order >= work && isReadingsOrder       ? "the server's order, its reading"
