@@ -79,9 +79,10 @@ constexpr int kMostEndedByTheFlood = 16;
 // holds) enters before the crowd comes, keeps its one connection and asks for its role at each visit; the crowd renews
 // so many times at least while the visits are timed, or it renewed nothing.
 constexpr std::uint32_t kResidentHost = 0x7F000301;
-// Homes of newcomers who come one after another, one each: 127.6.0.1, then 127.6.1.1 and on.
-constexpr std::uint32_t kGatheringNewcomersFirst = 0x7F060001;
-constexpr int kGatheringNewcomersHomes = 256;
+// Homes of newcomers who come one after another, one each, of the honest player's provider: 127.0.16.1, then
+// 127.0.17.1 and on.
+constexpr std::uint32_t kGatheringNewcomersFirst = 0x7F001001;
+constexpr int kGatheringNewcomersHomes = 240;
 constexpr auto kResidentAnswersWithin = std::chrono::seconds(10);
 constexpr int kLeastRenewals = 50;
 
@@ -220,7 +221,7 @@ void visitAServerFullOfACrowd(benchmark::State& state, bool newcomerWhileGatheri
   const std::uint32_t registersFrom =
       isOfAsManyNetworksAsPlaces ? bench::kPlaceCrowdsNetwork + 1 : server::kLoopbackHost;
   // While so many networks register at once, each visit's newcomer is another, of a home of its own that has made no
-  // account this hour (127.6.0.1, then 127.6.1.1 and on), as newcomers are: a home that made one a second would have
+  // account this hour (127.0.16.1, then 127.0.17.1 and on), as newcomers are: a home that made one a second would have
   // made more within seconds than each of the crowd's networks, and its next rightly waits behind theirs, as the
   // new accounts are shared out by source.
   const auto newcomersHome = [&](int visit) {
