@@ -79,6 +79,10 @@ constexpr int kMostEndedByTheFlood = 16;
 // holds) enters before the crowd comes, keeps its one connection and asks for its role at each visit; the crowd renews
 // so many times at least while the visits are timed, or it renewed nothing.
 constexpr std::uint32_t kResidentHost = 0x7F000301;
+// Homes of newcomers who come one after another, one each, of the honest player's provider: 127.0.16.1, then
+// 127.0.17.1 and on.
+constexpr std::uint32_t kGatheringNewcomersFirst = 0x7F001001;
+constexpr int kGatheringNewcomersHomes = 240;
 constexpr auto kResidentAnswersWithin = std::chrono::seconds(10);
 constexpr int kLeastRenewals = 50;
 
@@ -180,8 +184,11 @@ class Visits {
     if (!steps) return;
     // Any hash's wait for a thread, the crowd's among them, and those of a source within its share, as the honest
     // player's is, until the loop has its checks back; their waits in the listening queue and until their first read.
+    // The loop's longest turn, by the clock and on a core: a turn that the machine held off its cores is long by the
+    // clock alone.
     for (const server::Step step : {server::Step::kHashWait, server::Step::kCheckWithinShare, server::Step::kQueued,
-                                    server::Step::kQueuedWithinShare, server::Step::kFirstReadWithinShare}) {
+                                    server::Step::kQueuedWithinShare, server::Step::kFirstReadWithinShare,
+                                    server::Step::kTurn, server::Step::kTurnOnCpu}) {
       const auto at = static_cast<std::size_t>(step);
       state.counters[fmt::format("{}_{}_most_ms", phase_, server::kStepNames[at])] = (*steps)[at];
     }
@@ -213,6 +220,14 @@ void visitAServerFullOfACrowd(benchmark::State& state, bool newcomerWhileGatheri
   const bool isOfAsManyNetworksAsPlaces = networks >= kPlaces;
   const std::uint32_t registersFrom =
       isOfAsManyNetworksAsPlaces ? bench::kPlaceCrowdsNetwork + 1 : server::kLoopbackHost;
+  // While so many networks register at once, each visit's newcomer is another, of a home of its own that has made no
+  // account this hour (127.0.16.1, then 127.0.17.1 and on), as newcomers are: a home that made one a second would have
+  // made more within seconds than each of the crowd's networks, and its next rightly waits behind theirs, as the
+  // new accounts are shared out by source.
+  const auto newcomersHome = [&](int visit) {
+    if (!newcomerWhileGathering) return registersFrom;
+    return kGatheringNewcomersFirst + (static_cast<std::uint32_t>(visit % kGatheringNewcomersHomes) << 8);
+  };
   const bool registersWhileGathering = !isInItsNetwork && (!isOfAsManyNetworksAsPlaces || newcomerWhileGathering);
   // Connections from many networks that close as soon as they are made, so many at once, once the crowd holds the
   // server full.
@@ -265,17 +280,52 @@ void visitAServerFullOfACrowd(benchmark::State& state, bool newcomerWhileGatheri
   // While the crowd makes its accounts and enters, the honest player visits once a second: its checks share the
   // hashes' threads with the crowd's, which wait in their own source's turns.
   Visits gathering("gathering");
+  // Newcomers past the crowd's first round who registered from first to last while its registrations went on.
+  int registeredBesideTheCrowds = 0;
+  const auto answeredOfTheCrowd = [&] {
+    return counts.registered + counts.registrationsRefused + counts.registrationsUnanswered;
+  };
+  std::vector<double> inTheFirstRound;  // Registrations of newcomers who came within the crowd's first round.
+  double loopWaitedInASlowVisit = 0;    // Seconds.
+  int mostAnsweredBeforeANewcomer = 0;  // Of the crowd's registrations, while one of those waited.
   HonestConnections kept;
   HonestConnections* keeps = isInItsNetwork ? &kept : nullptr;
   for (const auto gathered = Clock::now() + kCrowdFills;
        addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kVisitEvery) && Clock::now() < gathered;) {
-    const auto visit =
-        honestVisit(server.port(), "early", gathering.count(), registersWhileGathering, keeps, registersFrom);
+    const bool isBesideRegistrations = counts.isRegistering;
+    const int crowdAnsweredBefore = answeredOfTheCrowd();
+    const double loopWaitedBefore = bench::runQueueSecondsOfThread(server.process().id());
+    const auto visit = honestVisit(server.port(), "early", gathering.count(), registersWhileGathering, keeps,
+                                   newcomersHome(gathering.count()));
     if (const auto* failed = std::get_if<std::string>(&visit)) {
       failure = "while the crowd gathered, " + *failed;
       break;
     }
-    gathering.add(std::get<HonestTimes>(visit), registersWhileGathering);
+    const HonestTimes& times = std::get<HonestTimes>(visit);
+    const int crowdAnsweredWhile = answeredOfTheCrowd() - crowdAnsweredBefore;
+    // What the loop's thread waited for a core within a visit past the goal: the machine's cores, not the order.
+    if (std::max(times.login, registersWhileGathering ? times.registration : 0.0) > kHonestMostSeconds) {
+      loopWaitedInASlowVisit =
+          std::max(loopWaitedInASlowVisit, bench::runQueueSecondsOfThread(server.process().id()) - loopWaitedBefore);
+    }
+    // A newcomer who came before each of the crowd's networks had its first registration answered ties with those
+    // that wait, as one more network that has made none: it waits its turn behind one of each, which the hashes'
+    // threads take as fast as the server's cost lets them, and its bound is that count, not the player's second.
+    const bool isInTheFirstRound = newcomerWhileGathering && crowdAnsweredBefore < networks;
+    if (isInTheFirstRound && crowdAnsweredWhile > networks) {
+      failure = fmt::format(
+          "while the crowd gathered, a newcomer's registration waited for {} of the crowd's, more "
+          "than one of each of its {} networks",
+          crowdAnsweredWhile, networks);
+      break;
+    }
+    if (isInTheFirstRound) {
+      inTheFirstRound.push_back(times.registration);
+      mostAnsweredBeforeANewcomer = std::max(mostAnsweredBeforeANewcomer, crowdAnsweredWhile);
+    }
+    gathering.add(times, registersWhileGathering && !isInTheFirstRound);
+    registeredBesideTheCrowds +=
+        registersWhileGathering && !isInTheFirstRound && isBesideRegistrations && counts.isRegistering;
     residentStays(fmt::format("at visit {} while the crowd gathered", gathering.count()));
   }
   if (failure.empty() && addresses > 0 && !bench::placesHeld(counts, kLeastHeld, kFillsAgain)) {
@@ -333,6 +383,9 @@ void visitAServerFullOfACrowd(benchmark::State& state, bool newcomerWhileGatheri
   if (failure.empty() && addresses > 0 && counts.turnedAway == turnedAwayBefore) {
     failure = "no member of the crowd was turned away";
   }
+  if (failure.empty() && newcomerWhileGathering && registeredBesideTheCrowds == 0) {
+    failure = "no newcomer registered past the crowd's first round while its networks registered";
+  }
   if (failure.empty() && addresses > 0 && networks <= 1 && counts.registrationsRefused == 0) {
     failure = "the crowd's new accounts were never refused";
   }
@@ -347,7 +400,10 @@ void visitAServerFullOfACrowd(benchmark::State& state, bool newcomerWhileGatheri
     failure = fmt::format("the flood of {} connections ended {} players in the game", floodMade, endedByOthers);
   }
   full.report(state);
-  if (addresses > 0) gathering.report(state, &whileGathering);
+  if (addresses > 0) {
+    gathering.report(state, &whileGathering);
+    state.counters["gathering_slow_visit_loop_run_queue_ms"] = loopWaitedInASlowVisit * 1000;
+  }
   state.counters["crowd_least_held"] = addresses > 0 ? leastHeld : 0;
   state.counters["crowd_registered"] = counts.registered.load();
   state.counters["crowd_registrations_refused"] = counts.registrationsRefused.load();
@@ -355,6 +411,12 @@ void visitAServerFullOfACrowd(benchmark::State& state, bool newcomerWhileGatheri
   state.counters["crowd_turned_away"] = counts.turnedAway - turnedAwayBefore;
   state.counters["crowd_ended_in_game_by_others"] = endedByOthers;
   state.counters["honest_registered"] = registered;
+  if (newcomerWhileGathering) {
+    state.counters["registered_beside_the_crowds"] = registeredBesideTheCrowds;
+    state.counters["first_round_registrations"] = static_cast<double>(inTheFirstRound.size());
+    state.counters["first_round_worst_registration_ms"] = worstOf(inTheFirstRound) * 1000;
+    state.counters["first_round_most_crowd_answered_meanwhile"] = mostAnsweredBeforeANewcomer;
+  }
   if (floodInFlight > 0) state.counters["flood_made"] = floodMade;
   if (renews) state.counters["crowd_renewals"] = counts.renewals - renewalsBefore;
   // What the honest veteran held, offline beside the crowd, is as it was.
@@ -819,10 +881,11 @@ BENCHMARK(BM_PlayerWhoLogsInAgainOnAFullServer)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A newcomer of a home of its own registers once a second while a crowd of as many networks as places registers its
-// accounts at once and enters, and then beside the full server: its hash must wait for no more than one of each of
-// the crowd's networks' first registrations, and never behind the registrations of networks that have made accounts
-// already, whether or not they have players in the game.
+// A newcomer registers once a second, each of a home of its own that has made none this hour, while a crowd of as many
+// networks as places registers its accounts at once and enters, and then beside the full server, from one home: its
+// hash must wait for no more than one of each of the crowd's networks' first registrations, and never behind the
+// registrations of networks that have made accounts already, whether or not they have players in the game. It fails
+// where no newcomer registered wholly while the crowd's networks registered.
 void BM_NewcomerRegistersWhileManyNetworksRegister(benchmark::State& state) { visitAServerFullOfACrowd(state, true); }
 
 BENCHMARK(BM_NewcomerRegistersWhileManyNetworksRegister)

@@ -100,6 +100,15 @@ inline double busySecondsOfMachine() {
   return busy / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The seconds that one thread of the process has waited, ready to run, for a core, by the system's count: its first,
+// the loop's, where none is named.
+inline double runQueueSecondsOfThread(pid_t process, pid_t thread = 0) {
+  std::ifstream stat(fmt::format("/proc/{}/task/{}/schedstat", process, thread == 0 ? process : thread));
+  std::uint64_t ran = 0;
+  std::uint64_t waitedNanos = 0;
+  return stat >> ran >> waitedNanos ? static_cast<double>(waitedNanos) / 1e9 : 0;
+}
+
 // The seconds that the process's threads together have waited, ready to run, for a core, by the system's count.
 inline double runQueueSecondsOf(pid_t process) {
   double waited = 0;
