@@ -216,6 +216,51 @@ class LongFrames : public ServedGame {
       log.erase(std::next(last).base());
     }
   }
+  // The raider's first claim of so many troops beside a crowd of new accounts, each at the network given, each
+  // claiming falsely a first raid of as many, while the holders' costly claims hold both threads: so many of the
+  // crowd's claims are sent before the raider's and the rest after it, each posted before the next is sent, once both
+  // threads are at the holders' fights, so that what waits after it waits for a lent thread. Their verdicts.
+  Verdicts besideHeldThreads(RawClient& raider, int troops, int rogues, int sentBefore,
+                             const std::function<std::uint32_t(int rogue)>& networkOf) {
+    constexpr int kHeldByTroops = 400;
+    std::vector<std::unique_ptr<RawClient>> holders;
+    std::vector<Reported> held;
+    armHolders(kHeldByTroops, troops, holders, held);
+    if (testing::Test::HasFatalFailure()) return {};
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    std::vector<Reported> claims;
+    for (int rogue = 0; rogue < rogues; ++rogue) {
+      crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), networkOf(rogue)));
+      claims.push_back(raidAsItsClientWould(*crowd.back(), troops, true));
+    }
+    const auto reported = raidAsItsClientWould(raider, troops);
+    const int fightsBefore = server->fightsFought();
+    const auto send = [](RawClient& client, const Reported& claim) {
+      client.send(claim.first);
+      client.send(claim.second);
+    };
+    const auto awaitPosts = [&](int posted) {
+      for (int turn = 0; turn < 20'000 && server->fightsFought() < posted; ++turn) server->poll(1);
+      EXPECT_EQ(server->fightsFought(), posted);
+    };
+    for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
+    awaitPosts(fightsBefore + 2);
+    const auto holdersTaken = [&] {
+      return std::ranges::all_of(std::array{"holder0", "holder1"}, [&](const char* holder) {
+        return taken.takenOf(TakenWork::Pool::kFights, holder) > 0;
+      });
+    };
+    for (int turn = 0; turn < 20'000 && !holdersTaken(); ++turn) server->poll(1);
+    EXPECT_TRUE(holdersTaken());
+    if (!holdersTaken()) return {};
+    for (int rogue = 0; rogue < sentBefore; ++rogue) send(*crowd[rogue], claims[rogue]);
+    awaitPosts(fightsBefore + 2 + sentBefore);
+    send(raider, reported);
+    awaitPosts(fightsBefore + 3 + sentBefore);
+    for (int rogue = sentBefore; rogue < rogues; ++rogue) send(*crowd[rogue], claims[rogue]);
+    awaitPosts(fightsBefore + 3 + rogues);
+    return awaitVerdicts(raider, crowd, 200'000);
+  }
   // A rogue of the late game's village with a hundred barbarians, entered.
   std::unique_ptr<RawClient> armedRogue(const std::string& name, std::uint32_t from = kLoopbackHost) {
     server->addAccount(name, "secret", Preset::kLate, "");
@@ -826,46 +871,12 @@ TEST_F(LongFrames, AFirstClaimWaitsForOneFightAtMostOfFirstClaimsSentAfterItEach
   constexpr int kRogues = 16;
   constexpr int kTroops = 4;
   // Two first claims of a block apart, false, of many troops on the field all through the battle and short of the last
-  // entry before its end, which every start of the fight follows until its last blow: they take both threads.
-  constexpr int kHeldByTroops = 400;
+  // entry before its end, which every start of the fight follows until its last blow, take both threads.
   auto raider = enteredRaider(10 * kTroops);
-  std::vector<std::unique_ptr<RawClient>> holders;
-  std::vector<Reported> held;
-  ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, kTroops, holders, held));
-  std::vector<std::unique_ptr<RawClient>> crowd;
-  std::vector<Reported> claims;
-  for (int rogue = 0; rogue < kRogues; ++rogue) {
-    crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), ownNetworkOf(rogue)));
-    claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
-  }
-  const auto reported = raidAsItsClientWould(*raider, kTroops);
-  const int fightsBefore = server->fightsFought();
-  const auto send = [](RawClient& client, const Reported& claim) {
-    client.send(claim.first);
-    client.send(claim.second);
-  };
-  const auto awaitPosts = [&](int posted) {
-    for (int turn = 0; turn < 20'000 && server->fightsFought() < posted; ++turn) server->poll(1);
-    EXPECT_EQ(server->fightsFought(), posted);
-  };
-  for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
-  awaitPosts(fightsBefore + 2);
-  // Both threads are at the holders' fights before the raider claims, so that what waits after it waits for a lent
-  // thread.
-  const auto holdersTaken = [&] {
-    return std::ranges::all_of(std::array{"holder0", "holder1"},
-                               [&](const char* holder) { return taken.takenOf(TakenWork::Pool::kFights, holder) > 0; });
-  };
-  for (int turn = 0; turn < 20'000 && !holdersTaken(); ++turn) server->poll(1);
-  ASSERT_TRUE(holdersTaken());
-  send(*raider, reported);
-  awaitPosts(fightsBefore + 3);
-  for (int rogue = 0; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
-  awaitPosts(fightsBefore + 3 + kRogues);
+  const Verdicts verdicts = besideHeldThreads(*raider, kTroops, kRogues, 0, ownNetworkOf);
   // A holder's fight may lend its thread to the raider's lighter one in a pause before the crowd's claims are posted,
   // or after, when the lend takes the lightest and among those the first to come: either way none of the crowd's goes
   // before it there.
-  const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
   expectTheRaiderFirst(verdicts, 1, kRogues);
   server->takeRefusals();
 }
@@ -889,7 +900,6 @@ class LongFramesBesideACrowdOfNetworks : public LongFrames, public testing::With
   void expectAFewFightsBeforeTheNewcomers(bool isFoundFalseBefore) {
     constexpr int kRogues = 16;
     constexpr int kTroops = 4;
-    constexpr int kHeldByTroops = 400;
     const CrowdsPlace& place = GetParam();
     auto raider = enteredRaider(10 * kTroops);
     const auto networkOf = [&](int rogue) { return place.first + (static_cast<std::uint32_t>(rogue) << place.apart); };
@@ -897,41 +907,7 @@ class LongFramesBesideACrowdOfNetworks : public LongFrames, public testing::With
       auto scout = armedRogue(fmt::format("scout{:02}", rogue), networkOf(rogue));
       EXPECT_EQ(settled(*scout, raidAsItsClientWould(*scout, kTroops, true)), FLAG_CHECK_BATTLE_FAIL) << rogue;
     }
-    std::vector<std::unique_ptr<RawClient>> holders;
-    std::vector<Reported> held;
-    ASSERT_NO_FATAL_FAILURE(armHolders(kHeldByTroops, kTroops, holders, held));
-    std::vector<std::unique_ptr<RawClient>> crowd;
-    std::vector<Reported> claims;
-    for (int rogue = 0; rogue < kRogues; ++rogue) {
-      crowd.push_back(armedRogue(fmt::format("rogue{:02}", rogue), networkOf(rogue)));
-      claims.push_back(raidAsItsClientWould(*crowd.back(), kTroops, true));
-    }
-    const auto reported = raidAsItsClientWould(*raider, kTroops);
-    const int fightsBefore = server->fightsFought();
-    const auto send = [](RawClient& client, const Reported& claim) {
-      client.send(claim.first);
-      client.send(claim.second);
-    };
-    const auto awaitPosts = [&](int posted) {
-      for (int turn = 0; turn < 20'000 && server->fightsFought() < posted; ++turn) server->poll(1);
-      EXPECT_EQ(server->fightsFought(), posted);
-    };
-    for (int holder = 0; holder < 2; ++holder) send(*holders[holder], held[holder]);
-    awaitPosts(fightsBefore + 2);
-    const auto holdersTaken = [&] {
-      return std::ranges::all_of(std::array{"holder0", "holder1"}, [&](const char* holder) {
-        return taken.takenOf(TakenWork::Pool::kFights, holder) > 0;
-      });
-    };
-    for (int turn = 0; turn < 20'000 && !holdersTaken(); ++turn) server->poll(1);
-    ASSERT_TRUE(holdersTaken());
-    for (int rogue = 0; rogue < kRogues / 2; ++rogue) send(*crowd[rogue], claims[rogue]);
-    awaitPosts(fightsBefore + 2 + kRogues / 2);
-    send(*raider, reported);
-    awaitPosts(fightsBefore + 3 + kRogues / 2);
-    for (int rogue = kRogues / 2; rogue < kRogues; ++rogue) send(*crowd[rogue], claims[rogue]);
-    awaitPosts(fightsBefore + 3 + kRogues);
-    const Verdicts verdicts = awaitVerdicts(*raider, crowd, 200'000);
+    const Verdicts verdicts = besideHeldThreads(*raider, kTroops, kRogues, kRogues / 2, networkOf);
     expectTheRaiderFirst(verdicts, 3, kRogues);
     server->takeRefusals();
   }
